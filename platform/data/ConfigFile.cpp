@@ -1,0 +1,91 @@
+#include "ConfigFile.h"
+
+#include "DataError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace tallora::data {
+
+namespace {
+
+// The 0x80-0x9F block of Windows-1252; 0 marks the five unassigned bytes.
+constexpr char16_t HighBlock[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+constexpr int MaxLine = 255;
+
+} // namespace
+
+QString decodeWindows1252(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b < 0xA0)
+            out += QChar(HighBlock[b - 0x80] ? HighBlock[b - 0x80] : char16_t(b));
+        else
+            out += QChar(char16_t(b));
+    }
+    return out;
+}
+
+QByteArray encodeWindows1252(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        char mapped = '?';
+        for (int k = 0; k < 32; ++k)
+            if (HighBlock[k] == u) {
+                mapped = char(0x80 + k);
+                break;
+            }
+        out += mapped;
+    }
+    return out;
+}
+
+QString ConfigFile::pathIn(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("Datos/BD/SIS_BD_CFGCN.cbd"));
+}
+
+ConfigFile ConfigFile::read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataError(QStringLiteral("No se puede leer el archivo de configuración %1: %2")
+                            .arg(path, file.errorString()));
+    ConfigFile config;
+    QString* targets[2] = {&config.databaseName, &config.mirrorDatabaseName};
+    for (QString* target : targets) {
+        if (file.atEnd())
+            break;
+        QByteArray line = file.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        *target = decodeWindows1252(line.left(MaxLine));
+    }
+    return config;
+}
+
+void ConfigFile::write(const QString& path, const ConfigFile& config) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DataError(QStringLiteral("No se puede escribir el archivo de configuración %1: %2")
+                            .arg(path, file.errorString()));
+    file.write(encodeWindows1252(config.databaseName.left(MaxLine)) + "\r\n");
+    file.write(encodeWindows1252(config.mirrorDatabaseName.left(MaxLine)) + "\r\n");
+    if (!file.commit())
+        throw DataError(QStringLiteral("No se puede escribir el archivo de configuración %1: %2")
+                            .arg(path, file.errorString()));
+}
+
+} // namespace tallora::data

@@ -1,0 +1,236 @@
+#include "Connection.h"
+
+#include "Command.h"
+#include "ConfigFile.h"
+#include "DataError.h"
+#include "Transaction.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tallora::data {
+
+namespace {
+
+QAtomicInteger<int> connectionCounter;
+
+FieldType typeOf(const QString& dataType, const QString& columnType) {
+    const QString t = dataType.toLower();
+    const bool isUnsigned = columnType.contains(QLatin1String("unsigned"), Qt::CaseInsensitive);
+    if (t == QLatin1String("int") || t == QLatin1String("mediumint"))
+        return isUnsigned ? FieldType::Int64 : FieldType::Int32;
+    if (t == QLatin1String("smallint"))
+        return isUnsigned ? FieldType::UInt16 : FieldType::Flag;
+    if (t == QLatin1String("tinyint"))
+        return columnType.startsWith(QLatin1String("tinyint(1)"), Qt::CaseInsensitive) ? FieldType::Boolean
+                                                                                      : FieldType::Flag;
+    if (t == QLatin1String("bigint"))
+        return FieldType::Int64;
+    if (t == QLatin1String("decimal"))
+        return FieldType::Money;
+    if (t == QLatin1String("double") || t == QLatin1String("float"))
+        return FieldType::Double;
+    if (t == QLatin1String("date"))
+        return FieldType::Date;
+    if (t == QLatin1String("datetime") || t == QLatin1String("timestamp"))
+        return FieldType::DateTime;
+    if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("text")))
+        return FieldType::Text;
+    return FieldType::Other;
+}
+
+QVariant parseDefault(const QVariant& raw, FieldType type) {
+    if (raw.isNull())
+        return {};
+    QString text = raw.toString();
+    if (text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return {};
+    if (text.size() >= 2 && text.front() == QLatin1Char('\'') && text.back() == QLatin1Char('\'')) {
+        text = text.mid(1, text.size() - 2);
+        text.replace(QStringLiteral("''"), QStringLiteral("'"));
+    } else if (text.contains(QLatin1Char('('))) {
+        return {}; // an expression such as current_timestamp(): the server fills it
+    }
+    try {
+        return toFieldValue(text, type);
+    } catch (const DataError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+int TableInfo::indexOf(const QString& column) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Connection::Connection(const DataSource& source, const QString& database, const QString& mirrorDatabase)
+    : database_(checkedDatabaseName(database)),
+      mirror_(mirrorDatabase.isEmpty() ? QString() : checkedDatabaseName(mirrorDatabase)) {
+    open(source);
+}
+
+Connection::Connection(const DataSources& sources, const ConfigFile& config)
+    : database_(checkedDatabaseName(config.databaseName)),
+      mirror_(config.mirrorDatabaseName.isEmpty() ? QString()
+                                                  : checkedDatabaseName(config.mirrorDatabaseName)) {
+    open(sources.dataSource(config.databaseName));
+}
+
+void Connection::open(const DataSource& source) {
+    connectionName_ = QStringLiteral("tallora-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
+    if (!db_.isValid())
+        throw DataError(QStringLiteral("El controlador de MySQL/MariaDB de Qt no está instalado"));
+    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"), QStringLiteral("CLIENT_FOUND_ROWS=1")};
+    if (!source.socket.isEmpty())
+        options << QStringLiteral("UNIX_SOCKET=%1").arg(source.socket);
+    db_.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!source.host.isEmpty())
+        db_.setHostName(source.host);
+    else
+        db_.setHostName(QStringLiteral("localhost"));
+    if (source.port > 0)
+        db_.setPort(source.port);
+    db_.setUserName(source.user);
+    db_.setPassword(source.password);
+    db_.setDatabaseName(database_);
+    if (!db_.open()) {
+        // The driver's text names the account and server, never the password.
+        QString text = db_.lastError().databaseText();
+        if (text.isEmpty())
+            text = db_.lastError().driverText();
+        QString code = db_.lastError().nativeErrorCode();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+        throw DataError(QStringLiteral("No se puede conectar con la base de datos %1 (origen %2): %3")
+                            .arg(database_, source.name, text),
+                        QString(), code.toInt());
+    }
+    // Strict mode whatever the server's default: a text too long or a bad date
+    // must fail, never be cut or zeroed silently.
+    exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                        "NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION'"));
+    exec(QStringLiteral("SET NAMES utf8mb4"));
+}
+
+Connection::~Connection() {
+    if (db_.isValid()) {
+        if (depth_ > 0)
+            db_.rollback();
+        db_.close();
+    }
+    db_ = QSqlDatabase();
+    if (!connectionName_.isEmpty())
+        QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QString Connection::quoted(const QString& identifier) {
+    QString id = identifier;
+    id.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + id + QLatin1Char('`');
+}
+
+QString Connection::qualified(const QString& database, const QString& table) {
+    return quoted(checkedDatabaseName(database)) + QLatin1Char('.') + quoted(table);
+}
+
+const TableInfo& Connection::tableInfo(const QString& table, const QString& database) {
+    const QString db = database.isEmpty() ? database_ : checkedDatabaseName(database);
+    const QString key = db.toLower() + QLatin1Char('.') + table.toLower();
+    auto it = tables_.find(key);
+    if (it != tables_.end())
+        return *it->second;
+
+    auto info = std::make_unique<TableInfo>();
+    info->database = db;
+    info->name = table;
+    Command q(*this, QStringLiteral(
+                         "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, "
+                         "IS_NULLABLE, COLUMN_DEFAULT, EXTRA, COLUMN_KEY, IS_GENERATED "
+                         "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
+                         "ORDER BY ORDINAL_POSITION"));
+    q.bind(db.toLower()).bind(table.toLower()).exec();
+    while (q.next()) {
+        ColumnInfo c;
+        c.name = q.value(0).toString();
+        c.type = typeOf(q.value(1).toString(), q.value(2).toString());
+        c.length = c.type == FieldType::Text ? q.value(3).toInt() : 0;
+        c.nullable = q.value(4).toString() == QLatin1String("YES");
+        const QString extra = q.value(6).toString().toLower();
+        c.autoIncrement = extra.contains(QLatin1String("auto_increment"));
+        c.primaryKey = q.value(7).toString() == QLatin1String("PRI");
+        c.generated = q.value(8).toString() == QLatin1String("ALWAYS") || extra.contains(QLatin1String("generated"));
+        c.defaultValue = parseDefault(q.value(5), c.type);
+        if (c.primaryKey)
+            info->primaryKey << c.name;
+        info->columns.push_back(std::move(c));
+    }
+    if (info->columns.empty())
+        throw DataError(QStringLiteral("La tabla %1.%2 no existe").arg(db, table), QStringLiteral("42S02"), 1146);
+    return *tables_.emplace(key, std::move(info)).first->second;
+}
+
+void Connection::forgetTableInfo() { tables_.clear(); }
+
+int Connection::exec(const QString& sql, const QVariantList& params) {
+    Command cmd(*this, sql);
+    cmd.bindAll(params);
+    return cmd.exec();
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
+    Command cmd(*this, sql);
+    cmd.bindAll(params);
+    cmd.exec();
+    return cmd.next() ? cmd.value(0) : QVariant();
+}
+
+void Connection::beginTransaction() {
+    if (depth_ == 0) {
+        if (!db_.transaction()) {
+            QSqlQuery q(db_);
+            throw DataError(QStringLiteral("No se puede iniciar la transacción: %1").arg(db_.lastError().text()));
+        }
+        rollbackOnly_ = false;
+    }
+    ++depth_;
+}
+
+void Connection::commitTransaction() {
+    if (depth_ <= 0)
+        return;
+    if (depth_ > 1) {
+        --depth_;
+        return;
+    }
+    if (rollbackOnly_) {
+        rollbackTransaction();
+        throw DataError(QStringLiteral("La transacción se deshizo porque una parte de ella falló"));
+    }
+    depth_ = 0;
+    if (!db_.commit()) {
+        QString text = db_.lastError().text();
+        db_.rollback();
+        throw DataError(QStringLiteral("No se puede confirmar la transacción: %1").arg(text));
+    }
+}
+
+void Connection::rollbackTransaction() {
+    if (depth_ <= 0)
+        return;
+    if (depth_ > 1) {
+        --depth_;
+        rollbackOnly_ = true;
+        return;
+    }
+    depth_ = 0;
+    rollbackOnly_ = false;
+    db_.rollback();
+}
+
+} // namespace tallora::data

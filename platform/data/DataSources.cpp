@@ -1,0 +1,171 @@
+#include "DataSources.h"
+
+#include "DataError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <sys/stat.h>
+
+namespace tallora::data {
+
+QString checkedDatabaseName(const QString& name) {
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!valid.match(name).hasMatch())
+        throw DataError(QStringLiteral("Nombre de base de datos no válido: \"%1\"").arg(name.left(80)));
+    return name;
+}
+
+QString DataSources::defaultPath() {
+    QString env = qEnvironmentVariable("TALLORA_DATASOURCES");
+    if (!env.isEmpty())
+        return env;
+    QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (xdg.isEmpty())
+        xdg = QDir::homePath() + QStringLiteral("/.config");
+    QString user = xdg + QStringLiteral("/tallora/datasources.cnf");
+    if (QFileInfo::exists(user))
+        return user;
+    QString system = QStringLiteral("/etc/tallora/datasources.cnf");
+    if (QFileInfo::exists(system))
+        return system;
+    return user;
+}
+
+namespace {
+
+QString unquote(QString value) {
+    value = value.trimmed();
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+        value.back() == value.front()) {
+        QString inner = value.mid(1, value.size() - 2);
+        QString out;
+        for (int i = 0; i < inner.size(); ++i) {
+            if (inner[i] == QLatin1Char('\\') && i + 1 < inner.size()) {
+                ++i;
+                out += inner[i] == QLatin1Char('n') ? QChar('\n') : inner[i];
+            } else {
+                out += inner[i];
+            }
+        }
+        return out;
+    }
+    // An unquoted value ends at a comment.
+    int hash = value.indexOf(QLatin1Char('#'));
+    if (hash >= 0)
+        value = value.left(hash).trimmed();
+    return value;
+}
+
+QString quoted(const QString& value) {
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+} // namespace
+
+DataSources DataSources::load(const QString& path) {
+    struct stat st {};
+    QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0)
+        throw DataError(QStringLiteral("No se encuentra el archivo de orígenes de datos %1").arg(path));
+    if (st.st_mode & (S_IRGRP | S_IROTH))
+        throw DataError(QStringLiteral("El archivo de orígenes de datos %1 puede ser leído por otros "
+                                       "usuarios; guarda contraseñas y debe tener permisos 0600 "
+                                       "(chmod 600 %1)")
+                            .arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw DataError(QStringLiteral("No se puede leer el archivo de orígenes de datos %1: %2")
+                            .arg(path, file.errorString()));
+    DataSources result;
+    result.path_ = path;
+    QString group;
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        ++lineNumber;
+        QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            int close = line.indexOf(QLatin1Char(']'));
+            if (close < 0)
+                throw DataError(QStringLiteral("%1, línea %2: grupo mal formado").arg(path).arg(lineNumber));
+            group = line.mid(1, close - 1).trimmed();
+            result.groups_[group];
+            continue;
+        }
+        if (group.isEmpty())
+            throw DataError(QStringLiteral("%1, línea %2: valor fuera de un grupo").arg(path).arg(lineNumber));
+        int eq = line.indexOf(QLatin1Char('='));
+        QString key = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
+        key.replace(QLatin1Char('-'), QLatin1Char('_'));
+        QString value = eq < 0 ? QString() : unquote(line.mid(eq + 1));
+        result.groups_[group][key] = value;
+    }
+    return result;
+}
+
+bool DataSources::contains(const QString& name) const { return groups_.contains(name); }
+
+DataSource DataSources::dataSource(const QString& name) const {
+    auto it = groups_.find(name);
+    if (it == groups_.end())
+        throw DataError(QStringLiteral("El origen de datos \"%1\" no está definido en %2").arg(name, path_));
+    const auto& g = *it;
+    DataSource ds;
+    ds.name = name;
+    ds.host = g.value(QStringLiteral("host"));
+    ds.port = g.value(QStringLiteral("port")).toInt();
+    ds.socket = g.value(QStringLiteral("socket"));
+    ds.user = g.value(QStringLiteral("user"));
+    ds.password = g.value(QStringLiteral("password"));
+    if (ds.user.isEmpty())
+        throw DataError(QStringLiteral("El origen de datos \"%1\" no indica la cuenta (user)").arg(name));
+    if (ds.host.isEmpty() && ds.socket.isEmpty())
+        throw DataError(QStringLiteral("El origen de datos \"%1\" no indica host ni socket").arg(name));
+    return ds;
+}
+
+QByteArray DataSources::installationSecret() const {
+    QString hex = groups_.value(QLatin1String(InstallationGroup)).value(QStringLiteral("master_key_secret"));
+    QByteArray secret = QByteArray::fromHex(hex.toLatin1());
+    if (secret.size() < 16)
+        throw DataError(QStringLiteral("Falta el secreto de la instalación en %1").arg(path_));
+    return secret;
+}
+
+void DataSources::write(const QString& path, const QList<DataSource>& sources,
+                        const QByteArray& installationSecret) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DataError(QStringLiteral("No se puede escribir %1: %2").arg(path, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString text = QStringLiteral("# Tallora data sources. Keep this file private (mode 0600).\n");
+    for (const DataSource& ds : sources) {
+        text += QStringLiteral("\n[%1]\n").arg(ds.name);
+        if (!ds.socket.isEmpty())
+            text += QStringLiteral("socket = %1\n").arg(quoted(ds.socket));
+        if (!ds.host.isEmpty())
+            text += QStringLiteral("host = %1\n").arg(quoted(ds.host));
+        if (ds.port > 0)
+            text += QStringLiteral("port = %1\n").arg(ds.port);
+        text += QStringLiteral("user = %1\n").arg(quoted(ds.user));
+        text += QStringLiteral("password = %1\n").arg(quoted(ds.password));
+    }
+    text += QStringLiteral("\n[%1]\nmaster_key_secret = %2\n")
+                .arg(QLatin1String(InstallationGroup), QString::fromLatin1(installationSecret.toHex()));
+    file.write(text.toUtf8());
+    if (!file.commit())
+        throw DataError(QStringLiteral("No se puede escribir %1: %2").arg(path, file.errorString()));
+    // QSaveFile may create with the umask: make sure only the owner reads it.
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+}
+
+} // namespace tallora::data

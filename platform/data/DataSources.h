@@ -1,0 +1,64 @@
+#pragma once
+// The data-source settings: where each data-source name (line 1 of the
+// configuration file) really is, and with which account. A file in MySQL
+// option-file syntax, one group per data-source name:
+//
+//   [TALLORA]
+//   socket   = /srv/tallora/db/mysqld.sock    # or host = ... and port = ...
+//   user     = tallora_app
+//   password = ...
+//
+//   [tallora-installation]
+//   master_key_secret = <hex>                 # keys the master-key hashes
+//
+// Found through $TALLORA_DATASOURCES, else $XDG_CONFIG_HOME/tallora/datasources.cnf
+// (~/.config/... when unset), else /etc/tallora/datasources.cnf. A file that
+// group or others can read is refused. Passwords never appear in error texts.
+
+#include <QMap>
+#include <QString>
+
+namespace tallora::data {
+
+struct DataSource {
+    QString name;
+    QString host;
+    int port = 0;
+    QString socket;
+    QString user;
+    QString password;
+};
+
+class DataSources {
+public:
+    static constexpr const char* InstallationGroup = "tallora-installation";
+
+    // The settings file this process uses (the first of the three places that
+    // exists; the XDG place when none does).
+    static QString defaultPath();
+    // Reads and checks the file (permissions, syntax); throws DataError.
+    static DataSources load(const QString& path);
+    static DataSources load() { return load(defaultPath()); }
+
+    bool contains(const QString& name) const;
+    // Throws DataError naming the data source (never its password) when missing.
+    DataSource dataSource(const QString& name) const;
+    // The installation secret that keys master-key hashes (raw bytes, from hex).
+    QByteArray installationSecret() const;
+
+    // Writes a whole settings file with mode 0600 (used by the installer).
+    static void write(const QString& path, const QList<DataSource>& sources,
+                      const QByteArray& installationSecret);
+
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+    QMap<QString, QMap<QString, QString>> groups_;
+};
+
+// Database names come from files users can edit: only [A-Za-z0-9_]{1,64} passes.
+// Returns the name or throws DataError.
+QString checkedDatabaseName(const QString& name);
+
+} // namespace tallora::data

@@ -1,0 +1,284 @@
+#pragma once
+// Dataset: what the forms use in place of the original's table and query
+// datasets. It opens a table (with a filter and an order) or a parameterised
+// query, and holds a current row that the forms read and edit through typed
+// fields by name.
+//
+//   Dataset users(db);
+//   users.openTable("DAT_USR", {.filter = "COD_USG = ?", .params = {1}, .orderBy = "USN_USR"});
+//   for (users.first(); !users.eof(); users.next())
+//       qDebug() << users.field("USN_USR").asString();
+//
+//   users.append();                         // insert state, column defaults, new-record event
+//   users.setValue("USN_USR", "ANA");       // over-long text throws DataError here
+//   users.post();                           // INSERT; the autoincrement key is then in ID_USR
+//
+// Rows are fetched from the server in pages as they are needed and only a
+// bounded number of pages is kept, so opening a table of a million rows costs
+// one page; filters, locate and lookups run in the server for tables.
+//
+// Posting builds parameterised SQL from the table's metadata: by the primary
+// key, or, for tables without one (line tables), by the row's original values
+// with LIMIT 1, so of two identical rows exactly one changes. A query dataset
+// can be posted when it is given the table its columns come from
+// (QueryOptions::updateTable).
+//
+// Events are plain callbacks; a handler throws to refuse (a before-post handler
+// that throws leaves the dataset in edit/insert with nothing written).
+
+#include "Connection.h"
+#include "FieldType.h"
+#include "Money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tallora::data {
+
+class Dataset;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+struct TableOptions {
+    QString filter;        // SQL condition written by code, values as `?` placeholders
+    QVariantList params;   // values of the filter's placeholders
+    QString orderBy;       // column list written by code ("FCH_DRO DESC, ID_DRO")
+    QString database;      // empty: the connection's own database (else, e.g., the mirror)
+};
+
+struct QueryOptions {
+    QVariantList params;
+    QString updateTable;   // table that post/delete write, when the query is editable
+};
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;   // texts match as prefixes
+};
+
+// A read-only view of one row of a dataset: the current one, or any row a grid
+// shows. Calculated fields receive it.
+class RowRef {
+public:
+    RowRef(const Dataset& dataset, int row) : dataset_(dataset), row_(row) {}
+    QVariant value(const QString& field) const;
+    const Dataset& dataset() const { return dataset_; }
+    int row() const { return row_; }
+
+private:
+    const Dataset& dataset_;
+    int row_;
+};
+
+// A handle on one field of the current row.
+class Field {
+public:
+    Field(Dataset& dataset, int index) : dataset_(&dataset), index_(index) {}
+
+    QString name() const;
+    FieldType type() const;
+    int length() const;            // characters, for texts
+    bool isNull() const { return value().isNull(); }
+    QVariant value() const;
+
+    int asInt() const;
+    qlonglong asLongLong() const;
+    bool asBool() const;           // 0/1 flags and Booleans
+    double asDouble() const;
+    Money asMoney() const;         // null reads as zero
+    QDate asDate() const;
+    QString asString() const;      // null reads as ""
+
+    void setValue(const QVariant& value);
+    void clear() { setValue(QVariant()); }
+
+private:
+    Dataset* dataset_;
+    int index_;
+};
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(Dataset&)>;
+    using Calculation = std::function<QVariant(const RowRef&)>;
+
+    explicit Dataset(Connection& connection, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // --- opening -------------------------------------------------------
+    void openTable(const QString& table, const TableOptions& options = {});
+    void openQuery(const QString& sql, const QueryOptions& options = {});
+    void close();
+    bool isOpen() const { return state_ != DatasetState::Inactive; }
+    // Re-reads from the server keeping the current row (by key, else by position).
+    void requery();
+    // Changes the filter (and its values) of a table dataset and re-reads.
+    void setFilter(const QString& filter, const QVariantList& params = {});
+    // Changes the values of the query's placeholders and re-reads.
+    void setParams(const QVariantList& params);
+    // Rows per page fetched from the server (default 256) and pages kept (default 64).
+    void setPaging(int rowsPerPage, int pagesKept);
+
+    Connection& connection() const { return connection_; }
+    QString tableName() const { return table_; }
+    QString databaseName() const { return database_; }
+    DatasetState state() const { return state_; }
+    bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
+
+    // --- fields --------------------------------------------------------
+    int fieldCount() const { return int(fields_.size()); }
+    int fieldIndex(const QString& name) const;      // -1 when absent
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QString fieldName(int index) const;
+    FieldType fieldType(int index) const;
+    Field field(const QString& name);                // throws DataError when absent
+    Field field(int index) { return Field(*this, index); }
+    QVariant value(const QString& name) const;       // of the current row
+    void setValue(const QString& name, const QVariant& value);
+    // A display field resolved through another dataset: the value of
+    // `resultField` in the row of `lookup` whose `lookupKeys` equal this row's `keyFields`.
+    void addLookupField(const QString& name, const QStringList& keyFields, Dataset& lookup,
+                        const QStringList& lookupKeys, const QString& resultField);
+    void addCalculatedField(const QString& name, FieldType type, Calculation calculation);
+
+    // --- rows and navigation -------------------------------------------
+    bool isEmpty();
+    // Exact number of rows (asks the server once per read).
+    int recordCount();
+    // Rows known so far without counting (grids grow as they scroll).
+    int knownRowCount() const;
+    bool allRowsKnown() const { return countKnown_; }
+    void fetchMore();
+    int position() const { return current_; }       // 0-based; -1 when empty
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int rows);
+    void setPosition(int row);
+    // Moves to the first row (in the dataset's order) whose fields equal the
+    // values; returns false and stays when none does.
+    bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {}) {
+        return locate(QStringList{field}, QVariantList{value}, options);
+    }
+    // The value of `resultField` in the first row whose fields equal the values,
+    // without moving; an invalid QVariant when none.
+    QVariant lookup(const QStringList& fields, const QVariantList& values, const QString& resultField);
+    // Value of any row (for grids); the current row shows its pending edits.
+    QVariant valueAt(int row, int fieldIndex) const;
+
+    // --- editing -------------------------------------------------------
+    void append();   // a new row at the end, with the columns' defaults
+    void insert();   // the same; the row is placed by the dataset's order once posted
+    void edit();
+    void post();
+    void cancel();
+    void remove();   // delete the current row (ADO's Delete)
+    // Whether a field was assigned since edit()/append().
+    bool isModified(const QString& name) const;
+
+    // --- events ----------------------------------------------------------
+    void onNewRecord(Handler h) { newRecord_.push_back(std::move(h)); }
+    void onBeforePost(Handler h) { beforePost_.push_back(std::move(h)); }
+    void onAfterPost(Handler h) { afterPost_.push_back(std::move(h)); }
+    void onBeforeDelete(Handler h) { beforeDelete_.push_back(std::move(h)); }
+    void onAfterDelete(Handler h) { afterDelete_.push_back(std::move(h)); }
+    void onAfterScroll(Handler h) { afterScroll_.push_back(std::move(h)); }
+    void onBeforeEdit(Handler h) { beforeEdit_.push_back(std::move(h)); }
+    void onAfterCancel(Handler h) { afterCancel_.push_back(std::move(h)); }
+    void onAfterOpen(Handler h) { afterOpen_.push_back(std::move(h)); }
+
+signals:
+    // For views: the rows were re-read or reshaped; a row's values changed;
+    // the current row moved; the state changed.
+    void rowsReset();
+    void rowsAppended(int first, int last);
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+    void stateChanged(tallora::data::DatasetState state);
+
+private:
+    friend class Field;
+    friend class RowRef;
+    struct FieldDef;
+    struct Page;
+    using Row = std::vector<QVariant>;
+
+    // Reading.
+    void openCommon();
+    void resetRows();
+    const Row* rowAt(int row) const;
+    const Row* fetchRow(int row) const;
+    bool loadPage(int page) const;
+    void ensureKnown(int row) const;
+    QString selectList() const;
+    QString baseSql() const;          // SELECT ... FROM ... WHERE ... (no order, no limit)
+    QString orderClause() const;
+    QVariantList baseParams() const;
+    int serverPositionOf(const Row& row);
+    std::optional<int> findRow(const QStringList& fields, const QVariantList& values,
+                               LocateOptions options, Row* found);
+    QVariant computedValue(int fieldIndex, const Row& row, int rowNumber) const;
+    QVariant storedValue(const Row& row, int fieldIndex) const;
+
+    // Writing.
+    void checkBrowsable(const char* action) const;
+    void checkWritable() const;
+    void checkText(int fieldIndex, const QVariant& value) const;
+    void postInsert();
+    void postUpdate();
+    Row reread(const Row& keys);
+    void moveTo(int row, bool emitScroll = true);
+    void setState(DatasetState state);
+    void fire(const std::vector<Handler>& handlers);
+    void invalidateLookups();
+
+    Connection& connection_;
+    DatasetState state_ = DatasetState::Inactive;
+    QString table_;          // the table posted to (and read, for table datasets)
+    QString database_;
+    QString sql_;            // for query datasets
+    bool isQuery_ = false;
+    TableOptions tableOptions_;
+    QVariantList queryParams_;
+
+    std::vector<FieldDef> fields_;
+    QHash<QString, int> fieldByName_;   // upper-case names
+    int storedCount_ = 0;               // fields read from the server come first
+    std::vector<int> keyFields_;        // primary key fields (stored indexes)
+    int autoIncrementField_ = -1;
+
+    // Row cache: pages of rows, least recently used dropped past pagesKept_.
+    int rowsPerPage_ = 256;
+    int pagesKept_ = 64;
+    mutable std::list<std::pair<int, std::vector<Row>>> pages_;
+    mutable int knownRows_ = 0;
+    mutable bool countKnown_ = false;
+
+    int current_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    Row buffer_;       // edit/insert buffer
+    Row original_;     // the row as read, for keyless updates and cancel
+    std::vector<bool> modified_;
+
+    std::vector<Handler> newRecord_, beforePost_, afterPost_, beforeDelete_, afterDelete_,
+        afterScroll_, beforeEdit_, afterCancel_, afterOpen_;
+    std::vector<Dataset*> lookupUsers_;  // datasets whose lookup fields read this one
+    mutable QHash<QString, QVariant> lookupCache_;
+};
+
+} // namespace tallora::data

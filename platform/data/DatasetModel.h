@@ -1,0 +1,58 @@
+#pragma once
+// DatasetModel: the Qt item model over a Dataset, for grids. Columns are
+// chosen fields with a caption, a width and a display format. Rows come from
+// the dataset's pages as the view asks for them (canFetchMore/fetchMore).
+//
+//   DatasetModel model(users, {{"ID_USR", "ID#", 40}, {"USN_USR", "Usuario", 120},
+//                              {"MNT_X", "Monto", 90, DisplayFormat::Money}});
+//   view->setModel(&model);
+//   model.followCurrentRow(view);   // view selection <-> dataset current row
+
+#include "Dataset.h"
+#include "Formats.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+class QAbstractItemView;
+
+namespace tallora::data {
+
+struct GridColumn {
+    QString field;
+    QString caption;
+    int width = 0;                              // pixels; 0 leaves the view's default
+    DisplayFormat format = DisplayFormat::Plain;
+};
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent = nullptr);
+
+    Dataset& dataset() const { return dataset_; }
+    const QList<GridColumn>& columns() const { return columns_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // Keeps the view's current row and the dataset's current row together, both
+    // ways, and applies the columns' widths to the view.
+    void followCurrentRow(QAbstractItemView* view);
+
+private:
+    void syncViewToDataset();
+
+    Dataset& dataset_;
+    QList<GridColumn> columns_;
+    std::vector<int> fieldIndexes_;
+    int rows_ = 0;
+    QPointer<QAbstractItemView> view_;
+    bool syncing_ = false;
+};
+
+} // namespace tallora::data

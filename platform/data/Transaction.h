@@ -1,0 +1,35 @@
+#pragma once
+// Transaction: a scoped unit of work on a Connection. Commit explicitly;
+// leaving the scope without commit() rolls back. Both databases (main and
+// mirror) are on the one connection, so one transaction covers them.
+//
+//   Transaction tx(db);
+//   ... writes ...
+//   tx.commit();
+//
+// Nesting is flattened: an inner Transaction joins the outer one, its commit()
+// does nothing by itself, and an inner scope left without commit() marks the
+// whole transaction for rollback: the outer commit() then rolls back and throws.
+
+namespace tallora::data {
+
+class Connection;
+
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool isOutermost() const { return outermost_; }
+
+private:
+    Connection& connection_;
+    bool outermost_ = false;
+    bool done_ = false;
+};
+
+} // namespace tallora::data
