@@ -12,6 +12,8 @@
 //
 // Every failure throws DataError with the server's message and SQL state.
 
+#include "Money.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -25,6 +27,7 @@ public:
     Command(Connection& connection, const QString& sql);
 
     Command& bind(const QVariant& value);
+    Command& bind(const Money& value) { return bind(QVariant::fromValue(value)); }
     Command& bindAll(const QVariantList& values);
 
     // Runs the statement; returns the affected rows (0 for a SELECT).

@@ -39,16 +39,17 @@ namespace {
 
 QString unquote(QString value) {
     value = value.trimmed();
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
-        value.back() == value.front()) {
-        QString inner = value.mid(1, value.size() - 2);
+    if (!value.isEmpty() && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))) {
+        const QChar quote = value.front();
         QString out;
-        for (int i = 0; i < inner.size(); ++i) {
-            if (inner[i] == QLatin1Char('\\') && i + 1 < inner.size()) {
+        for (int i = 1; i < value.size(); ++i) {
+            if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
                 ++i;
-                out += inner[i] == QLatin1Char('n') ? QChar('\n') : inner[i];
+                out += value[i] == QLatin1Char('n') ? QChar('\n') : value[i];
+            } else if (value[i] == quote) {
+                return out; // what follows the closing quote is a comment or blank
             } else {
-                out += inner[i];
+                out += value[i];
             }
         }
         return out;

@@ -33,6 +33,7 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -99,6 +100,7 @@ public:
     QString asString() const;      // null reads as ""
 
     void setValue(const QVariant& value);
+    void setValue(const Money& value) { setValue(QVariant::fromValue(value)); }
     void clear() { setValue(QVariant()); }
 
 private:
@@ -145,6 +147,7 @@ public:
     Field field(int index) { return Field(*this, index); }
     QVariant value(const QString& name) const;       // of the current row
     void setValue(const QString& name, const QVariant& value);
+    void setValue(const QString& name, const Money& value) { setValue(name, QVariant::fromValue(value)); }
     // A display field resolved through another dataset: the value of
     // `resultField` in the row of `lookup` whose `lookupKeys` equal this row's `keyFields`.
     void addLookupField(const QString& name, const QStringList& keyFields, Dataset& lookup,
@@ -210,38 +213,65 @@ signals:
     void currentRowChanged(int row);
     void stateChanged(tallora::data::DatasetState state);
 
+public:
+    // valueAt() row numbers with a meaning of their own: the row being
+    // inserted, and (in rowChanged) every row.
+    static constexpr int InsertRow = -2;
+    static constexpr int AllRows = -3;
+
 private:
     friend class Field;
     friend class RowRef;
-    struct FieldDef;
-    struct Page;
     using Row = std::vector<QVariant>;
+    struct FieldDef {
+        QString name;
+        FieldType type = FieldType::Other;
+        int length = 0;
+        bool stored = true;
+        bool generated = false;
+        bool autoIncrement = false;
+        bool primaryKey = false;
+        QVariant defaultValue;
+        // Lookup fields.
+        bool isLookup = false;
+        QStringList keyFields;
+        QPointer<Dataset> lookup;
+        QStringList lookupKeys;
+        QString resultField;
+        // Calculated fields.
+        Calculation calculation;
+    };
+
+    std::vector<FieldDef> takeComputedFields();
 
     // Reading.
-    void openCommon();
+    void openCommon(std::vector<FieldDef> computed);
     void resetRows();
-    const Row* rowAt(int row) const;
-    const Row* fetchRow(int row) const;
+    std::optional<Row> rowAt(int row) const;
     bool loadPage(int page) const;
-    void ensureKnown(int row) const;
+    void ensureKnown(int row);
+    Row currentStoredRow() const;
     QString selectList() const;
-    QString baseSql() const;          // SELECT ... FROM ... WHERE ... (no order, no limit)
+    QString baseSql() const;          // SELECT ... FROM ... [WHERE filter] (no order, no limit)
+    QString whereJoin() const;        // " WHERE " or " AND " after baseSql()
     QString orderClause() const;
     QVariantList baseParams() const;
     int serverPositionOf(const Row& row);
     std::optional<int> findRow(const QStringList& fields, const QVariantList& values,
                                LocateOptions options, Row* found);
     QVariant computedValue(int fieldIndex, const Row& row, int rowNumber) const;
-    QVariant storedValue(const Row& row, int fieldIndex) const;
 
     // Writing.
     void checkBrowsable(const char* action) const;
     void checkWritable() const;
     void checkText(int fieldIndex, const QVariant& value) const;
+    void leaveRow();
     void postInsert();
     void postUpdate();
     Row reread(const Row& keys);
-    void moveTo(int row, bool emitScroll = true);
+    QString rowCondition(const Row& row, QVariantList& params) const;
+    void storeCurrent(const Row& row);
+    void moveTo(int row);
     void setState(DatasetState state);
     void fire(const std::vector<Handler>& handlers);
     void invalidateLookups();
@@ -272,8 +302,12 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     Row buffer_;       // edit/insert buffer
-    Row original_;     // the row as read, for keyless updates and cancel
+    Row original_;     // the row as read, for keyless updates
     std::vector<bool> modified_;
+    bool dirty_ = false;
+    // A row just inserted that the filter or query does not show: it stays
+    // the current row until the next move.
+    std::optional<Row> pinned_;
 
     std::vector<Handler> newRecord_, beforePost_, afterPost_, beforeDelete_, afterDelete_,
         afterScroll_, beforeEdit_, afterCancel_, afterOpen_;

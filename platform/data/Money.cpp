@@ -99,6 +99,8 @@ std::optional<Money> Money::tryParse(const QString& input) {
     for (; places < 4; ++places)
         fraction *= 10;
     i128 units = whole * Scale + fraction;
+    if (units > i128(std::numeric_limits<int64_t>::max()))
+        return std::nullopt;
     if (extraPlaces > 0) {
         i128 pow = 1;
         for (int k = 0; k < extraPlaces; ++k)

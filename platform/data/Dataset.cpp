@@ -1,0 +1,1162 @@
+#include "Dataset.h"
+
+#include "Command.h"
+#include "DataError.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace tallora::data {
+
+
+namespace {
+
+struct OrderTerm {
+    QString column;
+    bool descending = false;
+};
+
+// Order lists are written by code: "COL [ASC|DESC], ...". A term that is not a
+// plain column name makes the order unusable for server-side positioning.
+std::optional<std::vector<OrderTerm>> parseOrder(const QString& orderBy) {
+    static const QRegularExpression term(QStringLiteral("^`?([A-Za-z0-9_]+)`?(?:\\s+(ASC|DESC))?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    std::vector<OrderTerm> terms;
+    if (orderBy.trimmed().isEmpty())
+        return terms;
+    for (const QString& part : orderBy.split(QLatin1Char(','))) {
+        auto m = term.match(part.trimmed());
+        if (!m.hasMatch())
+            return std::nullopt;
+        terms.push_back({m.captured(1), m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+    }
+    return terms;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b, FieldType type, LocateOptions options = {}) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    switch (type) {
+    case FieldType::Text: {
+        QString x = a.toString(), y = b.toString();
+        Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return options.partialKey ? x.startsWith(y, cs) : x.compare(y, cs) == 0;
+    }
+    case FieldType::Money:
+        return a.value<Money>() == b.value<Money>();
+    case FieldType::Double:
+        return a.toDouble() == b.toDouble();
+    case FieldType::Date:
+        return a.toDate() == b.toDate();
+    case FieldType::Boolean:
+        return a.toBool() == b.toBool();
+    case FieldType::Int32:
+    case FieldType::UInt16:
+    case FieldType::Flag:
+    case FieldType::Int64:
+        return a.toLongLong() == b.toLongLong();
+    default:
+        return a == b;
+    }
+}
+
+QString escapeLike(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// Types of query columns the table metadata does not describe (MySQL type ids).
+FieldType typeOfQueryField(const QSqlField& f) {
+    switch (f.typeID()) {
+    case 0: case 246: return FieldType::Money;      // DECIMAL
+    case 4: case 5: return FieldType::Double;       // FLOAT, DOUBLE
+    case 10: case 14: return FieldType::Date;       // DATE
+    case 7: case 12: return FieldType::DateTime;
+    case 3: case 9: return f.metaType().id() == QMetaType::UInt ? FieldType::Int64 : FieldType::Int32;
+    case 2: return f.metaType().id() == QMetaType::UInt ? FieldType::UInt16 : FieldType::Flag;
+    case 1: return f.length() == 1 ? FieldType::Boolean : FieldType::Flag;
+    case 8: return FieldType::Int64;
+    case 15: case 252: case 253: case 254: return FieldType::Text;
+    default: break;
+    }
+    switch (f.metaType().id()) {
+    case QMetaType::Int: return FieldType::Int32;
+    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::UInt: return FieldType::Int64;
+    case QMetaType::Double: return FieldType::Double;
+    case QMetaType::QDate: return FieldType::Date;
+    case QMetaType::QDateTime: return FieldType::DateTime;
+    case QMetaType::QString: return FieldType::Text;
+    default: return FieldType::Other;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- RowRef, Field
+
+QVariant RowRef::value(const QString& field) const {
+    int index = dataset_.fieldIndex(field);
+    if (index < 0)
+        throw DataError(QStringLiteral("El campo %1 no existe").arg(field));
+    return dataset_.valueAt(row_, index);
+}
+
+QString Field::name() const { return dataset_->fieldName(index_); }
+FieldType Field::type() const { return dataset_->fieldType(index_); }
+int Field::length() const { return dataset_->fields_[size_t(index_)].length; }
+QVariant Field::value() const { return dataset_->value(name()); }
+int Field::asInt() const { return value().toInt(); }
+qlonglong Field::asLongLong() const { return value().toLongLong(); }
+bool Field::asBool() const {
+    QVariant v = value();
+    return v.userType() == QMetaType::Bool ? v.toBool() : v.toInt() != 0;
+}
+double Field::asDouble() const {
+    QVariant v = value();
+    return v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+}
+Money Field::asMoney() const {
+    QVariant v = value();
+    if (v.isNull())
+        return Money();
+    return toFieldValue(v, FieldType::Money).value<Money>();
+}
+QDate Field::asDate() const { return value().toDate(); }
+QString Field::asString() const {
+    QVariant v = value();
+    if (v.isNull())
+        return {};
+    if (v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>().toSqlText();
+    if (v.userType() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return v.toString();
+}
+void Field::setValue(const QVariant& value) { dataset_->setValue(name(), value); }
+
+// ---------------------------------------------------------------- opening
+
+Dataset::Dataset(Connection& connection, QObject* parent) : QObject(parent), connection_(connection) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::openTable(const QString& table, const TableOptions& options) {
+    close();
+    const TableInfo& info = connection_.tableInfo(table, options.database);
+    table_ = table;
+    database_ = info.database;
+    tableOptions_ = options;
+    isQuery_ = false;
+    std::vector<FieldDef> computed = takeComputedFields();
+    for (const ColumnInfo& c : info.columns) {
+        FieldDef f;
+        f.name = c.name;
+        f.type = c.type;
+        f.length = c.length;
+        f.generated = c.generated;
+        f.autoIncrement = c.autoIncrement;
+        f.primaryKey = c.primaryKey;
+        f.defaultValue = c.defaultValue;
+        fields_.push_back(std::move(f));
+    }
+    openCommon(std::move(computed));
+}
+
+void Dataset::openQuery(const QString& sql, const QueryOptions& options) {
+    close();
+    isQuery_ = true;
+    sql_ = sql;
+    queryParams_ = options.params;
+    table_ = options.updateTable;
+    database_ = connection_.databaseName();
+    const TableInfo* info = table_.isEmpty() ? nullptr : &connection_.tableInfo(table_);
+    // Column names and kinds from the query itself (no row needed).
+    Command probe(connection_, QStringLiteral("SELECT * FROM (%1) AS tallora_q LIMIT 0").arg(sql));
+    probe.bindAll(queryParams_).exec();
+    QSqlRecord record = probe.query().record();
+    std::vector<FieldDef> computed = takeComputedFields();
+    for (int i = 0; i < record.count(); ++i) {
+        FieldDef f;
+        QSqlField qf = record.field(i);
+        f.name = qf.name();
+        int column = info ? info->indexOf(f.name) : -1;
+        if (column >= 0) {
+            const ColumnInfo& c = info->columns[size_t(column)];
+            f.type = c.type;
+            f.length = c.length;
+            f.generated = c.generated;
+            f.autoIncrement = c.autoIncrement;
+            f.primaryKey = c.primaryKey;
+            f.defaultValue = c.defaultValue;
+        } else {
+            f.type = typeOfQueryField(qf);
+            f.length = f.type == FieldType::Text ? qf.length() : 0;
+            f.generated = info != nullptr; // not a column of the posted table: never written
+        }
+        fields_.push_back(std::move(f));
+    }
+    openCommon(std::move(computed));
+}
+
+std::vector<Dataset::FieldDef> Dataset::takeComputedFields() {
+    std::vector<FieldDef> computed(std::make_move_iterator(fields_.begin() + storedCount_),
+                                   std::make_move_iterator(fields_.end()));
+    fields_.clear();
+    storedCount_ = 0;
+    return computed;
+}
+
+void Dataset::openCommon(std::vector<FieldDef> computed) {
+    storedCount_ = int(fields_.size());
+    for (FieldDef& f : computed)
+        fields_.push_back(std::move(f));
+    fieldByName_.clear();
+    keyFields_.clear();
+    autoIncrementField_ = -1;
+    for (int i = int(fields_.size()) - 1; i >= storedCount_; --i)
+        fieldByName_.insert(fields_[size_t(i)].name.toUpper(), i);
+    for (int i = 0; i < storedCount_; ++i) {
+        fieldByName_.insert(fields_[size_t(i)].name.toUpper(), i);
+        if (fields_[size_t(i)].primaryKey)
+            keyFields_.push_back(i);
+        if (fields_[size_t(i)].autoIncrement)
+            autoIncrementField_ = i;
+    }
+    resetRows();
+    setState(DatasetState::Browse);
+    emit rowsReset();
+    fire(afterOpen_);
+    first();
+}
+
+void Dataset::close() {
+    if (state_ == DatasetState::Inactive)
+        return;
+    pages_.clear();
+    knownRows_ = 0;
+    countKnown_ = false;
+    current_ = -1;
+    bof_ = eof_ = true;
+    buffer_.clear();
+    original_.clear();
+    pinned_.reset();
+    lookupCache_.clear();
+    setState(DatasetState::Inactive);
+    emit rowsReset();
+}
+
+void Dataset::resetRows() {
+    pages_.clear();
+    knownRows_ = 0;
+    countKnown_ = false;
+    lookupCache_.clear();
+    pinned_.reset();
+}
+
+void Dataset::setPaging(int rowsPerPage, int pagesKept) {
+    rowsPerPage_ = std::max(1, rowsPerPage);
+    pagesKept_ = std::max(2, pagesKept);
+    if (isOpen())
+        requery();
+}
+
+void Dataset::setFilter(const QString& filter, const QVariantList& params) {
+    if (isQuery_)
+        throw DataError(QStringLiteral("Un conjunto de consulta no admite filtro"));
+    checkBrowsable("filtrar");
+    tableOptions_.filter = filter;
+    tableOptions_.params = params;
+    resetRows();
+    emit rowsReset();
+    first();
+}
+
+void Dataset::setParams(const QVariantList& params) {
+    if (!isQuery_)
+        throw DataError(QStringLiteral("Solo una consulta tiene parámetros"));
+    checkBrowsable("cambiar los parámetros");
+    queryParams_ = params;
+    resetRows();
+    emit rowsReset();
+    first();
+}
+
+void Dataset::requery() {
+    checkBrowsable("volver a leer");
+    std::optional<Row> keyRow;
+    int oldPosition = current_;
+    if (current_ >= 0 && !keyFields_.empty())
+        keyRow = currentStoredRow();
+    resetRows();
+    emit rowsReset();
+    if (keyRow) {
+        QStringList names;
+        QVariantList values;
+        for (int k : keyFields_) {
+            names << fields_[size_t(k)].name;
+            values << (*keyRow)[size_t(k)];
+        }
+        if (auto pos = findRow(names, values, {}, nullptr)) {
+            moveTo(*pos);
+            return;
+        }
+    }
+    if (oldPosition < 0) {
+        first();
+        return;
+    }
+    ensureKnown(oldPosition);
+    int n = knownRows_;
+    if (n == 0) {
+        current_ = -1;
+        bof_ = eof_ = true;
+        emit currentRowChanged(current_);
+        fire(afterScroll_);
+    } else {
+        moveTo(std::min(oldPosition, n - 1));
+    }
+}
+
+// ---------------------------------------------------------------- SQL pieces
+
+QString Dataset::selectList() const {
+    QStringList columns;
+    for (int i = 0; i < storedCount_; ++i)
+        columns << Connection::quoted(fields_[size_t(i)].name);
+    return columns.join(QStringLiteral(", "));
+}
+
+QString Dataset::baseSql() const {
+    if (isQuery_)
+        return QStringLiteral("SELECT * FROM (%1) AS tallora_q").arg(sql_);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), Connection::qualified(database_, table_));
+    if (!tableOptions_.filter.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE (%1)").arg(tableOptions_.filter);
+    return sql;
+}
+
+QVariantList Dataset::baseParams() const { return isQuery_ ? queryParams_ : tableOptions_.params; }
+
+QString Dataset::whereJoin() const {
+    if (isQuery_ || tableOptions_.filter.trimmed().isEmpty())
+        return QStringLiteral(" WHERE ");
+    return QStringLiteral(" AND ");
+}
+
+QString Dataset::orderClause() const {
+    if (isQuery_)
+        return {}; // the query's own ORDER BY stands
+    QString order = tableOptions_.orderBy.trimmed();
+    // The key ends every order so that pages never overlap.
+    auto terms = parseOrder(order);
+    for (int k : keyFields_) {
+        const QString& name = fields_[size_t(k)].name;
+        bool present = terms && std::any_of(terms->begin(), terms->end(), [&](const OrderTerm& t) {
+                           return t.column.compare(name, Qt::CaseInsensitive) == 0;
+                       });
+        if (!present)
+            order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + Connection::quoted(name);
+    }
+    return order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order;
+}
+
+// ---------------------------------------------------------------- row cache
+
+bool Dataset::loadPage(int page) const {
+    QString sql;
+    if (isQuery_) {
+        // MariaDB drops the ORDER BY of a derived table, so the query is paged as written.
+        sql = sql_ + QStringLiteral(" LIMIT ? OFFSET ?");
+    } else {
+        sql = baseSql() + orderClause() + QStringLiteral(" LIMIT ? OFFSET ?");
+    }
+    Command cmd(connection_, sql);
+    cmd.bindAll(baseParams()).bind(rowsPerPage_).bind(qlonglong(page) * rowsPerPage_);
+    cmd.exec();
+    std::vector<Row> rows;
+    rows.reserve(size_t(rowsPerPage_));
+    while (cmd.next()) {
+        Row row(static_cast<size_t>(storedCount_));
+        for (int i = 0; i < storedCount_; ++i)
+            row[size_t(i)] = toFieldValue(cmd.value(i), fields_[size_t(i)].type);
+        rows.push_back(std::move(row));
+    }
+    const int got = int(rows.size());
+    pages_.emplace_front(page, std::move(rows));
+    while (int(pages_.size()) > pagesKept_)
+        pages_.pop_back();
+    return got == rowsPerPage_;
+}
+
+std::optional<Dataset::Row> Dataset::rowAt(int row) const {
+    if (row < 0)
+        return std::nullopt;
+    const int page = row / rowsPerPage_;
+    const int offset = row % rowsPerPage_;
+    for (auto it = pages_.begin(); it != pages_.end(); ++it) {
+        if (it->first == page) {
+            if (it != pages_.begin())
+                pages_.splice(pages_.begin(), pages_, it);
+            const auto& rows = pages_.front().second;
+            if (offset < int(rows.size()))
+                return rows[size_t(offset)];
+            return std::nullopt;
+        }
+    }
+    loadPage(page);
+    const auto& rows = pages_.front().second;
+    if (offset < int(rows.size()))
+        return rows[size_t(offset)];
+    return std::nullopt;
+}
+
+void Dataset::ensureKnown(int row) {
+    const int before = knownRows_;
+    while (!countKnown_ && knownRows_ <= row) {
+        const int page = knownRows_ / rowsPerPage_;
+        bool full = loadPage(page);
+        int got = int(pages_.front().second.size());
+        knownRows_ = page * rowsPerPage_ + got;
+        if (!full)
+            countKnown_ = true;
+    }
+    if (knownRows_ > before)
+        emit rowsAppended(before, knownRows_ - 1);
+}
+
+int Dataset::knownRowCount() const { return knownRows_; }
+
+void Dataset::fetchMore() {
+    if (!countKnown_ && isOpen())
+        ensureKnown(knownRows_);
+}
+
+bool Dataset::isEmpty() {
+    if (!isOpen())
+        return true;
+    ensureKnown(0);
+    return knownRows_ == 0;
+}
+
+int Dataset::recordCount() {
+    if (!isOpen())
+        return 0;
+    if (!countKnown_) {
+        QString sql = isQuery_ ? QStringLiteral("SELECT COUNT(*) FROM (%1) AS tallora_q").arg(sql_)
+                               : QStringLiteral("SELECT COUNT(*) FROM %1").arg(Connection::qualified(database_, table_)) +
+                                     (tableOptions_.filter.trimmed().isEmpty()
+                                          ? QString()
+                                          : QStringLiteral(" WHERE (%1)").arg(tableOptions_.filter));
+        const int before = knownRows_;
+        knownRows_ = connection_.scalar(sql, baseParams()).toInt();
+        countKnown_ = true;
+        if (knownRows_ > before)
+            emit rowsAppended(before, knownRows_ - 1);
+    }
+    return knownRows_;
+}
+
+Dataset::Row Dataset::currentStoredRow() const {
+    if (pinned_)
+        return *pinned_;
+    if (auto row = rowAt(current_))
+        return *row;
+    return Row(size_t(storedCount_));
+}
+
+// ---------------------------------------------------------------- values
+
+int Dataset::fieldIndex(const QString& name) const { return fieldByName_.value(name.toUpper(), -1); }
+
+QString Dataset::fieldName(int index) const { return fields_.at(size_t(index)).name; }
+
+FieldType Dataset::fieldType(int index) const { return fields_.at(size_t(index)).type; }
+
+Field Dataset::field(const QString& name) {
+    int index = fieldIndex(name);
+    if (index < 0)
+        throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(name, table_.isEmpty() ? QStringLiteral("la consulta") : table_));
+    return Field(*this, index);
+}
+
+QVariant Dataset::computedValue(int fieldIndex, const Row& row, int rowNumber) const {
+    const FieldDef& f = fields_[size_t(fieldIndex)];
+    if (f.isLookup) {
+        if (!f.lookup)
+            return {};
+        QVariantList keys;
+        for (const QString& k : f.keyFields) {
+            int i = this->fieldIndex(k);
+            keys << (i >= 0 && i < storedCount_ ? row[size_t(i)] : QVariant());
+        }
+        return f.lookup->lookup(f.lookupKeys, keys, f.resultField);
+    }
+    if (f.calculation)
+        return f.calculation(RowRef(*this, rowNumber));
+    return {};
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex) const {
+    if (fieldIndex < 0 || fieldIndex >= int(fields_.size()))
+        return {};
+    const bool editingThis = state_ == DatasetState::Edit && row == current_;
+    const bool insertingThis = state_ == DatasetState::Insert && row == InsertRow;
+    if (editingThis || insertingThis) {
+        if (fieldIndex < storedCount_)
+            return buffer_[size_t(fieldIndex)];
+        return computedValue(fieldIndex, buffer_, row);
+    }
+    std::optional<Row> r = (row == current_ && pinned_) ? pinned_ : rowAt(row);
+    if (!r)
+        return {};
+    if (fieldIndex < storedCount_)
+        return (*r)[size_t(fieldIndex)];
+    return computedValue(fieldIndex, *r, row);
+}
+
+QVariant Dataset::value(const QString& name) const {
+    int index = fieldIndex(name);
+    if (index < 0)
+        throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(name, table_.isEmpty() ? QStringLiteral("la consulta") : table_));
+    if (state_ == DatasetState::Insert)
+        return valueAt(InsertRow, index);
+    if (state_ == DatasetState::Edit)
+        return valueAt(current_, index);
+    if (pinned_)
+        return index < storedCount_ ? (*pinned_)[size_t(index)] : computedValue(index, *pinned_, current_);
+    if (current_ < 0)
+        return {};
+    return valueAt(current_, index);
+}
+
+void Dataset::checkText(int fieldIndex, const QVariant& value) const {
+    const FieldDef& f = fields_[size_t(fieldIndex)];
+    if (f.type == FieldType::Text && f.length > 0 && !value.isNull() && value.toString().size() > f.length)
+        throw DataError(QStringLiteral("El texto de %1 tiene %2 caracteres; el máximo es %3")
+                            .arg(f.name)
+                            .arg(value.toString().size())
+                            .arg(f.length),
+                        QStringLiteral("22001"));
+}
+
+void Dataset::setValue(const QString& name, const QVariant& value) {
+    int index = fieldIndex(name);
+    if (index < 0)
+        throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(name, table_.isEmpty() ? QStringLiteral("la consulta") : table_));
+    if (!isEditing())
+        throw DataError(QStringLiteral("El conjunto de datos no está en edición (%1)").arg(name));
+    if (index >= storedCount_ || fields_[size_t(index)].generated)
+        throw DataError(QStringLiteral("El campo %1 no se puede modificar").arg(name));
+    QVariant converted = toFieldValue(value, fields_[size_t(index)].type);
+    checkText(index, converted);
+    buffer_[size_t(index)] = converted;
+    modified_[size_t(index)] = true;
+    dirty_ = true;
+    if (state_ == DatasetState::Edit)
+        emit rowChanged(current_);
+    else
+        emit rowChanged(InsertRow);
+}
+
+bool Dataset::isModified(const QString& name) const {
+    int index = fieldIndex(name);
+    return isEditing() && index >= 0 && index < storedCount_ && modified_[size_t(index)];
+}
+
+void Dataset::addLookupField(const QString& name, const QStringList& keyFields, Dataset& lookup,
+                             const QStringList& lookupKeys, const QString& resultField) {
+    if (keyFields.size() != lookupKeys.size() || keyFields.isEmpty())
+        throw DataError(QStringLiteral("Campo de búsqueda %1 mal definido").arg(name));
+    FieldDef f;
+    f.name = name;
+    f.stored = false;
+    f.isLookup = true;
+    f.keyFields = keyFields;
+    f.lookup = &lookup;
+    f.lookupKeys = lookupKeys;
+    f.resultField = resultField;
+    int resultIndex = lookup.fieldIndex(resultField);
+    f.type = resultIndex >= 0 ? lookup.fieldType(resultIndex) : FieldType::Other;
+    fieldByName_.insert(name.toUpper(), int(fields_.size()));
+    fields_.push_back(std::move(f));
+    lookup.lookupUsers_.push_back(this);
+    connect(this, &QObject::destroyed, &lookup, [lookupPtr = &lookup, self = this] {
+        auto& users = lookupPtr->lookupUsers_;
+        users.erase(std::remove(users.begin(), users.end(), self), users.end());
+    });
+}
+
+void Dataset::addCalculatedField(const QString& name, FieldType type, Calculation calculation) {
+    FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.stored = false;
+    f.calculation = std::move(calculation);
+    fieldByName_.insert(name.toUpper(), int(fields_.size()));
+    fields_.push_back(std::move(f));
+}
+
+void Dataset::invalidateLookups() {
+    lookupCache_.clear();
+    for (Dataset* user : lookupUsers_)
+        emit user->rowChanged(AllRows);
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Dataset::checkBrowsable(const char* action) const {
+    if (!isOpen())
+        throw DataError(QStringLiteral("El conjunto de datos está cerrado (%1)").arg(QLatin1String(action)));
+}
+
+// Leaving a row being edited posts it when it was changed, as the original's
+// datasets did, and cancels it otherwise.
+void Dataset::leaveRow() {
+    if (!isEditing())
+        return;
+    if (dirty_)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::moveTo(int row) {
+    pinned_.reset();
+    current_ = row;
+    bof_ = eof_ = false;
+    emit currentRowChanged(current_);
+    fire(afterScroll_);
+}
+
+void Dataset::first() {
+    checkBrowsable("ir al primero");
+    leaveRow();
+    ensureKnown(0);
+    if (knownRows_ == 0) {
+        pinned_.reset();
+        current_ = -1;
+        bof_ = eof_ = true;
+        emit currentRowChanged(current_);
+        fire(afterScroll_);
+        return;
+    }
+    moveTo(0);
+    bof_ = true;
+}
+
+void Dataset::last() {
+    checkBrowsable("ir al último");
+    leaveRow();
+    int n = recordCount();
+    if (n == 0) {
+        first();
+        return;
+    }
+    moveTo(n - 1);
+    eof_ = true;
+}
+
+void Dataset::next() {
+    checkBrowsable("avanzar");
+    leaveRow();
+    if (current_ < 0) {
+        eof_ = true;
+        return;
+    }
+    ensureKnown(current_ + 1);
+    if (current_ + 1 < knownRows_)
+        moveTo(current_ + 1);
+    else
+        eof_ = true;
+}
+
+void Dataset::prior() {
+    checkBrowsable("retroceder");
+    leaveRow();
+    if (current_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    moveTo(current_ - 1);
+}
+
+void Dataset::moveBy(int rows) {
+    if (rows == 0)
+        return;
+    setPosition(std::max(0, current_ + rows));
+}
+
+void Dataset::setPosition(int row) {
+    checkBrowsable("moverse");
+    leaveRow();
+    ensureKnown(std::max(row, 0));
+    if (knownRows_ == 0) {
+        first();
+        return;
+    }
+    moveTo(std::clamp(row, 0, knownRows_ - 1));
+}
+
+std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList& values, LocateOptions options,
+                                    Row* found) {
+    if (names.size() != values.size())
+        throw DataError(QStringLiteral("Búsqueda mal definida"));
+    std::vector<int> indexes;
+    bool serverSide = !isQuery_;
+    for (const QString& n : names) {
+        int i = fieldIndex(n);
+        if (i < 0)
+            throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(n, table_));
+        if (i >= storedCount_)
+            serverSide = false;
+        indexes.push_back(i);
+    }
+    if (serverSide) {
+        QString conditions;
+        QVariantList params = baseParams();
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            const FieldDef& f = fields_[size_t(indexes[k])];
+            const QString col = Connection::quoted(f.name);
+            const QVariant v = toFieldValue(values[int(k)], f.type);
+            conditions += k == 0 ? QString() : QStringLiteral(" AND ");
+            if (v.isNull()) {
+                conditions += col + QStringLiteral(" IS NULL");
+            } else if (f.type == FieldType::Text && options.partialKey) {
+                conditions += col + QStringLiteral(" LIKE ? ESCAPE '\\\\'");
+                params << escapeLike(v.toString()) + QLatin1Char('%');
+                if (!options.caseInsensitive) {
+                    conditions += QStringLiteral(" AND LEFT(CAST(%1 AS BINARY), LENGTH(CAST(? AS BINARY))) = CAST(? AS BINARY)").arg(col);
+                    params << v << v;
+                }
+            } else if (f.type == FieldType::Text && !options.caseInsensitive) {
+                conditions += QStringLiteral("%1 = ? AND CAST(%1 AS BINARY) = CAST(? AS BINARY)").arg(col);
+                params << v << v;
+            } else {
+                conditions += col + QStringLiteral(" = ?");
+                params << toBindValue(v);
+            }
+        }
+        Command cmd(connection_, baseSql() + whereJoin() + QLatin1Char('(') + conditions + QLatin1Char(')') +
+                                     orderClause() + QStringLiteral(" LIMIT 1"));
+        cmd.bindAll(params).exec();
+        if (!cmd.next())
+            return std::nullopt;
+        Row row(static_cast<size_t>(storedCount_));
+        for (int i = 0; i < storedCount_; ++i)
+            row[size_t(i)] = toFieldValue(cmd.value(i), fields_[size_t(i)].type);
+        if (found)
+            *found = row;
+        return serverPositionOf(row);
+    }
+    // Queries and computed fields: scan the rows in order.
+    for (int r = 0;; ++r) {
+        ensureKnown(r);
+        if (r >= knownRows_)
+            return std::nullopt;
+        bool match = true;
+        for (size_t k = 0; k < indexes.size() && match; ++k) {
+            const FieldDef& f = fields_[size_t(indexes[k])];
+            match = sameValue(valueAt(r, indexes[k]), toFieldValue(values[int(k)], f.type), f.type, options);
+        }
+        if (match) {
+            if (found)
+                *found = *rowAt(r);
+            return r;
+        }
+    }
+}
+
+// The position of a row of a table dataset in its order: the rows before it
+// are counted in the server, then the page is searched for the row itself.
+int Dataset::serverPositionOf(const Row& row) {
+    auto terms = parseOrder(orderClause().mid(10));
+    int before = 0;
+    if (terms && !terms->empty()) {
+        QString condition;
+        QVariantList params = baseParams();
+        QString equalPrefix;
+        QVariantList equalParams;
+        for (const OrderTerm& t : *terms) {
+            int i = fieldIndex(t.column);
+            if (i < 0 || i >= storedCount_) {
+                condition.clear();
+                break;
+            }
+            const QVariant v = row[size_t(i)];
+            const QString col = Connection::quoted(fields_[size_t(i)].name);
+            // NULLs sort first: "before v" in ascending order is NULL or less than v.
+            QString less;
+            QVariantList lessParams;
+            if (v.isNull())
+                less = t.descending ? col + QStringLiteral(" IS NOT NULL") : QStringLiteral("FALSE");
+            else if (t.descending)
+                less = col + QStringLiteral(" > ?"), lessParams << toBindValue(v);
+            else
+                less = QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(col), lessParams << toBindValue(v);
+            condition += (condition.isEmpty() ? QString() : QStringLiteral(" OR ")) + QLatin1Char('(') +
+                         equalPrefix + less + QLatin1Char(')');
+            params += equalParams;
+            params += lessParams;
+            equalPrefix += col + QStringLiteral(" <=> ? AND ");
+            equalParams << toBindValue(v);
+        }
+        if (!condition.isEmpty()) {
+            QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Connection::qualified(database_, table_));
+            sql += tableOptions_.filter.trimmed().isEmpty()
+                       ? QStringLiteral(" WHERE (%1)").arg(condition)
+                       : QStringLiteral(" WHERE (%1) AND (%2)").arg(tableOptions_.filter, condition);
+            before = connection_.scalar(sql, params).toInt();
+        }
+    }
+    // Ties (tables without a key): find the very row from there on.
+    for (int r = before;; ++r) {
+        ensureKnown(r);
+        if (r >= knownRows_)
+            return before;
+        std::optional<Row> candidate = rowAt(r);
+        if (!candidate)
+            return before;
+        bool same = true;
+        for (int i = 0; i < storedCount_ && same; ++i)
+            same = sameValue((*candidate)[size_t(i)], row[size_t(i)], fields_[size_t(i)].type);
+        if (same)
+            return r;
+        if (r - before > 4 * rowsPerPage_)
+            return before;
+    }
+}
+
+bool Dataset::locate(const QStringList& fields, const QVariantList& values, LocateOptions options) {
+    checkBrowsable("localizar");
+    leaveRow();
+    auto pos = findRow(fields, values, options, nullptr);
+    if (!pos)
+        return false;
+    ensureKnown(*pos);
+    moveTo(*pos);
+    return true;
+}
+
+QVariant Dataset::lookup(const QStringList& fields, const QVariantList& values, const QString& resultField) {
+    if (!isOpen())
+        return {};
+    QString key = fields.join(QLatin1Char('|')) + QLatin1Char('#') + resultField;
+    for (const QVariant& v : values)
+        key += QLatin1Char('|') + v.toString();
+    auto cached = lookupCache_.constFind(key);
+    if (cached != lookupCache_.constEnd())
+        return *cached;
+    int resultIndex = fieldIndex(resultField);
+    if (resultIndex < 0)
+        throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(resultField, table_));
+    QVariant result;
+    bool anyNull = std::any_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
+    if (!anyNull) {
+        Row row;
+        if (!isQuery_ && resultIndex < storedCount_) {
+            // Straight to the server, without counting positions.
+            QString conditions;
+            QVariantList params = baseParams();
+            for (int k = 0; k < fields.size(); ++k) {
+                int i = fieldIndex(fields[k]);
+                if (i < 0 || i >= storedCount_)
+                    throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(fields[k], table_));
+                conditions += (k ? QStringLiteral(" AND ") : QString()) + Connection::quoted(fields_[size_t(i)].name) +
+                              QStringLiteral(" = ?");
+                params << toBindValue(toFieldValue(values[k], fields_[size_t(i)].type));
+            }
+            Command cmd(connection_, QStringLiteral("SELECT %1 FROM %2%3(%4)%5 LIMIT 1")
+                                         .arg(Connection::quoted(fields_[size_t(resultIndex)].name),
+                                              Connection::qualified(database_, table_),
+                                              tableOptions_.filter.trimmed().isEmpty()
+                                                  ? QStringLiteral(" WHERE ")
+                                                  : QStringLiteral(" WHERE (%1) AND ").arg(tableOptions_.filter),
+                                              conditions, orderClause()));
+            cmd.bindAll(params).exec();
+            if (cmd.next())
+                result = toFieldValue(cmd.value(0), fields_[size_t(resultIndex)].type);
+        } else if (auto pos = findRow(fields, values, {}, &row)) {
+            result = valueAt(*pos, resultIndex);
+        }
+    }
+    lookupCache_.insert(key, result);
+    return result;
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::checkWritable() const {
+    checkBrowsable("modificar");
+    if (table_.isEmpty())
+        throw DataError(QStringLiteral("Esta consulta es de solo lectura"));
+}
+
+void Dataset::setState(DatasetState state) {
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged(state_);
+}
+
+void Dataset::fire(const std::vector<Handler>& handlers) {
+    for (const Handler& h : handlers)
+        h(*this);
+}
+
+void Dataset::edit() {
+    checkWritable();
+    if (isEditing())
+        return;
+    if (isEmpty()) {
+        append();
+        return;
+    }
+    fire(beforeEdit_);
+    original_ = currentStoredRow();
+    buffer_ = original_;
+    modified_.assign(size_t(storedCount_), false);
+    dirty_ = false;
+    setState(DatasetState::Edit);
+}
+
+void Dataset::append() {
+    checkWritable();
+    leaveRow();
+    buffer_.assign(size_t(storedCount_), QVariant());
+    for (int i = 0; i < storedCount_; ++i)
+        buffer_[size_t(i)] = fields_[size_t(i)].autoIncrement ? QVariant() : fields_[size_t(i)].defaultValue;
+    original_.clear();
+    modified_.assign(size_t(storedCount_), false);
+    setState(DatasetState::Insert);
+    fire(newRecord_);
+    // What the new-record handlers set does not count as a change by the user.
+    dirty_ = false;
+    modified_.assign(size_t(storedCount_), false);
+    emit rowChanged(InsertRow);
+}
+
+void Dataset::insert() { append(); }
+
+void Dataset::post() {
+    if (!isEditing())
+        return;
+    fire(beforePost_);
+    for (int i = 0; i < storedCount_; ++i)
+        checkText(i, buffer_[size_t(i)]);
+    if (state_ == DatasetState::Insert)
+        postInsert();
+    else
+        postUpdate();
+    dirty_ = false;
+    setState(DatasetState::Browse);
+    invalidateLookups();
+    fire(afterPost_);
+}
+
+void Dataset::postInsert() {
+    QStringList columns, marks;
+    QVariantList params;
+    for (int i = 0; i < storedCount_; ++i) {
+        const FieldDef& f = fields_[size_t(i)];
+        if (f.generated || (f.autoIncrement && buffer_[size_t(i)].isNull()))
+            continue;
+        columns << Connection::quoted(f.name);
+        marks << QStringLiteral("?");
+        params << toBindValue(buffer_[size_t(i)]);
+    }
+    Command cmd(connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(Connection::qualified(database_, table_), columns.join(QStringLiteral(", ")),
+                                      marks.join(QStringLiteral(", "))));
+    cmd.bindAll(params).exec();
+    if (autoIncrementField_ >= 0 && buffer_[size_t(autoIncrementField_)].isNull())
+        buffer_[size_t(autoIncrementField_)] = toFieldValue(cmd.lastInsertId(), fields_[size_t(autoIncrementField_)].type);
+    Row posted = keyFields_.empty() ? buffer_ : reread(buffer_);
+
+    // Place the new row where the dataset's order puts it.
+    resetRows();
+    emit rowsReset();
+    std::optional<int> pos;
+    if (!isQuery_) {
+        ensureKnown(0);
+        if (knownRows_ > 0)
+            pos = serverPositionOf(posted);
+        if (pos) {
+            ensureKnown(*pos);
+            auto there = rowAt(*pos);
+            bool same = there.has_value();
+            for (int i = 0; i < storedCount_ && same; ++i)
+                same = sameValue((*there)[size_t(i)], posted[size_t(i)], fields_[size_t(i)].type);
+            if (!same)
+                pos.reset();
+        }
+    } else if (!keyFields_.empty()) {
+        QStringList names;
+        QVariantList values;
+        for (int k : keyFields_)
+            names << fields_[size_t(k)].name, values << posted[size_t(k)];
+        pos = findRow(names, values, {}, nullptr);
+    }
+    if (pos) {
+        current_ = *pos;
+        pinned_.reset();
+    } else {
+        // Outside the filter or the query: it stays the current row until the next move.
+        current_ = knownRows_ > 0 ? std::min(std::max(current_, 0), knownRows_ - 1) : -1;
+        pinned_ = posted;
+    }
+    bof_ = eof_ = false;
+    emit currentRowChanged(current_);
+}
+
+Dataset::Row Dataset::reread(const Row& keys) {
+    QString where;
+    QVariantList params;
+    for (int k : keyFields_) {
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Connection::quoted(fields_[size_t(k)].name) +
+                 QStringLiteral(" = ?");
+        params << toBindValue(keys[size_t(k)]);
+    }
+    QString from = isQuery_ ? QStringLiteral("(%1) AS tallora_q").arg(sql_) : Connection::qualified(database_, table_);
+    QVariantList allParams = isQuery_ ? queryParams_ + params : params;
+    Command cmd(connection_, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selectList(), from, where));
+    cmd.bindAll(allParams).exec();
+    if (!cmd.next()) {
+        if (isQuery_)
+            return keys; // the query does not show it: keep what was posted
+        throw DataError(QStringLiteral("El registro de %1 ya no existe").arg(table_));
+    }
+    Row row(static_cast<size_t>(storedCount_));
+    for (int i = 0; i < storedCount_; ++i)
+        row[size_t(i)] = toFieldValue(cmd.value(i), fields_[size_t(i)].type);
+    return row;
+}
+
+QString Dataset::rowCondition(const Row& row, QVariantList& params) const {
+    QStringList parts;
+    if (!keyFields_.empty()) {
+        for (int k : keyFields_) {
+            parts << Connection::quoted(fields_[size_t(k)].name) + QStringLiteral(" = ?");
+            params << toBindValue(row[size_t(k)]);
+        }
+        return parts.join(QStringLiteral(" AND "));
+    }
+    // No key: the row as it was read, every column compared exactly.
+    for (int i = 0; i < storedCount_; ++i) {
+        const FieldDef& f = fields_[size_t(i)];
+        if (f.generated)
+            continue;
+        const QString col = Connection::quoted(f.name);
+        if (f.type == FieldType::Text)
+            parts << QStringLiteral("CAST(%1 AS BINARY) <=> CAST(? AS BINARY)").arg(col);
+        else
+            parts << col + QStringLiteral(" <=> ?");
+        params << toBindValue(row[size_t(i)]);
+    }
+    return parts.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+}
+
+void Dataset::postUpdate() {
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < storedCount_; ++i) {
+        if (!modified_[size_t(i)] || fields_[size_t(i)].generated)
+            continue;
+        sets << Connection::quoted(fields_[size_t(i)].name) + QStringLiteral(" = ?");
+        params << toBindValue(buffer_[size_t(i)]);
+    }
+    Row posted = buffer_;
+    if (!sets.isEmpty()) {
+        QString where = rowCondition(original_, params);
+        int affected = connection_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                            .arg(Connection::qualified(database_, table_),
+                                                 sets.join(QStringLiteral(", ")), where),
+                                        params);
+        if (affected == 0)
+            throw DataError(QStringLiteral("No se encontró el registro de %1 para actualizarlo; "
+                                           "otro usuario pudo haberlo cambiado o eliminado")
+                                .arg(table_));
+        if (!keyFields_.empty())
+            posted = reread(buffer_);
+    }
+    storeCurrent(posted);
+    emit rowChanged(current_);
+}
+
+void Dataset::storeCurrent(const Row& row) {
+    if (pinned_) {
+        pinned_ = row;
+        return;
+    }
+    const int page = current_ / rowsPerPage_;
+    const int offset = current_ % rowsPerPage_;
+    for (auto& [number, rows] : pages_)
+        if (number == page && offset < int(rows.size()))
+            rows[size_t(offset)] = row;
+}
+
+void Dataset::cancel() {
+    if (!isEditing())
+        return;
+    const bool wasInsert = state_ == DatasetState::Insert;
+    buffer_.clear();
+    original_.clear();
+    dirty_ = false;
+    setState(DatasetState::Browse);
+    emit rowChanged(wasInsert ? InsertRow : current_);
+    fire(afterCancel_);
+}
+
+void Dataset::remove() {
+    checkWritable();
+    if (state_ == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == DatasetState::Edit)
+        cancel();
+    if (current_ < 0 && !pinned_)
+        throw DataError(QStringLiteral("No hay registros para eliminar"));
+    fire(beforeDelete_);
+    Row row = currentStoredRow();
+    QVariantList params;
+    QString where = rowCondition(row, params);
+    int affected = connection_.exec(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(Connection::qualified(database_, table_), where), params);
+    if (affected == 0)
+        throw DataError(QStringLiteral("No se encontró el registro de %1 para eliminarlo").arg(table_));
+    const int position = current_;
+    const bool wasPinned = pinned_.has_value();
+    const bool countWasKnown = countKnown_;
+    const int known = knownRows_;
+    resetRows();
+    if (!wasPinned && countWasKnown) {
+        knownRows_ = known - 1;
+        countKnown_ = true;
+    }
+    emit rowsReset();
+    invalidateLookups();
+    fire(afterDelete_);
+    if (position < 0) {
+        first();
+        return;
+    }
+    ensureKnown(position);
+    if (knownRows_ == 0) {
+        current_ = -1;
+        bof_ = eof_ = true;
+        emit currentRowChanged(current_);
+        fire(afterScroll_);
+    } else {
+        moveTo(std::min(position, knownRows_ - 1));
+    }
+}
+
+} // namespace tallora::data

@@ -1,0 +1,132 @@
+#include "DatasetModel.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+namespace tallora::data {
+
+DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), dataset_(dataset), columns_(std::move(columns)) {
+    for (const GridColumn& c : columns_)
+        fieldIndexes_.push_back(dataset_.fieldIndex(c.field));
+    rows_ = dataset_.knownRowCount();
+
+    connect(&dataset_, &Dataset::rowsReset, this, [this] {
+        beginResetModel();
+        fieldIndexes_.clear();
+        for (const GridColumn& c : columns_)
+            fieldIndexes_.push_back(dataset_.fieldIndex(c.field));
+        rows_ = dataset_.knownRowCount();
+        endResetModel();
+    });
+    connect(&dataset_, &Dataset::rowsAppended, this, [this](int, int last) {
+        if (last < rows_)
+            return;
+        beginInsertRows({}, rows_, last);
+        rows_ = last + 1;
+        endInsertRows();
+    });
+    connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
+        if (rows_ == 0 || columns_.isEmpty())
+            return;
+        if (row == Dataset::AllRows)
+            emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1));
+        else if (row >= 0 && row < rows_)
+            emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+    });
+    connect(&dataset_, &Dataset::currentRowChanged, this, [this] { syncViewToDataset(); });
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    const int field = fieldIndexes_[size_t(index.column())];
+    if (field < 0)
+        return {};
+    const FieldType type = dataset_.fieldType(field);
+    switch (role) {
+    case Qt::DisplayRole: {
+        DisplayFormat format = columns_[index.column()].format;
+        if (format == DisplayFormat::Plain && type == FieldType::Money)
+            format = DisplayFormat::Money;
+        if (format == DisplayFormat::Plain && type == FieldType::Date)
+            format = DisplayFormat::Date;
+        return formatValue(dataset_.valueAt(index.row(), field), format);
+    }
+    case Qt::EditRole:
+        return dataset_.valueAt(index.row(), field);
+    case Qt::TextAlignmentRole:
+        switch (type) {
+        case FieldType::Money:
+        case FieldType::Double:
+        case FieldType::Int32:
+        case FieldType::Int64:
+        case FieldType::UInt16:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
+        return columns_[section].caption.isEmpty() ? columns_[section].field : columns_[section].caption;
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return QVariant();
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && dataset_.isOpen() && !dataset_.allRowsKnown();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid())
+        dataset_.fetchMore();
+}
+
+void DatasetModel::followCurrentRow(QAbstractItemView* view) {
+    view_ = view;
+    if (auto* table = qobject_cast<QTableView*>(view)) {
+        for (int c = 0; c < columns_.size(); ++c)
+            if (columns_[c].width > 0)
+                table->setColumnWidth(c, columns_[c].width);
+    }
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncing_ || !current.isValid() || current.row() == dataset_.position())
+                    return;
+                syncing_ = true;
+                struct Reset {
+                    bool& flag;
+                    ~Reset() { flag = false; }
+                } reset{syncing_};
+                dataset_.setPosition(current.row());
+            });
+    syncViewToDataset();
+}
+
+void DatasetModel::syncViewToDataset() {
+    if (!view_ || syncing_ || !view_->selectionModel())
+        return;
+    const int row = dataset_.position();
+    if (row < 0 || row >= rows_)
+        return;
+    syncing_ = true;
+    QModelIndex current = view_->currentIndex();
+    view_->setCurrentIndex(index(row, current.isValid() ? current.column() : 0));
+    syncing_ = false;
+}
+
+} // namespace tallora::data
