@@ -254,6 +254,7 @@ void Dataset::close() {
 }
 
 void Dataset::resetRows() {
+    positionPending_ = false;
     pages_.clear();
     knownRows_ = 0;
     countKnown_ = false;
@@ -372,14 +373,28 @@ QString Dataset::orderClause() const {
 
 bool Dataset::loadPage(int page) const {
     QString sql;
+    QVariantList params = baseParams();
+    bool seek = false;
     if (isQuery_) {
         // MariaDB drops the ORDER BY of a derived table, so the query is paged as written.
         sql = sql_ + QStringLiteral(" LIMIT ? OFFSET ?");
     } else {
-        sql = baseSql() + orderClause() + QStringLiteral(" LIMIT ? OFFSET ?");
+        // Reading on from the page before: seek past its last row instead of
+        // counting an offset, so a scan through a large table stays linear.
+        const std::vector<Row>* previous = nullptr;
+        if (page > 0 && !keyFields_.empty())
+            for (const auto& [number, rows] : pages_)
+                if (number == page - 1 && int(rows.size()) == rowsPerPage_)
+                    previous = &rows;
+        QString condition = previous ? orderComparison(previous->back(), true, params) : QString();
+        seek = !condition.isEmpty();
+        sql = baseSql() + (seek ? whereJoin() + QLatin1Char('(') + condition + QLatin1Char(')') : QString()) +
+              orderClause() + (seek ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?"));
     }
     Command cmd(connection_, sql);
-    cmd.bindAll(baseParams()).bind(rowsPerPage_).bind(qlonglong(page) * rowsPerPage_);
+    cmd.bindAll(params).bind(rowsPerPage_);
+    if (!seek)
+        cmd.bind(qlonglong(page) * rowsPerPage_);
     cmd.exec();
     std::vector<Row> rows;
     rows.reserve(size_t(rowsPerPage_));
@@ -390,6 +405,7 @@ bool Dataset::loadPage(int page) const {
         rows.push_back(std::move(row));
     }
     const int got = int(rows.size());
+    pages_.remove_if([page](const auto& p) { return p.first == page; });
     pages_.emplace_front(page, std::move(rows));
     while (int(pages_.size()) > pagesKept_)
         pages_.pop_back();
@@ -419,14 +435,22 @@ std::optional<Dataset::Row> Dataset::rowAt(int row) const {
 }
 
 void Dataset::ensureKnown(int row) {
+    if (countKnown_ || row < knownRows_ || row < 0)
+        return;
     const int before = knownRows_;
-    while (!countKnown_ && knownRows_ <= row) {
-        const int page = knownRows_ / rowsPerPage_;
-        bool full = loadPage(page);
-        int got = int(pages_.front().second.size());
-        knownRows_ = page * rowsPerPage_ + got;
+    const int page = row / rowsPerPage_;
+    const bool full = loadPage(page);
+    const int got = int(pages_.front().second.size());
+    if (got > 0) {
+        knownRows_ = std::max(knownRows_, page * rowsPerPage_ + got);
         if (!full)
             countKnown_ = true;
+    } else if (page * rowsPerPage_ <= knownRows_) {
+        knownRows_ = page * rowsPerPage_;
+        countKnown_ = true;
+    } else {
+        recordCount(); // past the end of what is known: ask how many there are
+        return;
     }
     if (knownRows_ > before)
         emit rowsAppended(before, knownRows_ - 1);
@@ -514,7 +538,7 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const {
             return buffer_[size_t(fieldIndex)];
         return computedValue(fieldIndex, buffer_, row);
     }
-    std::optional<Row> r = (row == current_ && pinned_) ? pinned_ : rowAt(row);
+    std::optional<Row> r = rowAt(row);
     if (!r)
         return {};
     if (fieldIndex < storedCount_)
@@ -629,6 +653,7 @@ void Dataset::leaveRow() {
 }
 
 void Dataset::moveTo(int row) {
+    positionPending_ = false;
     pinned_.reset();
     current_ = row;
     bof_ = eof_ = false;
@@ -667,6 +692,7 @@ void Dataset::last() {
 void Dataset::next() {
     checkBrowsable("avanzar");
     leaveRow();
+    resolvePosition();
     if (current_ < 0) {
         eof_ = true;
         return;
@@ -681,6 +707,7 @@ void Dataset::next() {
 void Dataset::prior() {
     checkBrowsable("retroceder");
     leaveRow();
+    resolvePosition();
     if (current_ <= 0) {
         bof_ = true;
         return;
@@ -691,6 +718,7 @@ void Dataset::prior() {
 void Dataset::moveBy(int rows) {
     if (rows == 0)
         return;
+    resolvePosition();
     setPosition(std::max(0, current_ + rows));
 }
 
@@ -776,45 +804,56 @@ std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList
 
 // The position of a row of a table dataset in its order: the rows before it
 // are counted in the server, then the page is searched for the row itself.
-int Dataset::serverPositionOf(const Row& row) {
+// The condition "comes strictly before (or after) `row` in the dataset's
+// order", for plain-column orders of table datasets; empty when the order
+// cannot be compared in the server. NULLs sort first, as in MariaDB.
+QString Dataset::orderComparison(const Row& row, bool after, QVariantList& params) const {
+    if (isQuery_)
+        return {};
     auto terms = parseOrder(orderClause().mid(10));
+    if (!terms || terms->empty())
+        return {};
+    QString condition;
+    QVariantList conditionParams;
+    QString equalPrefix;
+    QVariantList equalParams;
+    for (const OrderTerm& t : *terms) {
+        int i = fieldIndex(t.column);
+        if (i < 0 || i >= storedCount_)
+            return {};
+        const QVariant v = row[size_t(i)];
+        const QString col = Connection::quoted(fields_[size_t(i)].name);
+        // "Smaller than v" in the column's own sense, NULL being the smallest.
+        const bool wantSmaller = after == t.descending;
+        QString step;
+        QVariantList stepParams;
+        if (v.isNull())
+            step = wantSmaller ? QStringLiteral("FALSE") : col + QStringLiteral(" IS NOT NULL");
+        else if (wantSmaller)
+            step = QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(col), stepParams << toBindValue(v);
+        else
+            step = col + QStringLiteral(" > ?"), stepParams << toBindValue(v);
+        condition += (condition.isEmpty() ? QString() : QStringLiteral(" OR ")) + QLatin1Char('(') + equalPrefix +
+                     step + QLatin1Char(')');
+        conditionParams += equalParams;
+        conditionParams += stepParams;
+        equalPrefix += col + QStringLiteral(" <=> ? AND ");
+        equalParams << toBindValue(v);
+    }
+    params += conditionParams;
+    return condition;
+}
+
+int Dataset::serverPositionOf(const Row& row) {
     int before = 0;
-    if (terms && !terms->empty()) {
-        QString condition;
-        QVariantList params = baseParams();
-        QString equalPrefix;
-        QVariantList equalParams;
-        for (const OrderTerm& t : *terms) {
-            int i = fieldIndex(t.column);
-            if (i < 0 || i >= storedCount_) {
-                condition.clear();
-                break;
-            }
-            const QVariant v = row[size_t(i)];
-            const QString col = Connection::quoted(fields_[size_t(i)].name);
-            // NULLs sort first: "before v" in ascending order is NULL or less than v.
-            QString less;
-            QVariantList lessParams;
-            if (v.isNull())
-                less = t.descending ? col + QStringLiteral(" IS NOT NULL") : QStringLiteral("FALSE");
-            else if (t.descending)
-                less = col + QStringLiteral(" > ?"), lessParams << toBindValue(v);
-            else
-                less = QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(col), lessParams << toBindValue(v);
-            condition += (condition.isEmpty() ? QString() : QStringLiteral(" OR ")) + QLatin1Char('(') +
-                         equalPrefix + less + QLatin1Char(')');
-            params += equalParams;
-            params += lessParams;
-            equalPrefix += col + QStringLiteral(" <=> ? AND ");
-            equalParams << toBindValue(v);
-        }
-        if (!condition.isEmpty()) {
-            QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Connection::qualified(database_, table_));
-            sql += tableOptions_.filter.trimmed().isEmpty()
-                       ? QStringLiteral(" WHERE (%1)").arg(condition)
-                       : QStringLiteral(" WHERE (%1) AND (%2)").arg(tableOptions_.filter, condition);
-            before = connection_.scalar(sql, params).toInt();
-        }
+    QVariantList params = baseParams();
+    QString condition = orderComparison(row, false, params);
+    if (!condition.isEmpty()) {
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Connection::qualified(database_, table_));
+        sql += tableOptions_.filter.trimmed().isEmpty()
+                   ? QStringLiteral(" WHERE (%1)").arg(condition)
+                   : QStringLiteral(" WHERE (%1) AND (%2)").arg(tableOptions_.filter, condition);
+        before = connection_.scalar(sql, params).toInt();
     }
     // Ties (tables without a key): find the very row from there on.
     for (int r = before;; ++r) {
@@ -980,15 +1019,31 @@ void Dataset::postInsert() {
         buffer_[size_t(autoIncrementField_)] = toFieldValue(cmd.lastInsertId(), fields_[size_t(autoIncrementField_)].type);
     Row posted = keyFields_.empty() ? buffer_ : reread(buffer_);
 
-    // Place the new row where the dataset's order puts it.
+    // Where the new row stands in the dataset's order is worked out when it is
+    // first needed (a grid, a move): a batch of inserts does not pay for it.
     resetRows();
+    pinned_ = posted;
+    positionPending_ = true;
+    bof_ = eof_ = false;
     emit rowsReset();
+    emit currentRowChanged(current_);
+}
+
+int Dataset::position() {
+    resolvePosition();
+    return current_;
+}
+
+void Dataset::resolvePosition() {
+    if (!positionPending_ || !pinned_)
+        return;
+    positionPending_ = false;
+    const Row posted = *pinned_;
     std::optional<int> pos;
     if (!isQuery_) {
         ensureKnown(0);
-        if (knownRows_ > 0)
+        if (knownRows_ > 0) {
             pos = serverPositionOf(posted);
-        if (pos) {
             ensureKnown(*pos);
             auto there = rowAt(*pos);
             bool same = there.has_value();
@@ -1005,14 +1060,14 @@ void Dataset::postInsert() {
         pos = findRow(names, values, {}, nullptr);
     }
     if (pos) {
+        ensureKnown(*pos);
         current_ = *pos;
-        pinned_.reset();
+        pinned_.reset(); // the row is in the set: read it from there
     } else {
         // Outside the filter or the query: it stays the current row until the next move.
-        current_ = knownRows_ > 0 ? std::min(std::max(current_, 0), knownRows_ - 1) : -1;
-        pinned_ = posted;
+        ensureKnown(std::max(current_, 0));
+        current_ = knownRows_ > 0 ? std::clamp(current_, 0, knownRows_ - 1) : -1;
     }
-    bof_ = eof_ = false;
     emit currentRowChanged(current_);
 }
 
@@ -1122,6 +1177,7 @@ void Dataset::remove() {
     }
     if (state_ == DatasetState::Edit)
         cancel();
+    resolvePosition();
     if (current_ < 0 && !pinned_)
         throw DataError(QStringLiteral("No hay registros para eliminar"));
     fire(beforeDelete_);

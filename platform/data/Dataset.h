@@ -162,7 +162,7 @@ public:
     int knownRowCount() const;
     bool allRowsKnown() const { return countKnown_; }
     void fetchMore();
-    int position() const { return current_; }       // 0-based; -1 when empty
+    int position();                                  // 0-based; -1 when empty
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     void first();
@@ -256,7 +256,9 @@ private:
     QString whereJoin() const;        // " WHERE " or " AND " after baseSql()
     QString orderClause() const;
     QVariantList baseParams() const;
+    QString orderComparison(const Row& row, bool after, QVariantList& params) const;
     int serverPositionOf(const Row& row);
+    void resolvePosition();
     std::optional<int> findRow(const QStringList& fields, const QVariantList& values,
                                LocateOptions options, Row* found);
     QVariant computedValue(int fieldIndex, const Row& row, int rowNumber) const;
@@ -308,6 +310,7 @@ private:
     // A row just inserted that the filter or query does not show: it stays
     // the current row until the next move.
     std::optional<Row> pinned_;
+    bool positionPending_ = false; // pinned_ is a new row whose place is not worked out yet
 
     std::vector<Handler> newRecord_, beforePost_, afterPost_, beforeDelete_, afterDelete_,
         afterScroll_, beforeEdit_, afterCancel_, afterOpen_;
