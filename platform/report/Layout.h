@@ -1,0 +1,31 @@
+#pragma once
+// The layout engine: runs a project over its data connections and parameters
+// and returns the pages, headless (no widgets, no fonts measured).
+//
+// Bands are stacked top to bottom; a band that does not fit above the page
+// footer moves to a new page, which starts with the page header and the
+// headers marked repeat of the groups and details still running. A group
+// header keeps company with the first row after it. Sums and counts cover
+// the band's scope: a group's rows in its header and footer, a detail run's
+// rows in the detail's header and footer, one row in the row band, and the
+// whole report in the title, page header, summary and page footer.
+
+#include "DataConnection.h"
+#include "Document.h"
+#include "Project.h"
+
+#include <QHash>
+#include <memory>
+
+namespace tallora::report {
+
+struct Bindings {
+    QHash<QString, std::shared_ptr<DataConnection>> connections; // names in any case
+    QHash<QString, QString> parameters;                          // values set for this run
+    QString programFolder;                                       // for image files
+};
+
+// Throws ReportError for an unbound connection, an unknown field or a missing image.
+Document layOut(const Project& project, const Bindings& bindings);
+
+} // namespace tallora::report

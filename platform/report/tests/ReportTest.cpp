@@ -1,0 +1,415 @@
+#include "TestInstallation.h"
+#include "data/Dataset.h"
+#include "data/Money.h"
+#include "report/ReportEngine.h"
+#include "report/ReportError.h"
+#include "report/ReportPreview.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tallora::report;
+using tallora::data::Money;
+
+namespace {
+
+QString dataPath(const QString& file) {
+    return QStringLiteral(REPORT_TEST_DATA "/") + file;
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Compares output with a committed reference file, so a layout or rounding
+// change shows as a diff. TALLORA_UPDATE_REFERENCES=1 rewrites the file.
+void expectReference(const QString& actual, const QString& file) {
+    const QString path = dataPath(file);
+    if (qEnvironmentVariableIsSet("TALLORA_UPDATE_REFERENCES")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(actual.toUtf8());
+    }
+    EXPECT_EQ(actual.toStdString(), readText(path).toStdString())
+        << "differs from " << path.toStdString();
+}
+
+QVariant money(const char* text) {
+    return QVariant::fromValue(Money::parse(QString::fromLatin1(text)));
+}
+
+QStringList texts(const Page& page) {
+    QStringList out;
+    for (const auto& item : page.items)
+        if (item.kind == PageItem::Kind::Text)
+            out << item.text;
+    return out;
+}
+
+// Movements of three accounts; the last one holds amounts whose sum a double
+// gets wrong by two cents.
+std::shared_ptr<TableConnection> movements() {
+    auto table = std::make_shared<TableConnection>(
+        QStringList{"CUENTA", "FECHA", "REFERENCIA", "MONTO", "TASA"});
+    auto add = [&](const char* account, int day, const char* reference, const char* amount,
+                   double rate) {
+        table->addRow({QString::fromUtf8(account), QDate(2013, 1, day),
+                       QString::fromUtf8(reference), money(amount), rate});
+    };
+    add("Caja General", 2, "Apertura de caja", "1250.50", 1);
+    add("Caja General", 5, "Pago de luz", "-75.10", 1);
+    add("Caja General", 9, "Cobro factura 118", "300.25", 58.25);
+    add("Banco Popular", 3, "Depósito", "10000", 1);
+    add("Banco Popular", 4, "Cheque 2041", "-2345.67", 1);
+    add("Banco Popular", 7, "Transferencia", "1234.56", 43.1);
+    add("Banco Popular", 10, "Comisión bancaria", "-12.50", 1);
+    add("Banco Popular", 15, "Depósito", "890", 1);
+    add("Cuentas por Cobrar", 20, "Saldo inicial", "100000000000000.01", 1);
+    add("Cuentas por Cobrar", 21, "Ajuste", "0.01", 1);
+    add("Cuentas por Cobrar", 22, "Ajuste", "0.01", 1);
+    return table;
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        QDir(folder_.path()).mkpath(QStringLiteral("Datos/Reportes"));
+        QDir(folder_.path()).mkpath(QStringLiteral("Datos/Imagenes"));
+        for (const char* name : {"rptPRUEBA", "rptPRUEBA2"})
+            QFile::copy(dataPath(QStringLiteral("%1.rav").arg(QLatin1String(name))),
+                        projectPath(QLatin1String(name)));
+    }
+
+    QString projectPath(const QString& name) const {
+        return folder_.filePath(QStringLiteral("Datos/Reportes/%1.rav").arg(name));
+    }
+
+    void installProject(const QString& name, const QByteArray& xml) {
+        QFile file(projectPath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+    }
+
+    // The movements report, opened and bound as a window would.
+    ReportEngine& movementsReport() {
+        engine_.open(QStringLiteral("rptPRUEBA"));
+        engine_.bind(QStringLiteral("MOVIMIENTOS"), movements());
+        engine_.setParameter(QStringLiteral("PDContabilidad"), QStringLiteral("*+"));
+        return engine_;
+    }
+
+    QTemporaryDir folder_;
+    ReportEngine engine_{folder_.path()};
+};
+
+TEST_F(ReportTest, MovementsRenderLikeTheReferenceFiles) {
+    const Document document = movementsReport().layOut();
+    ASSERT_EQ(document.pageCount(), 2);
+    expectReference(renderText(document), QStringLiteral("rptPRUEBA.txt"));
+    expectReference(renderHtml(document), QStringLiteral("rptPRUEBA.html"));
+}
+
+TEST_F(ReportTest, PageBreakRepeatsTheGroupHeaderAndTotalsAreExact) {
+    const Document document = movementsReport().layOut();
+    ASSERT_EQ(document.pageCount(), 2);
+    const QStringList first = texts(document.pages[0]);
+    const QStringList second = texts(document.pages[1]);
+
+    EXPECT_TRUE(first.contains("Movimientos por Cuenta"));
+    EXPECT_FALSE(second.contains("Movimientos por Cuenta")) << "the title prints once";
+    EXPECT_TRUE(first.contains("*+")) << "the parameter";
+    EXPECT_TRUE(first.contains("Taller")) << "a parameter left at its default";
+    EXPECT_TRUE(first.contains("Página 1 de 2"));
+    EXPECT_TRUE(second.contains("Página 2 de 2"));
+
+    // The bank group starts on page 1 and ends on page 2, under its header again.
+    EXPECT_TRUE(first.contains("Banco Popular"));
+    EXPECT_TRUE(first.contains("1,475.65")) << "cash total";
+    ASSERT_GE(second.size(), 6);
+    EXPECT_EQ(second.mid(0, 6),
+              QStringList({"Fecha", "Referencia", "Monto", "Tasa", "Cuenta:", "Banco Popular"}));
+    EXPECT_TRUE(second.contains("9,766.39")) << "bank total";
+    EXPECT_TRUE(second.contains("5")) << "bank rows";
+
+    // Money adds exactly; in doubles the receivables total would come out .05.
+    double inDoubles = 0;
+    for (const char* amount : {"100000000000000.01", "0.01", "0.01"})
+        inDoubles += QString::fromLatin1(amount).toDouble();
+    ASSERT_NE(QString::number(inDoubles, 'f', 2), QStringLiteral("100000000000000.03"));
+    EXPECT_TRUE(second.contains("100,000,000,000,000.03")) << "receivables total";
+    EXPECT_TRUE(second.contains("100,000,000,011,242.07")) << "grand total";
+    EXPECT_TRUE(second.contains("11")) << "grand count";
+
+    // The page footer sits at the bottom of both pages (100 - 10 - 6 + 1 mm).
+    for (const auto& page : document.pages)
+        EXPECT_DOUBLE_EQ(page.items.back().rect.top(), 85);
+}
+
+TEST_F(ReportTest, MasterDetailPrintsEachEntryWithItsOwnLines) {
+    QImage logo(16, 16, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(folder_.filePath("Datos/Imagenes/logo.png")));
+
+    auto entries = std::make_shared<TableConnection>(QStringList{"ID", "FECHA", "REF"});
+    entries->addRow({1, QDate(2013, 1, 4), "Venta al contado"});
+    entries->addRow({2, QDate(2013, 1, 8), "Pago a proveedor"});
+    entries->addRow({3, QDate(2013, 1, 9), "Entrada sin líneas"});
+    // Lines out of entry order, keys of another integer type than the entries'.
+    auto lines =
+        std::make_shared<TableConnection>(QStringList{"ENTRADA", "CUENTA", "DEBITO", "CREDITO"});
+    lines->addRow({qlonglong(2), "Cuentas por Pagar", money("1200"), money("0")});
+    lines->addRow({qlonglong(1), "Caja", money("590"), money("0")});
+    lines->addRow({qlonglong(2), "Bancos", money("0"), money("1200")});
+    lines->addRow({qlonglong(1), "Ventas", money("0"), money("500")});
+    lines->addRow({qlonglong(1), "ITBIS por Pagar", money("0"), money("90")});
+    auto period = std::make_shared<TableConnection>(QStringList{"DESDE", "HASTA"});
+    period->addRow({QDate(2013, 1, 1), QDate(2013, 1, 31)});
+
+    engine_.open(QStringLiteral("rptPRUEBA2.rav"));
+    engine_.bind(QStringLiteral("ENTRADAS"), entries);
+    engine_.bind(QStringLiteral("lineas"), lines); // connection names ignore case
+    engine_.bind(QStringLiteral("PERIODO"), period);
+    const Document document = engine_.layOut();
+    ASSERT_EQ(document.pageCount(), 1);
+    EXPECT_NEAR(document.sizeMm.width(), 279.4, 0.1) << "Letter, landscape";
+    expectReference(renderText(document), QStringLiteral("rptPRUEBA2.txt"));
+
+    const QStringList all = texts(document.pages[0]);
+    EXPECT_EQ(all.count("Cuenta"), 2) << "the entry without lines has no line header";
+    EXPECT_TRUE(renderHtml(document).contains("src=\"data:image/png;base64,"));
+}
+
+TEST_F(ReportTest, RtfOpensAndHoldsTheRows) {
+    const QByteArray rtf = renderRtf(movementsReport().layOut());
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.trimmed().endsWith('}'));
+    EXPECT_EQ(rtf.count('{'), rtf.count('}'));
+    EXPECT_EQ(rtf.count("\\page\n"), 1) << "two pages";
+    for (const char* row : {"Caja General", "Apertura de caja", "1,250.50", "58.25",
+                            "Dep\\u243?sito", "100,000,000,011,242.07", "P\\u225?gina 2 de 2"})
+        EXPECT_TRUE(rtf.contains(row)) << row;
+}
+
+TEST_F(ReportTest, PdfExportHoldsTheRows) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = folder_.filePath(QStringLiteral("movimientos.pdf"));
+    movementsReport().exportTo(ExportFormat::Pdf, pdf);
+
+    QProcess process;
+    process.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << "two pages";
+    for (const char* row : {"Caja General", "Cobro factura 118", "1,475.65", "Banco Popular",
+                            "100,000,000,011,242.07", "Página 1 de 2", "Página 2 de 2"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row;
+}
+
+TEST_F(ReportTest, MistakesAreClearErrors) {
+    installProject("rptMAL", "<report><detail connection=\"X\" height=\"5\"><param name=\"P\" "
+                             "x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></detail></report>");
+    installProject("rptROTO", "<report><title height=\"5\"><text x=\"0\" y=\"0\" w=\"5\" h=\"5\">"
+                              "sin cerrar</title></report>");
+    installProject("rptRARO", "<report><title height=\"5\"><texto/></title></report>");
+    auto withoutRate =
+        std::make_shared<TableConnection>(QStringList{"CUENTA", "FECHA", "REFERENCIA", "MONTO"});
+    struct Case {
+        const char* what;
+        std::function<void(ReportEngine&)> action;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing project", [](ReportEngine& e) { e.open("rptNOEXISTE"); },
+         "No se encontró el reporte rptNOEXISTE"},
+        {"name outside the report folder", [](ReportEngine& e) { e.open("../rptPRUEBA"); },
+         "Nombre de reporte no válido"},
+        {"unbound connection",
+         [](ReportEngine& e) {
+             e.open("rptPRUEBA");
+             e.layOut();
+         },
+         "la conexión de datos MOVIMIENTOS no está enlazada"},
+        {"unknown field",
+         [&](ReportEngine& e) {
+             e.open("rptPRUEBA");
+             e.bind("MOVIMIENTOS", withoutRate);
+             e.layOut();
+         },
+         "el campo TASA no existe en la conexión de datos MOVIMIENTOS"},
+        {"unknown parameter",
+         [](ReportEngine& e) {
+             e.open("rptPRUEBA");
+             e.setParameter("Fecha", "01/01/2013");
+         },
+         "El reporte rptPRUEBA no tiene el parámetro Fecha"},
+        {"undeclared parameter in the project", [](ReportEngine& e) { e.open("rptMAL"); },
+         "el parámetro \"P\" no está declarado"},
+        {"malformed project", [](ReportEngine& e) { e.open("rptROTO"); },
+         "El reporte rptROTO no es válido"},
+        {"unknown item", [](ReportEngine& e) { e.open("rptRARO"); },
+         "elemento desconocido <texto>"},
+        {"missing image",
+         [](ReportEngine& e) {
+             e.open("rptPRUEBA2");
+             e.bind("ENTRADAS",
+                    std::make_shared<TableConnection>(QStringList{"ID", "FECHA", "REF"}));
+             e.bind("LINEAS", std::make_shared<TableConnection>(
+                                  QStringList{"ENTRADA", "CUENTA", "DEBITO", "CREDITO"}));
+             e.bind("PERIODO", std::make_shared<TableConnection>(QStringList{"DESDE", "HASTA"}));
+             e.layOut();
+         },
+         "no se encontró la imagen"},
+        {"run without a project", [](ReportEngine& e) { e.layOut(); }, "No hay un reporte abierto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportEngine engine(folder_.path());
+        try {
+            c.action(engine);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(dynamic_cast<const ReportError*>(&error));
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.message)))
+                << error.what();
+        }
+    }
+}
+
+TEST_F(ReportTest, PageSetupIsReadAsWritten) {
+    struct Case {
+        const char* page;
+        QSizeF size;
+        QMarginsF margins;
+    };
+    const Case cases[] = {
+        {"<page/>", {210, 297}, {10, 10, 10, 10}},
+        {"<page size=\"Letter\" orientation=\"landscape\" left=\"5\" top=\"6\" right=\"7\" "
+         "bottom=\"8\"/>",
+         {279.4, 215.9},
+         {5, 6, 7, 8}},
+        {"<page size=\"custom\" width=\"210\" height=\"140\"/>", {210, 140}, {10, 10, 10, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const Project project =
+            parseProject(QByteArray("<report>") + c.page + "</report>", QStringLiteral("rptX"));
+        EXPECT_NEAR(project.pageSizeMm().width(), c.size.width(), 0.1);
+        EXPECT_NEAR(project.pageSizeMm().height(), c.size.height(), 0.1);
+        EXPECT_EQ(project.margins, c.margins);
+    }
+    EXPECT_THROW(parseProject("<report><page size=\"A5\"/></report>", "rptX"), ReportError);
+    EXPECT_THROW(parseProject("<report><page left=\"120\" right=\"100\"/></report>", "rptX"),
+                 ReportError);
+}
+
+TEST_F(ReportTest, PreviewShowsTheLaidOutPages) {
+    QPointer<ReportPreview> preview = movementsReport().preview();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->document().pageCount(), 2);
+    EXPECT_EQ(preview->currentPage(), 0);
+    const QSize normal = preview->pageImage().size();
+    EXPECT_GT(preview->pageImage().width(), 0);
+
+    preview->showPage(5);
+    EXPECT_EQ(preview->currentPage(), 1) << "stays on the last page";
+    preview->setZoom(2);
+    EXPECT_NEAR(preview->pageImage().width(), normal.width() * 2, 2);
+
+    // Something was drawn: the page is not blank.
+    QImage page = preview->pageImage();
+    bool inked = false;
+    for (int y = 0; y < page.height() && !inked; y += 2)
+        for (int x = 0; x < page.width() && !inked; x += 2)
+            inked = page.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(inked);
+
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview) << "the preview deletes itself on close";
+}
+
+TEST(ReportProjects, EveryInstalledProjectLoads) {
+    const QDir dir(QStringLiteral(REPORT_PROJECTS));
+    for (const QString& file : dir.entryList({QStringLiteral("*.rav")}, QDir::Files)) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_NO_THROW(loadProject(dir.filePath(file)));
+    }
+}
+
+// A Dataset as a connection: every row read through its pages, calculated
+// fields included, and the window's current row left where it was.
+TEST(DatasetConnectionTest, ReadsAllRowsAndLeavesTheCurrentRow) {
+    using namespace tallora::data;
+    auto& installation = tallora::testing::TestInstallation::get();
+    for (const QString& database : {installation.mainDatabase(), installation.mirrorDatabase()})
+        installation.adminConnection()->exec(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID_R INT NOT NULL AUTO_INCREMENT "
+                           "PRIMARY KEY, GRP_R VARCHAR(10) NOT NULL, MNT_R DECIMAL(19,4) NOT NULL) "
+                           "ENGINE=InnoDB")
+                .arg(Connection::qualified(database, "T_RPT")));
+    installation.clearTables({"T_RPT"});
+    Connection& db = installation.connection();
+    const char* amounts[] = {
+        "100000000000000.01", "0.01", "0.01", "10.10", "20.20", "0.3333", "0.3333"};
+    for (int i = 0; i < 7; ++i)
+        db.exec("INSERT INTO T_RPT (GRP_R, MNT_R) VALUES (?, ?)",
+                {i < 3 ? "A" : "B", QString::fromLatin1(amounts[i])});
+
+    Dataset rows(db);
+    rows.setPaging(2, 2); // the report reads past what the dataset keeps
+    rows.addCalculatedField("DOBLE_R", FieldType::Money, [](const RowRef& r) {
+        return QVariant::fromValue(r.value("MNT_R").value<Money>() * 2);
+    });
+    TableOptions byKey;
+    byKey.orderBy = "ID_R";
+    rows.openTable("T_RPT", byKey);
+    rows.setPosition(1);
+
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("Datos/Reportes");
+    QFile project(folder.filePath("Datos/Reportes/rptGRUPOS.rav"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(R"(<report>
+  <detail connection="FILAS">
+    <group field="GRP_R">
+      <footer height="5">
+        <field name="GRP_R" x="0" y="0" w="10" h="5"/>
+        <sum field="MNT_R" format="money" x="10" y="0" w="50" h="5" align="right"/>
+        <sum field="DOBLE_R" format="money" x="60" y="0" w="50" h="5" align="right"/>
+        <count x="110" y="0" w="10" h="5" align="right"/>
+      </footer>
+    </group>
+  </detail>
+</report>)");
+    project.close();
+
+    ReportEngine engine(folder.path());
+    engine.open("rptGRUPOS");
+    engine.bind("FILAS", rows);
+    EXPECT_EQ(renderText(engine.layOut()).toStdString(),
+              "A       100,000,000,000,000.03   200,000,000,000,000.06    3\n"
+              "B                        30.97                    61.93    4\n");
+    EXPECT_EQ(rows.position(), 1);
+    EXPECT_EQ(rows.state(), DatasetState::Browse);
+    EXPECT_EQ(rows.field("MNT_R").asMoney(), Money::parse("0.01"));
+
+    rows.close();
+    EXPECT_THROW(engine.layOut(), ReportError)
+        << "a closed dataset is an error, not an empty report";
+}
+
+} // namespace
