@@ -50,15 +50,15 @@ class Dataset;
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
 struct TableOptions {
-    QString filter;        // SQL condition written by code, values as `?` placeholders
-    QVariantList params;   // values of the filter's placeholders
-    QString orderBy;       // column list written by code ("FCH_DRO DESC, ID_DRO")
-    QString database;      // empty: the connection's own database (else, e.g., the mirror)
+    QString filter = {};        // SQL condition written by code, values as `?` placeholders
+    QVariantList params = {};   // values of the filter's placeholders
+    QString orderBy = {};       // column list written by code ("FCH_DRO DESC, ID_DRO")
+    QString database = {};      // empty: the connection's own database (else, e.g., the mirror)
 };
 
 struct QueryOptions {
-    QVariantList params;
-    QString updateTable;   // table that post/delete write, when the query is editable
+    QVariantList params = {};
+    QString updateTable = {};   // table that post/delete write, when the query is editable
 };
 
 struct LocateOptions {

@@ -1,0 +1,63 @@
+#include "Application.h"
+
+#include "Dialogs.h"
+#include "data/DataError.h"
+
+#include <QLocale>
+
+namespace tallora::ui {
+
+Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv) {
+    setTitle(title);
+    fixFormats();
+}
+
+QString Application::title() {
+    return QCoreApplication::applicationName();
+}
+
+void Application::setTitle(const QString& title) {
+    // Not the display name: on X11 that would be appended to every caption.
+    QCoreApplication::setApplicationName(title);
+}
+
+void Application::fixFormats() {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::DominicanRepublic));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportException(std::current_exception());
+        return false;
+    }
+}
+
+QString exceptionMessage(std::exception_ptr exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const data::DataError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Error inesperado");
+    }
+}
+
+void reportException(std::exception_ptr exception) {
+    error(exceptionMessage(exception));
+}
+
+bool runReportingErrors(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (...) {
+        reportException(std::current_exception());
+        return false;
+    }
+}
+
+} // namespace tallora::ui

@@ -1,0 +1,100 @@
+#include "ChildWindow.h"
+
+#include "Application.h"
+#include "data/Dataset.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace tallora::ui {
+
+ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent), body_(new QWidget) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWidget(body_);
+}
+
+void ChildWindow::setClientSize(int width, int height) {
+    clientSize_ = QSize(width, height);
+    fixedSize_ = false;
+    applyClientSize();
+}
+
+void ChildWindow::setFixedClientSize(int width, int height) {
+    clientSize_ = QSize(width, height);
+    fixedSize_ = true;
+    setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    applyClientSize();
+}
+
+QSize ChildWindow::clientSize() const {
+    return body_->size();
+}
+
+void ChildWindow::showEvent(QShowEvent* event) {
+    QMdiSubWindow::showEvent(event);
+    // The frame's size is known only once the window sits in an MDI area.
+    if (contentsMargins() != appliedFrame_)
+        applyClientSize();
+}
+
+void ChildWindow::applyClientSize() {
+    if (!clientSize_.isValid())
+        return;
+    const QMargins frame = contentsMargins();
+    appliedFrame_ = frame;
+    const QSize outer(clientSize_.width() + frame.left() + frame.right(),
+                      clientSize_.height() + frame.top() + frame.bottom());
+    if (fixedSize_)
+        setFixedSize(outer);
+    else
+        resize(outer);
+}
+
+void ChildWindow::setOpenedBy(QAction* item) {
+    ui::disableWhileOpen(this, item);
+}
+
+void ChildWindow::disableWhileOpen(QAction* item) {
+    ui::disableWhileOpen(this, item);
+}
+
+void ChildWindow::disableWhileOpen(QWidget* widget) {
+    ui::disableWhileOpen(this, widget);
+}
+
+void ChildWindow::setOpener(QWidget* list, data::Dataset* dataset) {
+    disableOpenerWhileOpen(this, list, dataset);
+}
+
+void disableWhileOpen(QObject* window, QAction* item) {
+    if (!item)
+        return;
+    item->setEnabled(false);
+    QObject::connect(window, &QObject::destroyed, item, [item] { item->setEnabled(true); });
+}
+
+void disableWhileOpen(QObject* window, QWidget* widget) {
+    if (!widget)
+        return;
+    widget->setEnabled(false);
+    QObject::connect(window, &QObject::destroyed, widget, [widget] { widget->setEnabled(true); });
+}
+
+void disableOpenerWhileOpen(QObject* window, QWidget* opener, data::Dataset* dataset) {
+    if (opener)
+        opener->setEnabled(false);
+    QPointer<QWidget> list(opener);
+    QPointer<data::Dataset> data(dataset);
+    QObject::connect(window, &QObject::destroyed, [list, data] {
+        // Runs while the window is being destroyed: nothing may leave it.
+        runReportingErrors([&] {
+            if (data && data->isEditing())
+                data->cancel();
+        });
+        if (list)
+            list->setEnabled(true);
+    });
+}
+
+} // namespace tallora::ui

@@ -1,0 +1,289 @@
+#pragma once
+// Data-aware controls: each shows one field of a dataset's current row and
+// writes what the user changes into it. The first change of a browsing
+// dataset puts it in edit state (Dataset::edit()), as the original's controls
+// did; nothing is posted. The controls follow the dataset: a new current row,
+// a re-read, a changed value, a new state. Every control also works unbound.
+//
+//   auto* txtNombre = new LineEdit(body());
+//   txtNombre->bind(data.DAT_CTC, "NOM_CTC");            // max length from the column
+//   auto* txtTelefono = new LineEdit(body());
+//   txtTelefono->setEditMask("!\\(999\\)999\\-9999;1;_");
+//   txtTelefono->bind(data.DAT_PVD, "TEL_PVD");
+//   auto* cbxClase = new LookupCombo(body());
+//   cbxClase->setList(data.CTC_CSE, "ID_CSE", "DSC_CSE");  // lists the classes
+//   cbxClase->bind(data.DAT_CTC, "CSE_CTC");                // stores the chosen key
+//   auto* grdDatos = new Grid(data.DAT_CTC, {{"IDN_CTC", "Codigo", 90}, ...}, body());
+//   auto* speCodigo = new SpinEdit(body());
+//   speCodigo->setBounds(1, 999999999);
+//   connect(speCodigo, &SpinEdit::enterPressed, this, &TfrmBus_CTC::cmdBuscarClick);
+//
+// A value the field refuses (a text too long, an edit the dataset refuses)
+// throws from the handler, so the default error dialog shows it; the control
+// then shows the field's value again. A line edit whose text does not read as
+// the field's kind (a half-typed date) writes nothing and shows the field's
+// value again when it loses the focus. A form's own handler connected to a
+// control's signal (activated, clicked, ...) runs after the field was written.
+
+#include "EditMask.h"
+#include "data/DatasetModel.h"
+#include "data/FieldType.h"
+#include "data/Formats.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace tallora::data {
+class Dataset;
+}
+
+namespace tallora::ui {
+
+// The link of one control to one field; the controls below own one each.
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    // `refresh` shows the field's value in the control.
+    explicit FieldLink(std::function<void()> refresh);
+
+    // The field need not exist before the dataset is opened.
+    void bind(data::Dataset& dataset, const QString& field);
+    void unbind();
+    bool isBound() const { return !dataset_.isNull(); }
+    data::Dataset* dataset() const { return dataset_; }
+    QString field() const { return field_; }
+
+    // The field's value in the current row; null when unbound, closed or absent.
+    QVariant value() const;
+    // The field's kind and length (Other and 0 until the dataset is open).
+    data::FieldType type() const;
+    int length() const;
+
+    // Writes the value into the current row, putting a browsing dataset in
+    // edit state first. An exception leaves after the control was refreshed.
+    void write(const QVariant& value);
+    bool isWriting() const { return writing_; }
+    // Shows the field's value now, unless this control is the one writing.
+    void refresh();
+
+private:
+    QPointer<data::Dataset> dataset_;
+    QString field_;
+    std::function<void()> refresh_;
+    QList<QMetaObject::Connection> connections_;
+    bool writing_ = false;
+};
+
+// A read-only grid on a dataset; its current row is the dataset's.
+class Grid : public QTableView {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr);
+    Grid(data::Dataset& dataset, const QList<data::GridColumn>& columns, QWidget* parent = nullptr);
+    void setDataset(data::Dataset& dataset, const QList<data::GridColumn>& columns);
+    data::DatasetModel* datasetModel() const { return model_; }
+
+private:
+    data::DatasetModel* model_ = nullptr;
+};
+
+// A line edit: texts, numbers, money, dates. An edit mask in the original's
+// notation (EditMask.h) decides what the field stores; upper case and
+// password echo as the forms ask. Bound to a text column, the maximum length
+// is the column's unless the form sets one (setMaxLength()).
+class LineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LineEdit(QWidget* parent = nullptr);
+
+    void bind(data::Dataset& dataset, const QString& field);
+    FieldLink& link() { return link_; }
+
+    // Throws std::invalid_argument for a mask that cannot be read; empty removes it.
+    void setEditMask(const QString& mask);
+    const std::optional<EditMask>& editMask() const { return mask_; }
+    // The stored text: what displayText() shows, less the mask's literals when
+    // the mask says so (the text itself without a mask).
+    QString storedText() const;
+    void setStoredText(const QString& text);
+
+    // Typed letters become capitals.
+    void setUpperCase(bool upperCase);
+    bool isUpperCase() const { return upperCase_; }
+    // Typed characters are shown as "*"-like dots.
+    void setPassword(bool password) { setEchoMode(password ? Password : Normal); }
+    // How the field's value is shown (Plain: money and dates in their fixed formats).
+    void setDisplayFormat(data::DisplayFormat format);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showField();
+    void userEdited();
+    void updateInputRules();
+    // The value the text stands for in the field's kind; nothing when it does not read.
+    std::optional<QVariant> parsedValue() const;
+
+    FieldLink link_;
+    std::optional<EditMask> mask_;
+    bool upperCase_ = false;
+    data::DisplayFormat format_ = data::DisplayFormat::Plain;
+    data::FieldType rulesType_ = data::FieldType::Other;
+};
+
+// A multi-line text.
+class Memo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit Memo(QWidget* parent = nullptr);
+    void bind(data::Dataset& dataset, const QString& field);
+    FieldLink& link() { return link_; }
+    // 0: no limit (bound to a text column: the column's length unless set).
+    void setMaxLength(int length);
+    int maxLength() const;
+
+private:
+    void showField();
+    void userEdited();
+
+    FieldLink link_;
+    int maxLength_ = 0;
+    bool maxLengthSet_ = false;
+    bool showing_ = false;
+};
+
+// A drop-down list of the rows of a lookup dataset, showing `displayField`;
+// choosing one stores its `keyField` in the bound field.
+class LookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit LookupCombo(QWidget* parent = nullptr);
+    void setList(data::Dataset& list, const QString& keyField, const QString& displayField);
+    void bind(data::Dataset& dataset, const QString& field);
+    FieldLink& link() { return link_; }
+
+    // The key of the item shown (null when none).
+    QVariant currentKey() const;
+    // Shows the item with this key (none when no row has it).
+    void setCurrentKey(const QVariant& key);
+
+signals:
+    // The user chose an item; its key is already in the bound field.
+    void keyChosen(const QVariant& key);
+
+private:
+    void fillList();
+    void showField();
+
+    FieldLink link_;
+    QPointer<data::Dataset> list_;
+    QString keyField_;
+    QString displayField_;
+    QList<QMetaObject::Connection> listConnections_;
+    bool filling_ = false;
+};
+
+// A check box on a 0/1 flag (or Boolean) field: checked is 1.
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(const QString& text = {}, QWidget* parent = nullptr);
+    void bind(data::Dataset& dataset, const QString& field);
+    FieldLink& link() { return link_; }
+
+private:
+    void showField();
+    FieldLink link_;
+};
+
+// A group of radio buttons, one per item; bound, each item stands for a value
+// of the field (by default its index).
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit RadioGroup(const QString& title = {}, QWidget* parent = nullptr);
+    void setItems(const QStringList& captions, const QVariantList& values = {});
+    void bind(data::Dataset& dataset, const QString& field);
+    FieldLink& link() { return link_; }
+
+    // The checked item; -1 when none.
+    int itemIndex() const;
+    void setItemIndex(int index);
+    QRadioButton* button(int index) const;
+    // Shown as usual, but the user cannot change it.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return readOnly_; }
+
+signals:
+    // The user checked an item; its value is already in the bound field.
+    void itemChosen(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showField();
+    void userChose(int index);
+
+    FieldLink link_;
+    QButtonGroup* buttons_;
+    QVariantList values_;
+    bool readOnly_ = false;
+};
+
+// A whole-number box with bounds, whose Enter key acts (enterPressed).
+class SpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit SpinEdit(QWidget* parent = nullptr);
+    // As the original: bounds 0 and 0 mean no bounds.
+    void setBounds(int minimum, int maximum);
+    // At most this many characters typed.
+    void setMaxLength(int length);
+    void bind(data::Dataset& dataset, const QString& field);
+    FieldLink& link() { return link_; }
+
+signals:
+    void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showField();
+    FieldLink link_;
+    bool showing_ = false;
+};
+
+// A date box "dd/MM/yyyy" with a calendar; bound, an empty field shows blank.
+class DateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DateEdit(QWidget* parent = nullptr);
+    void bind(data::Dataset& dataset, const QString& field);
+    FieldLink& link() { return link_; }
+    // The date shown; null when blank.
+    QDate value() const;
+    void setValue(const QDate& date);
+
+private:
+    void showField();
+    FieldLink link_;
+    bool showing_ = false;
+};
+
+} // namespace tallora::ui

@@ -1,0 +1,138 @@
+#include "MainWindow.h"
+
+#include "ChildWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace tallora::ui {
+
+// --- LogoMdiArea ------------------------------------------------------------
+
+LogoMdiArea::LogoMdiArea(QWidget* parent) : QMdiArea(parent) {}
+
+void LogoMdiArea::setLogo(const QPixmap& logo) {
+    logo_ = logo;
+    viewport()->update();
+}
+
+QRect LogoMdiArea::logoRect() const {
+    if (logo_.isNull())
+        return {};
+    const QRect area = viewport()->rect();
+    const QSize size = logo_.size().scaled(area.size(), Qt::KeepAspectRatio);
+    return QRect(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
+}
+
+void LogoMdiArea::paintEvent(QPaintEvent* event) {
+    QMdiArea::paintEvent(event);
+    if (logo_.isNull())
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(logoRect(), logo_);
+}
+
+// --- StatusPanels -----------------------------------------------------------
+
+StatusPanels::StatusPanels(const QList<Panel>& panels, int firstPanelMargin, QWidget* parent)
+    : QWidget(parent), firstPanelMargin_(firstPanelMargin) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const Panel& panel : panels) {
+        auto* label = new QLabel(panel.text, this);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setFixedWidth(panel.width);
+        layout->addWidget(label);
+        labels_.append(label);
+    }
+    layout->addStretch();
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+QString StatusPanels::text(int panel) const {
+    return labels_.at(panel)->text();
+}
+
+void StatusPanels::setText(int panel, const QString& text) {
+    labels_.at(panel)->setText(text);
+}
+
+int StatusPanels::panelWidth(int panel) const {
+    return labels_.at(panel)->width();
+}
+
+void StatusPanels::setPanelWidth(int panel, int width) {
+    labels_.at(panel)->setFixedWidth(std::max(0, width));
+}
+
+void StatusPanels::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (firstPanelMargin_ >= 0 && !labels_.isEmpty())
+        setPanelWidth(0, width() - firstPanelMargin_);
+}
+
+// --- MdiMainWindow ----------------------------------------------------------
+
+MdiMainWindow::MdiMainWindow(QWidget* parent) : QMainWindow(parent), mdiArea_(new LogoMdiArea) {
+    auto* client = new QWidget;
+    layout_ = new QVBoxLayout(client);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(mdiArea_, 1);
+    setCentralWidget(client);
+}
+
+QSize MdiMainWindow::logoAreaSize() const {
+    return mdiArea_->size();
+}
+
+StatusPanels* MdiMainWindow::addStatusPanels(const QList<StatusPanels::Panel>& panels,
+                                             int firstPanelMargin) {
+    auto* bar = new StatusPanels(panels, firstPanelMargin);
+    layout_->addWidget(bar);
+    return bar;
+}
+
+void MdiMainWindow::setFixedClientSize(int width, int height) {
+    centralWidget()->setFixedSize(width, height);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void MdiMainWindow::showChild(ChildWindow* child) {
+    mdiArea_->addSubWindow(child);
+    child->show();
+}
+
+// --- menus ------------------------------------------------------------------
+
+namespace {
+
+QAction* topItem(QMenuBar* menuBar, int index) {
+    const QList<QAction*> items = menuBar->actions();
+    if (index < 0 || index >= items.size())
+        throw std::out_of_range("top menu item " + std::to_string(index) + " does not exist");
+    return items.at(index);
+}
+
+} // namespace
+
+void setTopMenusEnabled(QMenuBar* menuBar, bool enabled, int lastIndex) {
+    topItem(menuBar, lastIndex);
+    for (int i = 0; i <= lastIndex; ++i)
+        topItem(menuBar, i)->setEnabled(enabled);
+}
+
+bool isTopMenuEnabled(QMenuBar* menuBar, int index) {
+    return topItem(menuBar, index)->isEnabled();
+}
+
+} // namespace tallora::ui

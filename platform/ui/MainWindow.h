@@ -1,0 +1,108 @@
+#pragma once
+// The multiple-document main window of every program.
+//
+//   class TfrmMen_ITG : public tallora::ui::MdiMainWindow {
+//       TfrmMen_ITG() {
+//           setLogo(QPixmap(folder + "/Datos/Imagenes/logo.png"));          // imgLogo
+//           stbMensajeria = addStatusPanels({{"Ultimo Mensaje: No hay Mensajes", 365},
+//                                            {"Menjs. no Leidos: 0", 120}}, 135);
+//           stbIntegrador = addStatusPanels({{"Usuario:", 270}, {"Fecha:", 105},
+//                                            {"Hora:", 110}}, 225);
+//           ... menus on menuBar() ...
+//           setTopMenusEnabled(menuBar(), false, 2);                       // estmenu
+//       }
+//   };
+//
+// Child windows are ChildWindow (ChildWindow.h), shown with showChild().
+
+#include <QList>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QString>
+
+class QLabel;
+class QMenuBar;
+class QVBoxLayout;
+
+namespace tallora::ui {
+
+class ChildWindow;
+
+// The MDI client area, with a logo drawn behind the children: centred and
+// scaled proportionally to fill the area.
+class LogoMdiArea : public QMdiArea {
+    Q_OBJECT
+public:
+    explicit LogoMdiArea(QWidget* parent = nullptr);
+    void setLogo(const QPixmap& logo);
+    QPixmap logo() const { return logo_; }
+    // Where the logo is drawn in the viewport's coordinates.
+    QRect logoRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap logo_;
+};
+
+// A status bar of fixed-width panels. With a margin, the first panel follows
+// the bar's width (its width is the bar's width less the margin).
+class StatusPanels : public QWidget {
+    Q_OBJECT
+public:
+    struct Panel {
+        QString text;
+        int width = 0;
+    };
+    explicit StatusPanels(const QList<Panel>& panels, int firstPanelMargin = -1,
+                          QWidget* parent = nullptr);
+
+    int count() const { return int(labels_.size()); }
+    QString text(int panel) const;
+    void setText(int panel, const QString& text);
+    int panelWidth(int panel) const;
+    void setPanelWidth(int panel, int width);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<QLabel*> labels_;
+    int firstPanelMargin_;
+};
+
+class MdiMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MdiMainWindow(QWidget* parent = nullptr);
+
+    LogoMdiArea* mdiArea() const { return mdiArea_; }
+    void setLogo(const QPixmap& logo) { mdiArea_->setLogo(logo); }
+    // The size of the logo picture's control: the client area under the menu
+    // and above the status bars (what the placement formulas call the logo's height).
+    QSize logoAreaSize() const;
+
+    // Adds a status bar below the client area and below those added before.
+    StatusPanels* addStatusPanels(const QList<StatusPanels::Panel>& panels,
+                                  int firstPanelMargin = -1);
+
+    // Client area (below the menu, status bars included) of w by h that the
+    // user cannot resize; the maximise button goes. Call it before showing.
+    void setFixedClientSize(int width, int height);
+
+    // Shows `child` in the MDI area.
+    void showChild(ChildWindow* child);
+
+private:
+    LogoMdiArea* mdiArea_;
+    QVBoxLayout* layout_;
+};
+
+// Enables or disables the top menu items 0 to lastIndex (the forms' `estmenu`).
+// Throws std::out_of_range for an index the menu bar does not have.
+void setTopMenusEnabled(QMenuBar* menuBar, bool enabled, int lastIndex);
+bool isTopMenuEnabled(QMenuBar* menuBar, int index);
+
+} // namespace tallora::ui

@@ -1,0 +1,366 @@
+// A small demonstration of each data-aware control on a real dataset: the
+// user's change reaches the dataset (and, posted, the database); a new
+// current row reaches the control.
+
+#include "ui/DataControls.h"
+#include "Printing.h"
+#include "TestInstallation.h"
+#include "data/Dataset.h"
+#include "ui/ChildWindow.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tallora::ui;
+using tallora::data::Connection;
+using tallora::data::Dataset;
+using tallora::data::DatasetState;
+using tallora::data::Money;
+using tallora::testing::TestInstallation;
+
+class DataControls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto admin = TestInstallation::get().adminConnection();
+        admin->exec("DROP TABLE IF EXISTS UI_DEM");
+        admin->exec("DROP TABLE IF EXISTS UI_CLS");
+        admin->exec("CREATE TABLE UI_CLS (ID_CLS SMALLINT UNSIGNED NOT NULL PRIMARY KEY, "
+                    "DSC_CLS VARCHAR(30) NOT NULL)");
+        admin->exec(
+            "CREATE TABLE UI_DEM (ID_DEM INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+            "NOM_DEM VARCHAR(20) NOT NULL DEFAULT '', TEL_DEM VARCHAR(13), "
+            "RNC_DEM VARCHAR(11), MNT_DEM DECIMAL(19,4) NOT NULL DEFAULT 0, FCH_DEM DATE, "
+            "EST_DEM VARCHAR(2) NOT NULL DEFAULT 'AC', ACT_DEM SMALLINT NOT NULL DEFAULT 0, "
+            "COD_CLS SMALLINT UNSIGNED NOT NULL DEFAULT 1, DSC_DEM VARCHAR(40), "
+            "CNT_DEM INT)");
+        TestInstallation::get().connection().forgetTableInfo();
+    }
+
+    void SetUp() override {
+        db.exec("DELETE FROM UI_DEM");
+        db.exec("DELETE FROM UI_CLS");
+        db.exec("INSERT INTO UI_CLS VALUES (1, 'Activos'), (2, 'Pasivos'), (3, 'Capital')");
+        db.exec("INSERT INTO UI_DEM (NOM_DEM, TEL_DEM, RNC_DEM, MNT_DEM, FCH_DEM, EST_DEM, "
+                "ACT_DEM, COD_CLS, DSC_DEM, CNT_DEM) VALUES "
+                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {"ANA",
+                 "(809)555-0001",
+                 "00100000001",
+                 "10.5000",
+                 QDate(2024, 1, 31),
+                 "AC",
+                 1,
+                 2,
+                 "Primera",
+                 5,
+                 "PEDRO",
+                 "(829)555-0002",
+                 "40212345671",
+                 "1234567.8900",
+                 QDate(2023, 12, 1),
+                 "IC",
+                 0,
+                 3,
+                 "Segunda",
+                 7});
+        tallora::data::TableOptions byKey;
+        byKey.orderBy = "ID_DEM";
+        demo.openTable("UI_DEM", byKey);
+        byKey.orderBy = "ID_CLS";
+        classes.openTable("UI_CLS", byKey);
+        firstId = demo.value("ID_DEM").toInt();
+    }
+
+    QVariant stored(const char* column, int id) {
+        return db.scalar(QString("SELECT %1 FROM UI_DEM WHERE ID_DEM = ?").arg(column), {id});
+    }
+
+    static void retype(QLineEdit& edit, const QString& text) {
+        edit.setFocus();
+        edit.selectAll();
+        QTest::keyClicks(&edit, text);
+    }
+
+    Connection& db = TestInstallation::get().connection();
+    Dataset demo{db};
+    Dataset classes{db};
+    int firstId = 0;
+};
+
+TEST_F(DataControls, ALineEditWritesItsFieldAndFollowsTheCurrentRow) {
+    LineEdit txtNombre;
+    txtNombre.bind(demo, "NOM_DEM");
+    txtNombre.show();
+    EXPECT_EQ(txtNombre.text(), "ANA");
+    EXPECT_EQ(txtNombre.maxLength(), 20); // the column's
+
+    retype(txtNombre, "MARIA");
+    EXPECT_EQ(demo.state(), DatasetState::Edit); // typing put the dataset in edit
+    EXPECT_EQ(demo.value("NOM_DEM").toString(), "MARIA");
+    EXPECT_EQ(stored("NOM_DEM", firstId).toString(), "ANA"); // nothing posted yet
+    demo.post();
+    EXPECT_EQ(stored("NOM_DEM", firstId).toString(), "MARIA");
+
+    demo.next();
+    EXPECT_EQ(txtNombre.text(), "PEDRO");
+    // Another hand changes the field: the edit shows it.
+    demo.edit();
+    demo.setValue("NOM_DEM", "JUAN");
+    EXPECT_EQ(txtNombre.text(), "JUAN");
+    demo.cancel();
+    EXPECT_EQ(txtNombre.text(), "PEDRO");
+
+    // A new row shows its defaults and takes what is typed.
+    demo.append();
+    EXPECT_EQ(txtNombre.text(), "");
+    retype(txtNombre, "LUISA");
+    EXPECT_EQ(demo.state(), DatasetState::Insert);
+    demo.post();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM UI_DEM WHERE NOM_DEM = 'LUISA'").toInt(), 1);
+}
+
+TEST_F(DataControls, MaskedEditsStoreTheirTextWithOrWithoutLiterals) {
+    LineEdit txtTelefono;
+    txtTelefono.setEditMask("!\\(999\\)999\\-9999;1;_");
+    txtTelefono.bind(demo, "TEL_DEM");
+    LineEdit txtRNC;
+    txtRNC.setEditMask("999\\-9999999\\-9;0;_");
+    txtRNC.bind(demo, "RNC_DEM");
+    LineEdit txtFecha;
+    txtFecha.setEditMask("!99/99/0000;1;_");
+    txtFecha.bind(demo, "FCH_DEM");
+    EXPECT_EQ(txtTelefono.displayText(), "(809)555-0001");
+    EXPECT_EQ(txtRNC.displayText(), "001-0000000-1");
+    EXPECT_EQ(txtFecha.displayText(), "31/01/2024");
+
+    retype(txtTelefono, "8095551234");
+    retype(txtRNC, "40212345671");
+    retype(txtFecha, "05032024");
+    EXPECT_EQ(demo.value("TEL_DEM").toString(), "(809)555-1234");
+    EXPECT_EQ(demo.value("RNC_DEM").toString(), "40212345671");
+    EXPECT_EQ(demo.value("FCH_DEM").toDate(), QDate(2024, 3, 5));
+    demo.post();
+    EXPECT_EQ(stored("TEL_DEM", firstId).toString(), "(809)555-1234");
+    EXPECT_EQ(stored("RNC_DEM", firstId).toString(), "40212345671");
+    EXPECT_EQ(stored("FCH_DEM", firstId).toDate(), QDate(2024, 3, 5));
+
+    demo.next();
+    EXPECT_EQ(txtRNC.displayText(), "402-1234567-1");
+    EXPECT_EQ(txtFecha.displayText(), "01/12/2023");
+}
+
+TEST_F(DataControls, HalfTypedValuesAreNotWrittenAndShowTheFieldAgainOnLeaving) {
+    QWidget window;
+    LineEdit txtFecha(&window);
+    txtFecha.setEditMask("!99/99/0000;1;_");
+    txtFecha.bind(demo, "FCH_DEM");
+    LineEdit txtMonto(&window);
+    txtMonto.bind(demo, "MNT_DEM");
+    LineEdit other(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(txtMonto.text(), "10.50");
+
+    retype(txtFecha, "310220"); // 31/02/20__: not a date
+    EXPECT_EQ(demo.value("FCH_DEM").toDate(), QDate(2024, 1, 31));
+    other.setFocus();
+    EXPECT_EQ(txtFecha.displayText(), "31/01/2024");
+
+    retype(txtMonto, "1,500.5");
+    EXPECT_EQ(demo.value("MNT_DEM").value<Money>(), Money::parse("1500.5"));
+    retype(txtMonto, "abc"); // letters are not typed into a money box
+    EXPECT_EQ(txtMonto.text(), "1,500.5");
+    QTest::keyClick(&txtMonto, Qt::Key_Backspace); // all selected: emptied
+    EXPECT_EQ(txtMonto.text(), "");
+    EXPECT_TRUE(demo.value("MNT_DEM").isNull());
+    retype(txtMonto, "1234567.891");
+    other.setFocus();
+    EXPECT_EQ(txtMonto.text(), "1,234,567.89");
+    EXPECT_EQ(demo.value("MNT_DEM").value<Money>(), Money::parse("1234567.891"));
+}
+
+TEST_F(DataControls, AMemoWritesUpToTheColumnsLength) {
+    Memo memDescripcion;
+    memDescripcion.bind(demo, "DSC_DEM");
+    EXPECT_EQ(memDescripcion.toPlainText(), "Primera");
+    EXPECT_EQ(memDescripcion.maxLength(), 40);
+    memDescripcion.selectAll();
+    memDescripcion.insertPlainText(QString("Linea uno\nLinea dos que sigue y sigue y sigue"));
+    EXPECT_EQ(demo.value("DSC_DEM").toString(), "Linea uno\nLinea dos que sigue y sigue y ");
+    EXPECT_EQ(memDescripcion.toPlainText().size(), 40);
+    demo.next();
+    EXPECT_EQ(memDescripcion.toPlainText(), "Segunda");
+    EXPECT_EQ(demo.state(), DatasetState::Browse); // moving posted the edit
+    EXPECT_EQ(stored("DSC_DEM", firstId).toString().size(), 40);
+}
+
+TEST_F(DataControls, ALookupComboListsTheLookupAndStoresTheKey) {
+    LookupCombo cbxClase;
+    cbxClase.setList(classes, "ID_CLS", "DSC_CLS");
+    cbxClase.bind(demo, "COD_CLS");
+    QSignalSpy chosen(&cbxClase, &LookupCombo::keyChosen);
+    cbxClase.show();
+    ASSERT_EQ(cbxClase.count(), 3);
+    EXPECT_EQ(cbxClase.currentText(), "Pasivos");
+
+    QTest::keyClick(&cbxClase, Qt::Key_Down); // the user picks "Capital"
+    EXPECT_EQ(demo.value("COD_CLS").toInt(), 3);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toInt(), 3);
+    demo.post();
+    EXPECT_EQ(stored("COD_CLS", firstId).toInt(), 3);
+
+    demo.next();
+    EXPECT_EQ(cbxClase.currentText(), "Capital");
+    // A key the lookup does not hold shows nothing; a new lookup row is listed.
+    demo.edit();
+    demo.setValue("COD_CLS", 4);
+    EXPECT_EQ(cbxClase.currentIndex(), -1);
+    classes.append();
+    classes.setValue("ID_CLS", 4);
+    classes.setValue("DSC_CLS", "Costos");
+    classes.post();
+    EXPECT_EQ(cbxClase.count(), 4);
+    EXPECT_EQ(cbxClase.currentText(), "Costos");
+}
+
+TEST_F(DataControls, ACheckBoxStoresOneOrZero) {
+    CheckBox chkActivo("Activo");
+    chkActivo.bind(demo, "ACT_DEM");
+    chkActivo.show();
+    EXPECT_TRUE(chkActivo.isChecked());
+    QTest::mouseClick(&chkActivo, Qt::LeftButton);
+    EXPECT_EQ(demo.value("ACT_DEM").toInt(), 0);
+    demo.post();
+    EXPECT_EQ(stored("ACT_DEM", firstId).toInt(), 0);
+    demo.next();
+    EXPECT_FALSE(chkActivo.isChecked());
+    QTest::mouseClick(&chkActivo, Qt::LeftButton);
+    EXPECT_EQ(demo.value("ACT_DEM").toInt(), 1);
+}
+
+TEST_F(DataControls, ARadioGroupStoresTheValueOfTheCheckedItem) {
+    RadioGroup rgpEstado("Estado");
+    rgpEstado.setItems({"Activa", "Inactiva", "Cerrada"}, {"AC", "IC", "CE"});
+    rgpEstado.bind(demo, "EST_DEM");
+    QSignalSpy chosen(&rgpEstado, &RadioGroup::itemChosen);
+    rgpEstado.show();
+    EXPECT_EQ(rgpEstado.itemIndex(), 0);
+
+    QTest::mouseClick(rgpEstado.button(2), Qt::LeftButton);
+    EXPECT_EQ(demo.value("EST_DEM").toString(), "CE");
+    EXPECT_EQ(chosen.size(), 1);
+    demo.post();
+    EXPECT_EQ(stored("EST_DEM", firstId).toString(), "CE");
+
+    demo.next();
+    EXPECT_EQ(rgpEstado.itemIndex(), 1);
+    // Read-only: shown, but a click changes nothing.
+    rgpEstado.setReadOnly(true);
+    QTest::mouseClick(rgpEstado.button(0), Qt::LeftButton);
+    EXPECT_EQ(rgpEstado.itemIndex(), 1);
+    EXPECT_EQ(demo.value("EST_DEM").toString(), "IC");
+    EXPECT_EQ(demo.state(), DatasetState::Browse);
+}
+
+TEST_F(DataControls, ASpinEditKeepsItsBoundsAndActsOnEnter) {
+    SpinEdit speCodigo;
+    speCodigo.setBounds(1, 999999999);
+    speCodigo.setMaxLength(9);
+    speCodigo.bind(demo, "CNT_DEM");
+    QSignalSpy enter(&speCodigo, &SpinEdit::enterPressed);
+    speCodigo.show();
+    EXPECT_EQ(speCodigo.value(), 5);
+
+    speCodigo.selectAll();
+    QTest::keyClicks(&speCodigo, "1234567890");
+    QTest::keyClick(&speCodigo, Qt::Key_Return);
+    EXPECT_EQ(enter.size(), 1);
+    EXPECT_EQ(speCodigo.value(), 123456789);
+    EXPECT_EQ(demo.value("CNT_DEM").toInt(), 123456789);
+    demo.next();
+    EXPECT_EQ(speCodigo.value(), 7);
+
+    SpinEdit unbounded; // bounds 0 and 0: none
+    unbounded.setValue(-5);
+    EXPECT_EQ(unbounded.value(), -5);
+    unbounded.setValue(2000000000);
+    EXPECT_EQ(unbounded.value(), 2000000000);
+}
+
+TEST_F(DataControls, ADateEditShowsAnEmptyDateBlankAndWritesTheChosenDate) {
+    DateEdit txtFecha;
+    txtFecha.bind(demo, "FCH_DEM");
+    EXPECT_EQ(txtFecha.value(), QDate(2024, 1, 31));
+    EXPECT_EQ(txtFecha.text(), "31/01/2024");
+    txtFecha.setValue(QDate(2024, 2, 29));
+    EXPECT_EQ(demo.value("FCH_DEM").toDate(), QDate(2024, 2, 29));
+    txtFecha.setValue(QDate());
+    EXPECT_TRUE(demo.value("FCH_DEM").isNull());
+    EXPECT_EQ(txtFecha.text().trimmed(), "");
+    demo.post();
+    EXPECT_TRUE(stored("FCH_DEM", firstId).isNull());
+    demo.next();
+    EXPECT_EQ(txtFecha.value(), QDate(2023, 12, 1));
+}
+
+TEST_F(DataControls, TheGridsCurrentRowIsTheDatasets) {
+    Grid grdDatos(demo, {{"ID_DEM", "ID#", 40},
+                         {"NOM_DEM", "Nombre", 120},
+                         {"MNT_DEM", "Monto", 90, tallora::data::DisplayFormat::Money}});
+    LineEdit txtNombre;
+    txtNombre.bind(demo, "NOM_DEM");
+    grdDatos.resize(400, 200);
+    grdDatos.show();
+    ASSERT_EQ(grdDatos.model()->rowCount(), 2);
+    EXPECT_EQ(grdDatos.model()->index(1, 2).data().toString(), "1,234,567.89");
+    EXPECT_EQ(grdDatos.currentIndex().row(), 0);
+    EXPECT_EQ(grdDatos.columnWidth(1), 120);
+
+    demo.next();
+    EXPECT_EQ(grdDatos.currentIndex().row(), 1);
+    const QRect firstRow = grdDatos.visualRect(grdDatos.model()->index(0, 1));
+    QTest::mouseClick(grdDatos.viewport(), Qt::LeftButton, {}, firstRow.center());
+    EXPECT_EQ(demo.position(), 0);
+    EXPECT_EQ(txtNombre.text(), "ANA");
+}
+
+TEST_F(DataControls, AChangeTheDatasetRefusesIsShownAndUndoneInTheControl) {
+    Dataset query(db);
+    query.openQuery("SELECT ID_DEM, NOM_DEM FROM UI_DEM ORDER BY ID_DEM"); // read-only
+    LineEdit txtNombre;
+    txtNombre.bind(query, "NOM_DEM");
+    txtNombre.show();
+    ScriptedDialogs dialogs;
+    dialogs.expectError("Esta consulta es de solo lectura");
+    txtNombre.setFocus();
+    txtNombre.selectAll();
+    QTest::keyClick(&txtNombre, Qt::Key_X);
+    EXPECT_EQ(txtNombre.text(), "ANA");
+    EXPECT_EQ(query.state(), DatasetState::Browse);
+}
+
+TEST_F(DataControls, ClosingAnEditWindowCancelsItsUnsavedEditAndEnablesItsList) {
+    auto* list = new ChildWindow;
+    auto* editor = new ChildWindow;
+    auto* txtNombre = new LineEdit(editor->body());
+    txtNombre->bind(demo, "NOM_DEM");
+    demo.edit();
+    editor->setOpener(list, &demo);
+    list->show();
+    editor->show();
+    EXPECT_FALSE(list->isEnabled());
+    retype(*txtNombre, "SIN GUARDAR");
+    EXPECT_EQ(demo.value("NOM_DEM").toString(), "SIN GUARDAR");
+
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(demo.state(), DatasetState::Browse);
+    EXPECT_EQ(demo.value("NOM_DEM").toString(), "ANA");
+    EXPECT_EQ(stored("NOM_DEM", firstId).toString(), "ANA");
+    EXPECT_TRUE(list->isEnabled());
+    delete list;
+}

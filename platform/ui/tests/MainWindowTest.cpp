@@ -1,0 +1,238 @@
+#include "ui/MainWindow.h"
+#include "ui/ChildWindow.h"
+#include "ui/Geometry.h"
+#include "ui/ScriptedDialogs.h"
+#include "ui/Timers.h"
+
+#include "Printing.h"
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tallora::ui;
+
+namespace {
+
+void processDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+TEST(MainWindow, EnablesTopMenuItemsByIndex) {
+    MdiMainWindow window;
+    for (const char* caption : {"&Mensajeria Interna", "&Usuarios", "&Salir"})
+        window.menuBar()->addMenu(caption);
+
+    setTopMenusEnabled(window.menuBar(), false, 2);
+    for (int i = 0; i <= 2; ++i)
+        EXPECT_FALSE(isTopMenuEnabled(window.menuBar(), i)) << i;
+    setTopMenusEnabled(window.menuBar(), true, 1);
+    EXPECT_TRUE(isTopMenuEnabled(window.menuBar(), 0));
+    EXPECT_TRUE(isTopMenuEnabled(window.menuBar(), 1));
+    EXPECT_FALSE(isTopMenuEnabled(window.menuBar(), 2));
+    EXPECT_THROW(setTopMenusEnabled(window.menuBar(), true, 3), std::out_of_range);
+    EXPECT_FALSE(isTopMenuEnabled(window.menuBar(), 2));
+}
+
+TEST(MainWindow, StatusPanelsKeepTheirWidthsAndTheFirstFollowsTheBar) {
+    MdiMainWindow window;
+    StatusPanels* messages = window.addStatusPanels(
+        {{"Ultimo Mensaje: No hay Mensajes", 365}, {"Menjs. no Leidos: 0", 120}}, 135);
+    StatusPanels* session =
+        window.addStatusPanels({{"Usuario:", 270}, {"Fecha:", 105}, {"Hora:", 110}}, 225);
+    window.setFixedClientSize(737, 390);
+    window.show();
+
+    EXPECT_EQ(session->width(), 737);
+    EXPECT_EQ(session->panelWidth(0), 737 - 225);
+    EXPECT_EQ(session->panelWidth(1), 105);
+    EXPECT_EQ(session->panelWidth(2), 110);
+    EXPECT_EQ(messages->panelWidth(0), 737 - 135);
+    EXPECT_EQ(messages->panelWidth(1), 120);
+    // The message bar sits above the session bar, both below the logo.
+    EXPECT_LT(messages->y(), session->y());
+    EXPECT_EQ(window.logoAreaSize().height() + messages->height() + session->height(), 390);
+    EXPECT_EQ(window.centralWidget()->size(), QSize(737, 390));
+
+    session->setText(0, "Usuario: ANA");
+    EXPECT_EQ(session->text(0), "Usuario: ANA");
+}
+
+TEST(MainWindow, TheLogoFillsTheClientAreaCentredAndProportional) {
+    LogoMdiArea area;
+    area.resize(400, 400);
+    area.show();
+    QPixmap logo(200, 100);
+    logo.fill(Qt::red);
+    area.setLogo(logo);
+    const QRect viewport = area.viewport()->rect();
+    const QRect drawn = area.logoRect();
+    EXPECT_EQ(drawn.width(), viewport.width());
+    EXPECT_EQ(drawn.height(), viewport.width() / 2);
+    EXPECT_EQ(drawn.center(), viewport.center());
+
+    const QImage shot = area.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(viewport.center()), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(viewport.center().x(), drawn.top() - 5), QColor(Qt::red));
+}
+
+// --- child windows ------------------------------------------------------------
+
+class ChildWindows : public ::testing::Test {
+protected:
+    MdiMainWindow main;
+    QAction* item = nullptr;
+    void SetUp() override {
+        item = main.menuBar()->addMenu("&Mantenimiento")->addAction("&Catalogo de Cuentas");
+        main.resize(800, 600);
+        main.show();
+    }
+};
+
+TEST_F(ChildWindows, TheItemThatOpenedAWindowStaysDisabledUntilItClosesItself) {
+    QPointer<ChildWindow> child = new ChildWindow;
+    child->setWindowTitle("Mantenimiento - Catalogo de Cuentas");
+    child->setOpenedBy(item);
+    main.showChild(child);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1);
+
+    // The form closes itself (its "&Cancelar"): the window goes and frees itself.
+    EXPECT_TRUE(child->close());
+    processDeletes();
+    EXPECT_TRUE(child.isNull());
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(item->isEnabled());
+}
+
+TEST_F(ChildWindows, AWindowThatRefusesToCloseKeepsItsItemDisabled) {
+    struct Refusing : ChildWindow {
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    QPointer<ChildWindow> child = new Refusing;
+    child->setOpenedBy(item);
+    main.showChild(child);
+    EXPECT_FALSE(child->close());
+    processDeletes();
+    ASSERT_FALSE(child.isNull());
+    EXPECT_FALSE(item->isEnabled());
+    delete child;
+    EXPECT_TRUE(item->isEnabled());
+}
+
+TEST_F(ChildWindows, AnEditWindowDisablesItsListUntilItCloses) {
+    auto* list = new ChildWindow;
+    main.showChild(list);
+    QPointer<ChildWindow> editor = new ChildWindow;
+    QAction* other = main.menuBar()->addAction("&Bandeja de Entrada");
+    editor->setOpener(list);
+    editor->disableWhileOpen(other);
+    main.showChild(editor);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_FALSE(other->isEnabled());
+    editor->close();
+    processDeletes();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_TRUE(other->isEnabled());
+}
+
+TEST_F(ChildWindows, AFixedClientAreaHasTheGivenSizeInsideItsFrame) {
+    auto* login = new ChildWindow;
+    login->setWindowTitle("Inicio de Sesion");
+    login->setFixedClientSize(209, 161);
+    main.showChild(login);
+    EXPECT_EQ(login->clientSize(), QSize(209, 161));
+    EXPECT_GT(login->height(), 161); // a caption bar above the client area
+    EXPECT_EQ(login->minimumSize(), login->maximumSize());
+    EXPECT_FALSE(login->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    // Placed by the start-up formulas, in the MDI area's coordinates.
+    const QPoint at = centredOffset(main.logoAreaSize(), login->size());
+    login->move(at);
+    EXPECT_EQ(login->pos(), at);
+}
+
+// --- geometry -----------------------------------------------------------------
+
+TEST(Geometry, DivTruncatesTowardZero) {
+    struct Case {
+        int dividend, divisor, quotient;
+    };
+    for (const Case c : {Case{7, 2, 3}, Case{-7, 2, -3}, Case{7, -2, -3}, Case{-1, 2, 0},
+                         Case{0, 2, 0}, Case{1024 + 768 - 600 - 161, 2, 515}})
+        EXPECT_EQ(truncatingDiv(c.dividend, c.divisor), c.quotient)
+            << c.dividend << " div " << c.divisor;
+    // A login taller than the logo lands above it: (390 - 400) div 2 = -5.
+    EXPECT_EQ(centredOffset(QSize(737, 390), QSize(217, 400)), QPoint(260, -5));
+}
+
+// --- timers -------------------------------------------------------------------
+
+TEST(Timers, AHandlerShowingAModalDialogIsNotReenteredByItsTicksNorByADirectCall) {
+    QTimer tmrMensajeria;
+    tmrMensajeria.setInterval(1);
+    QTimer tmrSesion; // another handler that runs the first one "once at once"
+    tmrSesion.setInterval(1);
+    int entries = 0;
+    int inside = 0;
+    int deepest = 0;
+    int sessionTicks = 0;
+    TimerHandler* mensajeria = nullptr;
+    mensajeria = new TimerHandler(&tmrMensajeria, [&] {
+        ++entries;
+        ++inside;
+        deepest = std::max(deepest, inside);
+        if (entries == 1) {
+            // The modal question runs the event loop while it waits: the other
+            // timer goes on ticking and calls this handler directly.
+            QEventLoop modal;
+            QObject::connect(&tmrSesion, &QTimer::timeout, &modal, [&] {
+                if (sessionTicks >= 5)
+                    modal.quit();
+            });
+            modal.exec();
+        }
+        --inside;
+    });
+    QObject::connect(&tmrSesion, &QTimer::timeout, [&] {
+        ++sessionTicks;
+        mensajeria->run();
+    });
+    QEventLoop loop;
+    QObject::connect(&tmrSesion, &QTimer::timeout, &loop, [&] {
+        if (entries >= 3)
+            loop.quit();
+    });
+    tmrMensajeria.start();
+    tmrSesion.start();
+    loop.exec();
+    EXPECT_EQ(deepest, 1);
+    EXPECT_GE(sessionTicks, 5);
+    EXPECT_FALSE(mensajeria->isRunning());
+}
+
+TEST(Timers, AHandlerThatThrowsRunsAgainOnTheNextTick) {
+    QTimer timer;
+    timer.setInterval(1);
+    int entries = 0;
+    QEventLoop loop;
+    new TimerHandler(&timer, [&] {
+        if (++entries == 2)
+            loop.quit();
+        throw std::runtime_error("Tabla DAT_MSJ no disponible");
+    });
+    ScriptedDialogs dialogs;
+    dialogs.expectError("Tabla DAT_MSJ no disponible").expectError("Tabla DAT_MSJ no disponible");
+    timer.start();
+    loop.exec();
+    timer.stop();
+    EXPECT_EQ(entries, 2);
+}
