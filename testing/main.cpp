@@ -1,6 +1,6 @@
-// The ui tests run on the suite's own Application, whose event dispatch is
-// the default error dialog, and with a presenter that fails any dialog a test
-// did not script.
+// The main of the test binaries: the suite's own Application (its event
+// dispatch is the default error dialog) and a presenter that fails any dialog
+// a test did not script; widgets run offscreen under CTest.
 
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"

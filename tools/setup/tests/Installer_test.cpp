@@ -1,0 +1,517 @@
+#include "tools/setup/Installer.h"
+
+#include "ENC_DAT.h"
+#include "data/Command.h"
+#include "data/ConfigFile.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "testing/TestInstallation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using tallora::data::Command;
+using tallora::data::ConfigFile;
+using tallora::data::Connection;
+using tallora::data::DataError;
+using tallora::data::DataSources;
+using tallora::install::Installer;
+using tallora::install::InstallError;
+using tallora::install::InstallMode;
+using tallora::install::InstallOptions;
+using tallora::testing::TestInstallation;
+
+const QStringList SchemaTables{"ALM_DTA", "DAT_MSJ", "DAT_PMT", "DAT_SMOD", "DAT_USR",
+                               "MSJ_DTA", "MSJ_EST", "USR_BTR", "USR_USG"};
+
+std::unique_ptr<Connection> serverAdmin() {
+    return std::make_unique<Connection>(TestInstallation::adminDataSource(),
+                                        QStringLiteral("information_schema"));
+}
+
+int count(Connection& db, const QString& sql, const QVariantList& params = {}) {
+    return db.scalar(sql, params).toInt();
+}
+
+// An installation of one test, with names no other test or binary uses,
+// dropped with its account and files at the end of the test.
+class Installation {
+public:
+    Installation() {
+        const QString prefix =
+            QStringLiteral("s%1%2")
+                .arg(QString::number(::getpid(), 36))
+                .arg(QString::number(QRandomGenerator::system()->generate64() % 0xFFFFFFFFFFull,
+                                     36));
+        options.server = TestInstallation::adminDataSource();
+        options.mainDatabase = prefix + QStringLiteral("_m");
+        options.mirrorDatabase = prefix + QStringLiteral("_e");
+        options.account = prefix + QStringLiteral("_a");
+        options.settingsPath = folder.filePath(QStringLiteral("conf/datasources.cnf"));
+        options.programFolder = folder.filePath(QStringLiteral("bin"));
+        options.login = QStringLiteral("jefe");
+        options.adminPassword = QStringLiteral("Clave de prueba 1");
+        prefix_ = prefix;
+    }
+    // By the names made here: a test may have spoilt the options.
+    ~Installation() {
+        auto admin = serverAdmin();
+        for (const QString& suffix : {QStringLiteral("_m"), QStringLiteral("_e")})
+            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1")
+                            .arg(Connection::quoted(prefix_ + suffix)));
+        admin->exec(QStringLiteral("DROP USER IF EXISTS '%1_a'@'localhost'").arg(prefix_));
+    }
+
+    void install(InstallMode mode = InstallMode::New) {
+        InstallOptions o = options;
+        o.mode = mode;
+        Installer(o, [this](const QString& text) { messages << text; }).run();
+    }
+
+    // As the programs connect: configuration file plus settings file.
+    std::unique_ptr<Connection> connectAsPrograms() const {
+        return std::make_unique<Connection>(
+            DataSources::load(options.settingsPath),
+            ConfigFile::read(ConfigFile::pathIn(options.programFolder)));
+    }
+    std::unique_ptr<Connection> connectAsAdmin() const {
+        return std::make_unique<Connection>(options.server, options.mainDatabase,
+                                            options.mirrorDatabase);
+    }
+    QString accountPassword() const {
+        return DataSources::load(options.settingsPath).dataSource(options.mainDatabase).password;
+    }
+    // Whether either database of this installation is on the server.
+    bool onServer() const {
+        auto admin = serverAdmin();
+        return Installer::databaseExists(*admin, prefix_ + QStringLiteral("_m")) ||
+               Installer::databaseExists(*admin, prefix_ + QStringLiteral("_e"));
+    }
+
+    QTemporaryDir folder;
+    InstallOptions options;
+    QStringList messages;
+
+private:
+    QString prefix_;
+};
+
+// One new installation, checked from several sides.
+class NewInstallation : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        installation = new Installation;
+        installation->install();
+    }
+    static void TearDownTestSuite() {
+        delete installation;
+        installation = nullptr;
+    }
+    static Installation* installation;
+};
+Installation* NewInstallation::installation = nullptr;
+
+TEST_F(NewInstallation, BothDatabasesHoldTheSchemaAndTheCodeRows) {
+    auto db = installation->connectAsAdmin();
+    for (const QString& database :
+         {installation->options.mainDatabase, installation->options.mirrorDatabase}) {
+        SCOPED_TRACE(database.toStdString());
+        for (const QString& table : SchemaTables)
+            EXPECT_NO_THROW(db->tableInfo(table, database)) << table.toStdString();
+
+        Command states(*db, QStringLiteral("SELECT ID_EST, DSC_EST FROM %1 ORDER BY ID_EST")
+                                .arg(Connection::qualified(database, QStringLiteral("MSJ_EST"))));
+        states.exec();
+        QStringList names;
+        while (states.next())
+            names << states.value(0).toString() + QLatin1Char('=') + states.value(1).toString();
+        EXPECT_EQ(names, QStringList({"1=No Leido", "2=Leido", "3=Borrado"}));
+
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOM_USG FROM %1 WHERE ID_USG = 1")
+                                 .arg(Connection::qualified(database, QStringLiteral("USR_USG"))))
+                      .toString(),
+                  QStringLiteral("Administrador"));
+        EXPECT_EQ(count(*db, QStringLiteral(
+                                 "SELECT COUNT(*) FROM %1 WHERE ID_USG IN (2, 3) AND NOM_USG <> ''")
+                                 .arg(Connection::qualified(database, QStringLiteral("USR_USG")))),
+                  2);
+    }
+}
+
+TEST_F(NewInstallation, EachDatabaseHasItsParameterRow) {
+    auto db = installation->connectAsAdmin();
+    const struct {
+        QString database;
+        int book;
+    } cases[] = {{installation->options.mainDatabase, 1},
+                 {installation->options.mirrorDatabase, 2}};
+    for (const auto& c : cases) {
+        Command q(*db, QStringLiteral("SELECT CON_PMT, IMP_PMT, EBD_PMT, CGM_PMT, ANC_PMT FROM %1")
+                           .arg(Connection::qualified(c.database, QStringLiteral("DAT_PMT"))));
+        q.exec();
+        ASSERT_TRUE(q.next()) << c.database.toStdString();
+        EXPECT_EQ(q.value(0).toInt(), c.book);
+        EXPECT_EQ(q.value(1).toInt(), 18);
+        EXPECT_EQ(q.value(2).toInt() + q.value(3).toInt() + q.value(4).toInt(), 0);
+        EXPECT_FALSE(q.next()) << "one parameter row only";
+    }
+}
+
+TEST_F(NewInstallation, GeneralAdministratorIsUserOneInBothDatabases) {
+    auto db = installation->connectAsAdmin();
+    const QString password = installation->options.adminPassword;
+    QMap<QString, int> ids, twins;
+    for (const QString& database :
+         {installation->options.mainDatabase, installation->options.mirrorDatabase}) {
+        SCOPED_TRACE(database.toStdString());
+        const auto& info = db->tableInfo(QStringLiteral("DAT_USR"), database);
+        Command q(
+            *db,
+            QStringLiteral("SELECT * FROM %1").arg(Connection::qualified(database, "DAT_USR")));
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value("ID_USR").toInt(), 1);
+        EXPECT_EQ(q.value("USN_USR").toString(), QStringLiteral("JEFE"));
+        EXPECT_EQ(q.value("COD_USG").toInt(), 1);
+        EXPECT_EQ(q.value("CVM_USR").toString(), QString());
+        const QString stored = q.value("CNT_USR").toString();
+        EXPECT_NE(stored, password);
+        EXPECT_FALSE(stored.contains(password));
+        EXPECT_TRUE(PasswordMatches(stored, password));
+        EXPECT_FALSE(PasswordMatches(stored, QStringLiteral("test-admin")));
+        int rights = 0;
+        for (const auto& column : info.columns) {
+            if (!column.name.endsWith(QLatin1String("_EST")))
+                continue;
+            ++rights;
+            EXPECT_EQ(q.value(column.name).toInt(), 1) << column.name.toStdString();
+        }
+        EXPECT_EQ(rights, 67); // 65 module rights plus MAPT_EST and MAMT_EST
+        ids[database] = q.value("ID_USR").toInt();
+        twins[database] = q.value("IDC_DOC").toInt();
+        EXPECT_FALSE(q.next()) << "only user 1";
+    }
+    EXPECT_EQ(twins[installation->options.mainDatabase], ids[installation->options.mirrorDatabase]);
+    EXPECT_EQ(twins[installation->options.mirrorDatabase], ids[installation->options.mainDatabase]);
+}
+
+TEST_F(NewInstallation, MasterKeysAreUniqueButManyUsersMayHaveNone) {
+    auto db = installation->connectAsPrograms();
+    const QString insert = QStringLiteral("INSERT INTO DAT_USR (USN_USR, CVM_USR) VALUES (?, ?)");
+    db->exec(insert, {QStringLiteral("SINCLAVE1"), QStringLiteral("")});
+    db->exec(insert, {QStringLiteral("SINCLAVE2"), QStringLiteral("")});
+    const QString key = HashMasterKey(QByteArray(32, '\x07'), QStringLiteral("maestra"));
+    db->exec(insert, {QStringLiteral("CONCLAVE1"), key});
+    try {
+        db->exec(insert, {QStringLiteral("CONCLAVE2"), key});
+        ADD_FAILURE() << "a second user with the same master key was stored";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23000"));
+    }
+    db->exec(QStringLiteral("DELETE FROM DAT_USR WHERE ID_USR <> 1"));
+}
+
+TEST_F(NewInstallation, AccountHasDataRightsOnlyOnBothDatabases) {
+    auto db = installation->connectAsPrograms();
+    const QString mirror = installation->options.mirrorDatabase;
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM DAT_USR")), 1);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM %1")
+                             .arg(Connection::qualified(mirror, "DAT_USR"))),
+              1);
+    db->exec(QStringLiteral("INSERT INTO USR_BTR (COD_USR, ACC_BTR) VALUES (?, ?)"), {1, "prueba"});
+    db->exec(QStringLiteral("INSERT INTO %1 (COD_USR, ACC_BTR) VALUES (?, ?)")
+                 .arg(Connection::qualified(mirror, "USR_BTR")),
+             {1, "prueba"});
+    EXPECT_EQ(
+        db->exec(QStringLiteral("UPDATE USR_BTR SET ACC_BTR = ? WHERE COD_USR = 1"), {"otra"}), 1);
+    EXPECT_EQ(db->exec(QStringLiteral("DELETE FROM USR_BTR")), 1);
+    EXPECT_EQ(
+        db->exec(QStringLiteral("DELETE FROM %1").arg(Connection::qualified(mirror, "USR_BTR"))),
+        1);
+    EXPECT_NO_THROW(db->exec(QStringLiteral("CREATE TEMPORARY TABLE TMP_PRB (A INT)")));
+
+    const char* refused[] = {
+        "CREATE TABLE NUEVA (A INT)",           "DROP TABLE USR_BTR",
+        "ALTER TABLE USR_BTR ADD COLUMN X INT", "GRANT SELECT ON *.* TO CURRENT_USER()",
+        "CREATE USER 'intruso'@'localhost'",    "SELECT COUNT(*) FROM mysql.user",
+    };
+    for (const char* sql : refused)
+        EXPECT_THROW(db->exec(QString::fromLatin1(sql)), DataError) << sql;
+    // The rights end at the two databases: not the neighbour whose name an
+    // unescaped '_' in the grant would have matched.
+    auto admin = serverAdmin();
+    const QString lookalike = mirror.left(mirror.size() - 2) + QStringLiteral("Xe");
+    admin->exec(QStringLiteral("CREATE DATABASE %1").arg(Connection::quoted(lookalike)));
+    admin->exec(
+        QStringLiteral("CREATE TABLE %1 (A INT)").arg(Connection::qualified(lookalike, "T")));
+    EXPECT_THROW(
+        db->exec(QStringLiteral("SELECT * FROM %1").arg(Connection::qualified(lookalike, "T"))),
+        DataError);
+    admin->exec(QStringLiteral("DROP DATABASE %1").arg(Connection::quoted(lookalike)));
+}
+
+TEST_F(NewInstallation, WritesTheSettingsAndConfigurationFiles) {
+    const InstallOptions& o = installation->options;
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(o.settingsPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const DataSources sources = DataSources::load(o.settingsPath);
+    for (const QString& group : {o.mainDatabase, o.mirrorDatabase}) {
+        const auto source = sources.dataSource(group);
+        EXPECT_EQ(source.user, o.account);
+        EXPECT_EQ(source.socket, o.server.socket);
+        EXPECT_EQ(source.password.size(), 48);
+    }
+    EXPECT_EQ(sources.dataSource(o.mainDatabase).password,
+              sources.dataSource(o.mirrorDatabase).password);
+    EXPECT_EQ(sources.installationSecret().size(), 32);
+
+    QFile config(ConfigFile::pathIn(o.programFolder));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_EQ(config.readAll(), (o.mainDatabase + "\r\n" + o.mirrorDatabase + "\r\n").toLatin1());
+    EXPECT_TRUE(QFileInfo(o.programFolder + "/Datos/Reportes").isDir());
+    EXPECT_TRUE(QFileInfo(o.programFolder + "/Datos/Imagenes").isDir());
+}
+
+TEST_F(NewInstallation, NeverShowsTheAccountPassword) {
+    const QString password = installation->accountPassword();
+    ASSERT_FALSE(password.isEmpty());
+    EXPECT_FALSE(installation->messages.isEmpty());
+    for (const QString& message : installation->messages)
+        EXPECT_FALSE(message.contains(password)) << message.toStdString();
+}
+
+TEST_F(NewInstallation, RefusesToOverwriteIt) {
+    const QByteArray settingsBefore = [&] {
+        QFile f(installation->options.settingsPath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    try {
+        installation->install(InstallMode::New);
+        FAIL() << "an existing installation was overwritten";
+    } catch (const InstallError& e) {
+        EXPECT_TRUE(e.message().contains(installation->options.mainDatabase))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String("--upgrade")));
+    }
+    auto db = installation->connectAsPrograms(); // the old password still works
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM DAT_USR WHERE ID_USR = 1")), 1);
+    QFile f(installation->options.settingsPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), settingsBefore);
+}
+
+TEST(Installer, RefusesWhenOnlyTheMirrorExists) {
+    Installation inst;
+    serverAdmin()->exec(
+        QStringLiteral("CREATE DATABASE %1").arg(Connection::quoted(inst.options.mirrorDatabase)));
+    EXPECT_THROW(inst.install(), InstallError);
+    EXPECT_EQ(count(*serverAdmin(),
+                    QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA "
+                                   "WHERE SCHEMA_NAME = ?"),
+                    {inst.options.mainDatabase}),
+              0);
+}
+
+TEST(Installer, ReplaceStartsAfresh) {
+    Installation inst;
+    inst.install();
+    const QString oldPassword = inst.accountPassword();
+    inst.connectAsPrograms()->exec(QStringLiteral("INSERT INTO DAT_MSJ (AST_MSJ) VALUES (?)"),
+                                   {"viejo"});
+
+    inst.options.adminPassword = QStringLiteral("otra clave");
+    inst.install(InstallMode::Replace);
+
+    auto db = inst.connectAsPrograms();
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM DAT_MSJ")), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM DAT_PMT")), 1);
+    EXPECT_TRUE(PasswordMatches(
+        db->scalar(QStringLiteral("SELECT CNT_USR FROM DAT_USR WHERE ID_USR = 1")).toString(),
+        QStringLiteral("otra clave")));
+    EXPECT_NE(inst.accountPassword(), oldPassword);
+}
+
+TEST(Installer, UpgradeAddsWhatIsMissingAndKeepsTheData) {
+    Installation inst;
+    inst.install();
+    const QString main = inst.options.mainDatabase;
+    const QString mirror = inst.options.mirrorDatabase;
+    {
+        auto admin = inst.connectAsAdmin();
+        // An installation made before these columns, index and table existed.
+        admin->exec(
+            QStringLiteral(
+                "ALTER TABLE %1 DROP INDEX CVM_UNQ, DROP COLUMN CVM_UNQ, DROP COLUMN TEL_USR")
+                .arg(Connection::qualified(main, "DAT_USR")));
+        admin->exec(QStringLiteral("DROP TABLE %1").arg(Connection::qualified(mirror, "MSJ_EST")));
+        admin->exec(QStringLiteral("DROP TABLE %1").arg(Connection::qualified(main, "ALM_DTA")));
+        admin->exec(QStringLiteral("DELETE FROM %1 WHERE ID_USG = 3")
+                        .arg(Connection::qualified(main, "USR_USG")));
+        admin->exec(QStringLiteral("UPDATE %1 SET NOM_USG = 'Jefes' WHERE ID_USG = 2")
+                        .arg(Connection::qualified(main, "USR_USG")));
+        admin->exec(
+            QStringLiteral("INSERT INTO %1 (USN_USR, NMR_USR) VALUES ('PEDRO', 'Pedro Perez')")
+                .arg(Connection::qualified(main, "DAT_USR")));
+    }
+    const QString settingsBefore = inst.accountPassword();
+
+    InstallOptions o = inst.options;
+    o.adminPassword.clear(); // an upgrade needs no password
+    o.mode = InstallMode::Upgrade;
+    QStringList messages;
+    Installer(o, [&](const QString& text) { messages << text; }).run();
+
+    auto db = inst.connectAsPrograms(); // same account, same password
+    EXPECT_EQ(inst.accountPassword(), settingsBefore);
+    EXPECT_GE(db->tableInfo("DAT_USR").indexOf("TEL_USR"), 0);
+    EXPECT_TRUE(db->tableInfo("DAT_USR")
+                    .columns[size_t(db->tableInfo("DAT_USR").indexOf("CVM_UNQ"))]
+                    .generated);
+    EXPECT_NO_THROW(db->tableInfo("ALM_DTA"));
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM %1")
+                             .arg(Connection::qualified(mirror, "MSJ_EST"))),
+              3);
+    // Code rows: the missing one is back, an existing one is left as it is.
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOM_USG FROM USR_USG WHERE ID_USG = 3")).toString(),
+              "Usuario");
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOM_USG FROM USR_USG WHERE ID_USG = 2")).toString(),
+              "Jefes");
+    // Rows kept, new column filled with its default, unique index back.
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NMR_USR FROM DAT_USR WHERE USN_USR = 'PEDRO'"))
+                  .toString(),
+              "Pedro Perez");
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT TEL_USR FROM DAT_USR WHERE USN_USR = 'PEDRO'"))
+                  .toString(),
+              "");
+    EXPECT_TRUE(PasswordMatches(
+        db->scalar(QStringLiteral("SELECT CNT_USR FROM DAT_USR WHERE ID_USR = 1")).toString(),
+        inst.options.adminPassword));
+    db->exec(QStringLiteral("UPDATE DAT_USR SET CVM_USR = 'abc' WHERE USN_USR = 'PEDRO'"));
+    EXPECT_THROW(db->exec(QStringLiteral("UPDATE DAT_USR SET CVM_USR = 'abc' WHERE ID_USR = 1")),
+                 DataError);
+    EXPECT_TRUE(messages.join('\n').contains("TEL_USR")) << messages.join('\n').toStdString();
+
+    // Upgrading what is already up to date changes nothing.
+    messages.clear();
+    Installer(o, [&](const QString& text) { messages << text; }).run();
+    EXPECT_FALSE(messages.join('\n').contains(QLatin1String("nueva")))
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM DAT_USR")), 2);
+}
+
+TEST(Installer, UpgradeNeedsAnInstallation) {
+    Installation inst;
+    EXPECT_THROW(inst.install(InstallMode::Upgrade), InstallError);
+    EXPECT_FALSE(inst.onServer());
+}
+
+TEST(Installer, RefusesBadOptionsBeforeTouchingTheServer) {
+    struct Case {
+        const char* what;
+        std::function<void(InstallOptions&)> change;
+    };
+    const Case cases[] = {
+        {"empty password", [](InstallOptions& o) { o.adminPassword.clear(); }},
+        {"account with a quote", [](InstallOptions& o) { o.account = "app'x"; }},
+        {"account too long", [](InstallOptions& o) { o.account = QString(33, 'a'); }},
+        {"host with a quote", [](InstallOptions& o) { o.accountHost = "local'host"; }},
+        {"database name with a dash", [](InstallOptions& o) { o.mainDatabase = "tallora-1"; }},
+        {"mirror named as the main database",
+         [](InstallOptions& o) { o.mirrorDatabase = o.mainDatabase.toUpper(); }},
+        {"login of blanks", [](InstallOptions& o) { o.login = "   "; }},
+        {"login longer than 20", [](InstallOptions& o) { o.login = QString(21, 'A'); }},
+        {"no settings path", [](InstallOptions& o) { o.settingsPath.clear(); }},
+    };
+    for (const Case& c : cases) {
+        Installation inst;
+        c.change(inst.options);
+        EXPECT_THROW(inst.install(), DataError) << c.what;
+        EXPECT_FALSE(inst.onServer()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(inst.options.settingsPath)) << c.what;
+    }
+}
+
+TEST(Installer, KeepsASettingsFileOfAnotherInstallation) {
+    Installation inst;
+    const QByteArray other = "[tallora]\nsocket = \"/x.sock\"\nuser = \"app\"\npassword = \"p\"\n";
+    QDir().mkpath(QFileInfo(inst.options.settingsPath).absolutePath());
+    QFile file(inst.options.settingsPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(other);
+    file.close();
+
+    try {
+        inst.install();
+        FAIL() << "the settings of another installation were overwritten";
+    } catch (const InstallError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("tallora"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(inst.onServer());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), other);
+}
+
+TEST(Installer, EmptyPasswordIsRefusedWithItsReason) {
+    Installation inst;
+    inst.options.adminPassword.clear();
+    try {
+        inst.install();
+        FAIL() << "installed with an empty password";
+    } catch (const InstallError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("contraseña")))
+            << e.message().toStdString();
+    }
+}
+
+// The program itself: password from standard input, a second run refused.
+TEST(SetupProgram, InstallsAndThenRefusesToOverwrite) {
+    Installation inst;
+    const InstallOptions& o = inst.options;
+    const QStringList args{"--socket",         o.server.socket, "--admin-user", o.server.user,
+                           "--database",       o.mainDatabase,  "--mirror",     o.mirrorDatabase,
+                           "--account",        o.account,       "--settings",   o.settingsPath,
+                           "--program-folder", o.programFolder, "--login",      "Maria",
+                           "--password-stdin"};
+    auto run = [&](QString* output) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("TALLORA_ADMIN_PASSWORD");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TALLORA_SETUP_PROGRAM), args);
+        p.write("secreto de Maria\n");
+        p.closeWriteChannel();
+        p.waitForFinished(120000);
+        *output = QString::fromUtf8(p.readAll());
+        return p.exitCode();
+    };
+    QString output;
+    ASSERT_EQ(run(&output), 0) << output.toStdString();
+    const QString accountPassword = inst.accountPassword();
+    EXPECT_FALSE(output.contains(accountPassword));
+    EXPECT_FALSE(output.contains("secreto de Maria"));
+    auto db = inst.connectAsPrograms();
+    EXPECT_EQ(db->scalar("SELECT USN_USR FROM DAT_USR WHERE ID_USR = 1").toString(), "MARIA");
+    EXPECT_TRUE(PasswordMatches(
+        db->scalar("SELECT CNT_USR FROM DAT_USR WHERE ID_USR = 1").toString(), "secreto de Maria"));
+
+    EXPECT_EQ(run(&output), 1);
+    EXPECT_TRUE(output.contains(o.mainDatabase)) << output.toStdString();
+    EXPECT_EQ(inst.accountPassword(), accountPassword);
+}
+
+} // namespace
