@@ -61,3 +61,27 @@ QString HashMasterKey(const QByteArray& installationSecret, const QString& maste
     sodium_memzero(&state, sizeof state);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(mac), sizeof mac).toHex());
 }
+
+QString ScramblePassword(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    const int n = int(text.size());
+    quint16 sum = 0;
+    for (QChar c : text)
+        sum = quint16(sum + c.unicode());
+    const quint16 m = quint16(sum / n);
+    QString result{QChar(m)};
+    for (QChar c : text)
+        result += QChar(quint16(c.unicode() + m));
+    return result;
+}
+
+QString UnscramblePassword(const QString& scrambled) {
+    if (scrambled.size() < 2)
+        return {};
+    const quint16 m = scrambled[0].unicode();
+    QString text;
+    for (qsizetype i = 1; i < scrambled.size(); ++i)
+        text += QChar(quint16(scrambled[i].unicode() - m));
+    return ScramblePassword(text) == scrambled ? text : QString();
+}

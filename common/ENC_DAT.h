@@ -27,3 +27,12 @@ bool PasswordMatches(const QString& storedHash, const QString& password);
 // (64 characters). An empty key gives an empty text: no key. Throws
 // data::DataError when the secret is empty.
 QString HashMasterKey(const QByteArray& installationSecret, const QString& masterKey);
+
+// The reversible encoding under which earlier installations stored passwords
+// and master keys. Kept only to read those values and convert them: the first
+// character is the 16-bit sum of the codes divided by the length, then every
+// character shifted up by it. "abc" gives "b" + U+00C3 U+00C4 U+00C5.
+QString ScramblePassword(const QString& text);
+// The text that ScramblePassword turned into `scrambled`; empty when
+// `scrambled` is not such a value.
+QString UnscramblePassword(const QString& scrambled);

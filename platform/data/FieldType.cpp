@@ -109,6 +109,9 @@ QVariant toBindValue(const QVariant& value) {
         return value.value<Money>().toSqlText();
     if (value.userType() == QMetaType::Bool)
         return value.toBool() ? 1 : 0;
+    // Qt Sql binds a null QString as NULL; an empty text is a text.
+    if (value.userType() == QMetaType::QString && value.toString().isNull())
+        return QString(QLatin1String(""));
     return value;
 }
 

@@ -288,6 +288,7 @@ void Installer::run() {
             admin.exec(createDatabaseSql(o.mirrorDatabase));
         }
         applySchema(o.server, {o.mainDatabase, o.mirrorDatabase}, progress_);
+        convertLegacyCredentials(admin);
         say(QStringLiteral("Esquema actualizado en %1 y %2; datos, cuenta y archivos sin cambios")
                 .arg(o.mainDatabase, o.mirrorDatabase));
         return;
@@ -309,6 +310,52 @@ void Installer::run() {
         break;
     }
     installNew(admin);
+}
+
+// Earlier installations stored passwords and master keys in the old reversible
+// encoding; they decode, so they become a password hash and a keyed hash.
+void Installer::convertLegacyCredentials(Connection& admin) {
+    const InstallOptions& o = options_;
+    QByteArray secret;
+    for (const QString& database : {o.mainDatabase, o.mirrorDatabase}) {
+        const QString users = Connection::qualified(database, QStringLiteral("DAT_USR"));
+        data::Command rows(admin, QStringLiteral("SELECT ID_USR, CNT_USR, CVM_USR FROM %1").arg(users));
+        rows.exec();
+        struct Change {
+            int id;
+            QString password, masterKey;
+        };
+        QList<Change> changes;
+        while (rows.next()) {
+            const QString storedPassword = rows.value(1).toString();
+            const QString storedKey = rows.value(2).toString();
+            Change c{rows.value(0).toInt(), {}, {}};
+            if (!storedPassword.isEmpty() && !storedPassword.startsWith(QLatin1String("$argon2")))
+                c.password = UnscramblePassword(storedPassword);
+            static const QRegularExpression keyedHash(QStringLiteral("^[0-9a-f]{64}$"));
+            if (!storedKey.isEmpty() && !keyedHash.match(storedKey).hasMatch())
+                c.masterKey = UnscramblePassword(storedKey);
+            if (!c.password.isEmpty() || !c.masterKey.isEmpty())
+                changes << c;
+        }
+        for (const Change& c : changes) {
+            if (!c.password.isEmpty())
+                admin.exec(QStringLiteral("UPDATE %1 SET CNT_USR = ? WHERE ID_USR = ?").arg(users),
+                           {HashPassword(c.password), c.id});
+            if (!c.masterKey.isEmpty()) {
+                if (secret.isEmpty())
+                    secret = data::DataSources::load(o.settingsPath.isEmpty() ? data::DataSources::defaultPath()
+                                                                              : o.settingsPath)
+                                 .installationSecret();
+                admin.exec(QStringLiteral("UPDATE %1 SET CVM_USR = ? WHERE ID_USR = ?").arg(users),
+                           {HashMasterKey(secret, c.masterKey), c.id});
+            }
+        }
+        if (!changes.isEmpty())
+            say(QStringLiteral("%1: %2 usuarios con claves del formato anterior convertidas")
+                    .arg(database)
+                    .arg(changes.size()));
+    }
 }
 
 void Installer::installNew(Connection& admin) {

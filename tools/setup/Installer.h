@@ -90,6 +90,7 @@ private:
     void say(const QString& text) const;
     void checkOptions();
     void checkSettingsFileIsOurs() const;
+    void convertLegacyCredentials(data::Connection& admin);
     void installNew(data::Connection& admin);
     void createAccount(data::Connection& admin, const QString& password);
     void writeRows();

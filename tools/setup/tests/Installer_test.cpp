@@ -413,6 +413,29 @@ TEST(Installer, UpgradeAddsWhatIsMissingAndKeepsTheData) {
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM DAT_USR")), 2);
 }
 
+TEST(Installer, UpgradeConvertsCredentialsOfTheOldEncoding) {
+    Installation inst;
+    inst.install();
+    {
+        auto admin = inst.connectAsAdmin();
+        admin->exec(QStringLiteral("INSERT INTO DAT_USR (USN_USR, CNT_USR, CVM_USR) VALUES ('VIEJO', ?, ?)"),
+                    {ScramblePassword("Clave2012"), ScramblePassword("maestra")});
+    }
+    InstallOptions o = inst.options;
+    o.adminPassword.clear();
+    o.mode = InstallMode::Upgrade;
+    Installer(o).run();
+    auto db = inst.connectAsPrograms();
+    const QString password = db->scalar("SELECT CNT_USR FROM DAT_USR WHERE USN_USR = 'VIEJO'").toString();
+    EXPECT_TRUE(PasswordMatches(password, "Clave2012"));
+    const QByteArray secret = DataSources::load(inst.options.settingsPath).installationSecret();
+    EXPECT_EQ(db->scalar("SELECT CVM_USR FROM DAT_USR WHERE USN_USR = 'VIEJO'").toString(),
+              HashMasterKey(secret, "maestra"));
+    // Values already converted are left alone.
+    EXPECT_TRUE(PasswordMatches(db->scalar("SELECT CNT_USR FROM DAT_USR WHERE ID_USR = 1").toString(),
+                                inst.options.adminPassword));
+}
+
 TEST(Installer, UpgradeNeedsAnInstallation) {
     Installation inst;
     EXPECT_THROW(inst.install(InstallMode::Upgrade), InstallError);

@@ -1,0 +1,113 @@
+#include "DataModule.h"
+
+#include "INC_SIS.h"
+#include "MainForm.h"
+#include "Program.h"
+#include "SIS_TKN.h"
+#include "data/Command.h"
+#include "data/ConfigFile.h"
+#include "data/DataError.h"
+#include "data/DataSources.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+
+#include <QPointer>
+#include <QTabWidget>
+
+using namespace tallora;
+
+TDataModule::TDataModule(TfrmMen& main, TfrmInc_SIS& splash, QStringList arguments)
+    : main_(main), splash_(&splash), arguments_(std::move(arguments)), handOverToken_(TakeHandOverToken()) {
+    main_.setDataModule(this);
+}
+
+TDataModule::~TDataModule() {
+    if (connection_) {
+        try {
+            closeTables();
+        } catch (...) {
+            // Closing at program end: nothing left to report to.
+        }
+    }
+    main_.setDataModule(nullptr);
+}
+
+data::Connection& TDataModule::SIS_BD() const {
+    if (!connection_)
+        throw data::DataError(QStringLiteral("No hay conexión con la base de datos"));
+    return *connection_;
+}
+
+void TDataModule::openTables(TfrmInc_SIS& splash) {
+    for (int i = 0; i < 10; ++i)
+        splash.Progreso();
+}
+
+void TDataModule::DataModuleCreate() {
+    if (!ui::runReportingErrors([this] { startUp(); }))
+        EndProgram();
+}
+
+void TDataModule::startUp() {
+    splash_->setMaximum(gaugeMaximum());
+
+    const auto config = data::ConfigFile::read(data::ConfigFile::pathIn(main_.Wdir));
+    main_.SIS_BD1 = config.databaseName;
+    main_.SIS_BD2 = config.mirrorDatabaseName;
+    const auto sources = data::DataSources::load();
+    connection_ = std::make_unique<data::Connection>(sources, config);
+    secret_ = sources.installationSecret();
+
+    openTables(*splash_);
+    main_.EST_Inc = 1;
+    if (splash_)
+        splash_->close();
+    splash_ = nullptr;
+
+    TfrmInc_SEG* login = main_.createLoginForm();
+    if (loginOnMasterKeyPage())
+        login->pctDatosdeUsuarios->setCurrentIndex(1);
+
+    const QVariant book = connection_->scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    main_.CON_PMT = book.isValid() ? book.toInt() : 0;
+    if (main_.CON_PMT != 1) {
+        ui::Application::setTitle(QLatin1Char('-') + ui::Application::title() + QLatin1Char('-'));
+        main_.setWindowTitle(QLatin1Char('-') + main_.windowTitle() + QLatin1Char('-'));
+    }
+
+    handOver();
+    afterStartUp();
+}
+
+// A program started by the launcher opens the session of the user it names,
+// once the one-time token proves the launcher really did start it.
+void TDataModule::handOver() {
+    if (arguments_.size() < 2)
+        return;
+    const QString first = arguments_[1].trimmed();
+    if (first.isEmpty())
+        return;
+    bool isNumber = false;
+    const int mode = first.toInt(&isNumber);
+    if (!isNumber) {
+        ui::error(QStringLiteral("'%1' no es un valor entero válido").arg(first));
+        return;
+    }
+    if (mode != 1 || arguments_.size() < 3)
+        return;
+    bool isId = false;
+    const int userId = arguments_[2].trimmed().toInt(&isId);
+    if (!isId)
+        return;
+    data::Command user(*connection_, QStringLiteral("SELECT ID_USR, USN_USR, COD_USG FROM DAT_USR WHERE ID_USR = ?"));
+    user.bind(userId).exec();
+    if (!user.next())
+        return;
+    if (!RedeemHandOverToken(*connection_, handOverToken_, userId))
+        return;
+    main_.session.USG_Act = user.value(2).toInt();
+    main_.session.USN_Act = user.value(1).toString();
+    main_.session.IDU_Act = user.value(0).toInt();
+    main_.session.EST_Ses = 0;
+    main_.tmrProgramaTimer();
+}

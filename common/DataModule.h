@@ -1,0 +1,64 @@
+#pragma once
+// TDataModule: the data module every program's T<Module>_Dat derives from. Its
+// creation runs the start-up sequence: configuration file, connection, the
+// program's tables with the splash stepping between them, the login form, the
+// book of the database, and the launcher's hand-over of a session.
+//
+//   class TCon_Dat : public TDataModule {
+//   protected:
+//       int gaugeMaximum() const override { return 380; }
+//       void openTables(TfrmInc_SIS& splash) override {
+//           DAT_CTC = std::make_unique<Dataset>(SIS_BD());
+//           DAT_CTC->openTable("DAT_CTC", {.filter = "ID_CTC>0", .orderBy = "IDO_CTC"});
+//           splash.Progreso();
+//           ...
+//       }
+//   };
+
+#include "data/Connection.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <memory>
+
+class TfrmMen;
+class TfrmInc_SIS;
+
+class TDataModule {
+public:
+    TDataModule(TfrmMen& main, TfrmInc_SIS& splash, QStringList arguments);
+    virtual ~TDataModule(); // DataModuleDestroy
+    TDataModule(const TDataModule&) = delete;
+    TDataModule& operator=(const TDataModule&) = delete;
+
+    // The start-up sequence. A failure is shown in the default error dialog
+    // and ends the program.
+    void DataModuleCreate();
+
+    tallora::data::Connection& SIS_BD() const;
+    bool isConnected() const { return connection_ != nullptr; }
+    QByteArray installationSecret() const { return secret_; }
+    TfrmMen& mainForm() const { return main_; }
+
+protected:
+    virtual int gaugeMaximum() const { return 100; }
+    // Opens the program's tables, stepping the splash after each.
+    virtual void openTables(TfrmInc_SIS& splash);
+    // Closes them again (before the connection closes).
+    virtual void closeTables() {}
+    // Extra steps at the end of the start-up.
+    virtual void afterStartUp() {}
+    // The workshop programs open the login form on its master-key page.
+    virtual bool loginOnMasterKeyPage() const { return false; }
+
+private:
+    void startUp();
+    void handOver();
+
+    TfrmMen& main_;
+    TfrmInc_SIS* splash_;
+    QStringList arguments_;
+    QString handOverToken_;
+    std::unique_ptr<tallora::data::Connection> connection_;
+    QByteArray secret_;
+};

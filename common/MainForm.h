@@ -1,0 +1,125 @@
+#pragma once
+// TfrmMen: the main window every program's TfrmMen_<Module> derives from. It
+// holds the session fields, the common menus, the logo, the two status bars,
+// the session and message timers, change of user and the logged close. A
+// program adds its own top menus in its constructor and then calls
+// FormCreate(); it fills in the hooks for its rights and extras.
+//
+//   class TfrmMen_Con : public TfrmMen {
+//   public:
+//       TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, "Contabilidad") {
+//           Mantenimientos1 = menuBar()->addMenu("&Mantenimientos");   // index 0 ...
+//           FormCreate();                                              // common menus, estmenu
+//       }
+//   protected:
+//       void applyRights(const UserRights& u) override { Mantenimientos1->setEnabled(u.right("CDMT_EST")); }
+//   };
+
+#include "INC_SEG.h"
+#include "ProgramInfo.h"
+#include "ui/MainWindow.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+
+class QAction;
+class QMenu;
+class TDataModule;
+namespace tallora::data {
+class Connection;
+}
+
+// A user's row of DAT_USR as the session start reads it.
+class UserRights {
+public:
+    explicit UserRights(QHash<QString, QVariant> columns) : columns_(std::move(columns)) {}
+    bool right(const QString& column) const; // a 0/1 rights column, through BitToBool
+    QVariant value(const QString& column) const { return columns_.value(column.toUpper()); }
+
+private:
+    QHash<QString, QVariant> columns_;
+};
+
+class TfrmMen : public tallora::ui::MdiMainWindow {
+    Q_OBJECT
+public:
+    TfrmMen(ProgramId program, const QString& caption, QWidget* parent = nullptr);
+    ~TfrmMen() override;
+
+    // Public fields of every main form.
+    int IDU_Act = 0;
+    int ID_SMOD = 0;
+    int IDA_MSJ = 0;
+    int CON_PMT = 0;
+    int EST_Inc = 0;
+    int EST_Ses = 1;
+    int USG_Act = 0;
+    QString USN_Act;
+    QString SIS_BD1;
+    QString SIS_BD2;
+    QString Wdir;
+
+    TSession session;                 // the record the login forms write
+    QPointer<TfrmInc_SEG> loginForm;  // the login form waiting, if any
+
+    QMenu* MensajeriaInterna1 = nullptr;
+    QAction* NuevoMensaje1 = nullptr;
+    QAction* BandejadeEntrada1 = nullptr;
+    QAction* BandejadeSalida1 = nullptr;
+    QMenu* Usuarios1 = nullptr;
+    QAction* CerrarSesion1 = nullptr;
+    QAction* CambiardeUsuario1 = nullptr;
+    QAction* Salir1 = nullptr;
+    tallora::ui::StatusPanels* stbMensajeria = nullptr;
+    tallora::ui::StatusPanels* stbPrograma = nullptr; // stb<Module>
+    QTimer tmrPrograma;                               // tmr<Module>: the session timer
+    QTimer tmrMensajeria;
+
+    const ProgramInfo& program() const { return info_; }
+    int lastTopIndex() const { return lastTopIndex_; }
+    bool sessionOpen() const { return sessionOpen_; }
+    void setDataModule(TDataModule* data) { data_ = data; }
+    TDataModule* dataModule() const { return data_; }
+    tallora::data::Connection& connection() const;
+
+    // Shows the window as the program's main window (maximised; the launcher
+    // overrides this for its fixed window).
+    virtual void showProgramWindow();
+    void estmenu(bool state, int lastIndex);
+    // The session timer (tmr<Module>Timer).
+    void tmrProgramaTimer();
+    void CambiardeUsuario1Click();
+    void CerrarSesion1Click() { close(); }
+    void Salir1Click() { close(); }
+    // The message menu and the message timer (internal messages).
+    virtual void NuevoMensaje1Click() {}
+    virtual void BandejadeEntrada1Click() {}
+    virtual void BandejadeSalida1Click() {}
+    virtual void tmrMensajeriaTimer() {}
+
+    // Creates a login form for the session record, placed by the program's rule.
+    TfrmInc_SEG* createLoginForm();
+
+protected:
+    // After the program's own top menus: the common menus, then every top item off.
+    void FormCreate();
+    // The menu items each right governs (module programs) or the module buttons (launcher).
+    virtual void applyRights(const UserRights& user) { Q_UNUSED(user); }
+    // Where the login form goes: the module programs' rule; the launcher's differs.
+    virtual QPoint loginPosition(const QSize& login) const;
+    // Hooks around a session, for the launcher's own bookkeeping.
+    virtual void sessionStarted() {}
+    virtual void sessionEnded() {}
+    // Whether change of user stops the message timer.
+    virtual bool changeUserStopsMessageTimer() const { return true; }
+    void closeEvent(QCloseEvent* event) override; // FormClose
+
+private:
+    void startSession();
+
+    const ProgramInfo& info_;
+    TDataModule* data_ = nullptr;
+    int lastTopIndex_ = -1;
+    bool sessionOpen_ = false;
+};

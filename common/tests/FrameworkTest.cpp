@@ -1,0 +1,399 @@
+// The start-up, login and main-window pattern, driven through stand-in
+// programs: one with the launcher's values and one with a module's.
+
+#include "DataModule.h"
+#include "ENC_DAT.h"
+#include "INC_SEG.h"
+#include "INC_SIS.h"
+#include "MainForm.h"
+#include "Program.h"
+#include "SIS_SMOD.h"
+#include "SIS_TKN.h"
+#include "SIS_TMP.h"
+#include "TestInstallation.h"
+#include "data/Command.h"
+#include "data/ConfigFile.h"
+#include "ui/Application.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+using namespace tallora;
+using tallora::testing::TestInstallation;
+
+namespace {
+
+// The launcher's values: three top items, no access right of its own.
+class StandInLauncher : public TfrmMen {
+public:
+    StandInLauncher() : TfrmMen(ProgramId::Integrador, QString::fromUtf8("Tallora®")) {
+        FormCreate();
+        Wdir = TestInstallation::get().programFolder();
+    }
+};
+
+// A module's values: its own top item 0 governed by the maintenance right.
+class StandInModule : public TfrmMen {
+public:
+    StandInModule() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Contabilidad")) {
+        Mantenimientos1 = menuBar()->addMenu(QStringLiteral("&Mantenimientos"));
+        FormCreate();
+        Wdir = TestInstallation::get().programFolder();
+    }
+    QMenu* Mantenimientos1;
+
+protected:
+    void applyRights(const UserRights& user) override {
+        Mantenimientos1->menuAction()->setEnabled(user.right(QStringLiteral("CDMT_EST")));
+    }
+};
+
+class StandInData : public TDataModule {
+public:
+    using TDataModule::TDataModule;
+    int opened = 0;
+
+protected:
+    void openTables(TfrmInc_SIS& splash) override {
+        for (int i = 0; i < 3; ++i) {
+            SIS_BD().exec(QStringLiteral("SELECT COUNT(*) FROM DAT_USR"));
+            ++opened;
+            splash.Progreso();
+        }
+    }
+};
+
+// A running stand-in program: the data module goes before its main window.
+template <class Main>
+struct Running {
+    std::unique_ptr<Main> main;
+    std::unique_ptr<StandInData> data;
+    Main* operator->() const { return main.get(); }
+    Main& operator*() const { return *main; }
+};
+
+class Framework : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& t = TestInstallation::get();
+        t.clearTables({"USR_BTR", "DAT_SES", "DAT_TKN", "DAT_SMOD"});
+        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
+        ended = 0;
+        SetEndProgramHandler([this] { ++ended; });
+        ui::Application::setTitle(QStringLiteral("Integrador"));
+    }
+    void TearDown() override { SetEndProgramHandler({}); }
+
+    static data::Connection& db() { return TestInstallation::get().connection(); }
+
+    // A user with a password, a group, a master key and some rights.
+    int addUser(const QString& login, const QString& password, int group, const QStringList& rights,
+                const QString& masterKey = {}) {
+        data::Command cmd(db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, CVM_USR, COD_USG) VALUES (?, ?, ?, ?)");
+        cmd.bind(login).bind(HashPassword(password)).bind(HashMasterKey(TestInstallation::get().installationSecret(), masterKey)).bind(group).exec();
+        const int id = int(cmd.lastInsertId());
+        for (const QString& r : rights)
+            db().exec(QStringLiteral("UPDATE DAT_USR SET %1 = 1 WHERE ID_USR = ?").arg(r), {id});
+        return id;
+    }
+
+    template <class Main>
+    Running<Main> start(QStringList arguments = {"PROGRAMA"}) {
+        Running<Main> program{std::make_unique<Main>(), nullptr};
+        auto* splash = new TfrmInc_SIS;
+        program.data = std::make_unique<StandInData>(*program.main, *splash, arguments);
+        program.data->DataModuleCreate();
+        opened_ = program.data->opened;
+        return program;
+    }
+
+    QStringList log() {
+        QStringList rows;
+        data::Command q(db(), "SELECT COD_USR, ACC_BTR FROM USR_BTR");
+        q.exec();
+        while (q.next())
+            rows << QStringLiteral("%1 %2").arg(q.value(0).toInt()).arg(q.value(1).toString());
+        return rows;
+    }
+
+    static void login(TfrmMen& main, const QString& user, const QString& password) {
+        main.loginForm->txtUsuario->setText(user);
+        main.loginForm->txtContrasena->setText(password);
+        main.loginForm->cmdAceptarClick();
+    }
+
+    int opened_ = 0;
+    int ended = 0;
+    ui::ScriptedDialogs dialogs;
+};
+
+TEST_F(Framework, StartUpOpensTablesAndWaitsForLogin) {
+    auto main = start<StandInLauncher>();
+    EXPECT_EQ(opened_, 3);
+    EXPECT_EQ(main->EST_Inc, 1);
+    EXPECT_EQ(main->SIS_BD1, TestInstallation::get().mainDatabase());
+    EXPECT_EQ(main->SIS_BD2, TestInstallation::get().mirrorDatabase());
+    EXPECT_EQ(main->CON_PMT, 1);
+    EXPECT_EQ(main->windowTitle(), QString::fromUtf8("Tallora®"));
+    EXPECT_EQ(ui::Application::title(), "Integrador");
+    ASSERT_TRUE(main->loginForm);
+    EXPECT_EQ(main->loginForm->pctDatosdeUsuarios->currentIndex(), 0);
+    for (int i = 0; i <= main->lastTopIndex(); ++i)
+        EXPECT_FALSE(ui::isTopMenuEnabled(main->menuBar(), i)) << i;
+    EXPECT_EQ(main->lastTopIndex(), 2) << "the launcher has exactly three top items";
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(Framework, SecondBookFramesTitleAndCaption) {
+    db().exec("UPDATE DAT_PMT SET CON_PMT = 2");
+    auto main = start<StandInLauncher>();
+    EXPECT_EQ(main->CON_PMT, 2);
+    EXPECT_EQ(main->windowTitle(), QString::fromUtf8("-Tallora®-"));
+    EXPECT_EQ(ui::Application::title(), "-Integrador-");
+}
+
+TEST_F(Framework, FailedStartUpIsReportedAndEndsTheProgram) {
+    const QString path = data::ConfigFile::pathIn(TestInstallation::get().programFolder());
+    const auto saved = data::ConfigFile::read(path);
+    data::ConfigFile::write(path, {"bad name", ""});
+    dialogs.expectError(QString::fromUtf8("Nombre de base de datos no válido: \"bad name\""));
+    auto main = start<StandInLauncher>();
+    data::ConfigFile::write(path, saved);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(main->EST_Inc, 0);
+    EXPECT_FALSE(main->loginForm);
+}
+
+TEST_F(Framework, LoginChecksInOrder) {
+    addUser("ANA", "Secreta1", 2, {}, "clave-ana");
+    auto main = start<StandInLauncher>();
+    TfrmInc_SEG& f = *main->loginForm;
+    dialogs.expectInfo("Tiene que introducir un nombre de usuario")
+        .expectError("Tiene que introducir una Contrasena")
+        .expectInfo(QString::fromUtf8("Nombre de Usuario Y/O Contraseña Incorrecto"))
+        .expectInfo(QString::fromUtf8("Nombre de Usuario Y/O Contraseña Incorrecto"))
+        .expectError("Tiene que introducir una Clave Maestra")
+        .expectInfo(QString::fromUtf8("Nombre de Usuario Y/O Contraseña Incorrecto"));
+    f.cmdAceptarClick();
+    f.txtUsuario->setText("ANA");
+    f.cmdAceptarClick();
+    f.txtContrasena->setText("secreta1"); // a password is not forced to upper case
+    f.cmdAceptarClick();
+    f.txtUsuario->setText("OTRO");
+    f.txtContrasena->setText("Secreta1");
+    f.cmdAceptarClick();
+    EXPECT_EQ(main->session.EST_Ses, 1);
+    f.pctDatosdeUsuarios->setCurrentIndex(1);
+    f.cmdAceptarClick();
+    f.txtClaveMestra->setText("clave-otra");
+    f.cmdAceptarClick();
+    EXPECT_EQ(main->session.EST_Ses, 1);
+    dialogs.verify();
+
+    f.txtClaveMestra->setText("clave-ana");
+    f.cmdAceptarClick();
+    EXPECT_EQ(main->session.EST_Ses, 0);
+    EXPECT_EQ(main->session.USN_Act, "ANA");
+    EXPECT_EQ(main->session.USG_Act, 2);
+}
+
+TEST_F(Framework, UserNameIsUpperCaseAndEnterKeys) {
+    addUser("ANA", "pw", 2, {});
+    auto main = start<StandInLauncher>();
+    TfrmInc_SEG& f = *main->loginForm;
+    f.show();
+    QTest::keyClicks(f.txtUsuario, "ana");
+    EXPECT_EQ(f.txtUsuario->text(), "ANA");
+    QTest::keyClick(f.txtUsuario, Qt::Key_Return);
+    EXPECT_EQ(main->session.EST_Ses, 1) << "Enter in the user name never submits";
+    QTest::keyClicks(f.txtContrasena, "pw");
+    QTest::keyClick(f.txtContrasena, Qt::Key_Return);
+    EXPECT_EQ(main->session.EST_Ses, 0);
+}
+
+TEST_F(Framework, SessionStartChangeOfUserAndCloseAreLogged) {
+    const int ana = addUser("ANA", "a", 2, {});
+    const int luis = addUser("LUIS", "l", 3, {});
+    auto main = start<StandInLauncher>();
+    login(*main, "ADMIN", TestInstallation::AdminPassword);
+    main->tmrProgramaTimer();
+    EXPECT_TRUE(main->sessionOpen());
+    EXPECT_FALSE(main->loginForm);
+    EXPECT_EQ(main->stbPrograma->text(0), "Usuario: ADMIN");
+    EXPECT_TRUE(ui::isTopMenuEnabled(main->menuBar(), 0));
+    main->tmrProgramaTimer();
+
+    main->CambiardeUsuario1Click();
+    EXPECT_FALSE(ui::isTopMenuEnabled(main->menuBar(), 0));
+    EXPECT_EQ(main->IDU_Act, 0);
+    EXPECT_FALSE(main->tmrMensajeria.isActive());
+    ASSERT_TRUE(main->loginForm);
+    login(*main, "ANA", "a");
+    main->tmrProgramaTimer();
+    main->close();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(log(), QStringList({QString::fromUtf8("1 Inicio de Sesion en, Tallora®"),
+                                  QString::fromUtf8("1 Sesion Terminada en, Tallora®"),
+                                  QString::fromUtf8("%1 Inicio de Sesion en, Tallora®").arg(ana),
+                                  QString::fromUtf8("%1 Sesion Terminada en, Tallora®").arg(ana)}));
+    Q_UNUSED(luis);
+}
+
+TEST_F(Framework, CancelAfterChangeOfUserEndsWithoutAnotherRow) {
+    auto main = start<StandInLauncher>();
+    login(*main, "ADMIN", TestInstallation::AdminPassword);
+    main->tmrProgramaTimer();
+    main->CambiardeUsuario1Click();
+    main->loginForm->cmdCancelarClick();
+    EXPECT_EQ(ended, 1);
+    main->close(); // the window goes too: no session, no row
+    EXPECT_EQ(log().size(), 2);
+}
+
+TEST_F(Framework, ModuleRefusesAUserWithoutAccess) {
+    const int ana = addUser("ANA", "a", 2, {});
+    addUser("LUIS", "l", 2, {"CDAC_EST"});
+    auto main = start<StandInModule>();
+    dialogs.expectInfo("Este Usuario no tiene Acceso al Modulo de Contabilidad");
+    login(*main, "ANA", "a");
+    main->tmrProgramaTimer();
+    EXPECT_FALSE(main->sessionOpen());
+    EXPECT_EQ(main->session.EST_Ses, 1) << "the next tick does not retry";
+    EXPECT_EQ(main->IDU_Act, ana);
+    main->tmrProgramaTimer();
+    dialogs.verify();
+    EXPECT_TRUE(main->loginForm);
+    EXPECT_TRUE(log().isEmpty());
+
+    // A user whose rights leave top item 0 off still gets one session start.
+    login(*main, "LUIS", "l");
+    main->tmrProgramaTimer();
+    EXPECT_TRUE(main->sessionOpen());
+    EXPECT_FALSE(main->Mantenimientos1->menuAction()->isEnabled());
+    main->tmrProgramaTimer();
+    main->tmrProgramaTimer();
+    EXPECT_EQ(log().size(), 1);
+    EXPECT_EQ(log().first().section(' ', 1), "Inicio de Sesion en, Contabilidad");
+}
+
+class HandOver : public Framework {
+protected:
+    int luis = 0;
+    int launcherSession = 0;
+    void SetUp() override {
+        Framework::SetUp();
+        luis = addUser("LUIS", "l", 2, {"CDAC_EST", "CDMT_EST"});
+        launcherSession = OpenLauncherSession(db(), luis);
+    }
+    Running<StandInModule> startWith(const QString& token, QStringList args) {
+        if (token.isEmpty())
+            qunsetenv(HandOverVariable);
+        else
+            qputenv(HandOverVariable, token.toLatin1());
+        args.prepend("CONTABILIDAD");
+        auto main = start<StandInModule>(args);
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty(HandOverVariable)) << "children must not inherit it";
+        return main;
+    }
+};
+
+TEST_F(HandOver, ValidTokenOpensTheSessionAtOnce) {
+    const QString token = IssueHandOverToken(db(), launcherSession, luis);
+    auto main = startWith(token, {"1", QString::number(luis)});
+    EXPECT_TRUE(main->sessionOpen());
+    EXPECT_EQ(main->IDU_Act, luis);
+    EXPECT_FALSE(main->loginForm);
+    EXPECT_EQ(log(), QStringList{QStringLiteral("%1 Inicio de Sesion en, Contabilidad").arg(luis)});
+}
+
+TEST_F(HandOver, RefusedCasesLeaveTheLoginWaiting) {
+    const int other = addUser("ANA", "a", 2, {"CDAC_EST"});
+    const QString used = IssueHandOverToken(db(), launcherSession, luis);
+    ASSERT_TRUE(RedeemHandOverToken(db(), used, luis));
+    const QString expired = IssueHandOverToken(db(), launcherSession, luis);
+    db().exec("UPDATE DAT_TKN SET EXP_TKN = NOW() - INTERVAL 1 SECOND WHERE EST_TKN = 0");
+    const int closed = OpenLauncherSession(db(), luis);
+    const QString ofClosed = IssueHandOverToken(db(), closed, luis);
+    CloseLauncherSession(db(), closed);
+
+    struct Case {
+        const char* what;
+        QString token;
+        QStringList args;
+    } cases[] = {
+        {"no token", QString(), {"1", QString::number(luis)}},
+        {"used token", used, {"1", QString::number(luis)}},
+        {"expired token", expired, {"1", QString::number(luis)}},
+        {"closed launcher session", ofClosed, {"1", QString::number(luis)}},
+        {"another user", IssueHandOverToken(db(), launcherSession, luis), {"1", QString::number(other)}},
+        {"first argument 2", IssueHandOverToken(db(), launcherSession, luis), {"2", QString::number(luis)}},
+        {"no such user", IssueHandOverToken(db(), launcherSession, luis), {"1", "999999"}},
+        {"forged token", QString(64, 'a'), {"1", QString::number(luis)}},
+    };
+    for (const auto& c : cases) {
+        auto main = startWith(c.token, c.args);
+        EXPECT_FALSE(main->sessionOpen()) << c.what;
+        EXPECT_TRUE(main->loginForm) << c.what;
+    }
+    EXPECT_TRUE(log().isEmpty());
+
+    dialogs.expectError(QString::fromUtf8("'x' no es un valor entero válido"));
+    auto main = startWith(IssueHandOverToken(db(), launcherSession, luis), {"x", QString::number(luis)});
+    EXPECT_TRUE(main->loginForm);
+    EXPECT_FALSE(main->sessionOpen());
+}
+
+TEST(Splash, ProgresoLabelRule) {
+    TfrmInc_SIS splash;
+    splash.setMaximum(100);
+    splash.Progreso();
+    EXPECT_EQ(splash.ggeProgreso->value(), 11);
+    EXPECT_EQ(splash.lblProgreso->text(), "Cargando Sistema..."); // 10 a multiple of 5; 11 matches none
+    for (int i = 1; i < 10; ++i)
+        splash.Progreso();
+    EXPECT_EQ(splash.ggeProgreso->value(), 100) << "never past the maximum";
+    EXPECT_EQ(splash.lblProgreso->text(), "Cargando Sistema...");
+    TfrmInc_SIS fresh;
+    fresh.setMaximum(9);
+    fresh.Progreso();
+    EXPECT_EQ(fresh.lblProgreso->text(), "Cargando Sistema..") << "9: a multiple of 3 after 8 even";
+}
+
+TEST(ScramblePassword, KeepsTheOldEncodingExactly) {
+    const QString abc = ScramblePassword("abc");
+    ASSERT_EQ(abc.size(), 4);
+    EXPECT_EQ(abc[0], QChar('b'));
+    EXPECT_EQ(abc[1].unicode(), 195);
+    EXPECT_EQ(abc[2].unicode(), 196);
+    EXPECT_EQ(abc[3].unicode(), 197);
+    EXPECT_EQ(ScramblePassword(""), "");
+    EXPECT_EQ(UnscramblePassword(abc), "abc");
+    EXPECT_EQ(UnscramblePassword(ScramblePassword("Clave 2012!")), "Clave 2012!");
+    EXPECT_EQ(UnscramblePassword("$argon2id$v=19$m=65536"), "") << "not an old value";
+}
+
+TEST(TemporaryKeys, NegativeNeverZeroNeverRepeated) {
+    auto other = TestInstallation::get().connect();
+    std::set<int> keys;
+    for (int i = 0; i < 50; ++i) {
+        const int a = NewTemporaryKey(TestInstallation::get().connection());
+        const int b = NewTemporaryKey(*other); // another program at the same time
+        EXPECT_LT(a, 0);
+        EXPECT_LT(b, 0);
+        keys.insert(a);
+        keys.insert(b);
+    }
+    EXPECT_EQ(keys.size(), 100u);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// Copying documents into the mirror database and deleting them there.
+//
+// A copied row is a twin: the mirror row's IDC_DOC holds the source row's key,
+// and the source row keeps the twin's key in its own IDC_DOC (the caller stores
+// what MirrorDocument returns). Foreign keys listed in TCampos entries are
+// written as the referenced rows' twin keys. A document save copies its header,
+// then its line sets under the header's twin, inside the save's transaction:
+//
+//   Transaction tx(db);
+//   ... post DAT_DRO row `id` and its DRO_CTA lines ...
+//   const int twin = MirrorDocument(db, db.databaseName(), db.mirrorDatabaseName(),
+//                                   "DAT_DRO", "DAT_DRO", id, "ID_DRO", "ID_DRO", {},
+//                                   MirrorMode::Header, state, false);
+//   ... store `twin` in the entry's IDC_DOC ...
+//   MirrorDocument(db, db.databaseName(), db.mirrorDatabaseName(), "DAT_DRO", "DRO_CTA", id,
+//                  "ID_DRO", "COD_DRO", {{"COD_CTC", "DAT_CTC", "", "ID_CTC"}},
+//                  MirrorMode::LinesUnderTwin, state, false);
+//   tx.commit();
+//
+// Deleting a document: MirrorDelete with MirrorDeleteMode::LinesOfTwin for each
+// line table, then MirrorDeleteMode::Header (the lines are found through the
+// header's twin, so the twin must still exist).
+//
+// Whether a copy or delete happens is decided by the switches EBD_PMT ("send to
+// the mirror") and CGM_PMT ("create a twin when none exists") of the first row
+// of DAT_PMT in `database`, or forced by the caller. Table and column names are
+// checked against the tables' metadata and only the metadata's names reach the
+// SQL; database names are checked; every value is bound. Each routine that
+// writes more than once runs in a transaction (the caller's when there is one).
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+
+#include <QString>
+#include <vector>
+
+// One foreign key of a copied table: the column `Campo1` of the copied row
+// refers to `Campo2` of table `Tabla`. Its copy holds the referenced row's
+// IDC_DOC, or 0 when that row has no twin, a negative IDC_DOC or does not exist.
+// `ATabla` (an alias) is accepted for the callers' declarations and not needed:
+// every join gets an alias of its own, so a table may be referenced any number
+// of times, the copied table itself included.
+struct TCampos {
+    QString Campo1;
+    QString Tabla;
+    QString ATabla;
+    QString Campo2;
+};
+
+// At most this many foreign keys per copy.
+constexpr int MaxCampos = 41;
+
+enum class MirrorMode {
+    Header = 1,         // the row of T whose K is Id
+    LinesSameKey = 2,   // the L rows whose LK is Id, under the same key Id
+    LinesUnderTwin = 3, // the L rows whose LK is Id, under the key of the header's twin
+};
+
+enum class MirrorDeleteMode {
+    Header = 1,      // every twin of the row (mirror rows whose IDC_DOC is Id)
+    LinesOfTwin = 2, // the mirror's L rows filed under the header's twin
+};
+
+// The column F of the row of `database`.T whose IDC_DOC is Id (callers pass the
+// mirror database to turn a key into its twin's). Id 0 gives 0 without reading;
+// no such row gives 0 for a positive Id and Id itself for a negative one
+// (temporary keys pass through).
+int MirrorLookup(tallora::data::Connection& connection, const QString& database,
+                 const QString& table, int id, const QString& column);
+
+// Copies into `mirror` the header row or a line set of document Id of
+// `database` (T, K: header table and key column; L, LK: line table and its
+// header-key column; for MirrorMode::Header L and LK are not used).
+//
+// It runs when `force` is set, or when EBD_PMT is 1 and either CGM_PMT is 1, the
+// header's IDC_DOC is 1 or more, or the header already has a twin. Then:
+//  - Header: the existing twin is updated with every column of the row (key and
+//    IDC_DOC aside), whatever `state`; with no twin one is inserted. Returns the
+//    twin's key.
+//  - LinesSameKey: the mirror's L rows under Id are replaced by copies of the
+//    source lines under Id. Returns 0.
+//  - LinesUnderTwin: the mirror's L rows under the header twin's key W are
+//    replaced by copies of the source lines of Id, under W. Returns W; with no
+//    header twin nothing is copied and 0 is returned.
+// When it does not run nothing changes and the header's current IDC_DOC is
+// returned (0 for LinesSameKey), so a caller that stores the result keeps its
+// link. `state` is the state the caller posted its row in (Edit or Insert).
+// Auto-increment and generated columns are never copied: the mirror gives its
+// own values.
+int MirrorDocument(tallora::data::Connection& connection, const QString& database,
+                   const QString& mirror, const QString& table, const QString& lineTable, int id,
+                   const QString& keyColumn, const QString& lineKeyColumn,
+                   const std::vector<TCampos>& campos, MirrorMode mode,
+                   tallora::data::DatasetState state, bool force);
+
+// Deletes the twins of document Id from `mirror` when `force` is set or
+// EBD_PMT of `database` is 1. Id 0 or negative (no saved document) deletes
+// nothing.
+void MirrorDelete(tallora::data::Connection& connection, const QString& database,
+                  const QString& mirror, const QString& table, const QString& lineTable, int id,
+                  const QString& keyColumn, const QString& lineKeyColumn, MirrorDeleteMode mode,
+                  bool force);

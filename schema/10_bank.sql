@@ -1,0 +1,88 @@
+-- Bank: banks, bank accounts, checks and their lines, bank debit notes and the
+-- movement types of the bank ledger, as other modules read or write them. The
+-- bank completes them.
+
+-- A bank. DCL_BAN is its RNC or cedula with dashes.
+CREATE TABLE IF NOT EXISTS DAT_BAN (
+  ID_BAN INT NOT NULL AUTO_INCREMENT,
+  IDC_DOC INT NOT NULL DEFAULT 0,
+  DCL_BAN VARCHAR(13) NOT NULL DEFAULT '',
+  COD_EDM INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (ID_BAN),
+  KEY IDC_DOC (IDC_DOC)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- A company bank account; COD_CTC is its ledger account.
+CREATE TABLE IF NOT EXISTS DAT_CBN (
+  ID_CBN INT NOT NULL AUTO_INCREMENT,
+  IDC_DOC INT NOT NULL DEFAULT 0,
+  COD_BAN INT NOT NULL DEFAULT 0,
+  NOM_CBN VARCHAR(50) NOT NULL DEFAULT '',
+  CTA_CBN VARCHAR(20) NOT NULL DEFAULT '',
+  COD_CTC INT NOT NULL DEFAULT 0,
+  COD_EDM INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (ID_CBN),
+  KEY IDC_DOC (IDC_DOC)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- A check drawn on a bank account. COD_DRO is the journal entry of the
+-- document it pays; SIS_CHQ is 1 for a check written by another document.
+CREATE TABLE IF NOT EXISTS DAT_CHQ (
+  ID_CHQ INT NOT NULL AUTO_INCREMENT,
+  IDC_DOC INT NOT NULL DEFAULT 0,
+  COD_CBN INT NOT NULL DEFAULT 0,
+  COD_DRO INT NOT NULL DEFAULT 0,
+  FCH_CHQ DATE NULL,
+  NUM_CHQ INT NOT NULL DEFAULT 0,
+  BNF_CHQ VARCHAR(50) NOT NULL DEFAULT '',
+  MNT_CHQ DECIMAL(19,4) NOT NULL DEFAULT 0,
+  CCT_CHQ VARCHAR(255) NOT NULL DEFAULT '',
+  TDC_CHQ DOUBLE NOT NULL DEFAULT 0,
+  TDC2_CHQ DOUBLE NOT NULL DEFAULT 0,
+  SIS_CHQ SMALLINT NOT NULL DEFAULT 0,
+  COD_EDM INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (ID_CHQ),
+  KEY IDC_DOC (IDC_DOC),
+  KEY COD_DRO (COD_DRO),
+  KEY COD_CBN (COD_CBN)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Account lines of a check; COD_CHQ is negative while the check is unsaved.
+CREATE TABLE IF NOT EXISTS CHQ_CTA (
+  COD_CHQ INT NOT NULL DEFAULT 0,
+  COD_CTC INT NOT NULL DEFAULT 0,
+  VAL_CTC DECIMAL(19,4) NOT NULL DEFAULT 0,
+  COD_EDM INT NOT NULL DEFAULT 0,
+  KEY COD_CHQ (COD_CHQ)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- A bank debit note (bank charges), with the bank's fiscal number when it has one.
+CREATE TABLE IF NOT EXISTS DAT_NDB (
+  ID_NDB INT NOT NULL AUTO_INCREMENT,
+  IDC_DOC INT NOT NULL DEFAULT 0,
+  COD_CBN INT NOT NULL DEFAULT 0,
+  FCH_NDB DATE NULL,
+  NCF_NDB VARCHAR(19) NOT NULL DEFAULT '',
+  TOT_NDB DECIMAL(19,4) NOT NULL DEFAULT 0,
+  COD_EDM INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (ID_NDB),
+  KEY IDC_DOC (IDC_DOC),
+  KEY FCH_NDB (FCH_NDB)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Movement types of the bank ledger (CBN_LBN.COD_TIP): credits 1, 2, 5, 7;
+-- debits 3, 4, 6.
+CREATE TABLE IF NOT EXISTS LBN_TIP (
+  ID_TIP SMALLINT UNSIGNED NOT NULL DEFAULT 0,
+  DSC_TIP VARCHAR(14) NOT NULL DEFAULT '',
+  PRIMARY KEY (ID_TIP)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+INSERT IGNORE INTO LBN_TIP (ID_TIP, DSC_TIP) VALUES
+  (1, 'Bal. Inicial'),
+  (2, 'Deposito'),
+  (3, 'Cheque'),
+  (4, 'Transferencia'),
+  (5, 'Nota Credito'),
+  (6, 'Nota Debito'),
+  (7, 'Prestamo');
