@@ -1,0 +1,90 @@
+#include "CON_MCTC.h"
+
+#include "CON_BCTC.h"
+#include "CON_MCTC2.h"
+#include "CON_MEN.h"
+#include "DAT_CON.h"
+#include "report/ReportEngine.h"
+#include "ui/Dialogs.h"
+
+using namespace tallora;
+
+TfrmMan_CTC::TfrmMan_CTC(TfrmMen_Con& main, QWidget* parent)
+    : ListWindow(QStringLiteral("Mantenimiento - Catalogo de Cuentas"), *main.data().DAT_CTC,
+                 {{"IDN_CTC", "Codigo", 110},
+                  {"NOM_CTC", "Nombre", 220},
+                  {"CSP_CTC", "Cuenta Superior", 180},
+                  {"CLS_CTC", "Clase de Cuenta", 90},
+                  {"TPO_CTC", "Tipo de Cuenta", 80},
+                  {"NIV_CTC", "Nivel", 45},
+                  {"EST_CTC", "Estado", 50}},
+                 parent),
+      main_(main) {
+    setObjectName(QStringLiteral("frmMan_CTC"));
+    setClientSize(820, 420);
+    cmdAgregar = addButton(QStringLiteral("&Agregar"), [this] { cmdAgregarClick(); });
+    cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
+    cmdEstado = addButton(QStringLiteral("E&stado"), [this] { cmdEstadoClick(); });
+    cmdImprimir = addButton(QStringLiteral("&Imprimir"), [this] { cmdImprimirClick(); });
+    addPopupItem(QStringLiteral("Buscar"), [this] { BuscarClick(); });
+}
+
+void TfrmMan_CTC::cmdAgregarClick() {
+    data::Dataset& ctc = dataset();
+    ctc.append();
+    ctc.setValue("EST_CTC", "AC");
+    ctc.setValue("IMD_CTC", 0);
+    ctc.setValue("TIP_CTC", 2);
+    auto* editor = new TfrmMan_CTC2(main_);
+    openEditor(editor, QStringLiteral("Catalogo de Cuentas - Agregar"));
+    editor->startNew();
+}
+
+void TfrmMan_CTC::cmdEditarClick() {
+    data::Dataset& ctc = dataset();
+    if (ctc.isEmpty()) {
+        ui::info(QStringLiteral("No hay Cuentas para EDITAR"), this);
+        return;
+    }
+    if (ctc.field("IMD_CTC").asInt() == 1) {
+        ui::warning(QStringLiteral("Esta Cuenta es INMODIFICABLE"), this);
+        return;
+    }
+    ctc.edit();
+    auto* editor = new TfrmMan_CTC2(main_);
+    openEditor(editor, QStringLiteral("Catalogo de Cuentas - Editar"));
+    editor->startEdit();
+}
+
+void TfrmMan_CTC::cmdEstadoClick() {
+    data::Dataset& ctc = dataset();
+    if (ctc.isEmpty())
+        return;
+    if (ctc.field("IMD_CTC").asInt() == 1) {
+        ui::warning(QStringLiteral("Esta Cuenta es INMODIFICABLE"), this);
+        return;
+    }
+    if (ctc.field("EST_CTC").asString() == QLatin1String("CE")) {
+        ui::info(QStringLiteral("Esta Cuenta esta Cerrada"), this);
+        return;
+    }
+    ctc.edit();
+    if (ctc.field("EST_CTC").asString() != QLatin1String("AC")) {
+        if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Activo?"), this))
+            ctc.setValue("EST_CTC", "AC");
+    } else if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Inactivo?"), this)) {
+        ctc.setValue("EST_CTC", "IC");
+    }
+    ctc.post();
+}
+
+std::unique_ptr<report::ReportEngine> TfrmMan_CTC::report() const {
+    auto engine = std::make_unique<report::ReportEngine>(main_.Wdir);
+    engine->open(QStringLiteral("rptCTC"));
+    engine->bind(QStringLiteral("DAT_CTC"), dataset());
+    return engine;
+}
+
+void TfrmMan_CTC::cmdImprimirClick() { report()->preview(this); }
+
+void TfrmMan_CTC::BuscarClick() { openChild(new TfrmBus_CTC(dataset())); }

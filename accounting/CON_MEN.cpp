@@ -1,0 +1,101 @@
+#include "CON_MEN.h"
+
+#include "CON_MCTC.h"
+#include "DAT_CON.h"
+#include "ui/Dialogs.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Contabilidad")) {
+    setObjectName(QStringLiteral("frmMen_Con"));
+    menuBar()->setObjectName(QStringLiteral("menContabilidad"));
+
+    Entradas1 = menuBar()->addMenu(QStringLiteral("&Entradas"));
+    Diario1 = Entradas1->addAction(QStringLiteral("&Diario"));
+    QMenu* CajasChica1 = Entradas1->addMenu(QStringLiteral("&Cajas Chica"));
+    DesembolsosCJS1 = CajasChica1->addAction(QStringLiteral("&Desembolsos"));
+    ReposicionesCJS1 = CajasChica1->addAction(QStringLiteral("&Reposiciones"));
+    QMenu* Registros1 = Entradas1->addMenu(QStringLiteral("&Registros"));
+    GastosMenores1 = Registros1->addAction(QStringLiteral("&Gastos Menores"));
+    ProveedoresInformales1 = Registros1->addAction(QStringLiteral("&Proveedores Informales"));
+    ComprasdeBienesyServicios1 = Registros1->addAction(QStringLiteral("&Compras de Bienes y Servicios"));
+    VentasdeBienesyServicios1 = Registros1->addAction(QStringLiteral("&Ventas de Bienes y Servicios"));
+    FormulariodeIT11 = Entradas1->addAction(QStringLiteral("&Formulario de IT-1"));
+
+    Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
+    CatalogodeCuentas1 = Mantenimiento1->addAction(QStringLiteral("&Catalogo de Cuentas"));
+    Clasificacion6061 = Mantenimiento1->addAction(QStringLiteral("&Clasificacion (606)"));
+    Diario2 = Mantenimiento1->addAction(QStringLiteral("&Diario"));
+    Parametros1 = Mantenimiento1->addAction(QStringLiteral("&Parametros"));
+    QMenu* CajasChica2 = Mantenimiento1->addMenu(QStringLiteral("&Cajas Chica"));
+    ListadoCJS = CajasChica2->addAction(QStringLiteral("&Listado"));
+    DesembolsosCJS2 = CajasChica2->addAction(QStringLiteral("&Desembolsos"));
+    ReposicionesCJS2 = CajasChica2->addAction(QStringLiteral("&Reposiciones"));
+    QMenu* Registros2 = Mantenimiento1->addMenu(QStringLiteral("&Registros"));
+    GastosMenores2 = Registros2->addAction(QStringLiteral("&Gastos Menores"));
+    ProveedoresInformales2 = Registros2->addAction(QStringLiteral("&Proveedores Informales"));
+    ComprasdeBienesyServicios2 = Registros2->addAction(QStringLiteral("&Compras de Bienes y Servicios"));
+    VentasdeBienesyServicios2 = Registros2->addAction(QStringLiteral("&Ventas de Bienes y Servicios"));
+    FormulariodeIT12 = Mantenimiento1->addAction(QStringLiteral("&Formulario de IT-1"));
+    NumerodeComprobanteFiscal1 = Mantenimiento1->addAction(QStringLiteral("N&umero de Comprobante Fiscal"));
+    CierreContable1 = Mantenimiento1->addAction(QStringLiteral("C&ierre Contable"));
+    BloqueosdeTransacciones1 = Mantenimiento1->addAction(QStringLiteral("&Bloqueos de Transacciones"));
+
+    Consultas1 = menuBar()->addMenu(QStringLiteral("&Consultas"));
+    Diario3 = Consultas1->addAction(QStringLiteral("&Diario"));
+    DiarioEntradasAutomaticas1 = Consultas1->addAction(QStringLiteral("D&iario (Entradas Automaticas)"));
+    BalancedeComprobacion1 = Consultas1->addAction(QStringLiteral("&Balance de Comprobacion"));
+    Mayor1 = Consultas1->addAction(QStringLiteral("&Mayor"));
+    EstadoFinanciero1 = Consultas1->addAction(QStringLiteral("&Estado Financiero"));
+    ITBIS1 = Consultas1->addAction(QStringLiteral("&ITBIS"));
+    ComprobantesFiscalesExistencia1 = Consultas1->addAction(QStringLiteral("C&omprobantes Fiscales (Existencia)"));
+    QMenu* CajasChica3 = Consultas1->addMenu(QStringLiteral("&Cajas Chica"));
+    MovimientosCJS = CajasChica3->addAction(QStringLiteral("&Movimientos"));
+
+    Reportes1 = menuBar()->addMenu(QStringLiteral("&Reportes"));
+
+    // Hidden and disabled for good: nothing shows them.
+    for (QAction* hidden : {BalancedeComprobacion1, ITBIS1}) {
+        hidden->setVisible(false);
+        hidden->setEnabled(false);
+    }
+
+    connect(CatalogodeCuentas1, &QAction::triggered, this, &TfrmMen_Con::CatalogodeCuentas1Click);
+    connect(Parametros1, &QAction::triggered, this, &TfrmMen_Con::Parametros1Click);
+    connect(NumerodeComprobanteFiscal1, &QAction::triggered, this, &TfrmMen_Con::NumerodeComprobanteFiscal1Click);
+
+    FormCreate();
+}
+
+TCon_Dat& TfrmMen_Con::data() const { return static_cast<TCon_Dat&>(*dataModule()); }
+
+void TfrmMen_Con::applyRights(const UserRights& user) {
+    Mantenimiento1->menuAction()->setEnabled(user.right(QStringLiteral("CDMT_EST")));
+    Consultas1->menuAction()->setEnabled(user.right(QStringLiteral("CDCN_EST")));
+}
+
+bool TfrmMen_Con::administratorsOnly() {
+    if (USG_Act == 1)
+        return true;
+    tallora::ui::error(QStringLiteral("No tiene los privilegios necesarios para realizar esta accion"), this);
+    return false;
+}
+
+void TfrmMen_Con::CatalogodeCuentas1Click() {
+    auto* list = new TfrmMan_CTC(*this);
+    list->setOpenedBy(CatalogodeCuentas1);
+    showChild(list);
+}
+
+void TfrmMen_Con::Parametros1Click() {
+    if (!administratorsOnly())
+        return;
+    // The parameter window comes with its own piece of work.
+}
+
+void TfrmMen_Con::NumerodeComprobanteFiscal1Click() {
+    if (!administratorsOnly())
+        return;
+    // The fiscal-number window comes with its own piece of work.
+}

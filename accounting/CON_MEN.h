@@ -1,0 +1,36 @@
+#pragma once
+// TfrmMen_Con: the accounting program's main window: its menu tree, the rights
+// that govern it, and the windows each item opens.
+
+#include "MainForm.h"
+
+class TCon_Dat;
+class QMenu;
+class QAction;
+
+class TfrmMen_Con : public TfrmMen {
+    Q_OBJECT
+public:
+    TfrmMen_Con();
+
+    TCon_Dat& data() const;
+
+    QMenu *Entradas1, *Mantenimiento1, *Consultas1, *Reportes1;
+    QAction *Diario1, *DesembolsosCJS1, *ReposicionesCJS1, *GastosMenores1, *ProveedoresInformales1,
+        *ComprasdeBienesyServicios1, *VentasdeBienesyServicios1, *FormulariodeIT11;
+    QAction *CatalogodeCuentas1, *Clasificacion6061, *Diario2, *Parametros1, *ListadoCJS, *DesembolsosCJS2,
+        *ReposicionesCJS2, *GastosMenores2, *ProveedoresInformales2, *ComprasdeBienesyServicios2,
+        *VentasdeBienesyServicios2, *FormulariodeIT12, *NumerodeComprobanteFiscal1, *CierreContable1,
+        *BloqueosdeTransacciones1;
+    QAction *Diario3, *DiarioEntradasAutomaticas1, *BalancedeComprobacion1, *Mayor1, *EstadoFinanciero1, *ITBIS1,
+        *ComprobantesFiscalesExistencia1, *MovimientosCJS;
+
+    void CatalogodeCuentas1Click();
+    void Parametros1Click();
+    void NumerodeComprobanteFiscal1Click();
+    // Group 1 alone opens the parameters and the fiscal-number series.
+    bool administratorsOnly();
+
+protected:
+    void applyRights(const UserRights& user) override;
+};

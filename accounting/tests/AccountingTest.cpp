@@ -1,0 +1,276 @@
+// The accounting program: start-up, menus by rights, and the chart of accounts.
+
+#include "CON_BCTC.h"
+#include "CON_MCTC.h"
+#include "CON_MCTC2.h"
+#include "CON_MEN.h"
+#include "DAT_CON.h"
+#include "ENC_DAT.h"
+#include "INC_SIS.h"
+#include "Program.h"
+#include "TestInstallation.h"
+#include "data/Command.h"
+#include "report/Renderers.h"
+#include "report/ReportEngine.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+using namespace tallora;
+using tallora::testing::TestInstallation;
+
+namespace {
+
+struct Accounting {
+    std::unique_ptr<TfrmMen_Con> main;
+    std::unique_ptr<TCon_Dat> data;
+    TfrmMen_Con* operator->() const { return main.get(); }
+};
+
+class AccountingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const QString reports = TestInstallation::get().programFolder() + "/Datos/Reportes";
+        QDir().mkpath(reports);
+        QFile::remove(reports + "/rptCTC.rav");
+        QFile::copy(QStringLiteral(TALLORA_REPORTS_DIR "/rptCTC.rav"), reports + "/rptCTC.rav");
+    }
+
+    void SetUp() override {
+        auto& t = TestInstallation::get();
+        t.clearTables({"USR_BTR", "DAT_SMOD"});
+        for (const QString& db : {t.mainDatabase(), t.mirrorDatabase()})
+            t.connection().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0").arg(data::Connection::qualified(db, "DAT_CTC")));
+        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+        db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
+        SetEndProgramHandler([] {});
+    }
+    void TearDown() override { SetEndProgramHandler({}); }
+
+    static data::Connection& db() { return TestInstallation::get().connection(); }
+
+    Accounting start() {
+        Accounting a{std::make_unique<TfrmMen_Con>(), nullptr};
+        a.main->Wdir = TestInstallation::get().programFolder();
+        auto* splash = new TfrmInc_SIS;
+        a.data = std::make_unique<TCon_Dat>(*a.main, *splash, QStringList{"CONTABILIDAD"});
+        a.data->DataModuleCreate();
+        return a;
+    }
+
+    static void login(TfrmMen& main, const QString& user, const QString& password) {
+        main.loginForm->txtUsuario->setText(user);
+        main.loginForm->txtContrasena->setText(password);
+        main.loginForm->cmdAceptarClick();
+        main.tmrProgramaTimer();
+    }
+
+    int addUser(const QString& login, int group, const QStringList& rights) {
+        data::Command cmd(db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, COD_USG) VALUES (?, ?, ?)");
+        cmd.bind(login).bind(HashPassword("x")).bind(group).exec();
+        const int id = int(cmd.lastInsertId());
+        for (const QString& r : rights)
+            db().exec(QStringLiteral("UPDATE DAT_USR SET %1 = 1 WHERE ID_USR = ?").arg(r), {id});
+        return id;
+    }
+
+    // Creates an account through the list and the edit window.
+    int create(Accounting& a, TfrmMan_CTC& list, const QString& code, const QString& name, const QString& superior,
+               int accountClass = 0) {
+        list.cmdAgregarClick();
+        TfrmMan_CTC2* editor = lastEditor(a);
+        EXPECT_NE(editor, nullptr);
+        data::Dataset& ctc = *a.data->DAT_CTC;
+        ctc.setValue("IDN_CTC", code.toLongLong());
+        ctc.setValue("NOM_CTC", name);
+        for (QChar c : superior)
+            editor->txtBusCuentaSpKeyPress(0, QString(c));
+        if (accountClass)
+            ctc.setValue("CSE_CTC", accountClass);
+        editor->cmdAceptarClick();
+        return db().scalar("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ?", {code.toLongLong()}).toInt();
+    }
+
+    static TfrmMan_CTC2* lastEditor(Accounting& a) {
+        const auto editors = a->mdiArea()->findChildren<TfrmMan_CTC2*>();
+        for (auto it = editors.rbegin(); it != editors.rend(); ++it)
+            if ((*it)->isVisible())
+                return *it;
+        return editors.isEmpty() ? nullptr : editors.back();
+    }
+
+    ui::ScriptedDialogs dialogs;
+};
+
+TEST(AccountCode, SortKeyPadsToNineteenDigits) {
+    const std::pair<qint64, std::optional<qint64>> cases[] = {
+        {1, 1000000000000000000LL},
+        {11, 1100000000000000000LL},
+        {1101, 1101000000000000000LL},
+        {1101000000000000000LL, 1101000000000000000LL},
+        {9223372036854775807LL, 9223372036854775807LL},
+        {92, 9200000000000000000LL},
+        {93, std::nullopt}, // 9300000000000000000 does not fit
+        {0, std::nullopt},
+        {-5, std::nullopt},
+    };
+    for (const auto& [code, key] : cases)
+        EXPECT_EQ(PaddedAccountCode(code), key) << code;
+}
+
+TEST_F(AccountingTest, StartsWithItsDatasetsAndMenusFollowRights) {
+    auto a = start();
+    EXPECT_EQ(a->windowTitle(), "Contabilidad");
+    EXPECT_EQ(a->lastTopIndex(), 6);
+    ASSERT_TRUE(a.data->DAT_RCJ && a.data->DAT_RCJ->isOpen()) << "all 37 datasets opened";
+    EXPECT_EQ(a.data->NCF_TIP->field("ID_TNCF").asInt() != 5, true);
+    addUser("SOLO", 3, {"CDAC_EST"});
+    addUser("MANT", 3, {"CDAC_EST", "CDMT_EST"});
+    addUser("CONS", 3, {"CDAC_EST", "CDCN_EST"});
+    struct Case {
+        const char* user;
+        bool maintenance, queries;
+    } cases[] = {{"SOLO", false, false}, {"MANT", true, false}, {"CONS", false, true}};
+    for (const auto& c : cases) {
+        if (a->sessionOpen())
+            a->CambiardeUsuario1Click();
+        login(*a.main, c.user, "x");
+        ASSERT_TRUE(a->sessionOpen()) << c.user;
+        EXPECT_TRUE(a->Entradas1->menuAction()->isEnabled()) << c.user;
+        EXPECT_EQ(a->Mantenimiento1->menuAction()->isEnabled(), c.maintenance) << c.user;
+        EXPECT_EQ(a->Consultas1->menuAction()->isEnabled(), c.queries) << c.user;
+        EXPECT_FALSE(a->BalancedeComprobacion1->isVisible());
+        EXPECT_FALSE(a->ITBIS1->isVisible());
+    }
+    dialogs.expectError("No tiene los privilegios necesarios para realizar esta accion")
+        .expectError("No tiene los privilegios necesarios para realizar esta accion");
+    a->Parametros1Click();
+    a->NumerodeComprobanteFiscal1Click();
+    dialogs.verify();
+    a->CambiardeUsuario1Click();
+    login(*a.main, "ADMIN", TestInstallation::AdminPassword);
+    EXPECT_TRUE(a->administratorsOnly());
+}
+
+TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
+    auto a = start();
+    login(*a.main, "ADMIN", TestInstallation::AdminPassword);
+    a->CatalogodeCuentas1Click();
+    auto* list = a->mdiArea()->findChild<TfrmMan_CTC*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(a->CatalogodeCuentas1->isEnabled()) << "open once";
+
+    const int assets = create(a, *list, "1", "Activos", "0", 1);
+    const int current = create(a, *list, "11", "Activos Corrientes", "1");
+    const int cash = create(a, *list, "1101", "Caja", "11");
+    ASSERT_GT(cash, 0);
+    data::Command q(db(), "SELECT ID_CTC, NIV_CTC, CSE_CTC, IDO_CTC, CTS_CTC, IDC_DOC, TIP_CTC, EST_CTC FROM DAT_CTC "
+                          "WHERE ID_CTC > 0 ORDER BY IDO_CTC");
+    q.exec();
+    const qint64 sortKeys[] = {1000000000000000000LL, 1100000000000000000LL, 1101000000000000000LL};
+    const int parents[] = {0, assets, current};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).toInt(), i + 1) << "level";
+        EXPECT_EQ(q.value(2).toInt(), 1) << "class follows the superior";
+        EXPECT_EQ(q.value(3).toLongLong(), sortKeys[i]);
+        EXPECT_EQ(q.value(4).toInt(), parents[i]);
+        EXPECT_GT(q.value(5).toInt(), 0) << "twin link";
+        EXPECT_EQ(q.value(6).toInt(), 2);
+        EXPECT_EQ(q.value(7).toString(), "AC");
+    }
+    // The twins hang from each other's twins.
+    const QString mirror = data::Connection::qualified(TestInstallation::get().mirrorDatabase(), "DAT_CTC");
+    const int cashTwin = db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {cash}).toInt();
+    const int currentTwin = db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {current}).toInt();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CTS_CTC FROM %1 WHERE ID_CTC = ?").arg(mirror), {cashTwin}).toInt(),
+              currentTwin);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE ID_CTC = ?").arg(mirror), {cashTwin}).toInt(), cash);
+    EXPECT_EQ(db().scalar("SELECT DAT_CTC FROM DAT_SMOD").toInt(), 1) << "the change flag";
+
+    // The report lists them in sort-key order.
+    const QString text = report::renderText(list->report()->layOut());
+    const int i1 = int(text.indexOf("Activos Corrientes")), i2 = int(text.indexOf("Caja")), i0 = int(text.indexOf("Activos "));
+    EXPECT_TRUE(i0 >= 0 && i0 < i1 && i1 < i2) << text.toStdString();
+
+    // Search.
+    TfrmBus_CTC search(*a.data->DAT_CTC);
+    search.txtValor->setText("11");
+    search.cmdBuscarClick();
+    EXPECT_EQ(a.data->DAT_CTC->field("NOM_CTC").asString(), "Activos Corrientes");
+    search.txtValor->setText("999");
+    search.cmdBuscarClick();
+    EXPECT_EQ(a.data->DAT_CTC->field("NOM_CTC").asString(), "Activos Corrientes") << "not found: stays";
+
+    // Moving an account under another level moves its sub-accounts too.
+    const int other = create(a, *list, "2", "Pasivos", "0", 2);
+    a.data->DAT_CTC->locate("ID_CTC", current);
+    list->cmdEditarClick();
+    TfrmMan_CTC2* editor = lastEditor(a);
+    for (int i = 0; i < 2; ++i)
+        editor->txtBusCuentaSpKeyPress(Qt::Key_Backspace, QString());
+    editor->txtBusCuentaSpKeyPress(0, "2");
+    editor->cmdAceptarClick();
+    EXPECT_EQ(db().scalar("SELECT CSE_CTC FROM DAT_CTC WHERE ID_CTC = ?", {cash}).toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT NIV_CTC FROM DAT_CTC WHERE ID_CTC = ?", {cash}).toInt(), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CSE_CTC FROM %1 WHERE ID_CTC = ?").arg(mirror), {cashTwin}).toInt(), 2);
+    Q_UNUSED(other);
+}
+
+TEST_F(AccountingTest, CodeChecksAndStateRules) {
+    auto a = start();
+    login(*a.main, "ADMIN", TestInstallation::AdminPassword);
+    a->CatalogodeCuentas1Click();
+    auto* list = a->mdiArea()->findChild<TfrmMan_CTC*>();
+    create(a, *list, "1", "Activos", "0", 1);
+
+    list->cmdAgregarClick();
+    TfrmMan_CTC2* editor = lastEditor(a);
+    a.data->DAT_CTC->setValue("IDN_CTC", 1);
+    dialogs.expectError("Existe una cuenta con este codigo: '1'\r\nintrodusca otro Codigo")
+        .expectError("Tiene que darle un Nombre a esta Cuenta")
+        .expectError("Tiene que elegir una Cuenta Superior")
+        .expectError("Tiene que especificar el Codigo de la Cuenta")
+        .expectError("El Codigo de la Cuenta es demasiado largo para ordenarlo (19 digitos)");
+    editor->txtCodigoExit();
+    editor->cmdAceptarClick();
+    a.data->DAT_CTC->setValue("NOM_CTC", "Otra");
+    editor->cmdAceptarClick();
+    editor->txtBusCuentaSpKeyPress(0, "0");
+    a.data->DAT_CTC->setValue("CSE_CTC", 1);
+    a.data->DAT_CTC->setValue("IDN_CTC", 0);
+    editor->cmdAceptarClick();
+    a.data->DAT_CTC->setValue("IDN_CTC", 95);
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    editor->close();
+    EXPECT_FALSE(a.data->DAT_CTC->isEditing()) << "closing cancels";
+    EXPECT_TRUE(list->isEnabled());
+
+    // State: active <-> inactive; fixed and closed accounts refuse.
+    a.data->DAT_CTC->locate("IDN_CTC", 1);
+    dialogs.expectConfirm("Esta seguro que quiere modificar el estado a Inactivo?", true)
+        .expectConfirm("Esta seguro que quiere modificar el estado a Activo?", false);
+    list->cmdEstadoClick();
+    EXPECT_EQ(db().scalar("SELECT EST_CTC FROM DAT_CTC WHERE IDN_CTC = 1").toString(), "IC");
+    list->cmdEstadoClick();
+    EXPECT_EQ(db().scalar("SELECT EST_CTC FROM DAT_CTC WHERE IDN_CTC = 1").toString(), "IC");
+    dialogs.verify();
+    db().exec("UPDATE DAT_CTC SET EST_CTC = 'CE' WHERE IDN_CTC = 1");
+    a.data->DAT_CTC->requery();
+    dialogs.expectInfo("Esta Cuenta esta Cerrada");
+    list->cmdEstadoClick();
+    db().exec("UPDATE DAT_CTC SET IMD_CTC = 1 WHERE IDN_CTC = 1");
+    a.data->DAT_CTC->requery();
+    dialogs.expectWarning("Esta Cuenta es INMODIFICABLE").expectWarning("Esta Cuenta es INMODIFICABLE");
+    list->cmdEstadoClick();
+    list->cmdEditarClick();
+    dialogs.verify();
+}
+
+} // namespace

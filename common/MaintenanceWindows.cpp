@@ -1,0 +1,128 @@
+#include "MaintenanceWindows.h"
+
+#include "data/Dataset.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QRandomGenerator>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace tallora;
+
+namespace {
+
+QMdiArea* mdiAreaOf(QWidget* window) {
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QMdiArea*>(w))
+            return area;
+    return nullptr;
+}
+
+void showBeside(QWidget* window, ui::ChildWindow* child) {
+    if (QMdiArea* area = mdiAreaOf(window))
+        area->addSubWindow(child);
+    child->show();
+}
+
+} // namespace
+
+ListWindow::ListWindow(const QString& caption, data::Dataset& dataset, const QList<data::GridColumn>& columns,
+                       QWidget* parent)
+    : ChildWindow(parent), dataset_(dataset) {
+    setWindowTitle(caption);
+    setClientSize(620, 360);
+    grdDatos = new ui::Grid(dataset, columns);
+    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+    ppmDatos = new QMenu(this);
+    grdDatos->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdDatos, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ppmDatos->popup(grdDatos->viewport()->mapToGlobal(at)); });
+
+    auto navigation = [this](const QString& text, const QString& tip, void (data::Dataset::*move)()) {
+        auto* b = new QPushButton(text);
+        b->setToolTip(tip);
+        b->setFixedWidth(30);
+        connect(b, &QPushButton::clicked, this, [this, move] { (dataset_.*move)(); });
+        return b;
+    };
+    cmdPrimero = navigation(QStringLiteral("|<"), QStringLiteral("Primero"), &data::Dataset::first);
+    cmdAnterior = navigation(QStringLiteral("<"), QStringLiteral("Anterior"), &data::Dataset::prior);
+    cmdSiguiente = navigation(QStringLiteral(">"), QStringLiteral("Siguiente"), &data::Dataset::next);
+    cmdUltimo = navigation(QStringLiteral(">|"), QStringLiteral("Ultimo"), &data::Dataset::last);
+
+    buttons_ = new QHBoxLayout;
+    for (QPushButton* b : {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo})
+        buttons_->addWidget(b);
+    buttons_->addStretch();
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(grdDatos, 1);
+    layout->addLayout(buttons_);
+}
+
+QPushButton* ListWindow::addButton(const QString& caption, std::function<void()> handler) {
+    auto* b = new QPushButton(caption);
+    connect(b, &QPushButton::clicked, this, std::move(handler));
+    buttons_->addWidget(b);
+    return b;
+}
+
+QAction* ListWindow::addPopupItem(const QString& caption, std::function<void()> handler) {
+    QAction* item = ppmDatos->addAction(caption);
+    connect(item, &QAction::triggered, this, std::move(handler));
+    return item;
+}
+
+void ListWindow::openEditor(ui::ChildWindow* editor, const QString& caption) {
+    editor->setWindowTitle(caption);
+    editor->setOpener(this, &dataset_);
+    showBeside(this, editor);
+}
+
+void ListWindow::openChild(ui::ChildWindow* child) { showBeside(this, child); }
+
+EditWindow::EditWindow(data::Dataset& dataset, QWidget* parent) : ChildWindow(parent), dataset_(dataset) {
+    fields_ = new QFormLayout;
+    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
+    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    connect(cmdCancelar, &QPushButton::clicked, this, &EditWindow::cmdCancelarClick);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAceptar);
+    buttons->addWidget(cmdCancelar);
+    auto* layout = new QVBoxLayout(body());
+    layout->addLayout(fields_);
+    layout->addStretch();
+    layout->addLayout(buttons);
+}
+
+SearchWindow::SearchWindow(const QString& caption, const QString& label, QWidget* parent) : ChildWindow(parent) {
+    setWindowTitle(caption);
+    setFixedClientSize(260, 70);
+    txtValor = new QLineEdit;
+    txtValor->setObjectName(QStringLiteral("txtValor"));
+    txtValor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,19}")), txtValor));
+    cmdBuscar = new QPushButton(QStringLiteral("&Buscar"));
+    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
+    connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscarClick(); });
+    connect(txtValor, &QLineEdit::returnPressed, this, [this] { cmdBuscarClick(); });
+    auto* layout = new QHBoxLayout(body());
+    layout->addWidget(new QLabel(label));
+    layout->addWidget(txtValor, 1);
+    layout->addWidget(cmdBuscar);
+}
+
+int NewChangeStamp(int previous) {
+    int stamp;
+    do
+        stamp = int(QRandomGenerator::global()->bounded(1, 10000001));
+    while (stamp == previous);
+    return stamp;
+}
