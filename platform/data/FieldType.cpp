@@ -103,8 +103,10 @@ QVariant toFieldValue(const QVariant& raw, FieldType type) {
 }
 
 QVariant toBindValue(const QVariant& value) {
+    // A typed null binds as SQL NULL; an int one, so that a second pass here
+    // cannot take it for an empty text.
     if (!value.isValid())
-        return QVariant(QMetaType::fromType<QString>()); // a typed null binds as SQL NULL
+        return QVariant(QMetaType::fromType<int>());
     if (value.userType() == qMetaTypeId<Money>())
         return value.value<Money>().toSqlText();
     if (value.userType() == QMetaType::Bool)

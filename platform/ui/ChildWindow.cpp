@@ -4,9 +4,36 @@
 #include "data/Dataset.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QPointer>
+#include <memory>
 
 namespace tallora::ui {
+
+namespace {
+
+// Runs `restore` once: when a child window accepts its close, or else when the
+// window object goes.
+void whenClosed(QObject* window, QObject* context, std::function<void()> restore) {
+    auto done = std::make_shared<bool>(false);
+    auto once = [done, restore = std::move(restore)] {
+        if (*done)
+            return;
+        *done = true;
+        restore();
+    };
+    if (!context) {
+        if (auto* child = qobject_cast<ChildWindow*>(window))
+            QObject::connect(child, &ChildWindow::closed, once);
+        QObject::connect(window, &QObject::destroyed, once);
+        return;
+    }
+    if (auto* child = qobject_cast<ChildWindow*>(window))
+        QObject::connect(child, &ChildWindow::closed, context, once);
+    QObject::connect(window, &QObject::destroyed, context, once);
+}
+
+} // namespace
 
 ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent), body_(new QWidget) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -36,6 +63,12 @@ void ChildWindow::showEvent(QShowEvent* event) {
     // The frame's size is known only once the window sits in an MDI area.
     if (contentsMargins() != appliedFrame_)
         applyClientSize();
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event) {
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 void ChildWindow::applyClientSize() {
@@ -71,14 +104,14 @@ void disableWhileOpen(QObject* window, QAction* item) {
     if (!item)
         return;
     item->setEnabled(false);
-    QObject::connect(window, &QObject::destroyed, item, [item] { item->setEnabled(true); });
+    whenClosed(window, item, [item] { item->setEnabled(true); });
 }
 
 void disableWhileOpen(QObject* window, QWidget* widget) {
     if (!widget)
         return;
     widget->setEnabled(false);
-    QObject::connect(window, &QObject::destroyed, widget, [widget] { widget->setEnabled(true); });
+    whenClosed(window, widget, [widget] { widget->setEnabled(true); });
 }
 
 void disableOpenerWhileOpen(QObject* window, QWidget* opener, data::Dataset* dataset) {
@@ -86,8 +119,8 @@ void disableOpenerWhileOpen(QObject* window, QWidget* opener, data::Dataset* dat
         opener->setEnabled(false);
     QPointer<QWidget> list(opener);
     QPointer<data::Dataset> data(dataset);
-    QObject::connect(window, &QObject::destroyed, [list, data] {
-        // Runs while the window is being destroyed: nothing may leave it.
+    whenClosed(window, nullptr, [list, data] {
+        // May run while the window is being destroyed: nothing may leave it.
         runReportingErrors([&] {
             if (data && data->isEditing())
                 data->cancel();

@@ -65,8 +65,14 @@ public:
     // (when given) is cancelled and the list enabled again.
     void setOpener(QWidget* list, data::Dataset* dataset = nullptr);
 
+signals:
+    // The window accepted its close (it deletes itself later): the moment the
+    // rules above give back what they took.
+    void closed();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void applyClientSize();

@@ -68,6 +68,14 @@ bool isSeedStatement(const QString& statement) {
     return statement.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
 }
 
+// Seed rows may store 0 in an AUTO_INCREMENT key (the chart's root account),
+// which the server would otherwise replace with the next value; and a table
+// rebuilt by ALTER TABLE must keep such a row's 0.
+void keepZeroKeys(Connection& db) {
+    db.exec(QStringLiteral(
+        "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO')"));
+}
+
 // The name between the first pair of back-quotes of a SHOW CREATE TABLE line.
 QString quotedName(const QString& line) {
     const qsizetype open = line.indexOf(QLatin1Char('`'));
@@ -403,6 +411,7 @@ void Installer::applySchema(const DataSource& server, const QStringList& databas
         QStringList seeds;
         {
             Connection scratchDb(server, scratch);
+            keepZeroKeys(scratchDb);
             for (const schema::File& file : schema::files()) {
                 for (const QString& statement : schema::statements(file.sql)) {
                     try {
@@ -430,6 +439,7 @@ void Installer::applySchema(const DataSource& server, const QStringList& databas
         for (const QString& database : databases) {
             say(QStringLiteral("Aplicando el esquema a %1").arg(database));
             Connection db(server, database);
+            keepZeroKeys(db);
             for (const QString& table : tables) {
                 if (tableExists(db, database, table)) {
                     completeTable(db, database, scratch, table, progress);
