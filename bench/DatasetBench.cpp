@@ -40,6 +40,9 @@ QString tableWithRows(int rows) {
                                    "seq / 100, DATE '2012-01-01' + INTERVAL (seq MOD 3650) DAY FROM seq_1_to_%2")
                         .arg(table)
                         .arg(rows));
+        // A table that grew over time has statistics; one filled a moment ago
+        // does not yet, and the optimizer would sort it all for one screen.
+        admin->exec(QStringLiteral("ANALYZE TABLE %1").arg(table));
         made.insert(rows);
     }
     return name;

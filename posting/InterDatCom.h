@@ -39,8 +39,8 @@
 // refers to `Campo2` of table `Tabla`. Its copy holds the referenced row's
 // IDC_DOC, or 0 when that row has no twin, a negative IDC_DOC or does not exist.
 // `ATabla` (an alias) is accepted for the callers' declarations and not needed:
-// every join gets an alias of its own, so a table may be referenced any number
-// of times, the copied table itself included.
+// each foreign key is looked up on its own, so a table may be referenced any
+// number of times, the copied table itself included.
 struct TCampos {
     QString Campo1;
     QString Tabla;

@@ -53,9 +53,9 @@ void AddJournalLine(Connection& connection, int codDro, int codCtc, Money debit,
         {codDro, codCtc, money(debit), money(credit)});
 }
 
-void PostBankLedger(Connection& connection, const QString& database, int codCbn,
-                    const QDate& date, int codDoc, int codTip, int codRef, Money debit,
-                    Money credit, const QString& description) {
+void PostBankLedger(Connection& connection, const QString& database, int codCbn, const QDate& date,
+                    int codDoc, int codTip, int codRef, Money debit, Money credit,
+                    const QString& description) {
     const QString table = QStringLiteral("CBN_LBN");
     Transaction tx(connection);
     deleteLedgerRow(connection, database, table, codDoc, codTip);
@@ -63,8 +63,8 @@ void PostBankLedger(Connection& connection, const QString& database, int codCbn,
                                    "DR_LBN, CR_LBN, DSC_LBN, COD_EDM) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)")
                         .arg(Connection::qualified(database, table)),
-                    {codCbn, dateValue(date), codTip, codDoc, codRef, money(debit),
-                     money(credit), description});
+                    {codCbn, dateValue(date), codTip, codDoc, codRef, money(debit), money(credit),
+                     description});
     tx.commit();
 }
 

@@ -1,0 +1,341 @@
+#include "InterDatCom.h"
+
+#include "data/Command.h"
+#include "data/DataError.h"
+#include "data/Transaction.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using tallora::data::ColumnInfo;
+using tallora::data::Command;
+using tallora::data::Connection;
+using tallora::data::DataError;
+using tallora::data::DatasetState;
+using tallora::data::TableInfo;
+using tallora::data::Transaction;
+
+namespace {
+
+const QString LinkColumn = QStringLiteral("IDC_DOC");
+
+// Names given by the callers are our own constants; anything else is refused
+// before it can reach the metadata lookup or a statement.
+const QString& checkedName(const QString& name, const char* what) {
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!valid.match(name).hasMatch())
+        throw DataError(QStringLiteral("Nombre de %1 no válido para la copia espejo: \"%2\"")
+                            .arg(QLatin1String(what), name.left(80)));
+    return name;
+}
+
+const TableInfo& tableOf(Connection& connection, const QString& database, const QString& table) {
+    return connection.tableInfo(checkedName(table, "tabla"), database);
+}
+
+// The column as the table defines it; throws when the table has none of that name.
+const ColumnInfo& columnOf(const TableInfo& table, const QString& column) {
+    const int index = table.indexOf(checkedName(column, "columna"));
+    if (index < 0)
+        throw DataError(
+            QStringLiteral("La tabla %1 no tiene la columna %2").arg(table.name, column),
+            QStringLiteral("42S22"), 1054);
+    return table.columns[size_t(index)];
+}
+
+bool hasColumn(const TableInfo& table, const QString& column) {
+    return table.indexOf(column) >= 0;
+}
+
+QString col(const QString& alias, const ColumnInfo& column) {
+    return alias + QLatin1Char('.') + Connection::quoted(column.name);
+}
+
+// What the switches and the twin link say about document Id.
+struct Situation {
+    bool run = false;
+    int sourceLink = 0; // the header's IDC_DOC in `database`
+    int twinKey = 0;    // the key of the header's first twin in `mirror`, 0 none
+};
+
+// One round trip: the switches of `database`, the header's link and its twin.
+Situation situationOf(Connection& connection, const QString& database, const QString& mirror,
+                      const TableInfo& header, const ColumnInfo& key, int id, bool force) {
+    const bool linked = hasColumn(header, LinkColumn);
+    Situation s;
+    if (force && !linked) {
+        s.run = true;
+        return s;
+    }
+    const QString parameters = Connection::qualified(database, QStringLiteral("DAT_PMT"));
+    QStringList items;
+    QVariantList values;
+    if (force) {
+        items << QStringLiteral("1") << QStringLiteral("0");
+    } else {
+        items << QStringLiteral("(SELECT p.EBD_PMT FROM %1 AS p ORDER BY p.ID_PMT LIMIT 1)")
+                     .arg(parameters)
+              << QStringLiteral("(SELECT p.CGM_PMT FROM %1 AS p ORDER BY p.ID_PMT LIMIT 1)")
+                     .arg(parameters);
+    }
+    if (linked) {
+        items << QStringLiteral("(SELECT s.IDC_DOC FROM %1 AS s WHERE %2 = ? LIMIT 1)")
+                     .arg(Connection::qualified(database, header.name),
+                          col(QStringLiteral("s"), key))
+              << QStringLiteral(
+                     "(SELECT t.%1 FROM %2 AS t WHERE t.IDC_DOC = ? ORDER BY t.%1 LIMIT 1)")
+                     .arg(Connection::quoted(key.name), Connection::qualified(mirror, header.name));
+        values << id << id;
+    } else {
+        items << QStringLiteral("0") << QStringLiteral("0");
+    }
+    Command q(connection, QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")));
+    q.bindAll(values).exec();
+    if (!q.next())
+        return s;
+    const bool send = q.value(0).toInt() == 1;
+    const bool createTwins = q.value(1).toInt() == 1;
+    s.sourceLink = q.value(2).toInt();
+    s.twinKey = q.value(3).toInt();
+    s.run = force || (send && (createTwins || s.sourceLink >= 1 || s.twinKey != 0));
+    return s;
+}
+
+// The copy of one row set: the mirror's columns and the matching select items
+// over the source table (alias s). A foreign key listed in `campos` is looked
+// up on its own (a scalar subquery), so a referenced table may appear any
+// number of times and a referenced key that is not unique never multiplies
+// the copied rows.
+struct CopyColumns {
+    QStringList targets;
+    QStringList items;
+    QString from;
+};
+
+CopyColumns copyColumns(Connection& connection, const QString& database, const TableInfo& source,
+                        const QStringList& leftOut, const std::vector<TCampos>& campos) {
+    if (campos.size() > size_t(MaxCampos))
+        throw DataError(QStringLiteral("La copia espejo admite hasta %1 claves foráneas (%2 dadas)")
+                            .arg(MaxCampos)
+                            .arg(campos.size()));
+    struct ForeignKey {
+        const ColumnInfo* column;
+        QString twinKey; // the select item
+    };
+    std::vector<ForeignKey> keys;
+    keys.reserve(campos.size());
+    for (const TCampos& c : campos) {
+        const ColumnInfo& column = columnOf(source, c.Campo1);
+        const TableInfo& referenced = tableOf(connection, database, c.Tabla);
+        const ColumnInfo& key = columnOf(referenced, c.Campo2);
+        columnOf(referenced, LinkColumn);
+        keys.push_back(
+            {&column,
+             QStringLiteral("COALESCE((SELECT GREATEST(r.IDC_DOC, 0) FROM %1 AS r WHERE %2 = %3 "
+                            "LIMIT 1), 0)")
+                 .arg(Connection::qualified(database, referenced.name),
+                      col(QStringLiteral("r"), key), col(QStringLiteral("s"), column))});
+    }
+
+    CopyColumns copy;
+    for (const ColumnInfo& column : source.columns) {
+        if (column.generated || column.autoIncrement ||
+            leftOut.contains(column.name, Qt::CaseInsensitive))
+            continue;
+        copy.targets << Connection::quoted(column.name);
+        auto key = std::find_if(keys.begin(), keys.end(), [&](const ForeignKey& k) {
+            return k.column->name.compare(column.name, Qt::CaseInsensitive) == 0;
+        });
+        copy.items << (key == keys.end() ? col(QStringLiteral("s"), column) : key->twinKey);
+    }
+    copy.from = QStringLiteral(" FROM %1 AS s").arg(Connection::qualified(database, source.name));
+    return copy;
+}
+
+// Every twin of the header row takes the source row's columns.
+void updateTwins(Connection& connection, const QString& mirror, const TableInfo& header,
+                 const ColumnInfo& key, const CopyColumns& copy, int id) {
+    if (copy.targets.isEmpty())
+        return;
+    QStringList items, assignments;
+    for (qsizetype i = 0; i < copy.targets.size(); ++i) {
+        items << copy.items[i] + QStringLiteral(" AS ") + copy.targets[i];
+        assignments << QStringLiteral("t.%1 = src.%1").arg(copy.targets[i]);
+    }
+    connection.exec(QStringLiteral("UPDATE %1 AS t INNER JOIN (SELECT %2%3 WHERE %4 = ?) AS src "
+                                   "SET %5 WHERE t.IDC_DOC = ?")
+                        .arg(Connection::qualified(mirror, header.name),
+                             items.join(QStringLiteral(", ")), copy.from,
+                             col(QStringLiteral("s"), key), assignments.join(QStringLiteral(", "))),
+                    {id, id});
+}
+
+// A new twin of the header row; returns its key (0 when the source row is gone).
+int insertTwin(Connection& connection, const QString& mirror, const TableInfo& header,
+               const ColumnInfo& key, const CopyColumns& copy, int id) {
+    Command insert(connection,
+                   QStringLiteral("INSERT INTO %1 (IDC_DOC%2) SELECT %3%4%5 WHERE %3 = ?")
+                       .arg(Connection::qualified(mirror, header.name),
+                            copy.targets.isEmpty()
+                                ? QString()
+                                : QStringLiteral(", ") + copy.targets.join(QStringLiteral(", ")),
+                            col(QStringLiteral("s"), key),
+                            copy.items.isEmpty()
+                                ? QString()
+                                : QStringLiteral(", ") + copy.items.join(QStringLiteral(", ")),
+                            copy.from));
+    insert.bind(id);
+    if (insert.exec() == 0)
+        return 0;
+    if (key.autoIncrement) {
+        const qlonglong newKey = insert.lastInsertId();
+        if (newKey != 0)
+            return int(newKey);
+    }
+    return connection
+        .scalar(QStringLiteral("SELECT t.%1 FROM %2 AS t WHERE t.IDC_DOC = ? ORDER BY t.%1 LIMIT 1")
+                    .arg(Connection::quoted(key.name), Connection::qualified(mirror, header.name)),
+                {id})
+        .toInt();
+}
+
+// The mirror's line set under `target` replaced by the source lines under `id`.
+void replaceLines(Connection& connection, const QString& database, const QString& mirror,
+                  const TableInfo& lines, const ColumnInfo& lineKey,
+                  const std::vector<TCampos>& campos, int id, int target) {
+    const CopyColumns copy = copyColumns(connection, database, lines, {lineKey.name}, campos);
+    const QString into = Connection::qualified(mirror, lines.name);
+    const QString lineKeyName = Connection::quoted(lineKey.name);
+    Transaction tx(connection);
+    connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(into, lineKeyName), {target});
+    connection.exec(QStringLiteral("INSERT INTO %1 (%2%3) SELECT ?%4%5 WHERE %6 = ?")
+                        .arg(into, lineKeyName,
+                             copy.targets.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(", ") + copy.targets.join(QStringLiteral(", ")),
+                             copy.items.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(", ") + copy.items.join(QStringLiteral(", ")),
+                             copy.from, col(QStringLiteral("s"), lineKey)),
+                    {target, id});
+    tx.commit();
+}
+
+void checkDistinct(const QString& database, const QString& mirror) {
+    if (tallora::data::checkedDatabaseName(database).compare(
+            tallora::data::checkedDatabaseName(mirror), Qt::CaseInsensitive) == 0)
+        throw DataError(
+            QStringLiteral("La base de datos espejo debe ser distinta de la principal (%1)")
+                .arg(database));
+}
+
+} // namespace
+
+int MirrorLookup(Connection& connection, const QString& database, const QString& table, int id,
+                 const QString& column) {
+    const TableInfo& info = tableOf(connection, database, table);
+    const ColumnInfo& wanted = columnOf(info, column);
+    columnOf(info, LinkColumn);
+    if (id == 0)
+        return 0;
+    QString order;
+    if (!info.primaryKey.isEmpty())
+        order = QStringLiteral(" ORDER BY s.") + Connection::quoted(info.primaryKey.first());
+    const QVariant value =
+        connection.scalar(QStringLiteral("SELECT %1 FROM %2 AS s WHERE s.IDC_DOC = ?%3 LIMIT 1")
+                              .arg(col(QStringLiteral("s"), wanted),
+                                   Connection::qualified(database, info.name), order),
+                          {id});
+    if (!value.isValid())
+        return id < 0 ? id : 0;
+    return value.toInt();
+}
+
+int MirrorDocument(Connection& connection, const QString& database, const QString& mirror,
+                   const QString& table, const QString& lineTable, int id, const QString& keyColumn,
+                   const QString& lineKeyColumn, const std::vector<TCampos>& campos,
+                   MirrorMode mode, DatasetState state, bool force) {
+    // The path no longer depends on the state: a twin that exists is updated,
+    // so saving a row as new never makes a second twin.
+    Q_UNUSED(state);
+    checkDistinct(database, mirror);
+    const TableInfo& header = tableOf(connection, database, table);
+    const ColumnInfo& key = columnOf(header, keyColumn);
+    if (mode != MirrorMode::LinesSameKey)
+        columnOf(header, LinkColumn);
+
+    const Situation s = situationOf(connection, database, mirror, header, key, id, force);
+    if (!s.run)
+        return mode == MirrorMode::LinesSameKey ? 0 : s.sourceLink;
+
+    switch (mode) {
+    case MirrorMode::Header: {
+        const CopyColumns copy =
+            copyColumns(connection, database, header, {key.name, LinkColumn}, campos);
+        if (s.twinKey != 0) {
+            updateTwins(connection, mirror, header, key, copy, id);
+            return s.twinKey;
+        }
+        return insertTwin(connection, mirror, header, key, copy, id);
+    }
+    case MirrorMode::LinesSameKey: {
+        const TableInfo& lines = tableOf(connection, database, lineTable);
+        replaceLines(connection, database, mirror, lines, columnOf(lines, lineKeyColumn), campos,
+                     id, id);
+        return 0;
+    }
+    case MirrorMode::LinesUnderTwin: {
+        const TableInfo& lines = tableOf(connection, database, lineTable);
+        const ColumnInfo& lineKey = columnOf(lines, lineKeyColumn);
+        // Without the header's twin there is no key to file the lines under;
+        // key 0 would mix them with other documents' lines.
+        if (s.twinKey == 0)
+            return 0;
+        replaceLines(connection, database, mirror, lines, lineKey, campos, id, s.twinKey);
+        return s.twinKey;
+    }
+    }
+    throw DataError(QStringLiteral("Modo de copia espejo desconocido: %1").arg(int(mode)));
+}
+
+void MirrorDelete(Connection& connection, const QString& database, const QString& mirror,
+                  const QString& table, const QString& lineTable, int id, const QString& keyColumn,
+                  const QString& lineKeyColumn, MirrorDeleteMode mode, bool force) {
+    checkDistinct(database, mirror);
+    const TableInfo& header = tableOf(connection, database, table);
+    const ColumnInfo& key = columnOf(header, keyColumn);
+    columnOf(header, LinkColumn);
+    const TableInfo* lines = nullptr;
+    const ColumnInfo* lineKey = nullptr;
+    if (mode == MirrorDeleteMode::LinesOfTwin) {
+        lines = &tableOf(connection, database, lineTable);
+        lineKey = &columnOf(*lines, lineKeyColumn);
+    }
+    // IDC_DOC 0 marks every row without a twin: a document that was never
+    // saved has no twins to delete.
+    if (id <= 0)
+        return;
+    if (!force &&
+        connection
+                .scalar(QStringLiteral("SELECT EBD_PMT FROM %1 ORDER BY ID_PMT LIMIT 1")
+                            .arg(Connection::qualified(database, QStringLiteral("DAT_PMT"))))
+                .toInt() != 1)
+        return;
+
+    switch (mode) {
+    case MirrorDeleteMode::Header:
+        connection.exec(QStringLiteral("DELETE FROM %1 WHERE IDC_DOC = ?")
+                            .arg(Connection::qualified(mirror, header.name)),
+                        {id});
+        return;
+    case MirrorDeleteMode::LinesOfTwin:
+        connection.exec(QStringLiteral("DELETE l FROM %1 AS l INNER JOIN %2 AS t ON %3 = %4 "
+                                       "WHERE t.IDC_DOC = ?")
+                            .arg(Connection::qualified(mirror, lines->name),
+                                 Connection::qualified(mirror, header.name),
+                                 col(QStringLiteral("l"), *lineKey), col(QStringLiteral("t"), key)),
+                        {id});
+        return;
+    }
+}
