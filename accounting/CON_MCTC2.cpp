@@ -31,7 +31,7 @@ TfrmMan_CTC2::TfrmMan_CTC2(TfrmMen_Con& main, QWidget* parent)
     : EditWindow(*main.data().DAT_CTC, parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_CTC2"));
     setWindowTitle(QStringLiteral("Catalogo de Cuentas"));
-    setFixedClientSize(460, 390);
+    setFixedClientSize(480, 470);
     TCon_Dat& data = main.data();
     data::Dataset& ctc = dataset();
 

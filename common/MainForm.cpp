@@ -1,6 +1,9 @@
 #include "MainForm.h"
 
 #include "DataModule.h"
+#include "MSJ_MMSJ.h"
+#include "MSJ_MMSJ2.h"
+#include "MSJ_MMSJ21.h"
 #include "Program.h"
 #include "SIS_SMOD.h"
 #include "data/Command.h"
@@ -15,10 +18,14 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSqlRecord>
 #include <QTime>
+#include <memory>
 
 using namespace tallora;
 
@@ -32,8 +39,13 @@ TfrmMen::TfrmMen(ProgramId program, const QString& caption, QWidget* parent)
     stbMensajeria = addStatusPanels({{QStringLiteral("Ultimo Mensaje: No hay Mensajes"), 365},
                                      {QStringLiteral("Menjs. no Leidos: 0"), 120}},
                                     135);
+    // The date and time panels are at least as wide as what they show in this font.
+    const QFontMetrics metrics(font());
+    const int date = std::max(105, metrics.horizontalAdvance(QStringLiteral("Fecha: 00/00/0000")) + 12);
+    const int time = std::max(110, metrics.horizontalAdvance(QStringLiteral("Hora: 00:00:00")) + 12);
     stbPrograma = addStatusPanels(
-        {{QStringLiteral("Usuario:"), 270}, {QStringLiteral("Fecha:"), 105}, {QStringLiteral("Hora:"), 110}}, 225);
+        {{QStringLiteral("Usuario:"), 270}, {QStringLiteral("Fecha:"), date}, {QStringLiteral("Hora:"), time}},
+        date + time + 10);
 
     tmrPrograma.setInterval(1000);
     connect(&tmrPrograma, &QTimer::timeout, this, &TfrmMen::tmrProgramaTimer);
@@ -70,10 +82,16 @@ void TfrmMen::FormCreate() {
     lastTopIndex_ = int(menuBar()->actions().size()) - 1;
     estmenu(false, lastTopIndex_);
     tmrPrograma.start();
-    tmrMensajeria.start();
+    // tmrMensajeria starts with a session: before it, or for a refused user,
+    // there is nobody whose messages could be shown.
 }
 
-void TfrmMen::showProgramWindow() { showMaximized(); }
+void TfrmMen::showProgramWindow() {
+    // Without a window manager (a plain X display) maximising does nothing: take the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+}
 
 void TfrmMen::estmenu(bool state, int lastIndex) { ui::setTopMenusEnabled(menuBar(), state, lastIndex); }
 
@@ -136,6 +154,7 @@ void TfrmMen::startSession() {
         loginForm->closeForSession();
     loginForm = nullptr; // it deletes itself once the event loop runs
     IDA_MSJ = 0;
+    messagesLooked_ = false;
     tmrMensajeria.start();
     applyRights(user);
     sessionStarted();
@@ -143,6 +162,7 @@ void TfrmMen::startSession() {
 }
 
 void TfrmMen::CambiardeUsuario1Click() {
+    closeMessageWindows();
     estmenu(false, lastTopIndex_);
     session.EST_Ses = 1;
     createLoginForm();
@@ -161,6 +181,7 @@ void TfrmMen::CambiardeUsuario1Click() {
 void TfrmMen::closeEvent(QCloseEvent* event) {
     tmrPrograma.stop();
     tmrMensajeria.stop();
+    closeMessageWindows();
     if (sessionOpen_) {
         sessionOpen_ = false;
         // A failed log write is reported, and the program still ends.
@@ -171,4 +192,113 @@ void TfrmMen::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     EndProgram();
+}
+
+// ------------------------------------------------------------ internal messages
+
+void TfrmMen::NuevoMensaje1Click() {
+    auto form = std::make_unique<TfrmMan_MSJ2>(connection());
+    form->setOpenedBy(NuevoMensaje1);
+    form->Menu2 = BandejadeSalida1;
+    form->disableWhileOpen(BandejadeSalida1);
+    form->SIS_BD1 = SIS_BD1;
+    form->SIS_BD2 = SIS_BD2;
+    form->IDU_Act = IDU_Act;
+    form->IDA_MSJ = 0;
+    form->inicio1();
+    frmMan_MSJ2 = form.get();
+    ShowOver(this, form.release());
+}
+
+void TfrmMen::BandejadeSalida1Click() {
+    auto form = std::make_unique<TfrmMan_MSJ>(connection());
+    form->setOpenedBy(BandejadeSalida1);
+    form->Menu2 = NuevoMensaje1;
+    form->disableWhileOpen(NuevoMensaje1);
+    form->SIS_BD1 = SIS_BD1;
+    form->SIS_BD2 = SIS_BD2;
+    form->IDU_Act = IDU_Act;
+    form->IDA_MSJ = 0;
+    form->inicio();
+    frmMan_MSJ = form.get();
+    ShowOver(this, form.release());
+}
+
+void TfrmMen::BandejadeEntrada1Click() { openInbox(); }
+
+TfrmMan_MSJ21* TfrmMen::openInbox() {
+    auto form = std::make_unique<TfrmMan_MSJ21>(connection());
+    form->setOpenedBy(BandejadeEntrada1);
+    form->SIS_BD1 = SIS_BD1;
+    form->SIS_BD2 = SIS_BD2;
+    form->IDU_Act = IDU_Act;
+    form->IDA_MSJ = IDA_MSJ;
+    form->inicio();
+    frmMan_MSJ21 = form.get();
+    ShowOver(this, form.release());
+    return frmMan_MSJ21;
+}
+
+void TfrmMen::readNewMessage(int messageId) {
+    // One inbox at a time: an open one is brought up to date and used.
+    TfrmMan_MSJ21* inbox = frmMan_MSJ21;
+    if (inbox) {
+        inbox->DAT_MSJ.requery();
+        mdiArea()->setActiveSubWindow(inbox);
+    } else {
+        inbox = openInbox();
+    }
+    // A read window already open keeps the inbox disabled: the message waits there.
+    if (inbox->isEnabled() && inbox->DAT_MSJ.locate(QStringLiteral("ID_MSJ"), messageId))
+        inbox->cmdLeerClick();
+}
+
+void TfrmMen::closeMessageWindows() {
+    for (QWidget* window : {static_cast<QWidget*>(frmMan_MSJ2.data()), static_cast<QWidget*>(frmMan_MSJ.data()),
+                            static_cast<QWidget*>(frmMan_MSJ21.data())})
+        CloseIfOpen(window);
+}
+
+void TfrmMen::tmrMensajeriaTimer() {
+    if (!sessionOpen_)
+        return;
+    // The last message received, by date and then by key: the time is text,
+    // and as text "9:59:59" comes after "10:00:01".
+    data::Command last(connection(),
+                       QStringLiteral("SELECT DAT_MSJ.ID_MSJ, COALESCE(DAT_USR.NMR_USR, ''), DAT_MSJ.AST_MSJ, "
+                                      "MSJ_DTA.EST_MSJ FROM DAT_MSJ "
+                                      "JOIN MSJ_DTA ON MSJ_DTA.COD_MSJ = DAT_MSJ.ID_MSJ "
+                                      "LEFT JOIN DAT_USR ON DAT_USR.ID_USR = DAT_MSJ.COD_USR "
+                                      "WHERE MSJ_DTA.COD_USR = ? "
+                                      "ORDER BY DAT_MSJ.FCH_MSJ DESC, DAT_MSJ.ID_MSJ DESC LIMIT 1"));
+    last.bind(IDU_Act).exec();
+    // The first look of a session, not IDA_MSJ 0, tells the messages already
+    // there: a user who had none must still hear of the first one.
+    const bool firstLook = !messagesLooked_;
+    messagesLooked_ = true;
+    if (!last.next()) {
+        stbMensajeria->setText(0, QStringLiteral("Ultimo Mensaje: No hay Mensajes"));
+    } else {
+        const int id = last.value(0).toInt();
+        const QString from = last.value(1).toString() + QStringLiteral(" - ") + last.value(2).toString();
+        const bool unread = last.value(3).toInt() == 1;
+        stbMensajeria->setText(0, QStringLiteral("Ultimo Mensaje: ") + from +
+                                      (unread ? QStringLiteral(" (No Leido)") : QStringLiteral(" (Leido)")));
+        if (firstLook) {
+            // Messages already there when the session starts are not announced.
+            IDA_MSJ = id;
+        } else if (IDA_MSJ != id) {
+            // Noted before asking: a tick while the question is open does not ask again.
+            IDA_MSJ = id;
+            if (unread && ui::confirm(QStringLiteral("Tiene un Mensaje Nuevo: ") + from +
+                                          QStringLiteral("\nDesea leer el mensaje ahora?"),
+                                      this)) {
+                readNewMessage(id);
+                tmrMensajeriaTimer();
+            }
+        }
+    }
+    const QVariant unread = connection().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM MSJ_DTA WHERE COD_USR = ? AND EST_MSJ = 1 AND COD_MSJ > 0"), {IDU_Act});
+    stbMensajeria->setText(1, QStringLiteral("Menjs. no Leidos: ") + QString::number(unread.toInt()));
 }

@@ -81,6 +81,13 @@ void ListWindow::openEditor(ui::ChildWindow* editor, const QString& caption) {
     editor->setWindowTitle(caption);
     editor->setOpener(this, &dataset_);
     showBeside(this, editor);
+    // Over the list, a little down and to the right, and whole inside the area.
+    if (QMdiArea* area = mdiAreaOf(this)) {
+        const QSize room = area->viewport()->size();
+        const int x = std::clamp(pos().x() + 60, 0, std::max(0, room.width() - editor->width()));
+        const int y = std::clamp(pos().y() + 40, 0, std::max(0, room.height() - editor->height()));
+        editor->move(x, y);
+    }
 }
 
 void ListWindow::openChild(ui::ChildWindow* child) { showBeside(this, child); }

@@ -145,6 +145,8 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     verticalHeader()->hide();
+    // Business grids are dense: one line of text per row.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
 Grid::Grid(Dataset& dataset, const QList<data::GridColumn>& columns, QWidget* parent)
