@@ -314,16 +314,7 @@ void Dataset::requery() {
         first();
         return;
     }
-    ensureKnown(oldPosition);
-    int n = knownRows_;
-    if (n == 0) {
-        current_ = -1;
-        bof_ = eof_ = true;
-        emit currentRowChanged(current_);
-        fire(afterScroll_);
-    } else {
-        moveTo(std::min(oldPosition, n - 1));
-    }
+    moveToNearest(oldPosition);
 }
 
 // ---------------------------------------------------------------- SQL pieces
@@ -399,10 +390,7 @@ bool Dataset::loadPage(int page) const {
     std::vector<Row> rows;
     rows.reserve(size_t(rowsPerPage_));
     while (cmd.next()) {
-        Row row(static_cast<size_t>(storedCount_));
-        for (int i = 0; i < storedCount_; ++i)
-            row[size_t(i)] = toFieldValue(cmd.value(i), fields_[size_t(i)].type);
-        rows.push_back(std::move(row));
+        rows.push_back(readRow(cmd));
     }
     const int got = int(rows.size());
     pages_.remove_if([page](const auto& p) { return p.first == page; });
@@ -410,6 +398,13 @@ bool Dataset::loadPage(int page) const {
     while (int(pages_.size()) > pagesKept_)
         pages_.pop_back();
     return got == rowsPerPage_;
+}
+
+Dataset::Row Dataset::readRow(const Command& cmd) const {
+    Row row(static_cast<size_t>(storedCount_));
+    for (int i = 0; i < storedCount_; ++i)
+        row[size_t(i)] = toFieldValue(cmd.value(i), fields_[size_t(i)].type);
+    return row;
 }
 
 std::optional<Dataset::Row> Dataset::rowAt(int row) const {
@@ -661,19 +656,25 @@ void Dataset::moveTo(int row) {
     fire(afterScroll_);
 }
 
+// The row, or the last one when the set is shorter; no row at all when it is empty.
+void Dataset::moveToNearest(int row) {
+    ensureKnown(row);
+    if (knownRows_ > 0) {
+        moveTo(std::min(row, knownRows_ - 1));
+        return;
+    }
+    positionPending_ = false;
+    pinned_.reset();
+    current_ = -1;
+    bof_ = eof_ = true;
+    emit currentRowChanged(current_);
+    fire(afterScroll_);
+}
+
 void Dataset::first() {
     checkBrowsable("ir al primero");
     leaveRow();
-    ensureKnown(0);
-    if (knownRows_ == 0) {
-        pinned_.reset();
-        current_ = -1;
-        bof_ = eof_ = true;
-        emit currentRowChanged(current_);
-        fire(afterScroll_);
-        return;
-    }
-    moveTo(0);
+    moveToNearest(0);
     bof_ = true;
 }
 
@@ -777,9 +778,7 @@ std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList
         cmd.bindAll(params).exec();
         if (!cmd.next())
             return std::nullopt;
-        Row row(static_cast<size_t>(storedCount_));
-        for (int i = 0; i < storedCount_; ++i)
-            row[size_t(i)] = toFieldValue(cmd.value(i), fields_[size_t(i)].type);
+        Row row = readRow(cmd);
         if (found)
             *found = row;
         return serverPositionOf(row);
@@ -1088,10 +1087,7 @@ Dataset::Row Dataset::reread(const Row& keys) {
             return keys; // the query does not show it: keep what was posted
         throw DataError(QStringLiteral("El registro de %1 ya no existe").arg(table_));
     }
-    Row row(static_cast<size_t>(storedCount_));
-    for (int i = 0; i < storedCount_; ++i)
-        row[size_t(i)] = toFieldValue(cmd.value(i), fields_[size_t(i)].type);
-    return row;
+    return readRow(cmd);
 }
 
 QString Dataset::rowCondition(const Row& row, QVariantList& params) const {
@@ -1204,15 +1200,7 @@ void Dataset::remove() {
         first();
         return;
     }
-    ensureKnown(position);
-    if (knownRows_ == 0) {
-        current_ = -1;
-        bof_ = eof_ = true;
-        emit currentRowChanged(current_);
-        fire(afterScroll_);
-    } else {
-        moveTo(std::min(position, knownRows_ - 1));
-    }
+    moveToNearest(position);
 }
 
 } // namespace tallora::data

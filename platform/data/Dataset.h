@@ -45,6 +45,7 @@
 
 namespace tallora::data {
 
+class Command;
 class Dataset;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
@@ -248,6 +249,7 @@ private:
     void openCommon(std::vector<FieldDef> computed);
     void resetRows();
     std::optional<Row> rowAt(int row) const;
+    Row readRow(const Command& cmd) const;
     bool loadPage(int page) const;
     void ensureKnown(int row);
     Row currentStoredRow() const;
@@ -274,6 +276,7 @@ private:
     QString rowCondition(const Row& row, QVariantList& params) const;
     void storeCurrent(const Row& row);
     void moveTo(int row);
+    void moveToNearest(int row);
     void setState(DatasetState state);
     void fire(const std::vector<Handler>& handlers);
     void invalidateLookups();
