@@ -26,6 +26,9 @@
 class QAction;
 class QMenu;
 class TDataModule;
+class TfrmMan_MSJ;
+class TfrmMan_MSJ2;
+class TfrmMan_MSJ21;
 namespace tallora::data {
 class Connection;
 }
@@ -92,11 +95,17 @@ public:
     void CambiardeUsuario1Click();
     void CerrarSesion1Click() { close(); }
     void Salir1Click() { close(); }
-    // The message menu and the message timer (internal messages).
-    virtual void NuevoMensaje1Click() {}
-    virtual void BandejadeEntrada1Click() {}
-    virtual void BandejadeSalida1Click() {}
-    virtual void tmrMensajeriaTimer() {}
+    // The message menu and the message timer (internal messages). The timer
+    // runs only while a session is open: it starts with the session and stops
+    // at change of user.
+    void NuevoMensaje1Click();
+    void BandejadeEntrada1Click();
+    void BandejadeSalida1Click();
+    void tmrMensajeriaTimer();
+    // The message windows opened from the menu, while they are open.
+    QPointer<TfrmMan_MSJ2> frmMan_MSJ2;
+    QPointer<TfrmMan_MSJ> frmMan_MSJ;
+    QPointer<TfrmMan_MSJ21> frmMan_MSJ21;
 
     // Creates a login form for the session record, placed by the program's rule.
     TfrmInc_SEG* createLoginForm();
@@ -117,9 +126,15 @@ protected:
 
 private:
     void startSession();
+    TfrmMan_MSJ21* openInbox();
+    // Opens the inbox (or takes the open one) on the message and reads it.
+    void readNewMessage(int messageId);
+    // The session's message windows go with it; an unsaved message is dropped.
+    void closeMessageWindows();
 
     const ProgramInfo& info_;
     TDataModule* data_ = nullptr;
     int lastTopIndex_ = -1;
     bool sessionOpen_ = false;
+    bool messagesLooked_ = false; // the message timer ran in this session
 };

@@ -1,0 +1,115 @@
+#pragma once
+// What the internal-message windows share: the contains pattern of the
+// subject searches, the placement of a window over its owner, and the two
+// list windows (outbox and inbox) with their search. The lists keep their own
+// layout rule (FormResize) and their own dataset, so they are not ListWindows.
+//
+//   q.bind(ContainsPattern(txtAsunto->text()));     // "... AST_MSJ LIKE ? ESCAPE '!'"
+//   ShowOver(this, editor);                          // in this window's MDI area, centred on it
+
+#include "MaintenanceWindows.h" // NewChangeStamp
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "ui/ChildWindow.h"
+#include "ui/DataControls.h"
+
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QPushButton;
+
+// The LIKE pattern matching texts that contain `text` literally; the escape
+// character is '!' (write "LIKE ? ESCAPE '!'").
+QString ContainsPattern(const QString& text);
+
+// Shows `child` in the MDI area of `owner` (a main window's area or the area
+// of the child window `owner` sits in), centred on `owner`.
+void ShowOver(QWidget* owner, tallora::ui::ChildWindow* child);
+
+// Closes a window that may already be gone.
+void CloseIfOpen(QWidget* window);
+
+class TMessageSearch;
+
+// The outbox and the inbox: a grid over the user's messages, first, previous,
+// next and last, two action buttons at the bottom right and the "Buscar"
+// pop-up item of the grid. The windows keep their layout by the rule of the
+// list windows (FormResize).
+class TMessageList : public tallora::ui::ChildWindow {
+    Q_OBJECT
+public:
+    TMessageList(tallora::data::Connection& connection, const QString& action1, const QString& action2,
+                 QWidget* parent = nullptr);
+
+    tallora::data::Connection& Conexion;
+    int IDU_Act = 0;
+    int IDA_MSJ = 0;
+    QString SIS_BD1;
+    QString SIS_BD2;
+
+    tallora::data::Dataset DAT_MSJ; // the listed messages
+    tallora::ui::Grid* grdDatos;
+    QPushButton* cmdPrimero;
+    QPushButton* cmdAnterior;
+    QPushButton* cmdSiguiente;
+    QPushButton* cmdUltimo;
+    QAction* Buscar1; // the grid's pop-up item
+
+    void cmdPrimeroClick() { DAT_MSJ.first(); }
+    void cmdAnteriorClick() { DAT_MSJ.prior(); }
+    void cmdSiguienteClick() { DAT_MSJ.next(); }
+    void cmdUltimoClick() { DAT_MSJ.last(); }
+    virtual void Buscar1Click() = 0;
+    void FormResize();
+
+    // The search window while it is open.
+    QPointer<TMessageSearch> search;
+
+protected:
+    QPushButton* action1() const { return action1_; }
+    QPushButton* action2() const { return action2_; }
+    // Windows opened from this one, closed with it.
+    void closeWithThis(QWidget* window) { dependents_.append(window); }
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPushButton* action1_;
+    QPushButton* action2_;
+    QList<QPointer<QWidget>> dependents_;
+};
+
+// "Buscar - Mensaje": finds the user's messages by id or by a text the subject
+// contains, and moves the owning list to the one chosen.
+class TMessageSearch : public tallora::ui::ChildWindow {
+    Q_OBJECT
+public:
+    explicit TMessageSearch(TMessageList& owner, QWidget* parent = nullptr);
+
+    QComboBox* cbxBuscarpor; // 0 "ID. Mensaje", 1 "Asunto"
+    QLabel* lblBuscar;
+    tallora::ui::SpinEdit* speIDMensaje;
+    QLineEdit* txtAsunto;
+    QPushButton* cmdBuscar;
+    tallora::ui::Grid* grdDatos;
+    QPushButton* cmdSeleccionar;
+    tallora::data::Dataset Resultado; // the messages found
+
+    void FormCreate();
+    void cbxBuscarporClick();
+    void cmdBuscarClick();
+    void cmdSeleccionarClick();
+
+protected:
+    // The messages of the owning list's user that the search may show: a
+    // SELECT of ID_MSJ, FCH_MSJ, HRA_MSJ and AST_MSJ ending in a WHERE clause
+    // with one placeholder, the user, to which the search adds its condition.
+    virtual QString searchBase() const = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPointer<TMessageList> owner_;
+};

@@ -1,0 +1,198 @@
+#include "MSJ_MMSJ2.h"
+
+#include "MSJ_MDMSJ2.h"
+#include "SIS_SMOD.h"
+#include "SIS_TMP.h"
+#include "data/DataError.h"
+#include "data/Transaction.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+
+using namespace tallora;
+
+TfrmMan_MSJ2::TfrmMan_MSJ2(data::Connection& connection, QWidget* parent)
+    : ChildWindow(parent), Conexion(connection), DAT_USR(connection), MSJ_EST(connection), DAT_MSJ(connection),
+      MSJ_DTA(connection) {
+    setObjectName(QStringLiteral("frmMan_MSJ2"));
+    setWindowTitle(QStringLiteral("Mensaje Nuevo"));
+    setFixedClientSize(460, 310);
+
+    txtAsunto = new ui::LineEdit;
+    txtAsunto->setObjectName(QStringLiteral("txtAsunto"));
+    txtAsunto->bind(DAT_MSJ, QStringLiteral("AST_MSJ"));
+    memMensaje = new ui::Memo;
+    memMensaje->setObjectName(QStringLiteral("memMensaje"));
+    memMensaje->bind(DAT_MSJ, QStringLiteral("MSJ_MSJ"));
+    grdDestinatarios = new ui::Grid(MSJ_DTA, {{QStringLiteral("NMR_USR"), QStringLiteral("Usuario"), 180},
+                                              {QStringLiteral("DSC_EST"), QStringLiteral("Estado"), 70}});
+    grdDestinatarios->setObjectName(QStringLiteral("grdDestinatarios"));
+
+    auto button = [](const QString& text, const char* name) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    cmdAnadir = button(QStringLiteral("Añadir"), "cmdAnadir");
+    cmdModificar = button(QStringLiteral("Modificar"), "cmdModificar");
+    cmdRemover = button(QStringLiteral("Remover"), "cmdRemover");
+    cmdAceptar = button(QStringLiteral("&Aceptar"), "cmdAceptar");
+    cmdCancelar = button(QStringLiteral("&Cancelar"), "cmdCancelar");
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Asunto:")), 0, 0);
+    fields->addWidget(txtAsunto, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Mensaje:")), 1, 0, Qt::AlignTop);
+    fields->addWidget(memMensaje, 1, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Destinatarios:")), 2, 0, Qt::AlignTop);
+    auto* recipients = new QHBoxLayout;
+    recipients->addWidget(grdDestinatarios, 1);
+    auto* recipientButtons = new QVBoxLayout;
+    recipientButtons->addWidget(cmdAnadir);
+    recipientButtons->addWidget(cmdModificar);
+    recipientButtons->addWidget(cmdRemover);
+    recipientButtons->addStretch();
+    recipients->addLayout(recipientButtons);
+    fields->addLayout(recipients, 2, 1);
+    fields->setRowStretch(1, 3);
+    fields->setRowStretch(2, 2);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(cmdAceptar);
+    bottom->addWidget(cmdCancelar);
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(fields, 1);
+    layout->addLayout(bottom);
+
+    connect(cmdAnadir, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdAnadirClick);
+    connect(cmdModificar, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdModificarClick);
+    connect(cmdRemover, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdRemoverClick);
+    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdAceptarClick);
+    connect(cmdCancelar, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdCancelarClick);
+}
+
+void TfrmMan_MSJ2::openLists() {
+    DTA_COD = NewTemporaryKey(Conexion);
+    DAT_USR.openQuery(QStringLiteral("SELECT ID_USR, NMR_USR FROM DAT_USR ORDER BY NMR_USR, ID_USR"));
+    MSJ_EST.openTable(QStringLiteral("MSJ_EST"));
+    MSJ_DTA.addLookupField(QStringLiteral("NMR_USR"), {QStringLiteral("COD_USR")}, DAT_USR, {QStringLiteral("ID_USR")},
+                           QStringLiteral("NMR_USR"));
+    MSJ_DTA.addLookupField(QStringLiteral("DSC_EST"), {QStringLiteral("EST_MSJ")}, MSJ_EST, {QStringLiteral("ID_EST")},
+                           QStringLiteral("DSC_EST"));
+    // Only the message written is needed of the sender's messages.
+    DAT_MSJ.openTable(QStringLiteral("DAT_MSJ"),
+                      {.filter = QStringLiteral("COD_USR = ? AND ID_MSJ = ?"), .params = {IDU_Act, IDA_MSJ}});
+}
+
+void TfrmMan_MSJ2::inicio1() {
+    setWindowTitle(QStringLiteral("Mensaje Nuevo"));
+    IDA_MSJ = 0;
+    openLists();
+    DAT_MSJ.append();
+    DAT_MSJ.setValue(QStringLiteral("FCH_MSJ"), QDate::currentDate());
+    DAT_MSJ.setValue(QStringLiteral("HRA_MSJ"), TimeText(QTime::currentTime()));
+    DAT_MSJ.setValue(QStringLiteral("COD_USR"), IDU_Act);
+    DAT_MSJ.setValue(QStringLiteral("AST_MSJ"), QString());
+    DAT_MSJ.setValue(QStringLiteral("MSJ_MSJ"), QString());
+    DAT_MSJ.setValue(QStringLiteral("EST_MSJ"), 1);
+    DAT_MSJ.setValue(QStringLiteral("COD_EDM"), 0);
+    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"), {.filter = QStringLiteral("COD_MSJ = ?"), .params = {DTA_COD}});
+}
+
+void TfrmMan_MSJ2::inicio2(TMessageList* outbox) {
+    setWindowTitle(QStringLiteral("Mensajes - Edicion"));
+    outbox_ = outbox;
+    setOpener(outbox);
+    openLists();
+    if (DAT_MSJ.isEmpty())
+        throw data::DataError(QStringLiteral("El mensaje %1 ya no existe").arg(IDA_MSJ));
+    DAT_MSJ.edit();
+    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"), {.filter = QStringLiteral("COD_MSJ = ? OR COD_MSJ = ?"),
+                                                  .params = {IDA_MSJ, DTA_COD}});
+}
+
+void TfrmMan_MSJ2::openRecipient(bool adding) {
+    auto* window = new TfrmMan_DMSJ2(*this, adding);
+    window->setOpener(this, &MSJ_DTA);
+    recipientWindow = window;
+    ShowOver(this, window);
+}
+
+void TfrmMan_MSJ2::cmdAnadirClick() {
+    MSJ_DTA.append();
+    MSJ_DTA.setValue(QStringLiteral("COD_MSJ"), DTA_COD);
+    MSJ_DTA.setValue(QStringLiteral("COD_USR"), 0);
+    MSJ_DTA.setValue(QStringLiteral("EST_MSJ"), 1);
+    MSJ_DTA.setValue(QStringLiteral("COD_EDM"), 0);
+    openRecipient(true);
+}
+
+void TfrmMan_MSJ2::cmdModificarClick() {
+    if (MSJ_DTA.isEmpty()) {
+        ui::error(QStringLiteral("No hay Destinatarios para MODIFICAR"), this);
+        return;
+    }
+    MSJ_DTA.edit();
+    openRecipient(false);
+}
+
+void TfrmMan_MSJ2::cmdRemoverClick() {
+    if (MSJ_DTA.isEmpty()) {
+        ui::error(QStringLiteral("No hay Destinatarios para REMOVER"), this);
+        return;
+    }
+    if (ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Destinatario de la Lista?"), this))
+        MSJ_DTA.remove();
+}
+
+void TfrmMan_MSJ2::cmdAceptarClick() {
+    if (DAT_MSJ.value(QStringLiteral("AST_MSJ")).toString().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("Tiene que especificar un Asunto"), this);
+        return;
+    }
+    if (DAT_MSJ.value(QStringLiteral("MSJ_MSJ")).toString().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("Tiene que escribir un Mensaje"), this);
+        return;
+    }
+    if (MSJ_DTA.isEmpty()) {
+        ui::error(QStringLiteral("Tiene que especificar un Destinatario"), this);
+        return;
+    }
+    // The message and its recipients' new key are written together or not at all.
+    data::Transaction tx(Conexion);
+    DAT_MSJ.edit();
+    DAT_MSJ.setValue(QStringLiteral("COD_EDM"), NewChangeStamp(DAT_MSJ.value(QStringLiteral("COD_EDM")).toInt()));
+    DAT_MSJ.post();
+    const int id = DAT_MSJ.value(QStringLiteral("ID_MSJ")).toInt();
+    Conexion.exec(QStringLiteral("UPDATE MSJ_DTA SET COD_MSJ = ? WHERE COD_MSJ = ?"), {id, DTA_COD});
+    tx.commit();
+    IDA_MSJ = id;
+    saved_ = true;
+    if (outbox_)
+        outbox_->DAT_MSJ.requery();
+    close();
+}
+
+void TfrmMan_MSJ2::closeEvent(QCloseEvent* event) {
+    CloseIfOpen(recipientWindow);
+    if (!saved_) {
+        // Runs while the window goes: a failure is shown, the window still closes.
+        ui::runReportingErrors([this] {
+            if (MSJ_DTA.isEditing())
+                MSJ_DTA.cancel();
+            if (DTA_COD != 0)
+                Conexion.exec(QStringLiteral("DELETE FROM MSJ_DTA WHERE COD_MSJ = ?"), {DTA_COD});
+            DAT_MSJ.cancel();
+        });
+    }
+    ChildWindow::closeEvent(event);
+}
