@@ -128,6 +128,12 @@ void TfrmInc_SEG::cmdAceptarClick() {
     ui::info(QStringLiteral("Nombre de Usuario Y/O Contraseña Incorrecto"), this);
 }
 
+void TfrmInc_SEG::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    // The cursor waits where the user types first.
+    (pctDatosdeUsuarios->currentIndex() == 1 ? txtClaveMestra : txtUsuario)->setFocus();
+}
+
 void TfrmInc_SEG::cmdCancelarClick() { close(); }
 
 void TfrmInc_SEG::closeForSession() { close(); }

@@ -484,8 +484,8 @@ void Installer::writeRows() {
 
     // No master key: CVM_USR keeps its default, the empty text.
     QStringList columns{QStringLiteral("ID_USR"), QStringLiteral("IDC_DOC"),
-                        QStringLiteral("USN_USR"), QStringLiteral("CNT_USR"),
-                        QStringLiteral("COD_USG")};
+                        QStringLiteral("USN_USR"), QStringLiteral("NMR_USR"),
+                        QStringLiteral("CNT_USR"), QStringLiteral("COD_USG")};
     columns += rights;
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -503,7 +503,9 @@ void Installer::writeRows() {
                 {ItbisPercent, target.book, 0, 0, 0});
 
         // User 1 has the same key in both databases, so each row's twin is user 1.
-        QVariantList values{AdministratorId, AdministratorId, o.login, passwordHash,
+        // Named, so that messages show who sent them.
+        QVariantList values{AdministratorId, AdministratorId, o.login,
+                            QStringLiteral("Administrador General"), passwordHash,
                             AdministratorGroup};
         for (qsizetype i = 0; i < rights.size(); ++i)
             values << 1;
