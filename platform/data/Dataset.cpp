@@ -878,6 +878,10 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, Loca
     auto pos = findRow(fields, values, options, nullptr);
     if (!pos)
         return false;
+    // The server has rows this dataset has not seen yet (added by others since
+    // it counted): count again rather than stand past the end.
+    if (countKnown_ && *pos >= knownRows_)
+        countKnown_ = false;
     ensureKnown(*pos);
     moveTo(*pos);
     return true;

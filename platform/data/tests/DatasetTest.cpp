@@ -201,6 +201,17 @@ TEST_F(DatasetTest, RequeryKeepsTheCurrentRow) {
     EXPECT_EQ(ds.recordCount(), 5);
 }
 
+TEST_F(DatasetTest, LocateOfARowAddedSinceOpeningCountsItIn) {
+    Dataset ds(db());
+    ds.openTable("T_KEYED");
+    ASSERT_TRUE(ds.isEmpty());
+    TestInstallation::get().connect()->exec("INSERT INTO T_KEYED (NOM_K) VALUES ('Nueva')");
+    ASSERT_TRUE(ds.locate("NOM_K", "Nueva"));
+    EXPECT_FALSE(ds.isEmpty());
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.field("NOM_K").asString(), "Nueva");
+}
+
 TEST_F(DatasetTest, PagesAreFetchedAsNeededAndLocateRunsInTheServer) {
     for (int i = 0; i < 50; ++i)
         db().exec("INSERT INTO T_KEYED (NOM_K, MNT_K) VALUES (?, ?)", {QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), i});
