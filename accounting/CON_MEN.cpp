@@ -1,6 +1,9 @@
 #include "CON_MEN.h"
 
 #include "CON_MCTC.h"
+#include "CON_MPMT.h"
+#include "CON_MDRO.h"
+#include "CON_MDRO2.h"
 #include "DAT_CON.h"
 #include "ui/Dialogs.h"
 
@@ -62,6 +65,8 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
     }
 
     connect(CatalogodeCuentas1, &QAction::triggered, this, &TfrmMen_Con::CatalogodeCuentas1Click);
+    connect(Diario1, &QAction::triggered, this, &TfrmMen_Con::Diario1Click);
+    connect(Diario2, &QAction::triggered, this, &TfrmMen_Con::Diario2Click);
     connect(Parametros1, &QAction::triggered, this, &TfrmMen_Con::Parametros1Click);
     connect(NumerodeComprobanteFiscal1, &QAction::triggered, this, &TfrmMen_Con::NumerodeComprobanteFiscal1Click);
 
@@ -88,10 +93,35 @@ void TfrmMen_Con::CatalogodeCuentas1Click() {
     showChild(list);
 }
 
+void TfrmMen_Con::Diario1Click() {
+    tallora::data::Dataset& dro = *data().DAT_DRO;
+    dro.append();
+    dro.setValue("FCH_DRO", QDate::currentDate());
+    dro.setValue("SIS_DRO", 0);
+    TfrmMan_DRO2* editor = nullptr;
+    try {
+        editor = new TfrmMan_DRO2(*this);
+    } catch (...) {
+        dro.cancel();
+        throw;
+    }
+    editor->setWindowTitle(QStringLiteral("Entrada - Diario"));
+    editor->setOpenedBy(Diario1);
+    showChild(editor);
+}
+
+void TfrmMen_Con::Diario2Click() {
+    auto* list = new TfrmMan_DRO(*this);
+    list->setOpenedBy(Diario2);
+    showChild(list);
+}
+
 void TfrmMen_Con::Parametros1Click() {
     if (!administratorsOnly())
         return;
-    // The parameter window comes with its own piece of work.
+    auto* parameters = new TfrmMan_PMT(*this);
+    parameters->setOpenedBy(Parametros1);
+    showChild(parameters);
 }
 
 void TfrmMen_Con::NumerodeComprobanteFiscal1Click() {

@@ -26,6 +26,8 @@ public:
         *ComprobantesFiscalesExistencia1, *MovimientosCJS;
 
     void CatalogodeCuentas1Click();
+    void Diario1Click(); // a new journal entry
+    void Diario2Click(); // the journal entries
     void Parametros1Click();
     void NumerodeComprobanteFiscal1Click();
     // Group 1 alone opens the parameters and the fiscal-number series.

@@ -91,6 +91,11 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
                             QStringLiteral("DSC_CSE"));
     DAT_CTC->addLookupField(QStringLiteral("TPO_CTC"), {QStringLiteral("TIP_CTC")}, *CTC_TIP, {QStringLiteral("ID_TCT")},
                             QStringLiteral("DSC_TCT"));
+    // The journal lines show their account's code and name.
+    DRO_CTA->addLookupField(QStringLiteral("IDN_CTA"), {QStringLiteral("COD_CTC")}, *CNS2_CTC, {QStringLiteral("ID_CTC")},
+                            QStringLiteral("IDN_CTC"));
+    DRO_CTA->addLookupField(QStringLiteral("CTA_DRO"), {QStringLiteral("COD_CTC")}, *CNS2_CTC, {QStringLiteral("ID_CTC")},
+                            QStringLiteral("NOM_CTC"));
     DAT_CMP->first();
     DAT_PMT->first();
     DAT_PMT2->first();

@@ -1,0 +1,121 @@
+#include "AccountPicker.h"
+
+#include "data/Command.h"
+#include "data/Dataset.h"
+#include "ui/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+using namespace tallora;
+
+AccountPicker::AccountPicker(data::Dataset& accounts, QWidget* parent)
+    : QWidget(parent), accounts_(&accounts), link_([this] { showAccount(false); }) {
+    txtCodigo = new QLineEdit;
+    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
+    // Account codes are whole numbers of up to 19 digits, as the chart keeps them.
+    txtCodigo->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,19}")), txtCodigo));
+    txtCodigo->setToolTip(QStringLiteral("Codigo:"));
+    txtCodigo->setFixedWidth(120);
+    cmdBuscar = new QToolButton;
+    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
+    cmdBuscar->setText(QStringLiteral("Buscar"));
+    cmdBuscar->setFocusPolicy(Qt::NoFocus);
+    cbxCuenta = new ui::LookupCombo;
+    cbxCuenta->setObjectName(QStringLiteral("cbxCuenta"));
+    cbxCuenta->setMaxVisibleItems(20);
+    cbxCuenta->setMinimumWidth(280);
+    cbxCuenta->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxCuenta->setList(accounts, QStringLiteral("ID_CTC"), QStringLiteral("NOM_CTC"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(txtCodigo);
+    layout->addWidget(cmdBuscar);
+    layout->addWidget(cbxCuenta, 1);
+
+    connect(cmdBuscar, &QToolButton::clicked, this, &AccountPicker::cmdBuscarClick);
+    connect(txtCodigo, &QLineEdit::returnPressed, this, &AccountPicker::cmdBuscarClick);
+    connect(cbxCuenta, &ui::LookupCombo::keyChosen, this, [this](const QVariant& key) {
+        showAccount(true);
+        emit accountChosen(key.toInt());
+    });
+}
+
+std::unique_ptr<data::Dataset> AccountPicker::openAccountList(data::Connection& db) {
+    auto list = std::make_unique<data::Dataset>(db);
+    list->openQuery(QStringLiteral("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC "
+                                   "WHERE ID_CTC > 0 AND EST_CTC = 'AC' ORDER BY IDO_CTC"));
+    return list;
+}
+
+void AccountPicker::bind(data::Dataset& dataset, const QString& field) {
+    cbxCuenta->bind(dataset, field);
+    link_.bind(dataset, field);
+    showAccount(true);
+}
+
+int AccountPicker::account() const {
+    return link_.value().toInt();
+}
+
+void AccountPicker::showAccount(bool always) {
+    const QVariant held = link_.value();
+    if (!always && held == shown_)
+        return;
+    shown_ = held;
+    const int id = held.toInt();
+    QString code;
+    QString missingName;
+    if (id > 0) {
+        QVariant listed;
+        if (accounts_)
+            listed = accounts_->lookup({QStringLiteral("ID_CTC")}, {id}, QStringLiteral("IDN_CTC"));
+        if (listed.isValid() && !listed.isNull()) {
+            code = listed.toString();
+        } else if (auto* dataset = link_.dataset()) {
+            // Not offered (no longer active, or added after the list was read):
+            // still show which account the field holds.
+            data::Command account(
+                dataset->connection(),
+                QStringLiteral("SELECT IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC = ?"));
+            account.bind(id).exec();
+            if (account.next()) {
+                code = account.value(0).toString();
+                missingName = account.value(1).toString();
+            }
+        }
+    }
+    txtCodigo->setText(code);
+    cbxCuenta->setPlaceholderText(missingName);
+}
+
+void AccountPicker::cmdBuscarClick() {
+    data::Dataset* dataset = link_.dataset();
+    if (!dataset)
+        return;
+    bool isNumber = false;
+    const qlonglong code = txtCodigo->text().toLongLong(&isNumber);
+    QVariant found;
+    if (isNumber) {
+        data::Command search(dataset->connection(),
+                             QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ? AND "
+                                            "EST_CTC = 'AC' AND ID_CTC > 0"));
+        search.bind(code).exec();
+        if (search.next())
+            found = search.value(0);
+    }
+    if (!found.isValid()) {
+        showAccount(true);
+        ui::error(QStringLiteral("La Cuenta no se encuentra en el Catalogo o no esta Activa"),
+                  this);
+        return;
+    }
+    link_.write(found.toInt());
+    showAccount(true);
+    emit accountChosen(found.toInt());
+}

@@ -1,0 +1,72 @@
+#pragma once
+// AccountPicker: the account picker of every form that names a ledger account
+// (posting accounts, document lines, query filters). Three controls in a row:
+// the code box "Codigo:", the button "Buscar" and a drop-down of account names.
+// It stores the chosen account's key DAT_CTC.ID_CTC in one field of a dataset.
+//
+//   auto accounts = AccountPicker::openAccountList(main.connection());  // once per form
+//   auto* picker = new AccountPicker(*accounts);
+//   picker->bind(*data.DAT_PMT, "CCC_CTC");
+//   connect(picker, &AccountPicker::accountChosen, this, [](int account) { ... });
+//
+// - Choosing a name stores that account, and the code box shows its code.
+// - "Buscar", or Enter in the code box, looks the typed code up among the
+//   active accounts: found, the account is stored; not found, the error
+//   "La Cuenta no se encuentra en el Catalogo o no esta Activa" and the code
+//   box shows again the code of the account the field still holds.
+// - The drop-down lists the active accounts (never the chart's root) in chart
+//   order, so an inactive account cannot be chosen by name either. A field
+//   that holds an account no longer active still shows its code and, greyed,
+//   its name, until another account is chosen.
+// Storing puts a browsing dataset in edit state; the picker never posts.
+
+#include "ui/DataControls.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QLineEdit;
+class QToolButton;
+
+namespace tallora::data {
+class Connection;
+class Dataset;
+} // namespace tallora::data
+
+class AccountPicker : public QWidget {
+    Q_OBJECT
+public:
+    // `accounts` is the list the drop-down shows (see openAccountList()); it
+    // may be shared by every picker of a form.
+    explicit AccountPicker(tallora::data::Dataset& accounts, QWidget* parent = nullptr);
+
+    // The accounts a picker offers: ID_CTC, IDN_CTC and NOM_CTC of the active
+    // accounts with a key above 0, in the order of IDO_CTC.
+    static std::unique_ptr<tallora::data::Dataset> openAccountList(tallora::data::Connection& db);
+
+    void bind(tallora::data::Dataset& dataset, const QString& field);
+    QString field() const { return link_.field(); }
+    // The account the field holds; 0 when none.
+    int account() const;
+
+    QLineEdit* txtCodigo;
+    QToolButton* cmdBuscar;
+    tallora::ui::LookupCombo* cbxCuenta;
+
+    // Looks up the code typed in txtCodigo (the button and Enter).
+    void cmdBuscarClick();
+
+signals:
+    // The user chose an account, by name or by code; it is already in the field.
+    void accountChosen(int account);
+
+private:
+    // Shows the held account's code, and its name when the list lacks it.
+    // Without `always`, only when the field's value changed since last shown.
+    void showAccount(bool always);
+
+    QPointer<tallora::data::Dataset> accounts_;
+    tallora::ui::FieldLink link_;
+    QVariant shown_;
+};

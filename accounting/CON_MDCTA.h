@@ -1,0 +1,39 @@
+#pragma once
+// TfrmMan_DCTC: one line of a manual journal entry ("Cuentas"): the account,
+// chosen by name or by code among the active accounts, the side (debit or
+// credit) and the amount. It edits the current row of the data module's
+// DRO_CTA, which the entry editor put in insert or edit state; closing it
+// cancels what was not accepted.
+
+#include "MaintenanceWindows.h"
+#include "data/Dataset.h"
+
+#include <QToolButton>
+
+class TfrmMen_Con;
+
+class TfrmMan_DCTC : public EditWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMan_DCTC(TfrmMen_Con& main, QWidget* parent = nullptr);
+
+    tallora::ui::LookupCombo* cbxCuenta;
+    tallora::ui::SpinEdit* speCodigo;
+    QToolButton* cmdBuscar;
+    tallora::ui::RadioGroup* rgpAccion; // 0 "Debitar", 1 "Acreditar"
+    tallora::ui::LineEdit* txtMonto;
+
+    void cbxCuentaClick();
+    void cmdBuscarClick();
+    void rgpAccionClick();
+    void cmdAceptarClick() override;
+
+    // The accounts the combo offers: active ones, in chart order.
+    tallora::data::Dataset& accounts() { return accounts_; }
+
+private:
+    void showCode();
+
+    TfrmMen_Con& main_;
+    tallora::data::Dataset accounts_;
+};

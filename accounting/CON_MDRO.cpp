@@ -1,0 +1,122 @@
+#include "CON_MDRO.h"
+
+#include "CON_BDRO.h"
+#include "CON_MDRO2.h"
+#include "CON_MEN.h"
+#include "DAT_CON.h"
+#include "InterDatCom.h"
+#include "ValidGen.h"
+#include "data/Transaction.h"
+#include "ui/Dialogs.h"
+
+using namespace tallora;
+
+JournalEntryReport::JournalEntryReport(data::Connection& connection, const QString& programFolder,
+                                       int entry)
+    : DAT_DRO_(connection), DRO_CTA_(connection), engine_(programFolder) {
+    DAT_DRO_.openQuery(QStringLiteral("SELECT * FROM DAT_DRO WHERE (ID_DRO = ?)"),
+                       {.params = {entry}});
+    // The lines with the code and name of their account, as the editor shows them.
+    DRO_CTA_.openQuery(
+        QStringLiteral(
+            "SELECT DRO_CTA.*, CAST(DAT_CTC.IDN_CTC AS CHAR) AS IDN_CTA, DAT_CTC.NOM_CTC AS "
+            "CTA_DRO FROM DRO_CTA LEFT JOIN DAT_CTC ON DRO_CTA.COD_CTC = DAT_CTC.ID_CTC "
+            "WHERE (DRO_CTA.COD_DRO = ?)"),
+        {.params = {entry}});
+    engine_.open(QStringLiteral("rptDRO"));
+    engine_.bind(QStringLiteral("DAT_DRO"), DAT_DRO_);
+    engine_.bind(QStringLiteral("DRO_CTA"), DRO_CTA_);
+}
+
+void PrintJournalEntry(TfrmMen_Con& main, int entry, QWidget* parent) {
+    JournalEntryReport(main.connection(), main.Wdir, entry).engine().preview(parent);
+}
+
+TfrmMan_DRO::TfrmMan_DRO(TfrmMen_Con& main, QWidget* parent)
+    : ListWindow(QStringLiteral("Mantenimiento - Diario"), *main.data().DAT_DRO,
+                 {{"ID_DRO", "ID#", 60},
+                  {"REF_DRO", "Cod. de Referencia", 150},
+                  {"FCH_DRO", "Fecha", 80},
+                  {"DTA_DRO", "Detalle", 330}},
+                 parent),
+      main_(main) {
+    setObjectName(QStringLiteral("frmMan_DRO"));
+    setClientSize(640, 380);
+    cmdImprimir = addButton(QStringLiteral("&Imprimir"), [this] { cmdImprimirClick(); });
+    cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
+    cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });
+    addPopupItem(QStringLiteral("Buscar"), [this] { BuscarClick(); });
+    // An entry being written in an editor is not to be left by moving here.
+    TfrmMan_DRO2::holdWhileEditing(main, this);
+}
+
+void TfrmMan_DRO::cmdImprimirClick() {
+    if (dataset().isEmpty())
+        return;
+    PrintJournalEntry(main_, dataset().field("ID_DRO").asInt(), &main_);
+}
+
+void TfrmMan_DRO::cmdEditarClick() {
+    data::Dataset& dro = dataset();
+    if (IsDateLocked(main_.connection(), dro.field("FCH_DRO").asDate()) == 1) {
+        ui::error(QStringLiteral("Esta Entrada de Diario esta Bloqueada para EDITAR"), this);
+        return;
+    }
+    if (dro.isEmpty()) {
+        ui::info(QStringLiteral("No hay Entradas de Diario para EDITAR"), this);
+        return;
+    }
+    if (dro.field("SIS_DRO").asInt() == 1) {
+        ui::error(QStringLiteral("Esta es una Entrada de Diario del Sistema no se Puede EDITAR"),
+                  this);
+        return;
+    }
+    dro.edit();
+    auto* editor = new TfrmMan_DRO2(main_);
+    openEditor(editor, QStringLiteral("Entrada - Diario"));
+}
+
+void TfrmMan_DRO::cmdEliminarClick() {
+    data::Dataset& dro = dataset();
+    if (IsDateLocked(main_.connection(), dro.field("FCH_DRO").asDate()) == 1) {
+        ui::error(QStringLiteral("Esta Entrada de Diario esta Bloqueada para ELIMINAR"), this);
+        return;
+    }
+    if (dro.isEmpty()) {
+        ui::info(QStringLiteral("No hay Entradas de Diario para ELIMINAR"), this);
+        return;
+    }
+    if (dro.field("SIS_DRO").asInt() == 1) {
+        ui::error(QStringLiteral("Esta es una Entrada de Diario del Sistema no se Puede ELIMINAR"),
+                  this);
+        return;
+    }
+    if (!ui::confirm(
+            QStringLiteral(
+                "Esta seguro que quiere eleminar esta Entrada de Diario?\r\nCod. de Ref.: ") +
+                dro.field("REF_DRO").asString(),
+            this))
+        return;
+    const int id = dro.field("ID_DRO").asInt();
+    data::Connection& db = main_.connection();
+    // The lines, the twins and the header go together or not at all.
+    try {
+        data::Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {id});
+        MirrorDelete(db, main_.SIS_BD1, main_.SIS_BD2, QStringLiteral("DAT_DRO"),
+                     QStringLiteral("DRO_CTA"), id, QStringLiteral("ID_DRO"),
+                     QStringLiteral("COD_DRO"), MirrorDeleteMode::LinesOfTwin, false);
+        MirrorDelete(db, main_.SIS_BD1, main_.SIS_BD2, QStringLiteral("DAT_DRO"), QString(), id,
+                     QStringLiteral("ID_DRO"), QString(), MirrorDeleteMode::Header, false);
+        dro.remove();
+        tx.commit();
+    } catch (...) {
+        // The row may have left the dataset inside the undone transaction.
+        dro.requery();
+        throw;
+    }
+}
+
+void TfrmMan_DRO::BuscarClick() {
+    openChild(new TfrmBus_DRO(dataset()));
+}

@@ -1,0 +1,163 @@
+// The cost of saving a manual journal entry of 50 lines through its editor
+// ("&Aceptar" of TfrmMan_DRO2): the checks (lock, lines, balance), the header
+// post, the lines replaced and re-keyed, and the mirror copy of header and
+// lines, in one transaction. Filling the editor is not timed. A second case
+// opens a stored 50-line entry for editing (its lines copied to the working
+// set) and saves it again. items_per_second is entries per second.
+// Run: <build>/bench/journal_bench (needs the test server; scripts/bench does it).
+
+#include "CON_MDRO2.h"
+#include "CON_MEN.h"
+#include "DAT_CON.h"
+#include "INC_SIS.h"
+#include "Program.h"
+#include "TestInstallation.h"
+#include "data/Command.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+
+#include <QMdiArea>
+#include <benchmark/benchmark.h>
+
+using namespace tallora;
+using tallora::testing::TestInstallation;
+
+namespace {
+
+constexpr int Lines = 50;
+
+// Answers No to "Desea imprimir esta Entrada de Diario?"; any other dialog
+// means the save was refused, which the benchmark reports.
+class NoPrint : public ui::DialogPresenter {
+public:
+    void message(ui::DialogKind, const QString& text, QWidget*) override { refusal = text; }
+    bool confirm(const QString&, QWidget*) override { return false; }
+    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
+    QString refusal;
+};
+
+struct Fixture {
+    data::Connection& db = TestInstallation::get().connection();
+    std::unique_ptr<TfrmMen_Con> main;
+    std::unique_ptr<TCon_Dat> data;
+    std::vector<int> accounts;
+    NoPrint dialogs;
+
+    static Fixture& get() {
+        static Fixture f;
+        return f;
+    }
+
+    Fixture() {
+        ui::setPresenter(&dialogs);
+        SetEndProgramHandler([] {});
+        const QString mirrorAccounts =
+            data::Connection::qualified(TestInstallation::get().mirrorDatabase(), "DAT_CTC");
+        for (int i = 0; i < Lines; ++i) {
+            data::Command twin(
+                db,
+                QStringLiteral(
+                    "INSERT INTO %1 (IDN_CTC, IDO_CTC, NOM_CTC, EST_CTC) VALUES (?, ?, ?, 'AC')")
+                    .arg(mirrorAccounts));
+            twin.bindAll({990000 + i, 990000 + i, QStringLiteral("Cuenta %1").arg(i)}).exec();
+            data::Command own(db, "INSERT INTO DAT_CTC (IDN_CTC, IDO_CTC, NOM_CTC, EST_CTC, "
+                                  "IDC_DOC) VALUES (?, ?, ?, 'AC', ?)");
+            own.bindAll({990000 + i, 990000 + i, QStringLiteral("Cuenta %1").arg(i),
+                         twin.lastInsertId()})
+                .exec();
+            accounts.push_back(int(own.lastInsertId()));
+        }
+        main = std::make_unique<TfrmMen_Con>();
+        main->Wdir = TestInstallation::get().programFolder();
+        data = std::make_unique<TCon_Dat>(*main, *new TfrmInc_SIS, QStringList{"CONTABILIDAD"});
+        data->DataModuleCreate();
+    }
+
+    void setMirror(bool on) {
+        db.exec("UPDATE DAT_PMT SET EBD_PMT = ?, CGM_PMT = ?", {on ? 1 : 0, on ? 1 : 0});
+    }
+
+    // The editor of a new entry holding 50 balanced lines in its working set.
+    TfrmMan_DRO2* filledNewEntry() {
+        main->Diario1Click();
+        auto* editor = main->mdiArea()->findChildren<TfrmMan_DRO2*>().back();
+        data->DAT_DRO->setValue("REF_DRO", "BENCH");
+        data->DAT_DRO->setValue("DTA_DRO", "Entrada de 50 lineas");
+        QStringList rows;
+        QVariantList values;
+        for (int i = 0; i < Lines; ++i) {
+            rows << QStringLiteral("(?, ?, ?, ?)");
+            const bool debit = i < Lines / 2;
+            values << editor->temporaryKey() << accounts[size_t(i)] << (debit ? 100 : 0)
+                   << (debit ? 0 : 100);
+        }
+        db.exec(QStringLiteral("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) VALUES ") +
+                    rows.join(", "),
+                values);
+        return editor;
+    }
+
+    void save(benchmark::State& state, TfrmMan_DRO2* editor) {
+        editor->cmdAceptarClick();
+        if (!dialogs.refusal.isEmpty())
+            state.SkipWithError(dialogs.refusal.toStdString().c_str());
+    }
+
+    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+void BM_SaveNewEntry50Lines(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    f.setMirror(state.range(0) == 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TfrmMan_DRO2* editor = f.filledNewEntry();
+        state.ResumeTiming();
+        f.save(state, editor);
+        state.PauseTiming();
+        Fixture::flush();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SaveNewEntry50Lines)
+    ->ArgName("mirror")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A stored entry opened for editing (50 lines copied to the working set) and
+// saved again: stored lines replaced, twin updated, twin lines replaced.
+void BM_EditAndSaveStoredEntry50Lines(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    f.setMirror(true);
+    f.save(state, f.filledNewEntry());
+    Fixture::flush();
+    const int id = f.db.scalar("SELECT MAX(ID_DRO) FROM DAT_DRO").toInt();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.data->DAT_DRO->locate("ID_DRO", id);
+        f.data->DAT_DRO->edit();
+        state.ResumeTiming();
+        auto* editor = new TfrmMan_DRO2(*f.main);
+        f.save(state, editor);
+        state.PauseTiming();
+        Fixture::flush();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EditAndSaveStoredEntry50Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::Application app(argc, argv, QStringLiteral("Contabilidad"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ui::setPresenter(nullptr);
+    return 0;
+}

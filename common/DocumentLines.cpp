@@ -1,0 +1,126 @@
+#include "DocumentLines.h"
+
+#include "SIS_TMP.h"
+#include "data/DataError.h"
+
+#include <QRegularExpression>
+
+using tallora::data::ColumnInfo;
+using tallora::data::Connection;
+using tallora::data::DataError;
+using tallora::data::Money;
+using tallora::data::TableInfo;
+
+namespace {
+
+// The column as the table defines it: only metadata names reach the SQL.
+const ColumnInfo& columnOf(const TableInfo& table, const QString& column) {
+    const int index = table.indexOf(column);
+    if (index < 0)
+        throw DataError(
+            QStringLiteral("La tabla %1 no tiene la columna %2").arg(table.name, column),
+            QStringLiteral("42S22"), 1054);
+    return table.columns[size_t(index)];
+}
+
+} // namespace
+
+DocumentLines::DocumentLines(Connection& connection, QString table, QString keyColumn)
+    : connection_(connection) {
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!valid.match(table).hasMatch())
+        throw DataError(QStringLiteral("Nombre de tabla no válido: \"%1\"").arg(table.left(80)));
+    const TableInfo& info = connection.tableInfo(table);
+    table_ = info.name;
+    keyColumn_ = columnOf(info, keyColumn).name;
+    qualifiedTable_ = Connection::quoted(table_);
+}
+
+DocumentLines::~DocumentLines() {
+    // A working set that cannot be deleted now stays under its negative key,
+    // which no document has: nothing reads it.
+    try {
+        close();
+    } catch (const std::exception&) {
+    }
+}
+
+QString DocumentLines::filter() const {
+    return Connection::quoted(keyColumn_) + QStringLiteral(" = ?");
+}
+
+void DocumentLines::checkOpen(const char* action) const {
+    if (!isOpen())
+        throw DataError(QStringLiteral("Las lineas de %1 no estan abiertas (%2)")
+                            .arg(table_, QLatin1String(action)));
+}
+
+int DocumentLines::open(int documentKey, std::optional<int> temporaryKey) {
+    close();
+    const int key = temporaryKey ? *temporaryKey : NewTemporaryKey(connection_);
+    if (key >= 0)
+        throw DataError(QStringLiteral("Una clave temporal debe ser negativa (%1)").arg(key));
+    if (documentKey > 0) {
+        // The stored lines are copied, so every change stays in the copy until the save.
+        const TableInfo& info = connection_.tableInfo(table_);
+        QStringList targets, items;
+        for (const ColumnInfo& column : info.columns) {
+            if (column.generated || column.autoIncrement)
+                continue;
+            targets << Connection::quoted(column.name);
+            items << (column.name == keyColumn_ ? QStringLiteral("?")
+                                                : Connection::quoted(column.name));
+        }
+        connection_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
+                             .arg(qualifiedTable_, targets.join(QStringLiteral(", ")),
+                                  items.join(QStringLiteral(", ")), Connection::quoted(keyColumn_)),
+                         {key, documentKey});
+    }
+    temporaryKey_ = key;
+    documentKey_ = std::max(documentKey, 0);
+    return key;
+}
+
+int DocumentLines::count() const {
+    checkOpen("contar");
+    return connection_
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
+                filterParams())
+        .toInt();
+}
+
+Money DocumentLines::sumOf(const QString& column) const {
+    checkOpen("sumar");
+    const QString name = columnOf(connection_.tableInfo(table_), column).name;
+    const QVariant sum =
+        connection_.scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE %3")
+                               .arg(Connection::quoted(name), qualifiedTable_, filter()),
+                           filterParams());
+    return Money::parse(sum.toString());
+}
+
+void DocumentLines::save(int documentKey) {
+    checkOpen("guardar");
+    if (documentKey <= 0)
+        throw DataError(QStringLiteral("Las lineas de %1 necesitan la clave del documento (%2)")
+                            .arg(table_)
+                            .arg(documentKey));
+    if (connection_.transactionDepth() == 0)
+        throw DataError(
+            QStringLiteral("Las lineas de %1 se guardan dentro de la transaccion del documento")
+                .arg(table_));
+    const QString key = Connection::quoted(keyColumn_);
+    connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(qualifiedTable_, key),
+                     {documentKey});
+    connection_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(qualifiedTable_, key),
+                     {documentKey, temporaryKey_});
+    documentKey_ = documentKey;
+}
+
+void DocumentLines::close() {
+    if (!isOpen())
+        return;
+    connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
+                     filterParams());
+    temporaryKey_ = 0;
+}

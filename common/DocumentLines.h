@@ -1,0 +1,95 @@
+#pragma once
+// DocumentLines: the lines of a document while its editor is open. Every
+// document with lines (journal entries, registers, invoices, notes, checks,
+// payroll runs...) keeps them this way, so that "&Cancelar" leaves a stored
+// document, and its twin in the mirror database, exactly as they were.
+//
+// The contract:
+//  1. Open. When the editor opens, open(documentKey) draws a temporary key
+//     (NewTemporaryKey: negative, never 0, never another open form's). For a
+//     stored document (documentKey > 0) its lines are copied under that key;
+//     for a new one (documentKey 0) the working set starts empty. The editor's
+//     line dataset shows the working set only: filter() and filterParams().
+//  2. Edit. Line changes (add, modify, remove) are written at once, but only
+//     to the working set: the stored lines and the twin are not touched.
+//     Totals are read from the working set (sumOf()).
+//  3. Save. One transaction on the document's connection does, in order:
+//     post the header (a new document gets its key), save(key) (deletes the
+//     stored lines of the document and re-keys the working set to it), any
+//     posting, and the mirror copy (header, then these lines under its twin).
+//     A failure rolls all of it back; the working set is then still under the
+//     temporary key, so the user can save again or cancel.
+//  4. Close. Whether saved or not, close() deletes what is left under the
+//     temporary key (nothing after a save). Cancel therefore discards every
+//     line change of the session. The destructor closes too.
+//
+//   DocumentLines lines(db, "DRO_CTA", "COD_DRO");
+//   lines.open(entryId);                                   // 0 for a new entry
+//   DRO_CTA.setFilter(lines.filter(), lines.filterParams());
+//   ...
+//   Transaction tx(db);
+//   DAT_DRO.post();
+//   const int id = DAT_DRO.field("ID_DRO").asInt();
+//   lines.save(id);
+//   ... MirrorDocument(header), MirrorDocument(lines, LinesUnderTwin) ...
+//   tx.commit();
+//   ...
+//   lines.close();                                         // FormClose
+//
+// Several line tables of one document share one temporary key: open the
+// second with open(documentKey, first.temporaryKey()).
+//
+// While a stored document is being edited its working copy exists beside its
+// stored lines: whatever sums a line table must take only rows of stored
+// documents (a positive key, or a join to the header), never negative keys.
+
+#include "data/Connection.h"
+#include "data/Money.h"
+
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+class DocumentLines {
+public:
+    // `table` and `keyColumn` are our own constants (checked against the table's columns).
+    DocumentLines(tallora::data::Connection& connection, QString table, QString keyColumn);
+    ~DocumentLines();
+    DocumentLines(const DocumentLines&) = delete;
+    DocumentLines& operator=(const DocumentLines&) = delete;
+
+    // Starts a working set for the document (0: a new document) and returns
+    // its temporary key; a given `temporaryKey` is used instead of a new one.
+    // An open working set is closed first.
+    int open(int documentKey, std::optional<int> temporaryKey = {});
+    bool isOpen() const { return temporaryKey_ != 0; }
+    int temporaryKey() const { return temporaryKey_; }
+    int documentKey() const { return documentKey_; }
+    QString table() const { return table_; }
+    QString keyColumn() const { return keyColumn_; }
+
+    // The working set as a dataset filter: "<keyColumn> = ?" and its value.
+    QString filter() const;
+    QVariantList filterParams() const { return {temporaryKey_}; }
+    // Number of lines in the working set.
+    int count() const;
+    // Exact sum of a money column over the working set.
+    tallora::data::Money sumOf(const QString& column) const;
+
+    // Inside the save's transaction: the stored lines of `documentKey` are
+    // replaced by the working set. Throws when no transaction is open, so the
+    // stored lines are never replaced outside one.
+    void save(int documentKey);
+    // Deletes what is left of the working set and forgets the temporary key.
+    void close();
+
+private:
+    void checkOpen(const char* action) const;
+
+    tallora::data::Connection& connection_;
+    QString table_;
+    QString keyColumn_;
+    QString qualifiedTable_;
+    int temporaryKey_ = 0;
+    int documentKey_ = 0;
+};
