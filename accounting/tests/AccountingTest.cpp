@@ -1,5 +1,6 @@
 // The accounting program: start-up, menus by rights, and the chart of accounts.
 
+#include "AccountingProgram.h"
 #include "CON_BCTC.h"
 #include "CON_MCTC.h"
 #include "CON_MCTC2.h"
@@ -25,11 +26,7 @@ using tallora::testing::TestInstallation;
 
 namespace {
 
-struct Accounting {
-    std::unique_ptr<TfrmMen_Con> main;
-    std::unique_ptr<TCon_Dat> data;
-    TfrmMen_Con* operator->() const { return main.get(); }
-};
+using Accounting = AccountingProgram;
 
 class AccountingTest : public ::testing::Test {
 protected:
@@ -54,21 +51,7 @@ protected:
 
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
-    Accounting start() {
-        Accounting a{std::make_unique<TfrmMen_Con>(), nullptr};
-        a.main->Wdir = TestInstallation::get().programFolder();
-        auto* splash = new TfrmInc_SIS;
-        a.data = std::make_unique<TCon_Dat>(*a.main, *splash, QStringList{"CONTABILIDAD"});
-        a.data->DataModuleCreate();
-        return a;
-    }
-
-    static void login(TfrmMen& main, const QString& user, const QString& password) {
-        main.loginForm->txtUsuario->setText(user);
-        main.loginForm->txtContrasena->setText(password);
-        main.loginForm->cmdAceptarClick();
-        main.tmrProgramaTimer();
-    }
+    static Accounting start() { return StartAccounting(); }
 
     int addUser(const QString& login, int group, const QStringList& rights) {
         data::Command cmd(db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, COD_USG) VALUES (?, ?, ?)");
@@ -139,7 +122,7 @@ TEST_F(AccountingTest, StartsWithItsDatasetsAndMenusFollowRights) {
     for (const auto& c : cases) {
         if (a->sessionOpen())
             a->CambiardeUsuario1Click();
-        login(*a.main, c.user, "x");
+        a.login(c.user, "x");
         ASSERT_TRUE(a->sessionOpen()) << c.user;
         EXPECT_TRUE(a->Entradas1->menuAction()->isEnabled()) << c.user;
         EXPECT_EQ(a->Mantenimiento1->menuAction()->isEnabled(), c.maintenance) << c.user;
@@ -153,13 +136,13 @@ TEST_F(AccountingTest, StartsWithItsDatasetsAndMenusFollowRights) {
     a->NumerodeComprobanteFiscal1Click();
     dialogs.verify();
     a->CambiardeUsuario1Click();
-    login(*a.main, "ADMIN", TestInstallation::AdminPassword);
+    a.login("ADMIN", TestInstallation::AdminPassword);
     EXPECT_TRUE(a->administratorsOnly());
 }
 
 TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
     auto a = start();
-    login(*a.main, "ADMIN", TestInstallation::AdminPassword);
+    a.login("ADMIN", TestInstallation::AdminPassword);
     a->CatalogodeCuentas1Click();
     auto* list = a->mdiArea()->findChild<TfrmMan_CTC*>();
     ASSERT_NE(list, nullptr);
@@ -224,7 +207,7 @@ TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
 
 TEST_F(AccountingTest, CodeChecksAndStateRules) {
     auto a = start();
-    login(*a.main, "ADMIN", TestInstallation::AdminPassword);
+    a.login("ADMIN", TestInstallation::AdminPassword);
     a->CatalogodeCuentas1Click();
     auto* list = a->mdiArea()->findChild<TfrmMan_CTC*>();
     create(a, *list, "1", "Activos", "0", 1);

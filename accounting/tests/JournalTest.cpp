@@ -1,6 +1,7 @@
 // The journal: manual entries with their lines and twins, period locks, the
 // list's refusals, the journal-entry view and the two reports.
 
+#include "AccountingProgram.h"
 #include "CON_BDRO.h"
 #include "CON_MDCTA.h"
 #include "CON_MDRO.h"
@@ -37,11 +38,7 @@ using tallora::testing::TestInstallation;
 
 namespace {
 
-struct Accounting {
-    std::unique_ptr<TfrmMen_Con> main;
-    std::unique_ptr<TCon_Dat> data;
-    TfrmMen_Con* operator->() const { return main.get(); }
-};
+using Accounting = AccountingProgram;
 
 // A line as stored: account, debit, credit (in ten-thousandths), change stamp.
 using StoredLine = std::tuple<int, qint64, qint64, int>;
@@ -95,16 +92,9 @@ protected:
         return id;
     }
 
-    Accounting start() {
-        Accounting a{std::make_unique<TfrmMen_Con>(), nullptr};
-        a.main->Wdir = TestInstallation::get().programFolder();
-        auto* splash = new TfrmInc_SIS;
-        a.data = std::make_unique<TCon_Dat>(*a.main, *splash, QStringList{"CONTABILIDAD"});
-        a.data->DataModuleCreate();
-        a.main->loginForm->txtUsuario->setText("ADMIN");
-        a.main->loginForm->txtContrasena->setText(TestInstallation::AdminPassword);
-        a.main->loginForm->cmdAceptarClick();
-        a.main->tmrProgramaTimer();
+    static Accounting start() {
+        Accounting a = StartAccounting();
+        a.login("ADMIN", TestInstallation::AdminPassword);
         return a;
     }
 

@@ -104,7 +104,7 @@ protected:
     }
 
     static AccountingProgram startAsAdministrator() {
-        AccountingProgram a = AccountingProgram::start();
+        AccountingProgram a = StartAccounting();
         a.login("ADMIN", TestInstallation::AdminPassword);
         return a;
     }
@@ -150,7 +150,7 @@ protected:
 };
 
 TEST_F(ParametersTest, OnlyAdministratorsOpenTheParameterForm) {
-    auto a = AccountingProgram::start();
+    auto a = StartAccounting();
     data::Command user(db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, COD_USG, CDAC_EST, CDMT_EST) "
                              "VALUES ('CONTADOR', ?, 2, 1, 1)");
     user.bind(HashPassword("x")).exec();

@@ -10,6 +10,7 @@
 #include "SIS_SMOD.h"
 #include "SIS_TKN.h"
 #include "SIS_TMP.h"
+#include "RunningProgram.h"
 #include "TestInstallation.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
@@ -72,14 +73,8 @@ protected:
     }
 };
 
-// A running stand-in program: the data module goes before its main window.
 template <class Main>
-struct Running {
-    std::unique_ptr<Main> main;
-    std::unique_ptr<StandInData> data;
-    Main* operator->() const { return main.get(); }
-    Main& operator*() const { return *main; }
-};
+using Running = tallora::testing::RunningProgram<Main, StandInData>;
 
 class Framework : public ::testing::Test {
 protected:
@@ -109,10 +104,7 @@ protected:
 
     template <class Main>
     Running<Main> start(QStringList arguments = {"PROGRAMA"}) {
-        Running<Main> program{std::make_unique<Main>(), nullptr};
-        auto* splash = new TfrmInc_SIS;
-        program.data = std::make_unique<StandInData>(*program.main, *splash, arguments);
-        program.data->DataModuleCreate();
+        auto program = Running<Main>::start(arguments);
         opened_ = program.data->opened;
         return program;
     }
