@@ -107,9 +107,12 @@ struct Fixture {
     }
 };
 
-void BM_DocumentSaveWithMirrorCopy(benchmark::State& state) {
+// A document save: header, lines, journal entry and (when the switches say so)
+// the mirror copy of both, in one transaction. Argument: mirror on (1) or off (0);
+// off, the copy calls only read the switches.
+void BM_DocumentSave(benchmark::State& state) {
     Fixture& f = Fixture::get();
-    f.setMirror(true);
+    f.setMirror(state.range(0) != 0);
     for (auto _ : state) {
         Transaction tx(f.db);
         const auto [invoice, entry] = f.saveDocument();
@@ -118,21 +121,7 @@ void BM_DocumentSaveWithMirrorCopy(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DocumentSaveWithMirrorCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same save with the mirror switched off: the copy calls only read the switches.
-void BM_DocumentSaveMirrorOff(benchmark::State& state) {
-    Fixture& f = Fixture::get();
-    f.setMirror(false);
-    for (auto _ : state) {
-        Transaction tx(f.db);
-        const auto [invoice, entry] = f.saveDocument();
-        f.copyDocument(invoice, entry);
-        tx.commit();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_DocumentSaveMirrorOff)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentSave)->ArgName("mirror")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The mirror copy of an already saved document again (the update path).
 void BM_MirrorCopyAgain(benchmark::State& state) {
