@@ -1,0 +1,42 @@
+#include "FilterRow.h"
+#include "TestInstallation.h"
+#include "ui/DataControls.h"
+
+#include <gtest/gtest.h>
+
+using namespace tallora;
+using tallora::testing::TestInstallation;
+
+namespace {
+
+TEST(FilterRow, HoldsTheChoiceWithoutEverPostingIt) {
+    auto& t = TestInstallation::get();
+    auto& db = t.connection();
+    t.clearTables({"CNS_PMT"});
+    db.exec("DELETE FROM DAT_CTC WHERE ID_CTC > 0");
+    db.exec("INSERT INTO DAT_CTC (IDN_CTC, IDO_CTC, NOM_CTC, NIV_CTC, EST_CTC) VALUES "
+            "(1, 1000000000000000000, 'Activos', 1, 'AC'), (2, 2000000000000000000, 'Pasivos', 1, 'AC')");
+    const int pasivos = db.scalar("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = 2").toInt();
+    data::Dataset accounts(db);
+    accounts.openQuery("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 ORDER BY IDO_CTC");
+    {
+        FilterRow account(db, accounts, "ID_CTC", "NOM_CTC", "NOM_CTC");
+        EXPECT_EQ(account.key(), 0);
+        EXPECT_TRUE(account.display().isNull());
+        account.setKey(pasivos);
+        EXPECT_EQ(account.display().toString(), "Pasivos");
+
+        // Picking a name in a combo bound to the row sets the key.
+        ui::LookupCombo combo;
+        combo.setList(accounts, "ID_CTC", "NOM_CTC");
+        combo.bind(account.dataset(), "COD_PMT");
+        EXPECT_EQ(combo.currentText(), "Pasivos");
+        combo.setCurrentIndex(combo.findText("Activos"));
+        emit combo.activated(combo.currentIndex());
+        EXPECT_EQ(account.display().toString(), "Activos");
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM CNS_PMT").toInt(), 0);
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM CNS_PMT").toInt(), 0) << "the table stays empty";
+}
+
+} // namespace
