@@ -54,6 +54,11 @@ Command::Command(Connection& connection, const QString& sql)
     query_.setForwardOnly(true);
 }
 
+Command::~Command() {
+    if (prepared_)
+        connection_.giveBackPrepared(sql_, std::move(query_));
+}
+
 Command& Command::bind(const QVariant& value) {
     params_ << toBindValue(value);
     return *this;
@@ -70,10 +75,12 @@ int Command::exec() {
     if (params_.isEmpty()) {
         ok = query_.exec(sql_);
     } else {
-        if (!query_.prepare(sql_))
-            throwQueryError(connection_, query_);
-        for (const QVariant& v : params_)
-            query_.addBindValue(v);
+        if (!prepared_) {
+            query_ = connection_.takePrepared(sql_);
+            prepared_ = true;
+        }
+        for (int i = 0; i < params_.size(); ++i)
+            query_.bindValue(i, params_[i]);
         ok = query_.exec();
     }
     if (!ok)

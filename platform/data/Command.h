@@ -25,6 +25,9 @@ class Connection;
 class Command {
 public:
     Command(Connection& connection, const QString& sql);
+    ~Command();
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
 
     Command& bind(const QVariant& value);
     Command& bind(const Money& value) { return bind(QVariant::fromValue(value)); }
@@ -51,6 +54,7 @@ private:
     QVariantList params_;
     QSqlQuery query_;
     int rowsAffected_ = 0;
+    bool prepared_ = false; // query_ came from the connection's statement cache
 };
 
 // Turns the last error of a query into a DataError (message from the server,

@@ -119,6 +119,7 @@ void Connection::open(const DataSource& source) {
 }
 
 Connection::~Connection() {
+    idle_.clear(); // statements go before their connection
     if (db_.isValid()) {
         if (depth_ > 0)
             db_.rollback();
@@ -176,6 +177,33 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
 }
 
 void Connection::forgetTableInfo() { tables_.clear(); }
+
+namespace {
+constexpr size_t MaxIdleStatements = 96;
+}
+
+QSqlQuery Connection::takePrepared(const QString& sql) {
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->first == sql) {
+            QSqlQuery query = std::move(it->second);
+            idle_.erase(std::next(it).base());
+            return query;
+        }
+    }
+    QSqlQuery query(db_);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throwQueryError(*this, query);
+    return query;
+}
+
+void Connection::giveBackPrepared(const QString& sql, QSqlQuery&& query) {
+    query.finish(); // drop what is left of a result, keep the statement
+    idle_.emplace_back(sql, std::move(query));
+    if (idle_.size() > MaxIdleStatements)
+        idle_.pop_front();
+}
 
 int Connection::exec(const QString& sql, const QVariantList& params) {
     Command cmd(*this, sql);

@@ -13,8 +13,10 @@
 #include "FieldType.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -73,6 +75,13 @@ public:
     // Transactions (see Transaction.h): nested scopes join the outer one.
     int transactionDepth() const { return depth_; }
 
+    // Prepared statements are kept for reuse, so a statement run again (a
+    // document's lines, a page of rows) costs one round trip, not two. A
+    // Command takes one for its SQL (prepared anew when none is idle) and
+    // gives it back when it ends. Throws DataError when the SQL cannot be prepared.
+    QSqlQuery takePrepared(const QString& sql);
+    void giveBackPrepared(const QString& sql, QSqlQuery&& query);
+
 private:
     friend class Transaction;
     void open(const DataSource& source);
@@ -87,6 +96,8 @@ private:
     int depth_ = 0;
     bool rollbackOnly_ = false;
     std::map<QString, std::unique_ptr<TableInfo>> tables_;
+    // Idle prepared statements, most recently used last; a bounded number.
+    std::list<std::pair<QString, QSqlQuery>> idle_;
 };
 
 } // namespace tallora::data

@@ -433,6 +433,28 @@ TEST_F(DatasetTest, TransactionsRollBackBothDatabases) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirrorTable)), 1);
 }
 
+TEST_F(DatasetTest, PreparedStatementsRunAgainAndSideBySide) {
+    addKeyed("A");
+    addKeyed("B");
+    const QString sql = "SELECT NOM_K FROM T_KEYED WHERE NOM_K >= ? ORDER BY NOM_K";
+    QStringList pairs;
+    Command outer(db(), sql);
+    outer.bind("A").exec();
+    while (outer.next()) {
+        Command inner(db(), sql); // the same statement while the first is still reading
+        inner.bind(outer.value(0)).exec();
+        while (inner.next())
+            pairs << outer.value(0).toString() + inner.value(0).toString();
+    }
+    EXPECT_EQ(pairs, QStringList({"AA", "AB", "BB"}));
+    // A statement that failed is still good for the next values.
+    const QString insert = "INSERT INTO T_GROUPS (ID_G, NOM_G) VALUES (?, ?)";
+    db().exec(insert, {1, "Uno"});
+    EXPECT_THROW(db().exec(insert, {1, "Otro"}), DataError);
+    db().exec(insert, {2, "Dos"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_GROUPS"), 2);
+}
+
 TEST_F(DatasetTest, ServerErrorsCarryTheirState) {
     db().exec("INSERT INTO T_GROUPS (ID_G, NOM_G) VALUES (1, 'A')");
     try {
