@@ -3,7 +3,8 @@
 #include "data/Dataset.h"
 
 TfrmBus_CTC::TfrmBus_CTC(tallora::data::Dataset& accounts, QWidget* parent)
-    : SearchWindow(QStringLiteral("Buscar - Catalogo de Cuentas"), QStringLiteral("Cod. Cuenta:"), parent),
+    : SearchWindow(QStringLiteral("Buscar - Catalogo de Cuentas"), QStringLiteral("Cod. Cuenta:"),
+                   parent),
       accounts_(accounts) {
     setObjectName(QStringLiteral("frmBus_CTC"));
 }

@@ -70,9 +70,11 @@ void TfrmMan_CTC::cmdEstadoClick() {
     }
     ctc.edit();
     if (ctc.field("EST_CTC").asString() != QLatin1String("AC")) {
-        if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Activo?"), this))
+        if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Activo?"),
+                        this))
             ctc.setValue("EST_CTC", "AC");
-    } else if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Inactivo?"), this)) {
+    } else if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Inactivo?"),
+                           this)) {
         ctc.setValue("EST_CTC", "IC");
     }
     ctc.post();
@@ -85,6 +87,10 @@ std::unique_ptr<report::ReportEngine> TfrmMan_CTC::report() const {
     return engine;
 }
 
-void TfrmMan_CTC::cmdImprimirClick() { report()->preview(this); }
+void TfrmMan_CTC::cmdImprimirClick() {
+    report()->preview(this);
+}
 
-void TfrmMan_CTC::BuscarClick() { openChild(new TfrmBus_CTC(dataset())); }
+void TfrmMan_CTC::BuscarClick() {
+    openChild(new TfrmBus_CTC(dataset()));
+}

@@ -37,7 +37,8 @@ TfrmMan_CTC2::TfrmMan_CTC2(TfrmMen_Con& main, QWidget* parent)
 
     txtCodigo = new ui::LineEdit;
     txtCodigo->bind(ctc, "IDN_CTC");
-    txtCodigo->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,19}"), txtCodigo));
+    txtCodigo->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9]{0,19}"), txtCodigo));
     txtCodigo->installEventFilter(this);
     txtBusCuentaSp = new QLineEdit;
     txtBusCuentaSp->setObjectName(QStringLiteral("txtBusCuentaSp"));
@@ -61,8 +62,9 @@ TfrmMan_CTC2::TfrmMan_CTC2(TfrmMen_Con& main, QWidget* parent)
     memDescripcion = new ui::Memo;
     memDescripcion->bind(ctc, "DSC_CTC");
     rgpEstado = new ui::RadioGroup(QStringLiteral("Estado"));
-    rgpEstado->setItems({QStringLiteral("Activa"), QStringLiteral("Inactiva"), QStringLiteral("Cerrada")},
-                        {QStringLiteral("AC"), QStringLiteral("IC"), QStringLiteral("CE")});
+    rgpEstado->setItems(
+        {QStringLiteral("Activa"), QStringLiteral("Inactiva"), QStringLiteral("Cerrada")},
+        {QStringLiteral("AC"), QStringLiteral("IC"), QStringLiteral("CE")});
     rgpEstado->bind(ctc, "EST_CTC");
     rgpEstado->setReadOnly(true);
 
@@ -86,7 +88,8 @@ void TfrmMan_CTC2::startEdit() {
     data::Dataset& ctc = dataset();
     CTS_Ant = ctc.field("CTS_CTC").asInt();
     IDN_Ant = ctc.field("IDN_CTC").asLongLong();
-    data::Command superior(main_.connection(), QStringLiteral("SELECT IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC = ?"));
+    data::Command superior(main_.connection(),
+                           QStringLiteral("SELECT IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC = ?"));
     superior.bind(CTS_Ant).exec();
     if (superior.next()) {
         txtBusCuentaSp->setText(superior.value(0).toString());
@@ -122,8 +125,9 @@ void TfrmMan_CTC2::followSuperior(int level, int accountClass) {
 }
 
 bool TfrmMan_CTC2::findSuperior(qint64 code) {
-    data::Command account(main_.connection(),
-                          QStringLiteral("SELECT ID_CTC, NOM_CTC, CSE_CTC, NIV_CTC FROM DAT_CTC WHERE IDN_CTC = ?"));
+    data::Command account(
+        main_.connection(),
+        QStringLiteral("SELECT ID_CTC, NOM_CTC, CSE_CTC, NIV_CTC FROM DAT_CTC WHERE IDN_CTC = ?"));
     account.bind(code).exec();
     if (!account.next())
         return false;
@@ -162,20 +166,24 @@ void TfrmMan_CTC2::txtBusCuentaSpExit() {
     if (!ctc.isEditing() || txtBusCuentaSp->text().isEmpty())
         return;
     BCTS_Ant = txtBusCuentaSp->text();
-    data::Command superior(main_.connection(), QStringLiteral("SELECT IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC = ?"));
+    data::Command superior(main_.connection(),
+                           QStringLiteral("SELECT IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC = ?"));
     superior.bind(ctc.field("CTS_CTC").asInt()).exec();
     if (superior.next()) {
         txtBusCuentaSp->setText(superior.value(0).toString());
         txtBusCuentaSp2->setText(superior.value(1).toString());
     }
     if (txtBusCuentaSp->text() != BCTS_Ant)
-        ui::error(QStringLiteral("La cuenta seleccionada no existe, se ha asignado\r\nla ultima cuenta seleccionada que existia"),
+        ui::error(QStringLiteral("La cuenta seleccionada no existe, se ha asignado\r\nla ultima "
+                                 "cuenta seleccionada que existia"),
                   this);
     const int own = ctc.field("ID_CTC").asInt();
     if (ctc.field("CTS_CTC").asInt() == own && own != 0) {
         ctc.setValue("CTS_CTC", CTS_Ant);
-        data::Command previous(main_.connection(),
-                               QStringLiteral("SELECT ID_CTC, IDN_CTC, NOM_CTC, CSE_CTC, NIV_CTC FROM DAT_CTC WHERE ID_CTC = ?"));
+        data::Command previous(
+            main_.connection(),
+            QStringLiteral(
+                "SELECT ID_CTC, IDN_CTC, NOM_CTC, CSE_CTC, NIV_CTC FROM DAT_CTC WHERE ID_CTC = ?"));
         previous.bind(CTS_Ant).exec();
         if (previous.next()) {
             txtBusCuentaSp->setText(previous.value(1).toString());
@@ -185,21 +193,27 @@ void TfrmMan_CTC2::txtBusCuentaSpExit() {
             if (level == 1)
                 ctc.setValue("CSE_CTC", 0);
         }
-        ui::error(QStringLiteral("Una Cuenta no puede tener como Cuenta Superior a ella misma"), this);
+        ui::error(QStringLiteral("Una Cuenta no puede tener como Cuenta Superior a ella misma"),
+                  this);
     }
 }
 
 void TfrmMan_CTC2::txtCodigoExit() {
     data::Dataset& ctc = dataset();
     const QString typed = txtCodigo->text();
-    if (typed.isEmpty() || (typed == QString::number(IDN_Ant) && ctc.field("IDN_CTC").asLongLong() != 0))
+    if (typed.isEmpty() ||
+        (typed == QString::number(IDN_Ant) && ctc.field("IDN_CTC").asLongLong() != 0))
         return;
-    data::Command same(main_.connection(), QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ?"));
+    data::Command same(main_.connection(),
+                       QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ?"));
     same.bind(typed.toLongLong()).exec();
     while (same.next()) {
         if (same.value(0).toInt() != ctc.field("ID_CTC").asInt()) {
             txtCodigo->setFocus();
-            ui::error(QStringLiteral("Existe una cuenta con este codigo: '%1'\r\nintrodusca otro Codigo").arg(typed), this);
+            ui::error(
+                QStringLiteral("Existe una cuenta con este codigo: '%1'\r\nintrodusca otro Codigo")
+                    .arg(typed),
+                this);
             return;
         }
     }
@@ -209,7 +223,8 @@ void TfrmMan_CTC2::txtCodigoExit() {
 // from level 2 on, takes its class, so roll-ups and natures stay right.
 void TfrmMan_CTC2::updateDescendants(int id, int level, int accountClass, QList<int>& changed) {
     data::Connection& db = main_.connection();
-    data::Command children(db, QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE CTS_CTC = ? AND ID_CTC <> ?"));
+    data::Command children(
+        db, QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE CTS_CTC = ? AND ID_CTC <> ?"));
     children.bind(id).bind(id).exec();
     QList<int> ids;
     while (children.next())
@@ -243,9 +258,12 @@ void TfrmMan_CTC2::cmdAceptarClick() {
     const qint64 code = ctc.field("IDN_CTC").asLongLong();
     const std::optional<qint64> sortKey = PaddedAccountCode(code);
     if (!sortKey) {
-        ui::error(code <= 0 ? QStringLiteral("Tiene que especificar el Codigo de la Cuenta")
-                            : QStringLiteral("El Codigo de la Cuenta es demasiado largo para ordenarlo (19 digitos)"),
-                  this);
+        ui::error(
+            code <= 0
+                ? QStringLiteral("Tiene que especificar el Codigo de la Cuenta")
+                : QStringLiteral(
+                      "El Codigo de la Cuenta es demasiado largo para ordenarlo (19 digitos)"),
+            this);
         return;
     }
     const data::DatasetState state = ctc.state();
@@ -258,12 +276,13 @@ void TfrmMan_CTC2::cmdAceptarClick() {
         const int id = ctc.field("ID_CTC").asInt();
         QList<int> changed;
         if (state == data::DatasetState::Edit)
-            updateDescendants(id, ctc.field("NIV_CTC").asInt(), ctc.field("CSE_CTC").asInt(), changed);
+            updateDescendants(id, ctc.field("NIV_CTC").asInt(), ctc.field("CSE_CTC").asInt(),
+                              changed);
 
         const std::vector<TCampos> superior{{"CTS_CTC", "DAT_CTC", "DAT_CTC2", "ID_CTC"}};
         auto mirror = [&](int account, data::DatasetState accountState) {
-            return MirrorDocument(db, main_.SIS_BD1, main_.SIS_BD2, "DAT_CTC", "", account, "ID_CTC", "", superior,
-                                  MirrorMode::Header, accountState, false);
+            return MirrorDocument(db, main_.SIS_BD1, main_.SIS_BD2, "DAT_CTC", "", account,
+                                  "ID_CTC", "", superior, MirrorMode::Header, accountState, false);
         };
         ctc.edit();
         ctc.setValue("IDC_DOC", mirror(id, state));

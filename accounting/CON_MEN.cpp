@@ -1,9 +1,9 @@
 #include "CON_MEN.h"
 
 #include "CON_MCTC.h"
-#include "CON_MPMT.h"
 #include "CON_MDRO.h"
 #include "CON_MDRO2.h"
+#include "CON_MPMT.h"
 #include "DAT_CON.h"
 #include "ui/Dialogs.h"
 
@@ -22,8 +22,10 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
     QMenu* Registros1 = Entradas1->addMenu(QStringLiteral("&Registros"));
     GastosMenores1 = Registros1->addAction(QStringLiteral("&Gastos Menores"));
     ProveedoresInformales1 = Registros1->addAction(QStringLiteral("&Proveedores Informales"));
-    ComprasdeBienesyServicios1 = Registros1->addAction(QStringLiteral("&Compras de Bienes y Servicios"));
-    VentasdeBienesyServicios1 = Registros1->addAction(QStringLiteral("&Ventas de Bienes y Servicios"));
+    ComprasdeBienesyServicios1 =
+        Registros1->addAction(QStringLiteral("&Compras de Bienes y Servicios"));
+    VentasdeBienesyServicios1 =
+        Registros1->addAction(QStringLiteral("&Ventas de Bienes y Servicios"));
     FormulariodeIT11 = Entradas1->addAction(QStringLiteral("&Formulario de IT-1"));
 
     Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
@@ -38,21 +40,27 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
     QMenu* Registros2 = Mantenimiento1->addMenu(QStringLiteral("&Registros"));
     GastosMenores2 = Registros2->addAction(QStringLiteral("&Gastos Menores"));
     ProveedoresInformales2 = Registros2->addAction(QStringLiteral("&Proveedores Informales"));
-    ComprasdeBienesyServicios2 = Registros2->addAction(QStringLiteral("&Compras de Bienes y Servicios"));
-    VentasdeBienesyServicios2 = Registros2->addAction(QStringLiteral("&Ventas de Bienes y Servicios"));
+    ComprasdeBienesyServicios2 =
+        Registros2->addAction(QStringLiteral("&Compras de Bienes y Servicios"));
+    VentasdeBienesyServicios2 =
+        Registros2->addAction(QStringLiteral("&Ventas de Bienes y Servicios"));
     FormulariodeIT12 = Mantenimiento1->addAction(QStringLiteral("&Formulario de IT-1"));
-    NumerodeComprobanteFiscal1 = Mantenimiento1->addAction(QStringLiteral("N&umero de Comprobante Fiscal"));
+    NumerodeComprobanteFiscal1 =
+        Mantenimiento1->addAction(QStringLiteral("N&umero de Comprobante Fiscal"));
     CierreContable1 = Mantenimiento1->addAction(QStringLiteral("C&ierre Contable"));
-    BloqueosdeTransacciones1 = Mantenimiento1->addAction(QStringLiteral("&Bloqueos de Transacciones"));
+    BloqueosdeTransacciones1 =
+        Mantenimiento1->addAction(QStringLiteral("&Bloqueos de Transacciones"));
 
     Consultas1 = menuBar()->addMenu(QStringLiteral("&Consultas"));
     Diario3 = Consultas1->addAction(QStringLiteral("&Diario"));
-    DiarioEntradasAutomaticas1 = Consultas1->addAction(QStringLiteral("D&iario (Entradas Automaticas)"));
+    DiarioEntradasAutomaticas1 =
+        Consultas1->addAction(QStringLiteral("D&iario (Entradas Automaticas)"));
     BalancedeComprobacion1 = Consultas1->addAction(QStringLiteral("&Balance de Comprobacion"));
     Mayor1 = Consultas1->addAction(QStringLiteral("&Mayor"));
     EstadoFinanciero1 = Consultas1->addAction(QStringLiteral("&Estado Financiero"));
     ITBIS1 = Consultas1->addAction(QStringLiteral("&ITBIS"));
-    ComprobantesFiscalesExistencia1 = Consultas1->addAction(QStringLiteral("C&omprobantes Fiscales (Existencia)"));
+    ComprobantesFiscalesExistencia1 =
+        Consultas1->addAction(QStringLiteral("C&omprobantes Fiscales (Existencia)"));
     QMenu* CajasChica3 = Consultas1->addMenu(QStringLiteral("&Cajas Chica"));
     MovimientosCJS = CajasChica3->addAction(QStringLiteral("&Movimientos"));
 
@@ -68,12 +76,15 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
     connect(Diario1, &QAction::triggered, this, &TfrmMen_Con::Diario1Click);
     connect(Diario2, &QAction::triggered, this, &TfrmMen_Con::Diario2Click);
     connect(Parametros1, &QAction::triggered, this, &TfrmMen_Con::Parametros1Click);
-    connect(NumerodeComprobanteFiscal1, &QAction::triggered, this, &TfrmMen_Con::NumerodeComprobanteFiscal1Click);
+    connect(NumerodeComprobanteFiscal1, &QAction::triggered, this,
+            &TfrmMen_Con::NumerodeComprobanteFiscal1Click);
 
     FormCreate();
 }
 
-TCon_Dat& TfrmMen_Con::data() const { return static_cast<TCon_Dat&>(*dataModule()); }
+TCon_Dat& TfrmMen_Con::data() const {
+    return static_cast<TCon_Dat&>(*dataModule());
+}
 
 void TfrmMen_Con::applyRights(const UserRights& user) {
     Mantenimiento1->menuAction()->setEnabled(user.right(QStringLiteral("CDMT_EST")));
@@ -83,7 +94,8 @@ void TfrmMen_Con::applyRights(const UserRights& user) {
 bool TfrmMen_Con::administratorsOnly() {
     if (USG_Act == 1)
         return true;
-    tallora::ui::error(QStringLiteral("No tiene los privilegios necesarios para realizar esta accion"), this);
+    tallora::ui::error(
+        QStringLiteral("No tiene los privilegios necesarios para realizar esta accion"), this);
     return false;
 }
 

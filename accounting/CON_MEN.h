@@ -18,12 +18,12 @@ public:
     QMenu *Entradas1, *Mantenimiento1, *Consultas1, *Reportes1;
     QAction *Diario1, *DesembolsosCJS1, *ReposicionesCJS1, *GastosMenores1, *ProveedoresInformales1,
         *ComprasdeBienesyServicios1, *VentasdeBienesyServicios1, *FormulariodeIT11;
-    QAction *CatalogodeCuentas1, *Clasificacion6061, *Diario2, *Parametros1, *ListadoCJS, *DesembolsosCJS2,
-        *ReposicionesCJS2, *GastosMenores2, *ProveedoresInformales2, *ComprasdeBienesyServicios2,
-        *VentasdeBienesyServicios2, *FormulariodeIT12, *NumerodeComprobanteFiscal1, *CierreContable1,
-        *BloqueosdeTransacciones1;
-    QAction *Diario3, *DiarioEntradasAutomaticas1, *BalancedeComprobacion1, *Mayor1, *EstadoFinanciero1, *ITBIS1,
-        *ComprobantesFiscalesExistencia1, *MovimientosCJS;
+    QAction *CatalogodeCuentas1, *Clasificacion6061, *Diario2, *Parametros1, *ListadoCJS,
+        *DesembolsosCJS2, *ReposicionesCJS2, *GastosMenores2, *ProveedoresInformales2,
+        *ComprasdeBienesyServicios2, *VentasdeBienesyServicios2, *FormulariodeIT12,
+        *NumerodeComprobanteFiscal1, *CierreContable1, *BloqueosdeTransacciones1;
+    QAction *Diario3, *DiarioEntradasAutomaticas1, *BalancedeComprobacion1, *Mayor1,
+        *EstadoFinanciero1, *ITBIS1, *ComprobantesFiscalesExistencia1, *MovimientosCJS;
 
     void CatalogodeCuentas1Click();
     void Diario1Click(); // a new journal entry

@@ -21,14 +21,19 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
         QStringList flags = {};
         QString statement = {};
     };
-    const QString accounts = QStringLiteral("SELECT DAT_CTC.ID_CTC, DAT_CTC.IDN_CTC, DAT_CTC.NOM_CTC FROM DAT_CTC");
+    const QString accounts =
+        QStringLiteral("SELECT DAT_CTC.ID_CTC, DAT_CTC.IDN_CTC, DAT_CTC.NOM_CTC FROM DAT_CTC");
     const QStringList journal{QStringLiteral("DAT_DRO"), QStringLiteral("DRO_CTA")};
     const std::vector<Opening> openings{
         {&CTC_TIP, "CTC_TIP"},
         {&CTC_CSE, "CTC_CSE"},
         {&DAT_CTC, "DAT_CTC", {.filter = "ID_CTC>0", .orderBy = "IDO_CTC"}, {"DAT_CTC"}},
         {&CNS_CTC, {}, {}, {}, accounts + QStringLiteral(" ORDER BY DAT_CTC.IDO_CTC")},
-        {&CNS2_CTC, {}, {}, {}, accounts + QStringLiteral(" WHERE (((DAT_CTC.ID_CTC)>0)) ORDER BY DAT_CTC.IDO_CTC")},
+        {&CNS2_CTC,
+         {},
+         {},
+         {},
+         accounts + QStringLiteral(" WHERE (((DAT_CTC.ID_CTC)>0)) ORDER BY DAT_CTC.IDO_CTC")},
         {&DAT_DRO, "DAT_DRO", {}, journal},
         {&DRO_CTA, "DRO_CTA"},
         {&DAT_BDT, "DAT_BDT", {}, journal},
@@ -42,11 +47,21 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
         {&DAT_CGC, "DAT_CGC"},
         {&CGC_DTA, "CGC_DTA"},
         {&DAT_TPG, "DAT_TPG"},
-        {&DAT_CBN, {}, {}, {}, QStringLiteral("SELECT ID_CBN, NOM_CBN, CTA_CBN, COD_CTC FROM DAT_CBN")},
+        {&DAT_CBN,
+         {},
+         {},
+         {},
+         QStringLiteral("SELECT ID_CBN, NOM_CBN, CTA_CBN, COD_CTC FROM DAT_CBN")},
         {&IMP_TIP, "IMP_TIP"},
-        {&DAT_RGM, "DAT_RGM", {}, {"DAT_RGM", "RGM_DTA", "NCF_CTL", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA"}},
+        {&DAT_RGM,
+         "DAT_RGM",
+         {},
+         {"DAT_RGM", "RGM_DTA", "NCF_CTL", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA"}},
         {&RGM_DTA, "RGM_DTA"},
-        {&DAT_RPI, "DAT_RPI", {}, {"DAT_RPI", "RPI_DTA", "NCF_CTL", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA"}},
+        {&DAT_RPI,
+         "DAT_RPI",
+         {},
+         {"DAT_RPI", "RPI_DTA", "NCF_CTL", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA"}},
         {&RPI_DTA, "RPI_DTA"},
         {&DAT_MES, "DAT_MES"},
         {&DAT_RBS, "DAT_RBS", {}, {"DAT_RBS", "RBS_DTA"}},
@@ -83,19 +98,19 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
     }
 
     // Display fields of the chart: the superior's code and name, class and type.
-    DAT_CTC->addLookupField(QStringLiteral("IDN_CTS"), {QStringLiteral("CTS_CTC")}, *CNS_CTC, {QStringLiteral("ID_CTC")},
-                            QStringLiteral("IDN_CTC"));
-    DAT_CTC->addLookupField(QStringLiteral("CSP_CTC"), {QStringLiteral("CTS_CTC")}, *CNS_CTC, {QStringLiteral("ID_CTC")},
-                            QStringLiteral("NOM_CTC"));
-    DAT_CTC->addLookupField(QStringLiteral("CLS_CTC"), {QStringLiteral("CSE_CTC")}, *CTC_CSE, {QStringLiteral("ID_CSE")},
-                            QStringLiteral("DSC_CSE"));
-    DAT_CTC->addLookupField(QStringLiteral("TPO_CTC"), {QStringLiteral("TIP_CTC")}, *CTC_TIP, {QStringLiteral("ID_TCT")},
-                            QStringLiteral("DSC_TCT"));
+    DAT_CTC->addLookupField(QStringLiteral("IDN_CTS"), {QStringLiteral("CTS_CTC")}, *CNS_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
+    DAT_CTC->addLookupField(QStringLiteral("CSP_CTC"), {QStringLiteral("CTS_CTC")}, *CNS_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
+    DAT_CTC->addLookupField(QStringLiteral("CLS_CTC"), {QStringLiteral("CSE_CTC")}, *CTC_CSE,
+                            {QStringLiteral("ID_CSE")}, QStringLiteral("DSC_CSE"));
+    DAT_CTC->addLookupField(QStringLiteral("TPO_CTC"), {QStringLiteral("TIP_CTC")}, *CTC_TIP,
+                            {QStringLiteral("ID_TCT")}, QStringLiteral("DSC_TCT"));
     // The journal lines show their account's code and name.
-    DRO_CTA->addLookupField(QStringLiteral("IDN_CTA"), {QStringLiteral("COD_CTC")}, *CNS2_CTC, {QStringLiteral("ID_CTC")},
-                            QStringLiteral("IDN_CTC"));
-    DRO_CTA->addLookupField(QStringLiteral("CTA_DRO"), {QStringLiteral("COD_CTC")}, *CNS2_CTC, {QStringLiteral("ID_CTC")},
-                            QStringLiteral("NOM_CTC"));
+    DRO_CTA->addLookupField(QStringLiteral("IDN_CTA"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
+    DRO_CTA->addLookupField(QStringLiteral("CTA_DRO"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
     DAT_CMP->first();
     DAT_PMT->first();
     DAT_PMT2->first();

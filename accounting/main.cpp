@@ -2,4 +2,6 @@
 #include "DAT_CON.h"
 #include "Program.h"
 
-int main(int argc, char** argv) { return RunProgram<TfrmMen_Con, TCon_Dat>(argc, argv, QStringLiteral("Contabilidad")); }
+int main(int argc, char** argv) {
+    return RunProgram<TfrmMen_Con, TCon_Dat>(argc, argv, QStringLiteral("Contabilidad"));
+}

@@ -32,14 +32,19 @@ QString tableWithRows(int rows) {
         auto admin = TestInstallation::get().adminConnection();
         const QString table = Connection::qualified(TestInstallation::get().mainDatabase(), name);
         admin->exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
-        admin->exec(QStringLiteral("CREATE TABLE %1 (ID_B INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                                   "NOM_B VARCHAR(35) NOT NULL DEFAULT '', MNT_B DECIMAL(19,4) NOT NULL DEFAULT 0, "
-                                   "FCH_B DATE NULL, KEY (NOM_B)) ENGINE=InnoDB")
-                        .arg(table));
-        admin->exec(QStringLiteral("INSERT INTO %1 (NOM_B, MNT_B, FCH_B) SELECT CONCAT('Cliente ', LPAD(seq, 8, '0')), "
-                                   "seq / 100, DATE '2012-01-01' + INTERVAL (seq MOD 3650) DAY FROM seq_1_to_%2")
-                        .arg(table)
-                        .arg(rows));
+        admin->exec(
+            QStringLiteral(
+                "CREATE TABLE %1 (ID_B INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                "NOM_B VARCHAR(35) NOT NULL DEFAULT '', MNT_B DECIMAL(19,4) NOT NULL DEFAULT 0, "
+                "FCH_B DATE NULL, KEY (NOM_B)) ENGINE=InnoDB")
+                .arg(table));
+        admin->exec(
+            QStringLiteral(
+                "INSERT INTO %1 (NOM_B, MNT_B, FCH_B) SELECT CONCAT('Cliente ', LPAD(seq, 8, "
+                "'0')), "
+                "seq / 100, DATE '2012-01-01' + INTERVAL (seq MOD 3650) DAY FROM seq_1_to_%2")
+                .arg(table)
+                .arg(rows));
         // A table that grew over time has statistics; one filled a moment ago
         // does not yet, and the optimizer would sort it all for one screen.
         admin->exec(QStringLiteral("ANALYZE TABLE %1").arg(table));
@@ -89,7 +94,8 @@ void BM_LastAndLocate(benchmark::State& state) {
     Connection& db = TestInstallation::get().connection();
     Dataset ds(db);
     ds.openTable(table, {.orderBy = "NOM_B"});
-    const QString middle = QStringLiteral("Cliente %1").arg(state.range(0) / 2, 8, 10, QLatin1Char('0'));
+    const QString middle =
+        QStringLiteral("Cliente %1").arg(state.range(0) / 2, 8, 10, QLatin1Char('0'));
     for (auto _ : state) {
         ds.requery();
         ds.last();
@@ -115,7 +121,11 @@ void BM_Post1000Inserts(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_Post1000Inserts)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Post1000Inserts)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

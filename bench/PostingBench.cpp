@@ -121,7 +121,12 @@ void BM_DocumentSave(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DocumentSave)->ArgName("mirror")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentSave)
+    ->ArgName("mirror")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The mirror copy of an already saved document again (the update path).
 void BM_MirrorCopyAgain(benchmark::State& state) {

@@ -17,7 +17,8 @@
 using namespace tallora;
 
 TDataModule::TDataModule(TfrmMen& main, TfrmInc_SIS& splash, QStringList arguments)
-    : main_(main), splash_(&splash), arguments_(std::move(arguments)), handOverToken_(TakeHandOverToken()) {
+    : main_(main), splash_(&splash), arguments_(std::move(arguments)),
+      handOverToken_(TakeHandOverToken()) {
     main_.setDataModule(this);
 }
 
@@ -68,7 +69,8 @@ void TDataModule::startUp() {
     if (loginOnMasterKeyPage())
         login->pctDatosdeUsuarios->setCurrentIndex(1);
 
-    const QVariant book = connection_->scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    const QVariant book =
+        connection_->scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
     main_.CON_PMT = book.isValid() ? book.toInt() : 0;
     if (main_.CON_PMT != 1) {
         ui::Application::setTitle(QLatin1Char('-') + ui::Application::title() + QLatin1Char('-'));
@@ -99,7 +101,9 @@ void TDataModule::handOver() {
     const int userId = arguments_[2].trimmed().toInt(&isId);
     if (!isId)
         return;
-    data::Command user(*connection_, QStringLiteral("SELECT ID_USR, USN_USR, COD_USG FROM DAT_USR WHERE ID_USR = ?"));
+    data::Command user(
+        *connection_,
+        QStringLiteral("SELECT ID_USR, USN_USR, COD_USG FROM DAT_USR WHERE ID_USR = ?"));
     user.bind(userId).exec();
     if (!user.next())
         return;

@@ -17,8 +17,8 @@
 
 class FilterRow {
 public:
-    FilterRow(tallora::data::Connection& connection, tallora::data::Dataset& master, const QString& masterKey,
-              const QString& masterDisplay, const QString& lookupName);
+    FilterRow(tallora::data::Connection& connection, tallora::data::Dataset& master,
+              const QString& masterKey, const QString& masterDisplay, const QString& lookupName);
     ~FilterRow();
     FilterRow(const FilterRow&) = delete;
     FilterRow& operator=(const FilterRow&) = delete;

@@ -16,8 +16,8 @@
 
 using tallora::data::Command;
 
-TfrmInc_SEG::TfrmInc_SEG(TSession& session, tallora::data::Connection& connection, const QByteArray& installationSecret,
-                         QWidget* parent)
+TfrmInc_SEG::TfrmInc_SEG(TSession& session, tallora::data::Connection& connection,
+                         const QByteArray& installationSecret, QWidget* parent)
     : ChildWindow(parent), Conexion(connection), session_(session), secret_(installationSecret) {
     setObjectName(QStringLiteral("frmInc_SEG"));
     setWindowTitle(QStringLiteral("Inicio de Sesion"));
@@ -109,11 +109,12 @@ void TfrmInc_SEG::cmdAceptarClick() {
     }
     // Passwords are verified against their hash; a master key is found by its
     // keyed hash. The first matching user opens the session.
-    Command users(Conexion, masterKeyPage
-                                ? QStringLiteral("SELECT ID_USR, USN_USR, CNT_USR, COD_USG FROM DAT_USR "
-                                                 "WHERE CVM_USR = ? ORDER BY ID_USR")
-                                : QStringLiteral("SELECT ID_USR, USN_USR, CNT_USR, COD_USG FROM DAT_USR "
-                                                 "WHERE USN_USR = ? ORDER BY ID_USR"));
+    Command users(Conexion,
+                  masterKeyPage
+                      ? QStringLiteral("SELECT ID_USR, USN_USR, CNT_USR, COD_USG FROM DAT_USR "
+                                       "WHERE CVM_USR = ? ORDER BY ID_USR")
+                      : QStringLiteral("SELECT ID_USR, USN_USR, CNT_USR, COD_USG FROM DAT_USR "
+                                       "WHERE USN_USR = ? ORDER BY ID_USR"));
     users.bind(masterKeyPage ? HashMasterKey(secret_, txtClaveMestra->text()) : txtUsuario->text());
     users.exec();
     while (users.next()) {
@@ -134,9 +135,13 @@ void TfrmInc_SEG::showEvent(QShowEvent* event) {
     (pctDatosdeUsuarios->currentIndex() == 1 ? txtClaveMestra : txtUsuario)->setFocus();
 }
 
-void TfrmInc_SEG::cmdCancelarClick() { close(); }
+void TfrmInc_SEG::cmdCancelarClick() {
+    close();
+}
 
-void TfrmInc_SEG::closeForSession() { close(); }
+void TfrmInc_SEG::closeForSession() {
+    close();
+}
 
 void TfrmInc_SEG::closeEvent(QCloseEvent* event) {
     // Closed with no session opened through it: the program ends.

@@ -29,8 +29,8 @@ struct TSession {
 class TfrmInc_SEG : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
-    TfrmInc_SEG(TSession& session, tallora::data::Connection& connection, const QByteArray& installationSecret,
-                QWidget* parent = nullptr);
+    TfrmInc_SEG(TSession& session, tallora::data::Connection& connection,
+                const QByteArray& installationSecret, QWidget* parent = nullptr);
 
     tallora::data::Connection& Conexion;
 

@@ -7,7 +7,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-TfrmInc_SIS::TfrmInc_SIS(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+TfrmInc_SIS::TfrmInc_SIS(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Inicio"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(297, 49);
@@ -27,7 +28,9 @@ TfrmInc_SIS::TfrmInc_SIS(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Q
     show();
 }
 
-void TfrmInc_SIS::setMaximum(int maximum) { ggeProgreso->setMaximum(maximum); }
+void TfrmInc_SIS::setMaximum(int maximum) {
+    ggeProgreso->setMaximum(maximum);
+}
 
 void TfrmInc_SIS::Progreso() {
     for (int i = 0; i < 11; ++i) {
@@ -44,4 +47,6 @@ void TfrmInc_SIS::Progreso() {
     }
 }
 
-void TfrmInc_SIS::closeEvent(QCloseEvent* event) { event->accept(); }
+void TfrmInc_SIS::closeEvent(QCloseEvent* event) {
+    event->accept();
+}

@@ -55,8 +55,8 @@ void CloseIfOpen(QWidget* window) {
 
 // ------------------------------------------------------------------ lists
 
-TMessageList::TMessageList(data::Connection& connection, const QString& action1, const QString& action2,
-                           QWidget* parent)
+TMessageList::TMessageList(data::Connection& connection, const QString& action1,
+                           const QString& action2, QWidget* parent)
     : ChildWindow(parent), Conexion(connection), DAT_MSJ(connection) {
     setMinimumSize(539, 327);
     resize(539, 327);
@@ -139,10 +139,11 @@ TMessageSearch::TMessageSearch(TMessageList& owner, QWidget* parent)
     txtAsunto->installEventFilter(this);
     cmdBuscar = new QPushButton(QStringLiteral("&Buscar"));
     cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
-    grdDatos = new ui::Grid(Resultado, {{QStringLiteral("ID_MSJ"), QStringLiteral("Codigo"), 50},
-                                        {QStringLiteral("FCH_MSJ"), QStringLiteral("Fecha"), 85},
-                                        {QStringLiteral("HRA_MSJ"), QStringLiteral("Hora"), 65},
-                                        {QStringLiteral("AST_MSJ"), QStringLiteral("Asunto"), 200}});
+    grdDatos =
+        new ui::Grid(Resultado, {{QStringLiteral("ID_MSJ"), QStringLiteral("Codigo"), 50},
+                                 {QStringLiteral("FCH_MSJ"), QStringLiteral("Fecha"), 85},
+                                 {QStringLiteral("HRA_MSJ"), QStringLiteral("Hora"), 65},
+                                 {QStringLiteral("AST_MSJ"), QStringLiteral("Asunto"), 200}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
     cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));

@@ -42,8 +42,8 @@ class TMessageSearch;
 class TMessageList : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
-    TMessageList(tallora::data::Connection& connection, const QString& action1, const QString& action2,
-                 QWidget* parent = nullptr);
+    TMessageList(tallora::data::Connection& connection, const QString& action1,
+                 const QString& action2, QWidget* parent = nullptr);
 
     tallora::data::Connection& Conexion;
     int IDU_Act = 0;

@@ -13,7 +13,8 @@ using namespace tallora;
 TfrmMan_DMSJ2::TfrmMan_DMSJ2(TfrmMan_MSJ2& owner, bool adding, QWidget* parent)
     : ChildWindow(parent), owner_(owner) {
     setObjectName(QStringLiteral("frmMan_DMSJ2"));
-    setWindowTitle(adding ? QStringLiteral("Destinatarios - Añadir") : QStringLiteral("Destinatarios - Modificar"));
+    setWindowTitle(adding ? QStringLiteral("Destinatarios - Añadir")
+                          : QStringLiteral("Destinatarios - Modificar"));
     setFixedClientSize(320, 80);
 
     cbxUsuario = new ui::LookupCombo;
@@ -43,7 +44,9 @@ TfrmMan_DMSJ2::TfrmMan_DMSJ2(TfrmMan_MSJ2& owner, bool adding, QWidget* parent)
     FormCreate();
 }
 
-void TfrmMan_DMSJ2::FormCreate() { USR_Ant = owner_.MSJ_DTA.value(QStringLiteral("COD_USR")).toInt(); }
+void TfrmMan_DMSJ2::FormCreate() {
+    USR_Ant = owner_.MSJ_DTA.value(QStringLiteral("COD_USR")).toInt();
+}
 
 void TfrmMan_DMSJ2::cmdAceptarClick() {
     data::Dataset& rows = owner_.MSJ_DTA;
@@ -55,11 +58,12 @@ void TfrmMan_DMSJ2::cmdAceptarClick() {
     if (user != USR_Ant) {
         // The message's recipients: its saved rows and those under the temporary key.
         const int message = owner_.IDA_MSJ > 0 ? owner_.IDA_MSJ : owner_.DTA_COD;
-        const int listed = owner_.Conexion
-                               .scalar(QStringLiteral("SELECT COUNT(*) FROM MSJ_DTA "
-                                                      "WHERE (COD_MSJ = ? OR COD_MSJ = ?) AND COD_USR = ?"),
-                                       {message, owner_.DTA_COD, user})
-                               .toInt();
+        const int listed =
+            owner_.Conexion
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM MSJ_DTA "
+                                       "WHERE (COD_MSJ = ? OR COD_MSJ = ?) AND COD_USR = ?"),
+                        {message, owner_.DTA_COD, user})
+                .toInt();
         if (listed > 0) {
             ui::error(QStringLiteral("Este Usuario ya esta en la Lista de Destinatarios"), this);
             return;
@@ -67,7 +71,8 @@ void TfrmMan_DMSJ2::cmdAceptarClick() {
         // Another user gets the message unread, whatever the previous one did with it.
         rows.setValue(QStringLiteral("EST_MSJ"), 1);
     }
-    rows.setValue(QStringLiteral("COD_EDM"), NewChangeStamp(rows.value(QStringLiteral("COD_EDM")).toInt()));
+    rows.setValue(QStringLiteral("COD_EDM"),
+                  NewChangeStamp(rows.value(QStringLiteral("COD_EDM")).toInt()));
     rows.post();
     close();
 }

@@ -28,9 +28,10 @@ TfrmMan_MSJ::TfrmMan_MSJ(data::Connection& connection, QWidget* parent)
 }
 
 void TfrmMan_MSJ::inicio() {
-    DAT_MSJ.openTable(QStringLiteral("DAT_MSJ"), {.filter = QStringLiteral("COD_USR = ? AND EST_MSJ = 1"),
-                                                 .params = {IDU_Act},
-                                                 .orderBy = QStringLiteral("ID_MSJ")});
+    DAT_MSJ.openTable(QStringLiteral("DAT_MSJ"),
+                      {.filter = QStringLiteral("COD_USR = ? AND EST_MSJ = 1"),
+                       .params = {IDU_Act},
+                       .orderBy = QStringLiteral("ID_MSJ")});
 }
 
 void TfrmMan_MSJ::cmdEditarClick() {
@@ -53,15 +54,17 @@ void TfrmMan_MSJ::cmdEliminarClick() {
         ui::info(QStringLiteral("No hay Mensajes para ELIMINAR"), this);
         return;
     }
-    const QString question = QStringLiteral("Esta seguro que quiere eleminar este Mensaje?\n[%1][%2]%3")
-                                 .arg(data::formatDate(DAT_MSJ.value(QStringLiteral("FCH_MSJ")).toDate()),
-                                      DAT_MSJ.value(QStringLiteral("HRA_MSJ")).toString(),
-                                      DAT_MSJ.value(QStringLiteral("AST_MSJ")).toString());
+    const QString question =
+        QStringLiteral("Esta seguro que quiere eleminar este Mensaje?\n[%1][%2]%3")
+            .arg(data::formatDate(DAT_MSJ.value(QStringLiteral("FCH_MSJ")).toDate()),
+                 DAT_MSJ.value(QStringLiteral("HRA_MSJ")).toString(),
+                 DAT_MSJ.value(QStringLiteral("AST_MSJ")).toString());
     if (!ui::confirm(question, this))
         return;
     DAT_MSJ.edit();
     DAT_MSJ.setValue(QStringLiteral("EST_MSJ"), 3);
-    DAT_MSJ.setValue(QStringLiteral("COD_EDM"), NewChangeStamp(DAT_MSJ.value(QStringLiteral("COD_EDM")).toInt()));
+    DAT_MSJ.setValue(QStringLiteral("COD_EDM"),
+                     NewChangeStamp(DAT_MSJ.value(QStringLiteral("COD_EDM")).toInt()));
     DAT_MSJ.post();
     DAT_MSJ.requery();
 }

@@ -20,8 +20,8 @@
 using namespace tallora;
 
 TfrmMan_MSJ2::TfrmMan_MSJ2(data::Connection& connection, QWidget* parent)
-    : ChildWindow(parent), Conexion(connection), DAT_USR(connection), MSJ_EST(connection), DAT_MSJ(connection),
-      MSJ_DTA(connection) {
+    : ChildWindow(parent), Conexion(connection), DAT_USR(connection), MSJ_EST(connection),
+      DAT_MSJ(connection), MSJ_DTA(connection) {
     setObjectName(QStringLiteral("frmMan_MSJ2"));
     setWindowTitle(QStringLiteral("Mensaje Nuevo"));
     setFixedClientSize(460, 310);
@@ -32,8 +32,9 @@ TfrmMan_MSJ2::TfrmMan_MSJ2(data::Connection& connection, QWidget* parent)
     memMensaje = new ui::Memo;
     memMensaje->setObjectName(QStringLiteral("memMensaje"));
     memMensaje->bind(DAT_MSJ, QStringLiteral("MSJ_MSJ"));
-    grdDestinatarios = new ui::Grid(MSJ_DTA, {{QStringLiteral("NMR_USR"), QStringLiteral("Usuario"), 180},
-                                              {QStringLiteral("DSC_EST"), QStringLiteral("Estado"), 70}});
+    grdDestinatarios =
+        new ui::Grid(MSJ_DTA, {{QStringLiteral("NMR_USR"), QStringLiteral("Usuario"), 180},
+                               {QStringLiteral("DSC_EST"), QStringLiteral("Estado"), 70}});
     grdDestinatarios->setObjectName(QStringLiteral("grdDestinatarios"));
 
     auto button = [](const QString& text, const char* name) {
@@ -82,15 +83,17 @@ TfrmMan_MSJ2::TfrmMan_MSJ2(data::Connection& connection, QWidget* parent)
 
 void TfrmMan_MSJ2::openLists() {
     DTA_COD = NewTemporaryKey(Conexion);
-    DAT_USR.openQuery(QStringLiteral("SELECT ID_USR, NMR_USR FROM DAT_USR ORDER BY NMR_USR, ID_USR"));
+    DAT_USR.openQuery(
+        QStringLiteral("SELECT ID_USR, NMR_USR FROM DAT_USR ORDER BY NMR_USR, ID_USR"));
     MSJ_EST.openTable(QStringLiteral("MSJ_EST"));
-    MSJ_DTA.addLookupField(QStringLiteral("NMR_USR"), {QStringLiteral("COD_USR")}, DAT_USR, {QStringLiteral("ID_USR")},
-                           QStringLiteral("NMR_USR"));
-    MSJ_DTA.addLookupField(QStringLiteral("DSC_EST"), {QStringLiteral("EST_MSJ")}, MSJ_EST, {QStringLiteral("ID_EST")},
-                           QStringLiteral("DSC_EST"));
+    MSJ_DTA.addLookupField(QStringLiteral("NMR_USR"), {QStringLiteral("COD_USR")}, DAT_USR,
+                           {QStringLiteral("ID_USR")}, QStringLiteral("NMR_USR"));
+    MSJ_DTA.addLookupField(QStringLiteral("DSC_EST"), {QStringLiteral("EST_MSJ")}, MSJ_EST,
+                           {QStringLiteral("ID_EST")}, QStringLiteral("DSC_EST"));
     // Only the message written is needed of the sender's messages.
-    DAT_MSJ.openTable(QStringLiteral("DAT_MSJ"),
-                      {.filter = QStringLiteral("COD_USR = ? AND ID_MSJ = ?"), .params = {IDU_Act, IDA_MSJ}});
+    DAT_MSJ.openTable(
+        QStringLiteral("DAT_MSJ"),
+        {.filter = QStringLiteral("COD_USR = ? AND ID_MSJ = ?"), .params = {IDU_Act, IDA_MSJ}});
 }
 
 void TfrmMan_MSJ2::inicio1() {
@@ -105,7 +108,8 @@ void TfrmMan_MSJ2::inicio1() {
     DAT_MSJ.setValue(QStringLiteral("MSJ_MSJ"), QString());
     DAT_MSJ.setValue(QStringLiteral("EST_MSJ"), 1);
     DAT_MSJ.setValue(QStringLiteral("COD_EDM"), 0);
-    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"), {.filter = QStringLiteral("COD_MSJ = ?"), .params = {DTA_COD}});
+    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"),
+                      {.filter = QStringLiteral("COD_MSJ = ?"), .params = {DTA_COD}});
 }
 
 void TfrmMan_MSJ2::inicio2(TMessageList* outbox) {
@@ -116,8 +120,9 @@ void TfrmMan_MSJ2::inicio2(TMessageList* outbox) {
     if (DAT_MSJ.isEmpty())
         throw data::DataError(QStringLiteral("El mensaje %1 ya no existe").arg(IDA_MSJ));
     DAT_MSJ.edit();
-    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"), {.filter = QStringLiteral("COD_MSJ = ? OR COD_MSJ = ?"),
-                                                  .params = {IDA_MSJ, DTA_COD}});
+    MSJ_DTA.openTable(
+        QStringLiteral("MSJ_DTA"),
+        {.filter = QStringLiteral("COD_MSJ = ? OR COD_MSJ = ?"), .params = {IDA_MSJ, DTA_COD}});
 }
 
 void TfrmMan_MSJ2::openRecipient(bool adding) {
@@ -150,7 +155,8 @@ void TfrmMan_MSJ2::cmdRemoverClick() {
         ui::error(QStringLiteral("No hay Destinatarios para REMOVER"), this);
         return;
     }
-    if (ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Destinatario de la Lista?"), this))
+    if (ui::confirm(
+            QStringLiteral("Esta seguro que quiere eleminar este Destinatario de la Lista?"), this))
         MSJ_DTA.remove();
 }
 
@@ -170,10 +176,12 @@ void TfrmMan_MSJ2::cmdAceptarClick() {
     // The message and its recipients' new key are written together or not at all.
     data::Transaction tx(Conexion);
     DAT_MSJ.edit();
-    DAT_MSJ.setValue(QStringLiteral("COD_EDM"), NewChangeStamp(DAT_MSJ.value(QStringLiteral("COD_EDM")).toInt()));
+    DAT_MSJ.setValue(QStringLiteral("COD_EDM"),
+                     NewChangeStamp(DAT_MSJ.value(QStringLiteral("COD_EDM")).toInt()));
     DAT_MSJ.post();
     const int id = DAT_MSJ.value(QStringLiteral("ID_MSJ")).toInt();
-    Conexion.exec(QStringLiteral("UPDATE MSJ_DTA SET COD_MSJ = ? WHERE COD_MSJ = ?"), {id, DTA_COD});
+    Conexion.exec(QStringLiteral("UPDATE MSJ_DTA SET COD_MSJ = ? WHERE COD_MSJ = ?"),
+                  {id, DTA_COD});
     tx.commit();
     IDA_MSJ = id;
     saved_ = true;

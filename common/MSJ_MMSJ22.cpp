@@ -54,8 +54,8 @@ TfrmMan_MSJ22::TfrmMan_MSJ22(QWidget* parent) : ChildWindow(parent) {
     connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_MSJ22::cmdAceptarClick);
 }
 
-void TfrmMan_MSJ22::setMessage(const QString& sender, const QDate& date, const QString& time, const QString& subject,
-                         const QString& text) {
+void TfrmMan_MSJ22::setMessage(const QString& sender, const QDate& date, const QString& time,
+                               const QString& subject, const QString& text) {
     txtEnviadopor->setText(sender);
     txtFecha->setText(tallora::data::formatDate(date));
     txtHora->setText(time);

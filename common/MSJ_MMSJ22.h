@@ -21,7 +21,7 @@ public:
     QPlainTextEdit* memMensaje;
     QPushButton* cmdAceptar;
 
-    void setMessage(const QString& sender, const QDate& date, const QString& time, const QString& subject,
-              const QString& text);
+    void setMessage(const QString& sender, const QDate& date, const QString& time,
+                    const QString& subject, const QString& text);
     void cmdAceptarClick() { close(); }
 };

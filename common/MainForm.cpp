@@ -18,34 +18,40 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QTime>
 #include <memory>
 
 using namespace tallora;
 
-bool UserRights::right(const QString& column) const { return BitToBool(value(column).toInt()); }
+bool UserRights::right(const QString& column) const {
+    return BitToBool(value(column).toInt());
+}
 
 TfrmMen::TfrmMen(ProgramId program, const QString& caption, QWidget* parent)
     : MdiMainWindow(parent), info_(programInfo(program)) {
     setWindowTitle(caption);
-    const QString logo = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Datos/Imagenes/logo.png"));
+    const QString logo = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("Datos/Imagenes/logo.png"));
     setLogo(QPixmap(logo));
     stbMensajeria = addStatusPanels({{QStringLiteral("Ultimo Mensaje: No hay Mensajes"), 365},
                                      {QStringLiteral("Menjs. no Leidos: 0"), 120}},
                                     135);
     // The date and time panels are at least as wide as what they show in this font.
     const QFontMetrics metrics(font());
-    const int date = std::max(105, metrics.horizontalAdvance(QStringLiteral("Fecha: 00/00/0000")) + 12);
-    const int time = std::max(110, metrics.horizontalAdvance(QStringLiteral("Hora: 00:00:00")) + 12);
-    stbPrograma = addStatusPanels(
-        {{QStringLiteral("Usuario:"), 270}, {QStringLiteral("Fecha:"), date}, {QStringLiteral("Hora:"), time}},
-        date + time + 10);
+    const int date =
+        std::max(105, metrics.horizontalAdvance(QStringLiteral("Fecha: 00/00/0000")) + 12);
+    const int time =
+        std::max(110, metrics.horizontalAdvance(QStringLiteral("Hora: 00:00:00")) + 12);
+    stbPrograma = addStatusPanels({{QStringLiteral("Usuario:"), 270},
+                                   {QStringLiteral("Fecha:"), date},
+                                   {QStringLiteral("Hora:"), time}},
+                                  date + time + 10);
 
     tmrPrograma.setInterval(1000);
     connect(&tmrPrograma, &QTimer::timeout, this, &TfrmMen::tmrProgramaTimer);
@@ -93,7 +99,9 @@ void TfrmMen::showProgramWindow() {
     showMaximized();
 }
 
-void TfrmMen::estmenu(bool state, int lastIndex) { ui::setTopMenusEnabled(menuBar(), state, lastIndex); }
+void TfrmMen::estmenu(bool state, int lastIndex) {
+    ui::setTopMenusEnabled(menuBar(), state, lastIndex);
+}
 
 QPoint TfrmMen::loginPosition(const QSize& login) const {
     const QSize desktop = ui::desktopSize();
@@ -224,7 +232,9 @@ void TfrmMen::BandejadeSalida1Click() {
     ShowOver(this, form.release());
 }
 
-void TfrmMen::BandejadeEntrada1Click() { openInbox(); }
+void TfrmMen::BandejadeEntrada1Click() {
+    openInbox();
+}
 
 TfrmMan_MSJ21* TfrmMen::openInbox() {
     auto form = std::make_unique<TfrmMan_MSJ21>(connection());
@@ -254,8 +264,9 @@ void TfrmMen::readNewMessage(int messageId) {
 }
 
 void TfrmMen::closeMessageWindows() {
-    for (QWidget* window : {static_cast<QWidget*>(frmMan_MSJ2.data()), static_cast<QWidget*>(frmMan_MSJ.data()),
-                            static_cast<QWidget*>(frmMan_MSJ21.data())})
+    for (QWidget* window :
+         {static_cast<QWidget*>(frmMan_MSJ2.data()), static_cast<QWidget*>(frmMan_MSJ.data()),
+          static_cast<QWidget*>(frmMan_MSJ21.data())})
         CloseIfOpen(window);
 }
 
@@ -264,13 +275,14 @@ void TfrmMen::tmrMensajeriaTimer() {
         return;
     // The last message received, by date and then by key: the time is text,
     // and as text "9:59:59" comes after "10:00:01".
-    data::Command last(connection(),
-                       QStringLiteral("SELECT DAT_MSJ.ID_MSJ, COALESCE(DAT_USR.NMR_USR, ''), DAT_MSJ.AST_MSJ, "
-                                      "MSJ_DTA.EST_MSJ FROM DAT_MSJ "
-                                      "JOIN MSJ_DTA ON MSJ_DTA.COD_MSJ = DAT_MSJ.ID_MSJ "
-                                      "LEFT JOIN DAT_USR ON DAT_USR.ID_USR = DAT_MSJ.COD_USR "
-                                      "WHERE MSJ_DTA.COD_USR = ? "
-                                      "ORDER BY DAT_MSJ.FCH_MSJ DESC, DAT_MSJ.ID_MSJ DESC LIMIT 1"));
+    data::Command last(
+        connection(),
+        QStringLiteral("SELECT DAT_MSJ.ID_MSJ, COALESCE(DAT_USR.NMR_USR, ''), DAT_MSJ.AST_MSJ, "
+                       "MSJ_DTA.EST_MSJ FROM DAT_MSJ "
+                       "JOIN MSJ_DTA ON MSJ_DTA.COD_MSJ = DAT_MSJ.ID_MSJ "
+                       "LEFT JOIN DAT_USR ON DAT_USR.ID_USR = DAT_MSJ.COD_USR "
+                       "WHERE MSJ_DTA.COD_USR = ? "
+                       "ORDER BY DAT_MSJ.FCH_MSJ DESC, DAT_MSJ.ID_MSJ DESC LIMIT 1"));
     last.bind(IDU_Act).exec();
     // The first look of a session, not IDA_MSJ 0, tells the messages already
     // there: a user who had none must still hear of the first one.
@@ -280,10 +292,12 @@ void TfrmMen::tmrMensajeriaTimer() {
         stbMensajeria->setText(0, QStringLiteral("Ultimo Mensaje: No hay Mensajes"));
     } else {
         const int id = last.value(0).toInt();
-        const QString from = last.value(1).toString() + QStringLiteral(" - ") + last.value(2).toString();
+        const QString from =
+            last.value(1).toString() + QStringLiteral(" - ") + last.value(2).toString();
         const bool unread = last.value(3).toInt() == 1;
-        stbMensajeria->setText(0, QStringLiteral("Ultimo Mensaje: ") + from +
-                                      (unread ? QStringLiteral(" (No Leido)") : QStringLiteral(" (Leido)")));
+        stbMensajeria->setText(
+            0, QStringLiteral("Ultimo Mensaje: ") + from +
+                   (unread ? QStringLiteral(" (No Leido)") : QStringLiteral(" (Leido)")));
         if (firstLook) {
             // Messages already there when the session starts are not announced.
             IDA_MSJ = id;
@@ -299,6 +313,9 @@ void TfrmMen::tmrMensajeriaTimer() {
         }
     }
     const QVariant unread = connection().scalar(
-        QStringLiteral("SELECT COUNT(*) FROM MSJ_DTA WHERE COD_USR = ? AND EST_MSJ = 1 AND COD_MSJ > 0"), {IDU_Act});
-    stbMensajeria->setText(1, QStringLiteral("Menjs. no Leidos: ") + QString::number(unread.toInt()));
+        QStringLiteral(
+            "SELECT COUNT(*) FROM MSJ_DTA WHERE COD_USR = ? AND EST_MSJ = 1 AND COD_MSJ > 0"),
+        {IDU_Act});
+    stbMensajeria->setText(1,
+                           QStringLiteral("Menjs. no Leidos: ") + QString::number(unread.toInt()));
 }

@@ -12,7 +12,8 @@
 //           FormCreate();                                              // common menus, estmenu
 //       }
 //   protected:
-//       void applyRights(const UserRights& u) override { Mantenimientos1->setEnabled(u.right("CDMT_EST")); }
+//       void applyRights(const UserRights& u) override {
+//       Mantenimientos1->setEnabled(u.right("CDMT_EST")); }
 //   };
 
 #include "INC_SEG.h"
@@ -63,8 +64,8 @@ public:
     QString SIS_BD2;
     QString Wdir;
 
-    TSession session;                 // the record the login forms write
-    QPointer<TfrmInc_SEG> loginForm;  // the login form waiting, if any
+    TSession session;                // the record the login forms write
+    QPointer<TfrmInc_SEG> loginForm; // the login form waiting, if any
 
     QMenu* MensajeriaInterna1 = nullptr;
     QAction* NuevoMensaje1 = nullptr;

@@ -30,8 +30,8 @@ void showBeside(QWidget* window, ui::ChildWindow* child) {
 
 } // namespace
 
-ListWindow::ListWindow(const QString& caption, data::Dataset& dataset, const QList<data::GridColumn>& columns,
-                       QWidget* parent)
+ListWindow::ListWindow(const QString& caption, data::Dataset& dataset,
+                       const QList<data::GridColumn>& columns, QWidget* parent)
     : ChildWindow(parent), dataset_(dataset) {
     setWindowTitle(caption);
     setClientSize(620, 360);
@@ -42,7 +42,8 @@ ListWindow::ListWindow(const QString& caption, data::Dataset& dataset, const QLi
     connect(grdDatos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ppmDatos->popup(grdDatos->viewport()->mapToGlobal(at)); });
 
-    auto navigation = [this](const QString& text, const QString& tip, void (data::Dataset::*move)()) {
+    auto navigation = [this](const QString& text, const QString& tip,
+                             void (data::Dataset::*move)()) {
         auto* b = new QPushButton(text);
         b->setToolTip(tip);
         b->setFixedWidth(30);
@@ -50,8 +51,10 @@ ListWindow::ListWindow(const QString& caption, data::Dataset& dataset, const QLi
         return b;
     };
     cmdPrimero = navigation(QStringLiteral("|<"), QStringLiteral("Primero"), &data::Dataset::first);
-    cmdAnterior = navigation(QStringLiteral("<"), QStringLiteral("Anterior"), &data::Dataset::prior);
-    cmdSiguiente = navigation(QStringLiteral(">"), QStringLiteral("Siguiente"), &data::Dataset::next);
+    cmdAnterior =
+        navigation(QStringLiteral("<"), QStringLiteral("Anterior"), &data::Dataset::prior);
+    cmdSiguiente =
+        navigation(QStringLiteral(">"), QStringLiteral("Siguiente"), &data::Dataset::next);
     cmdUltimo = navigation(QStringLiteral(">|"), QStringLiteral("Ultimo"), &data::Dataset::last);
 
     buttons_ = new QHBoxLayout;
@@ -90,9 +93,12 @@ void ListWindow::openEditor(ui::ChildWindow* editor, const QString& caption) {
     }
 }
 
-void ListWindow::openChild(ui::ChildWindow* child) { showBeside(this, child); }
+void ListWindow::openChild(ui::ChildWindow* child) {
+    showBeside(this, child);
+}
 
-EditWindow::EditWindow(data::Dataset& dataset, QWidget* parent) : ChildWindow(parent), dataset_(dataset) {
+EditWindow::EditWindow(data::Dataset& dataset, QWidget* parent)
+    : ChildWindow(parent), dataset_(dataset) {
     fields_ = new QFormLayout;
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
@@ -110,12 +116,14 @@ EditWindow::EditWindow(data::Dataset& dataset, QWidget* parent) : ChildWindow(pa
     layout->addLayout(buttons);
 }
 
-SearchWindow::SearchWindow(const QString& caption, const QString& label, QWidget* parent) : ChildWindow(parent) {
+SearchWindow::SearchWindow(const QString& caption, const QString& label, QWidget* parent)
+    : ChildWindow(parent) {
     setWindowTitle(caption);
     setFixedClientSize(260, 70);
     txtValor = new QLineEdit;
     txtValor->setObjectName(QStringLiteral("txtValor"));
-    txtValor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,19}")), txtValor));
+    txtValor->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,19}")), txtValor));
     cmdBuscar = new QPushButton(QStringLiteral("&Buscar"));
     cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
     connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscarClick(); });

@@ -25,8 +25,8 @@ class QMenu;
 class ListWindow : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
-    ListWindow(const QString& caption, tallora::data::Dataset& dataset, const QList<tallora::data::GridColumn>& columns,
-               QWidget* parent = nullptr);
+    ListWindow(const QString& caption, tallora::data::Dataset& dataset,
+               const QList<tallora::data::GridColumn>& columns, QWidget* parent = nullptr);
 
     tallora::data::Dataset& dataset() const { return dataset_; }
     tallora::ui::Grid* grdDatos;

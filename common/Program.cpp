@@ -16,4 +16,6 @@ void EndProgram() {
         QCoreApplication::exit(0);
 }
 
-void SetEndProgramHandler(std::function<void()> handler) { endHandler() = std::move(handler); }
+void SetEndProgramHandler(std::function<void()> handler) {
+    endHandler() = std::move(handler);
+}

@@ -11,11 +11,11 @@ using tallora::data::DataError;
 
 const QStringList& WatchedTables() {
     static const QStringList tables{
-        "ACT_DTA",  "CGC_DTA",  "CHQ_CTA",  "CXC_ABN", "DAT_ACT", "DAT_ATR", "DAT_BAN", "DAT_CBN",
-        "DAT_CCT",  "DAT_CHQ",  "DAT_CLT",  "DAT_CMP", "DAT_CTC", "DAT_DCT", "DAT_DPO", "DAT_DRO",
-        "DAT_FAC",  "DAT_FDC",  "DAT_NCB",  "DAT_NCF", "DAT_NDB", "DAT_PMT", "DAT_PVD", "DAT_RBS",
-        "DAT_RBS2", "DAT_REC",  "DAT_RGM",  "DAT_RPI", "DAT_USR", "DRO_CTA", "FDC_CTA", "NCB_DTA",
-        "NCF_CTL",  "NDB_DTA",  "RBS2_DTA", "RBS_DTA", "RGM_DTA", "RPI_DTA", "USR_BTR"};
+        "ACT_DTA",  "CGC_DTA", "CHQ_CTA",  "CXC_ABN", "DAT_ACT", "DAT_ATR", "DAT_BAN", "DAT_CBN",
+        "DAT_CCT",  "DAT_CHQ", "DAT_CLT",  "DAT_CMP", "DAT_CTC", "DAT_DCT", "DAT_DPO", "DAT_DRO",
+        "DAT_FAC",  "DAT_FDC", "DAT_NCB",  "DAT_NCF", "DAT_NDB", "DAT_PMT", "DAT_PVD", "DAT_RBS",
+        "DAT_RBS2", "DAT_REC", "DAT_RGM",  "DAT_RPI", "DAT_USR", "DRO_CTA", "FDC_CTA", "NCB_DTA",
+        "NCF_CTL",  "NDB_DTA", "RBS2_DTA", "RBS_DTA", "RGM_DTA", "RPI_DTA", "USR_BTR"};
     return tables;
 }
 
@@ -23,18 +23,24 @@ QString CheckedWatchedTable(const QString& table) {
     for (const QString& t : WatchedTables())
         if (t.compare(table, Qt::CaseInsensitive) == 0)
             return t;
-    throw DataError(QStringLiteral("La tabla \"%1\" no tiene indicador de cambios").arg(table.left(40)));
+    throw DataError(
+        QStringLiteral("La tabla \"%1\" no tiene indicador de cambios").arg(table.left(40)));
 }
 
 void SetTableChanged(Connection& connection, const QString& table) {
     const QString column = CheckedWatchedTable(table);
-    connection.exec(QStringLiteral("UPDATE DAT_SMOD SET %1 = TRUE").arg(Connection::quoted(column)));
+    connection.exec(
+        QStringLiteral("UPDATE DAT_SMOD SET %1 = TRUE").arg(Connection::quoted(column)));
 }
 
-QString TimeText(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+QString TimeText(const QTime& time) {
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
 
 void WriteUserLog(Connection& connection, int userId, const QString& action) {
-    Command(connection, QStringLiteral("INSERT INTO USR_BTR (COD_USR, ACC_BTR, FCH_BTR, HRA_BTR) VALUES (?, ?, ?, ?)"))
+    Command(connection,
+            QStringLiteral(
+                "INSERT INTO USR_BTR (COD_USR, ACC_BTR, FCH_BTR, HRA_BTR) VALUES (?, ?, ?, ?)"))
         .bind(userId)
         .bind(action)
         .bind(QDate::currentDate())
@@ -43,16 +49,22 @@ void WriteUserLog(Connection& connection, int userId, const QString& action) {
     SetTableChanged(connection, QStringLiteral("USR_BTR"));
 }
 
-bool BitToBool(int value) { return value != 0; }
+bool BitToBool(int value) {
+    return value != 0;
+}
 
 QString FormatDateText(int order, QChar separator, const QDate& date) {
     const QString d = QString::number(date.day());
     const QString m = QString::number(date.month());
     const QString y = QString::number(date.year());
     switch (order) {
-    case 0: return d + separator + m + separator + y;
-    case 1: return m + separator + d + separator + y;
-    case 2: return y + separator + m + separator + d;
-    default: return {};
+    case 0:
+        return d + separator + m + separator + y;
+    case 1:
+        return m + separator + d + separator + y;
+    case 2:
+        return y + separator + m + separator + d;
+    default:
+        return {};
     }
 }

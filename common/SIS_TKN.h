@@ -10,7 +10,8 @@
 //   int ses = OpenLauncherSession(db, userId);                  // launcher, at session start
 //   QString token = IssueHandOverToken(db, ses, userId);        // launcher, per program started
 //   bool ok = RedeemHandOverToken(db, token, userId);           // module, at start-up
-//   CloseLauncherSession(db, ses);                              // launcher, change of user or close
+//   CloseLauncherSession(db, ses);                              // launcher, change of user or
+//   close
 
 #include "data/Connection.h"
 

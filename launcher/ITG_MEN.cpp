@@ -14,7 +14,8 @@
 
 using namespace tallora;
 
-TfrmMen_ITG::TfrmMen_ITG(QWidget* parent) : TfrmMen(ProgramId::Integrador, QString::fromUtf8("Tallora®"), parent) {
+TfrmMen_ITG::TfrmMen_ITG(QWidget* parent)
+    : TfrmMen(ProgramId::Integrador, QString::fromUtf8("Tallora®"), parent) {
     setObjectName(QStringLiteral("frmMen_ITG"));
     // The buttons lie on the client area, under any child window and over the logo.
     pnlModulos = new QWidget(mdiArea()->viewport());
@@ -34,23 +35,31 @@ TfrmMen_ITG::TfrmMen_ITG(QWidget* parent) : TfrmMen(ProgramId::Integrador, QStri
         grid->addWidget(b, row, column);
         return b;
     };
-    auto module = [this, &button](const char* name, const QString& caption, ProgramId program, int row, int column) {
+    auto module = [this, &button](const char* name, const QString& caption, ProgramId program,
+                                  int row, int column) {
         QPushButton* b = button(name, caption, row, column);
         modules_.append({b, program});
         connect(b, &QPushButton::clicked, this, [this, program] { startModule(program); });
         return b;
     };
-    cmdPEDIDOS = module("cmdPEDIDOS", QStringLiteral("Administracion de Ordenes"), ProgramId::Pedidos, 0, 0);
+    cmdPEDIDOS =
+        module("cmdPEDIDOS", QStringLiteral("Administracion de Ordenes"), ProgramId::Pedidos, 0, 0);
     cmdAuditoria = module("cmdAuditoria", QStringLiteral("Auditoria"), ProgramId::Auditoria, 0, 1);
     cmdBanco = module("cmdBanco", QStringLiteral("Banco"), ProgramId::Banco, 0, 2);
-    cmdPATRIMONIO = module("cmdPATRIMONIO", QStringLiteral("Control de Activos"), ProgramId::Patrimonio, 0, 3);
-    cmdContabildad = module("cmdContabildad", QStringLiteral("Contabildad"), ProgramId::Contabilidad, 1, 0);
+    cmdPATRIMONIO =
+        module("cmdPATRIMONIO", QStringLiteral("Control de Activos"), ProgramId::Patrimonio, 0, 3);
+    cmdContabildad =
+        module("cmdContabildad", QStringLiteral("Contabildad"), ProgramId::Contabilidad, 1, 0);
     cmdClientes = module("cmdClientes", QStringLiteral("Clientes"), ProgramId::Clientes, 1, 1);
-    cmdProveedores = module("cmdProveedores", QStringLiteral("Proveedores"), ProgramId::Proveedores, 1, 2);
-    cmdFaturacion = module("cmdFaturacion", QStringLiteral("Facturacion"), ProgramId::Facturacion, 1, 3);
-    cmdInventario = module("cmdInventario", QStringLiteral("Inventario"), ProgramId::Inventario, 2, 0);
+    cmdProveedores =
+        module("cmdProveedores", QStringLiteral("Proveedores"), ProgramId::Proveedores, 1, 2);
+    cmdFaturacion =
+        module("cmdFaturacion", QStringLiteral("Facturacion"), ProgramId::Facturacion, 1, 3);
+    cmdInventario =
+        module("cmdInventario", QStringLiteral("Inventario"), ProgramId::Inventario, 2, 0);
     cmdNomina = module("cmdNomina", QStringLiteral("Nomina"), ProgramId::Nomina, 2, 1);
-    cmdPERSONAL = module("cmdPERSONAL", QStringLiteral("Recursos Humanos"), ProgramId::Personal, 2, 2);
+    cmdPERSONAL =
+        module("cmdPERSONAL", QStringLiteral("Recursos Humanos"), ProgramId::Personal, 2, 2);
     cmdSeguridad = module("cmdSeguridad", QStringLiteral("Seguridad"), ProgramId::Seguridad, 2, 3);
     cmdSalir = button("cmdSalir", QStringLiteral("Salir"), 3, 3);
     connect(cmdSalir, &QPushButton::clicked, this, &TfrmMen_ITG::cmdSalirClick);
@@ -112,7 +121,9 @@ void TfrmMen_ITG::applyRights(const UserRights& user) {
     }
 }
 
-void TfrmMen_ITG::sessionStarted() { launcherSession_ = OpenLauncherSession(connection(), IDU_Act); }
+void TfrmMen_ITG::sessionStarted() {
+    launcherSession_ = OpenLauncherSession(connection(), IDU_Act);
+}
 
 void TfrmMen_ITG::sessionEnded() {
     showButtons(false);

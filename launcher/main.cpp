@@ -4,4 +4,6 @@
 #include "ITG_MEN.h"
 #include "Program.h"
 
-int main(int argc, char** argv) { return RunProgram<TfrmMen_ITG, TITG_Dat>(argc, argv, QStringLiteral("Integrador")); }
+int main(int argc, char** argv) {
+    return RunProgram<TfrmMen_ITG, TITG_Dat>(argc, argv, QStringLiteral("Integrador"));
+}

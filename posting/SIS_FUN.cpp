@@ -6,7 +6,8 @@ using tallora::data::Connection;
 
 void ClearTableChanged(Connection& connection, int idSmod, const QString& table) {
     const QString column = CheckedWatchedTable(table);
-    connection.exec(QStringLiteral("UPDATE DAT_SMOD SET %1 = FALSE WHERE ID_SMOD = ?").arg(Connection::quoted(column)),
+    connection.exec(QStringLiteral("UPDATE DAT_SMOD SET %1 = FALSE WHERE ID_SMOD = ?")
+                        .arg(Connection::quoted(column)),
                     {idSmod});
 }
 
@@ -25,4 +26,6 @@ QString RemoveChar(const QString& text, QChar character) {
     return result;
 }
 
-int BoolToBit(bool value) { return value ? 1 : 0; }
+int BoolToBit(bool value) {
+    return value ? 1 : 0;
+}

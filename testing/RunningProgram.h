@@ -18,8 +18,7 @@
 
 namespace tallora::testing {
 
-template <class Main, class Data>
-struct RunningProgram {
+template <class Main, class Data> struct RunningProgram {
     std::unique_ptr<Main> main;
     std::unique_ptr<Data> data;
 

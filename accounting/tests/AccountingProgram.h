@@ -7,4 +7,6 @@
 
 using AccountingProgram = tallora::testing::RunningProgram<TfrmMen_Con, TCon_Dat>;
 
-inline AccountingProgram StartAccounting() { return AccountingProgram::start({QStringLiteral("CONTABILIDAD")}); }
+inline AccountingProgram StartAccounting() {
+    return AccountingProgram::start({QStringLiteral("CONTABILIDAD")});
+}

@@ -41,7 +41,8 @@ protected:
         auto& t = TestInstallation::get();
         t.clearTables({"USR_BTR", "DAT_SMOD"});
         for (const QString& db : {t.mainDatabase(), t.mirrorDatabase()})
-            t.connection().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0").arg(data::Connection::qualified(db, "DAT_CTC")));
+            t.connection().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0")
+                                    .arg(data::Connection::qualified(db, "DAT_CTC")));
         db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
         db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
@@ -63,8 +64,8 @@ protected:
     }
 
     // Creates an account through the list and the edit window.
-    int create(Accounting& a, TfrmMan_CTC& list, const QString& code, const QString& name, const QString& superior,
-               int accountClass = 0) {
+    int create(Accounting& a, TfrmMan_CTC& list, const QString& code, const QString& name,
+               const QString& superior, int accountClass = 0) {
         list.cmdAgregarClick();
         TfrmMan_CTC2* editor = lastEditor(a);
         EXPECT_NE(editor, nullptr);
@@ -76,7 +77,9 @@ protected:
         if (accountClass)
             ctc.setValue("CSE_CTC", accountClass);
         editor->cmdAceptarClick();
-        return db().scalar("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ?", {code.toLongLong()}).toInt();
+        return db()
+            .scalar("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ?", {code.toLongLong()})
+            .toInt();
     }
 
     static TfrmMan_CTC2* lastEditor(Accounting& a) {
@@ -152,8 +155,10 @@ TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
     const int current = create(a, *list, "11", "Activos Corrientes", "1");
     const int cash = create(a, *list, "1101", "Caja", "11");
     ASSERT_GT(cash, 0);
-    data::Command q(db(), "SELECT ID_CTC, NIV_CTC, CSE_CTC, IDO_CTC, CTS_CTC, IDC_DOC, TIP_CTC, EST_CTC FROM DAT_CTC "
-                          "WHERE ID_CTC > 0 ORDER BY IDO_CTC");
+    data::Command q(
+        db(),
+        "SELECT ID_CTC, NIV_CTC, CSE_CTC, IDO_CTC, CTS_CTC, IDC_DOC, TIP_CTC, EST_CTC FROM DAT_CTC "
+        "WHERE ID_CTC > 0 ORDER BY IDO_CTC");
     q.exec();
     const qint64 sortKeys[] = {1000000000000000000LL, 1100000000000000000LL, 1101000000000000000LL};
     const int parents[] = {0, assets, current};
@@ -168,17 +173,26 @@ TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
         EXPECT_EQ(q.value(7).toString(), "AC");
     }
     // The twins hang from each other's twins.
-    const QString mirror = data::Connection::qualified(TestInstallation::get().mirrorDatabase(), "DAT_CTC");
-    const int cashTwin = db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {cash}).toInt();
-    const int currentTwin = db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {current}).toInt();
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CTS_CTC FROM %1 WHERE ID_CTC = ?").arg(mirror), {cashTwin}).toInt(),
+    const QString mirror =
+        data::Connection::qualified(TestInstallation::get().mirrorDatabase(), "DAT_CTC");
+    const int cashTwin =
+        db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {cash}).toInt();
+    const int currentTwin =
+        db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {current}).toInt();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CTS_CTC FROM %1 WHERE ID_CTC = ?").arg(mirror),
+                          {cashTwin})
+                  .toInt(),
               currentTwin);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE ID_CTC = ?").arg(mirror), {cashTwin}).toInt(), cash);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE ID_CTC = ?").arg(mirror),
+                          {cashTwin})
+                  .toInt(),
+              cash);
     EXPECT_EQ(db().scalar("SELECT DAT_CTC FROM DAT_SMOD").toInt(), 1) << "the change flag";
 
     // The report lists them in sort-key order.
     const QString text = report::renderText(list->report()->layOut());
-    const int i1 = int(text.indexOf("Activos Corrientes")), i2 = int(text.indexOf("Caja")), i0 = int(text.indexOf("Activos "));
+    const int i1 = int(text.indexOf("Activos Corrientes")), i2 = int(text.indexOf("Caja")),
+              i0 = int(text.indexOf("Activos "));
     EXPECT_TRUE(i0 >= 0 && i0 < i1 && i1 < i2) << text.toStdString();
 
     // Search.
@@ -188,7 +202,8 @@ TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
     EXPECT_EQ(a.data->DAT_CTC->field("NOM_CTC").asString(), "Activos Corrientes");
     search.txtValor->setText("999");
     search.cmdBuscarClick();
-    EXPECT_EQ(a.data->DAT_CTC->field("NOM_CTC").asString(), "Activos Corrientes") << "not found: stays";
+    EXPECT_EQ(a.data->DAT_CTC->field("NOM_CTC").asString(), "Activos Corrientes")
+        << "not found: stays";
 
     // Moving an account under another level moves its sub-accounts too.
     const int other = create(a, *list, "2", "Pasivos", "0", 2);
@@ -201,7 +216,10 @@ TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
     editor->cmdAceptarClick();
     EXPECT_EQ(db().scalar("SELECT CSE_CTC FROM DAT_CTC WHERE ID_CTC = ?", {cash}).toInt(), 2);
     EXPECT_EQ(db().scalar("SELECT NIV_CTC FROM DAT_CTC WHERE ID_CTC = ?", {cash}).toInt(), 3);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CSE_CTC FROM %1 WHERE ID_CTC = ?").arg(mirror), {cashTwin}).toInt(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CSE_CTC FROM %1 WHERE ID_CTC = ?").arg(mirror),
+                          {cashTwin})
+                  .toInt(),
+              2);
     Q_UNUSED(other);
 }
 
@@ -250,7 +268,8 @@ TEST_F(AccountingTest, CodeChecksAndStateRules) {
     list->cmdEstadoClick();
     db().exec("UPDATE DAT_CTC SET IMD_CTC = 1 WHERE IDN_CTC = 1");
     a.data->DAT_CTC->requery();
-    dialogs.expectWarning("Esta Cuenta es INMODIFICABLE").expectWarning("Esta Cuenta es INMODIFICABLE");
+    dialogs.expectWarning("Esta Cuenta es INMODIFICABLE")
+        .expectWarning("Esta Cuenta es INMODIFICABLE");
     list->cmdEstadoClick();
     list->cmdEditarClick();
     dialogs.verify();

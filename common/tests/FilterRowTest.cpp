@@ -15,10 +15,12 @@ TEST(FilterRow, HoldsTheChoiceWithoutEverPostingIt) {
     t.clearTables({"CNS_PMT"});
     db.exec("DELETE FROM DAT_CTC WHERE ID_CTC > 0");
     db.exec("INSERT INTO DAT_CTC (IDN_CTC, IDO_CTC, NOM_CTC, NIV_CTC, EST_CTC) VALUES "
-            "(1, 1000000000000000000, 'Activos', 1, 'AC'), (2, 2000000000000000000, 'Pasivos', 1, 'AC')");
+            "(1, 1000000000000000000, 'Activos', 1, 'AC'), (2, 2000000000000000000, 'Pasivos', 1, "
+            "'AC')");
     const int pasivos = db.scalar("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = 2").toInt();
     data::Dataset accounts(db);
-    accounts.openQuery("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 ORDER BY IDO_CTC");
+    accounts.openQuery(
+        "SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 ORDER BY IDO_CTC");
     {
         FilterRow account(db, accounts, "ID_CTC", "NOM_CTC", "NOM_CTC");
         EXPECT_EQ(account.key(), 0);

@@ -7,10 +7,10 @@
 #include "INC_SIS.h"
 #include "MainForm.h"
 #include "Program.h"
+#include "RunningProgram.h"
 #include "SIS_SMOD.h"
 #include "SIS_TKN.h"
 #include "SIS_TMP.h"
-#include "RunningProgram.h"
 #include "TestInstallation.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
@@ -73,8 +73,7 @@ protected:
     }
 };
 
-template <class Main>
-using Running = tallora::testing::RunningProgram<Main, StandInData>;
+template <class Main> using Running = tallora::testing::RunningProgram<Main, StandInData>;
 
 class Framework : public ::testing::Test {
 protected:
@@ -94,16 +93,20 @@ protected:
     // A user with a password, a group, a master key and some rights.
     int addUser(const QString& login, const QString& password, int group, const QStringList& rights,
                 const QString& masterKey = {}) {
-        data::Command cmd(db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, CVM_USR, COD_USG) VALUES (?, ?, ?, ?)");
-        cmd.bind(login).bind(HashPassword(password)).bind(HashMasterKey(TestInstallation::get().installationSecret(), masterKey)).bind(group).exec();
+        data::Command cmd(
+            db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, CVM_USR, COD_USG) VALUES (?, ?, ?, ?)");
+        cmd.bind(login)
+            .bind(HashPassword(password))
+            .bind(HashMasterKey(TestInstallation::get().installationSecret(), masterKey))
+            .bind(group)
+            .exec();
         const int id = int(cmd.lastInsertId());
         for (const QString& r : rights)
             db().exec(QStringLiteral("UPDATE DAT_USR SET %1 = 1 WHERE ID_USR = ?").arg(r), {id});
         return id;
     }
 
-    template <class Main>
-    Running<Main> start(QStringList arguments = {"PROGRAMA"}) {
+    template <class Main> Running<Main> start(QStringList arguments = {"PROGRAMA"}) {
         auto program = Running<Main>::start(arguments);
         opened_ = program.data->opened;
         return program;
@@ -294,7 +297,8 @@ protected:
             qputenv(HandOverVariable, token.toLatin1());
         args.prepend("CONTABILIDAD");
         auto main = start<StandInModule>(args);
-        EXPECT_TRUE(qEnvironmentVariableIsEmpty(HandOverVariable)) << "children must not inherit it";
+        EXPECT_TRUE(qEnvironmentVariableIsEmpty(HandOverVariable))
+            << "children must not inherit it";
         return main;
     }
 };
@@ -327,8 +331,12 @@ TEST_F(HandOver, RefusedCasesLeaveTheLoginWaiting) {
         {"used token", used, {"1", QString::number(luis)}},
         {"expired token", expired, {"1", QString::number(luis)}},
         {"closed launcher session", ofClosed, {"1", QString::number(luis)}},
-        {"another user", IssueHandOverToken(db(), launcherSession, luis), {"1", QString::number(other)}},
-        {"first argument 2", IssueHandOverToken(db(), launcherSession, luis), {"2", QString::number(luis)}},
+        {"another user",
+         IssueHandOverToken(db(), launcherSession, luis),
+         {"1", QString::number(other)}},
+        {"first argument 2",
+         IssueHandOverToken(db(), launcherSession, luis),
+         {"2", QString::number(luis)}},
         {"no such user", IssueHandOverToken(db(), launcherSession, luis), {"1", "999999"}},
         {"forged token", QString(64, 'a'), {"1", QString::number(luis)}},
     };
@@ -340,7 +348,8 @@ TEST_F(HandOver, RefusedCasesLeaveTheLoginWaiting) {
     EXPECT_TRUE(log().isEmpty());
 
     dialogs.expectError(QString::fromUtf8("'x' no es un valor entero válido"));
-    auto main = startWith(IssueHandOverToken(db(), launcherSession, luis), {"x", QString::number(luis)});
+    auto main =
+        startWith(IssueHandOverToken(db(), launcherSession, luis), {"x", QString::number(luis)});
     EXPECT_TRUE(main->loginForm);
     EXPECT_FALSE(main->sessionOpen());
 }
@@ -350,7 +359,8 @@ TEST(Splash, ProgresoLabelRule) {
     splash.setMaximum(100);
     splash.Progreso();
     EXPECT_EQ(splash.ggeProgreso->value(), 11);
-    EXPECT_EQ(splash.lblProgreso->text(), "Cargando Sistema..."); // 10 a multiple of 5; 11 matches none
+    EXPECT_EQ(splash.lblProgreso->text(),
+              "Cargando Sistema..."); // 10 a multiple of 5; 11 matches none
     for (int i = 1; i < 10; ++i)
         splash.Progreso();
     EXPECT_EQ(splash.ggeProgreso->value(), 100) << "never past the maximum";

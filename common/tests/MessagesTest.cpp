@@ -53,7 +53,9 @@ struct Program {
     StandInModule* operator->() const { return main.get(); }
 };
 
-void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void processDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Chooses a user in a recipient window as the user would.
 void choose(TfrmMan_DMSJ2& window, int user) {
@@ -86,7 +88,8 @@ protected:
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
     int addUser(const QString& login, const QString& name, const QStringList& rights) {
-        data::Command cmd(db(), "INSERT INTO DAT_USR (USN_USR, NMR_USR, CNT_USR, COD_USG) VALUES (?, ?, ?, 2)");
+        data::Command cmd(
+            db(), "INSERT INTO DAT_USR (USN_USR, NMR_USR, CNT_USR, COD_USG) VALUES (?, ?, ?, 2)");
         cmd.bind(login).bind(name).bind(HashPassword("pw")).exec();
         const int id = int(cmd.lastInsertId());
         for (const QString& r : rights)
@@ -95,14 +98,25 @@ protected:
     }
 
     // A saved message with one recipient row per (user, state).
-    int send(int from, const QString& subject, const QList<QPair<int, int>>& to, const QDate& date = QDate::currentDate(),
-             const QString& time = "08:00:00", int outboxState = 1) {
-        data::Command cmd(db(), "INSERT INTO DAT_MSJ (FCH_MSJ, HRA_MSJ, COD_USR, AST_MSJ, MSJ_MSJ, EST_MSJ, COD_EDM) "
-                                "VALUES (?, ?, ?, ?, ?, ?, 0)");
-        cmd.bind(date).bind(time).bind(from).bind(subject).bind("Texto de " + subject).bind(outboxState).exec();
+    int send(int from, const QString& subject, const QList<QPair<int, int>>& to,
+             const QDate& date = QDate::currentDate(), const QString& time = "08:00:00",
+             int outboxState = 1) {
+        data::Command cmd(
+            db(),
+            "INSERT INTO DAT_MSJ (FCH_MSJ, HRA_MSJ, COD_USR, AST_MSJ, MSJ_MSJ, EST_MSJ, COD_EDM) "
+            "VALUES (?, ?, ?, ?, ?, ?, 0)");
+        cmd.bind(date)
+            .bind(time)
+            .bind(from)
+            .bind(subject)
+            .bind("Texto de " + subject)
+            .bind(outboxState)
+            .exec();
         const int id = int(cmd.lastInsertId());
         for (const auto& [user, state] : to)
-            db().exec("INSERT INTO MSJ_DTA (COD_MSJ, COD_USR, EST_MSJ, COD_EDM) VALUES (?, ?, ?, 0)", {id, user, state});
+            db().exec(
+                "INSERT INTO MSJ_DTA (COD_MSJ, COD_USR, EST_MSJ, COD_EDM) VALUES (?, ?, ?, 0)",
+                {id, user, state});
         return id;
     }
 
@@ -110,7 +124,8 @@ protected:
     StandInModule& startAs(const QString& login) {
         program.main = std::make_unique<StandInModule>();
         auto* splash = new TfrmInc_SIS;
-        program.data = std::make_unique<TDataModule>(*program.main, *splash, QStringList{"CONTABILIDAD"});
+        program.data =
+            std::make_unique<TDataModule>(*program.main, *splash, QStringList{"CONTABILIDAD"});
         program.data->DataModuleCreate();
         program->loginForm->txtUsuario->setText(login);
         program->loginForm->txtContrasena->setText("pw");
@@ -123,13 +138,16 @@ protected:
     // Recipient rows as "user:state" under a message key.
     QStringList recipients(int key) {
         QStringList rows;
-        data::Command q(db(), "SELECT COD_USR, EST_MSJ FROM MSJ_DTA WHERE COD_MSJ = ? ORDER BY COD_USR");
+        data::Command q(db(),
+                        "SELECT COD_USR, EST_MSJ FROM MSJ_DTA WHERE COD_MSJ = ? ORDER BY COD_USR");
         q.bind(key).exec();
         while (q.next())
             rows << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
         return rows;
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toInt(); }
+    int count(const QString& sql, const QVariantList& params = {}) {
+        return db().scalar(sql, params).toInt();
+    }
 
     int ana = 0, luis = 0, beto = 0, carla = 0;
     Program program;
@@ -155,7 +173,8 @@ TEST_F(Messages, ComposeChecksAddsRecipientsAndSavesUnderTheMessageKey) {
     QTest::keyClicks(f->memMensaje, "A las diez");
     dialogs.expectError("Tiene que especificar un Destinatario");
     f->cmdAceptarClick();
-    dialogs.expectError("No hay Destinatarios para MODIFICAR").expectError("No hay Destinatarios para REMOVER");
+    dialogs.expectError("No hay Destinatarios para MODIFICAR")
+        .expectError("No hay Destinatarios para REMOVER");
     f->cmdModificarClick();
     f->cmdRemoverClick();
     dialogs.verify();
@@ -184,8 +203,10 @@ TEST_F(Messages, ComposeChecksAddsRecipientsAndSavesUnderTheMessageKey) {
     ASSERT_TRUE(f->recipientWindow);
     f->recipientWindow->cmdCancelarClick();
     processDeletes();
-    EXPECT_EQ(recipients(f->DTA_COD), QStringList({QString("%1:1").arg(luis), QString("%1:1").arg(beto)}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_MSJ"), 0) << "nothing of the message before it is saved";
+    EXPECT_EQ(recipients(f->DTA_COD),
+              QStringList({QString("%1:1").arg(luis), QString("%1:1").arg(beto)}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_MSJ"), 0)
+        << "nothing of the message before it is saved";
 
     const int temporary = f->DTA_COD;
     f->cmdAceptarClick();
@@ -194,7 +215,8 @@ TEST_F(Messages, ComposeChecksAddsRecipientsAndSavesUnderTheMessageKey) {
     EXPECT_TRUE(main.NuevoMensaje1->isEnabled());
     EXPECT_TRUE(main.BandejadeSalida1->isEnabled());
 
-    data::Command m(db(), "SELECT ID_MSJ, COD_USR, AST_MSJ, MSJ_MSJ, EST_MSJ, FCH_MSJ, HRA_MSJ, COD_EDM FROM DAT_MSJ");
+    data::Command m(db(), "SELECT ID_MSJ, COD_USR, AST_MSJ, MSJ_MSJ, EST_MSJ, FCH_MSJ, HRA_MSJ, "
+                          "COD_EDM FROM DAT_MSJ");
     m.exec();
     ASSERT_TRUE(m.next());
     const int id = m.value(0).toInt();
@@ -203,7 +225,8 @@ TEST_F(Messages, ComposeChecksAddsRecipientsAndSavesUnderTheMessageKey) {
     EXPECT_EQ(m.value(3).toString(), "A las diez");
     EXPECT_EQ(m.value(4).toInt(), 1);
     EXPECT_EQ(m.value(5).toDate(), QDate::currentDate());
-    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(m.value(6).toString()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(m.value(6).toString()).hasMatch());
     EXPECT_GE(m.value(7).toInt(), 1);
     EXPECT_LE(m.value(7).toInt(), 10000000);
     EXPECT_EQ(recipients(id), QStringList({QString("%1:1").arg(luis), QString("%1:1").arg(beto)}));
@@ -244,7 +267,8 @@ TEST_F(Messages, EditingASentMessageKeepsOrResetsRecipientStates) {
     main.BandejadeSalida1Click();
     TfrmMan_MSJ* outbox = main.frmMan_MSJ;
     ASSERT_TRUE(outbox);
-    EXPECT_EQ(outbox->DAT_MSJ.recordCount(), 1) << "a message deleted from the outbox is not listed";
+    EXPECT_EQ(outbox->DAT_MSJ.recordCount(), 1)
+        << "a message deleted from the outbox is not listed";
     outbox->cmdEditarClick();
     auto* f = main.mdiArea()->findChild<TfrmMan_MSJ2*>();
     ASSERT_TRUE(f);
@@ -281,7 +305,8 @@ TEST_F(Messages, EditingASentMessageKeepsOrResetsRecipientStates) {
     EXPECT_EQ(recipients(id), QStringList({QString("%1:3").arg(beto), QString("%1:1").arg(carla),
                                            QString("%1:1").arg(dario)}));
     EXPECT_TRUE(outbox->isEnabled());
-    EXPECT_EQ(outbox->DAT_MSJ.value("AST_MSJ").toString(), "Inventario anual") << "the outbox is read again";
+    EXPECT_EQ(outbox->DAT_MSJ.value("AST_MSJ").toString(), "Inventario anual")
+        << "the outbox is read again";
     EXPECT_EQ(count("SELECT COUNT(*) FROM MSJ_DTA WHERE COD_MSJ < 0"), 0);
 
     // Removing a recipient of a saved message is posted at once.
@@ -293,7 +318,8 @@ TEST_F(Messages, EditingASentMessageKeepsOrResetsRecipientStates) {
     f->cmdRemoverClick();
     f->cmdCancelarClick();
     processDeletes();
-    EXPECT_EQ(recipients(id), QStringList({QString("%1:1").arg(carla), QString("%1:1").arg(dario)}));
+    EXPECT_EQ(recipients(id),
+              QStringList({QString("%1:1").arg(carla), QString("%1:1").arg(dario)}));
 }
 
 TEST_F(Messages, OutboxDeleteLeavesTheRecipientsTheirCopy) {
@@ -317,8 +343,11 @@ TEST_F(Messages, OutboxDeleteLeavesTheRecipientsTheirCopy) {
     outbox = main.frmMan_MSJ;
     outbox->cmdSiguienteClick();
     ASSERT_EQ(outbox->DAT_MSJ.value("ID_MSJ").toInt(), second);
-    dialogs.expectConfirm("Esta seguro que quiere eleminar este Mensaje?\n[05/03/2024][10:20:30]Segundo", false)
-        .expectConfirm("Esta seguro que quiere eleminar este Mensaje?\n[05/03/2024][10:20:30]Segundo", true);
+    dialogs
+        .expectConfirm(
+            "Esta seguro que quiere eleminar este Mensaje?\n[05/03/2024][10:20:30]Segundo", false)
+        .expectConfirm(
+            "Esta seguro que quiere eleminar este Mensaje?\n[05/03/2024][10:20:30]Segundo", true);
     outbox->cmdEliminarClick();
     EXPECT_EQ(outbox->DAT_MSJ.recordCount(), 2);
     outbox->cmdEliminarClick();
@@ -327,7 +356,8 @@ TEST_F(Messages, OutboxDeleteLeavesTheRecipientsTheirCopy) {
     EXPECT_EQ(count("SELECT EST_MSJ FROM DAT_MSJ WHERE ID_MSJ = ?", {second}), 3);
     EXPECT_EQ(count("SELECT EST_MSJ FROM DAT_MSJ WHERE ID_MSJ = ?", {first}), 1);
     EXPECT_GE(count("SELECT COD_EDM FROM DAT_MSJ WHERE ID_MSJ = ?", {second}), 1);
-    EXPECT_EQ(recipients(second), QStringList{QString("%1:2").arg(luis)}) << "the recipient keeps it";
+    EXPECT_EQ(recipients(second), QStringList{QString("%1:2").arg(luis)})
+        << "the recipient keeps it";
 }
 
 TEST_F(Messages, InboxReadsAndDeletesWithRequeryAndRelocation) {
@@ -375,7 +405,9 @@ TEST_F(Messages, InboxReadsAndDeletesWithRequeryAndRelocation) {
     EXPECT_TRUE(inbox->isEnabled());
 
     ASSERT_TRUE(inbox->DAT_MSJ.locate("ID_MSJ", a));
-    dialogs.expectConfirm("Esta seguro que quiere borrar este Mensaje?\n[01/07/2024][08:00:00]Luis Perez - Uno", true);
+    dialogs.expectConfirm(
+        "Esta seguro que quiere borrar este Mensaje?\n[01/07/2024][08:00:00]Luis Perez - Uno",
+        true);
     inbox->cmdBorrarClick();
     EXPECT_EQ(inbox->DAT_MSJ.recordCount(), 2);
     EXPECT_EQ(inbox->DAT_MSJ.value("ID_MSJ").toInt(), b);
@@ -389,7 +421,8 @@ TEST_F(Messages, SearchesFindByIdOrByTheSubjectTextLiterally) {
     const int thousand = send(ana, "1000 listo", {{luis, 1}});
     const int underscore = send(ana, "a_b", {{luis, 3}});
     const int other = send(ana, "axb", {{luis, 1}});
-    const int gone = send(ana, "100% fuera de la bandeja", {{luis, 1}}, QDate::currentDate(), "08:00:00", 3);
+    const int gone =
+        send(ana, "100% fuera de la bandeja", {{luis, 1}}, QDate::currentDate(), "08:00:00", 3);
     send(beto, "100% de otro", {{ana, 1}});
 
     auto found = [](TMessageSearch& s) {
@@ -492,7 +525,8 @@ TEST_F(MessageTimer, FirstMessageOfAnEmptyInboxIsAnnounced) {
     EXPECT_EQ(main.stbMensajeria->text(0), "Ultimo Mensaje: No hay Mensajes");
     EXPECT_EQ(main.stbMensajeria->text(1), "Menjs. no Leidos: 0");
     send(luis, "Primero", {{ana, 1}});
-    dialogs.expectConfirm("Tiene un Mensaje Nuevo: Luis Perez - Primero\nDesea leer el mensaje ahora?", false);
+    dialogs.expectConfirm(
+        "Tiene un Mensaje Nuevo: Luis Perez - Primero\nDesea leer el mensaje ahora?", false);
     main.tmrMensajeriaTimer();
     dialogs.verify();
     EXPECT_EQ(main.stbMensajeria->text(1), "Menjs. no Leidos: 1");
@@ -511,7 +545,8 @@ TEST_F(MessageTimer, StatusTextsQuestionAndUnreadCount) {
     // A later message whose time reads smaller as text is still the last one.
     send(beto, "Diez", {{ana, 2}}, today, "10:00:01");
     const int nine = send(luis, "Nueve", {{ana, 1}, {beto, 1}}, today, "9:59:59");
-    dialogs.expectConfirm("Tiene un Mensaje Nuevo: Luis Perez - Nueve\nDesea leer el mensaje ahora?", false);
+    dialogs.expectConfirm(
+        "Tiene un Mensaje Nuevo: Luis Perez - Nueve\nDesea leer el mensaje ahora?", false);
     main.tmrMensajeriaTimer();
     dialogs.verify();
     EXPECT_EQ(main.IDA_MSJ, nine);
@@ -522,7 +557,8 @@ TEST_F(MessageTimer, StatusTextsQuestionAndUnreadCount) {
 
     // A new message already read, and recipients of an unsaved message, raise nothing.
     send(luis, "Leido ya", {{ana, 2}}, today, "11:00:00");
-    db().exec("INSERT INTO MSJ_DTA (COD_MSJ, COD_USR, EST_MSJ, COD_EDM) VALUES (-77, ?, 1, 0)", {ana});
+    db().exec("INSERT INTO MSJ_DTA (COD_MSJ, COD_USR, EST_MSJ, COD_EDM) VALUES (-77, ?, 1, 0)",
+              {ana});
     main.tmrMensajeriaTimer();
     EXPECT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(main.stbMensajeria->text(0), "Ultimo Mensaje: Luis Perez - Leido ya (Leido)");
@@ -530,7 +566,8 @@ TEST_F(MessageTimer, StatusTextsQuestionAndUnreadCount) {
 
     // Yes opens the inbox on the message and reads it.
     const int fresh = send(beto, "Urgente", {{ana, 1}}, today, "12:00:00");
-    dialogs.expectConfirm("Tiene un Mensaje Nuevo: Beto Cruz - Urgente\nDesea leer el mensaje ahora?", true);
+    dialogs.expectConfirm(
+        "Tiene un Mensaje Nuevo: Beto Cruz - Urgente\nDesea leer el mensaje ahora?", true);
     main.tmrMensajeriaTimer();
     dialogs.verify();
     ASSERT_TRUE(main.frmMan_MSJ21);
@@ -546,7 +583,8 @@ TEST_F(MessageTimer, StatusTextsQuestionAndUnreadCount) {
     processDeletes();
     TfrmMan_MSJ21* inbox = main.frmMan_MSJ21;
     const int next = send(luis, "Otro", {{ana, 1}}, today, "12:30:00");
-    dialogs.expectConfirm("Tiene un Mensaje Nuevo: Luis Perez - Otro\nDesea leer el mensaje ahora?", true);
+    dialogs.expectConfirm("Tiene un Mensaje Nuevo: Luis Perez - Otro\nDesea leer el mensaje ahora?",
+                          true);
     main.tmrMensajeriaTimer();
     EXPECT_EQ(main.frmMan_MSJ21, inbox);
     EXPECT_EQ(inbox->DAT_MSJ.value("ID_MSJ").toInt(), next);

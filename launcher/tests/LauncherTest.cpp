@@ -30,12 +30,15 @@ using tallora::testing::TestInstallation;
 
 namespace {
 
-void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void processDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 class Launcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestInstallation::get().clearTables({"USR_BTR", "DAT_SES", "DAT_TKN", "DAT_SMOD", "DAT_MSJ", "MSJ_DTA"});
+        TestInstallation::get().clearTables(
+            {"USR_BTR", "DAT_SES", "DAT_TKN", "DAT_SMOD", "DAT_MSJ", "MSJ_DTA"});
         db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
         SetEndProgramHandler([this] { ++ended; });
@@ -57,7 +60,8 @@ protected:
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
     int addUser(const QString& login, const QStringList& rights) {
-        data::Command cmd(db(), "INSERT INTO DAT_USR (USN_USR, NMR_USR, CNT_USR, COD_USG) VALUES (?, ?, ?, 2)");
+        data::Command cmd(
+            db(), "INSERT INTO DAT_USR (USN_USR, NMR_USR, CNT_USR, COD_USG) VALUES (?, ?, ?, 2)");
         cmd.bind(login).bind(login.toLower()).bind(HashPassword("pw")).exec();
         const int id = int(cmd.lastInsertId());
         for (const QString& r : rights)
@@ -129,9 +133,19 @@ TEST_F(Launcher, WindowButtonsAndStatusBeforeLogin) {
     EXPECT_EQ(m.centralWidget()->size(), QSize(737, 390));
     EXPECT_EQ(m.lastTopIndex(), 2);
     EXPECT_FALSE(m.windowFlags() & Qt::WindowMaximizeButtonHint);
-    const QStringList captions{"Administracion de Ordenes", "Auditoria", "Banco", "Control de Activos",
-                               "Contabildad", "Clientes", "Proveedores", "Facturacion",
-                               "Inventario", "Nomina", "Recursos Humanos", "Seguridad", "Salir"};
+    const QStringList captions{"Administracion de Ordenes",
+                               "Auditoria",
+                               "Banco",
+                               "Control de Activos",
+                               "Contabildad",
+                               "Clientes",
+                               "Proveedores",
+                               "Facturacion",
+                               "Inventario",
+                               "Nomina",
+                               "Recursos Humanos",
+                               "Seguridad",
+                               "Salir"};
     QStringList shown;
     for (QPushButton* b : allButtons()) {
         shown << b->text();
@@ -163,12 +177,12 @@ TEST_F(Launcher, ButtonsNeedTheRightAndTheProgramFile) {
         QPushButton* button;
         bool enabled;
     } cases[] = {
-        {m.cmdContabildad, true},  // right and file
-        {m.cmdSeguridad, true},    // right and file
-        {m.cmdPEDIDOS, true},      // right and file
-        {m.cmdBanco, false},       // right, no file
-        {m.cmdNomina, false},      // right, a folder of that name
-        {m.cmdInventario, false},  // file, no right
+        {m.cmdContabildad, true}, // right and file
+        {m.cmdSeguridad, true},   // right and file
+        {m.cmdPEDIDOS, true},     // right and file
+        {m.cmdBanco, false},      // right, no file
+        {m.cmdNomina, false},     // right, a folder of that name
+        {m.cmdInventario, false}, // file, no right
         {m.cmdAuditoria, false},   {m.cmdPATRIMONIO, false}, {m.cmdClientes, false},
         {m.cmdProveedores, false}, {m.cmdFaturacion, false}, {m.cmdPERSONAL, false},
     };
@@ -179,7 +193,8 @@ TEST_F(Launcher, ButtonsNeedTheRightAndTheProgramFile) {
     EXPECT_FALSE(m.cmdSalir->isHidden());
     EXPECT_TRUE(m.cmdSalir->isEnabled());
     ASSERT_NE(m.launcherSession(), 0);
-    EXPECT_EQ(db().scalar("SELECT EST_SES FROM DAT_SES WHERE ID_SES = ? AND COD_USR = ?", {m.launcherSession(), luis})
+    EXPECT_EQ(db().scalar("SELECT EST_SES FROM DAT_SES WHERE ID_SES = ? AND COD_USR = ?",
+                          {m.launcherSession(), luis})
                   .toInt(),
               0);
 
@@ -209,16 +224,20 @@ TEST_F(Launcher, ButtonsNeedTheRightAndTheProgramFile) {
 TEST_F(Launcher, StartedModuleGetsUserAndATokenItRedeemsOnce) {
     const int luis = addUser("LUIS", {"CDAC_EST"});
     const QString out = folder.filePath("started.txt");
-    made << "started.txt" << "started.txt.tmp";
+    made << "started.txt"
+         << "started.txt.tmp";
     // The stand-in program writes what it was given, all at once.
-    addProgram("CONTABILIDAD", QStringLiteral("#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$1\" \"$2\" \"$%1\" > '%2.tmp'\n"
-                                              "mv '%2.tmp' '%2'\n")
-                                   .arg(QString::fromLatin1(HandOverVariable), out));
+    addProgram(
+        "CONTABILIDAD",
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$1\" \"$2\" \"$%1\" > '%2.tmp'\n"
+                       "mv '%2.tmp' '%2'\n")
+            .arg(QString::fromLatin1(HandOverVariable), out));
     TfrmMen_ITG& m = start();
     login("LUIS");
     ASSERT_TRUE(m.cmdContabildad->isEnabled());
     m.cmdContabildad->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 60000)) << "the program did not start";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 60000))
+        << "the program did not start";
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
@@ -250,8 +269,9 @@ TEST_F(Launcher, ProgramThatCannotStartIsReported) {
     login("LUIS");
     ASSERT_TRUE(m.cmdSeguridad->isEnabled());
     folder.remove("SEGURIDAD"); // gone since the session started
-    dialogs.expectError(QStringLiteral("No se pudo iniciar el programa %1: no existe o no es ejecutable")
-                            .arg(folder.filePath("SEGURIDAD")));
+    dialogs.expectError(
+        QStringLiteral("No se pudo iniciar el programa %1: no existe o no es ejecutable")
+            .arg(folder.filePath("SEGURIDAD")));
     m.cmdSeguridad->click();
     dialogs.verify();
 }

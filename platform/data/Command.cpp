@@ -14,17 +14,38 @@ namespace {
 // SQL states of the server errors we meet, for when the server cannot be asked.
 QString sqlStateFor(int code) {
     switch (code) {
-    case 1062: case 1048: case 1452: case 1451: case 1216: case 1217: return QStringLiteral("23000");
-    case 1406: return QStringLiteral("22001");
-    case 1264: return QStringLiteral("22003");
-    case 1292: return QStringLiteral("22007");
-    case 1146: return QStringLiteral("42S02");
-    case 1054: return QStringLiteral("42S22");
-    case 1064: case 1044: case 1142: case 1143: case 1227: return QStringLiteral("42000");
-    case 1045: return QStringLiteral("28000");
-    case 1213: return QStringLiteral("40001");
-    case 2006: case 2013: return QStringLiteral("08S01");
-    default: return QStringLiteral("HY000");
+    case 1062:
+    case 1048:
+    case 1452:
+    case 1451:
+    case 1216:
+    case 1217:
+        return QStringLiteral("23000");
+    case 1406:
+        return QStringLiteral("22001");
+    case 1264:
+        return QStringLiteral("22003");
+    case 1292:
+        return QStringLiteral("22007");
+    case 1146:
+        return QStringLiteral("42S02");
+    case 1054:
+        return QStringLiteral("42S22");
+    case 1064:
+    case 1044:
+    case 1142:
+    case 1143:
+    case 1227:
+        return QStringLiteral("42000");
+    case 1045:
+        return QStringLiteral("28000");
+    case 1213:
+        return QStringLiteral("40001");
+    case 2006:
+    case 2013:
+        return QStringLiteral("08S01");
+    default:
+        return QStringLiteral("HY000");
     }
 }
 
@@ -40,7 +61,8 @@ void throwQueryError(Connection& connection, const QSqlQuery& query, const QStri
     // Ask the server for the exact SQL state of the failed statement.
     QSqlQuery diag(connection.handle());
     if (code != 2006 && code != 2013 &&
-        diag.exec(QStringLiteral("GET DIAGNOSTICS CONDITION 1 @tallora_state = RETURNED_SQLSTATE")) &&
+        diag.exec(
+            QStringLiteral("GET DIAGNOSTICS CONDITION 1 @tallora_state = RETURNED_SQLSTATE")) &&
         diag.exec(QStringLiteral("SELECT @tallora_state")) && diag.next())
         state = diag.value(0).toString();
     if (state.isEmpty())
@@ -89,14 +111,24 @@ int Command::exec() {
     return rowsAffected_;
 }
 
-qlonglong Command::lastInsertId() const { return query_.lastInsertId().toLongLong(); }
+qlonglong Command::lastInsertId() const {
+    return query_.lastInsertId().toLongLong();
+}
 
-QVariant Command::value(int column) const { return query_.value(column); }
+QVariant Command::value(int column) const {
+    return query_.value(column);
+}
 
-QVariant Command::value(const QString& column) const { return query_.value(column); }
+QVariant Command::value(const QString& column) const {
+    return query_.value(column);
+}
 
-int Command::columnCount() const { return query_.record().count(); }
+int Command::columnCount() const {
+    return query_.record().count();
+}
 
-QString Command::columnName(int column) const { return query_.record().fieldName(column); }
+QString Command::columnName(int column) const {
+    return query_.record().fieldName(column);
+}
 
 } // namespace tallora::data

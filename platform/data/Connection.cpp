@@ -23,8 +23,9 @@ FieldType typeOf(const QString& dataType, const QString& columnType) {
     if (t == QLatin1String("smallint"))
         return isUnsigned ? FieldType::UInt16 : FieldType::Flag;
     if (t == QLatin1String("tinyint"))
-        return columnType.startsWith(QLatin1String("tinyint(1)"), Qt::CaseInsensitive) ? FieldType::Boolean
-                                                                                      : FieldType::Flag;
+        return columnType.startsWith(QLatin1String("tinyint(1)"), Qt::CaseInsensitive)
+                   ? FieldType::Boolean
+                   : FieldType::Flag;
     if (t == QLatin1String("bigint"))
         return FieldType::Int64;
     if (t == QLatin1String("decimal"))
@@ -68,7 +69,8 @@ int TableInfo::indexOf(const QString& column) const {
     return -1;
 }
 
-Connection::Connection(const DataSource& source, const QString& database, const QString& mirrorDatabase)
+Connection::Connection(const DataSource& source, const QString& database,
+                       const QString& mirrorDatabase)
     : database_(checkedDatabaseName(database)),
       mirror_(mirrorDatabase.isEmpty() ? QString() : checkedDatabaseName(mirrorDatabase)) {
     open(source);
@@ -76,8 +78,9 @@ Connection::Connection(const DataSource& source, const QString& database, const 
 
 Connection::Connection(const DataSources& sources, const ConfigFile& config)
     : database_(checkedDatabaseName(config.databaseName)),
-      mirror_(config.mirrorDatabaseName.isEmpty() ? QString()
-                                                  : checkedDatabaseName(config.mirrorDatabaseName)) {
+      mirror_(config.mirrorDatabaseName.isEmpty()
+                  ? QString()
+                  : checkedDatabaseName(config.mirrorDatabaseName)) {
     open(sources.dataSource(config.databaseName));
 }
 
@@ -86,7 +89,8 @@ void Connection::open(const DataSource& source) {
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
     if (!db_.isValid())
         throw DataError(QStringLiteral("El controlador de MySQL/MariaDB de Qt no está instalado"));
-    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"), QStringLiteral("CLIENT_FOUND_ROWS=1")};
+    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"),
+                        QStringLiteral("CLIENT_FOUND_ROWS=1")};
     if (!source.socket.isEmpty())
         options << QStringLiteral("UNIX_SOCKET=%1").arg(source.socket);
     db_.setConnectOptions(options.join(QLatin1Char(';')));
@@ -107,9 +111,10 @@ void Connection::open(const DataSource& source) {
         QString code = db_.lastError().nativeErrorCode();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
-        throw DataError(QStringLiteral("No se puede conectar con la base de datos %1 (origen %2): %3")
-                            .arg(database_, source.name, text),
-                        QString(), code.toInt());
+        throw DataError(
+            QStringLiteral("No se puede conectar con la base de datos %1 (origen %2): %3")
+                .arg(database_, source.name, text),
+            QString(), code.toInt());
     }
     // Strict mode whatever the server's default: a text too long or a bad date
     // must fail, never be cut or zeroed silently.
@@ -150,11 +155,12 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
     auto info = std::make_unique<TableInfo>();
     info->database = db;
     info->name = table;
-    Command q(*this, QStringLiteral(
-                         "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, "
-                         "IS_NULLABLE, COLUMN_DEFAULT, EXTRA, COLUMN_KEY, IS_GENERATED "
-                         "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
-                         "ORDER BY ORDINAL_POSITION"));
+    Command q(
+        *this,
+        QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, "
+                       "IS_NULLABLE, COLUMN_DEFAULT, EXTRA, COLUMN_KEY, IS_GENERATED "
+                       "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
+                       "ORDER BY ORDINAL_POSITION"));
     q.bind(db.toLower()).bind(table.toLower()).exec();
     while (q.next()) {
         ColumnInfo c;
@@ -165,18 +171,22 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
         const QString extra = q.value(6).toString().toLower();
         c.autoIncrement = extra.contains(QLatin1String("auto_increment"));
         c.primaryKey = q.value(7).toString() == QLatin1String("PRI");
-        c.generated = q.value(8).toString() == QLatin1String("ALWAYS") || extra.contains(QLatin1String("generated"));
+        c.generated = q.value(8).toString() == QLatin1String("ALWAYS") ||
+                      extra.contains(QLatin1String("generated"));
         c.defaultValue = parseDefault(q.value(5), c.type);
         if (c.primaryKey)
             info->primaryKey << c.name;
         info->columns.push_back(std::move(c));
     }
     if (info->columns.empty())
-        throw DataError(QStringLiteral("La tabla %1.%2 no existe").arg(db, table), QStringLiteral("42S02"), 1146);
+        throw DataError(QStringLiteral("La tabla %1.%2 no existe").arg(db, table),
+                        QStringLiteral("42S02"), 1146);
     return *tables_.emplace(key, std::move(info)).first->second;
 }
 
-void Connection::forgetTableInfo() { tables_.clear(); }
+void Connection::forgetTableInfo() {
+    tables_.clear();
+}
 
 namespace {
 constexpr size_t MaxIdleStatements = 96;
@@ -222,7 +232,8 @@ void Connection::beginTransaction() {
     if (depth_ == 0) {
         if (!db_.transaction()) {
             QSqlQuery q(db_);
-            throw DataError(QStringLiteral("No se puede iniciar la transacción: %1").arg(db_.lastError().text()));
+            throw DataError(QStringLiteral("No se puede iniciar la transacción: %1")
+                                .arg(db_.lastError().text()));
         }
         rollbackOnly_ = false;
     }

@@ -26,21 +26,21 @@ namespace tallora::data {
 struct ConfigFile;
 
 struct ColumnInfo {
-    QString name;          // as the table defines it (upper case in our schema)
+    QString name; // as the table defines it (upper case in our schema)
     FieldType type = FieldType::Other;
-    int length = 0;        // characters, for texts
+    int length = 0; // characters, for texts
     bool nullable = true;
     bool autoIncrement = false;
     bool primaryKey = false;
     bool generated = false; // computed by the server: never written
-    QVariant defaultValue; // the column default in the field's representation
+    QVariant defaultValue;  // the column default in the field's representation
 };
 
 struct TableInfo {
     QString database;
     QString name;
     std::vector<ColumnInfo> columns;
-    QStringList primaryKey;   // empty for line tables without a key
+    QStringList primaryKey;                   // empty for line tables without a key
     int indexOf(const QString& column) const; // case-insensitive; -1 when absent
 };
 

@@ -15,7 +15,8 @@ namespace tallora::data {
 QString checkedDatabaseName(const QString& name) {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
     if (!valid.match(name).hasMatch())
-        throw DataError(QStringLiteral("Nombre de base de datos no válido: \"%1\"").arg(name.left(80)));
+        throw DataError(
+            QStringLiteral("Nombre de base de datos no válido: \"%1\"").arg(name.left(80)));
     return name;
 }
 
@@ -39,7 +40,8 @@ namespace {
 
 QString unquote(QString value) {
     value = value.trimmed();
-    if (!value.isEmpty() && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))) {
+    if (!value.isEmpty() &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))) {
         const QChar quote = value.front();
         QString out;
         for (int i = 1; i < value.size(); ++i) {
@@ -74,12 +76,14 @@ DataSources DataSources::load(const QString& path) {
     struct stat st {};
     QByteArray native = QFile::encodeName(path);
     if (::stat(native.constData(), &st) != 0)
-        throw DataError(QStringLiteral("No se encuentra el archivo de orígenes de datos %1").arg(path));
+        throw DataError(
+            QStringLiteral("No se encuentra el archivo de orígenes de datos %1").arg(path));
     if (st.st_mode & (S_IRGRP | S_IROTH))
-        throw DataError(QStringLiteral("El archivo de orígenes de datos %1 puede ser leído por otros "
-                                       "usuarios; guarda contraseñas y debe tener permisos 0600 "
-                                       "(chmod 600 %1)")
-                            .arg(path));
+        throw DataError(
+            QStringLiteral("El archivo de orígenes de datos %1 puede ser leído por otros "
+                           "usuarios; guarda contraseñas y debe tener permisos 0600 "
+                           "(chmod 600 %1)")
+                .arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw DataError(QStringLiteral("No se puede leer el archivo de orígenes de datos %1: %2")
@@ -91,18 +95,21 @@ DataSources DataSources::load(const QString& path) {
     while (!file.atEnd()) {
         ++lineNumber;
         QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             int close = line.indexOf(QLatin1Char(']'));
             if (close < 0)
-                throw DataError(QStringLiteral("%1, línea %2: grupo mal formado").arg(path).arg(lineNumber));
+                throw DataError(
+                    QStringLiteral("%1, línea %2: grupo mal formado").arg(path).arg(lineNumber));
             group = line.mid(1, close - 1).trimmed();
             result.groups_[group];
             continue;
         }
         if (group.isEmpty())
-            throw DataError(QStringLiteral("%1, línea %2: valor fuera de un grupo").arg(path).arg(lineNumber));
+            throw DataError(
+                QStringLiteral("%1, línea %2: valor fuera de un grupo").arg(path).arg(lineNumber));
         int eq = line.indexOf(QLatin1Char('='));
         QString key = (eq < 0 ? line : line.left(eq)).trimmed().toLower();
         key.replace(QLatin1Char('-'), QLatin1Char('_'));
@@ -112,12 +119,15 @@ DataSources DataSources::load(const QString& path) {
     return result;
 }
 
-bool DataSources::contains(const QString& name) const { return groups_.contains(name); }
+bool DataSources::contains(const QString& name) const {
+    return groups_.contains(name);
+}
 
 DataSource DataSources::dataSource(const QString& name) const {
     auto it = groups_.find(name);
     if (it == groups_.end())
-        throw DataError(QStringLiteral("El origen de datos \"%1\" no está definido en %2").arg(name, path_));
+        throw DataError(
+            QStringLiteral("El origen de datos \"%1\" no está definido en %2").arg(name, path_));
     const auto& g = *it;
     DataSource ds;
     ds.name = name;
@@ -127,14 +137,17 @@ DataSource DataSources::dataSource(const QString& name) const {
     ds.user = g.value(QStringLiteral("user"));
     ds.password = g.value(QStringLiteral("password"));
     if (ds.user.isEmpty())
-        throw DataError(QStringLiteral("El origen de datos \"%1\" no indica la cuenta (user)").arg(name));
+        throw DataError(
+            QStringLiteral("El origen de datos \"%1\" no indica la cuenta (user)").arg(name));
     if (ds.host.isEmpty() && ds.socket.isEmpty())
-        throw DataError(QStringLiteral("El origen de datos \"%1\" no indica host ni socket").arg(name));
+        throw DataError(
+            QStringLiteral("El origen de datos \"%1\" no indica host ni socket").arg(name));
     return ds;
 }
 
 QByteArray DataSources::installationSecret() const {
-    QString hex = groups_.value(QLatin1String(InstallationGroup)).value(QStringLiteral("master_key_secret"));
+    QString hex =
+        groups_.value(QLatin1String(InstallationGroup)).value(QStringLiteral("master_key_secret"));
     QByteArray secret = QByteArray::fromHex(hex.toLatin1());
     if (secret.size() < 16)
         throw DataError(QStringLiteral("Falta el secreto de la instalación en %1").arg(path_));
@@ -146,7 +159,8 @@ void DataSources::write(const QString& path, const QList<DataSource>& sources,
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw DataError(QStringLiteral("No se puede escribir %1: %2").arg(path, file.errorString()));
+        throw DataError(
+            QStringLiteral("No se puede escribir %1: %2").arg(path, file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text = QStringLiteral("# Tallora data sources. Keep this file private (mode 0600).\n");
     for (const DataSource& ds : sources) {
@@ -160,11 +174,13 @@ void DataSources::write(const QString& path, const QList<DataSource>& sources,
         text += QStringLiteral("user = %1\n").arg(quoted(ds.user));
         text += QStringLiteral("password = %1\n").arg(quoted(ds.password));
     }
-    text += QStringLiteral("\n[%1]\nmaster_key_secret = %2\n")
-                .arg(QLatin1String(InstallationGroup), QString::fromLatin1(installationSecret.toHex()));
+    text +=
+        QStringLiteral("\n[%1]\nmaster_key_secret = %2\n")
+            .arg(QLatin1String(InstallationGroup), QString::fromLatin1(installationSecret.toHex()));
     file.write(text.toUtf8());
     if (!file.commit())
-        throw DataError(QStringLiteral("No se puede escribir %1: %2").arg(path, file.errorString()));
+        throw DataError(
+            QStringLiteral("No se puede escribir %1: %2").arg(path, file.errorString()));
     // QSaveFile may create with the umask: make sure only the owner reads it.
     ::chmod(QFile::encodeName(path).constData(), 0600);
 }

@@ -11,7 +11,6 @@
 
 namespace tallora::data {
 
-
 namespace {
 
 struct OrderTerm {
@@ -31,7 +30,8 @@ std::optional<std::vector<OrderTerm>> parseOrder(const QString& orderBy) {
         auto m = term.match(part.trimmed());
         if (!m.hasMatch())
             return std::nullopt;
-        terms.push_back({m.captured(1), m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+        terms.push_back({m.captured(1),
+                         m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
     }
     return terms;
 }
@@ -76,25 +76,52 @@ QString escapeLike(const QString& text) {
 // Types of query columns the table metadata does not describe (MySQL type ids).
 FieldType typeOfQueryField(const QSqlField& f) {
     switch (f.typeID()) {
-    case 0: case 246: return FieldType::Money;      // DECIMAL
-    case 4: case 5: return FieldType::Double;       // FLOAT, DOUBLE
-    case 10: case 14: return FieldType::Date;       // DATE
-    case 7: case 12: return FieldType::DateTime;
-    case 3: case 9: return f.metaType().id() == QMetaType::UInt ? FieldType::Int64 : FieldType::Int32;
-    case 2: return f.metaType().id() == QMetaType::UInt ? FieldType::UInt16 : FieldType::Flag;
-    case 1: return f.length() == 1 ? FieldType::Boolean : FieldType::Flag;
-    case 8: return FieldType::Int64;
-    case 15: case 252: case 253: case 254: return FieldType::Text;
-    default: break;
+    case 0:
+    case 246:
+        return FieldType::Money; // DECIMAL
+    case 4:
+    case 5:
+        return FieldType::Double; // FLOAT, DOUBLE
+    case 10:
+    case 14:
+        return FieldType::Date; // DATE
+    case 7:
+    case 12:
+        return FieldType::DateTime;
+    case 3:
+    case 9:
+        return f.metaType().id() == QMetaType::UInt ? FieldType::Int64 : FieldType::Int32;
+    case 2:
+        return f.metaType().id() == QMetaType::UInt ? FieldType::UInt16 : FieldType::Flag;
+    case 1:
+        return f.length() == 1 ? FieldType::Boolean : FieldType::Flag;
+    case 8:
+        return FieldType::Int64;
+    case 15:
+    case 252:
+    case 253:
+    case 254:
+        return FieldType::Text;
+    default:
+        break;
     }
     switch (f.metaType().id()) {
-    case QMetaType::Int: return FieldType::Int32;
-    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::UInt: return FieldType::Int64;
-    case QMetaType::Double: return FieldType::Double;
-    case QMetaType::QDate: return FieldType::Date;
-    case QMetaType::QDateTime: return FieldType::DateTime;
-    case QMetaType::QString: return FieldType::Text;
-    default: return FieldType::Other;
+    case QMetaType::Int:
+        return FieldType::Int32;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return FieldType::Int64;
+    case QMetaType::Double:
+        return FieldType::Double;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QString:
+        return FieldType::Text;
+    default:
+        return FieldType::Other;
     }
 }
 
@@ -109,12 +136,24 @@ QVariant RowRef::value(const QString& field) const {
     return dataset_.valueAt(row_, index);
 }
 
-QString Field::name() const { return dataset_->fieldName(index_); }
-FieldType Field::type() const { return dataset_->fieldType(index_); }
-int Field::length() const { return dataset_->fields_[size_t(index_)].length; }
-QVariant Field::value() const { return dataset_->value(name()); }
-int Field::asInt() const { return value().toInt(); }
-qlonglong Field::asLongLong() const { return value().toLongLong(); }
+QString Field::name() const {
+    return dataset_->fieldName(index_);
+}
+FieldType Field::type() const {
+    return dataset_->fieldType(index_);
+}
+int Field::length() const {
+    return dataset_->fields_[size_t(index_)].length;
+}
+QVariant Field::value() const {
+    return dataset_->value(name());
+}
+int Field::asInt() const {
+    return value().toInt();
+}
+qlonglong Field::asLongLong() const {
+    return value().toLongLong();
+}
 bool Field::asBool() const {
     QVariant v = value();
     return v.userType() == QMetaType::Bool ? v.toBool() : v.toInt() != 0;
@@ -129,7 +168,9 @@ Money Field::asMoney() const {
         return Money();
     return toFieldValue(v, FieldType::Money).value<Money>();
 }
-QDate Field::asDate() const { return value().toDate(); }
+QDate Field::asDate() const {
+    return value().toDate();
+}
 QString Field::asString() const {
     QVariant v = value();
     if (v.isNull())
@@ -140,11 +181,14 @@ QString Field::asString() const {
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     return v.toString();
 }
-void Field::setValue(const QVariant& value) { dataset_->setValue(name(), value); }
+void Field::setValue(const QVariant& value) {
+    dataset_->setValue(name(), value);
+}
 
 // ---------------------------------------------------------------- opening
 
-Dataset::Dataset(Connection& connection, QObject* parent) : QObject(parent), connection_(connection) {}
+Dataset::Dataset(Connection& connection, QObject* parent)
+    : QObject(parent), connection_(connection) {}
 
 Dataset::~Dataset() = default;
 
@@ -329,13 +373,16 @@ QString Dataset::selectList() const {
 QString Dataset::baseSql() const {
     if (isQuery_)
         return QStringLiteral("SELECT * FROM (%1) AS tallora_q").arg(sql_);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), Connection::qualified(database_, table_));
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(selectList(), Connection::qualified(database_, table_));
     if (!tableOptions_.filter.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE (%1)").arg(tableOptions_.filter);
     return sql;
 }
 
-QVariantList Dataset::baseParams() const { return isQuery_ ? queryParams_ : tableOptions_.params; }
+QVariantList Dataset::baseParams() const {
+    return isQuery_ ? queryParams_ : tableOptions_.params;
+}
 
 QString Dataset::whereJoin() const {
     if (isQuery_ || tableOptions_.filter.trimmed().isEmpty())
@@ -355,7 +402,8 @@ QString Dataset::orderClause() const {
                            return t.column.compare(name, Qt::CaseInsensitive) == 0;
                        });
         if (!present)
-            order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + Connection::quoted(name);
+            order +=
+                (order.isEmpty() ? QString() : QStringLiteral(", ")) + Connection::quoted(name);
     }
     return order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order;
 }
@@ -379,8 +427,10 @@ bool Dataset::loadPage(int page) const {
                     previous = &rows;
         QString condition = previous ? orderComparison(previous->back(), true, params) : QString();
         seek = !condition.isEmpty();
-        sql = baseSql() + (seek ? whereJoin() + QLatin1Char('(') + condition + QLatin1Char(')') : QString()) +
-              orderClause() + (seek ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?"));
+        sql = baseSql() +
+              (seek ? whereJoin() + QLatin1Char('(') + condition + QLatin1Char(')') : QString()) +
+              orderClause() +
+              (seek ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?"));
     }
     Command cmd(connection_, sql);
     cmd.bindAll(params).bind(rowsPerPage_);
@@ -451,7 +501,9 @@ void Dataset::ensureKnown(int row) {
         emit rowsAppended(before, knownRows_ - 1);
 }
 
-int Dataset::knownRowCount() const { return knownRows_; }
+int Dataset::knownRowCount() const {
+    return knownRows_;
+}
 
 void Dataset::fetchMore() {
     if (!countKnown_ && isOpen())
@@ -469,11 +521,13 @@ int Dataset::recordCount() {
     if (!isOpen())
         return 0;
     if (!countKnown_) {
-        QString sql = isQuery_ ? QStringLiteral("SELECT COUNT(*) FROM (%1) AS tallora_q").arg(sql_)
-                               : QStringLiteral("SELECT COUNT(*) FROM %1").arg(Connection::qualified(database_, table_)) +
-                                     (tableOptions_.filter.trimmed().isEmpty()
-                                          ? QString()
-                                          : QStringLiteral(" WHERE (%1)").arg(tableOptions_.filter));
+        QString sql = isQuery_
+                          ? QStringLiteral("SELECT COUNT(*) FROM (%1) AS tallora_q").arg(sql_)
+                          : QStringLiteral("SELECT COUNT(*) FROM %1")
+                                    .arg(Connection::qualified(database_, table_)) +
+                                (tableOptions_.filter.trimmed().isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" WHERE (%1)").arg(tableOptions_.filter));
         const int before = knownRows_;
         knownRows_ = connection_.scalar(sql, baseParams()).toInt();
         countKnown_ = true;
@@ -493,16 +547,23 @@ Dataset::Row Dataset::currentStoredRow() const {
 
 // ---------------------------------------------------------------- values
 
-int Dataset::fieldIndex(const QString& name) const { return fieldByName_.value(name.toUpper(), -1); }
+int Dataset::fieldIndex(const QString& name) const {
+    return fieldByName_.value(name.toUpper(), -1);
+}
 
-QString Dataset::fieldName(int index) const { return fields_.at(size_t(index)).name; }
+QString Dataset::fieldName(int index) const {
+    return fields_.at(size_t(index)).name;
+}
 
-FieldType Dataset::fieldType(int index) const { return fields_.at(size_t(index)).type; }
+FieldType Dataset::fieldType(int index) const {
+    return fields_.at(size_t(index)).type;
+}
 
 Field Dataset::field(const QString& name) {
     int index = fieldIndex(name);
     if (index < 0)
-        throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(name, table_.isEmpty() ? QStringLiteral("la consulta") : table_));
+        throw DataError(QStringLiteral("El campo %1 no existe en %2")
+                            .arg(name, table_.isEmpty() ? QStringLiteral("la consulta") : table_));
     return Field(*this, index);
 }
 
@@ -544,13 +605,15 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const {
 QVariant Dataset::value(const QString& name) const {
     int index = fieldIndex(name);
     if (index < 0)
-        throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(name, table_.isEmpty() ? QStringLiteral("la consulta") : table_));
+        throw DataError(QStringLiteral("El campo %1 no existe en %2")
+                            .arg(name, table_.isEmpty() ? QStringLiteral("la consulta") : table_));
     if (state_ == DatasetState::Insert)
         return valueAt(InsertRow, index);
     if (state_ == DatasetState::Edit)
         return valueAt(current_, index);
     if (pinned_)
-        return index < storedCount_ ? (*pinned_)[size_t(index)] : computedValue(index, *pinned_, current_);
+        return index < storedCount_ ? (*pinned_)[size_t(index)]
+                                    : computedValue(index, *pinned_, current_);
     if (current_ < 0)
         return {};
     return valueAt(current_, index);
@@ -558,7 +621,8 @@ QVariant Dataset::value(const QString& name) const {
 
 void Dataset::checkText(int fieldIndex, const QVariant& value) const {
     const FieldDef& f = fields_[size_t(fieldIndex)];
-    if (f.type == FieldType::Text && f.length > 0 && !value.isNull() && value.toString().size() > f.length)
+    if (f.type == FieldType::Text && f.length > 0 && !value.isNull() &&
+        value.toString().size() > f.length)
         throw DataError(QStringLiteral("El texto de %1 tiene %2 caracteres; el máximo es %3")
                             .arg(f.name)
                             .arg(value.toString().size())
@@ -569,7 +633,8 @@ void Dataset::checkText(int fieldIndex, const QVariant& value) const {
 void Dataset::setValue(const QString& name, const QVariant& value) {
     int index = fieldIndex(name);
     if (index < 0)
-        throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(name, table_.isEmpty() ? QStringLiteral("la consulta") : table_));
+        throw DataError(QStringLiteral("El campo %1 no existe en %2")
+                            .arg(name, table_.isEmpty() ? QStringLiteral("la consulta") : table_));
     if (!isEditing())
         throw DataError(QStringLiteral("El conjunto de datos no está en edición (%1)").arg(name));
     if (index >= storedCount_ || fields_[size_t(index)].generated)
@@ -633,7 +698,8 @@ void Dataset::invalidateLookups() {
 
 void Dataset::checkBrowsable(const char* action) const {
     if (!isOpen())
-        throw DataError(QStringLiteral("El conjunto de datos está cerrado (%1)").arg(QLatin1String(action)));
+        throw DataError(
+            QStringLiteral("El conjunto de datos está cerrado (%1)").arg(QLatin1String(action)));
 }
 
 // Leaving a row being edited posts it when it was changed, as the original's
@@ -734,8 +800,8 @@ void Dataset::setPosition(int row) {
     moveTo(std::clamp(row, 0, knownRows_ - 1));
 }
 
-std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList& values, LocateOptions options,
-                                    Row* found) {
+std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList& values,
+                                    LocateOptions options, Row* found) {
     if (names.size() != values.size())
         throw DataError(QStringLiteral("Búsqueda mal definida"));
     std::vector<int> indexes;
@@ -762,19 +828,22 @@ std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList
                 conditions += col + QStringLiteral(" LIKE ? ESCAPE '\\\\'");
                 params << escapeLike(v.toString()) + QLatin1Char('%');
                 if (!options.caseInsensitive) {
-                    conditions += QStringLiteral(" AND LEFT(CAST(%1 AS BINARY), LENGTH(CAST(? AS BINARY))) = CAST(? AS BINARY)").arg(col);
+                    conditions += QStringLiteral(" AND LEFT(CAST(%1 AS BINARY), LENGTH(CAST(? AS "
+                                                 "BINARY))) = CAST(? AS BINARY)")
+                                      .arg(col);
                     params << v << v;
                 }
             } else if (f.type == FieldType::Text && !options.caseInsensitive) {
-                conditions += QStringLiteral("%1 = ? AND CAST(%1 AS BINARY) = CAST(? AS BINARY)").arg(col);
+                conditions +=
+                    QStringLiteral("%1 = ? AND CAST(%1 AS BINARY) = CAST(? AS BINARY)").arg(col);
                 params << v << v;
             } else {
                 conditions += col + QStringLiteral(" = ?");
                 params << toBindValue(v);
             }
         }
-        Command cmd(connection_, baseSql() + whereJoin() + QLatin1Char('(') + conditions + QLatin1Char(')') +
-                                     orderClause() + QStringLiteral(" LIMIT 1"));
+        Command cmd(connection_, baseSql() + whereJoin() + QLatin1Char('(') + conditions +
+                                     QLatin1Char(')') + orderClause() + QStringLiteral(" LIMIT 1"));
         cmd.bindAll(params).exec();
         if (!cmd.next())
             return std::nullopt;
@@ -791,7 +860,8 @@ std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList
         bool match = true;
         for (size_t k = 0; k < indexes.size() && match; ++k) {
             const FieldDef& f = fields_[size_t(indexes[k])];
-            match = sameValue(valueAt(r, indexes[k]), toFieldValue(values[int(k)], f.type), f.type, options);
+            match = sameValue(valueAt(r, indexes[k]), toFieldValue(values[int(k)], f.type), f.type,
+                              options);
         }
         if (match) {
             if (found)
@@ -832,8 +902,8 @@ QString Dataset::orderComparison(const Row& row, bool after, QVariantList& param
             step = QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(col), stepParams << toBindValue(v);
         else
             step = col + QStringLiteral(" > ?"), stepParams << toBindValue(v);
-        condition += (condition.isEmpty() ? QString() : QStringLiteral(" OR ")) + QLatin1Char('(') + equalPrefix +
-                     step + QLatin1Char(')');
+        condition += (condition.isEmpty() ? QString() : QStringLiteral(" OR ")) + QLatin1Char('(') +
+                     equalPrefix + step + QLatin1Char(')');
         conditionParams += equalParams;
         conditionParams += stepParams;
         equalPrefix += col + QStringLiteral(" <=> ? AND ");
@@ -848,7 +918,8 @@ int Dataset::serverPositionOf(const Row& row) {
     QVariantList params = baseParams();
     QString condition = orderComparison(row, false, params);
     if (!condition.isEmpty()) {
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Connection::qualified(database_, table_));
+        QString sql =
+            QStringLiteral("SELECT COUNT(*) FROM %1").arg(Connection::qualified(database_, table_));
         sql += tableOptions_.filter.trimmed().isEmpty()
                    ? QStringLiteral(" WHERE (%1)").arg(condition)
                    : QStringLiteral(" WHERE (%1) AND (%2)").arg(tableOptions_.filter, condition);
@@ -887,7 +958,8 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, Loca
     return true;
 }
 
-QVariant Dataset::lookup(const QStringList& fields, const QVariantList& values, const QString& resultField) {
+QVariant Dataset::lookup(const QStringList& fields, const QVariantList& values,
+                         const QString& resultField) {
     if (!isOpen())
         return {};
     QString key = fields.join(QLatin1Char('|')) + QLatin1Char('#') + resultField;
@@ -900,7 +972,8 @@ QVariant Dataset::lookup(const QStringList& fields, const QVariantList& values, 
     if (resultIndex < 0)
         throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(resultField, table_));
     QVariant result;
-    bool anyNull = std::any_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
+    bool anyNull =
+        std::any_of(values.begin(), values.end(), [](const QVariant& v) { return v.isNull(); });
     if (!anyNull) {
         Row row;
         if (!isQuery_ && resultIndex < storedCount_) {
@@ -910,18 +983,20 @@ QVariant Dataset::lookup(const QStringList& fields, const QVariantList& values, 
             for (int k = 0; k < fields.size(); ++k) {
                 int i = fieldIndex(fields[k]);
                 if (i < 0 || i >= storedCount_)
-                    throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(fields[k], table_));
-                conditions += (k ? QStringLiteral(" AND ") : QString()) + Connection::quoted(fields_[size_t(i)].name) +
-                              QStringLiteral(" = ?");
+                    throw DataError(
+                        QStringLiteral("El campo %1 no existe en %2").arg(fields[k], table_));
+                conditions += (k ? QStringLiteral(" AND ") : QString()) +
+                              Connection::quoted(fields_[size_t(i)].name) + QStringLiteral(" = ?");
                 params << toBindValue(toFieldValue(values[k], fields_[size_t(i)].type));
             }
-            Command cmd(connection_, QStringLiteral("SELECT %1 FROM %2%3(%4)%5 LIMIT 1")
-                                         .arg(Connection::quoted(fields_[size_t(resultIndex)].name),
-                                              Connection::qualified(database_, table_),
-                                              tableOptions_.filter.trimmed().isEmpty()
-                                                  ? QStringLiteral(" WHERE ")
-                                                  : QStringLiteral(" WHERE (%1) AND ").arg(tableOptions_.filter),
-                                              conditions, orderClause()));
+            Command cmd(connection_,
+                        QStringLiteral("SELECT %1 FROM %2%3(%4)%5 LIMIT 1")
+                            .arg(Connection::quoted(fields_[size_t(resultIndex)].name),
+                                 Connection::qualified(database_, table_),
+                                 tableOptions_.filter.trimmed().isEmpty()
+                                     ? QStringLiteral(" WHERE ")
+                                     : QStringLiteral(" WHERE (%1) AND ").arg(tableOptions_.filter),
+                                 conditions, orderClause()));
             cmd.bindAll(params).exec();
             if (cmd.next())
                 result = toFieldValue(cmd.value(0), fields_[size_t(resultIndex)].type);
@@ -974,7 +1049,8 @@ void Dataset::append() {
     leaveRow();
     buffer_.assign(size_t(storedCount_), QVariant());
     for (int i = 0; i < storedCount_; ++i)
-        buffer_[size_t(i)] = fields_[size_t(i)].autoIncrement ? QVariant() : fields_[size_t(i)].defaultValue;
+        buffer_[size_t(i)] =
+            fields_[size_t(i)].autoIncrement ? QVariant() : fields_[size_t(i)].defaultValue;
     original_.clear();
     modified_.assign(size_t(storedCount_), false);
     setState(DatasetState::Insert);
@@ -985,7 +1061,9 @@ void Dataset::append() {
     emit rowChanged(InsertRow);
 }
 
-void Dataset::insert() { append(); }
+void Dataset::insert() {
+    append();
+}
 
 void Dataset::post() {
     if (!isEditing())
@@ -1014,12 +1092,14 @@ void Dataset::postInsert() {
         marks << QStringLiteral("?");
         params << toBindValue(buffer_[size_t(i)]);
     }
-    Command cmd(connection_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(Connection::qualified(database_, table_), columns.join(QStringLiteral(", ")),
-                                      marks.join(QStringLiteral(", "))));
+    Command cmd(connection_,
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(Connection::qualified(database_, table_),
+                         columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     cmd.bindAll(params).exec();
     if (autoIncrementField_ >= 0 && buffer_[size_t(autoIncrementField_)].isNull())
-        buffer_[size_t(autoIncrementField_)] = toFieldValue(cmd.lastInsertId(), fields_[size_t(autoIncrementField_)].type);
+        buffer_[size_t(autoIncrementField_)] =
+            toFieldValue(cmd.lastInsertId(), fields_[size_t(autoIncrementField_)].type);
     Row posted = keyFields_.empty() ? buffer_ : reread(buffer_);
 
     // Where the new row stands in the dataset's order is worked out when it is
@@ -1078,13 +1158,15 @@ Dataset::Row Dataset::reread(const Row& keys) {
     QString where;
     QVariantList params;
     for (int k : keyFields_) {
-        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Connection::quoted(fields_[size_t(k)].name) +
-                 QStringLiteral(" = ?");
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) +
+                 Connection::quoted(fields_[size_t(k)].name) + QStringLiteral(" = ?");
         params << toBindValue(keys[size_t(k)]);
     }
-    QString from = isQuery_ ? QStringLiteral("(%1) AS tallora_q").arg(sql_) : Connection::qualified(database_, table_);
+    QString from = isQuery_ ? QStringLiteral("(%1) AS tallora_q").arg(sql_)
+                            : Connection::qualified(database_, table_);
     QVariantList allParams = isQuery_ ? queryParams_ + params : params;
-    Command cmd(connection_, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selectList(), from, where));
+    Command cmd(connection_,
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selectList(), from, where));
     cmd.bindAll(allParams).exec();
     if (!cmd.next()) {
         if (isQuery_)
@@ -1184,10 +1266,12 @@ void Dataset::remove() {
     Row row = currentStoredRow();
     QVariantList params;
     QString where = rowCondition(row, params);
-    int affected = connection_.exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(Connection::qualified(database_, table_), where), params);
+    int affected = connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2")
+                                        .arg(Connection::qualified(database_, table_), where),
+                                    params);
     if (affected == 0)
-        throw DataError(QStringLiteral("No se encontró el registro de %1 para eliminarlo").arg(table_));
+        throw DataError(
+            QStringLiteral("No se encontró el registro de %1 para eliminarlo").arg(table_));
     const int position = current_;
     const bool wasPinned = pinned_.has_value();
     const bool countWasKnown = countKnown_;

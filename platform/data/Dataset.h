@@ -51,20 +51,20 @@ class Dataset;
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
 struct TableOptions {
-    QString filter = {};        // SQL condition written by code, values as `?` placeholders
-    QVariantList params = {};   // values of the filter's placeholders
-    QString orderBy = {};       // column list written by code ("FCH_DRO DESC, ID_DRO")
-    QString database = {};      // empty: the connection's own database (else, e.g., the mirror)
+    QString filter = {};      // SQL condition written by code, values as `?` placeholders
+    QVariantList params = {}; // values of the filter's placeholders
+    QString orderBy = {};     // column list written by code ("FCH_DRO DESC, ID_DRO")
+    QString database = {};    // empty: the connection's own database (else, e.g., the mirror)
 };
 
 struct QueryOptions {
     QVariantList params = {};
-    QString updateTable = {};   // table that post/delete write, when the query is editable
+    QString updateTable = {}; // table that post/delete write, when the query is editable
 };
 
 struct LocateOptions {
     bool caseInsensitive = false;
-    bool partialKey = false;   // texts match as prefixes
+    bool partialKey = false; // texts match as prefixes
 };
 
 // A read-only view of one row of a dataset: the current one, or any row a grid
@@ -88,17 +88,17 @@ public:
 
     QString name() const;
     FieldType type() const;
-    int length() const;            // characters, for texts
+    int length() const; // characters, for texts
     bool isNull() const { return value().isNull(); }
     QVariant value() const;
 
     int asInt() const;
     qlonglong asLongLong() const;
-    bool asBool() const;           // 0/1 flags and Booleans
+    bool asBool() const; // 0/1 flags and Booleans
     double asDouble() const;
-    Money asMoney() const;         // null reads as zero
+    Money asMoney() const; // null reads as zero
     QDate asDate() const;
-    QString asString() const;      // null reads as ""
+    QString asString() const; // null reads as ""
 
     void setValue(const QVariant& value);
     void setValue(const Money& value) { setValue(QVariant::fromValue(value)); }
@@ -136,19 +136,23 @@ public:
     QString tableName() const { return table_; }
     QString databaseName() const { return database_; }
     DatasetState state() const { return state_; }
-    bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
+    bool isEditing() const {
+        return state_ == DatasetState::Edit || state_ == DatasetState::Insert;
+    }
 
     // --- fields --------------------------------------------------------
     int fieldCount() const { return int(fields_.size()); }
-    int fieldIndex(const QString& name) const;      // -1 when absent
+    int fieldIndex(const QString& name) const; // -1 when absent
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     QString fieldName(int index) const;
     FieldType fieldType(int index) const;
-    Field field(const QString& name);                // throws DataError when absent
+    Field field(const QString& name); // throws DataError when absent
     Field field(int index) { return Field(*this, index); }
-    QVariant value(const QString& name) const;       // of the current row
+    QVariant value(const QString& name) const; // of the current row
     void setValue(const QString& name, const QVariant& value);
-    void setValue(const QString& name, const Money& value) { setValue(name, QVariant::fromValue(value)); }
+    void setValue(const QString& name, const Money& value) {
+        setValue(name, QVariant::fromValue(value));
+    }
     // A display field resolved through another dataset: the value of
     // `resultField` in the row of `lookup` whose `lookupKeys` equal this row's `keyFields`.
     void addLookupField(const QString& name, const QStringList& keyFields, Dataset& lookup,
@@ -163,7 +167,7 @@ public:
     int knownRowCount() const;
     bool allRowsKnown() const { return countKnown_; }
     void fetchMore();
-    int position();                                  // 0-based; -1 when empty
+    int position(); // 0-based; -1 when empty
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     void first();
@@ -180,17 +184,18 @@ public:
     }
     // The value of `resultField` in the first row whose fields equal the values,
     // without moving; an invalid QVariant when none.
-    QVariant lookup(const QStringList& fields, const QVariantList& values, const QString& resultField);
+    QVariant lookup(const QStringList& fields, const QVariantList& values,
+                    const QString& resultField);
     // Value of any row (for grids); the current row shows its pending edits.
     QVariant valueAt(int row, int fieldIndex) const;
 
     // --- editing -------------------------------------------------------
-    void append();   // a new row at the end, with the columns' defaults
-    void insert();   // the same; the row is placed by the dataset's order once posted
+    void append(); // a new row at the end, with the columns' defaults
+    void insert(); // the same; the row is placed by the dataset's order once posted
     void edit();
     void post();
     void cancel();
-    void remove();   // delete the current row (ADO's Delete)
+    void remove(); // delete the current row (ADO's Delete)
     // Whether a field was assigned since edit()/append().
     bool isModified(const QString& name) const;
 
@@ -254,8 +259,8 @@ private:
     void ensureKnown(int row);
     Row currentStoredRow() const;
     QString selectList() const;
-    QString baseSql() const;          // SELECT ... FROM ... [WHERE filter] (no order, no limit)
-    QString whereJoin() const;        // " WHERE " or " AND " after baseSql()
+    QString baseSql() const;   // SELECT ... FROM ... [WHERE filter] (no order, no limit)
+    QString whereJoin() const; // " WHERE " or " AND " after baseSql()
     QString orderClause() const;
     QVariantList baseParams() const;
     QString orderComparison(const Row& row, bool after, QVariantList& params) const;
@@ -283,17 +288,17 @@ private:
 
     Connection& connection_;
     DatasetState state_ = DatasetState::Inactive;
-    QString table_;          // the table posted to (and read, for table datasets)
+    QString table_; // the table posted to (and read, for table datasets)
     QString database_;
-    QString sql_;            // for query datasets
+    QString sql_; // for query datasets
     bool isQuery_ = false;
     TableOptions tableOptions_;
     QVariantList queryParams_;
 
     std::vector<FieldDef> fields_;
-    QHash<QString, int> fieldByName_;   // upper-case names
-    int storedCount_ = 0;               // fields read from the server come first
-    std::vector<int> keyFields_;        // primary key fields (stored indexes)
+    QHash<QString, int> fieldByName_; // upper-case names
+    int storedCount_ = 0;             // fields read from the server come first
+    std::vector<int> keyFields_;      // primary key fields (stored indexes)
     int autoIncrementField_ = -1;
 
     // Row cache: pages of rows, least recently used dropped past pagesKept_.
@@ -306,8 +311,8 @@ private:
     int current_ = -1;
     bool bof_ = true;
     bool eof_ = true;
-    Row buffer_;       // edit/insert buffer
-    Row original_;     // the row as read, for keyless updates
+    Row buffer_;   // edit/insert buffer
+    Row original_; // the row as read, for keyless updates
     std::vector<bool> modified_;
     bool dirty_ = false;
     // A row just inserted that the filter or query does not show: it stays
@@ -317,7 +322,7 @@ private:
 
     std::vector<Handler> newRecord_, beforePost_, afterPost_, beforeDelete_, afterDelete_,
         afterScroll_, beforeEdit_, afterCancel_, afterOpen_;
-    std::vector<Dataset*> lookupUsers_;  // datasets whose lookup fields read this one
+    std::vector<Dataset*> lookupUsers_; // datasets whose lookup fields read this one
     mutable QHash<QString, QVariant> lookupCache_;
 };
 

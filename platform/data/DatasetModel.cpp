@@ -39,7 +39,9 @@ DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject*
     connect(&dataset_, &Dataset::currentRowChanged, this, [this] { syncViewToDataset(); });
 }
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());
@@ -80,8 +82,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
-        return columns_[section].caption.isEmpty() ? columns_[section].field : columns_[section].caption;
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < columns_.size())
+        return columns_[section].caption.isEmpty() ? columns_[section].field
+                                                   : columns_[section].caption;
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return QVariant();
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -21,7 +21,7 @@ namespace tallora::data {
 struct GridColumn {
     QString field;
     QString caption;
-    int width = 0;                              // pixels; 0 leaves the view's default
+    int width = 0; // pixels; 0 leaves the view's default
     DisplayFormat format = DisplayFormat::Plain;
 };
 
@@ -36,7 +36,8 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 

@@ -10,17 +10,28 @@ namespace tallora::data {
 
 QString fieldTypeName(FieldType type) {
     switch (type) {
-    case FieldType::Int32: return QStringLiteral("entero");
-    case FieldType::UInt16: return QStringLiteral("código");
-    case FieldType::Flag: return QStringLiteral("indicador 0/1");
-    case FieldType::Boolean: return QStringLiteral("lógico");
-    case FieldType::Int64: return QStringLiteral("entero largo");
-    case FieldType::Money: return QStringLiteral("importe");
-    case FieldType::Double: return QStringLiteral("número");
-    case FieldType::Date: return QStringLiteral("fecha");
-    case FieldType::DateTime: return QStringLiteral("fecha y hora");
-    case FieldType::Text: return QStringLiteral("texto");
-    case FieldType::Other: return QStringLiteral("otro");
+    case FieldType::Int32:
+        return QStringLiteral("entero");
+    case FieldType::UInt16:
+        return QStringLiteral("código");
+    case FieldType::Flag:
+        return QStringLiteral("indicador 0/1");
+    case FieldType::Boolean:
+        return QStringLiteral("lógico");
+    case FieldType::Int64:
+        return QStringLiteral("entero largo");
+    case FieldType::Money:
+        return QStringLiteral("importe");
+    case FieldType::Double:
+        return QStringLiteral("número");
+    case FieldType::Date:
+        return QStringLiteral("fecha");
+    case FieldType::DateTime:
+        return QStringLiteral("fecha y hora");
+    case FieldType::Text:
+        return QStringLiteral("texto");
+    case FieldType::Other:
+        return QStringLiteral("otro");
     }
     return {};
 }

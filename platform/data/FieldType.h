@@ -17,7 +17,7 @@ enum class FieldType {
     Double,  // DOUBLE: rates, quantities
     Date,    // DATE, as QDate
     DateTime,
-    Text,    // VARCHAR(n) / TEXT, as QString, with a length
+    Text, // VARCHAR(n) / TEXT, as QString, with a length
     Other,
 };
 

@@ -15,7 +15,8 @@ QAtomicInteger<int> counter;
 
 void check(QSqlQuery& q, bool ok) {
     if (!ok)
-        throw DataError(QStringLiteral("Error en la configuración local: %1").arg(q.lastError().text()));
+        throw DataError(
+            QStringLiteral("Error en la configuración local: %1").arg(q.lastError().text()));
 }
 } // namespace
 
@@ -28,10 +29,12 @@ LocalSettings::LocalSettings(const QString& path)
         QString text = db_.lastError().text();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
-        throw DataError(QStringLiteral("No se puede abrir la configuración local %1: %2").arg(path, text));
+        throw DataError(
+            QStringLiteral("No se puede abrir la configuración local %1: %2").arg(path, text));
     }
     QSqlQuery q(db_);
-    check(q, q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SETTINGS (KEY TEXT PRIMARY KEY, VALUE TEXT)")));
+    check(q, q.exec(QStringLiteral(
+                 "CREATE TABLE IF NOT EXISTS SETTINGS (KEY TEXT PRIMARY KEY, VALUE TEXT)")));
 }
 
 LocalSettings::~LocalSettings() {
@@ -50,7 +53,8 @@ QVariant LocalSettings::value(const QString& key, const QVariant& fallback) cons
 
 void LocalSettings::setValue(const QString& key, const QVariant& value) {
     QSqlQuery q(db_);
-    check(q, q.prepare(QStringLiteral("INSERT OR REPLACE INTO SETTINGS (KEY, VALUE) VALUES (?, ?)")));
+    check(q,
+          q.prepare(QStringLiteral("INSERT OR REPLACE INTO SETTINGS (KEY, VALUE) VALUES (?, ?)")));
     q.addBindValue(key);
     q.addBindValue(value.toString());
     check(q, q.exec());

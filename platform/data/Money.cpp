@@ -162,8 +162,8 @@ QString Money::format() const {
             grouped += QLatin1Char(',');
         grouped += whole[k];
     }
-    QString result = grouped + QLatin1Char('.') +
-                     QStringLiteral("%1").arg(abs % 100, 2, 10, QLatin1Char('0'));
+    QString result =
+        grouped + QLatin1Char('.') + QStringLiteral("%1").arg(abs % 100, 2, 10, QLatin1Char('0'));
     return negative ? QLatin1Char('-') + result : result;
 }
 

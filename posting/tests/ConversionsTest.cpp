@@ -18,12 +18,18 @@ TEST(Conversions, PadText) {
         QChar fill;
         QString expected;
     } cases[] = {
-        {"123", 6, 0, '0', "000123"}, {"123", 6, 1, ' ', "123   "}, {"", 4, 0, '0', "0000"},
-        {"12345", 5, 0, '0', "12345"}, {"123", 0, 0, '0', ""},      {"123", 5, 7, '*', "*****"},
-        {"1234567", 5, 0, ' ', "34567"}, {"1234567", 5, 1, ' ', "12345"}, // longer: still exactly width
+        {"123", 6, 0, '0', "000123"},
+        {"123", 6, 1, ' ', "123   "},
+        {"", 4, 0, '0', "0000"},
+        {"12345", 5, 0, '0', "12345"},
+        {"123", 0, 0, '0', ""},
+        {"123", 5, 7, '*', "*****"},
+        {"1234567", 5, 0, ' ', "34567"},
+        {"1234567", 5, 1, ' ', "12345"}, // longer: still exactly width
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PadText(c.text, c.width, c.alignment, c.fill), c.expected) << c.text.toStdString();
+        EXPECT_EQ(PadText(c.text, c.width, c.alignment, c.fill), c.expected)
+            << c.text.toStdString();
 }
 
 TEST(Conversions, RemoveCharAndBits) {
@@ -68,9 +74,13 @@ TEST(UserLog, StoresTheTextAsTypedWithAFixedTime) {
     const QString action = "Factura O'Neil \"#7\"; DROP TABLE USR_BTR; --";
     WriteUserLog(db, 7, action);
     WriteUserLog(db, 7, action);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM USR_BTR WHERE COD_USR = 7 AND ACC_BTR = ?", {action}).toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM USR_BTR WHERE COD_USR = 7 AND ACC_BTR = ?", {action})
+                  .toInt(),
+              2);
     EXPECT_EQ(db.scalar("SELECT FCH_BTR FROM USR_BTR LIMIT 1").toDate(), QDate::currentDate());
-    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(db.scalar("SELECT HRA_BTR FROM USR_BTR LIMIT 1").toString()).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$")
+                    .match(db.scalar("SELECT HRA_BTR FROM USR_BTR LIMIT 1").toString())
+                    .hasMatch());
     EXPECT_EQ(db.scalar("SELECT USR_BTR FROM DAT_SMOD").toInt(), 1);
 }
 

@@ -327,7 +327,8 @@ void Installer::convertLegacyCredentials(Connection& admin) {
     QByteArray secret;
     for (const QString& database : {o.mainDatabase, o.mirrorDatabase}) {
         const QString users = Connection::qualified(database, QStringLiteral("DAT_USR"));
-        data::Command rows(admin, QStringLiteral("SELECT ID_USR, CNT_USR, CVM_USR FROM %1").arg(users));
+        data::Command rows(admin,
+                           QStringLiteral("SELECT ID_USR, CNT_USR, CVM_USR FROM %1").arg(users));
         rows.exec();
         struct Change {
             int id;
@@ -352,8 +353,9 @@ void Installer::convertLegacyCredentials(Connection& admin) {
                            {HashPassword(c.password), c.id});
             if (!c.masterKey.isEmpty()) {
                 if (secret.isEmpty())
-                    secret = data::DataSources::load(o.settingsPath.isEmpty() ? data::DataSources::defaultPath()
-                                                                              : o.settingsPath)
+                    secret = data::DataSources::load(o.settingsPath.isEmpty()
+                                                         ? data::DataSources::defaultPath()
+                                                         : o.settingsPath)
                                  .installationSecret();
                 admin.exec(QStringLiteral("UPDATE %1 SET CVM_USR = ? WHERE ID_USR = ?").arg(users),
                            {HashMasterKey(secret, c.masterKey), c.id});
@@ -483,7 +485,7 @@ void Installer::writeRows() {
         throw InstallError(QStringLiteral("La tabla DAT_USR no tiene columnas de derechos"));
 
     // No master key: CVM_USR keeps its default, the empty text.
-    QStringList columns{QStringLiteral("ID_USR"), QStringLiteral("IDC_DOC"),
+    QStringList columns{QStringLiteral("ID_USR"),  QStringLiteral("IDC_DOC"),
                         QStringLiteral("USN_USR"), QStringLiteral("NMR_USR"),
                         QStringLiteral("CNT_USR"), QStringLiteral("COD_USG")};
     columns += rights;
@@ -504,9 +506,9 @@ void Installer::writeRows() {
 
         // User 1 has the same key in both databases, so each row's twin is user 1.
         // Named, so that messages show who sent them.
-        QVariantList values{AdministratorId, AdministratorId, o.login,
-                            QStringLiteral("Administrador General"), passwordHash,
-                            AdministratorGroup};
+        QVariantList values{AdministratorId, AdministratorId,
+                            o.login,         QStringLiteral("Administrador General"),
+                            passwordHash,    AdministratorGroup};
         for (qsizetype i = 0; i < rights.size(); ++i)
             values << 1;
         db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

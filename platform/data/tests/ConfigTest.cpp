@@ -13,7 +13,8 @@ using namespace tallora::data;
 
 namespace {
 
-QString writeBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes, int mode = 0600) {
+QString writeBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes,
+                   int mode = 0600) {
     QString path = dir.filePath(name);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -30,12 +31,14 @@ TEST(ConfigFile, ReadsTheTwoLines) {
         QString line1, line2;
     } cases[] = {
         {"tallora\r\ntallora_espejo\r\n", "tallora", "tallora_espejo"},
-        {"tallora\r\n", "tallora", ""},                       // one line only
-        {"solo", "solo", ""},                                 // no line end at all
-        {"uno\ndos\n", "uno", "dos"},                         // LF alone is accepted too
-        {"a\r\nb\r\nignored\r\n", "a", "b"},                  // lines after the second are ignored
+        {"tallora\r\n", "tallora", ""},      // one line only
+        {"solo", "solo", ""},                // no line end at all
+        {"uno\ndos\n", "uno", "dos"},        // LF alone is accepted too
+        {"a\r\nb\r\nignored\r\n", "a", "b"}, // lines after the second are ignored
         {QByteArray(300, 'x') + "\r\nm\r\n", QString(255, 'x'), "m"}, // cut at 255
-        {"Compa\xF1\xED" "a\r\n\x80\r\n", QString::fromUtf8("Compañía"), QString::fromUtf8("€")},
+        {"Compa\xF1\xED"
+         "a\r\n\x80\r\n",
+         QString::fromUtf8("Compañía"), QString::fromUtf8("€")},
     };
     for (const auto& c : cases) {
         ConfigFile cfg = ConfigFile::read(writeBytes(dir, "c.cbd", c.bytes));
@@ -68,9 +71,11 @@ TEST(DataSources, DatabaseNamesAreChecked) {
 
 TEST(DataSources, ReadsGroupsAndRefusesAFileOthersCanRead) {
     QTemporaryDir dir;
-    QByteArray text = "# comment\n[tallora]\nsocket = \"/tmp/x y.sock\"\nuser=app\npassword = \"s3cr#t\\\"q\" # c\n"
-                      "\n[remote]\nhost=db.example\nport=3307\nuser=app2\npassword=plain\n"
-                      "[tallora-installation]\nmaster_key_secret=00112233445566778899aabbccddeeff\n";
+    QByteArray text =
+        "# comment\n[tallora]\nsocket = \"/tmp/x y.sock\"\nuser=app\npassword = \"s3cr#t\\\"q\" # "
+        "c\n"
+        "\n[remote]\nhost=db.example\nport=3307\nuser=app2\npassword=plain\n"
+        "[tallora-installation]\nmaster_key_secret=00112233445566778899aabbccddeeff\n";
     QString path = writeBytes(dir, "ds.cnf", text, 0600);
     DataSources sources = DataSources::load(path);
     DataSource local = sources.dataSource("tallora");
@@ -102,7 +107,8 @@ TEST(DataSources, ReadsGroupsAndRefusesAFileOthersCanRead) {
 TEST(DataSources, WrittenFileIsPrivateAndReadsBack) {
     QTemporaryDir dir;
     QString path = dir.filePath("sub/ds.cnf");
-    DataSources::write(path, {{"tallora", "", 0, "/s.sock", "app", "p\"w\\d"}}, QByteArray(32, '\x5a'));
+    DataSources::write(path, {{"tallora", "", 0, "/s.sock", "app", "p\"w\\d"}},
+                       QByteArray(32, '\x5a'));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

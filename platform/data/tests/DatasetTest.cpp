@@ -1,9 +1,9 @@
+#include "data/Dataset.h"
+#include "TestInstallation.h"
 #include "data/Command.h"
 #include "data/DataError.h"
-#include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/Transaction.h"
-#include "TestInstallation.h"
 
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -19,19 +19,27 @@ class DatasetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         auto admin = TestInstallation::get().adminConnection();
-        for (const QString& db : {TestInstallation::get().mainDatabase(), TestInstallation::get().mirrorDatabase()}) {
-            admin->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID_K INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                                       "NOM_K VARCHAR(10) NOT NULL DEFAULT '', MNT_K DECIMAL(19,4) NOT NULL DEFAULT 0, "
-                                       "FCH_K DATE NULL, COD_G SMALLINT UNSIGNED NOT NULL DEFAULT 3, "
-                                       "TDC_K DOUBLE NOT NULL DEFAULT 0) ENGINE=InnoDB")
-                            .arg(Connection::qualified(db, "T_KEYED")));
-            admin->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (COD_H INT NOT NULL DEFAULT 0, "
-                                       "NOM_L VARCHAR(10) NOT NULL DEFAULT '', MNT_L DECIMAL(19,4) NOT NULL DEFAULT 0) "
-                                       "ENGINE=InnoDB")
-                            .arg(Connection::qualified(db, "T_LINES")));
-            admin->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID_G SMALLINT UNSIGNED NOT NULL PRIMARY KEY, "
-                                       "NOM_G VARCHAR(14) NOT NULL DEFAULT '') ENGINE=InnoDB")
-                            .arg(Connection::qualified(db, "T_GROUPS")));
+        for (const QString& db :
+             {TestInstallation::get().mainDatabase(), TestInstallation::get().mirrorDatabase()}) {
+            admin->exec(
+                QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS %1 (ID_K INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                    "NOM_K VARCHAR(10) NOT NULL DEFAULT '', MNT_K DECIMAL(19,4) NOT NULL DEFAULT "
+                    "0, "
+                    "FCH_K DATE NULL, COD_G SMALLINT UNSIGNED NOT NULL DEFAULT 3, "
+                    "TDC_K DOUBLE NOT NULL DEFAULT 0) ENGINE=InnoDB")
+                    .arg(Connection::qualified(db, "T_KEYED")));
+            admin->exec(
+                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (COD_H INT NOT NULL DEFAULT 0, "
+                               "NOM_L VARCHAR(10) NOT NULL DEFAULT '', MNT_L DECIMAL(19,4) NOT "
+                               "NULL DEFAULT 0) "
+                               "ENGINE=InnoDB")
+                    .arg(Connection::qualified(db, "T_LINES")));
+            admin->exec(
+                QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS %1 (ID_G SMALLINT UNSIGNED NOT NULL PRIMARY KEY, "
+                    "NOM_G VARCHAR(14) NOT NULL DEFAULT '') ENGINE=InnoDB")
+                    .arg(Connection::qualified(db, "T_GROUPS")));
         }
     }
 
@@ -42,9 +50,12 @@ protected:
     Connection& db() { return TestInstallation::get().connection(); }
 
     void addKeyed(const QString& name, const QString& amount = "0", int group = 1) {
-        db().exec("INSERT INTO T_KEYED (NOM_K, MNT_K, COD_G) VALUES (?, ?, ?)", {name, amount, group});
+        db().exec("INSERT INTO T_KEYED (NOM_K, MNT_K, COD_G) VALUES (?, ?, ?)",
+                  {name, amount, group});
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toInt(); }
+    int count(const QString& sql, const QVariantList& params = {}) {
+        return db().scalar(sql, params).toInt();
+    }
 };
 
 TEST_F(DatasetTest, OpensTableTypedFieldsAndNavigates) {
@@ -90,7 +101,8 @@ TEST_F(DatasetTest, AppendFillsDefaultsAndPostGivesTheNewKey) {
     EXPECT_EQ(ds.state(), DatasetState::Browse);
     const int id = ds.field("ID_K").asInt();
     EXPECT_GT(id, 0);
-    EXPECT_EQ(db().scalar("SELECT MNT_K FROM T_KEYED WHERE ID_K = ?", {id}).toString(), "1234.5678");
+    EXPECT_EQ(db().scalar("SELECT MNT_K FROM T_KEYED WHERE ID_K = ?", {id}).toString(),
+              "1234.5678");
     EXPECT_EQ(ds.recordCount(), 1);
 }
 
@@ -110,7 +122,8 @@ TEST_F(DatasetTest, EditPostCancelAndDeleteByKey) {
     ds.edit();
     ds.setValue("NOM_K", "Cambiado");
     ds.post();
-    EXPECT_EQ(db().scalar("SELECT NOM_K FROM T_KEYED WHERE ID_K = ?", {second}).toString(), "Cambiado");
+    EXPECT_EQ(db().scalar("SELECT NOM_K FROM T_KEYED WHERE ID_K = ?", {second}).toString(),
+              "Cambiado");
     EXPECT_EQ(count("SELECT COUNT(*) FROM T_KEYED WHERE NOM_K = 'A'"), 1);
 
     ds.remove();
@@ -123,7 +136,8 @@ TEST_F(DatasetTest, KeylessRowsChangeOneAtATime) {
     // Two identical lines: an edit or delete must touch exactly one of them.
     for (int i = 0; i < 2; ++i)
         db().exec("INSERT INTO T_LINES (COD_H, NOM_L, MNT_L) VALUES (7, 'Linea', 5)");
-    db().exec("INSERT INTO T_LINES (COD_H, NOM_L, MNT_L) VALUES (7, 'linea', 5)"); // differs only by case
+    db().exec(
+        "INSERT INTO T_LINES (COD_H, NOM_L, MNT_L) VALUES (7, 'linea', 5)"); // differs only by case
     Dataset ds(db());
     ds.openTable("T_LINES", {.filter = "COD_H = ?", .params = {7}, .orderBy = "NOM_L"});
     ASSERT_EQ(ds.recordCount(), 3);
@@ -162,7 +176,10 @@ TEST_F(DatasetTest, OverLongTextIsRefusedBeforeTheServer) {
 TEST_F(DatasetTest, EventsFireInOrderAndBeforePostCanRefuse) {
     Dataset ds(db());
     QStringList log;
-    ds.onNewRecord([&](Dataset& d) { log << "new"; d.setValue("NOM_K", "Def"); });
+    ds.onNewRecord([&](Dataset& d) {
+        log << "new";
+        d.setValue("NOM_K", "Def");
+    });
     ds.onBeforePost([&](Dataset& d) {
         log << "before";
         if (d.field("NOM_K").asString() == "Malo")
@@ -214,7 +231,8 @@ TEST_F(DatasetTest, LocateOfARowAddedSinceOpeningCountsItIn) {
 
 TEST_F(DatasetTest, PagesAreFetchedAsNeededAndLocateRunsInTheServer) {
     for (int i = 0; i < 50; ++i)
-        db().exec("INSERT INTO T_KEYED (NOM_K, MNT_K) VALUES (?, ?)", {QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), i});
+        db().exec("INSERT INTO T_KEYED (NOM_K, MNT_K) VALUES (?, ?)",
+                  {QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')), i});
     Dataset ds(db());
     ds.setPaging(7, 2); // tiny pages, two kept: every move may refetch
     ds.openTable("T_KEYED", {.orderBy = "NOM_K DESC"});
@@ -270,8 +288,9 @@ TEST_F(DatasetTest, LookupAndCalculatedFields) {
     groups.openTable("T_GROUPS");
     Dataset ds(db());
     ds.addLookupField("GRUPO", {"COD_G"}, groups, {"ID_G"}, "NOM_G");
-    ds.addCalculatedField("DOBLE", FieldType::Money,
-                          [](const RowRef& r) { return QVariant::fromValue(r.value("MNT_K").value<Money>() * 2); });
+    ds.addCalculatedField("DOBLE", FieldType::Money, [](const RowRef& r) {
+        return QVariant::fromValue(r.value("MNT_K").value<Money>() * 2);
+    });
     ds.openTable("T_KEYED", {.orderBy = "NOM_K"});
     EXPECT_EQ(ds.field("GRUPO").asString(), "Administrador");
     EXPECT_EQ(ds.field("DOBLE").asMoney(), Money::fromInteger(20));
@@ -296,7 +315,8 @@ TEST_F(DatasetTest, QueryDatasetPostsToItsTable) {
     db().exec("INSERT INTO T_GROUPS (ID_G, NOM_G) VALUES (1, 'Administrador')");
     addKeyed("A", "10", 1);
     Dataset ds(db());
-    ds.openQuery("SELECT K.ID_K, K.NOM_K, K.MNT_K, G.NOM_G FROM T_KEYED K LEFT JOIN T_GROUPS G ON G.ID_G = K.COD_G "
+    ds.openQuery("SELECT K.ID_K, K.NOM_K, K.MNT_K, G.NOM_G FROM T_KEYED K LEFT JOIN T_GROUPS G ON "
+                 "G.ID_G = K.COD_G "
                  "WHERE K.MNT_K >= ? ORDER BY K.NOM_K",
                  {.params = {5}, .updateTable = "T_KEYED"});
     ASSERT_EQ(ds.recordCount(), 1);
@@ -339,7 +359,8 @@ TEST_F(DatasetTest, GridModelFollowsTheDataset) {
     Dataset ds(db());
     ds.setPaging(10, 4);
     ds.openTable("T_KEYED", {.orderBy = "NOM_K"});
-    DatasetModel model(ds, {{"NOM_K", "Nombre", 80}, {"MNT_K", "Monto", 90, DisplayFormat::Money},
+    DatasetModel model(ds, {{"NOM_K", "Nombre", 80},
+                            {"MNT_K", "Monto", 90, DisplayFormat::Money},
                             {"FCH_K", "Fecha", 70, DisplayFormat::Date}});
     QTableView view;
     view.setModel(&model);
@@ -359,7 +380,8 @@ TEST_F(DatasetTest, GridModelFollowsTheDataset) {
     EXPECT_EQ(view.currentIndex().row(), 3);
     ds.edit();
     ds.setValue("NOM_K", "Editado");
-    EXPECT_EQ(model.data(model.index(3, 0)).toString(), "Editado") << "the grid shows the pending edit";
+    EXPECT_EQ(model.data(model.index(3, 0)).toString(), "Editado")
+        << "the grid shows the pending edit";
     ds.cancel();
     EXPECT_EQ(model.data(model.index(3, 0)).toString(), "R03");
 }
@@ -371,13 +393,15 @@ TEST_F(DatasetTest, OtherDatabaseTable) {
     mirror.setValue("NOM_K", "Gemelo");
     mirror.post();
     EXPECT_EQ(count("SELECT COUNT(*) FROM T_KEYED"), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1")
-                        .arg(Connection::qualified(TestInstallation::get().mirrorDatabase(), "T_KEYED"))),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM %1")
+                  .arg(Connection::qualified(TestInstallation::get().mirrorDatabase(), "T_KEYED"))),
+        1);
 }
 
 TEST_F(DatasetTest, TransactionsRollBackBothDatabases) {
-    const QString mirrorTable = Connection::qualified(TestInstallation::get().mirrorDatabase(), "T_KEYED");
+    const QString mirrorTable =
+        Connection::qualified(TestInstallation::get().mirrorDatabase(), "T_KEYED");
     {
         Transaction tx(db());
         db().exec("INSERT INTO T_KEYED (NOM_K) VALUES ('Main')");

@@ -1,5 +1,5 @@
-#include "data/DataError.h"
 #include "data/Money.h"
+#include "data/DataError.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,15 @@ struct ParseCase {
 
 TEST(Money, ParsesExactly) {
     const ParseCase cases[] = {
-        {"0", 0},          {"1", 10000},         {"-1", -10000},        {"0.1", 1000},
-        {"1,234.56", 12345600}, {"  42.0001 ", 420001}, {"+3.5", 35000},
-        {"0.00005", 0},    // half to even: 0.0000|5 -> 0.0000
-        {"0.00015", 2},    // 0.0001|5 -> 0.0002
+        {"0", 0},
+        {"1", 10000},
+        {"-1", -10000},
+        {"0.1", 1000},
+        {"1,234.56", 12345600},
+        {"  42.0001 ", 420001},
+        {"+3.5", 35000},
+        {"0.00005", 0}, // half to even: 0.0000|5 -> 0.0000
+        {"0.00015", 2}, // 0.0001|5 -> 0.0002
         {"0.000151", 2},
         {"-0.00015", -2},
         {"922337203685477.5807", std::numeric_limits<int64_t>::max()},
@@ -28,7 +33,8 @@ TEST(Money, ParsesExactly) {
 }
 
 TEST(Money, RefusesBadText) {
-    for (const char* text : {"", "abc", "1.2.3", "--1", "1e5", "12a", "1000000000000000", "922337203685477.5808"})
+    for (const char* text :
+         {"", "abc", "1.2.3", "--1", "1e5", "12a", "1000000000000000", "922337203685477.5808"})
         EXPECT_FALSE(Money::tryParse(QString::fromLatin1(text))) << text;
     EXPECT_THROW(Money::parse(QStringLiteral("x")), DataError);
 }
@@ -52,10 +58,10 @@ struct RoundCase {
 
 TEST(Money, RoundsHalfToEven) {
     const RoundCase cases[] = {
-        {"2.345", 2, "2.3400"},  {"2.355", 2, "2.3600"},  {"2.3451", 2, "2.3500"},
+        {"2.345", 2, "2.3400"},   {"2.355", 2, "2.3600"},   {"2.3451", 2, "2.3500"},
         {"-2.345", 2, "-2.3400"}, {"-2.355", 2, "-2.3600"}, {"0.005", 2, "0.0000"},
-        {"0.015", 2, "0.0200"},  {"10.5", 0, "10.0000"},  {"11.5", 0, "12.0000"},
-        {"1.2345", 4, "1.2345"}, {"1.2345", 3, "1.2340"}, {"1.2355", 3, "1.2360"},
+        {"0.015", 2, "0.0200"},   {"10.5", 0, "10.0000"},   {"11.5", 0, "12.0000"},
+        {"1.2345", 4, "1.2345"},  {"1.2345", 3, "1.2340"},  {"1.2355", 3, "1.2360"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Money::parse(QString::fromLatin1(c.value)).rounded(c.places).toSqlText(),
@@ -66,8 +72,9 @@ TEST(Money, RoundsHalfToEven) {
 TEST(Money, ProductsAndQuotientsRoundToFourPlaces) {
     // 100.00 at 18% ITBIS, an amount at an exchange rate, and splits.
     EXPECT_EQ(Money::parse("100").multipliedBy(0.18).toSqlText(), "18.0000");
-    EXPECT_EQ(Money::parse("1234.5678").multipliedBy(58.25).toSqlText(), "71913.5744"); // 71913.574350 -> even
-    EXPECT_EQ(Money::parse("0.0001").multipliedBy(0.5).toSqlText(), "0.0000");          // half to even
+    EXPECT_EQ(Money::parse("1234.5678").multipliedBy(58.25).toSqlText(),
+              "71913.5744"); // 71913.574350 -> even
+    EXPECT_EQ(Money::parse("0.0001").multipliedBy(0.5).toSqlText(), "0.0000"); // half to even
     EXPECT_EQ(Money::parse("0.0003").multipliedBy(0.5).toSqlText(), "0.0002");
     EXPECT_EQ(Money::parse("100").dividedBy(3.0).toSqlText(), "33.3333");
     EXPECT_EQ(Money::parse("200").dividedBy(Money::parse("3")).toSqlText(), "66.6667");
@@ -79,9 +86,12 @@ TEST(Money, ProductsAndQuotientsRoundToFourPlaces) {
 
 TEST(Money, FormatsForDisplay) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0", "0.00"},           {"5", "5.00"},
-        {"1234.5", "1,234.50"},  {"-1234567.891", "-1,234,567.89"},
-        {"999.995", "1,000.00"}, {"0.125", "0.12"}, // display rounds half to even too
+        {"0", "0.00"},
+        {"5", "5.00"},
+        {"1234.5", "1,234.50"},
+        {"-1234567.891", "-1,234,567.89"},
+        {"999.995", "1,000.00"},
+        {"0.125", "0.12"}, // display rounds half to even too
         {"123456789012345.67", "123,456,789,012,345.67"},
     };
     for (const auto& [value, shown] : cases)

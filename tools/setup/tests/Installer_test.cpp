@@ -418,7 +418,8 @@ TEST(Installer, UpgradeConvertsCredentialsOfTheOldEncoding) {
     inst.install();
     {
         auto admin = inst.connectAsAdmin();
-        admin->exec(QStringLiteral("INSERT INTO DAT_USR (USN_USR, CNT_USR, CVM_USR) VALUES ('VIEJO', ?, ?)"),
+        admin->exec(QStringLiteral(
+                        "INSERT INTO DAT_USR (USN_USR, CNT_USR, CVM_USR) VALUES ('VIEJO', ?, ?)"),
                     {ScramblePassword("Clave2012"), ScramblePassword("maestra")});
     }
     InstallOptions o = inst.options;
@@ -426,14 +427,16 @@ TEST(Installer, UpgradeConvertsCredentialsOfTheOldEncoding) {
     o.mode = InstallMode::Upgrade;
     Installer(o).run();
     auto db = inst.connectAsPrograms();
-    const QString password = db->scalar("SELECT CNT_USR FROM DAT_USR WHERE USN_USR = 'VIEJO'").toString();
+    const QString password =
+        db->scalar("SELECT CNT_USR FROM DAT_USR WHERE USN_USR = 'VIEJO'").toString();
     EXPECT_TRUE(PasswordMatches(password, "Clave2012"));
     const QByteArray secret = DataSources::load(inst.options.settingsPath).installationSecret();
     EXPECT_EQ(db->scalar("SELECT CVM_USR FROM DAT_USR WHERE USN_USR = 'VIEJO'").toString(),
               HashMasterKey(secret, "maestra"));
     // Values already converted are left alone.
-    EXPECT_TRUE(PasswordMatches(db->scalar("SELECT CNT_USR FROM DAT_USR WHERE ID_USR = 1").toString(),
-                                inst.options.adminPassword));
+    EXPECT_TRUE(
+        PasswordMatches(db->scalar("SELECT CNT_USR FROM DAT_USR WHERE ID_USR = 1").toString(),
+                        inst.options.adminPassword));
 }
 
 TEST(Installer, UpgradeNeedsAnInstallation) {
