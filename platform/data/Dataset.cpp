@@ -414,6 +414,8 @@ bool Dataset::loadPage(int page) const {
     QString sql;
     QVariantList params = baseParams();
     bool seek = false;
+    bool fromTheEnd = false;
+    int limit = rowsPerPage_;
     if (isQuery_) {
         // MariaDB drops the ORDER BY of a derived table, so the query is paged as written.
         sql = sql_ + QStringLiteral(" LIMIT ? OFFSET ?");
@@ -427,14 +429,22 @@ bool Dataset::loadPage(int page) const {
                     previous = &rows;
         QString condition = previous ? orderComparison(previous->back(), true, params) : QString();
         seek = !condition.isEmpty();
-        sql = baseSql() +
-              (seek ? whereJoin() + QLatin1Char('(') + condition + QLatin1Char(')') : QString()) +
-              orderClause() +
-              (seek ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?"));
+        // The last page of a counted set is read backwards from the end, not
+        // after an offset the server would have to walk.
+        const QString reversed = seek ? QString() : reversedOrderClause();
+        fromTheEnd = !seek && countKnown_ && page > 0 && !reversed.isEmpty() &&
+                     page == (knownRows_ - 1) / rowsPerPage_;
+        if (fromTheEnd)
+            limit = knownRows_ - page * rowsPerPage_;
+        sql =
+            baseSql() +
+            (seek ? whereJoin() + QLatin1Char('(') + condition + QLatin1Char(')') : QString()) +
+            (fromTheEnd ? reversed : orderClause()) +
+            (seek || fromTheEnd ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?"));
     }
     Command cmd(connection_, sql);
-    cmd.bindAll(params).bind(rowsPerPage_);
-    if (!seek)
+    cmd.bindAll(params).bind(limit);
+    if (!seek && !fromTheEnd)
         cmd.bind(qlonglong(page) * rowsPerPage_);
     cmd.exec();
     std::vector<Row> rows;
@@ -442,6 +452,8 @@ bool Dataset::loadPage(int page) const {
     while (cmd.next()) {
         rows.push_back(readRow(cmd));
     }
+    if (fromTheEnd)
+        std::reverse(rows.begin(), rows.end());
     const int got = int(rows.size());
     pages_.remove_if([page](const auto& p) { return p.first == page; });
     pages_.emplace_front(page, std::move(rows));
@@ -911,6 +923,21 @@ QString Dataset::orderComparison(const Row& row, bool after, QVariantList& param
     }
     params += conditionParams;
     return condition;
+}
+
+// The dataset's order turned around (NULLs then come last, as MariaDB sorts
+// them in descending order); empty when the order is not plain columns.
+QString Dataset::reversedOrderClause() const {
+    if (isQuery_ || keyFields_.empty())
+        return {};
+    auto terms = parseOrder(orderClause().mid(10));
+    if (!terms || terms->empty())
+        return {};
+    QStringList parts;
+    for (const OrderTerm& t : *terms)
+        parts << Connection::quoted(t.column) +
+                     (t.descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
 int Dataset::serverPositionOf(const Row& row) {

@@ -262,6 +262,7 @@ private:
     QString baseSql() const;   // SELECT ... FROM ... [WHERE filter] (no order, no limit)
     QString whereJoin() const; // " WHERE " or " AND " after baseSql()
     QString orderClause() const;
+    QString reversedOrderClause() const;
     QVariantList baseParams() const;
     QString orderComparison(const Row& row, bool after, QVariantList& params) const;
     int serverPositionOf(const Row& row);

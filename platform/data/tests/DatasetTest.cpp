@@ -268,6 +268,29 @@ TEST_F(DatasetTest, PagesAreFetchedAsNeededAndLocateRunsInTheServer) {
     EXPECT_EQ(ds.field("NOM_K").asString(), "N0105");
 }
 
+TEST_F(DatasetTest, WalkingBackFromTheEndMeetsTheSameRows) {
+    // Dates with NULLs and ties, read in small pages: the last page is read
+    // from the end, the others after an offset or a seek.
+    const char* dates[] = {"2012-03-05", nullptr,      "2012-01-01", "2012-03-05",
+                           nullptr,      "2013-07-09", "2012-01-01", "2011-12-31"};
+    for (const char* d : dates)
+        db().exec("INSERT INTO T_KEYED (NOM_K, FCH_K) VALUES ('x', ?)",
+                  {d ? QVariant(QDate::fromString(d, Qt::ISODate)) : QVariant()});
+    for (const QString order : {"FCH_K", "FCH_K DESC"}) {
+        Dataset ds(db());
+        ds.setPaging(3, 2);
+        ds.openTable("T_KEYED", {.orderBy = order});
+        QList<int> forward, backward;
+        for (ds.first(); !ds.eof(); ds.next())
+            forward << ds.field("ID_K").asInt();
+        ds.requery();
+        for (ds.last(); !ds.bof(); ds.prior())
+            backward.prepend(ds.field("ID_K").asInt());
+        EXPECT_EQ(forward.size(), 8) << order.toStdString();
+        EXPECT_EQ(backward, forward) << order.toStdString();
+    }
+}
+
 TEST_F(DatasetTest, InsertedRowOutsideTheFilterStaysCurrent) {
     Dataset ds(db());
     ds.openTable("T_KEYED", {.filter = "COD_G = ?", .params = {1}});
