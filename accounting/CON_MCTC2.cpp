@@ -101,8 +101,13 @@ void TfrmMan_CTC2::startEdit() {
 bool TfrmMan_CTC2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtBusCuentaSp && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        txtBusCuentaSpKeyPress(key->key(), key->text());
-        return true; // the handler edits the box itself
+        const bool moves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        const bool typed = !moves && (!key->text().isEmpty() || key->key() == Qt::Key_Backspace);
+        // Tab and the other keys that type nothing keep moving the focus.
+        if (typed) {
+            txtBusCuentaSpKeyPress(key->key(), key->text());
+            return true; // the handler edits the box itself
+        }
     }
     if (event->type() == QEvent::FocusOut) {
         if (watched == txtBusCuentaSp)
@@ -291,9 +296,8 @@ void TfrmMan_CTC2::cmdAceptarClick() {
         for (int account : changed)
             mirror(account, data::DatasetState::Edit);
         tx.commit();
-        data::Dataset& list = ctc;
-        list.requery();
-        list.locate("ID_CTC", id);
+        ctc.requery();
+        ctc.locate("ID_CTC", id);
     } catch (...) {
         // The dataset posted inside a transaction that was undone: read it again.
         if (ctc.isEditing())

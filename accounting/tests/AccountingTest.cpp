@@ -15,10 +15,12 @@
 #include "report/ReportEngine.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tallora;
@@ -249,6 +251,15 @@ TEST_F(AccountingTest, CodeChecksAndStateRules) {
     a.data->DAT_CTC->setValue("IDN_CTC", 95);
     editor->cmdAceptarClick();
     dialogs.verify();
+    // The superior box takes digits only, and Tab still leaves it.
+    a->show();
+    QApplication::setActiveWindow(a.main.get());
+    editor->txtBusCuentaSp->setFocus();
+    ASSERT_TRUE(editor->txtBusCuentaSp->hasFocus());
+    QTest::keyClicks(editor->txtBusCuentaSp, "x");
+    EXPECT_EQ(editor->txtBusCuentaSp->text(), "0");
+    QTest::keyClick(editor->txtBusCuentaSp, Qt::Key_Tab);
+    EXPECT_FALSE(editor->txtBusCuentaSp->hasFocus());
     editor->close();
     EXPECT_FALSE(a.data->DAT_CTC->isEditing()) << "closing cancels";
     EXPECT_TRUE(list->isEnabled());
