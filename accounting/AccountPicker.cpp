@@ -1,4 +1,4 @@
-#include "AccountPicker.h"
+#include "accounting/AccountPicker.h"
 
 #include "data/Command.h"
 #include "data/Dataset.h"

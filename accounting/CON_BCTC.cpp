@@ -1,4 +1,4 @@
-#include "CON_BCTC.h"
+#include "accounting/CON_BCTC.h"
 
 #include "data/Dataset.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmBus_CTC: finds an account of the chart by its code ("Buscar - Catalogo de Cuentas").
 
-#include "MaintenanceWindows.h"
+#include "common/MaintenanceWindows.h"
 
 class TfrmBus_CTC : public SearchWindow {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "CON_BDRO.h"
+#include "accounting/CON_BDRO.h"
 
 #include "data/Dataset.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmBus_DRO: finds a journal entry by its key ("Buscar - Diario").
 
-#include "MaintenanceWindows.h"
+#include "common/MaintenanceWindows.h"
 
 class TfrmBus_DRO : public SearchWindow {
     Q_OBJECT

@@ -1,9 +1,9 @@
-#include "CON_MCTC.h"
+#include "accounting/CON_MCTC.h"
 
-#include "CON_BCTC.h"
-#include "CON_MCTC2.h"
-#include "CON_MEN.h"
-#include "DAT_CON.h"
+#include "accounting/CON_BCTC.h"
+#include "accounting/CON_MCTC2.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 

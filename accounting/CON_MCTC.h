@@ -1,7 +1,7 @@
 #pragma once
 // TfrmMan_CTC: the chart of accounts list ("Mantenimiento - Catalogo de Cuentas").
 
-#include "MaintenanceWindows.h"
+#include "common/MaintenanceWindows.h"
 
 class TfrmMen_Con;
 namespace tallora::report {

@@ -1,8 +1,8 @@
-#include "CON_MCTC2.h"
+#include "accounting/CON_MCTC2.h"
 
-#include "CON_MEN.h"
-#include "DAT_CON.h"
-#include "InterDatCom.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "posting/InterDatCom.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"

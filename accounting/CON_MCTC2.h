@@ -1,7 +1,7 @@
 #pragma once
 // TfrmMan_CTC2: creates or edits one account of the chart ("Catalogo de Cuentas").
 
-#include "MaintenanceWindows.h"
+#include "common/MaintenanceWindows.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "CON_MDCTA.h"
+#include "accounting/CON_MDCTA.h"
 
-#include "CON_MEN.h"
-#include "DAT_CON.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>

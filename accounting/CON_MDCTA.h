@@ -5,7 +5,7 @@
 // DRO_CTA, which the entry editor put in insert or edit state; closing it
 // cancels what was not accepted.
 
-#include "MaintenanceWindows.h"
+#include "common/MaintenanceWindows.h"
 #include "data/Dataset.h"
 
 #include <QToolButton>

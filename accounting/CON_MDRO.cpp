@@ -1,11 +1,11 @@
-#include "CON_MDRO.h"
+#include "accounting/CON_MDRO.h"
 
-#include "CON_BDRO.h"
-#include "CON_MDRO2.h"
-#include "CON_MEN.h"
-#include "DAT_CON.h"
-#include "InterDatCom.h"
-#include "ValidGen.h"
+#include "accounting/CON_BDRO.h"
+#include "accounting/CON_MDRO2.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "posting/InterDatCom.h"
+#include "accounting/ValidGen.h"
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
 

@@ -4,7 +4,7 @@
 // made by documents (SIS_DRO 1) are neither edited nor deleted here, nor is
 // any entry dated inside an enabled lock period.
 
-#include "MaintenanceWindows.h"
+#include "common/MaintenanceWindows.h"
 #include "data/Dataset.h"
 #include "report/ReportEngine.h"
 

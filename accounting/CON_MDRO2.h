@@ -9,8 +9,8 @@
 // saves header, lines and mirror copy in one transaction; closing without
 // saving leaves the stored entry and its twin as they were.
 
-#include "DocumentLines.h"
-#include "MaintenanceWindows.h"
+#include "common/DocumentLines.h"
+#include "common/MaintenanceWindows.h"
 #include "data/Money.h"
 
 #include <QToolButton>

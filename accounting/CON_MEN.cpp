@@ -1,10 +1,10 @@
-#include "CON_MEN.h"
+#include "accounting/CON_MEN.h"
 
-#include "CON_MCTC.h"
-#include "CON_MDRO.h"
-#include "CON_MDRO2.h"
-#include "CON_MPMT.h"
-#include "DAT_CON.h"
+#include "accounting/CON_MCTC.h"
+#include "accounting/CON_MDRO.h"
+#include "accounting/CON_MDRO2.h"
+#include "accounting/CON_MPMT.h"
+#include "accounting/DAT_CON.h"
 #include "ui/Dialogs.h"
 
 #include <QMenu>

@@ -2,7 +2,7 @@
 // TfrmMen_Con: the accounting program's main window: its menu tree, the rights
 // that govern it, and the windows each item opens.
 
-#include "MainForm.h"
+#include "common/MainForm.h"
 
 class TCon_Dat;
 class QMenu;

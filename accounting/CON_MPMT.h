@@ -6,7 +6,7 @@
 // posts them together, each with a fresh change stamp, in this database only;
 // closing otherwise cancels both.
 
-#include "MaintenanceWindows.h"
+#include "common/MaintenanceWindows.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "CON_MPMT2.h"
+#include "accounting/CON_MPMT2.h"
 
-#include "AccountPicker.h"
-#include "CON_MEN.h"
-#include "CON_MPMT.h"
-#include "DAT_CON.h"
+#include "accounting/AccountPicker.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/CON_MPMT.h"
+#include "accounting/DAT_CON.h"
 #include "data/Dataset.h"
 
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 // post; "&Cancelar" (or closing the window) drops the changes made since this
 // window opened.
 
-#include "MaintenanceWindows.h"
+#include "common/MaintenanceWindows.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "DAT_CON.h"
+#include "accounting/DAT_CON.h"
 
-#include "INC_SIS.h"
-#include "SIS_SMOD.h"
+#include "common/INC_SIS.h"
+#include "common/SIS_SMOD.h"
 
 using tallora::data::Dataset;
 using tallora::data::TableOptions;

@@ -3,7 +3,7 @@
 // every accounting window; posting or deleting a row sets the change flags of
 // the tables the dataset stands for.
 
-#include "DataModule.h"
+#include "common/DataModule.h"
 #include "data/Dataset.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ValidGen.h"
+#include "accounting/ValidGen.h"
 
 int IsDateLocked(tallora::data::Connection& connection, const QDate& date) {
     if (!date.isValid())

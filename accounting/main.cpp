@@ -1,6 +1,6 @@
-#include "CON_MEN.h"
-#include "DAT_CON.h"
-#include "Program.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "common/Program.h"
 
 int main(int argc, char** argv) {
     return RunProgram<TfrmMen_Con, TCon_Dat>(argc, argv, QStringLiteral("Contabilidad"));

@@ -2,7 +2,7 @@
 // through every row, jumping to the end, locating, and posting inserts.
 // Run: <build>/bench/dataset_bench (needs the test server; scripts/bench does it).
 
-#include "TestInstallation.h"
+#include "testing/TestInstallation.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 

@@ -6,12 +6,12 @@
 // set) and saves it again. items_per_second is entries per second.
 // Run: <build>/bench/journal_bench (needs the test server; scripts/bench does it).
 
-#include "CON_MDRO2.h"
-#include "CON_MEN.h"
-#include "DAT_CON.h"
-#include "INC_SIS.h"
-#include "Program.h"
-#include "TestInstallation.h"
+#include "accounting/CON_MDRO2.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "common/INC_SIS.h"
+#include "common/Program.h"
+#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"

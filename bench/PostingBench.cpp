@@ -4,9 +4,9 @@
 // transaction. items_per_second is documents per second.
 // Run: <build>/bench/posting_bench (needs the test server; scripts/bench does it).
 
-#include "InterDatCom.h"
-#include "Posting.h"
-#include "TestInstallation.h"
+#include "posting/InterDatCom.h"
+#include "posting/Posting.h"
+#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Transaction.h"

@@ -1,6 +1,6 @@
-#include "DocumentLines.h"
+#include "common/DocumentLines.h"
 
-#include "SIS_TMP.h"
+#include "common/SIS_TMP.h"
 #include "data/DataError.h"
 
 #include <QRegularExpression>

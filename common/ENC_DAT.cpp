@@ -1,4 +1,4 @@
-#include "ENC_DAT.h"
+#include "common/ENC_DAT.h"
 
 #include "data/DataError.h"
 

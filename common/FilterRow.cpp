@@ -1,4 +1,4 @@
-#include "FilterRow.h"
+#include "common/FilterRow.h"
 
 using tallora::data::Connection;
 using tallora::data::Dataset;

@@ -1,7 +1,7 @@
-#include "INC_SEG.h"
+#include "common/INC_SEG.h"
 
-#include "ENC_DAT.h"
-#include "Program.h"
+#include "common/ENC_DAT.h"
+#include "common/Program.h"
 #include "data/Command.h"
 #include "ui/Dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "INC_SIS.h"
+#include "common/INC_SIS.h"
 
 #include "ui/Geometry.h"
 

@@ -1,4 +1,4 @@
-#include "MSJ_BMSJ.h"
+#include "common/MSJ_BMSJ.h"
 
 TfrmBus_MSJ::TfrmBus_MSJ(TMessageList& outbox, QWidget* parent) : TMessageSearch(outbox, parent) {
     setObjectName(QStringLiteral("frmBus_MSJ"));

@@ -2,7 +2,7 @@
 // TfrmBus_MSJ: "Buscar - Mensaje" on the outbox: any message the user sent,
 // deleted from the outbox or not, by id or by subject.
 
-#include "MSJ_Base.h"
+#include "common/MSJ_Base.h"
 
 class TfrmBus_MSJ : public TMessageSearch {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "MSJ_BMSJ2.h"
+#include "common/MSJ_BMSJ2.h"
 
 TfrmBus_MSJ2::TfrmBus_MSJ2(TMessageList& inbox, QWidget* parent) : TMessageSearch(inbox, parent) {
     setObjectName(QStringLiteral("frmBus_MSJ2"));

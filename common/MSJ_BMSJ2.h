@@ -2,7 +2,7 @@
 // TfrmBus_MSJ2: "Buscar - Mensaje" on the inbox: the messages the user
 // received and has not deleted, by id or by subject.
 
-#include "MSJ_Base.h"
+#include "common/MSJ_Base.h"
 
 class TfrmBus_MSJ2 : public TMessageSearch {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "MSJ_Base.h"
+#include "common/MSJ_Base.h"
 
 #include "ui/Application.h"
 

@@ -7,7 +7,7 @@
 //   q.bind(ContainsPattern(txtAsunto->text()));     // "... AST_MSJ LIKE ? ESCAPE '!'"
 //   ShowOver(this, editor);                          // in this window's MDI area, centred on it
 
-#include "MaintenanceWindows.h" // NewChangeStamp
+#include "common/MaintenanceWindows.h" // NewChangeStamp
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "ui/ChildWindow.h"

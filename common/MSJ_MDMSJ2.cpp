@@ -1,6 +1,6 @@
-#include "MSJ_MDMSJ2.h"
+#include "common/MSJ_MDMSJ2.h"
 
-#include "MSJ_MMSJ2.h"
+#include "common/MSJ_MMSJ2.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "MSJ_MMSJ.h"
+#include "common/MSJ_MMSJ.h"
 
-#include "MSJ_BMSJ.h"
-#include "MSJ_MMSJ2.h"
+#include "common/MSJ_BMSJ.h"
+#include "common/MSJ_MMSJ2.h"
 #include "data/Formats.h"
 #include "ui/Dialogs.h"
 

@@ -4,7 +4,7 @@
 // compose window; "E&liminar" takes it out of the outbox only (the recipients
 // keep it).
 
-#include "MSJ_Base.h"
+#include "common/MSJ_Base.h"
 
 class QAction;
 

@@ -1,8 +1,8 @@
-#include "MSJ_MMSJ2.h"
+#include "common/MSJ_MMSJ2.h"
 
-#include "MSJ_MDMSJ2.h"
-#include "SIS_SMOD.h"
-#include "SIS_TMP.h"
+#include "common/MSJ_MDMSJ2.h"
+#include "common/SIS_SMOD.h"
+#include "common/SIS_TMP.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
 #include "ui/Application.h"

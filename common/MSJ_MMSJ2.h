@@ -12,7 +12,7 @@
 //   f->inicio1();
 //   ShowOver(mainWindow, f);
 
-#include "MSJ_Base.h"
+#include "common/MSJ_Base.h"
 
 class QAction;
 class QLineEdit;

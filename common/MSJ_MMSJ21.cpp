@@ -1,7 +1,7 @@
-#include "MSJ_MMSJ21.h"
+#include "common/MSJ_MMSJ21.h"
 
-#include "MSJ_BMSJ2.h"
-#include "MSJ_MMSJ22.h"
+#include "common/MSJ_BMSJ2.h"
+#include "common/MSJ_MMSJ22.h"
 #include "data/Formats.h"
 #include "ui/Dialogs.h"
 

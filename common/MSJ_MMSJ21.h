@@ -4,7 +4,7 @@
 // "&Leer" shows the message and marks it read, "&Borrar" deletes it from this
 // inbox only.
 
-#include "MSJ_Base.h"
+#include "common/MSJ_Base.h"
 
 class TfrmMan_MSJ22;
 

@@ -1,4 +1,4 @@
-#include "MSJ_MMSJ22.h"
+#include "common/MSJ_MMSJ22.h"
 
 #include "data/Formats.h"
 

@@ -16,8 +16,8 @@
 //       Mantenimientos1->setEnabled(u.right("CDMT_EST")); }
 //   };
 
-#include "INC_SEG.h"
-#include "ProgramInfo.h"
+#include "common/INC_SEG.h"
+#include "common/ProgramInfo.h"
 #include "ui/MainWindow.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "MaintenanceWindows.h"
+#include "common/MaintenanceWindows.h"
 
 #include "data/Dataset.h"
 

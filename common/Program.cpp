@@ -1,4 +1,4 @@
-#include "Program.h"
+#include "common/Program.h"
 
 #include <QCoreApplication>
 

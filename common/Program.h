@@ -9,7 +9,7 @@
 // dialog), the main window, the splash and the data module, whose creation
 // runs the start-up sequence, then runs the event loop.
 
-#include "INC_SIS.h"
+#include "common/INC_SIS.h"
 #include "ui/Application.h"
 
 #include <QString>

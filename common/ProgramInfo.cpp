@@ -1,4 +1,4 @@
-#include "ProgramInfo.h"
+#include "common/ProgramInfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SIS_SMOD.h"
+#include "common/SIS_SMOD.h"
 
 #include "data/Command.h"
 #include "data/DataError.h"

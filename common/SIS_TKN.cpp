@@ -1,4 +1,4 @@
-#include "SIS_TKN.h"
+#include "common/SIS_TKN.h"
 
 #include "data/Command.h"
 #include "data/DataError.h"

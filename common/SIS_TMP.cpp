@@ -1,4 +1,4 @@
-#include "SIS_TMP.h"
+#include "common/SIS_TMP.h"
 
 #include "data/Command.h"
 

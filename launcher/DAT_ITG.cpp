@@ -1,6 +1,6 @@
-#include "DAT_ITG.h"
+#include "launcher/DAT_ITG.h"
 
-#include "INC_SIS.h"
+#include "common/INC_SIS.h"
 
 TITG_Dat::TITG_Dat(TfrmMen& main, TfrmInc_SIS& splash, QStringList arguments)
     : TDataModule(main, splash, std::move(arguments)) {}

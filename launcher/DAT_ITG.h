@@ -3,7 +3,7 @@
 // tables of its own: its start-up steps the splash ten times where the module
 // programs open their tables.
 
-#include "DataModule.h"
+#include "common/DataModule.h"
 
 class TITG_Dat : public TDataModule {
 public:

@@ -1,6 +1,6 @@
-#include "ITG_MEN.h"
+#include "launcher/ITG_MEN.h"
 
-#include "SIS_TKN.h"
+#include "common/SIS_TKN.h"
 #include "shell/Shell.h"
 #include "ui/Dialogs.h"
 #include "ui/Geometry.h"

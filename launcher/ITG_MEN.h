@@ -7,7 +7,7 @@
 // environment (HandOverVariable), so the module opens the session without
 // asking again.
 
-#include "MainForm.h"
+#include "common/MainForm.h"
 
 #include <QList>
 

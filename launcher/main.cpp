@@ -1,8 +1,8 @@
 // INTEGRADOR: the launcher of the suite.
 
-#include "DAT_ITG.h"
-#include "ITG_MEN.h"
-#include "Program.h"
+#include "launcher/DAT_ITG.h"
+#include "launcher/ITG_MEN.h"
+#include "common/Program.h"
 
 int main(int argc, char** argv) {
     return RunProgram<TfrmMen_ITG, TITG_Dat>(argc, argv, QStringLiteral("Integrador"));

@@ -1,4 +1,4 @@
-#include "InterDatCom.h"
+#include "posting/InterDatCom.h"
 
 #include "data/Command.h"
 #include "data/DataError.h"

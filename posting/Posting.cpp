@@ -1,6 +1,6 @@
-#include "Posting.h"
+#include "posting/Posting.h"
 
-#include "SIS_FUN.h"
+#include "posting/SIS_FUN.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 

@@ -1,6 +1,6 @@
-#include "SIS_FUN.h"
+#include "posting/SIS_FUN.h"
 
-#include "SIS_SMOD.h"
+#include "common/SIS_SMOD.h"
 
 using tallora::data::Connection;
 

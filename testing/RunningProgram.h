@@ -8,9 +8,9 @@
 //   a.login("ADMIN", TestInstallation::AdminPassword);
 //   a->Parametros1Click();
 
-#include "INC_SEG.h"
-#include "INC_SIS.h"
-#include "TestInstallation.h"
+#include "common/INC_SEG.h"
+#include "common/INC_SIS.h"
+#include "testing/TestInstallation.h"
 
 #include <QLineEdit>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 // The accounting program as a test starts it (see RunningProgram.h).
 
-#include "CON_MEN.h"
-#include "DAT_CON.h"
-#include "RunningProgram.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "testing/RunningProgram.h"
 
 using AccountingProgram = tallora::testing::RunningProgram<TfrmMen_Con, TCon_Dat>;
 

@@ -2,13 +2,13 @@
 // account pickers, the rate limits, the documents folder, and that both rows
 // are saved together or left as stored.
 
-#include "AccountPicker.h"
-#include "AccountingProgram.h"
-#include "CON_MCTC2.h"
-#include "CON_MPMT.h"
-#include "CON_MPMT2.h"
-#include "ENC_DAT.h"
-#include "Program.h"
+#include "accounting/AccountPicker.h"
+#include "accounting/tests/AccountingProgram.h"
+#include "accounting/CON_MCTC2.h"
+#include "accounting/CON_MPMT.h"
+#include "accounting/CON_MPMT2.h"
+#include "common/ENC_DAT.h"
+#include "common/Program.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "shell/Shell.h"

@@ -1,4 +1,4 @@
-#include "GEN_CDRO.h"
+#include "accounting/view/GEN_CDRO.h"
 
 #include "data/Command.h"
 #include "data/DataError.h"

@@ -1,5 +1,5 @@
-#include "FilterRow.h"
-#include "TestInstallation.h"
+#include "common/FilterRow.h"
+#include "testing/TestInstallation.h"
 #include "ui/DataControls.h"
 
 #include <gtest/gtest.h>

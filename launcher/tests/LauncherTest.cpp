@@ -1,14 +1,14 @@
 // The launcher: its window, its session, the module buttons and the start of
 // a module program with the hand-over token.
 
-#include "DAT_ITG.h"
-#include "ENC_DAT.h"
-#include "INC_SEG.h"
-#include "INC_SIS.h"
-#include "ITG_MEN.h"
-#include "Program.h"
-#include "SIS_TKN.h"
-#include "TestInstallation.h"
+#include "launcher/DAT_ITG.h"
+#include "common/ENC_DAT.h"
+#include "common/INC_SEG.h"
+#include "common/INC_SIS.h"
+#include "launcher/ITG_MEN.h"
+#include "common/Program.h"
+#include "common/SIS_TKN.h"
+#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "ui/MainWindow.h"

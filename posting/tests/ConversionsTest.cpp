@@ -1,6 +1,6 @@
-#include "SIS_FUN.h"
-#include "SIS_SMOD.h"
-#include "TestInstallation.h"
+#include "posting/SIS_FUN.h"
+#include "common/SIS_SMOD.h"
+#include "testing/TestInstallation.h"
 #include "data/DataError.h"
 
 #include <QRegularExpression>

@@ -2,9 +2,9 @@
 // the same key or the twin's, foreign keys turned into twin keys, the EBD_PMT /
 // CGM_PMT gate, deletes, lookups, and saves that fail half way.
 
-#include "InterDatCom.h"
-#include "Posting.h"
-#include "TwoDatabases.h"
+#include "posting/InterDatCom.h"
+#include "posting/Posting.h"
+#include "posting/tests/TwoDatabases.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
 

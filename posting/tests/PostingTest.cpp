@@ -1,8 +1,8 @@
 // Journal entries, journal lines with an exchange rate, and the bank and
 // petty-cash ledger rows of a document, in the main and the mirror database.
 
-#include "Posting.h"
-#include "TwoDatabases.h"
+#include "posting/Posting.h"
+#include "posting/tests/TwoDatabases.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
 

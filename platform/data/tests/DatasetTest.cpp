@@ -1,5 +1,5 @@
 #include "data/Dataset.h"
-#include "TestInstallation.h"
+#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/DatasetModel.h"

@@ -1,4 +1,4 @@
-#include "TestInstallation.h"
+#include "testing/TestInstallation.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "report/ReportEngine.h"

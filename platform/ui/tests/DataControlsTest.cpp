@@ -4,7 +4,7 @@
 
 #include "ui/DataControls.h"
 #include "Printing.h"
-#include "TestInstallation.h"
+#include "testing/TestInstallation.h"
 #include "data/Dataset.h"
 #include "ui/ChildWindow.h"
 #include "ui/ScriptedDialogs.h"

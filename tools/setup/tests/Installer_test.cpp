@@ -1,6 +1,6 @@
 #include "tools/setup/Installer.h"
 
-#include "ENC_DAT.h"
+#include "common/ENC_DAT.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
 #include "data/Connection.h"

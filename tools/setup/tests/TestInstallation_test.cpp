@@ -2,7 +2,7 @@
 
 #include "testing/TestInstallation.h"
 
-#include "ENC_DAT.h"
+#include "common/ENC_DAT.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
 #include "data/DataError.h"
