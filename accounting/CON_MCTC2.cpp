@@ -2,7 +2,7 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "posting/InterDatCom.h"
+#include "accounting/JournalMirror.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
@@ -273,37 +273,23 @@ void TfrmMan_CTC2::cmdAceptarClick() {
     }
     const data::DatasetState state = ctc.state();
     data::Connection& db = main_.connection();
-    try {
+    {
+        // The account, its descendants and their twins: one unit of work. A
+        // failure undoes it and leaves the form as typed, on the same row.
         data::Transaction tx(db);
         ctc.setValue("IDO_CTC", *sortKey);
-        ctc.setValue("COD_EDM", NewChangeStamp(ctc.field("COD_EDM").asInt()));
         ctc.post();
         const int id = ctc.field("ID_CTC").asInt();
         QList<int> changed;
         if (state == data::DatasetState::Edit)
             updateDescendants(id, ctc.field("NIV_CTC").asInt(), ctc.field("CSE_CTC").asInt(),
                               changed);
-
-        const std::vector<TCampos> superior{{"CTS_CTC", "DAT_CTC", "DAT_CTC2", "ID_CTC"}};
-        auto mirror = [&](int account, data::DatasetState accountState) {
-            return MirrorDocument(db, main_.SIS_BD1, main_.SIS_BD2, "DAT_CTC", "", account,
-                                  "ID_CTC", "", superior, MirrorMode::Header, accountState, false);
-        };
-        ctc.edit();
-        ctc.setValue("IDC_DOC", mirror(id, state));
-        ctc.setValue("COD_EDM", NewChangeStamp(ctc.field("COD_EDM").asInt()));
-        ctc.post();
+        MirrorSave(db, AccountMirror, id, state);
         for (int account : changed)
-            mirror(account, data::DatasetState::Edit);
+            MirrorSave(db, AccountMirror, account, data::DatasetState::Edit);
         tx.commit();
         ctc.requery();
         ctc.locate("ID_CTC", id);
-    } catch (...) {
-        // The dataset posted inside a transaction that was undone: read it again.
-        if (ctc.isEditing())
-            ctc.cancel();
-        ctc.requery();
-        throw;
     }
     main_.data().CNS_CTC->requery();
     main_.data().CNS2_CTC->requery();

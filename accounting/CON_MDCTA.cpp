@@ -110,7 +110,6 @@ void TfrmMan_DCTC::cmdAceptarClick() {
     }
     line.setValue("DR_CTA", debit);
     line.setValue("CR_CTA", credit);
-    line.setValue("COD_EDM", NewChangeStamp(line.field("COD_EDM").asInt()));
     line.post();
     close();
 }

@@ -4,9 +4,8 @@
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "posting/InterDatCom.h"
+#include "accounting/JournalMirror.h"
 #include "accounting/ValidGen.h"
-#include "data/Transaction.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 
@@ -40,8 +39,7 @@ QToolButton* speedButton(const QString& hint) {
 } // namespace
 
 TfrmMan_DRO2::TfrmMan_DRO2(TfrmMen_Con& main, QWidget* parent)
-    : EditWindow(*main.data().DAT_DRO, parent), main_(main),
-      lines_(main.connection(), "DRO_CTA", "COD_DRO") {
+    : DocumentEditor(*main.data().DAT_DRO, QStringLiteral("ID_DRO"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_DRO2"));
     setWindowTitle(QStringLiteral("Entrada - Diario"));
     setFixedClientSize(640, 410);
@@ -99,10 +97,9 @@ TfrmMan_DRO2::TfrmMan_DRO2(TfrmMen_Con& main, QWidget* parent)
 
     // FormCreate: a stored entry's lines are copied under the temporary key,
     // so nothing stored changes before "&Aceptar".
-    const bool stored = dro.state() == data::DatasetState::Edit;
-    DTA_COD = lines_.open(stored ? dro.field("ID_DRO").asInt() : 0);
-    data.DRO_CTA->setFilter(lines_.filter(), lines_.filterParams());
-    totales();
+    addLineSet(*data.DRO_CTA, QStringLiteral("DRO_CTA"), QStringLiteral("COD_DRO"));
+    openDocument();
+    DTA_COD = temporaryKey();
 
     // One journal editor at a time, and no list moving off the entry meanwhile.
     disableWhileOpen(main.Diario1);
@@ -121,33 +118,28 @@ void TfrmMan_DRO2::holdWhileEditing(TfrmMen_Con& main, QWidget* window) {
 void TfrmMan_DRO2::totales() {
     if (!dataset().isEditing())
         return;
-    if (lines_.count() == 0) {
+    if (lineSet().count() == 0) {
         debit_ = credit_ = data::Money();
         for (QLineEdit* box : {txtTotDebito, txtTotCredito, txtBalance})
             box->setText(QStringLiteral("0.00"));
         return;
     }
-    debit_ = lines_.sumOf(QStringLiteral("DR_CTA"));
-    credit_ = lines_.sumOf(QStringLiteral("CR_CTA"));
+    debit_ = lineSet().sumOf(QStringLiteral("DR_CTA"));
+    credit_ = lineSet().sumOf(QStringLiteral("CR_CTA"));
     txtTotDebito->setText(debit_.format());
     txtTotCredito->setText(credit_.format());
     txtBalance->setText((credit_ - debit_).format());
 }
 
 void TfrmMan_DRO2::openLine(const QString& caption) {
-    data::Dataset& lines = *main_.data().DRO_CTA;
     auto* dialog = new TfrmMan_DCTC(main_);
     dialog->setWindowTitle(caption);
-    // Closing it cancels a line left unposted and gives the editor back.
-    dialog->setOpener(this, &lines);
-    connect(dialog, &ui::ChildWindow::closed, this, &TfrmMan_DRO2::totales);
-    main_.showChild(dialog);
+    showLineDialog(dialog, *main_.data().DRO_CTA);
 }
 
 void TfrmMan_DRO2::cmdAnadirClick() {
     data::Dataset& lines = *main_.data().DRO_CTA;
-    lines.append();
-    lines.setValue("COD_DRO", DTA_COD);
+    startNewLine(lines);
     lines.setValue("COD_CTC", 0);
     lines.setValue("DR_CTA", data::Money());
     lines.setValue("CR_CTA", data::Money());
@@ -155,119 +147,60 @@ void TfrmMan_DRO2::cmdAnadirClick() {
 }
 
 void TfrmMan_DRO2::cmdModificarClick() {
-    data::Dataset& lines = *main_.data().DRO_CTA;
-    if (lines.isEmpty()) {
-        ui::error(QStringLiteral("No hay cuentaa para MODIFICAR"), this);
-        return;
-    }
-    lines.edit();
-    openLine(QStringLiteral("Cuentas - Modificar"));
+    if (startLineEdit(*main_.data().DRO_CTA, QStringLiteral("No hay cuentaa para MODIFICAR")))
+        openLine(QStringLiteral("Cuentas - Modificar"));
 }
 
 void TfrmMan_DRO2::cmdRemoverClick() {
-    data::Dataset& lines = *main_.data().DRO_CTA;
-    if (lines.isEmpty()) {
-        ui::error(QStringLiteral("No hay cuentaa para REMOVER"), this);
-        return;
-    }
-    lines.remove();
-    totales();
+    removeLine(*main_.data().DRO_CTA, QStringLiteral("No hay cuentaa para REMOVER"));
 }
 
-void TfrmMan_DRO2::cmdAceptarClick() {
+bool TfrmMan_DRO2::checkDocument() {
     data::Dataset& dro = dataset();
-    if (!dro.isEditing())
-        return;
-    data::Connection& db = main_.connection();
     const QDate date = dro.field("FCH_DRO").asDate();
     if (!date.isValid()) {
         ui::error(QStringLiteral("Tiene que especificar la Fecha"), this);
-        return;
+        return false;
     }
-    if (IsDateLocked(db, date) == 1) {
+    if (IsDateLocked(main_.connection(), date) == 1) {
         ui::error(QStringLiteral("No puede Guardar esta Entrada de Diario en un Periodo Bloqueado"),
                   this);
-        return;
+        return false;
     }
     totales();
-    if (lines_.count() == 0) {
+    if (lineSet().count() == 0) {
         ui::error(QStringLiteral("No se han seleccionado Cuentas para Registrar"), this);
-        return;
+        return false;
     }
     // Lines hold whole cents, so the totals must be equal to the cent.
     if (debit_ != credit_) {
         ui::error(QStringLiteral("Las cuentas no estan balanceadas"), this);
-        return;
+        return false;
     }
     if (dro.field("DTA_DRO").asString().trimmed().isEmpty()) {
         ui::error(QStringLiteral("No se ha detallado la operacion"), this);
-        return;
+        return false;
     }
-
-    const data::DatasetState state = dro.state();
-    const bool isNew = state == data::DatasetState::Insert;
-    const int storedId = isNew ? 0 : dro.field("ID_DRO").asInt();
-    const QVariantList typed{dro.value("FCH_DRO"), dro.value("REF_DRO"), dro.value("DTA_DRO"),
-                             dro.value("SIS_DRO")};
-    int id = 0;
-    try {
-        // Header, lines and their twins: one unit of work.
-        data::Transaction tx(db);
-        // An edited entry keeps its link: with the mirror off it must not lose its twin.
-        if (isNew)
-            dro.setValue("IDC_DOC", 0);
-        dro.setValue("COD_EDM", NewChangeStamp(dro.field("COD_EDM").asInt()));
-        dro.post();
-        id = dro.field("ID_DRO").asInt();
-        lines_.save(id);
-        const int twin = MirrorDocument(db, main_.SIS_BD1, main_.SIS_BD2, QStringLiteral("DAT_DRO"),
-                                        QString(), id, QStringLiteral("ID_DRO"), QString(), {},
-                                        MirrorMode::Header, state, false);
-        dro.edit();
-        dro.setValue("IDC_DOC", twin);
-        dro.setValue("COD_EDM", NewChangeStamp(dro.field("COD_EDM").asInt()));
-        dro.post();
-        MirrorDocument(db, main_.SIS_BD1, main_.SIS_BD2, QStringLiteral("DAT_DRO"),
-                       QStringLiteral("DRO_CTA"), id, QStringLiteral("ID_DRO"),
-                       QStringLiteral("COD_DRO"), {{"COD_CTC", "DAT_CTC", "", "ID_CTC"}},
-                       MirrorMode::LinesUnderTwin, state, false);
-        tx.commit();
-    } catch (...) {
-        restoreAfterFailedSave(isNew, storedId, typed);
-        throw;
-    }
-    main_.data().DRO_CTA->requery();
-    if (ui::confirm(QStringLiteral("Desea imprimir esta Entrada de Diario?"), this))
-        PrintJournalEntry(main_, id, &main_);
-    close();
+    return true;
 }
 
-void TfrmMan_DRO2::restoreAfterFailedSave(bool wasNew, int id, const QVariantList& typed) {
-    data::Dataset& dro = dataset();
-    // The posts were undone with the transaction; the working set is still
-    // under the temporary key. Show the entry as it was being written.
-    ui::runReportingErrors([&] {
-        if (dro.isEditing())
-            dro.cancel();
-        dro.requery();
-        if (wasNew)
-            dro.append();
-        else if (dro.locate("ID_DRO", id))
-            dro.edit();
-        else
-            return;
-        const char* fields[] = {"FCH_DRO", "REF_DRO", "DTA_DRO", "SIS_DRO"};
-        for (int i = 0; i < 4; ++i)
-            dro.setValue(QString::fromLatin1(fields[i]), typed[i]);
-    });
+void TfrmMan_DRO2::beforeHeaderPost(data::DatasetState state) {
+    // A new entry has no twin yet; an edited one keeps its link, so that with
+    // the mirror off it does not lose its twin.
+    if (state == data::DatasetState::Insert)
+        dataset().setValue("IDC_DOC", 0);
+}
+
+void TfrmMan_DRO2::mirrorCopy(int id, data::DatasetState state) {
+    MirrorSave(main_.connection(), JournalEntryMirror, id, state);
+}
+
+void TfrmMan_DRO2::afterSave(int id) {
+    if (ui::confirm(QStringLiteral("Desea imprimir esta Entrada de Diario?"), this))
+        PrintJournalEntry(main_, id, &main_);
 }
 
 void TfrmMan_DRO2::closeEvent(QCloseEvent* event) {
-    // FormClose: the working set goes (nothing is left of it after a save),
-    // and an unsaved header is cancelled.
-    ui::runReportingErrors([&] { lines_.close(); });
-    if (dataset().isEditing())
-        dataset().cancel();
     open_ = false;
-    EditWindow::closeEvent(event);
+    DocumentEditor::closeEvent(event);
 }

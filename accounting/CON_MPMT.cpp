@@ -230,24 +230,15 @@ void TfrmMan_PMT::cmdAceptarClick() {
         ui::error(QStringLiteral("El % de ITBIS tiene que estar entre 0 y 100"), this);
         return;
     }
-    // Both rows are written or neither: a failure puts them back in edit with
+    // Both rows are written or neither: a failure leaves them in edit with
     // what the user had entered, and the form stays open.
-    const PendingChanges first(pmt);
-    const PendingChanges second(pmt2);
-    try {
-        data::Transaction tx(main_.connection());
-        for (data::Dataset* row : {&pmt, &pmt2}) {
-            if (!row->isEditing())
-                row->edit();
-            row->setValue(QStringLiteral("COD_EDM"), NewChangeStamp(row->field("COD_EDM").asInt()));
-            row->post();
-        }
-        tx.commit();
-    } catch (...) {
-        first.reapply();
-        second.reapply();
-        throw;
+    data::Transaction tx(main_.connection());
+    for (data::Dataset* row : {&pmt, &pmt2}) {
+        if (!row->isEditing())
+            row->edit();
+        row->post();
     }
+    tx.commit();
     close();
 }
 

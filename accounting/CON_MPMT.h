@@ -43,7 +43,7 @@ private:
 };
 
 // The fields assigned in a row since it was put in edit, to give them back
-// after the row was cancelled or posted in a transaction that was undone.
+// after the row was cancelled ("Cuentas Primas" dropping one visit's changes).
 class PendingChanges {
 public:
     explicit PendingChanges(tallora::data::Dataset& row);

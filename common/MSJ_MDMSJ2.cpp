@@ -56,13 +56,12 @@ void TfrmMan_DMSJ2::cmdAceptarClick() {
         return;
     }
     if (user != USR_Ant) {
-        // The message's recipients: its saved rows and those under the temporary key.
-        const int message = owner_.IDA_MSJ > 0 ? owner_.IDA_MSJ : owner_.DTA_COD;
+        // The message's recipients, as being edited: those of its working set.
         const int listed =
             owner_.Conexion
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM MSJ_DTA "
-                                       "WHERE (COD_MSJ = ? OR COD_MSJ = ?) AND COD_USR = ?"),
-                        {message, owner_.DTA_COD, user})
+                .scalar(QStringLiteral(
+                            "SELECT COUNT(*) FROM MSJ_DTA WHERE COD_MSJ = ? AND COD_USR = ?"),
+                        {owner_.DTA_COD, user})
                 .toInt();
         if (listed > 0) {
             ui::error(QStringLiteral("Este Usuario ya esta en la Lista de Destinatarios"), this);
@@ -71,8 +70,6 @@ void TfrmMan_DMSJ2::cmdAceptarClick() {
         // Another user gets the message unread, whatever the previous one did with it.
         rows.setValue(QStringLiteral("EST_MSJ"), 1);
     }
-    rows.setValue(QStringLiteral("COD_EDM"),
-                  NewChangeStamp(rows.value(QStringLiteral("COD_EDM")).toInt()));
     rows.post();
     close();
 }

@@ -2,9 +2,7 @@
 
 #include "common/MSJ_MDMSJ2.h"
 #include "common/SIS_SMOD.h"
-#include "common/SIS_TMP.h"
 #include "data/DataError.h"
-#include "data/Transaction.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 
@@ -20,8 +18,9 @@
 using namespace tallora;
 
 TfrmMan_MSJ2::TfrmMan_MSJ2(data::Connection& connection, QWidget* parent)
-    : ChildWindow(parent), Conexion(connection), DAT_USR(connection), MSJ_EST(connection),
-      DAT_MSJ(connection), MSJ_DTA(connection) {
+    // The base keeps a reference to DAT_MSJ and uses it once the form is built.
+    : DocumentEditor(DAT_MSJ, QStringLiteral("ID_MSJ"), parent), Conexion(connection),
+      DAT_USR(connection), MSJ_EST(connection), DAT_MSJ(connection), MSJ_DTA(connection) {
     setObjectName(QStringLiteral("frmMan_MSJ2"));
     setWindowTitle(QStringLiteral("Mensaje Nuevo"));
     setFixedClientSize(460, 310);
@@ -45,8 +44,6 @@ TfrmMan_MSJ2::TfrmMan_MSJ2(data::Connection& connection, QWidget* parent)
     cmdAnadir = button(QStringLiteral("Añadir"), "cmdAnadir");
     cmdModificar = button(QStringLiteral("Modificar"), "cmdModificar");
     cmdRemover = button(QStringLiteral("Remover"), "cmdRemover");
-    cmdAceptar = button(QStringLiteral("&Aceptar"), "cmdAceptar");
-    cmdCancelar = button(QStringLiteral("&Cancelar"), "cmdCancelar");
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Asunto:")), 0, 0);
@@ -65,24 +62,14 @@ TfrmMan_MSJ2::TfrmMan_MSJ2(data::Connection& connection, QWidget* parent)
     fields->addLayout(recipients, 2, 1);
     fields->setRowStretch(1, 3);
     fields->setRowStretch(2, 2);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(cmdAceptar);
-    bottom->addWidget(cmdCancelar);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(fields, 1);
-    layout->addLayout(bottom);
+    this->fields()->addRow(fields);
 
     connect(cmdAnadir, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdAnadirClick);
     connect(cmdModificar, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdModificarClick);
     connect(cmdRemover, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdRemoverClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdAceptarClick);
-    connect(cmdCancelar, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdCancelarClick);
 }
 
 void TfrmMan_MSJ2::openLists() {
-    DTA_COD = NewTemporaryKey(Conexion);
     DAT_USR.openQuery(
         QStringLiteral("SELECT ID_USR, NMR_USR FROM DAT_USR ORDER BY NMR_USR, ID_USR"));
     MSJ_EST.openTable(QStringLiteral("MSJ_EST"));
@@ -107,9 +94,10 @@ void TfrmMan_MSJ2::inicio1() {
     DAT_MSJ.setValue(QStringLiteral("AST_MSJ"), QString());
     DAT_MSJ.setValue(QStringLiteral("MSJ_MSJ"), QString());
     DAT_MSJ.setValue(QStringLiteral("EST_MSJ"), 1);
-    DAT_MSJ.setValue(QStringLiteral("COD_EDM"), 0);
-    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"),
-                      {.filter = QStringLiteral("COD_MSJ = ?"), .params = {DTA_COD}});
+    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"));
+    addLineSet(MSJ_DTA, QStringLiteral("MSJ_DTA"), QStringLiteral("COD_MSJ"));
+    openDocument();
+    DTA_COD = temporaryKey();
 }
 
 void TfrmMan_MSJ2::inicio2(TMessageList* outbox) {
@@ -120,87 +108,53 @@ void TfrmMan_MSJ2::inicio2(TMessageList* outbox) {
     if (DAT_MSJ.isEmpty())
         throw data::DataError(QStringLiteral("El mensaje %1 ya no existe").arg(IDA_MSJ));
     DAT_MSJ.edit();
-    MSJ_DTA.openTable(
-        QStringLiteral("MSJ_DTA"),
-        {.filter = QStringLiteral("COD_MSJ = ? OR COD_MSJ = ?"), .params = {IDA_MSJ, DTA_COD}});
+    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"));
+    addLineSet(MSJ_DTA, QStringLiteral("MSJ_DTA"), QStringLiteral("COD_MSJ"));
+    openDocument();
+    DTA_COD = temporaryKey();
 }
 
 void TfrmMan_MSJ2::openRecipient(bool adding) {
     auto* window = new TfrmMan_DMSJ2(*this, adding);
-    window->setOpener(this, &MSJ_DTA);
     recipientWindow = window;
-    ShowOver(this, window);
+    showLineDialog(window, MSJ_DTA);
 }
 
 void TfrmMan_MSJ2::cmdAnadirClick() {
-    MSJ_DTA.append();
-    MSJ_DTA.setValue(QStringLiteral("COD_MSJ"), DTA_COD);
+    startNewLine(MSJ_DTA);
     MSJ_DTA.setValue(QStringLiteral("COD_USR"), 0);
     MSJ_DTA.setValue(QStringLiteral("EST_MSJ"), 1);
-    MSJ_DTA.setValue(QStringLiteral("COD_EDM"), 0);
     openRecipient(true);
 }
 
 void TfrmMan_MSJ2::cmdModificarClick() {
-    if (MSJ_DTA.isEmpty()) {
-        ui::error(QStringLiteral("No hay Destinatarios para MODIFICAR"), this);
-        return;
-    }
-    MSJ_DTA.edit();
-    openRecipient(false);
+    if (startLineEdit(MSJ_DTA, QStringLiteral("No hay Destinatarios para MODIFICAR")))
+        openRecipient(false);
 }
 
 void TfrmMan_MSJ2::cmdRemoverClick() {
-    if (MSJ_DTA.isEmpty()) {
-        ui::error(QStringLiteral("No hay Destinatarios para REMOVER"), this);
-        return;
-    }
-    if (ui::confirm(
-            QStringLiteral("Esta seguro que quiere eleminar este Destinatario de la Lista?"), this))
-        MSJ_DTA.remove();
+    removeLine(MSJ_DTA, QStringLiteral("No hay Destinatarios para REMOVER"),
+               QStringLiteral("Esta seguro que quiere eleminar este Destinatario de la Lista?"));
 }
 
-void TfrmMan_MSJ2::cmdAceptarClick() {
+bool TfrmMan_MSJ2::checkDocument() {
     if (DAT_MSJ.value(QStringLiteral("AST_MSJ")).toString().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Tiene que especificar un Asunto"), this);
-        return;
+        return false;
     }
     if (DAT_MSJ.value(QStringLiteral("MSJ_MSJ")).toString().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Tiene que escribir un Mensaje"), this);
-        return;
+        return false;
     }
     if (MSJ_DTA.isEmpty()) {
         ui::error(QStringLiteral("Tiene que especificar un Destinatario"), this);
-        return;
+        return false;
     }
-    // The message and its recipients' new key are written together or not at all.
-    data::Transaction tx(Conexion);
-    DAT_MSJ.edit();
-    DAT_MSJ.setValue(QStringLiteral("COD_EDM"),
-                     NewChangeStamp(DAT_MSJ.value(QStringLiteral("COD_EDM")).toInt()));
-    DAT_MSJ.post();
-    const int id = DAT_MSJ.value(QStringLiteral("ID_MSJ")).toInt();
-    Conexion.exec(QStringLiteral("UPDATE MSJ_DTA SET COD_MSJ = ? WHERE COD_MSJ = ?"),
-                  {id, DTA_COD});
-    tx.commit();
-    IDA_MSJ = id;
-    saved_ = true;
-    if (outbox_)
-        outbox_->DAT_MSJ.requery();
-    close();
+    return true;
 }
 
-void TfrmMan_MSJ2::closeEvent(QCloseEvent* event) {
-    CloseIfOpen(recipientWindow);
-    if (!saved_) {
-        // Runs while the window goes: a failure is shown, the window still closes.
-        ui::runReportingErrors([this] {
-            if (MSJ_DTA.isEditing())
-                MSJ_DTA.cancel();
-            if (DTA_COD != 0)
-                Conexion.exec(QStringLiteral("DELETE FROM MSJ_DTA WHERE COD_MSJ = ?"), {DTA_COD});
-            DAT_MSJ.cancel();
-        });
-    }
-    ChildWindow::closeEvent(event);
+void TfrmMan_MSJ2::afterSave(int id) {
+    IDA_MSJ = id;
+    if (outbox_)
+        outbox_->DAT_MSJ.requery();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // TfrmMan_MSJ2: writes a new message ("Mensaje Nuevo") or edits a sent one
-// ("Mensajes - Edicion", from the outbox). The recipients are posted at once
-// under the temporary key DTA_COD; saving posts the message and re-keys them
-// to it in one transaction, closing unsaved deletes them.
+// ("Mensajes - Edicion", from the outbox). A DocumentEditor: the recipients
+// are its lines, a working set under the temporary key DTA_COD; saving posts
+// the message and moves them under it in one transaction, closing unsaved
+// leaves the stored message and its recipients as they were.
 //
 //   auto* f = new TfrmMan_MSJ2(db);
 //   f->setOpenedBy(NuevoMensaje1);
@@ -12,13 +13,14 @@
 //   f->inicio1();
 //   ShowOver(mainWindow, f);
 
+#include "common/DocumentEditor.h"
 #include "common/MSJ_Base.h"
 
 class QAction;
 class QLineEdit;
 class TfrmMan_DMSJ2;
 
-class TfrmMan_MSJ2 : public tallora::ui::ChildWindow {
+class TfrmMan_MSJ2 : public DocumentEditor {
     Q_OBJECT
 public:
     explicit TfrmMan_MSJ2(tallora::data::Connection& connection, QWidget* parent = nullptr);
@@ -42,8 +44,6 @@ public:
     QPushButton* cmdAnadir;
     QPushButton* cmdModificar;
     QPushButton* cmdRemover;
-    QPushButton* cmdAceptar;
-    QPushButton* cmdCancelar;
 
     // A new message of IDU_Act.
     void inicio1();
@@ -54,20 +54,17 @@ public:
     void cmdAnadirClick();
     void cmdModificarClick();
     void cmdRemoverClick();
-    void cmdAceptarClick();
-    void cmdCancelarClick() { close(); }
 
     // The recipient window while it is open.
     QPointer<TfrmMan_DMSJ2> recipientWindow;
-    bool saved() const { return saved_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override; // FormClose
+    bool checkDocument() override;
+    void afterSave(int id) override;
 
 private:
     void openLists();
     void openRecipient(bool adding);
 
     QPointer<TMessageList> outbox_;
-    bool saved_ = false;
 };

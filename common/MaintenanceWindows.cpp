@@ -13,8 +13,6 @@
 
 using namespace tallora;
 
-namespace {
-
 QMdiArea* mdiAreaOf(QWidget* window) {
     for (QWidget* w = window; w; w = w->parentWidget())
         if (auto* area = qobject_cast<QMdiArea*>(w))
@@ -27,8 +25,6 @@ void showBeside(QWidget* window, ui::ChildWindow* child) {
         area->addSubWindow(child);
     child->show();
 }
-
-} // namespace
 
 ListWindow::ListWindow(const QString& caption, data::Dataset& dataset,
                        const QList<data::GridColumn>& columns, QWidget* parent)

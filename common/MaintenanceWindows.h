@@ -20,7 +20,13 @@
 #include <functional>
 
 class QHBoxLayout;
+class QMdiArea;
 class QMenu;
+
+// The MDI area `window` sits in (none for a top-level window).
+QMdiArea* mdiAreaOf(QWidget* window);
+// Shows `child` in the MDI area of `window`.
+void showBeside(QWidget* window, tallora::ui::ChildWindow* child);
 
 class ListWindow : public tallora::ui::ChildWindow {
     Q_OBJECT

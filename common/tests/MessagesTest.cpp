@@ -15,9 +15,9 @@
 #include "common/MSJ_MMSJ22.h"
 #include "common/MainForm.h"
 #include "common/Program.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/Formats.h"
+#include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
@@ -276,13 +276,17 @@ TEST_F(Messages, EditingASentMessageKeepsOrResetsRecipientStates) {
     EXPECT_FALSE(outbox->isEnabled());
     ASSERT_TRUE(f->MSJ_DTA.locate("COD_USR", luis));
 
+    // The recipients are edited in a working set; the stored ones wait for "&Aceptar".
+    const QStringList stored{QString("%1:2").arg(luis), QString("%1:3").arg(beto)};
+    EXPECT_EQ(recipients(f->DTA_COD), stored);
+
     // The same user again is no duplicate, and the row keeps its state.
     f->cmdModificarClick();
     EXPECT_EQ(f->recipientWindow->windowTitle(), "Destinatarios - Modificar");
     choose(*f->recipientWindow, luis);
     f->recipientWindow->cmdAceptarClick();
     processDeletes();
-    EXPECT_EQ(recipients(id), QStringList({QString("%1:2").arg(luis), QString("%1:3").arg(beto)}));
+    EXPECT_EQ(recipients(f->DTA_COD), stored);
 
     // Another user already listed is refused; a new one gets the message unread.
     ASSERT_TRUE(f->MSJ_DTA.locate("COD_USR", luis));
@@ -293,7 +297,9 @@ TEST_F(Messages, EditingASentMessageKeepsOrResetsRecipientStates) {
     choose(*f->recipientWindow, carla);
     f->recipientWindow->cmdAceptarClick();
     processDeletes();
-    EXPECT_EQ(recipients(id), QStringList({QString("%1:3").arg(beto), QString("%1:1").arg(carla)}));
+    EXPECT_EQ(recipients(f->DTA_COD),
+              QStringList({QString("%1:3").arg(beto), QString("%1:1").arg(carla)}));
+    EXPECT_EQ(recipients(id), stored);
 
     f->cmdAnadirClick();
     choose(*f->recipientWindow, dario);
@@ -302,24 +308,27 @@ TEST_F(Messages, EditingASentMessageKeepsOrResetsRecipientStates) {
     f->DAT_MSJ.setValue("AST_MSJ", "Inventario anual");
     f->cmdAceptarClick();
     processDeletes();
-    EXPECT_EQ(recipients(id), QStringList({QString("%1:3").arg(beto), QString("%1:1").arg(carla),
-                                           QString("%1:1").arg(dario)}));
+    const QStringList saved{QString("%1:3").arg(beto), QString("%1:1").arg(carla),
+                            QString("%1:1").arg(dario)};
+    EXPECT_EQ(recipients(id), saved);
     EXPECT_TRUE(outbox->isEnabled());
     EXPECT_EQ(outbox->DAT_MSJ.value("AST_MSJ").toString(), "Inventario anual")
         << "the outbox is read again";
     EXPECT_EQ(count("SELECT COUNT(*) FROM MSJ_DTA WHERE COD_MSJ < 0"), 0);
 
-    // Removing a recipient of a saved message is posted at once.
+    // A recipient removed and then "&Cancelar": the stored message keeps it.
     outbox->cmdEditarClick();
     f = main.mdiArea()->findChild<TfrmMan_MSJ2*>();
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->MSJ_DTA.locate("COD_USR", beto));
     dialogs.expectConfirm("Esta seguro que quiere eleminar este Destinatario de la Lista?", true);
     f->cmdRemoverClick();
+    EXPECT_EQ(recipients(f->DTA_COD),
+              QStringList({QString("%1:1").arg(carla), QString("%1:1").arg(dario)}));
     f->cmdCancelarClick();
     processDeletes();
-    EXPECT_EQ(recipients(id),
-              QStringList({QString("%1:1").arg(carla), QString("%1:1").arg(dario)}));
+    EXPECT_EQ(recipients(id), saved);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MSJ_DTA WHERE COD_MSJ < 0"), 0);
 }
 
 TEST_F(Messages, OutboxDeleteLeavesTheRecipientsTheirCopy) {

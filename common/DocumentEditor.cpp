@@ -1,0 +1,131 @@
+#include "common/DocumentEditor.h"
+
+#include "data/DataError.h"
+#include "data/Transaction.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+
+#include <QCloseEvent>
+
+using namespace tallora;
+
+DocumentEditor::DocumentEditor(data::Dataset& header, QString keyColumn, QWidget* parent)
+    : EditWindow(header, parent), keyColumn_(std::move(keyColumn)) {}
+
+DocumentEditor::~DocumentEditor() = default;
+
+data::Connection& DocumentEditor::connection() const {
+    return dataset().connection();
+}
+
+int DocumentEditor::temporaryKey() const {
+    return lineSets_.empty() ? 0 : lineSets_.front().lines->temporaryKey();
+}
+
+void DocumentEditor::addLineSet(data::Dataset& lines, const QString& table,
+                                const QString& keyColumn) {
+    lineSets_.push_back({&lines, std::make_unique<DocumentLines>(connection(), table, keyColumn)});
+}
+
+void DocumentEditor::openDocument() {
+    data::Dataset& header = dataset();
+    const int stored =
+        header.state() == data::DatasetState::Edit ? header.field(keyColumn_).asInt() : 0;
+    std::optional<int> key;
+    for (LineSet& set : lineSets_) {
+        // Every line set of the document shares the first one's working key.
+        key = set.lines->open(stored, key);
+        set.dataset->setFilter(set.lines->filter(), set.lines->filterParams());
+    }
+    totales();
+}
+
+void DocumentEditor::startNewLine(data::Dataset& lines) {
+    for (LineSet& set : lineSets_) {
+        if (set.dataset != &lines)
+            continue;
+        lines.append();
+        lines.setValue(set.lines->keyColumn(), set.lines->temporaryKey());
+        return;
+    }
+    throw data::DataError(
+        QStringLiteral("Las lineas de %1 no son de este documento").arg(lines.tableName()));
+}
+
+bool DocumentEditor::startLineEdit(data::Dataset& lines, const QString& emptyMessage) {
+    if (lines.isEmpty()) {
+        ui::error(emptyMessage, this);
+        return false;
+    }
+    lines.edit();
+    return true;
+}
+
+bool DocumentEditor::removeLine(data::Dataset& lines, const QString& emptyMessage,
+                                const QString& question) {
+    if (lines.isEmpty()) {
+        ui::error(emptyMessage, this);
+        return false;
+    }
+    if (!question.isEmpty() && !ui::confirm(question, this))
+        return false;
+    lines.remove();
+    totales();
+    return true;
+}
+
+void DocumentEditor::showLineDialog(ui::ChildWindow* dialog, data::Dataset& lines) {
+    // Closing it cancels a line left unposted and gives the editor back.
+    dialog->setOpener(this, &lines);
+    connect(dialog, &ui::ChildWindow::closed, this, [this] { totales(); });
+    lineDialog_ = dialog;
+    showBeside(this, dialog);
+    // Centred over the editor it belongs to.
+    dialog->move(geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+void DocumentEditor::cmdAceptarClick() {
+    data::Dataset& header = dataset();
+    if (!header.isEditing() || !checkDocument())
+        return;
+    const data::DatasetState state = header.state();
+    data::Connection& db = connection();
+    int id = 0;
+    {
+        // Header, lines, postings and mirror copy: one unit of work. Leaving
+        // this scope by an exception undoes it and puts the header dataset
+        // back in edit with what was typed; the lines stay in their sets.
+        data::Transaction tx(db);
+        beforeHeaderPost(state);
+        header.post();
+        id = header.field(keyColumn_).asInt();
+        for (LineSet& set : lineSets_)
+            set.lines->save(id);
+        postEntries(id, state);
+        mirrorCopy(id, state);
+        tx.commit();
+    }
+    saved_ = true;
+    for (LineSet& set : lineSets_)
+        set.dataset->requery();
+    afterSave(id);
+    close();
+}
+
+void DocumentEditor::closeEvent(QCloseEvent* event) {
+    // Runs while the window goes: a failure is shown and the window still closes.
+    if (lineDialog_)
+        lineDialog_->close();
+    ui::runReportingErrors([this] {
+        for (LineSet& set : lineSets_) {
+            if (set.dataset->isEditing())
+                set.dataset->cancel();
+            set.lines->close();
+        }
+    });
+    ui::runReportingErrors([this] {
+        if (dataset().isEditing())
+            dataset().cancel();
+    });
+    EditWindow::closeEvent(event);
+}
