@@ -4,9 +4,10 @@
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "posting/InterDatCom.h"
 #include "accounting/ValidGen.h"
+#include "common/DocumentLines.h"
 #include "data/Transaction.h"
+#include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
 
 using namespace tallora;
@@ -21,7 +22,8 @@ JournalEntryReport::JournalEntryReport(data::Connection& connection, const QStri
         QStringLiteral(
             "SELECT DRO_CTA.*, CAST(DAT_CTC.IDN_CTC AS CHAR) AS IDN_CTA, DAT_CTC.NOM_CTC AS "
             "CTA_DRO FROM DRO_CTA LEFT JOIN DAT_CTC ON DRO_CTA.COD_CTC = DAT_CTC.ID_CTC "
-            "WHERE (DRO_CTA.COD_DRO = ?)"),
+            "WHERE (DRO_CTA.COD_DRO = ?) AND ") +
+            StoredOnly(QStringLiteral("DRO_CTA.COD_DRO")),
         {.params = {entry}});
     engine_.open(QStringLiteral("rptDRO"));
     engine_.bind(QStringLiteral("DAT_DRO"), DAT_DRO_);

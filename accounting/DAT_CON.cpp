@@ -1,5 +1,6 @@
 #include "accounting/DAT_CON.h"
 
+#include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 #include "common/SIS_SMOD.h"
 
@@ -24,6 +25,11 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
     const QString accounts =
         QStringLiteral("SELECT DAT_CTC.ID_CTC, DAT_CTC.IDN_CTC, DAT_CTC.NOM_CTC FROM DAT_CTC");
     const QStringList journal{QStringLiteral("DAT_DRO"), QStringLiteral("DRO_CTA")};
+    // Line tables show stored documents' lines only; an editor filters its
+    // dataset to its own working set instead.
+    auto stored = [](const char* keyColumn) {
+        return TableOptions{.filter = StoredOnly(QString::fromLatin1(keyColumn))};
+    };
     const std::vector<Opening> openings{
         {&CTC_TIP, "CTC_TIP"},
         {&CTC_CSE, "CTC_CSE"},
@@ -35,7 +41,7 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
          {},
          accounts + QStringLiteral(" WHERE (((DAT_CTC.ID_CTC)>0)) ORDER BY DAT_CTC.IDO_CTC")},
         {&DAT_DRO, "DAT_DRO", {}, journal},
-        {&DRO_CTA, "DRO_CTA"},
+        {&DRO_CTA, "DRO_CTA", stored("COD_DRO")},
         {&DAT_BDT, "DAT_BDT", {}, journal},
         {&DAT_CRE, "DAT_CRE", {}, journal},
         {&NCF_CTL, "NCF_CTL"},
@@ -45,7 +51,7 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
         {&DAT_CLT, {}, {}, {}, QStringLiteral("SELECT ID_CLT, NOM_CLT FROM DAT_CLT")},
         {&DAT_PVD, {}, {}, {}, QStringLiteral("SELECT ID_PVD, NOM_PVD, DCL_PVD FROM DAT_PVD")},
         {&DAT_CGC, "DAT_CGC"},
-        {&CGC_DTA, "CGC_DTA"},
+        {&CGC_DTA, "CGC_DTA", stored("COD_CGC")},
         {&DAT_TPG, "DAT_TPG"},
         {&DAT_CBN,
          {},
@@ -57,17 +63,17 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
          "DAT_RGM",
          {},
          {"DAT_RGM", "RGM_DTA", "NCF_CTL", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA"}},
-        {&RGM_DTA, "RGM_DTA"},
+        {&RGM_DTA, "RGM_DTA", stored("COD_RGM")},
         {&DAT_RPI,
          "DAT_RPI",
          {},
          {"DAT_RPI", "RPI_DTA", "NCF_CTL", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA"}},
-        {&RPI_DTA, "RPI_DTA"},
+        {&RPI_DTA, "RPI_DTA", stored("COD_RPI")},
         {&DAT_MES, "DAT_MES"},
         {&DAT_RBS, "DAT_RBS", {}, {"DAT_RBS", "RBS_DTA"}},
-        {&RBS_DTA, "RBS_DTA"},
+        {&RBS_DTA, "RBS_DTA", stored("COD_RBS")},
         {&DAT_RBS2, "DAT_RBS2", {}, {"DAT_RBS2", "RBS2_DTA"}},
-        {&RBS2_DTA, "RBS2_DTA"},
+        {&RBS2_DTA, "RBS2_DTA", stored("COD_RBS")},
         {&DAT_IT1, "DAT_IT1", {}, {"DAT_RBS2", "RBS2_DTA"}},
         {&NCF_TIP, "NCF_TIP", {.filter = "ID_TNCF<>5"}},
         {&NCF_TIP2, "NCF_TIP", {.filter = "ID_TNCF<=5"}},

@@ -4,6 +4,7 @@
 #include "common/MainForm.h"
 #include "common/Program.h"
 #include "common/SIS_TKN.h"
+#include "common/WorkingSets.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
 #include "data/DataError.h"
@@ -57,6 +58,7 @@ void TDataModule::startUp() {
     main_.SIS_BD2 = config.mirrorDatabaseName;
     const auto sources = data::DataSources::load();
     connection_ = std::make_unique<data::Connection>(sources, config);
+    PurgeAbandonedWorkingSets(*connection_); // lines left by programs that died mid-edit
     secret_ = sources.installationSecret();
 
     openTables(*splash_);

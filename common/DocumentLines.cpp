@@ -1,6 +1,7 @@
 #include "common/DocumentLines.h"
 
 #include "common/SIS_TMP.h"
+#include "common/WorkingSets.h"
 #include "data/DataError.h"
 
 #include <QRegularExpression>
@@ -36,9 +37,22 @@ DocumentLines::DocumentLines(Connection& connection, QString table, QString keyC
     qualifiedTable_ = Connection::quoted(table_);
 }
 
+QString StoredOnly(const QString& keyColumn) {
+    static const QRegularExpression valid(
+        QStringLiteral("^[A-Za-z0-9_]{1,64}(\\.[A-Za-z0-9_]{1,64})?$"));
+    if (!valid.match(keyColumn).hasMatch())
+        throw DataError(
+            QStringLiteral("Nombre de columna no válido: \"%1\"").arg(keyColumn.left(80)));
+    QStringList parts = keyColumn.split(QLatin1Char('.'));
+    for (QString& part : parts)
+        part = Connection::quoted(part);
+    return parts.join(QLatin1Char('.')) + QStringLiteral(" > 0");
+}
+
 DocumentLines::~DocumentLines() {
     // A working set that cannot be deleted now stays under its negative key,
-    // which no document has: nothing reads it.
+    // which no stored document has, and its record lets a later start-up
+    // remove it once this program is gone.
     try {
         close();
     } catch (const std::exception&) {
@@ -60,25 +74,42 @@ int DocumentLines::open(int documentKey, std::optional<int> temporaryKey) {
     const int key = temporaryKey ? *temporaryKey : NewTemporaryKey(connection_);
     if (key >= 0)
         throw DataError(QStringLiteral("Una clave temporal debe ser negativa (%1)").arg(key));
-    if (documentKey > 0) {
-        // The stored lines are copied, so every change stays in the copy until the save.
-        const TableInfo& info = connection_.tableInfo(table_);
-        QStringList targets, items;
-        for (const ColumnInfo& column : info.columns) {
-            if (column.generated || column.autoIncrement)
-                continue;
-            targets << Connection::quoted(column.name);
-            items << (column.name == keyColumn_ ? QStringLiteral("?")
-                                                : Connection::quoted(column.name));
-        }
-        connection_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
-                             .arg(qualifiedTable_, targets.join(QStringLiteral(", ")),
-                                  items.join(QStringLiteral(", ")), Connection::quoted(keyColumn_)),
-                         {key, documentKey});
-    }
+    // Recorded before any line is written under the key: a program killed from
+    // here on leaves nothing the next start-up cannot find.
+    RecordWorkingSet(connection_, key, table_, keyColumn_);
     temporaryKey_ = key;
+    documentKey_ = 0;
+    if (documentKey > 0) {
+        // A failed copy leaves no working set open, nor its record.
+        try {
+            copyStoredLines(documentKey);
+        } catch (...) {
+            try {
+                close();
+            } catch (const std::exception&) {
+            }
+            throw;
+        }
+    }
     documentKey_ = std::max(documentKey, 0);
     return key;
+}
+
+void DocumentLines::copyStoredLines(int documentKey) {
+    // The stored lines are copied, so every change stays in the copy until the save.
+    const TableInfo& info = connection_.tableInfo(table_);
+    QStringList targets, items;
+    for (const ColumnInfo& column : info.columns) {
+        if (column.generated || column.autoIncrement)
+            continue;
+        targets << Connection::quoted(column.name);
+        items << (column.name == keyColumn_ ? QStringLiteral("?")
+                                            : Connection::quoted(column.name));
+    }
+    connection_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
+                         .arg(qualifiedTable_, targets.join(QStringLiteral(", ")),
+                              items.join(QStringLiteral(", ")), Connection::quoted(keyColumn_)),
+                     {temporaryKey_, documentKey});
 }
 
 int DocumentLines::count() const {
@@ -114,6 +145,8 @@ void DocumentLines::save(int documentKey) {
                      {documentKey});
     connection_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(qualifiedTable_, key),
                      {documentKey, temporaryKey_});
+    // Nothing is left under the key; the record goes with the same transaction.
+    ForgetWorkingSet(connection_, temporaryKey_, table_);
     documentKey_ = documentKey;
 }
 
@@ -122,5 +155,6 @@ void DocumentLines::close() {
         return;
     connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
                      filterParams());
+    ForgetWorkingSet(connection_, temporaryKey_, table_);
     temporaryKey_ = 0;
 }

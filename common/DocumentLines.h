@@ -6,17 +6,20 @@
 //
 // The contract:
 //  1. Open. When the editor opens, open(documentKey) draws a temporary key
-//     (NewTemporaryKey: negative, never 0, never another open form's). For a
-//     stored document (documentKey > 0) its lines are copied under that key;
-//     for a new one (documentKey 0) the working set starts empty. The editor's
-//     line dataset shows the working set only: filter() and filterParams().
+//     (NewTemporaryKey: negative, never 0, never another open form's) and
+//     records the working set as this program's (WorkingSets.h), so that if
+//     the program dies the next one to start removes it. For a stored
+//     document (documentKey > 0) its lines are copied under that key; for a
+//     new one (documentKey 0) the working set starts empty. The editor's line
+//     dataset shows the working set only: filter() and filterParams().
 //  2. Edit. Line changes (add, modify, remove) are written at once, but only
 //     to the working set: the stored lines and the twin are not touched.
 //     Totals are read from the working set (sumOf()).
 //  3. Save. One transaction on the document's connection does, in order:
 //     post the header (a new document gets its key), save(key) (deletes the
-//     stored lines of the document and re-keys the working set to it), any
-//     posting, and the mirror copy (header, then these lines under its twin).
+//     stored lines of the document, re-keys the working set to it and drops
+//     its record), any posting, and the mirror copy (header, then these lines
+//     under its twin).
 //     A failure rolls all of it back; the working set is then still under the
 //     temporary key, so the user can save again or cancel.
 //  4. Close. Whether saved or not, close() deletes what is left under the
@@ -39,9 +42,11 @@
 // Several line tables of one document share one temporary key: open the
 // second with open(documentKey, first.temporaryKey()).
 //
-// While a stored document is being edited its working copy exists beside its
-// stored lines: whatever sums a line table must take only rows of stored
-// documents (a positive key, or a join to the header), never negative keys.
+// The rule for everything else that reads a line table (sums, reports,
+// queries, exports, the data modules' datasets): working sets live in the
+// same tables under negative keys, beside the stored lines of the documents
+// being edited, so only lines of stored documents may be taken: a positive
+// key, StoredOnly(), or a join to the header.
 
 #include "data/Connection.h"
 #include "data/Money.h"
@@ -49,6 +54,14 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+
+// The condition that keeps a read to stored documents' lines: "`COD_DRO` > 0"
+// for "COD_DRO", "`DRO_CTA`.`COD_DRO` > 0" for "DRO_CTA.COD_DRO". The name is
+// one of our own constants; anything that is no identifier throws DataError.
+//
+//   "SELECT SUM(DR_CTA) FROM DRO_CTA WHERE COD_CTC = ? AND " + StoredOnly("COD_DRO")
+//   DRO_CTA.openTable("DRO_CTA", {.filter = StoredOnly("COD_DRO")});
+QString StoredOnly(const QString& keyColumn);
 
 class DocumentLines {
 public:
@@ -77,14 +90,16 @@ public:
     tallora::data::Money sumOf(const QString& column) const;
 
     // Inside the save's transaction: the stored lines of `documentKey` are
-    // replaced by the working set. Throws when no transaction is open, so the
-    // stored lines are never replaced outside one.
+    // replaced by the working set, and its record goes. Throws when no
+    // transaction is open, so the stored lines are never replaced outside one.
     void save(int documentKey);
-    // Deletes what is left of the working set and forgets the temporary key.
+    // Deletes what is left of the working set and its record, and forgets the
+    // temporary key.
     void close();
 
 private:
     void checkOpen(const char* action) const;
+    void copyStoredLines(int documentKey);
 
     tallora::data::Connection& connection_;
     QString table_;

@@ -1,5 +1,6 @@
 #include "common/MSJ_MMSJ21.h"
 
+#include "common/DocumentLines.h"
 #include "common/MSJ_BMSJ2.h"
 #include "common/MSJ_MMSJ22.h"
 #include "data/Formats.h"
@@ -36,12 +37,13 @@ void TfrmMan_MSJ21::inicio() {
     DAT_MSJ.addLookupField(QStringLiteral("DSC_EST"), {QStringLiteral("EST_MSJ")}, MSJ_EST,
                            {QStringLiteral("ID_EST")}, QStringLiteral("DSC_EST"));
     DAT_MSJ.openQuery(
-        QStringLiteral(
-            "SELECT DAT_MSJ.ID_MSJ, DAT_MSJ.FCH_MSJ, DAT_MSJ.HRA_MSJ, DAT_MSJ.COD_USR, "
-            "DAT_MSJ.AST_MSJ, "
-            "DAT_MSJ.MSJ_MSJ, MSJ_DTA.EST_MSJ "
-            "FROM DAT_MSJ JOIN MSJ_DTA ON MSJ_DTA.COD_MSJ = DAT_MSJ.ID_MSJ "
-            "WHERE MSJ_DTA.COD_USR = ? AND MSJ_DTA.EST_MSJ <> 3 ORDER BY DAT_MSJ.ID_MSJ"),
+        QStringLiteral("SELECT DAT_MSJ.ID_MSJ, DAT_MSJ.FCH_MSJ, DAT_MSJ.HRA_MSJ, DAT_MSJ.COD_USR, "
+                       "DAT_MSJ.AST_MSJ, "
+                       "DAT_MSJ.MSJ_MSJ, MSJ_DTA.EST_MSJ "
+                       "FROM DAT_MSJ JOIN MSJ_DTA ON MSJ_DTA.COD_MSJ = DAT_MSJ.ID_MSJ "
+                       "WHERE MSJ_DTA.COD_USR = ? AND MSJ_DTA.EST_MSJ <> 3 AND ") +
+            StoredOnly(QStringLiteral("MSJ_DTA.COD_MSJ")) +
+            QStringLiteral(" ORDER BY DAT_MSJ.ID_MSJ"),
         {.params = {IDU_Act}});
 }
 

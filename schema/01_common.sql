@@ -119,3 +119,21 @@ CREATE TABLE IF NOT EXISTS DAT_TMP (
   FCH_TMP DATE NULL,
   PRIMARY KEY (ID_TMP)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Working sets of document lines open in an editor: the temporary key, the
+-- line table and its key column, the running program that owns the set (the
+-- token of the named lock 'tallora.ws.<token>' its connection holds) and when
+-- the set began. A program that ends without closing its editors leaves its
+-- rows here; once its lock is free, the next program to start removes them
+-- and the lines under their keys.
+CREATE TABLE IF NOT EXISTS DAT_TWS (
+  ID_TWS INT NOT NULL AUTO_INCREMENT,
+  COD_TMP INT NOT NULL DEFAULT 0,
+  TBL_TWS VARCHAR(64) NOT NULL DEFAULT '',
+  COL_TWS VARCHAR(64) NOT NULL DEFAULT '',
+  PRP_TWS VARCHAR(32) NOT NULL DEFAULT '',
+  FCH_TWS DATETIME NULL,
+  PRIMARY KEY (ID_TWS),
+  UNIQUE KEY COD_TMP (COD_TMP, TBL_TWS),
+  KEY PRP_TWS (PRP_TWS)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -1,27 +1,27 @@
 // The journal: manual entries with their lines and twins, period locks, the
 // list's refusals, the journal-entry view and the two reports.
 
-#include "accounting/tests/AccountingProgram.h"
 #include "accounting/CON_BDRO.h"
 #include "accounting/CON_MDCTA.h"
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "common/DocumentLines.h"
-#include "accounting/view/GEN_CDRO.h"
-#include "common/INC_SIS.h"
-#include "posting/JournalTags.h"
-#include "posting/Posting.h"
-#include "common/Program.h"
-#include "testing/TestInstallation.h"
 #include "accounting/ValidGen.h"
+#include "accounting/tests/AccountingProgram.h"
+#include "accounting/view/GEN_CDRO.h"
+#include "common/DocumentLines.h"
+#include "common/INC_SIS.h"
+#include "common/Program.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
+#include "posting/JournalTags.h"
+#include "posting/Posting.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
+#include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
@@ -640,6 +640,46 @@ TEST_F(JournalTest, ViewShowsTotalsWithTheOppositeSignAndPrints) {
     EXPECT_EQ(OpenJournalEntryView(closes, *a.data->DAT_CRE, "ID_CRE", item, texts, a->Wdir),
               nullptr);
     dialogs.verify();
+}
+
+// Working sets live in the line tables beside the stored lines: the data
+// module's line datasets and the journal-entry view leave them out.
+TEST_F(JournalTest, ReadsOfLineTablesLeaveWorkingSetsOut) {
+    struct Case {
+        const char* table;
+        const char* key;
+        TCon_Dat::DatasetPtr TCon_Dat::*dataset;
+    };
+    const Case cases[] = {
+        {"DRO_CTA", "COD_DRO", &TCon_Dat::DRO_CTA}, {"CGC_DTA", "COD_CGC", &TCon_Dat::CGC_DTA},
+        {"RGM_DTA", "COD_RGM", &TCon_Dat::RGM_DTA}, {"RPI_DTA", "COD_RPI", &TCon_Dat::RPI_DTA},
+        {"RBS_DTA", "COD_RBS", &TCon_Dat::RBS_DTA}, {"RBS2_DTA", "COD_RBS", &TCon_Dat::RBS2_DTA},
+    };
+    const int stored = 7, working = -7;
+    for (const Case& c : cases) {
+        TestInstallation::get().clearTables({c.table});
+        db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?), (?)").arg(c.table, c.key),
+                  {stored, working});
+    }
+    db().exec("UPDATE DRO_CTA SET DR_CTA = 10 WHERE COD_DRO = ?", {stored});
+    db().exec("UPDATE DRO_CTA SET DR_CTA = 99 WHERE COD_DRO = ?", {working});
+
+    auto a = start();
+    for (const Case& c : cases) {
+        data::Dataset& lines = *((*a.data).*c.dataset);
+        EXPECT_EQ(lines.recordCount(), 1) << c.table;
+        EXPECT_EQ(lines.field(c.key).asInt(), stored) << c.table;
+    }
+
+    const std::pair<int, QString> views[] = {{stored, "10.00"}, {working, "0.00"}};
+    for (const auto& [entry, debit] : views) {
+        TfrmCon_DROG view;
+        view.COD_DRO = entry;
+        view.CONEXION = &db();
+        view.totales();
+        EXPECT_EQ(view.DRO_CTA().recordCount(), entry > 0 ? 1 : 0) << entry;
+        EXPECT_EQ(view.txtTotDebito->text(), debit) << entry;
+    }
 }
 
 TEST_F(JournalTest, EntryReportListsHeaderLinesAndTotals) {

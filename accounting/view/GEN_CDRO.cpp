@@ -1,5 +1,6 @@
 #include "accounting/view/GEN_CDRO.h"
 
+#include "common/DocumentLines.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
@@ -99,12 +100,16 @@ void TfrmCon_DROG::totales() {
     header_->openQuery(QStringLiteral("SELECT * FROM DAT_DRO WHERE (ID_DRO = ?)"),
                        {.params = {COD_DRO}});
     // A line whose account is gone still shows, with blank code and name. The
-    // code is text so that it reads from the left.
+    // code is text so that it reads from the left. Only a stored entry's lines:
+    // a key that is a working set's shows nothing.
+    const QString stored = StoredOnly(QStringLiteral("DRO_CTA.COD_DRO"));
     lines_->openQuery(
         QStringLiteral(
             "SELECT DRO_CTA.COD_DRO, DRO_CTA.COD_CTC, CAST(DAT_CTC.IDN_CTC AS CHAR) AS IDN_CTC, "
             "DAT_CTC.NOM_CTC AS CTA_DRO, DRO_CTA.DR_CTA, DRO_CTA.CR_CTA FROM DRO_CTA "
-            "LEFT JOIN DAT_CTC ON DRO_CTA.COD_CTC = DAT_CTC.ID_CTC WHERE (DRO_CTA.COD_DRO = ?)"),
+            "LEFT JOIN DAT_CTC ON DRO_CTA.COD_CTC = DAT_CTC.ID_CTC "
+            "WHERE (DRO_CTA.COD_DRO = ?) AND ") +
+            stored,
         {.params = {COD_DRO}});
     if (!txtFecha->link().isBound()) {
         txtFecha->bind(*header_, QStringLiteral("FCH_DRO"));
@@ -124,7 +129,8 @@ void TfrmCon_DROG::totales() {
     data::Command sums(*CONEXION,
                        QStringLiteral("SELECT COALESCE(Sum(DRO_CTA.DR_CTA), 0) AS TDR_CTA, "
                                       "COALESCE(Sum(DRO_CTA.CR_CTA), 0) AS TCR_CTA FROM DRO_CTA "
-                                      "WHERE (DRO_CTA.COD_DRO = ?)"));
+                                      "WHERE (DRO_CTA.COD_DRO = ?) AND ") +
+                           stored);
     sums.bind(COD_DRO).exec();
     sums.next();
     const data::Money debit = data::Money::parse(sums.value(0).toString());
