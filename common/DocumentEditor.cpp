@@ -121,6 +121,9 @@ void DocumentEditor::closeEvent(QCloseEvent* event) {
             if (set.dataset->isEditing())
                 set.dataset->cancel();
             set.lines->close();
+            // Shared line datasets go back to showing stored documents only.
+            if (set.dataset->isOpen())
+                set.dataset->setFilter(StoredOnly(set.lines->keyColumn()));
         }
     });
     ui::runReportingErrors([this] {

@@ -94,7 +94,9 @@ void TfrmMan_MSJ2::inicio1() {
     DAT_MSJ.setValue(QStringLiteral("AST_MSJ"), QString());
     DAT_MSJ.setValue(QStringLiteral("MSJ_MSJ"), QString());
     DAT_MSJ.setValue(QStringLiteral("EST_MSJ"), 1);
-    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"));
+    // Nothing until openDocument() shows the working set.
+    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"),
+                      {.filter = QStringLiteral("COD_MSJ = ?"), .params = {0}});
     addLineSet(MSJ_DTA, QStringLiteral("MSJ_DTA"), QStringLiteral("COD_MSJ"));
     openDocument();
     DTA_COD = temporaryKey();
@@ -108,7 +110,9 @@ void TfrmMan_MSJ2::inicio2(TMessageList* outbox) {
     if (DAT_MSJ.isEmpty())
         throw data::DataError(QStringLiteral("El mensaje %1 ya no existe").arg(IDA_MSJ));
     DAT_MSJ.edit();
-    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"));
+    // Nothing until openDocument() shows the working set.
+    MSJ_DTA.openTable(QStringLiteral("MSJ_DTA"),
+                      {.filter = QStringLiteral("COD_MSJ = ?"), .params = {0}});
     addLineSet(MSJ_DTA, QStringLiteral("MSJ_DTA"), QStringLiteral("COD_MSJ"));
     openDocument();
     DTA_COD = temporaryKey();

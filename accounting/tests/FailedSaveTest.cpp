@@ -1,0 +1,550 @@
+// Every editor of the program against every way its save can fail: a
+// duplicate key, a failure inside the mirror copy, the row changed or deleted
+// by another program meanwhile; then the user saves again or cancels. Both
+// books must end exactly as before or exactly as saved, no other row changed,
+// and the form must keep what was typed until the user lets it go.
+
+#include "accounting/CON_MCTC.h"
+#include "accounting/CON_MCTC2.h"
+#include "accounting/CON_MDCTA.h"
+#include "accounting/CON_MDRO.h"
+#include "accounting/CON_MDRO2.h"
+#include "accounting/CON_MPMT.h"
+#include "accounting/DAT_CON.h"
+#include "accounting/tests/AccountingProgram.h"
+#include "common/MSJ_MDMSJ2.h"
+#include "common/MSJ_MMSJ.h"
+#include "common/MSJ_MMSJ2.h"
+#include "common/Program.h"
+#include "data/Command.h"
+#include "data/DataError.h"
+#include "testing/TestInstallation.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSqlRecord>
+#include <QMdiArea>
+#include <QPointer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace tallora;
+using data::Money;
+using tallora::testing::TestInstallation;
+
+namespace {
+
+enum class Failure { DuplicateKey, MirrorCopy, ChangedByAnother, DeletedByAnother };
+enum class Then { Retry, Cancel };
+
+const char* nameOf(Failure f) {
+    switch (f) {
+    case Failure::DuplicateKey:
+        return "clave duplicada";
+    case Failure::MirrorCopy:
+        return "copia al espejo";
+    case Failure::ChangedByAnother:
+        return "cambiado por otro";
+    case Failure::DeletedByAnother:
+        return "eliminado por otro";
+    }
+    return "";
+}
+
+data::Connection& db() {
+    return TestInstallation::get().connection();
+}
+
+QString mirror(const QString& table) {
+    return data::Connection::qualified(TestInstallation::get().mirrorDatabase(), table);
+}
+
+int count(const QString& sql, const QVariantList& params = {}) {
+    return db().scalar(sql, params).toInt();
+}
+
+void flush() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Every row of the tables in both books, as text, in a stable order; lines
+// being edited (under a negative working key) are not stored data.
+QStringList contents(const QStringList& tables) {
+    const QHash<QString, QString> lineKeys{{"DRO_CTA", "COD_DRO"}, {"MSJ_DTA", "COD_MSJ"}};
+    QStringList all;
+    auto& t = TestInstallation::get();
+    for (const QString& database : {t.mainDatabase(), t.mirrorDatabase()}) {
+        for (const QString& table : tables) {
+            const QString key = lineKeys.value(table);
+            data::Command q(db(), QStringLiteral("SELECT * FROM %1%2")
+                                      .arg(data::Connection::qualified(database, table),
+                                           key.isEmpty() ? QString()
+                                                         : QStringLiteral(" WHERE %1 >= 0").arg(key)));
+            q.exec();
+            QStringList rows;
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.query().record().count(); ++i)
+                    cells << q.value(i).toString();
+                rows << cells.join(QLatin1Char('|'));
+            }
+            rows.sort();
+            for (const QString& row : rows)
+                all << database.right(2) + QLatin1Char('.') + table + QLatin1Char(':') + row;
+        }
+    }
+    return all;
+}
+
+// A failure the server raises inside the save, by a trigger on a table of
+// either book; it goes with the fixture.
+class Sabotage {
+public:
+    // `when` is a condition on NEW (empty: always).
+    Sabotage(const QString& database, const QString& table, const QString& event,
+             const QString& when, int code) {
+        admin_ = TestInstallation::get().adminConnection();
+        name_ = data::Connection::qualified(database, QStringLiteral("prueba_falla"));
+        admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_));
+        admin_->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW "
+                                    "BEGIN IF %4 THEN SIGNAL SQLSTATE '23000' SET "
+                                    "MESSAGE_TEXT = 'Falla de prueba', MYSQL_ERRNO = %5; "
+                                    "END IF; END")
+                         .arg(name_, event, data::Connection::qualified(database, table),
+                              when.isEmpty() ? QStringLiteral("TRUE") : when)
+                         .arg(code));
+    }
+    ~Sabotage() { lift(); }
+    void lift() {
+        if (admin_)
+            admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_));
+        admin_.reset();
+    }
+
+private:
+    std::unique_ptr<data::Connection> admin_;
+    QString name_;
+};
+
+class FailedSaveTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        auto& t = TestInstallation::get();
+        t.clearTables({"DAT_DRO", "DRO_CTA", "DAT_BDT", "DAT_MSJ", "MSJ_DTA", "DAT_SMOD"});
+        for (const QString& database : {t.mainDatabase(), t.mirrorDatabase()})
+            db().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0")
+                          .arg(data::Connection::qualified(database, "DAT_CTC")));
+        // A case may have had another program delete the parameter row.
+        if (count("SELECT COUNT(*) FROM DAT_PMT") == 0)
+            db().exec("INSERT INTO DAT_PMT (CON_PMT) VALUES (1)");
+        db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1, IMP_PMT = 18");
+        db().exec("UPDATE DAT_PMT2 SET CPP1_CTC = 0");
+        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        data::Command user(db(), "INSERT INTO DAT_USR (USN_USR, NMR_USR, COD_USG) VALUES (?, ?, 3)");
+        user.bind("LUIS").bind("Luis Mora").exec();
+        luis = int(user.lastInsertId());
+        cash = account(1101, "Caja General");
+        bank = account(1102, "Banco Popular");
+        SetEndProgramHandler([] {});
+        a = std::make_unique<AccountingProgram>(StartAccounting());
+        a->login("ADMIN", TestInstallation::AdminPassword);
+    }
+    void TearDown() override {
+        if (a)
+            for (QMdiSubWindow* w : (*a)->mdiArea()->subWindowList())
+                w->close();
+        flush();
+        a.reset();
+        SetEndProgramHandler({});
+    }
+
+    // An account with its twin, linked both ways.
+    static int account(qint64 code, const QString& name) {
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (IDN_CTC, IDO_CTC, NOM_CTC, EST_CTC, TIP_CTC, CSE_CTC, "
+                           "NIV_CTC, IDC_DOC) VALUES (?, ?, ?, 'AC', 2, 1, 1, ?)");
+        data::Command twin(db(), sql.arg(mirror("DAT_CTC")));
+        twin.bindAll({code, code * 1000000000000000LL, name, 0}).exec();
+        const int twinId = int(twin.lastInsertId());
+        data::Command own(db(), sql.arg("DAT_CTC"));
+        own.bindAll({code, code * 1000000000000000LL, name, twinId}).exec();
+        const int id = int(own.lastInsertId());
+        db().exec(QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE ID_CTC = ?").arg(mirror("DAT_CTC")),
+                  {id, twinId});
+        return id;
+    }
+
+    template <class W> W* newest() const {
+        const auto windows = (*a)->mdiArea()->findChildren<W*>();
+        return windows.isEmpty() ? nullptr : windows.back();
+    }
+
+    // A journal line through the line dialog.
+    void addLine(TfrmMan_DRO2& editor, int code, const QString& amount, bool credit) {
+        editor.cmdAnadirClick();
+        TfrmMan_DCTC* line = newest<TfrmMan_DCTC>();
+        ASSERT_NE(line, nullptr);
+        line->speCodigo->setValue(code);
+        line->cmdBuscarClick();
+        if (credit) {
+            line->rgpAccion->setItemIndex(1);
+            line->rgpAccionClick();
+        }
+        line->dataset().setValue(credit ? "CR_CTA" : "DR_CTA", Money::parse(amount));
+        line->cmdAceptarClick();
+        flush();
+    }
+
+    // A stored journal entry of 50.00 with its twin.
+    int storedEntry() {
+        (*a)->Diario1Click();
+        TfrmMan_DRO2* editor = newest<TfrmMan_DRO2>();
+        data::Dataset& dro = *a->data->DAT_DRO;
+        dro.setValue("FCH_DRO", QDate(2024, 3, 4));
+        dro.setValue("REF_DRO", "GUARDADA");
+        dro.setValue("DTA_DRO", "Deposito");
+        addLine(*editor, 1102, "50", false);
+        addLine(*editor, 1101, "50", true);
+        dialogs.expectConfirm("Desea imprimir esta Entrada de Diario?", false);
+        editor->cmdAceptarClick();
+        flush();
+        dialogs.verify();
+        return count("SELECT MAX(ID_DRO) FROM DAT_DRO");
+    }
+
+    // A message of the administrator to Luis, as sent.
+    int sentMessage() {
+        data::Command m(db(), "INSERT INTO DAT_MSJ (FCH_MSJ, HRA_MSJ, COD_USR, AST_MSJ, MSJ_MSJ, "
+                              "EST_MSJ, COD_EDM) VALUES (CURDATE(), '08:00:00', 1, 'Cierre', "
+                              "'Antes del viernes', 1, 7)");
+        m.exec();
+        const int id = int(m.lastInsertId());
+        db().exec("INSERT INTO MSJ_DTA (COD_MSJ, COD_USR, EST_MSJ, COD_EDM) VALUES (?, ?, 1, 3)",
+                  {id, luis});
+        return id;
+    }
+
+    std::unique_ptr<AccountingProgram> a;
+    ui::ScriptedDialogs dialogs;
+    int luis = 0, cash = 0, bank = 0;
+};
+
+// What one editor needs to be driven through the table below.
+struct EditorCase {
+    const char* name;
+    QStringList tables; // what its save writes, in both books
+    // Opens the editor and types into it; returns the window.
+    std::function<EditWindow*(FailedSaveTest&)> open;
+    // The header dataset of the editor, and the values typed into it.
+    std::function<data::Dataset&(FailedSaveTest&)> header;
+    QVariantMap typed;
+    // The failures that apply, and how each is caused and removed again.
+    std::function<std::unique_ptr<Sabotage>(FailedSaveTest&, Failure)> sabotage;
+    // Another program changes or deletes the stored row; empty for a new document.
+    std::function<void(data::Connection&, bool remove)> another;
+    // After a successful save: the saved rows are there, once.
+    std::function<void(FailedSaveTest&)> saved;
+};
+
+TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
+    const auto& t = TestInstallation::get();
+    const QString own = t.mainDatabase();
+    const QString twin = t.mirrorDatabase();
+
+    const std::vector<EditorCase> editors = {
+        {"cuenta editada",
+         {"DAT_CTC"},
+         [](FailedSaveTest& f) -> EditWindow* {
+             (*f.a)->CatalogodeCuentas1Click();
+             auto* list = f.newest<TfrmMan_CTC>();
+             EXPECT_TRUE(list->dataset().locate("IDN_CTC", 1101));
+             list->cmdEditarClick();
+             auto* editor = f.newest<TfrmMan_CTC2>();
+             list->dataset().setValue("NOM_CTC", "Caja Principal");
+             return editor;
+         },
+         [](FailedSaveTest& f) -> data::Dataset& { return *f.a->data->DAT_CTC; },
+         {{"NOM_CTC", "Caja Principal"}, {"IDN_CTC", 1101}},
+         [own, twin](FailedSaveTest& f, Failure failure) -> std::unique_ptr<Sabotage> {
+             if (failure == Failure::DuplicateKey) {
+                 // A code another account has: the unique key refuses it.
+                 f.a->data->DAT_CTC->setValue("IDN_CTC", 1102);
+                 return nullptr;
+             }
+             return std::make_unique<Sabotage>(twin, "DAT_CTC", "UPDATE", "", 1644);
+         },
+         [](data::Connection& other, bool remove) {
+             if (remove) {
+                 other.exec("DELETE FROM DAT_CTC WHERE IDN_CTC = 1101");
+                 return;
+             }
+             data::Dataset ctc(other);
+             ctc.openTable("DAT_CTC", {.filter = "IDN_CTC = 1101"});
+             ctc.edit();
+             ctc.setValue("DSC_CTC", "Cambiada por otro");
+             ctc.post();
+         },
+         [](FailedSaveTest&) {
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CTC WHERE NOM_CTC = 'Caja Principal' AND "
+                             "IDN_CTC = 1101"),
+                       1);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOM_CTC = "
+                                            "'Caja Principal'")
+                                 .arg(mirror("DAT_CTC"))),
+                       1);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CTC WHERE NOM_CTC = 'Banco Popular'"), 1);
+         }},
+        {"cuenta nueva",
+         {"DAT_CTC"},
+         [](FailedSaveTest& f) -> EditWindow* {
+             (*f.a)->CatalogodeCuentas1Click();
+             auto* list = f.newest<TfrmMan_CTC>();
+             list->cmdAgregarClick();
+             auto* editor = f.newest<TfrmMan_CTC2>();
+             data::Dataset& ctc = list->dataset();
+             ctc.setValue("TIP_CTC", 2);
+             ctc.setValue("IDN_CTC", 1103);
+             ctc.setValue("NOM_CTC", "Caja Chica");
+             for (QChar c : QStringLiteral("1101"))
+                 editor->txtBusCuentaSpKeyPress(0, QString(c));
+             return editor;
+         },
+         [](FailedSaveTest& f) -> data::Dataset& { return *f.a->data->DAT_CTC; },
+         {{"NOM_CTC", "Caja Chica"}, {"IDN_CTC", 1103}},
+         [own, twin](FailedSaveTest& f, Failure failure) -> std::unique_ptr<Sabotage> {
+             if (failure == Failure::DuplicateKey) {
+                 f.a->data->DAT_CTC->setValue("IDN_CTC", 1102);
+                 return nullptr;
+             }
+             return std::make_unique<Sabotage>(twin, "DAT_CTC", "INSERT", "", 1644);
+         },
+         {},
+         [](FailedSaveTest&) {
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CTC WHERE IDN_CTC = 1103"), 1);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDN_CTC = 1103")
+                                 .arg(mirror("DAT_CTC"))),
+                       1);
+         }},
+        {"entrada editada",
+         {"DAT_DRO", "DRO_CTA"},
+         [](FailedSaveTest& f) -> EditWindow* {
+             f.storedEntry();
+             (*f.a)->Diario2Click();
+             auto* list = f.newest<TfrmMan_DRO>();
+             list->cmdEditarClick();
+             auto* editor = f.newest<TfrmMan_DRO2>();
+             f.a->data->DAT_DRO->setValue("DTA_DRO", "Deposito corregido");
+             f.addLine(*editor, 1102, "25", false);
+             f.addLine(*editor, 1101, "25", true);
+             return editor;
+         },
+         [](FailedSaveTest& f) -> data::Dataset& { return *f.a->data->DAT_DRO; },
+         {{"DTA_DRO", "Deposito corregido"}, {"REF_DRO", "GUARDADA"}},
+         [own, twin](FailedSaveTest&, Failure failure) {
+             return failure == Failure::DuplicateKey
+                        ? std::make_unique<Sabotage>(own, "DRO_CTA", "UPDATE", "NEW.COD_DRO > 0",
+                                                     1062)
+                        : std::make_unique<Sabotage>(twin, "DRO_CTA", "INSERT", "", 1644);
+         },
+         [](data::Connection& other, bool remove) {
+             if (remove) {
+                 other.exec("DELETE FROM DRO_CTA WHERE COD_DRO > 0");
+                 other.exec("DELETE FROM DAT_DRO");
+                 return;
+             }
+             data::Dataset dro(other);
+             dro.openTable("DAT_DRO");
+             dro.edit();
+             dro.setValue("REF_DRO", "OTRO");
+             dro.post();
+         },
+         [](FailedSaveTest&) {
+             const int id = count("SELECT ID_DRO FROM DAT_DRO");
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 1);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {id}), 4);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO WHERE DTA_DRO = 'Deposito corregido'"),
+                       1);
+             const int twinId = count("SELECT IDC_DOC FROM DAT_DRO");
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_DRO"))), 1);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = ?")
+                                 .arg(mirror("DRO_CTA")),
+                             {twinId}),
+                       4);
+         }},
+        {"entrada nueva",
+         {"DAT_DRO", "DRO_CTA"},
+         [](FailedSaveTest& f) -> EditWindow* {
+             (*f.a)->Diario1Click();
+             auto* editor = f.newest<TfrmMan_DRO2>();
+             data::Dataset& dro = *f.a->data->DAT_DRO;
+             dro.setValue("FCH_DRO", QDate(2024, 3, 5));
+             dro.setValue("REF_DRO", "NUEVA");
+             dro.setValue("DTA_DRO", "Retiro");
+             f.addLine(*editor, 1101, "75", false);
+             f.addLine(*editor, 1102, "75", true);
+             return editor;
+         },
+         [](FailedSaveTest& f) -> data::Dataset& { return *f.a->data->DAT_DRO; },
+         {{"REF_DRO", "NUEVA"}, {"DTA_DRO", "Retiro"}},
+         [own, twin](FailedSaveTest&, Failure failure) {
+             return failure == Failure::DuplicateKey
+                        ? std::make_unique<Sabotage>(own, "DRO_CTA", "UPDATE", "NEW.COD_DRO > 0",
+                                                     1062)
+                        : std::make_unique<Sabotage>(twin, "DRO_CTA", "INSERT", "", 1644);
+         },
+         {},
+         [](FailedSaveTest&) {
+             const int id = count("SELECT ID_DRO FROM DAT_DRO");
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 1);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {id}), 2);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DRO_CTA"))), 2);
+         }},
+        {"parametros",
+         {"DAT_PMT", "DAT_PMT2"},
+         [](FailedSaveTest& f) -> EditWindow* {
+             (*f.a)->Parametros1Click();
+             f.a->data->DAT_PMT->setValue("IMP_PMT", 16);
+             f.a->data->DAT_PMT2->setValue("CPP1_CTC", f.cash);
+             return f.newest<TfrmMan_PMT>();
+         },
+         [](FailedSaveTest& f) -> data::Dataset& { return *f.a->data->DAT_PMT; },
+         {{"IMP_PMT", 16}},
+         [own](FailedSaveTest&, Failure) {
+             // The second row fails after the first was written. Not mirrored.
+             return std::make_unique<Sabotage>(own, "DAT_PMT2", "UPDATE", "", 1062);
+         },
+         [](data::Connection& other, bool remove) {
+             if (remove) {
+                 other.exec("DELETE FROM DAT_PMT");
+                 return;
+             }
+             data::Dataset pmt(other);
+             pmt.openTable("DAT_PMT");
+             pmt.edit();
+             pmt.setValue("TDC1_PMT", 60.5);
+             pmt.post();
+         },
+         [](FailedSaveTest& f) {
+             EXPECT_EQ(count("SELECT IMP_PMT FROM DAT_PMT"), 16);
+             EXPECT_EQ(count("SELECT CPP1_CTC FROM DAT_PMT2"), f.cash);
+         }},
+        {"mensaje editado",
+         {"DAT_MSJ", "MSJ_DTA"},
+         [](FailedSaveTest& f) -> EditWindow* {
+             f.sentMessage();
+             (*f.a)->BandejadeSalida1Click();
+             (*f.a).frmMan_MSJ->cmdEditarClick();
+             auto* editor = f.newest<TfrmMan_MSJ2>();
+             editor->DAT_MSJ.setValue("AST_MSJ", "Cierre de mes");
+             return editor;
+         },
+         [](FailedSaveTest& f) -> data::Dataset& { return f.newest<TfrmMan_MSJ2>()->DAT_MSJ; },
+         {{"AST_MSJ", "Cierre de mes"}},
+         [own](FailedSaveTest&, Failure) {
+             return std::make_unique<Sabotage>(own, "MSJ_DTA", "UPDATE", "NEW.COD_MSJ > 0", 1062);
+         },
+         [](data::Connection& other, bool remove) {
+             if (remove) {
+                 other.exec("DELETE FROM DAT_MSJ");
+                 return;
+             }
+             data::Dataset msj(other);
+             msj.openTable("DAT_MSJ");
+             msj.edit();
+             msj.setValue("MSJ_MSJ", "Antes del jueves");
+             msj.post();
+         },
+         [](FailedSaveTest& f) {
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_MSJ WHERE AST_MSJ = 'Cierre de mes'"), 1);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM MSJ_DTA WHERE COD_USR = ? AND COD_MSJ = "
+                             "(SELECT ID_MSJ FROM DAT_MSJ)",
+                             {f.luis}),
+                       1);
+         }},
+    };
+    const bool mirrored[] = {true, true, true, true, false, false};
+
+    const Failure failures[] = {Failure::DuplicateKey, Failure::MirrorCopy,
+                                Failure::ChangedByAnother, Failure::DeletedByAnother};
+    for (size_t e = 0; e < editors.size(); ++e) {
+        const EditorCase& editor = editors[e];
+        for (Failure failure : failures) {
+            const bool conflict =
+                failure == Failure::ChangedByAnother || failure == Failure::DeletedByAnother;
+            if ((conflict && !editor.another) || (failure == Failure::MirrorCopy && !mirrored[e]))
+                continue;
+            // A conflict cannot be saved again: the user can only cancel.
+            for (Then then : {Then::Retry, Then::Cancel}) {
+                if (conflict && then == Then::Retry)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("%1 / %2 / %3")
+                                 .arg(editor.name, nameOf(failure),
+                                      then == Then::Retry ? "de nuevo" : "cancelar")
+                                 .toStdString());
+                TearDown();
+                SetUp();
+                const QStringList before = contents(editor.tables);
+                QPointer<EditWindow> window = editor.open(*this);
+                ASSERT_TRUE(window);
+                std::unique_ptr<Sabotage> sabotage;
+                if (conflict) {
+                    auto other = TestInstallation::get().connect();
+                    editor.another(*other, failure == Failure::DeletedByAnother);
+                } else {
+                    sabotage = editor.sabotage(*this, failure);
+                }
+                const QStringList atFailure = contents(editor.tables);
+                QString message;
+                try {
+                    window->cmdAceptarClick();
+                } catch (const data::DataError& error) {
+                    message = error.message();
+                }
+                flush();
+                ASSERT_FALSE(message.isEmpty()) << "the save must fail";
+                if (failure == Failure::ChangedByAnother)
+                    EXPECT_EQ(message, "El registro fue modificado por otro usuario");
+                if (failure == Failure::DeletedByAnother)
+                    EXPECT_EQ(message, "El registro fue eliminado por otro usuario");
+                ASSERT_TRUE(window) << "the form stays open";
+                EXPECT_EQ(contents(editor.tables), atFailure) << "nothing written";
+                data::Dataset& header = editor.header(*this);
+                EXPECT_TRUE(header.isEditing());
+                for (auto it = editor.typed.begin(); it != editor.typed.end(); ++it)
+                    if (!(failure == Failure::DuplicateKey && it.key() == "IDN_CTC"))
+                        EXPECT_EQ(header.value(it.key()).toString(), it.value().toString())
+                            << it.key().toStdString();
+
+                if (then == Then::Cancel) {
+                    window->cmdCancelarClick();
+                    flush();
+                    EXPECT_FALSE(window);
+                    // As it was before the editor opened (or as the other program left it).
+                    if (!conflict)
+                        EXPECT_EQ(contents(editor.tables), before);
+                    else
+                        EXPECT_EQ(contents(editor.tables), atFailure);
+                    continue;
+                }
+                if (sabotage)
+                    sabotage->lift();
+                else
+                    header.setValue("IDN_CTC", editor.typed.value("IDN_CTC"));
+                if (QString(editor.name).startsWith("entrada"))
+                    dialogs.expectConfirm("Desea imprimir esta Entrada de Diario?", false);
+                window->cmdAceptarClick();
+                flush();
+                dialogs.verify();
+                EXPECT_FALSE(window) << "saved and closed";
+                editor.saved(*this);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO < 0") +
+                              count("SELECT COUNT(*) FROM MSJ_DTA WHERE COD_MSJ < 0"),
+                          0)
+                    << "no working set left";
+            }
+        }
+    }
+}
+
+} // namespace
