@@ -8,6 +8,7 @@
 #include "common/DocumentLines.h"
 #include "data/Transaction.h"
 #include "posting/InterDatCom.h"
+#include "posting/JournalMirror.h"
 #include "ui/Dialogs.h"
 
 using namespace tallora;
@@ -105,11 +106,7 @@ void TfrmMan_DRO::cmdEliminarClick() {
     try {
         data::Transaction tx(db);
         db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {id});
-        MirrorDelete(db, main_.SIS_BD1, main_.SIS_BD2, QStringLiteral("DAT_DRO"),
-                     QStringLiteral("DRO_CTA"), id, QStringLiteral("ID_DRO"),
-                     QStringLiteral("COD_DRO"), MirrorDeleteMode::LinesOfTwin, false);
-        MirrorDelete(db, main_.SIS_BD1, main_.SIS_BD2, QStringLiteral("DAT_DRO"), QString(), id,
-                     QStringLiteral("ID_DRO"), QString(), MirrorDeleteMode::Header, false);
+        MirrorRemove(db, JournalEntryMirror, id);
         dro.remove();
         tx.commit();
     } catch (...) {

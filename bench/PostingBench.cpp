@@ -2,14 +2,18 @@
 // with 20 lines, its journal entry with 20 lines, and the mirror copy of both
 // (headers with their foreign keys translated, lines under the twins), in one
 // transaction. items_per_second is documents per second.
+// The entry is posted with JournalEntry and both documents are copied with
+// MirrorSave.
 // Run: <build>/bench/posting_bench (needs the test server; scripts/bench does it).
 
-#include "posting/InterDatCom.h"
-#include "posting/Posting.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Transaction.h"
+#include "posting/InterDatCom.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/Posting.h"
+#include "testing/TestInstallation.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -20,6 +24,16 @@ using tallora::testing::TestInstallation;
 namespace {
 
 constexpr int Lines = 20;
+
+// The invoice as the mirror copy sees it.
+const DocumentMirror InvoiceMirror{"DAT_FAC",
+                                   "ID_FAC",
+                                   {{"COD_DRO", "DAT_DRO", "", "ID_DRO"},
+                                    {"COD_CLT", "DAT_CLT", "", "ID_CLT"},
+                                    {"COD_VHC", "DAT_VHC", "", "ID_VHC"},
+                                    {"COD_CLT2", "DAT_CLT", "DAT_CLT2", "ID_CLT"},
+                                    {"COD_VND", "DAT_VND", "", "ID_VND"}},
+                                   {{"FAC_DTA", "COD_FAC", {}, MirrorMode::LinesUnderTwin}}};
 
 struct Fixture {
     Connection& db = TestInstallation::get().connection();
@@ -74,36 +88,19 @@ struct Fixture {
                     rows.join(", "),
                 values);
 
-        const int entry =
-            NewJournalEntry(db, QStringLiteral("[FAC][CXC][%1]").arg(invoice), QDate(2013, 6, 1),
-                            QStringLiteral("Factura %1").arg(invoice));
+        JournalEntry journal(QStringLiteral("[FAC][CXC][%1]").arg(invoice), QDate(2013, 6, 1),
+                             QStringLiteral("Factura %1").arg(invoice));
         for (int i = 0; i < Lines - 1; ++i)
-            AddJournalLine(db, entry, accounts[size_t(i)], Money(), Money::fromInteger(100), 1.0,
-                           false);
-        AddJournalLine(db, entry, accounts.back(), Money::fromInteger(1900), Money(), 1.0, false);
+            journal.add(accounts[size_t(i)], Money(), Money::fromInteger(100));
+        journal.add(accounts.back(), Money::fromInteger(1900), Money());
+        const int entry = journal.post(db);
         db.exec("UPDATE DAT_FAC SET COD_DRO = ? WHERE ID_FAC = ?", {entry, invoice});
         return {invoice, entry};
     }
 
     void copyDocument(int invoice, int entry) {
-        const int entryTwin =
-            MirrorDocument(db, main, mirror, "DAT_DRO", "DAT_DRO", entry, "ID_DRO", "ID_DRO", {},
-                           MirrorMode::Header, DatasetState::Insert, false);
-        db.exec("UPDATE DAT_DRO SET IDC_DOC = ? WHERE ID_DRO = ?", {entryTwin, entry});
-        MirrorDocument(db, main, mirror, "DAT_DRO", "DRO_CTA", entry, "ID_DRO", "COD_DRO",
-                       {{"COD_CTC", "DAT_CTC", "", "ID_CTC"}}, MirrorMode::LinesUnderTwin,
-                       DatasetState::Insert, false);
-        const int invoiceTwin =
-            MirrorDocument(db, main, mirror, "DAT_FAC", "DAT_FAC", invoice, "ID_FAC", "ID_FAC",
-                           {{"COD_DRO", "DAT_DRO", "", "ID_DRO"},
-                            {"COD_CLT", "DAT_CLT", "", "ID_CLT"},
-                            {"COD_VHC", "DAT_VHC", "", "ID_VHC"},
-                            {"COD_CLT2", "DAT_CLT", "DAT_CLT2", "ID_CLT"},
-                            {"COD_VND", "DAT_VND", "", "ID_VND"}},
-                           MirrorMode::Header, DatasetState::Insert, false);
-        db.exec("UPDATE DAT_FAC SET IDC_DOC = ? WHERE ID_FAC = ?", {invoiceTwin, invoice});
-        MirrorDocument(db, main, mirror, "DAT_FAC", "FAC_DTA", invoice, "ID_FAC", "COD_FAC", {},
-                       MirrorMode::LinesUnderTwin, DatasetState::Insert, false);
+        MirrorSave(db, JournalEntryMirror, entry, DatasetState::Insert);
+        MirrorSave(db, InvoiceMirror, invoice, DatasetState::Insert);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 using tallora::data::ColumnInfo;
 using tallora::data::Command;
@@ -200,15 +201,17 @@ int insertTwin(Connection& connection, const QString& mirror, const TableInfo& h
         .toInt();
 }
 
-// The mirror's line set under `target` replaced by the source lines under `id`.
-void replaceLines(Connection& connection, const QString& database, const QString& mirror,
-                  const TableInfo& lines, const ColumnInfo& lineKey,
-                  const std::vector<TCampos>& campos, int id, int target) {
-    const CopyColumns copy = copyColumns(connection, database, lines, {lineKey.name}, campos);
+// The copies of the source lines under `id` filed under `target` in the
+// mirror; with `deleteFirst` the mirror's lines under `target` go first. The
+// caller holds the transaction.
+void copyLines(Connection& connection, const QString& mirror, const TableInfo& lines,
+               const ColumnInfo& lineKey, const CopyColumns& copy, int id, int target,
+               bool deleteFirst) {
     const QString into = Connection::qualified(mirror, lines.name);
     const QString lineKeyName = Connection::quoted(lineKey.name);
-    Transaction tx(connection);
-    connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(into, lineKeyName), {target});
+    if (deleteFirst)
+        connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(into, lineKeyName),
+                        {target});
     connection.exec(QStringLiteral("INSERT INTO %1 (%2%3) SELECT ?%4%5 WHERE %6 = ?")
                         .arg(into, lineKeyName,
                              copy.targets.isEmpty()
@@ -219,6 +222,15 @@ void replaceLines(Connection& connection, const QString& database, const QString
                                  : QStringLiteral(", ") + copy.items.join(QStringLiteral(", ")),
                              copy.from, col(QStringLiteral("s"), lineKey)),
                     {target, id});
+}
+
+// The mirror's line set under `target` replaced by the source lines under `id`.
+void replaceLines(Connection& connection, const QString& database, const QString& mirror,
+                  const TableInfo& lines, const ColumnInfo& lineKey,
+                  const std::vector<TCampos>& campos, int id, int target) {
+    const CopyColumns copy = copyColumns(connection, database, lines, {lineKey.name}, campos);
+    Transaction tx(connection);
+    copyLines(connection, mirror, lines, lineKey, copy, id, target, true);
     tx.commit();
 }
 
@@ -338,4 +350,131 @@ void MirrorDelete(Connection& connection, const QString& database, const QString
                         {id});
         return;
     }
+}
+
+namespace {
+
+// The connection's two databases, checked and distinct.
+std::pair<QString, QString> databasesOf(Connection& connection) {
+    const QString database = connection.databaseName();
+    const QString mirror = connection.mirrorDatabaseName();
+    if (mirror.isEmpty())
+        throw DataError(
+            QStringLiteral("La conexion con %1 no tiene base de datos espejo").arg(database));
+    checkDistinct(database, mirror);
+    return {database, mirror};
+}
+
+// A DocumentMirror checked against the tables' metadata, with the copies of
+// the header and of each line set built: nothing is written before this.
+struct ResolvedLines {
+    const TableInfo* table;
+    const ColumnInfo* key;
+    MirrorMode mode;
+    CopyColumns copy;
+};
+
+struct ResolvedDocument {
+    const TableInfo* header;
+    const ColumnInfo* key;
+    CopyColumns copy;
+    std::vector<ResolvedLines> lines;
+};
+
+ResolvedDocument resolve(Connection& connection, const QString& database,
+                         const DocumentMirror& document) {
+    ResolvedDocument r;
+    r.header = &tableOf(connection, database, document.table);
+    r.key = &columnOf(*r.header, document.keyColumn);
+    columnOf(*r.header, LinkColumn);
+    r.copy = copyColumns(connection, database, *r.header, {r.key->name, LinkColumn},
+                         document.foreignKeys);
+    for (const MirrorLineSet& set : document.lines) {
+        if (set.mode != MirrorMode::LinesUnderTwin && set.mode != MirrorMode::LinesSameKey)
+            throw DataError(
+                QStringLiteral("Modo de copia espejo no valido para las lineas de %1: %2")
+                    .arg(set.table)
+                    .arg(int(set.mode)));
+        const TableInfo& lines = tableOf(connection, database, set.table);
+        const ColumnInfo& lineKey = columnOf(lines, set.headerKeyColumn);
+        r.lines.push_back(
+            {&lines, &lineKey, set.mode,
+             copyColumns(connection, database, lines, {lineKey.name}, set.foreignKeys)});
+    }
+    return r;
+}
+
+} // namespace
+
+int MirrorSave(Connection& connection, const DocumentMirror& document, int id, DatasetState state,
+               bool force) {
+    // As in MirrorDocument: an existing twin is updated, whatever the state.
+    Q_UNUSED(state);
+    const auto [database, mirror] = databasesOf(connection);
+    const ResolvedDocument r = resolve(connection, database, document);
+    if (id <= 0)
+        throw DataError(QStringLiteral("La copia espejo de %1 necesita un documento guardado (%2)")
+                            .arg(r.header->name)
+                            .arg(id));
+
+    const Situation s = situationOf(connection, database, mirror, *r.header, *r.key, id, force);
+    if (!s.run)
+        return s.sourceLink;
+    Transaction tx(connection);
+    int twin = s.twinKey;
+    const bool newTwin = twin == 0;
+    if (newTwin) {
+        twin = insertTwin(connection, mirror, *r.header, *r.key, r.copy, id);
+        if (twin == 0)
+            throw DataError(QStringLiteral("La copia espejo no encuentra el documento %1 de %2")
+                                .arg(id)
+                                .arg(r.header->name));
+    } else {
+        updateTwins(connection, mirror, *r.header, *r.key, r.copy, id);
+    }
+    for (const ResolvedLines& set : r.lines) {
+        const bool underTwin = set.mode == MirrorMode::LinesUnderTwin;
+        copyLines(connection, mirror, *set.table, *set.key, set.copy, id, underTwin ? twin : id,
+                  !(underTwin && newTwin));
+    }
+    if (s.sourceLink != twin)
+        connection.exec(QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE %2 = ?")
+                            .arg(Connection::qualified(database, r.header->name),
+                                 Connection::quoted(r.key->name)),
+                        {twin, id});
+    tx.commit();
+    return twin;
+}
+
+void MirrorRemove(Connection& connection, const DocumentMirror& document, int id, bool force) {
+    const auto [database, mirror] = databasesOf(connection);
+    // The whole description is checked, foreign keys included, though only
+    // the tables and keys are used here.
+    const ResolvedDocument r = resolve(connection, database, document);
+    // IDC_DOC 0 marks every row without a twin: no saved document, nothing to delete.
+    if (id <= 0)
+        return;
+    if (!force &&
+        connection
+                .scalar(QStringLiteral("SELECT EBD_PMT FROM %1 ORDER BY ID_PMT LIMIT 1")
+                            .arg(Connection::qualified(database, QStringLiteral("DAT_PMT"))))
+                .toInt() != 1)
+        return;
+    Transaction tx(connection);
+    const QString twins = Connection::qualified(mirror, r.header->name);
+    for (const ResolvedLines& set : r.lines) {
+        const QString lines = Connection::qualified(mirror, set.table->name);
+        if (set.mode == MirrorMode::LinesUnderTwin)
+            connection.exec(QStringLiteral("DELETE l FROM %1 AS l INNER JOIN %2 AS t ON %3 = %4 "
+                                           "WHERE t.IDC_DOC = ?")
+                                .arg(lines, twins, col(QStringLiteral("l"), *set.key),
+                                     col(QStringLiteral("t"), *r.key)),
+                            {id});
+        else
+            connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                .arg(lines, Connection::quoted(set.key->name)),
+                            {id});
+    }
+    connection.exec(QStringLiteral("DELETE FROM %1 WHERE IDC_DOC = ?").arg(twins), {id});
+    tx.commit();
 }

@@ -1,6 +1,25 @@
 #pragma once
 // Copying documents into the mirror database and deleting them there.
 //
+// A document is described once, as a constant, and saved or removed with one
+// call (the two database names come from the connection):
+//
+//   const DocumentMirror InvoiceMirror{
+//       "DAT_FAC", "ID_FAC", {{"COD_CLT", "DAT_CLT", "", "ID_CLT"}},
+//       {{"FAC_DTA", "COD_FAC", {}, MirrorMode::LinesUnderTwin}}};
+//
+//   Transaction tx(db);
+//   ... post DAT_FAC row `id` and its FAC_DTA lines ...
+//   MirrorSave(db, InvoiceMirror, id, state);   // twin, lines, and the header's IDC_DOC
+//   tx.commit();
+//
+//   MirrorRemove(db, InvoiceMirror, id);        // in the delete's transaction
+//
+// The journal entry's description is JournalEntryMirror (posting/JournalMirror.h).
+//
+// The routines below MirrorSave/MirrorRemove are the lower-level ones they are
+// made of; each call names both databases and one table.
+//
 // A copied row is a twin: the mirror row's IDC_DOC holds the source row's key,
 // and the source row keeps the twin's key in its own IDC_DOC (the caller stores
 // what MirrorDocument returns). Foreign keys listed in TCampos entries are
@@ -101,3 +120,57 @@ void MirrorDelete(tallora::data::Connection& connection, const QString& database
                   const QString& mirror, const QString& table, const QString& lineTable, int id,
                   const QString& keyColumn, const QString& lineKeyColumn, MirrorDeleteMode mode,
                   bool force);
+
+// One line set of a document: the rows of `table` whose `headerKeyColumn`
+// holds the header's key. `mode` is LinesUnderTwin (filed in the mirror under
+// the header twin's key) or LinesSameKey (under the source header's key).
+struct MirrorLineSet {
+    QString table;
+    QString headerKeyColumn;
+    std::vector<TCampos> foreignKeys;
+    MirrorMode mode = MirrorMode::LinesUnderTwin;
+};
+
+// A document as the mirror copy sees it: the header table with its key column
+// (the table has an IDC_DOC column), the header's foreign keys, and its line
+// sets in the order they are copied.
+struct DocumentMirror {
+    QString table;
+    QString keyColumn;
+    std::vector<TCampos> foreignKeys;
+    std::vector<MirrorLineSet> lines;
+};
+
+// Copies the header row `id` (a saved document: key 1 or more) of the
+// connection's database and then each line set into the connection's mirror
+// database, inside one transaction (the caller's when there is one), and
+// returns the twin's key.
+//
+// The switches are read once per call (see MirrorDocument for when a copy
+// runs). When it runs: an existing twin is updated (never a second twin,
+// whatever `state`), else one is inserted; each line set is replaced by copies
+// of the source lines (the delete is left out under a twin inserted by this
+// very call: it has no lines yet); and when the header's IDC_DOC differs from
+// the twin's key it is set to it (only that column: the change stamp COD_EDM
+// is left alone). When it does not run nothing is written and the header's
+// current IDC_DOC is returned: an existing link is never dropped.
+//
+// Throws DataError, writing nothing, when the description names a table or
+// column that does not exist, a line set has MirrorMode::Header, the
+// connection has no mirror database (or it is the main one), `id` is 0 or
+// negative, or the header row does not exist. A failure part way leaves the
+// transaction to roll back, the caller's included. `state` (Edit or Insert, as
+// the caller posted) does not change the path.
+int MirrorSave(tallora::data::Connection& connection, const DocumentMirror& document, int id,
+               tallora::data::DatasetState state, bool force = false);
+
+// Deletes the twins of document `id` from the connection's mirror database:
+// each line set first (LinesUnderTwin sets are found through the header's
+// twins, so they go while the twins exist; LinesSameKey sets under `id`), then
+// every twin of the header. Runs when `force` is set or EBD_PMT of the
+// connection's database is 1 (read once), in one transaction (the caller's
+// when there is one). The source rows are the caller's to delete. Id 0 or
+// negative deletes nothing. Throws DataError as MirrorSave does for a bad
+// description or a connection without a mirror database.
+void MirrorRemove(tallora::data::Connection& connection, const DocumentMirror& document, int id,
+                  bool force = false);

@@ -12,6 +12,11 @@
 //                  amount, Money(), "Pago Proveedor: " + concept);
 //   tx.commit();
 //
+// Documents post their journal entries with JournalEntry (posting/JournalEntry.h):
+// it writes the same rows, but checks that the entry balances as stored and
+// places a conversion's rounding remainder. NewJournalEntry and AddJournalLine
+// round each line on their own and check nothing.
+//
 // A document has at most one ledger row per movement type: (COD_TIP, COD_DOC)
 // identifies it, and posting it again replaces it. The replace (delete, then
 // insert) runs in a transaction, the caller's when there is one, so it is never

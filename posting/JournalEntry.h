@@ -1,0 +1,119 @@
+#pragma once
+// JournalEntry: how a document posts its journal entry (DAT_DRO with its
+// DRO_CTA lines) so that it balances exactly as stored.
+//
+//   Transaction tx(db);
+//   JournalEntry entry(JournalTag::SupplierInvoice(id), date, detail);
+//   entry.add(expenseAccount, subtotal, Money(), rate, foreignCurrency)
+//        .add(taxAccount, tax, Money(), rate, foreignCurrency)
+//        .add(payableAccount, Money(), total, rate, foreignCurrency);
+//   const int dro = entry.post(db);          // throws DataError, writing nothing
+//   MirrorSave(db, JournalEntryMirror, dro, state);
+//   tx.commit();
+//
+// A new entry is written as NewJournalEntry writes it (IDC_DOC 0, the tag,
+// date and detail, SIS_DRO 1, COD_EDM 0). JournalEntry::replacing(id) posts
+// into an entry already stored: its lines are replaced by these, and its
+// header is left as it is unless a tag, date and detail are given.
+//
+// Stored amounts. An amount added with `applyRate` is stored as amount × rate
+// rounded to four places, halves to even, exactly as AddJournalLine and
+// Money::multipliedBy do; any other amount is stored as given. Rounding each
+// converted amount on its own can leave the stored totals a ten-thousandth or
+// so apart (rate 58.25: debits 10.01 and 1.8018, credit 11.8118 store
+// 583.0825 + 104.9548 = 688.0373 against 688.0374). So before anything is
+// written:
+//  - An entry without lines is refused.
+//  - If the stored debits equal the stored credits the amounts stay as they are.
+//  - Otherwise the difference may only be rounding: the amounts taken exactly
+//    (each converted amount as the exact product amount × rate) must balance to
+//    within less than a ten-thousandth. When they balance exactly (the usual
+//    case: both sides converted at one rate from balanced amounts) the stored
+//    difference is at most half a ten-thousandth per converted amount. Anything
+//    further apart is refused.
+//  - The rule for the remainder D = stored debits − stored credits: all of it
+//    goes to one converted amount, the one whose own rounding moved the totals
+//    furthest in D's direction (largest |stored − exact|): when D < 0 (debits
+//    short) a debit that was rounded down gets |D| added, or a credit that was
+//    rounded up has |D| taken off; when D > 0 the other way round. Among equals,
+//    the first in the order the lines were added, a line's debit before its
+//    credit. With D one ten-thousandth (almost always) that amount becomes its
+//    exact product rounded the other way, so every stored amount still is its
+//    exact product rounded to four places, up or down: 1.8018 × 58.25 =
+//    104.95485 is stored 104.9549 in the example above.
+// A refused entry throws DataError and nothing is written.
+//
+// Writing: post() runs in a transaction, the caller's when there is one (it
+// joins it; on its own it commits by itself). The header is one statement (a
+// replaced entry's: a locking read, the header update when asked, and one
+// delete of its lines), the lines a multi-row INSERT of up to 64 rows per
+// statement. Every value is bound. Lines with both amounts 0 are written as
+// given, as AddJournalLine does.
+
+#include "data/Connection.h"
+#include "data/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class JournalEntry {
+public:
+    // A line as it is stored.
+    struct Line {
+        int account = 0;
+        tallora::data::Money debit;
+        tallora::data::Money credit;
+        bool operator==(const Line&) const = default;
+    };
+
+    // A new entry with this tag (DAT_DRO.REF_DRO), date and detail.
+    JournalEntry(const QString& ref, const QDate& date, const QString& detail);
+
+    // The stored entry `entryId` (1 or more): post() replaces its lines and
+    // leaves its header alone; with the second form also sets its tag, date and
+    // detail (IDC_DOC, SIS_DRO and COD_EDM stay). post() throws DataError when
+    // the entry does not exist.
+    static JournalEntry replacing(int entryId);
+    static JournalEntry replacing(int entryId, const QString& ref, const QDate& date,
+                                  const QString& detail);
+
+    // One line on account `account` (DAT_CTC.ID_CTC). With `applyRate` both
+    // amounts are converted at `rate` (see above); without, `rate` is not used.
+    JournalEntry& add(int account, tallora::data::Money debit, tallora::data::Money credit);
+    JournalEntry& add(int account, tallora::data::Money debit, tallora::data::Money credit,
+                      double rate, bool applyRate);
+
+    int entryId() const { return entryId_; } // 0 for a new entry
+    bool isEmpty() const { return lines_.empty(); }
+    int lineCount() const { return int(lines_.size()); }
+
+    // The lines as post() would store them, in the order added, the remainder
+    // placed. Throws DataError for an entry post() would refuse.
+    std::vector<Line> storedLines() const;
+
+    // Writes the entry (see above) and returns its ID_DRO. Throws DataError,
+    // writing nothing, when it has no lines or does not balance.
+    int post(tallora::data::Connection& connection) const;
+
+private:
+    struct Pending {
+        int account;
+        tallora::data::Money debit;
+        tallora::data::Money credit;
+        double rate;
+        bool applyRate;
+    };
+    struct Header {
+        QString ref;
+        QDate date;
+        QString detail;
+    };
+
+    JournalEntry() = default;
+
+    int entryId_ = 0;
+    std::optional<Header> header_;
+    std::vector<Pending> lines_;
+};

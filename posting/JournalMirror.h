@@ -1,0 +1,24 @@
+#pragma once
+// The journal entry as the mirror copy sees it: the DAT_DRO header keyed by
+// ID_DRO, with its DRO_CTA lines (COD_DRO) filed under the header's twin and
+// their accounts (COD_CTC) turned into the accounts' twins (DAT_CTC.ID_CTC).
+// Shared by every window that saves or deletes an entry:
+//
+//   Transaction tx(db);
+//   const int entry = JournalEntry(tag, date, detail).add(...).add(...).post(db);
+//   MirrorSave(db, JournalEntryMirror, entry, DatasetState::Insert);
+//   tx.commit();
+//
+//   MirrorRemove(db, JournalEntryMirror, entry);   // before or after deleting the source rows
+
+#include "posting/InterDatCom.h"
+
+inline const DocumentMirror JournalEntryMirror{
+    QStringLiteral("DAT_DRO"),
+    QStringLiteral("ID_DRO"),
+    {},
+    {{QStringLiteral("DRO_CTA"),
+      QStringLiteral("COD_DRO"),
+      {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(), QStringLiteral("ID_CTC")}},
+      MirrorMode::LinesUnderTwin}},
+};
