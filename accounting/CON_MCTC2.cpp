@@ -2,16 +2,28 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/JournalMirror.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
+#include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 using namespace tallora;
+
+namespace {
+
+// An account's twin refers to its superior's twin.
+const DocumentMirror AccountMirror{
+    QStringLiteral("DAT_CTC"),
+    QStringLiteral("ID_CTC"),
+    {{QStringLiteral("CTS_CTC"), QStringLiteral("DAT_CTC"), QString(), QStringLiteral("ID_CTC")}},
+    {},
+};
+
+} // namespace
 
 std::optional<qint64> PaddedAccountCode(qint64 code) {
     if (code <= 0)

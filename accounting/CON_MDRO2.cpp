@@ -4,8 +4,8 @@
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/JournalMirror.h"
 #include "accounting/ValidGen.h"
+#include "posting/JournalMirror.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 

@@ -23,9 +23,9 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QSqlRecord>
 #include <QMdiArea>
 #include <QPointer>
+#include <QSqlRecord>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -77,10 +77,11 @@ QStringList contents(const QStringList& tables) {
     for (const QString& database : {t.mainDatabase(), t.mirrorDatabase()}) {
         for (const QString& table : tables) {
             const QString key = lineKeys.value(table);
-            data::Command q(db(), QStringLiteral("SELECT * FROM %1%2")
-                                      .arg(data::Connection::qualified(database, table),
-                                           key.isEmpty() ? QString()
-                                                         : QStringLiteral(" WHERE %1 >= 0").arg(key)));
+            data::Command q(
+                db(),
+                QStringLiteral("SELECT * FROM %1%2")
+                    .arg(data::Connection::qualified(database, table),
+                         key.isEmpty() ? QString() : QStringLiteral(" WHERE %1 >= 0").arg(key)));
             q.exec();
             QStringList rows;
             while (q.next()) {
@@ -141,7 +142,8 @@ public:
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1, IMP_PMT = 18");
         db().exec("UPDATE DAT_PMT2 SET CPP1_CTC = 0");
         db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
-        data::Command user(db(), "INSERT INTO DAT_USR (USN_USR, NMR_USR, COD_USG) VALUES (?, ?, 3)");
+        data::Command user(db(),
+                           "INSERT INTO DAT_USR (USN_USR, NMR_USR, COD_USG) VALUES (?, ?, 3)");
         user.bind("LUIS").bind("Luis Mora").exec();
         luis = int(user.lastInsertId());
         cash = account(1101, "Caja General");
@@ -170,8 +172,9 @@ public:
         data::Command own(db(), sql.arg("DAT_CTC"));
         own.bindAll({code, code * 1000000000000000LL, name, twinId}).exec();
         const int id = int(own.lastInsertId());
-        db().exec(QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE ID_CTC = ?").arg(mirror("DAT_CTC")),
-                  {id, twinId});
+        db().exec(
+            QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE ID_CTC = ?").arg(mirror("DAT_CTC")),
+            {id, twinId});
         return id;
     }
 
@@ -434,7 +437,7 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
          [](FailedSaveTest& f) -> EditWindow* {
              f.sentMessage();
              (*f.a)->BandejadeSalida1Click();
-             (*f.a).frmMan_MSJ->cmdEditarClick();
+             (*f.a)->frmMan_MSJ->cmdEditarClick();
              auto* editor = f.newest<TfrmMan_MSJ2>();
              editor->DAT_MSJ.setValue("AST_MSJ", "Cierre de mes");
              return editor;
@@ -503,28 +506,28 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
                 }
                 flush();
                 ASSERT_FALSE(message.isEmpty()) << "the save must fail";
-                if (failure == Failure::ChangedByAnother)
+                if (failure == Failure::ChangedByAnother) {
                     EXPECT_EQ(message, "El registro fue modificado por otro usuario");
-                if (failure == Failure::DeletedByAnother)
+                } else if (failure == Failure::DeletedByAnother) {
                     EXPECT_EQ(message, "El registro fue eliminado por otro usuario");
+                }
                 ASSERT_TRUE(window) << "the form stays open";
                 EXPECT_EQ(contents(editor.tables), atFailure) << "nothing written";
                 data::Dataset& header = editor.header(*this);
                 EXPECT_TRUE(header.isEditing());
-                for (auto it = editor.typed.begin(); it != editor.typed.end(); ++it)
-                    if (!(failure == Failure::DuplicateKey && it.key() == "IDN_CTC"))
-                        EXPECT_EQ(header.value(it.key()).toString(), it.value().toString())
-                            << it.key().toStdString();
+                for (auto it = editor.typed.begin(); it != editor.typed.end(); ++it) {
+                    if (failure == Failure::DuplicateKey && it.key() == "IDN_CTC")
+                        continue; // the code typed over the right one
+                    EXPECT_EQ(header.value(it.key()).toString(), it.value().toString())
+                        << it.key().toStdString();
+                }
 
                 if (then == Then::Cancel) {
                     window->cmdCancelarClick();
                     flush();
                     EXPECT_FALSE(window);
                     // As it was before the editor opened (or as the other program left it).
-                    if (!conflict)
-                        EXPECT_EQ(contents(editor.tables), before);
-                    else
-                        EXPECT_EQ(contents(editor.tables), atFailure);
+                    EXPECT_EQ(contents(editor.tables), conflict ? atFailure : before);
                     continue;
                 }
                 if (sabotage)

@@ -510,30 +510,6 @@ TEST_F(JournalTest, EditWithTheMirrorOffKeepsTheTwinLink) {
     EXPECT_EQ(count("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {id}), twin);
 }
 
-TEST_F(JournalTest, FailedSaveWritesNothingAndCanBeDoneAgain) {
-    auto a = start();
-    TfrmMan_DRO2* editor = newEntry(a, QDate(2013, 5, 2), "REINTENTO", "Deposito");
-    addLine(a, *editor, 1102, "75");
-    addLine(a, *editor, 1101, "75", true);
-    // The mirror copy fails after the header and the lines were written.
-    const QString mirrorName = a->SIS_BD2;
-    a->SIS_BD2 = a->SIS_BD1;
-    EXPECT_THROW(editor->cmdAceptarClick(), data::DataError);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {editor->temporaryKey()}), 2);
-    data::Dataset& dro = *a.data->DAT_DRO;
-    EXPECT_EQ(dro.state(), data::DatasetState::Insert);
-    EXPECT_EQ(dro.field("REF_DRO").asString(), "REINTENTO");
-
-    a->SIS_BD2 = mirrorName;
-    dialogs.expectConfirm("Desea imprimir esta Entrada de Diario?", false);
-    editor->cmdAceptarClick();
-    dialogs.verify();
-    const int id = count("SELECT MAX(ID_DRO) FROM DAT_DRO");
-    EXPECT_EQ(linesOf("DRO_CTA", id).size(), 2);
-    EXPECT_GT(count("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {id}), 0);
-}
-
 TEST_F(JournalTest, DeleteRemovesHeaderLinesAndTwins) {
     auto a = start();
     const int keep = saveEntry(a, QDate(2013, 5, 2), "70", "KEEP");
