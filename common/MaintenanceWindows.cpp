@@ -1,5 +1,6 @@
 #include "common/MaintenanceWindows.h"
 
+#include "data/ChangeStamp.h"
 #include "data/Dataset.h"
 
 #include <QHBoxLayout>
@@ -131,9 +132,5 @@ SearchWindow::SearchWindow(const QString& caption, const QString& label, QWidget
 }
 
 int NewChangeStamp(int previous) {
-    int stamp;
-    do
-        stamp = int(QRandomGenerator::global()->bounded(1, 10000001));
-    while (stamp == previous);
-    return stamp;
+    return tallora::data::NewChangeStamp(previous);
 }

@@ -41,8 +41,11 @@ QString sqlStateFor(int code) {
         return QStringLiteral("28000");
     case 1213:
         return QStringLiteral("40001");
+    case 1053:
+    case 1927:
     case 2006:
     case 2013:
+    case 2055:
         return QStringLiteral("08S01");
     default:
         return QStringLiteral("HY000");
@@ -60,7 +63,7 @@ void throwQueryError(Connection& connection, const QSqlQuery& query, const QStri
     QString state;
     // Ask the server for the exact SQL state of the failed statement.
     QSqlQuery diag(connection.handle());
-    if (code != 2006 && code != 2013 &&
+    if (!DataError::isConnectionLostCode(code) &&
         diag.exec(
             QStringLiteral("GET DIAGNOSTICS CONDITION 1 @tallora_state = RETURNED_SQLSTATE")) &&
         diag.exec(QStringLiteral("SELECT @tallora_state")) && diag.next())
@@ -78,7 +81,7 @@ Command::Command(Connection& connection, const QString& sql)
 
 Command::~Command() {
     if (prepared_)
-        connection_.giveBackPrepared(sql_, std::move(query_));
+        connection_.giveBackPrepared(sql_, std::move(query_), generation_);
 }
 
 Command& Command::bind(const QVariant& value) {
@@ -93,13 +96,36 @@ Command& Command::bindAll(const QVariantList& values) {
 }
 
 int Command::exec() {
+    connection_.ensureOpen();
+    try {
+        return execOnce();
+    } catch (const DataError& e) {
+        if (!e.isConnectionLost() || !connection_.recoverLostConnection())
+            throw;
+    }
+    // Reconnected: once more, on a statement of the new session.
+    freshQuery();
+    return execOnce();
+}
+
+void Command::freshQuery() {
+    query_ = QSqlQuery(connection_.handle());
+    query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    query_.setForwardOnly(true);
+    prepared_ = false;
+}
+
+int Command::execOnce() {
     bool ok;
     if (params_.isEmpty()) {
         ok = query_.exec(sql_);
     } else {
+        if (prepared_ && generation_ != connection_.generation())
+            freshQuery(); // prepared in a session that is gone
         if (!prepared_) {
             query_ = connection_.takePrepared(sql_);
             prepared_ = true;
+            generation_ = connection_.generation();
         }
         for (int i = 0; i < params_.size(); ++i)
             query_.bindValue(i, params_[i]);

@@ -10,7 +10,9 @@
 //   q.bind(1).exec();
 //   while (q.next()) use(q.value(0).toInt(), q.value("USN_USR").toString());
 //
-// Every failure throws DataError with the server's message and SQL state.
+// Every failure throws DataError with the server's message and SQL state. A
+// statement that finds the connection lost, outside a transaction, runs again
+// once on the reopened connection (see Connection.h).
 
 #include "Money.h"
 
@@ -49,12 +51,16 @@ public:
     QSqlQuery& query() { return query_; }
 
 private:
+    int execOnce();
+    void freshQuery();
+
     Connection& connection_;
     QString sql_;
     QVariantList params_;
     QSqlQuery query_;
     int rowsAffected_ = 0;
-    bool prepared_ = false; // query_ came from the connection's statement cache
+    bool prepared_ = false;  // query_ came from the connection's statement cache
+    quint64 generation_ = 0; // the connection's generation query_ was prepared in
 };
 
 // Turns the last error of a query into a DataError (message from the server,

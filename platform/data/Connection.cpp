@@ -8,6 +8,7 @@
 #include <QAtomicInteger>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace tallora::data {
 
@@ -69,6 +70,14 @@ int TableInfo::indexOf(const QString& column) const {
     return -1;
 }
 
+const ColumnInfo& TableInfo::column(const QString& name) const {
+    const int index = indexOf(name);
+    if (index < 0)
+        throw DataError(QStringLiteral("La tabla %1 no tiene la columna %2").arg(this->name, name),
+                        QStringLiteral("42S22"), 1054);
+    return columns[size_t(index)];
+}
+
 Connection::Connection(const DataSource& source, const QString& database,
                        const QString& mirrorDatabase)
     : database_(checkedDatabaseName(database)),
@@ -85,6 +94,7 @@ Connection::Connection(const DataSources& sources, const ConfigFile& config)
 }
 
 void Connection::open(const DataSource& source) {
+    sourceName_ = source.name;
     connectionName_ = QStringLiteral("tallora-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
     if (!db_.isValid())
@@ -116,6 +126,10 @@ void Connection::open(const DataSource& source) {
                 .arg(database_, source.name, text),
             QString(), code.toInt());
     }
+    setUpSession();
+}
+
+void Connection::setUpSession() {
     // Strict mode whatever the server's default: a text too long or a bad date
     // must fail, never be cut or zeroed silently.
     exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
@@ -123,7 +137,87 @@ void Connection::open(const DataSource& source) {
     exec(QStringLiteral("SET NAMES utf8mb4"));
 }
 
+// The QSqlDatabase keeps the data source's settings: closing and opening it
+// again reaches the same server, account and database.
+void Connection::reopen() {
+    reconnecting_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{reconnecting_};
+    ++generation_;
+    // Closed first: the client library then detaches the dead session's
+    // statements, and freeing them sends nothing over the broken link.
+    db_.close();
+    idle_.clear();
+    if (!db_.open()) {
+        QString text = db_.lastError().databaseText();
+        if (text.isEmpty())
+            text = db_.lastError().driverText();
+        const int code = db_.lastError().nativeErrorCode().toInt();
+        throw DataError(QStringLiteral("Se perdió la conexión con la base de datos %1 (origen %2) "
+                                       "y no se puede restablecer: %3")
+                            .arg(database_, sourceName_, text),
+                        QStringLiteral("08S01"), code ? code : 2006);
+    }
+    setUpSession();
+    for (const auto& callback : reconnectCallbacks_)
+        callback();
+}
+
+bool Connection::recoverLostConnection() {
+    if (reconnecting_)
+        return false; // lost again while reconnecting: give up this statement
+    if (depth_ > 0) {
+        // The server rolled the transaction back when the session ended.
+        depth_ = 0;
+        rollbackOnly_ = false;
+        transactionRolledBack();
+        return false;
+    }
+    reopen();
+    return true;
+}
+
+void Connection::ensureOpen() {
+    if (!db_.isOpen() && !reconnecting_ && db_.isValid())
+        reopen();
+}
+
+void Connection::onReconnect(std::function<void()> callback) {
+    reconnectCallbacks_.push_back(std::move(callback));
+}
+
+bool Connection::hasRollbackRestore(const QObject* owner) const {
+    return std::any_of(rollbackRestores_.begin(), rollbackRestores_.end(),
+                       [owner](const RollbackRestore& r) { return r.owner.data() == owner; });
+}
+
+void Connection::addRollbackRestore(QObject* owner, std::function<void()> restore) {
+    if (depth_ <= 0 || !owner || hasRollbackRestore(owner))
+        return;
+    rollbackRestores_.push_back({QPointer<QObject>(owner), std::move(restore)});
+}
+
+void Connection::transactionRolledBack() {
+    // Taken out first: a restore that triggers a new registration cannot
+    // disturb the walk, and nothing is restored twice.
+    std::vector<RollbackRestore> restores;
+    restores.swap(rollbackRestores_);
+    for (RollbackRestore& r : restores) {
+        if (!r.owner)
+            continue; // the dataset was destroyed meanwhile
+        try {
+            r.restore();
+        } catch (...) {
+            // Runs while an exception unwinds: a view's handler that fails
+            // cannot be allowed to end the program.
+        }
+    }
+}
+
 Connection::~Connection() {
+    rollbackRestores_.clear();
     idle_.clear(); // statements go before their connection
     if (db_.isValid()) {
         if (depth_ > 0)
@@ -154,7 +248,7 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
 
     auto info = std::make_unique<TableInfo>();
     info->database = db;
-    info->name = table;
+    info->name = checkedIdentifier(table, QStringLiteral("tabla"));
     Command q(
         *this,
         QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, "
@@ -208,7 +302,9 @@ QSqlQuery Connection::takePrepared(const QString& sql) {
     return query;
 }
 
-void Connection::giveBackPrepared(const QString& sql, QSqlQuery&& query) {
+void Connection::giveBackPrepared(const QString& sql, QSqlQuery&& query, quint64 generation) {
+    if (generation != generation_)
+        return;     // prepared in a session that is gone
     query.finish(); // drop what is left of a result, keep the statement
     idle_.emplace_back(sql, std::move(query));
     if (idle_.size() > MaxIdleStatements)
@@ -230,12 +326,20 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
 
 void Connection::beginTransaction() {
     if (depth_ == 0) {
-        if (!db_.transaction()) {
-            QSqlQuery q(db_);
+        ensureOpen();
+        bool begun = db_.transaction();
+        // A connection lost while idle is found here: nothing is open yet, so
+        // reconnect and begin again.
+        if (!begun && DataError::isConnectionLostCode(db_.lastError().nativeErrorCode().toInt()) &&
+            recoverLostConnection())
+            begun = db_.transaction();
+        if (!begun)
             throw DataError(QStringLiteral("No se puede iniciar la transacción: %1")
-                                .arg(db_.lastError().text()));
-        }
+                                .arg(db_.lastError().text()),
+                            QStringLiteral("HY000"), db_.lastError().nativeErrorCode().toInt());
         rollbackOnly_ = false;
+        ++transactionId_;
+        rollbackRestores_.clear();
     }
     ++depth_;
 }
@@ -253,10 +357,14 @@ void Connection::commitTransaction() {
     }
     depth_ = 0;
     if (!db_.commit()) {
-        QString text = db_.lastError().text();
+        const QSqlError error = db_.lastError();
         db_.rollback();
-        throw DataError(QStringLiteral("No se puede confirmar la transacción: %1").arg(text));
+        transactionRolledBack();
+        throw DataError(
+            QStringLiteral("No se puede confirmar la transacción: %1").arg(error.text()),
+            QStringLiteral("HY000"), error.nativeErrorCode().toInt());
     }
+    rollbackRestores_.clear();
 }
 
 void Connection::rollbackTransaction() {
@@ -270,6 +378,7 @@ void Connection::rollbackTransaction() {
     depth_ = 0;
     rollbackOnly_ = false;
     db_.rollback();
+    transactionRolledBack();
 }
 
 } // namespace tallora::data

@@ -8,14 +8,37 @@
 //   Command(db, "UPDATE DAT_PMT SET IMP_PMT = ?").bind(18).exec();
 //
 // One connection is used from one thread. Table metadata is read once and kept.
+//
+// A lost connection (the server restarted, the connection was killed) is
+// mended by the connection itself: a statement that fails with a "server has
+// gone away" kind of error outside a transaction reopens the connection (same
+// data source and database, same session settings), drops the prepared
+// statements, runs the onReconnect() callbacks and runs the statement once more.
+// Inside a transaction the error is thrown: the server has already rolled the
+// transaction back, so the connection counts it as rolled back (depth 0,
+// datasets restored, see below) and the next statement reconnects. A statement
+// retried after a lost connection outside a transaction could, in the rare case
+// where the server committed it just before the connection broke, run twice;
+// that is no worse than the user repeating the action, and every document save
+// runs in a transaction, where nothing is retried.
+//
+// Rollback and datasets: a Dataset that posts or deletes inside a transaction
+// registers, once per transaction, how to put itself back as it was before its
+// first write there (state, edit buffer, current row; see Dataset.h). When the
+// outermost transaction rolls back (explicitly, by a scope left without commit,
+// a failed commit, an inner scope that did not commit, or a lost connection)
+// every registered dataset still alive is restored; a commit drops them.
 
 #include "DataSources.h"
 #include "FieldType.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -42,6 +65,10 @@ struct TableInfo {
     std::vector<ColumnInfo> columns;
     QStringList primaryKey;                   // empty for line tables without a key
     int indexOf(const QString& column) const; // case-insensitive; -1 when absent
+    bool hasColumn(const QString& column) const { return indexOf(column) >= 0; }
+    // The column of that name (case-insensitive); throws DataError (SQL state
+    // 42S22, server code 1054, as the server's "unknown column") when absent.
+    const ColumnInfo& column(const QString& name) const;
 };
 
 class Connection {
@@ -75,26 +102,65 @@ public:
     // Transactions (see Transaction.h): nested scopes join the outer one.
     int transactionDepth() const { return depth_; }
 
+    // Callbacks run after the connection was reopened (and its session set up),
+    // before the statement that found it lost runs again: to take again what
+    // belonged to the old session (a named lock, session variables). An
+    // exception from a callback leaves the statement that reconnected, which
+    // is then not retried.
+    void onReconnect(std::function<void()> callback);
+
+    // How a dataset that writes inside the open transaction is put back when
+    // the transaction rolls back (used by Dataset). Registered once per owner
+    // and transaction; the restore must not throw and runs no SQL of its own.
+    bool hasRollbackRestore(const QObject* owner) const;
+    void addRollbackRestore(QObject* owner, std::function<void()> restore);
+
+    // For the data layer: a statement failed because the connection is lost.
+    // Inside a transaction: the transaction is counted as rolled back (depth 0,
+    // datasets restored) and false is returned, the caller throwing its error.
+    // Outside one: the connection is reopened (DataError when that fails) and
+    // true is returned, the caller running its statement again.
+    bool recoverLostConnection();
+    // Reopens a connection that a failed reconnection left closed.
+    void ensureOpen();
+    // Changes each time the connection is reopened: prepared statements of an
+    // older generation are dead.
+    quint64 generation() const { return generation_; }
+
     // Prepared statements are kept for reuse, so a statement run again (a
     // document's lines, a page of rows) costs one round trip, not two. A
     // Command takes one for its SQL (prepared anew when none is idle) and
     // gives it back when it ends. Throws DataError when the SQL cannot be prepared.
     QSqlQuery takePrepared(const QString& sql);
-    void giveBackPrepared(const QString& sql, QSqlQuery&& query);
+    void giveBackPrepared(const QString& sql, QSqlQuery&& query, quint64 generation);
 
 private:
     friend class Transaction;
+    struct RollbackRestore {
+        QPointer<QObject> owner;
+        std::function<void()> restore;
+    };
     void open(const DataSource& source);
+    void setUpSession();
+    void reopen();
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
+    // The outermost transaction ended without a commit: restore the datasets.
+    void transactionRolledBack();
 
     QString connectionName_;
+    QString sourceName_;
     QString database_;
     QString mirror_;
     QSqlDatabase db_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
+    quint64 transactionId_ = 0; // numbers the outermost transactions
+    quint64 generation_ = 0;
+    bool reconnecting_ = false;
+    std::vector<std::function<void()>> reconnectCallbacks_;
+    std::vector<RollbackRestore> rollbackRestores_;
     std::map<QString, std::unique_ptr<TableInfo>> tables_;
     // Idle prepared statements, most recently used last; a bounded number.
     std::list<std::pair<QString, QSqlQuery>> idle_;

@@ -12,12 +12,18 @@
 
 namespace tallora::data {
 
-QString checkedDatabaseName(const QString& name) {
+QString checkedIdentifier(const QString& name, const QString& what) {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
     if (!valid.match(name).hasMatch())
-        throw DataError(
-            QStringLiteral("Nombre de base de datos no válido: \"%1\"").arg(name.left(80)));
+        throw DataError((what.isEmpty()
+                             ? QStringLiteral("Nombre no válido: \"%2\"")
+                             : QStringLiteral("Nombre de %1 no válido: \"%2\"").arg(what))
+                            .arg(name.left(80)));
     return name;
+}
+
+QString checkedDatabaseName(const QString& name) {
+    return checkedIdentifier(name, QStringLiteral("base de datos"));
 }
 
 QString DataSources::defaultPath() {

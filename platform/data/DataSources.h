@@ -57,8 +57,12 @@ private:
     QMap<QString, QMap<QString, QString>> groups_;
 };
 
-// Database names come from files users can edit: only [A-Za-z0-9_]{1,64} passes.
-// Returns the name or throws DataError.
+// The one check of names spliced into SQL (databases, tables, columns): only
+// [A-Za-z0-9_]{1,64} passes. Returns the name or throws DataError; `what`
+// names the kind in the message ("tabla": "Nombre de tabla no válido: ...").
+QString checkedIdentifier(const QString& name, const QString& what = {});
+
+// Database names come from files users can edit: checkedIdentifier() for a database.
 QString checkedDatabaseName(const QString& name);
 
 } // namespace tallora::data

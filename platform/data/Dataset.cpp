@@ -1,5 +1,6 @@
 #include "Dataset.h"
 
+#include "ChangeStamp.h"
 #include "Command.h"
 #include "DataError.h"
 
@@ -199,6 +200,7 @@ void Dataset::openTable(const QString& table, const TableOptions& options) {
     database_ = info.database;
     tableOptions_ = options;
     isQuery_ = false;
+    setStampColumn(&info);
     std::vector<FieldDef> computed = takeComputedFields();
     for (const ColumnInfo& c : info.columns) {
         FieldDef f;
@@ -222,6 +224,7 @@ void Dataset::openQuery(const QString& sql, const QueryOptions& options) {
     table_ = options.updateTable;
     database_ = connection_.databaseName();
     const TableInfo* info = table_.isEmpty() ? nullptr : &connection_.tableInfo(table_);
+    setStampColumn(info);
     // Column names and kinds from the query itself (no row needed).
     Command probe(connection_, QStringLiteral("SELECT * FROM (%1) AS tallora_q LIMIT 0").arg(sql));
     probe.bindAll(queryParams_).exec();
@@ -250,6 +253,12 @@ void Dataset::openQuery(const QString& sql, const QueryOptions& options) {
     openCommon(std::move(computed));
 }
 
+void Dataset::setStampColumn(const TableInfo* postedTable) {
+    const int column = postedTable ? postedTable->indexOf(QLatin1String(ChangeStampColumn)) : -1;
+    tableHasStamp_ = column >= 0 && !postedTable->columns[size_t(column)].generated;
+    stampColumn_ = tableHasStamp_ ? postedTable->columns[size_t(column)].name : QString();
+}
+
 std::vector<Dataset::FieldDef> Dataset::takeComputedFields() {
     std::vector<FieldDef> computed(std::make_move_iterator(fields_.begin() + storedCount_),
                                    std::make_move_iterator(fields_.end()));
@@ -265,6 +274,7 @@ void Dataset::openCommon(std::vector<FieldDef> computed) {
     fieldByName_.clear();
     keyFields_.clear();
     autoIncrementField_ = -1;
+    stampField_ = -1;
     for (int i = int(fields_.size()) - 1; i >= storedCount_; --i)
         fieldByName_.insert(fields_[size_t(i)].name.toUpper(), i);
     for (int i = 0; i < storedCount_; ++i) {
@@ -273,6 +283,9 @@ void Dataset::openCommon(std::vector<FieldDef> computed) {
             keyFields_.push_back(i);
         if (fields_[size_t(i)].autoIncrement)
             autoIncrementField_ = i;
+        if (tableHasStamp_ && !fields_[size_t(i)].generated &&
+            fields_[size_t(i)].name.compare(stampColumn_, Qt::CaseInsensitive) == 0)
+            stampField_ = i;
     }
     resetRows();
     setState(DatasetState::Browse);
@@ -1063,8 +1076,19 @@ void Dataset::edit() {
         append();
         return;
     }
+    Row row = currentStoredRow();
+    if (!isQuery_ && !keyFields_.empty()) {
+        // Start from the row as stored now, not from the copy read when the
+        // page was loaded (another user may have changed it since).
+        std::optional<Row> stored = readByKey(row);
+        if (!stored)
+            throw DataError::conflict(QStringLiteral("El registro fue eliminado por otro usuario"));
+        row = std::move(*stored);
+        storeCurrent(row);
+        emit rowChanged(current_);
+    }
     fire(beforeEdit_);
-    original_ = currentStoredRow();
+    original_ = std::move(row);
     buffer_ = original_;
     modified_.assign(size_t(storedCount_), false);
     dirty_ = false;
@@ -1095,9 +1119,11 @@ void Dataset::insert() {
 void Dataset::post() {
     if (!isEditing())
         return;
+    std::optional<Snapshot> before = snapshotForRollback();
     fire(beforePost_);
     for (int i = 0; i < storedCount_; ++i)
         checkText(i, buffer_[size_t(i)]);
+    registerRollback(before);
     if (state_ == DatasetState::Insert)
         postInsert();
     else
@@ -1111,19 +1137,31 @@ void Dataset::post() {
 void Dataset::postInsert() {
     QStringList columns, marks;
     QVariantList params;
+    // The stamp goes into the buffer only once the row is written: a refused
+    // insert leaves the buffer as the user left it.
+    const int stamp =
+        tableHasStamp_ ? NewChangeStamp(stampField_ >= 0 ? buffer_[size_t(stampField_)].toInt() : 0)
+                       : 0;
     for (int i = 0; i < storedCount_; ++i) {
         const FieldDef& f = fields_[size_t(i)];
         if (f.generated || (f.autoIncrement && buffer_[size_t(i)].isNull()))
             continue;
         columns << Connection::quoted(f.name);
         marks << QStringLiteral("?");
-        params << toBindValue(buffer_[size_t(i)]);
+        params << (i == stampField_ ? QVariant(stamp) : toBindValue(buffer_[size_t(i)]));
+    }
+    if (tableHasStamp_ && stampField_ < 0) {
+        columns << Connection::quoted(stampColumn_);
+        marks << QStringLiteral("?");
+        params << stamp;
     }
     Command cmd(connection_,
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(Connection::qualified(database_, table_),
                          columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     cmd.bindAll(params).exec();
+    if (stampField_ >= 0)
+        buffer_[size_t(stampField_)] = toFieldValue(stamp, fields_[size_t(stampField_)].type);
     if (autoIncrementField_ >= 0 && buffer_[size_t(autoIncrementField_)].isNull())
         buffer_[size_t(autoIncrementField_)] =
             toFieldValue(cmd.lastInsertId(), fields_[size_t(autoIncrementField_)].type);
@@ -1182,6 +1220,15 @@ void Dataset::resolvePosition() {
 }
 
 Dataset::Row Dataset::reread(const Row& keys) {
+    if (std::optional<Row> row = readByKey(keys))
+        return std::move(*row);
+    if (isQuery_)
+        return keys; // the query does not show it: keep what was posted
+    throw DataError(QStringLiteral("El registro de %1 ya no existe").arg(table_));
+}
+
+// The row of that key as the server has it now; nothing when there is none.
+std::optional<Dataset::Row> Dataset::readByKey(const Row& keys) {
     QString where;
     QVariantList params;
     for (int k : keyFields_) {
@@ -1195,11 +1242,8 @@ Dataset::Row Dataset::reread(const Row& keys) {
     Command cmd(connection_,
                 QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selectList(), from, where));
     cmd.bindAll(allParams).exec();
-    if (!cmd.next()) {
-        if (isQuery_)
-            return keys; // the query does not show it: keep what was posted
-        throw DataError(QStringLiteral("El registro de %1 ya no existe").arg(table_));
-    }
+    if (!cmd.next())
+        return std::nullopt;
     return readRow(cmd);
 }
 
@@ -1214,39 +1258,93 @@ QString Dataset::rowCondition(const Row& row, QVariantList& params) const {
     }
     // No key: the row as it was read, every column compared exactly.
     for (int i = 0; i < storedCount_; ++i) {
-        const FieldDef& f = fields_[size_t(i)];
-        if (f.generated)
+        if (fields_[size_t(i)].generated)
             continue;
-        const QString col = Connection::quoted(f.name);
-        if (f.type == FieldType::Text)
-            parts << QStringLiteral("CAST(%1 AS BINARY) <=> CAST(? AS BINARY)").arg(col);
-        else
-            parts << col + QStringLiteral(" <=> ?");
+        parts << columnEquals(i);
         params << toBindValue(row[size_t(i)]);
     }
     return parts.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
 }
 
+QString Dataset::columnEquals(int fieldIndex) const {
+    const FieldDef& f = fields_[size_t(fieldIndex)];
+    const QString col = Connection::quoted(f.name);
+    if (f.type == FieldType::Text) // "a" = "A" in the tables' collation; a change all the same
+        return QStringLiteral("CAST(%1 AS BINARY) <=> CAST(? AS BINARY)").arg(col);
+    if (f.type == FieldType::Money) // bound as text: compared as decimals, not as doubles
+        return QStringLiteral("%1 <=> CAST(? AS DECIMAL(65,4))").arg(col);
+    return col + QStringLiteral(" <=> ?");
+}
+
+// A keyed update or delete matched no row: tell a changed row from a deleted
+// one (a round trip only on this path).
+void Dataset::throwConflict(const Row& row) {
+    if (keyFields_.empty())
+        throw DataError::conflict(
+            QStringLiteral("El registro fue modificado o eliminado por otro usuario"));
+    QStringList parts;
+    QVariantList params;
+    for (int k : keyFields_) {
+        parts << Connection::quoted(fields_[size_t(k)].name) + QStringLiteral(" = ?");
+        params << toBindValue(row[size_t(k)]);
+    }
+    const bool exists = connection_
+                            .scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2")
+                                        .arg(Connection::qualified(database_, table_),
+                                             parts.join(QStringLiteral(" AND "))),
+                                    params)
+                            .isValid();
+    throw DataError::conflict(exists
+                                  ? QStringLiteral("El registro fue modificado por otro usuario")
+                                  : QStringLiteral("El registro fue eliminado por otro usuario"));
+}
+
 void Dataset::postUpdate() {
     QStringList sets;
     QVariantList params;
+    std::vector<int> setFields;
     for (int i = 0; i < storedCount_; ++i) {
-        if (!modified_[size_t(i)] || fields_[size_t(i)].generated)
+        if (!modified_[size_t(i)] || fields_[size_t(i)].generated || i == stampField_)
             continue;
         sets << Connection::quoted(fields_[size_t(i)].name) + QStringLiteral(" = ?");
         params << toBindValue(buffer_[size_t(i)]);
+        setFields.push_back(i);
+    }
+    // The stamp is always set, so even an update that changes nothing else
+    // tells the other users' copies that they are stale.
+    const int stamp =
+        tableHasStamp_
+            ? NewChangeStamp(stampField_ >= 0 ? original_[size_t(stampField_)].toInt() : 0)
+            : 0;
+    if (tableHasStamp_) {
+        sets << Connection::quoted(stampColumn_) + QStringLiteral(" = ?");
+        params << stamp;
     }
     Row posted = buffer_;
     if (!sets.isEmpty()) {
         QString where = rowCondition(original_, params);
+        if (!keyFields_.empty()) {
+            // The row must still be as this dataset read it: by its stamp, or
+            // else by the columns being set.
+            if (stampField_ >= 0) {
+                where += QLatin1String(" AND ") + columnEquals(stampField_);
+                params << toBindValue(original_[size_t(stampField_)]);
+            } else {
+                for (int i : setFields) {
+                    where += QLatin1String(" AND ") + columnEquals(i);
+                    params << toBindValue(original_[size_t(i)]);
+                }
+            }
+        }
         int affected = connection_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                             .arg(Connection::qualified(database_, table_),
                                                  sets.join(QStringLiteral(", ")), where),
                                         params);
         if (affected == 0)
-            throw DataError(QStringLiteral("No se encontró el registro de %1 para actualizarlo; "
-                                           "otro usuario pudo haberlo cambiado o eliminado")
-                                .arg(table_));
+            throwConflict(original_);
+        if (stampField_ >= 0)
+            buffer_[size_t(stampField_)] = toFieldValue(stamp, fields_[size_t(stampField_)].type);
+        posted = buffer_;
         if (!keyFields_.empty())
             posted = reread(buffer_);
     }
@@ -1257,6 +1355,10 @@ void Dataset::postUpdate() {
 void Dataset::storeCurrent(const Row& row) {
     if (pinned_) {
         pinned_ = row;
+        // A page read since the row was pinned may hold an older copy of it,
+        // and where is not known: drop the pages (read again when needed), so
+        // the row is never found there stale once it takes its place.
+        pages_.clear();
         return;
     }
     const int page = current_ / rowsPerPage_;
@@ -1280,6 +1382,7 @@ void Dataset::cancel() {
 
 void Dataset::remove() {
     checkWritable();
+    std::optional<Snapshot> before = snapshotForRollback();
     if (state_ == DatasetState::Insert) {
         cancel();
         return;
@@ -1293,12 +1396,16 @@ void Dataset::remove() {
     Row row = currentStoredRow();
     QVariantList params;
     QString where = rowCondition(row, params);
+    if (!keyFields_.empty() && stampField_ >= 0) {
+        where += QLatin1String(" AND ") + columnEquals(stampField_);
+        params << toBindValue(row[size_t(stampField_)]);
+    }
+    registerRollback(before);
     int affected = connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2")
                                         .arg(Connection::qualified(database_, table_), where),
                                     params);
     if (affected == 0)
-        throw DataError(
-            QStringLiteral("No se encontró el registro de %1 para eliminarlo").arg(table_));
+        throwConflict(row);
     const int position = current_;
     const bool wasPinned = pinned_.has_value();
     const bool countWasKnown = countKnown_;
@@ -1316,6 +1423,64 @@ void Dataset::remove() {
         return;
     }
     moveToNearest(position);
+}
+
+// ---------------------------------------------------------------- rollback
+
+std::optional<Dataset::Snapshot> Dataset::snapshotForRollback() const {
+    if (connection_.transactionDepth() == 0 || connection_.hasRollbackRestore(this))
+        return std::nullopt;
+    Snapshot s;
+    s.state = state_;
+    s.buffer = buffer_;
+    s.original = original_;
+    s.modified = modified_;
+    s.dirty = dirty_;
+    s.current = current_;
+    s.bof = bof_;
+    s.eof = eof_;
+    s.pinned = pinned_;
+    s.positionPending = positionPending_;
+    s.knownRows = knownRows_;
+    s.countKnown = countKnown_;
+    return s;
+}
+
+void Dataset::registerRollback(std::optional<Snapshot>& before) {
+    if (!before || connection_.transactionDepth() == 0 || connection_.hasRollbackRestore(this))
+        return;
+    connection_.addRollbackRestore(this,
+                                   [this, snapshot = std::move(*before)] { restore(snapshot); });
+    before.reset();
+}
+
+// Runs when the transaction rolled back, possibly while an exception unwinds:
+// no SQL here. The rows are read again from the server when next needed.
+void Dataset::restore(const Snapshot& snapshot) {
+    if (state_ == DatasetState::Inactive)
+        return; // closed meanwhile: nothing to put back
+    const bool editing =
+        snapshot.state == DatasetState::Edit || snapshot.state == DatasetState::Insert;
+    if (editing && snapshot.buffer.size() != size_t(storedCount_))
+        return; // opened again on other columns meanwhile
+    resetRows();
+    knownRows_ = snapshot.knownRows;
+    countKnown_ = snapshot.countKnown;
+    buffer_ = snapshot.buffer;
+    original_ = snapshot.original;
+    modified_ = snapshot.modified;
+    dirty_ = snapshot.dirty;
+    current_ = snapshot.current;
+    bof_ = snapshot.bof;
+    eof_ = snapshot.eof;
+    pinned_ = snapshot.pinned;
+    positionPending_ = snapshot.positionPending;
+    setState(snapshot.state);
+    emit rowsReset();
+    emit currentRowChanged(current_);
+    if (state_ == DatasetState::Insert)
+        emit rowChanged(InsertRow);
+    invalidateLookups();
 }
 
 } // namespace tallora::data

@@ -25,6 +25,27 @@
 //
 // Events are plain callbacks; a handler throws to refuse (a before-post handler
 // that throws leaves the dataset in edit/insert with nothing written).
+//
+// Concurrent edits. A table with a change-stamp column COD_EDM (ChangeStamp.h)
+// gets a fresh stamp from post() on every insert and update (a value a form set
+// is overwritten), and its updates and deletes by key also require the stamp
+// the row had when it was read (`AND COD_EDM <=> ?`). A keyed table without a
+// stamp requires, on update, the original values of the columns it sets. When
+// the row no longer matches, post() and remove() throw a DataError whose
+// isConflict() is true: "El registro fue modificado por otro usuario" when the
+// row is still there, "El registro fue eliminado por otro usuario" when it is
+// not. The dataset keeps the user's work (edit state, typed values). edit() on
+// a keyed table reads the current row again from the server first (one round
+// trip), so an edit starts from the row as stored now, not from a stale copy.
+//
+// Failed saves. A dataset that posts or deletes inside a Transaction registers
+// with the connection, before its first write there, what it was: state, edit
+// buffer with the typed values, the row as read, the modified flags, current
+// row and position. If the transaction rolls back the dataset goes back to
+// exactly that (its cached rows are dropped and read again as needed, the
+// server holding the old rows again), so post() or remove() can be called again
+// and writes once: the insert is inserted once, the edit updates the row it
+// opened. A commit keeps what was posted.
 
 #include "Connection.h"
 #include "FieldType.h"
@@ -249,6 +270,7 @@ private:
     };
 
     std::vector<FieldDef> takeComputedFields();
+    void setStampColumn(const TableInfo* postedTable);
 
     // Reading.
     void openCommon(std::vector<FieldDef> computed);
@@ -271,6 +293,27 @@ private:
                                LocateOptions options, Row* found);
     QVariant computedValue(int fieldIndex, const Row& row, int rowNumber) const;
 
+    // What a rollback puts back (see "Failed saves" above).
+    struct Snapshot {
+        DatasetState state = DatasetState::Inactive;
+        Row buffer;
+        Row original;
+        std::vector<bool> modified;
+        bool dirty = false;
+        int current = -1;
+        bool bof = true;
+        bool eof = true;
+        std::optional<Row> pinned;
+        bool positionPending = false;
+        int knownRows = 0;
+        bool countKnown = false;
+    };
+    // A snapshot when this write would be the dataset's first in the open transaction.
+    std::optional<Snapshot> snapshotForRollback() const;
+    // Registers it with the connection (just before the SQL that writes).
+    void registerRollback(std::optional<Snapshot>& before);
+    void restore(const Snapshot& snapshot);
+
     // Writing.
     void checkBrowsable(const char* action) const;
     void checkWritable() const;
@@ -279,7 +322,10 @@ private:
     void postInsert();
     void postUpdate();
     Row reread(const Row& keys);
+    std::optional<Row> readByKey(const Row& keys);
     QString rowCondition(const Row& row, QVariantList& params) const;
+    QString columnEquals(int fieldIndex) const; // "col <=> ?" (texts compared as bytes)
+    [[noreturn]] void throwConflict(const Row& row);
     void storeCurrent(const Row& row);
     void moveTo(int row);
     void moveToNearest(int row);
@@ -301,6 +347,11 @@ private:
     int storedCount_ = 0;             // fields read from the server come first
     std::vector<int> keyFields_;      // primary key fields (stored indexes)
     int autoIncrementField_ = -1;
+    // The change stamp: its stored field (-1 when the dataset does not read
+    // it), and whether the posted table has the column at all.
+    int stampField_ = -1;
+    bool tableHasStamp_ = false;
+    QString stampColumn_; // the column's name as the table defines it
 
     // Row cache: pages of rows, least recently used dropped past pagesKept_.
     int rowsPerPage_ = 256;

@@ -1,9 +1,13 @@
 #include "DatasetModel.h"
 
+#include "DataError.h"
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
+#include <exception>
 
 namespace tallora::data {
 
@@ -37,6 +41,31 @@ DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject*
             emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
     });
     connect(&dataset_, &Dataset::currentRowChanged, this, [this] { syncViewToDataset(); });
+    // Any change of the dataset is a reason to read again after a failure.
+    connect(&dataset_, &Dataset::rowsReset, this, [this] { failed_ = false; });
+    connect(&dataset_, &Dataset::rowsAppended, this, [this] { failed_ = false; });
+    connect(&dataset_, &Dataset::rowChanged, this, [this] { failed_ = false; });
+    connect(&dataset_, &Dataset::currentRowChanged, this, [this] { failed_ = false; });
+    connect(&dataset_, &Dataset::stateChanged, this, [this] { failed_ = false; });
+}
+
+void DatasetModel::readFailed() const {
+    QString message;
+    try {
+        throw;
+    } catch (const DataError& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = QStringLiteral("Error desconocido al leer los datos");
+    }
+    if (failed_)
+        return;
+    failed_ = true;
+    // Reported after the paint, by whoever listens (Grid: the error dialog).
+    auto* self = const_cast<DatasetModel*>(this);
+    QTimer::singleShot(0, self, [self, message] { emit self->loadFailed(message); });
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
@@ -55,16 +84,31 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return {};
     const FieldType type = dataset_.fieldType(field);
     switch (role) {
-    case Qt::DisplayRole: {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        if (failed_)
+            return {};
+        QVariant value;
+        try {
+            value = dataset_.valueAt(index.row(), field);
+        } catch (...) {
+            readFailed();
+            return {};
+        }
+        if (role == Qt::EditRole)
+            return value;
         DisplayFormat format = columns_[index.column()].format;
         if (format == DisplayFormat::Plain && type == FieldType::Money)
             format = DisplayFormat::Money;
         if (format == DisplayFormat::Plain && type == FieldType::Date)
             format = DisplayFormat::Date;
-        return formatValue(dataset_.valueAt(index.row(), field), format);
+        try {
+            return formatValue(value, format);
+        } catch (...) {
+            readFailed();
+            return {};
+        }
     }
-    case Qt::EditRole:
-        return dataset_.valueAt(index.row(), field);
     case Qt::TextAlignmentRole:
         switch (type) {
         case FieldType::Money:
@@ -92,12 +136,17 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && dataset_.isOpen() && !dataset_.allRowsKnown();
+    return !parent.isValid() && !failed_ && dataset_.isOpen() && !dataset_.allRowsKnown();
 }
 
 void DatasetModel::fetchMore(const QModelIndex& parent) {
-    if (!parent.isValid())
+    if (parent.isValid() || failed_)
+        return;
+    try {
         dataset_.fetchMore();
+    } catch (...) {
+        readFailed();
+    }
 }
 
 void DatasetModel::followCurrentRow(QAbstractItemView* view) {

@@ -7,6 +7,14 @@
 //                              {"MNT_X", "Monto", 90, DisplayFormat::Money}});
 //   view->setModel(&model);
 //   model.followCurrentRow(view);   // view selection <-> dataset current row
+//
+// The view calls data() and fetchMore() while it paints, and those may read a
+// page from the server. A read that fails there never leaves the model: the
+// cell shows nothing, the model stops reading (the grid stays drawable, and a
+// lost server is not asked once per cell), and loadFailed() is emitted once,
+// after the paint (queued). The model reads again after the dataset's next
+// change (re-read, move, edit), and a new failure is reported again then.
+// platform/ui's Grid shows loadFailed() as the application's error dialog.
 
 #include "Dataset.h"
 #include "Formats.h"
@@ -45,8 +53,16 @@ public:
     // ways, and applies the columns' widths to the view.
     void followCurrentRow(QAbstractItemView* view);
 
+    // Whether a read for the view failed since the dataset's last change.
+    bool hasFailed() const { return failed_; }
+
+signals:
+    // A read for the view failed; queued, once per failure (see above).
+    void loadFailed(const QString& message);
+
 private:
     void syncViewToDataset();
+    void readFailed() const; // call from a catch block
 
     Dataset& dataset_;
     QList<GridColumn> columns_;
@@ -54,6 +70,7 @@ private:
     int rows_ = 0;
     QPointer<QAbstractItemView> view_;
     bool syncing_ = false;
+    mutable bool failed_ = false;
 };
 
 } // namespace tallora::data

@@ -28,8 +28,12 @@ public:
     static constexpr Money fromInteger(int64_t whole) { return Money(whole * Scale); }
     // Rounds to four places, halves to even.
     static Money fromDouble(double value);
-    // Accepts "1234.5", "-1,234.5678", "(12.00)" is not accepted; up to 4 decimals
-    // ("1.23456" is refused rather than silently rounded). Empty text is refused.
+    // Accepts "1234.5", "-1,234.5678", "+3.5"; refuses "(12.00)", "1e5", empty
+    // text and more than 15 whole digits. Decimals past the fourth are rounded
+    // to four places, halves to even ("1.23456" -> 1.2346, "0.00005" -> 0): the
+    // server gives computed DECIMAL columns (SUM(x) * 1.18) with more places,
+    // and fromDouble() passes through here. Users cannot type more than four
+    // decimals: the money edits (ui/DataControls) refuse the fifth.
     static Money parse(const QString& text);
     static std::optional<Money> tryParse(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "DataControls.h"
 
 #include "data/Dataset.h"
+#include "ui/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QHeaderView>
@@ -158,6 +159,10 @@ void Grid::setDataset(Dataset& dataset, const QList<data::GridColumn>& columns) 
     auto* oldModel = model_;
     auto* oldSelection = selectionModel();
     model_ = new data::DatasetModel(dataset, columns, this);
+    // A page the grid could not read while painting: the error dialog, once,
+    // after the paint (the model queues it).
+    connect(model_, &data::DatasetModel::loadFailed, this,
+            [this](const QString& message) { error(message, this); });
     setModel(model_);
     model_->followCurrentRow(this);
     delete oldSelection;

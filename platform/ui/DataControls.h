@@ -87,7 +87,9 @@ private:
     bool writing_ = false;
 };
 
-// A read-only grid on a dataset; its current row is the dataset's.
+// A read-only grid on a dataset; its current row is the dataset's. A page it
+// cannot read while painting (the server lost, a table gone) leaves cells
+// empty and is shown once as the error dialog (DatasetModel::loadFailed).
 class Grid : public QTableView {
     Q_OBJECT
 public:

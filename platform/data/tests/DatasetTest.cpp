@@ -1,9 +1,9 @@
 #include "data/Dataset.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/DatasetModel.h"
 #include "data/Transaction.h"
+#include "testing/TestInstallation.h"
 
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -511,6 +511,48 @@ TEST_F(DatasetTest, ServerErrorsCarryTheirState) {
         EXPECT_EQ(e.sqlState(), "23000");
         EXPECT_EQ(e.serverCode(), 1062);
         EXPECT_TRUE(e.message().contains("Duplicate"));
+    }
+}
+
+TEST_F(DatasetTest, ComputedDecimalsWithMorePlacesReadRoundedToFour) {
+    addKeyed("A", "1.0005");
+    addKeyed("B", "1.0015");
+    Dataset q(db());
+    // DECIMAL(19,4) * 1.5 has five decimals: 1.50075 and 1.50225.
+    q.openQuery("SELECT NOM_K, MNT_K * 1.5 AS X FROM T_KEYED ORDER BY NOM_K");
+    ASSERT_EQ(q.field("X").type(), FieldType::Money);
+    EXPECT_EQ(q.field("X").asMoney().toSqlText(), "1.5008"); // 1.5007|5: to even
+    q.next();
+    EXPECT_EQ(q.field("X").asMoney().toSqlText(), "1.5022"); // 1.5022|5: to even
+}
+
+TEST_F(DatasetTest, OneIdentifierCheckAndOneColumnLookup) {
+    EXPECT_EQ(checkedIdentifier("DAT_USR"), "DAT_USR");
+    EXPECT_EQ(checkedIdentifier(QString(64, QLatin1Char('a'))).size(), 64);
+    for (const QString& bad :
+         {QString(), QStringLiteral("a b"), QStringLiteral("x`y"), QStringLiteral("T;DROP"),
+          QStringLiteral("db.T"), QStringLiteral("AÑO"), QString(65, QLatin1Char('a'))})
+        EXPECT_THROW(checkedIdentifier(bad), DataError) << bad.toStdString();
+    try {
+        checkedIdentifier("a b", "tabla");
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.message(), "Nombre de tabla no válido: \"a b\"");
+    }
+    EXPECT_THROW(checkedDatabaseName("x-y"), DataError);
+    EXPECT_THROW(db().tableInfo("T_KEYED`; DROP TABLE T_KEYED"), DataError);
+
+    const TableInfo& info = db().tableInfo("T_KEYED");
+    EXPECT_EQ(info.column("nom_k").name, "NOM_K");
+    EXPECT_EQ(info.column("MNT_K").type, FieldType::Money);
+    EXPECT_TRUE(info.hasColumn("FCH_K"));
+    try {
+        info.column("NO_SUCH");
+        FAIL();
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.sqlState(), "42S22");
+        EXPECT_EQ(e.serverCode(), 1054);
+        EXPECT_EQ(e.message(), "La tabla T_KEYED no tiene la columna NO_SUCH");
     }
 }
 

@@ -4,8 +4,9 @@
 
 #include "ui/DataControls.h"
 #include "Printing.h"
-#include "testing/TestInstallation.h"
+#include "data/DataError.h"
 #include "data/Dataset.h"
+#include "testing/TestInstallation.h"
 #include "ui/ChildWindow.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -326,6 +327,38 @@ TEST_F(DataControls, TheGridsCurrentRowIsTheDatasets) {
     QTest::mouseClick(grdDatos.viewport(), Qt::LeftButton, {}, firstRow.center());
     EXPECT_EQ(demo.position(), 0);
     EXPECT_EQ(txtNombre.text(), "ANA");
+}
+
+TEST_F(DataControls, AGridThatCannotReadItsRowsShowsTheErrorOnceAndStaysDrawable) {
+    auto admin = TestInstallation::get().adminConnection();
+    admin->exec("DROP TABLE IF EXISTS UI_GONE");
+    admin->exec("CREATE TABLE UI_GONE (ID_G INT NOT NULL PRIMARY KEY, NOM_G VARCHAR(10))");
+    for (int i = 0; i < 60; ++i)
+        admin->exec("INSERT INTO UI_GONE VALUES (?, ?)", {i, QString("R%1").arg(i)});
+    Dataset gone(db);
+    gone.setPaging(5, 2);
+    gone.openTable("UI_GONE", {.orderBy = "ID_G"});
+    ASSERT_EQ(gone.recordCount(), 60);
+    Grid grdDatos(gone, {{"ID_G", "ID", 40}, {"NOM_G", "Nombre", 80}});
+    grdDatos.resize(300, 300);
+    grdDatos.show();
+    admin->exec("DROP TABLE UI_GONE");
+    QString message;
+    try {
+        db.scalar("SELECT 1 FROM UI_GONE");
+    } catch (const tallora::data::DataError& e) {
+        message = e.message(); // the server's words for the missing table
+    }
+    ScriptedDialogs dialogs;
+    dialogs.expectError(message);
+    grdDatos.scrollTo(grdDatos.model()->index(40, 0));
+    EXPECT_NO_THROW(grdDatos.grab());
+    EXPECT_NO_THROW(grdDatos.repaint());
+    QCoreApplication::processEvents();
+    EXPECT_NO_THROW(grdDatos.grab());
+    QCoreApplication::processEvents();
+    dialogs.verify();
+    EXPECT_EQ(dialogs.shown().size(), 1);
 }
 
 TEST_F(DataControls, AChangeTheDatasetRefusesIsShownAndUndoneInTheControl) {
