@@ -3,49 +3,31 @@
 #include "common/SIS_TMP.h"
 #include "common/WorkingSets.h"
 #include "data/DataError.h"
+#include "data/DataSources.h"
 
-#include <QRegularExpression>
-
+using tallora::data::checkedIdentifier;
 using tallora::data::ColumnInfo;
 using tallora::data::Connection;
 using tallora::data::DataError;
 using tallora::data::Money;
 using tallora::data::TableInfo;
 
-namespace {
-
-// The column as the table defines it: only metadata names reach the SQL.
-const ColumnInfo& columnOf(const TableInfo& table, const QString& column) {
-    const int index = table.indexOf(column);
-    if (index < 0)
-        throw DataError(
-            QStringLiteral("La tabla %1 no tiene la columna %2").arg(table.name, column),
-            QStringLiteral("42S22"), 1054);
-    return table.columns[size_t(index)];
-}
-
-} // namespace
-
 DocumentLines::DocumentLines(Connection& connection, QString table, QString keyColumn)
     : connection_(connection) {
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    if (!valid.match(table).hasMatch())
-        throw DataError(QStringLiteral("Nombre de tabla no válido: \"%1\"").arg(table.left(80)));
-    const TableInfo& info = connection.tableInfo(table);
+    // Only the metadata's names reach the SQL.
+    const TableInfo& info = connection.tableInfo(checkedIdentifier(table, QStringLiteral("tabla")));
     table_ = info.name;
-    keyColumn_ = columnOf(info, keyColumn).name;
+    keyColumn_ = info.column(keyColumn).name;
     qualifiedTable_ = Connection::quoted(table_);
 }
 
 QString StoredOnly(const QString& keyColumn) {
-    static const QRegularExpression valid(
-        QStringLiteral("^[A-Za-z0-9_]{1,64}(\\.[A-Za-z0-9_]{1,64})?$"));
-    if (!valid.match(keyColumn).hasMatch())
+    QStringList parts = keyColumn.split(QLatin1Char('.'));
+    if (parts.size() > 2)
         throw DataError(
             QStringLiteral("Nombre de columna no válido: \"%1\"").arg(keyColumn.left(80)));
-    QStringList parts = keyColumn.split(QLatin1Char('.'));
     for (QString& part : parts)
-        part = Connection::quoted(part);
+        part = Connection::quoted(checkedIdentifier(part, QStringLiteral("columna")));
     return parts.join(QLatin1Char('.')) + QStringLiteral(" > 0");
 }
 
@@ -122,7 +104,7 @@ int DocumentLines::count() const {
 
 Money DocumentLines::sumOf(const QString& column) const {
     checkOpen("sumar");
-    const QString name = columnOf(connection_.tableInfo(table_), column).name;
+    const QString name = connection_.tableInfo(table_).column(column).name;
     const QVariant sum =
         connection_.scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE %3")
                                .arg(Connection::quoted(name), qualifiedTable_, filter()),

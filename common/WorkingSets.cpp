@@ -2,11 +2,11 @@
 
 #include "data/Command.h"
 #include "data/DataError.h"
+#include "data/DataSources.h"
 #include "data/Transaction.h"
 
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 #include <optional>
 #include <sodium.h>
 #include <vector>
@@ -14,6 +14,7 @@
 using tallora::data::Command;
 using tallora::data::Connection;
 using tallora::data::DataError;
+using tallora::data::isIdentifier;
 using tallora::data::TableInfo;
 using tallora::data::Transaction;
 
@@ -46,8 +47,7 @@ void releaseLock(Connection& connection, const QString& owner) {
 // are identifiers the table's metadata knows; nothing otherwise.
 std::optional<std::pair<QString, QString>>
 checkedTarget(Connection& connection, const QString& table, const QString& column) {
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    if (!valid.match(table).hasMatch() || !valid.match(column).hasMatch())
+    if (!isIdentifier(table) || !isIdentifier(column))
         return std::nullopt;
     const TableInfo* info = nullptr;
     try {
@@ -110,9 +110,9 @@ QString TakeWorkingSetOwnership(Connection& connection) {
         if (token.isEmpty()) {
             token = newToken();
             tokens.insert(name, token);
-            // When Connection can report a reconnect, hook it here so the lock
-            // is back at once, not only at the next working set:
-            // connection.onReconnect([&connection] { TakeWorkingSetOwnership(connection); });
+            // After a reconnect the lock is taken again at once, not only at
+            // the next working set: meanwhile a starting program would see it free.
+            connection.onReconnect([&connection] { TakeWorkingSetOwnership(connection); });
         }
     }
     // GET_LOCK again on a lock the session holds would only count it up, and

@@ -2,9 +2,8 @@
 
 #include "data/Command.h"
 #include "data/DataError.h"
+#include "data/DataSources.h"
 #include "data/Transaction.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -23,12 +22,8 @@ const QString LinkColumn = QStringLiteral("IDC_DOC");
 
 // Names given by the callers are our own constants; anything else is refused
 // before it can reach the metadata lookup or a statement.
-const QString& checkedName(const QString& name, const char* what) {
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    if (!valid.match(name).hasMatch())
-        throw DataError(QStringLiteral("Nombre de %1 no válido para la copia espejo: \"%2\"")
-                            .arg(QLatin1String(what), name.left(80)));
-    return name;
+QString checkedName(const QString& name, const char* what) {
+    return tallora::data::checkedIdentifier(name, QLatin1String(what));
 }
 
 const TableInfo& tableOf(Connection& connection, const QString& database, const QString& table) {
@@ -37,12 +32,7 @@ const TableInfo& tableOf(Connection& connection, const QString& database, const 
 
 // The column as the table defines it; throws when the table has none of that name.
 const ColumnInfo& columnOf(const TableInfo& table, const QString& column) {
-    const int index = table.indexOf(checkedName(column, "columna"));
-    if (index < 0)
-        throw DataError(
-            QStringLiteral("La tabla %1 no tiene la columna %2").arg(table.name, column),
-            QStringLiteral("42S22"), 1054);
-    return table.columns[size_t(index)];
+    return table.column(checkedName(column, "columna"));
 }
 
 bool hasColumn(const TableInfo& table, const QString& column) {

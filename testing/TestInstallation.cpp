@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -171,9 +170,7 @@ QByteArray TestInstallation::installationSecret() const {
 
 void TestInstallation::clearTables(const QStringList& tables) {
     for (const QString& table : tables) {
-        static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-        if (!valid.match(table).hasMatch())
-            throw data::DataError(QStringLiteral("Nombre de tabla no válido: \"%1\"").arg(table));
+        data::checkedIdentifier(table, QStringLiteral("tabla"));
         for (const QString& database : {main_, mirror_})
             adminConnection_->exec(
                 QStringLiteral("DELETE FROM %1").arg(data::Connection::qualified(database, table)));

@@ -140,6 +140,8 @@ public:
         if (count("SELECT COUNT(*) FROM DAT_PMT") == 0)
             db().exec("INSERT INTO DAT_PMT (CON_PMT) VALUES (1)");
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1, IMP_PMT = 18");
+        if (count("SELECT COUNT(*) FROM DAT_PMT2") == 0)
+            db().exec("INSERT INTO DAT_PMT2 (CPP1_CTC) VALUES (0)");
         db().exec("UPDATE DAT_PMT2 SET CPP1_CTC = 0");
         db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
         data::Command user(db(),
@@ -425,7 +427,7 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
              data::Dataset pmt(other);
              pmt.openTable("DAT_PMT");
              pmt.edit();
-             pmt.setValue("TDC1_PMT", 60.5);
+             pmt.setValue("TDC_PMT", 60.5);
              pmt.post();
          },
          [](FailedSaveTest& f) {
@@ -487,9 +489,10 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
                                  .toStdString());
                 TearDown();
                 SetUp();
-                const QStringList before = contents(editor.tables);
                 QPointer<EditWindow> window = editor.open(*this);
                 ASSERT_TRUE(window);
+                // Opening and typing write nothing stored.
+                const QStringList before = contents(editor.tables);
                 std::unique_ptr<Sabotage> sabotage;
                 if (conflict) {
                     auto other = TestInstallation::get().connect();

@@ -12,9 +12,13 @@
 
 namespace tallora::data {
 
-QString checkedIdentifier(const QString& name, const QString& what) {
+bool isIdentifier(const QString& name) {
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    if (!valid.match(name).hasMatch())
+    return valid.match(name).hasMatch();
+}
+
+QString checkedIdentifier(const QString& name, const QString& what) {
+    if (!isIdentifier(name))
         throw DataError((what.isEmpty()
                              ? QStringLiteral("Nombre no válido: \"%2\"")
                              : QStringLiteral("Nombre de %1 no válido: \"%2\"").arg(what))

@@ -61,6 +61,8 @@ private:
 // [A-Za-z0-9_]{1,64} passes. Returns the name or throws DataError; `what`
 // names the kind in the message ("tabla": "Nombre de tabla no válido: ...").
 QString checkedIdentifier(const QString& name, const QString& what = {});
+// The same check, as a question.
+bool isIdentifier(const QString& name);
 
 // Database names come from files users can edit: checkedIdentifier() for a database.
 QString checkedDatabaseName(const QString& name);

@@ -56,8 +56,7 @@ QString dropDatabaseSql(const QString& database) {
 // Identifiers read back from the scratch database come from our own schema;
 // they are still checked before they are spliced into DDL.
 QString checkedIdentifier(const QString& name) {
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    if (!valid.match(name).hasMatch())
+    if (!data::isIdentifier(name))
         throw InstallError(QStringLiteral("Nombre no válido en el esquema: \"%1\"").arg(name));
     return name;
 }
