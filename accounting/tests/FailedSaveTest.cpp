@@ -180,15 +180,16 @@ public:
         return id;
     }
 
-    template <class W> W* newest() const {
-        const auto windows = (*a)->mdiArea()->findChildren<W*>();
+    template <class W> W* newest(AccountingProgram* p = nullptr) const {
+        const auto windows = (*(p ? p : a.get()))->mdiArea()->findChildren<W*>();
         return windows.isEmpty() ? nullptr : windows.back();
     }
 
     // A journal line through the line dialog.
-    void addLine(TfrmMan_DRO2& editor, int code, const QString& amount, bool credit) {
+    void addLine(TfrmMan_DRO2& editor, int code, const QString& amount, bool credit,
+                 AccountingProgram* program = nullptr) {
         editor.cmdAnadirClick();
-        TfrmMan_DCTC* line = newest<TfrmMan_DCTC>();
+        TfrmMan_DCTC* line = newest<TfrmMan_DCTC>(program);
         ASSERT_NE(line, nullptr);
         line->speCodigo->setValue(code);
         line->cmdBuscarClick();
@@ -551,6 +552,60 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Two programs edit the same journal entry: the first save wins, the second is
+// refused with the other user's work intact and its own still in the form.
+TEST_F(FailedSaveTest, TwoProgramsEditingOneEntry) {
+    const int id = storedEntry();
+    auto second = std::make_unique<AccountingProgram>(StartAccounting());
+    second->login("ADMIN", TestInstallation::AdminPassword);
+
+    auto openOn = [&](AccountingProgram& p) {
+        p->Diario2Click();
+        auto* list = p->mdiArea()->findChildren<TfrmMan_DRO*>().back();
+        EXPECT_TRUE(list->dataset().locate("ID_DRO", id));
+        list->cmdEditarClick();
+        return p->mdiArea()->findChildren<TfrmMan_DRO2*>().back();
+    };
+    TfrmMan_DRO2* first = openOn(*a);
+    TfrmMan_DRO2* other = openOn(*second);
+    a->data->DAT_DRO->setValue("DTA_DRO", "Primero");
+    second->data->DAT_DRO->setValue("DTA_DRO", "Segundo");
+    // The second program adds lines to its copy: the stored lines must not follow.
+    addLine(*other, 1102, "5", false, second.get());
+    addLine(*other, 1101, "5", true, second.get());
+
+    dialogs.expectConfirm("Desea imprimir esta Entrada de Diario?", false);
+    first->cmdAceptarClick();
+    flush();
+    dialogs.verify();
+    const QStringList saved = contents({"DAT_DRO", "DRO_CTA"});
+
+    try {
+        other->cmdAceptarClick();
+        ADD_FAILURE() << "the second save must be refused";
+    } catch (const data::DataError& e) {
+        EXPECT_TRUE(e.isConflict());
+        EXPECT_EQ(e.message(), "El registro fue modificado por otro usuario");
+    }
+    flush();
+    EXPECT_EQ(contents({"DAT_DRO", "DRO_CTA"}), saved) << "the first save stands";
+    EXPECT_EQ(db().scalar("SELECT DTA_DRO FROM DAT_DRO WHERE ID_DRO = ?", {id}).toString(),
+              "Primero");
+    EXPECT_EQ(second->data->DAT_DRO->value("DTA_DRO").toString(), "Segundo");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {other->temporaryKey()}), 4)
+        << "the second program's lines are still being edited";
+    other->cmdCancelarClick();
+    flush();
+    EXPECT_EQ(contents({"DAT_DRO", "DRO_CTA"}), saved);
+    for (QMdiSubWindow* w : (*second)->mdiArea()->subWindowList())
+        w->close();
+    flush();
 }
 
 } // namespace
