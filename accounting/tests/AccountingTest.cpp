@@ -1,30 +1,28 @@
 // The accounting program: start-up, menus by rights, and the chart of accounts.
 
-#include "accounting/tests/AccountingProgram.h"
 #include "accounting/CON_BCTC.h"
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MCTC2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "common/ENC_DAT.h"
+#include "accounting/tests/AccountingProgram.h"
 #include "common/INC_SIS.h"
 #include "common/Program.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "testing/Fixtures.h"
+#include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tallora;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -32,20 +30,12 @@ using Accounting = AccountingProgram;
 
 class AccountingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const QString reports = TestInstallation::get().programFolder() + "/Datos/Reportes";
-        QDir().mkpath(reports);
-        QFile::remove(reports + "/rptCTC.rav");
-        QFile::copy(QStringLiteral(TALLORA_REPORTS_DIR "/rptCTC.rav"), reports + "/rptCTC.rav");
-    }
+    static void SetUpTestSuite() { InstallReports({"rptCTC"}); }
 
     void SetUp() override {
-        auto& t = TestInstallation::get();
-        t.clearTables({"USR_BTR", "DAT_SMOD"});
-        for (const QString& db : {t.mainDatabase(), t.mirrorDatabase()})
-            t.connection().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0")
-                                    .arg(data::Connection::qualified(db, "DAT_CTC")));
-        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD"});
+        ClearAccounts();
+        ClearUsers();
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
         db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
         SetEndProgramHandler([] {});
@@ -55,15 +45,6 @@ protected:
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
     static Accounting start() { return StartAccounting(); }
-
-    int addUser(const QString& login, int group, const QStringList& rights) {
-        data::Command cmd(db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, COD_USG) VALUES (?, ?, ?)");
-        cmd.bind(login).bind(HashPassword("x")).bind(group).exec();
-        const int id = int(cmd.lastInsertId());
-        for (const QString& r : rights)
-            db().exec(QStringLiteral("UPDATE DAT_USR SET %1 = 1 WHERE ID_USR = ?").arg(r), {id});
-        return id;
-    }
 
     // Creates an account through the list and the edit window.
     int create(Accounting& a, TfrmMan_CTC& list, const QString& code, const QString& name,
@@ -117,9 +98,9 @@ TEST_F(AccountingTest, StartsWithItsDatasetsAndMenusFollowRights) {
     EXPECT_EQ(a->lastTopIndex(), 6);
     ASSERT_TRUE(a.data->DAT_RCJ && a.data->DAT_RCJ->isOpen()) << "all 37 datasets opened";
     EXPECT_EQ(a.data->NCF_TIP->field("ID_TNCF").asInt() != 5, true);
-    addUser("SOLO", 3, {"CDAC_EST"});
-    addUser("MANT", 3, {"CDAC_EST", "CDMT_EST"});
-    addUser("CONS", 3, {"CDAC_EST", "CDCN_EST"});
+    AddUser({.login = "SOLO", .group = 3, .rights = {"CDAC_EST"}});
+    AddUser({.login = "MANT", .group = 3, .rights = {"CDAC_EST", "CDMT_EST"}});
+    AddUser({.login = "CONS", .group = 3, .rights = {"CDAC_EST", "CDCN_EST"}});
     struct Case {
         const char* user;
         bool maintenance, queries;
@@ -127,7 +108,7 @@ TEST_F(AccountingTest, StartsWithItsDatasetsAndMenusFollowRights) {
     for (const auto& c : cases) {
         if (a->sessionOpen())
             a->CambiardeUsuario1Click();
-        a.login(c.user, "x");
+        a.login(c.user, UserPassword);
         ASSERT_TRUE(a->sessionOpen()) << c.user;
         EXPECT_TRUE(a->Entradas1->menuAction()->isEnabled()) << c.user;
         EXPECT_EQ(a->Mantenimiento1->menuAction()->isEnabled(), c.maintenance) << c.user;

@@ -1,40 +1,39 @@
 // The journal: manual entries with their lines and twins, period locks, the
 // list's refusals, the journal-entry view and the two reports.
 
-#include "accounting/tests/AccountingProgram.h"
 #include "accounting/CON_BDRO.h"
 #include "accounting/CON_MDCTA.h"
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "common/DocumentLines.h"
-#include "accounting/view/GEN_CDRO.h"
-#include "common/INC_SIS.h"
-#include "posting/JournalTags.h"
-#include "posting/Posting.h"
-#include "common/Program.h"
-#include "testing/TestInstallation.h"
 #include "accounting/ValidGen.h"
+#include "accounting/tests/AccountingProgram.h"
+#include "accounting/view/GEN_CDRO.h"
+#include "common/DocumentLines.h"
+#include "common/INC_SIS.h"
+#include "common/Program.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
+#include "posting/JournalTags.h"
+#include "posting/Posting.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
+#include "testing/Fixtures.h"
+#include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QMdiArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tallora;
 using data::Money;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -45,27 +44,19 @@ using StoredLine = std::tuple<int, qint64, qint64, int>;
 
 class JournalTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const QString reports = TestInstallation::get().programFolder() + "/Datos/Reportes";
-        QDir().mkpath(reports);
-        for (const QString name : {"rptDRO.rav", "rptDRO12.rav"}) {
-            QFile::remove(reports + "/" + name);
-            QFile::copy(QStringLiteral(TALLORA_REPORTS_DIR "/") + name, reports + "/" + name);
-        }
-    }
+    static void SetUpTestSuite() { InstallReports({"rptDRO", "rptDRO12"}); }
 
     void SetUp() override {
-        auto& t = TestInstallation::get();
-        t.clearTables({"DAT_DRO", "DRO_CTA", "DAT_BDT", "DAT_CRE", "USR_BTR", "DAT_SMOD"});
-        for (const QString& db : {t.mainDatabase(), t.mirrorDatabase()})
-            t.connection().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0")
-                                    .arg(data::Connection::qualified(db, "DAT_CTC")));
+        TestInstallation::get().clearTables(
+            {"DAT_DRO", "DRO_CTA", "DAT_BDT", "DAT_CRE", "USR_BTR", "DAT_SMOD"});
+        ClearAccounts();
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
         db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
-        cash = account(1101, "Caja General");
-        bank = account(1102, "Banco Popular");
-        sales = account(4101, "Ventas");
-        closed = account(4102, "Ventas Anteriores", "IC");
+        const SmallChart chart = AddSmallChart();
+        cash = chart.cash;          // 1101 Caja General
+        bank = chart.bank;          // 1102 Banco Popular
+        sales = chart.sales;        // 4101 Ventas
+        closed = chart.formerSales; // 4102 Ventas Anteriores, inactive
         SetEndProgramHandler([] {});
     }
     void TearDown() override { SetEndProgramHandler({}); }
@@ -73,23 +64,6 @@ protected:
     static data::Connection& db() { return TestInstallation::get().connection(); }
     static QString mirror(const QString& table) {
         return data::Connection::qualified(TestInstallation::get().mirrorDatabase(), table);
-    }
-
-    // An account with its twin, linked both ways.
-    static int account(qint64 code, const QString& name, const QString& state = "AC") {
-        const QString sql =
-            QStringLiteral("INSERT INTO %1 (IDN_CTC, IDO_CTC, NOM_CTC, EST_CTC, TIP_CTC, IDC_DOC) "
-                           "VALUES (?, ?, ?, ?, 2, ?)");
-        data::Command twin(db(), sql.arg(mirror("DAT_CTC")));
-        twin.bindAll({code, code, name, state, 0}).exec();
-        const int twinId = int(twin.lastInsertId());
-        data::Command own(db(), sql.arg("DAT_CTC"));
-        own.bindAll({code, code, name, state, twinId}).exec();
-        const int id = int(own.lastInsertId());
-        db().exec(
-            QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE ID_CTC = ?").arg(mirror("DAT_CTC")),
-            {id, twinId});
-        return id;
     }
 
     static Accounting start() {

@@ -3,15 +3,14 @@
 // are saved together or left as stored.
 
 #include "accounting/AccountPicker.h"
-#include "accounting/tests/AccountingProgram.h"
-#include "accounting/CON_MCTC2.h"
 #include "accounting/CON_MPMT.h"
 #include "accounting/CON_MPMT2.h"
-#include "common/ENC_DAT.h"
+#include "accounting/tests/AccountingProgram.h"
 #include "common/Program.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "shell/Shell.h"
+#include "testing/Fixtures.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -25,7 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace tallora;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -47,14 +46,13 @@ protected:
     void SetUp() override {
         auto& t = TestInstallation::get();
         t.clearTables({"USR_BTR", "DAT_SMOD"});
-        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        ClearUsers();
+        ClearAccounts();
         db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
         QStringList zeros;
         for (const PostingAccount& account : PostingAccounts())
             zeros << QStringLiteral("%1 = 0").arg(QLatin1String(account.column));
         for (const QString& database : {t.mainDatabase(), t.mirrorDatabase()}) {
-            t.connection().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0")
-                                    .arg(data::Connection::qualified(database, "DAT_CTC")));
             const QString pmt = data::Connection::qualified(database, "DAT_PMT");
             const QString pmt2 = data::Connection::qualified(database, "DAT_PMT2");
             t.connection().exec(
@@ -78,13 +76,7 @@ protected:
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
     static void addAccount(qint64 code, const char* state) {
-        data::Command(db(), "INSERT INTO DAT_CTC (IDN_CTC, IDO_CTC, NOM_CTC, CSE_CTC, TIP_CTC, "
-                            "NIV_CTC, EST_CTC) VALUES (?, ?, ?, 1, 2, 1, ?)")
-            .bind(code)
-            .bind(*PaddedAccountCode(code))
-            .bind(accountName(code))
-            .bind(QString::fromLatin1(state))
-            .exec();
+        AddAccount({.code = code, .name = accountName(code), .state = state});
     }
     static int accountId(qint64 code) {
         return db().scalar("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ?", {code}).toInt();
@@ -151,10 +143,8 @@ protected:
 
 TEST_F(ParametersTest, OnlyAdministratorsOpenTheParameterForm) {
     auto a = StartAccounting();
-    data::Command user(db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, COD_USG, CDAC_EST, CDMT_EST) "
-                             "VALUES ('CONTADOR', ?, 2, 1, 1)");
-    user.bind(HashPassword("x")).exec();
-    a.login("CONTADOR", "x");
+    AddUser({.login = "CONTADOR", .rights = {"CDAC_EST", "CDMT_EST"}});
+    a.login("CONTADOR", UserPassword);
     ASSERT_TRUE(a->sessionOpen());
     dialogs.expectError("No tiene los privilegios necesarios para realizar esta accion");
     EXPECT_EQ(openParameters(a), nullptr);

@@ -3,7 +3,6 @@
 // module program on the real database.
 
 #include "common/DataModule.h"
-#include "common/ENC_DAT.h"
 #include "common/INC_SEG.h"
 #include "common/INC_SIS.h"
 #include "common/MSJ_BMSJ.h"
@@ -15,9 +14,10 @@
 #include "common/MSJ_MMSJ22.h"
 #include "common/MainForm.h"
 #include "common/Program.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/Formats.h"
+#include "testing/Fixtures.h"
+#include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
@@ -33,7 +33,7 @@
 #include <memory>
 
 using namespace tallora;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -70,13 +70,13 @@ protected:
     void SetUp() override {
         auto& t = TestInstallation::get();
         t.clearTables({"DAT_MSJ", "MSJ_DTA", "USR_BTR", "DAT_SES", "DAT_TKN", "DAT_SMOD"});
-        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        ClearUsers();
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
         SetEndProgramHandler([] {});
-        ana = addUser("ANA", "Ana Diaz", {"CDAC_EST"});
-        luis = addUser("LUIS", "Luis Perez", {"CDAC_EST"});
-        beto = addUser("BETO", "Beto Cruz", {"CDAC_EST"});
-        carla = addUser("CARLA", "Carla Soto", {});
+        ana = AddUser({.login = "ANA", .name = "Ana Diaz", .rights = {"CDAC_EST"}});
+        luis = AddUser({.login = "LUIS", .name = "Luis Perez", .rights = {"CDAC_EST"}});
+        beto = AddUser({.login = "BETO", .name = "Beto Cruz", .rights = {"CDAC_EST"}});
+        carla = AddUser({.login = "CARLA", .name = "Carla Soto"});
     }
     void TearDown() override {
         program.main.reset();
@@ -86,16 +86,6 @@ protected:
     }
 
     static data::Connection& db() { return TestInstallation::get().connection(); }
-
-    int addUser(const QString& login, const QString& name, const QStringList& rights) {
-        data::Command cmd(
-            db(), "INSERT INTO DAT_USR (USN_USR, NMR_USR, CNT_USR, COD_USG) VALUES (?, ?, ?, 2)");
-        cmd.bind(login).bind(name).bind(HashPassword("pw")).exec();
-        const int id = int(cmd.lastInsertId());
-        for (const QString& r : rights)
-            db().exec(QStringLiteral("UPDATE DAT_USR SET %1 = 1 WHERE ID_USR = ?").arg(r), {id});
-        return id;
-    }
 
     // A saved message with one recipient row per (user, state).
     int send(int from, const QString& subject, const QList<QPair<int, int>>& to,
@@ -260,7 +250,7 @@ TEST_F(Messages, UnsavedMessageLeavesNoRows) {
 }
 
 TEST_F(Messages, EditingASentMessageKeepsOrResetsRecipientStates) {
-    const int dario = addUser("DARIO", "Dario Gil", {});
+    const int dario = AddUser({.login = "DARIO", .name = "Dario Gil"});
     const int id = send(ana, "Inventario", {{luis, 2}, {beto, 3}});
     send(ana, "Borrado de la bandeja", {{luis, 1}}, QDate::currentDate(), "08:00:00", 3);
     StandInModule& main = startAs("ANA");
