@@ -9,8 +9,6 @@
 #include "common/INC_SIS.h"
 #include "common/Program.h"
 #include "data/Command.h"
-#include "report/Renderers.h"
-#include "report/ReportEngine.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -30,8 +28,6 @@ using Accounting = AccountingProgram;
 
 class AccountingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { InstallReports({"rptCTC"}); }
-
     void SetUp() override {
         TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD"});
         ClearAccounts();
@@ -171,12 +167,6 @@ TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
                   .toInt(),
               cash);
     EXPECT_EQ(db().scalar("SELECT DAT_CTC FROM DAT_SMOD").toInt(), 1) << "the change flag";
-
-    // The report lists them in sort-key order.
-    const QString text = report::renderText(list->report()->layOut());
-    const int i1 = int(text.indexOf("Activos Corrientes")), i2 = int(text.indexOf("Caja")),
-              i0 = int(text.indexOf("Activos "));
-    EXPECT_TRUE(i0 >= 0 && i0 < i1 && i1 < i2) << text.toStdString();
 
     // Search.
     TfrmBus_CTC search(*a.data->DAT_CTC);

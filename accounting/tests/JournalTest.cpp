@@ -1,5 +1,6 @@
 // The journal: manual entries with their lines and twins, period locks, the
-// list's refusals, the journal-entry view and the two reports.
+// list's refusals, the journal-entry view and printing an entry on request.
+// The reports' layouts are checked in ReportsTest.
 
 #include "accounting/CON_BDRO.h"
 #include "accounting/CON_MDCTA.h"
@@ -44,7 +45,7 @@ using StoredLine = std::tuple<int, qint64, qint64, int>;
 
 class JournalTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { InstallReports({"rptDRO", "rptDRO12"}); }
+    static void SetUpTestSuite() { InstallReports({"rptDRO"}); }
 
     void SetUp() override {
         TestInstallation::get().clearTables(
@@ -537,7 +538,7 @@ TEST_F(JournalTest, DeleteRemovesHeaderLinesAndTwins) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DRO_CTA"))), 2);
 }
 
-TEST_F(JournalTest, ViewShowsTotalsWithTheOppositeSignAndPrints) {
+TEST_F(JournalTest, ViewShowsTotalsWithTheOppositeSign) {
     auto a = start();
     // Debit 150.00, credit 100.00, and a line whose account is not in the chart.
     db().exec("INSERT INTO DAT_DRO (REF_DRO, FCH_DRO, DTA_DRO, SIS_DRO) VALUES ('DESCUADRE', "
@@ -580,11 +581,6 @@ TEST_F(JournalTest, ViewShowsTotalsWithTheOppositeSignAndPrints) {
     EXPECT_EQ(view->txtTotDebito->text(), "150.00");
     EXPECT_EQ(view->txtTotCredito->text(), "100.00");
     EXPECT_EQ(view->txtBalance->text(), "50.00");
-    const QString printed = report::renderText(view->report()->layOut());
-    for (const char* expected :
-         {"DESCUADRE", "Entrada descuadrada", "Banco Popular", "Caja General", "150.00", "100.00"})
-        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
-                                                                   << printed.toStdString();
     view->cmdCerrarClick();
     flush();
     EXPECT_TRUE(item->isEnabled());
@@ -614,18 +610,6 @@ TEST_F(JournalTest, ViewShowsTotalsWithTheOppositeSignAndPrints) {
     EXPECT_EQ(OpenJournalEntryView(closes, *a.data->DAT_CRE, "ID_CRE", item, texts, a->Wdir),
               nullptr);
     dialogs.verify();
-}
-
-TEST_F(JournalTest, EntryReportListsHeaderLinesAndTotals) {
-    auto a = start();
-    const int id = saveEntry(a, QDate(2013, 5, 2), "1234.56", "REP-1");
-    JournalEntryReport report(db(), a->Wdir, id);
-    const QString text = report::renderText(report.engine().layOut());
-    for (const char* expected : {"Entrada de Diario", "REP-1", "02/05/2013", "Deposito de caja",
-                                 "1102", "Banco Popular", "1101", "Caja General"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
-                                                                << text.toStdString();
-    EXPECT_EQ(text.count("1,234.56"), 4) << "each line and each total\n" << text.toStdString();
 }
 
 // The document-lines contract on its own: staged copies, a save only inside
