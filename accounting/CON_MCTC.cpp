@@ -1,6 +1,5 @@
 #include "accounting/CON_MCTC.h"
 
-#include "accounting/CON_BCTC.h"
 #include "accounting/CON_MCTC2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
@@ -92,5 +91,9 @@ void TfrmMan_CTC::cmdImprimirClick() {
 }
 
 void TfrmMan_CTC::BuscarClick() {
-    openChild(new TfrmBus_CTC(dataset()));
+    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Catalogo de Cuentas"),
+                                        QStringLiteral("Cod. Cuenta:"), dataset(),
+                                        QStringLiteral("IDN_CTC"), CodeSearchWindow::Kind::Int64);
+    search->setObjectName(QStringLiteral("frmBus_CTC"));
+    openChild(search);
 }

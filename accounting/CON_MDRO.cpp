@@ -1,12 +1,11 @@
 #include "accounting/CON_MDRO.h"
 
-#include "accounting/CON_BDRO.h"
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "posting/InterDatCom.h"
 #include "accounting/ValidGen.h"
 #include "data/Transaction.h"
+#include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
 
 using namespace tallora;
@@ -118,5 +117,9 @@ void TfrmMan_DRO::cmdEliminarClick() {
 }
 
 void TfrmMan_DRO::BuscarClick() {
-    openChild(new TfrmBus_DRO(dataset()));
+    auto* search =
+        new CodeSearchWindow(QStringLiteral("Buscar - Diario"), QStringLiteral("ID. Diario:"),
+                             dataset(), QStringLiteral("ID_DRO"), CodeSearchWindow::Kind::Int32);
+    search->setObjectName(QStringLiteral("frmBus_DRO"));
+    openChild(search);
 }

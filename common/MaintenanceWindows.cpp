@@ -128,10 +128,30 @@ SearchWindow::SearchWindow(const QString& caption, const QString& label, QWidget
     cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
     connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscarClick(); });
     connect(txtValor, &QLineEdit::returnPressed, this, [this] { cmdBuscarClick(); });
+    lblBuscar = new QLabel(label);
     auto* layout = new QHBoxLayout(body());
-    layout->addWidget(new QLabel(label));
+    layout->addWidget(lblBuscar);
     layout->addWidget(txtValor, 1);
     layout->addWidget(cmdBuscar);
+}
+
+CodeSearchWindow::CodeSearchWindow(const QString& caption, const QString& label,
+                                   data::Dataset& dataset, const QString& field, Kind kind,
+                                   QWidget* parent)
+    : SearchWindow(caption, label, parent), dataset_(&dataset), field_(field), kind_(kind) {}
+
+void CodeSearchWindow::cmdBuscarClick() {
+    // While the list's row is being edited the cursor stays where it is.
+    if (!dataset_ || dataset_->isEditing() || txtValor->text().isEmpty())
+        return;
+    bool isNumber = false;
+    QVariant code;
+    if (kind_ == Kind::Int32)
+        code = txtValor->text().toInt(&isNumber);
+    else
+        code = txtValor->text().toLongLong(&isNumber);
+    if (isNumber)
+        dataset_->locate(field_, code);
 }
 
 int NewChangeStamp(int previous) {

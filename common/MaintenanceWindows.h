@@ -8,6 +8,8 @@
 //               and "&Cancelar"; the list stays disabled while it is open and an
 //               unsaved edit is cancelled when it closes.
 //  SearchWindow "Buscar - <X>": one value and "&Buscar" (Enter runs it).
+//  CodeSearchWindow  the SearchWindow of the lists that find a row by its
+//               code or key; the lists open it as it is.
 //
 // A form derives from one, lays out its own controls and fills in its handlers.
 
@@ -15,7 +17,9 @@
 #include "ui/DataControls.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <functional>
 
@@ -71,10 +75,36 @@ class SearchWindow : public tallora::ui::ChildWindow {
 public:
     SearchWindow(const QString& caption, const QString& label, QWidget* parent = nullptr);
 
+    QLabel* lblBuscar;   // the value's label
     QLineEdit* txtValor; // digits only unless the form says otherwise
     QPushButton* cmdBuscar;
 
     virtual void cmdBuscarClick() = 0;
+};
+
+// "Buscar - <X>" by a number: moves `dataset` to the first row whose `field`
+// equals the number typed, a 32-bit key (Int32) or a code of up to 19 digits
+// (Int64). Nothing happens while the dataset is being edited or the box is
+// empty; a number not found, or too large for its kind, leaves the row where
+// it is.
+//
+//   auto* search = new CodeSearchWindow("Buscar - Diario", "ID. Diario:", dataset(), "ID_DRO",
+//                                       CodeSearchWindow::Kind::Int32);
+//   search->setObjectName("frmBus_DRO");
+//   openChild(search);
+class CodeSearchWindow : public SearchWindow {
+    Q_OBJECT
+public:
+    enum class Kind { Int32, Int64 };
+    CodeSearchWindow(const QString& caption, const QString& label, tallora::data::Dataset& dataset,
+                     const QString& field, Kind kind, QWidget* parent = nullptr);
+
+    void cmdBuscarClick() override;
+
+private:
+    QPointer<tallora::data::Dataset> dataset_;
+    QString field_;
+    Kind kind_;
 };
 
 // A fresh change stamp: 1 to 10000000, never the previous one.

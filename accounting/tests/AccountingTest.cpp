@@ -1,6 +1,5 @@
 // The accounting program: start-up, menus by rights, and the chart of accounts.
 
-#include "accounting/CON_BCTC.h"
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MCTC2.h"
 #include "accounting/CON_MEN.h"
@@ -168,15 +167,20 @@ TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
               cash);
     EXPECT_EQ(db().scalar("SELECT DAT_CTC FROM DAT_SMOD").toInt(), 1) << "the change flag";
 
-    // Search.
-    TfrmBus_CTC search(*a.data->DAT_CTC);
-    search.txtValor->setText("11");
-    search.cmdBuscarClick();
+    // "Buscar" of the grid's pop-up finds an account by its code.
+    list->BuscarClick();
+    auto* search = a->mdiArea()->findChild<CodeSearchWindow*>("frmBus_CTC");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->windowTitle(), "Buscar - Catalogo de Cuentas");
+    EXPECT_EQ(search->lblBuscar->text(), "Cod. Cuenta:");
+    search->txtValor->setText("11");
+    search->cmdBuscarClick();
     EXPECT_EQ(a.data->DAT_CTC->field("NOM_CTC").asString(), "Activos Corrientes");
-    search.txtValor->setText("999");
-    search.cmdBuscarClick();
+    search->txtValor->setText("999");
+    search->cmdBuscarClick();
     EXPECT_EQ(a.data->DAT_CTC->field("NOM_CTC").asString(), "Activos Corrientes")
         << "not found: stays";
+    search->close();
 
     // Moving an account under another level moves its sub-accounts too.
     const int other = create(a, *list, "2", "Pasivos", "0", 2);

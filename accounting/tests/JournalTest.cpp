@@ -2,7 +2,6 @@
 // list's refusals, the journal-entry view and printing an entry on request.
 // The reports' layouts are checked in ReportsTest.
 
-#include "accounting/CON_BDRO.h"
 #include "accounting/CON_MDCTA.h"
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MDRO2.h"
@@ -393,10 +392,15 @@ TEST_F(JournalTest, LockedSystemAndMissingEntriesAreRefusedBeforeAnyQuestion) {
                   c.entry == system ? 1 : 2);
     }
 
-    // The search finds an entry by its key, not while one is being edited.
-    TfrmBus_DRO search(*a.data->DAT_DRO);
-    search.txtValor->setText(QString::number(system));
-    search.cmdBuscarClick();
+    // "Buscar" of the grid's pop-up finds an entry by its key.
+    list->BuscarClick();
+    auto* search = a->mdiArea()->findChild<CodeSearchWindow*>("frmBus_DRO");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->windowTitle(), "Buscar - Diario");
+    EXPECT_EQ(search->lblBuscar->text(), "ID. Diario:");
+    ASSERT_TRUE(a.data->DAT_DRO->locate("ID_DRO", locked));
+    search->txtValor->setText(QString::number(system));
+    search->cmdBuscarClick();
     EXPECT_EQ(a.data->DAT_DRO->field("ID_DRO").asInt(), system);
 }
 
