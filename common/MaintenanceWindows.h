@@ -2,8 +2,9 @@
 // The three maintenance windows every module repeats, each a small base:
 //
 //  ListWindow   "Mantenimiento - <X>": a read-only grid on the data module's
-//               dataset, first/prior/next/last, the action buttons along the
-//               bottom right, and a pop-up menu (usually "Buscar").
+//               dataset (or on one of its own), first/prior/next/last, the
+//               action buttons along the bottom right, and a pop-up menu
+//               (usually "Buscar").
 //  EditWindow   "<X> - Creacion/Edicion": the form's controls above "&Aceptar"
 //               and "&Cancelar"; the list stays disabled while it is open and an
 //               unsaved edit is cancelled when it closes.
@@ -22,15 +23,27 @@
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
+#include <memory>
 
 class QHBoxLayout;
 class QMenu;
+class QVBoxLayout;
+
+namespace tallora::data {
+class Connection;
+}
 
 class ListWindow : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
     ListWindow(const QString& caption, tallora::data::Dataset& dataset,
                const QList<tallora::data::GridColumn>& columns, QWidget* parent = nullptr);
+    // A list over a dataset of its own on `connection` (not a data module's),
+    // which the form opens; it gives the grid its columns with
+    // grdDatos->setDataset(dataset(), ...) and sizes the window itself.
+    ListWindow(const QString& caption, tallora::data::Connection& connection,
+               QWidget* parent = nullptr);
+    ~ListWindow() override;
 
     tallora::data::Dataset& dataset() const { return dataset_; }
     tallora::ui::Grid* grdDatos;
@@ -40,16 +53,39 @@ public:
     QPushButton* cmdUltimo;
     QMenu* ppmDatos;
 
+    void cmdPrimeroClick();
+    void cmdAnteriorClick();
+    void cmdSiguienteClick();
+    void cmdUltimoClick();
+
     QPushButton* addButton(const QString& caption, std::function<void()> handler);
+    // The buttons addButton() added, left to right.
+    const QList<QPushButton*>& actionButtons() const { return actions_; }
     QAction* addPopupItem(const QString& caption, std::function<void()> handler);
     // Shows `editor` as this list's edit window: the list is disabled until it closes.
     void openEditor(tallora::ui::ChildWindow* editor, const QString& caption);
     // Shows another child (a search window) beside the list.
     void openChild(tallora::ui::ChildWindow* child);
 
+protected:
+    // For a list that places its controls by a rule of its own (its
+    // FormResize) rather than by the layout: the grid and the buttons leave
+    // the layout, buttons added later go straight on body(), and `rule` runs
+    // whenever the window is resized.
+    void setResizeRule(std::function<void()> rule);
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    ListWindow(const QString& caption, std::unique_ptr<tallora::data::Dataset>&& own,
+               QWidget* parent);
+    ListWindow(const QString& caption, std::unique_ptr<tallora::data::Dataset>&& own,
+               tallora::data::Dataset& dataset, QWidget* parent);
+
+    std::unique_ptr<tallora::data::Dataset> ownDataset_;
     tallora::data::Dataset& dataset_;
     QHBoxLayout* buttons_;
+    QList<QPushButton*> actions_;
+    std::function<void()> resizeRule_;
 };
 
 class EditWindow : public tallora::ui::ChildWindow {
@@ -80,6 +116,17 @@ public:
     QPushButton* cmdBuscar;
 
     virtual void cmdBuscarClick() = 0;
+
+protected:
+    // For a search with more controls (criteria, a grid of results): the
+    // window's rows from top to bottom, the value row first; and that row,
+    // lblBuscar, txtValor and cmdBuscar. The form sizes the window again.
+    QVBoxLayout* rows() const { return rows_; }
+    QHBoxLayout* valueRow() const { return valueRow_; }
+
+private:
+    QVBoxLayout* rows_;
+    QHBoxLayout* valueRow_;
 };
 
 // "Buscar - <X>" by a number: moves `dataset` to the first row whose `field`

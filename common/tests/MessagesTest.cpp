@@ -461,7 +461,8 @@ TEST_F(Messages, SearchesFindByIdOrByTheSubjectTextLiterally) {
     // "&Seleccionar" moves the outbox to the message chosen, while it is enabled.
     outboxSearch.cbxBuscarpor->setCurrentIndex(1);
     outboxSearch.cbxBuscarporClick();
-    outboxSearch.txtAsunto->setText("a_b");
+    outboxSearch.txtAsunto->clear();
+    QTest::keyClicks(outboxSearch.txtAsunto, "a_b"); // typed: any text, not digits only
     QTest::keyClick(outboxSearch.txtAsunto, Qt::Key_Return);
     ASSERT_EQ(found(outboxSearch), QList<int>{underscore});
     outbox->setEnabled(false);
@@ -504,6 +505,48 @@ TEST_F(Messages, SearchesFindByIdOrByTheSubjectTextLiterally) {
     inbox->close();
     processDeletes();
     EXPECT_FALSE(inbox->search);
+}
+
+// Both lists keep their own placing rule on a resize (the layout of the other
+// lists does not take over), and their buttons and pop-up work on their own
+// dataset.
+TEST_F(Messages, ListsFollowTheirOwnRuleOnTheirOwnMessages) {
+    const QDate day(2024, 7, 1);
+    const int first = send(ana, "Uno", {{ana, 1}}, day, "08:00:00");
+    const int last = send(ana, "Dos", {{ana, 1}}, day, "09:00:00");
+    StandInModule& main = startAs("ANA");
+    main.show(); // a hidden window gets its resize events only once shown
+    main.BandejadeSalida1Click();
+    main.BandejadeEntrada1Click();
+    const struct {
+        TMessageList* list;
+        QPushButton *action1, *action2;
+    } cases[] = {
+        {main.frmMan_MSJ, main.frmMan_MSJ->cmdEditar, main.frmMan_MSJ->cmdEliminar},
+        {main.frmMan_MSJ21, main.frmMan_MSJ21->cmdLeer, main.frmMan_MSJ21->cmdBorrar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list->windowTitle().toStdString());
+        c.list->resize(700, 420);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.list->size(), QSize(700, 420));
+        EXPECT_EQ(c.action1->geometry(), QRect(700 - 170, 420 - 63, 75, 25));
+        EXPECT_EQ(c.action2->geometry(), QRect(700 - 89, 420 - 63, 75, 25));
+        EXPECT_EQ(c.list->cmdPrimero->geometry(), QRect(8, 420 - 63, 30, 25));
+        EXPECT_EQ(c.list->grdDatos->height(), 420 - 69);
+        EXPECT_EQ(c.list->actionButtons(), (QList<QPushButton*>{c.action1, c.action2}));
+
+        c.list->cmdUltimo->click();
+        EXPECT_EQ(c.list->DAT_MSJ.value("ID_MSJ").toInt(), last);
+        c.list->cmdPrimero->click();
+        EXPECT_EQ(c.list->DAT_MSJ.value("ID_MSJ").toInt(), first);
+        ASSERT_EQ(c.list->ppmDatos->actions(), QList<QAction*>{c.list->Buscar1});
+        EXPECT_EQ(c.list->Buscar1->text(), "Buscar");
+        c.list->Buscar1->trigger();
+        ASSERT_TRUE(c.list->search);
+        EXPECT_EQ(c.list->search->windowTitle(), "Buscar - Mensaje");
+        EXPECT_FALSE(c.list->Buscar1->isEnabled());
+    }
 }
 
 class MessageTimer : public Messages {};
