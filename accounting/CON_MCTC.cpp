@@ -68,14 +68,17 @@ void TfrmMan_CTC::cmdEstadoClick() {
         return;
     }
     ctc.edit();
-    if (ctc.field("EST_CTC").asString() != QLatin1String("AC")) {
-        if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Activo?"),
-                        this))
-            ctc.setValue("EST_CTC", "AC");
-    } else if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Inactivo?"),
-                           this)) {
-        ctc.setValue("EST_CTC", "IC");
+    const bool toActive = ctc.field("EST_CTC").asString() != QLatin1String("AC");
+    const QString question =
+        toActive ? QStringLiteral("Esta seguro que quiere modificar el estado a Activo?")
+                 : QStringLiteral("Esta seguro que quiere modificar el estado a Inactivo?");
+    // A No writes nothing: posting the unchanged row would still raise the
+    // chart's change flag.
+    if (!ui::confirm(question, this)) {
+        ctc.cancel();
+        return;
     }
+    ctc.setValue("EST_CTC", toActive ? "AC" : "IC");
     ctc.post();
 }
 

@@ -239,15 +239,32 @@ TEST_F(AccountingTest, CodeChecksAndStateRules) {
     EXPECT_FALSE(a.data->DAT_CTC->isEditing()) << "closing cancels";
     EXPECT_TRUE(list->isEnabled());
 
-    // State: active <-> inactive; fixed and closed accounts refuse.
+    // State: active <-> inactive on Yes; No writes nothing, not even the
+    // change flag, and leaves no edit pending. Fixed and closed accounts refuse.
     a.data->DAT_CTC->locate("IDN_CTC", 1);
-    dialogs.expectConfirm("Esta seguro que quiere modificar el estado a Inactivo?", true)
-        .expectConfirm("Esta seguro que quiere modificar el estado a Activo?", false);
-    list->cmdEstadoClick();
-    EXPECT_EQ(db().scalar("SELECT EST_CTC FROM DAT_CTC WHERE IDN_CTC = 1").toString(), "IC");
-    list->cmdEstadoClick();
-    EXPECT_EQ(db().scalar("SELECT EST_CTC FROM DAT_CTC WHERE IDN_CTC = 1").toString(), "IC");
-    dialogs.verify();
+    const struct {
+        const char* question;
+        bool yes;
+        const char* stored;
+    } answers[] = {
+        {"Esta seguro que quiere modificar el estado a Inactivo?", false, "AC"},
+        {"Esta seguro que quiere modificar el estado a Inactivo?", true, "IC"},
+        {"Esta seguro que quiere modificar el estado a Activo?", false, "IC"},
+        {"Esta seguro que quiere modificar el estado a Activo?", true, "AC"},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(std::string(c.question) + (c.yes ? " Si" : " No"));
+        db().exec("UPDATE DAT_SMOD SET DAT_CTC = 0");
+        dialogs.expectConfirm(c.question, c.yes);
+        list->cmdEstadoClick();
+        dialogs.verify();
+        EXPECT_EQ(db().scalar("SELECT EST_CTC FROM DAT_CTC WHERE IDN_CTC = 1").toString(),
+                  c.stored);
+        EXPECT_EQ(a.data->DAT_CTC->field("EST_CTC").asString(), c.stored);
+        EXPECT_FALSE(a.data->DAT_CTC->isEditing());
+        EXPECT_EQ(db().scalar("SELECT DAT_CTC FROM DAT_SMOD").toInt(), c.yes ? 1 : 0)
+            << "the change flag";
+    }
     db().exec("UPDATE DAT_CTC SET EST_CTC = 'CE' WHERE IDN_CTC = 1");
     a.data->DAT_CTC->requery();
     dialogs.expectInfo("Esta Cuenta esta Cerrada");
