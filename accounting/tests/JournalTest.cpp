@@ -184,8 +184,6 @@ TEST_F(JournalTest, NewEntryIsSavedRekeyedAndMirrored) {
     TfrmMan_DCTC* line = newest<TfrmMan_DCTC>(a);
     const int byName = line->cbxCuenta->findText("Caja General");
     ASSERT_GE(byName, 0);
-    EXPECT_EQ(line->cbxCuenta->findText("Ventas Anteriores"), -1)
-        << "inactive accounts are not offered";
     line->cbxCuenta->setCurrentIndex(byName);
     emit line->cbxCuenta->activated(byName);
     EXPECT_EQ(line->speCodigo->value(), 1101);
@@ -332,6 +330,14 @@ TEST_F(JournalTest, LineDialogRefusals) {
     line->cmdAceptarClick();
     line->speCodigo->setValue(4102); // inactive: the code search finds active accounts only
     line->cmdBuscarClick();
+    EXPECT_EQ(a.data->DRO_CTA->field("COD_CTC").asInt(), 0);
+    // By name every account is offered, the inactive one too.
+    const int inactive = line->cbxCuenta->findText("Ventas Anteriores");
+    ASSERT_GE(inactive, 0);
+    line->cbxCuenta->setCurrentIndex(inactive);
+    emit line->cbxCuenta->activated(inactive);
+    EXPECT_EQ(a.data->DRO_CTA->field("COD_CTC").asInt(), closed);
+    EXPECT_EQ(line->speCodigo->value(), 4102);
     line->speCodigo->setValue(4101);
     line->cmdBuscarClick();
     EXPECT_EQ(a.data->DRO_CTA->field("COD_CTC").asInt(), sales);

@@ -264,7 +264,7 @@ TEST_F(ParametersTest, EveryAccountChosenByCodeOrByNameIsSavedInBothRows) {
     form->close();
 }
 
-TEST_F(ParametersTest, CodeSearchFindsOnlyActiveAccounts) {
+TEST_F(ParametersTest, NamesListEveryAccountAndTheCodeSearchOnlyActiveOnes) {
     const int held = accountId(firstSetCode(0));
     db().exec("UPDATE DAT_PMT SET CCC_CTC = ?, CCG_CTC = ?", {held, accountId(InactiveCode)});
     auto a = startAsAdministrator();
@@ -274,12 +274,12 @@ TEST_F(ParametersTest, CodeSearchFindsOnlyActiveAccounts) {
     AccountPicker& ccg = *form->pgcCuentas->picker("CCG_CTC");
     EXPECT_EQ(ccc.txtCodigo->text(), QString::number(firstSetCode(0)));
 
-    // The inactive account is not offered by name, yet the field holding it still shows it.
-    EXPECT_EQ(ccc.cbxCuenta->findText(accountName(InactiveCode)), -1);
-    EXPECT_EQ(ccc.cbxCuenta->count(), 2 * int(PostingAccounts().size()));
+    // By name every account is offered, the inactive one too; a field holding it shows it.
+    EXPECT_GE(ccc.cbxCuenta->findText(accountName(InactiveCode)), 0);
+    EXPECT_EQ(ccc.cbxCuenta->count(), 2 * int(PostingAccounts().size()) + 1);
     EXPECT_EQ(ccg.txtCodigo->text(), QString::number(InactiveCode));
-    EXPECT_EQ(ccg.cbxCuenta->currentIndex(), -1);
-    EXPECT_EQ(ccg.cbxCuenta->placeholderText(), accountName(InactiveCode));
+    EXPECT_EQ(ccg.cbxCuenta->currentText(), accountName(InactiveCode));
+    EXPECT_TRUE(ccg.cbxCuenta->placeholderText().isEmpty());
 
     const QString refusal = "La Cuenta no se encuentra en el Catalogo o no esta Activa";
     struct Case {
@@ -309,6 +309,16 @@ TEST_F(ParametersTest, CodeSearchFindsOnlyActiveAccounts) {
     EXPECT_EQ(ccg.account(), accountId(firstSetCode(1)));
     EXPECT_EQ(ccg.cbxCuenta->currentText(), accountName(firstSetCode(1)));
     EXPECT_TRUE(ccg.cbxCuenta->placeholderText().isEmpty());
+    // Chosen by name, the inactive account is stored.
+    chooseByName(ccc, InactiveCode);
+    EXPECT_EQ(ccc.account(), accountId(InactiveCode));
+    EXPECT_EQ(ccc.txtCodigo->text(), QString::number(InactiveCode));
+    // An account the list lacks (added after it was read) still shows, its name greyed.
+    const int later = AddAccount({.code = 9002, .name = "Cuenta nueva"});
+    a.data->DAT_PMT->setValue("CCG_CTC", later);
+    EXPECT_EQ(ccg.txtCodigo->text(), "9002");
+    EXPECT_EQ(ccg.cbxCuenta->currentIndex(), -1);
+    EXPECT_EQ(ccg.cbxCuenta->placeholderText(), "Cuenta nueva");
     form->close();
 }
 
