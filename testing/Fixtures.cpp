@@ -43,7 +43,7 @@ qint64 sortKey(qint64 code) {
 
 } // namespace
 
-int AddUser(const UserSpec& user) {
+int AddUser(const NewUser& user) {
     // Right columns are spliced into the statement: only names of their shape.
     static const QRegularExpression rightColumn(QStringLiteral("^[A-Z]{4}_EST$"));
     QString columns = QStringLiteral("USN_USR, NMR_USR, CNT_USR, CVM_USR, COD_USG");
@@ -64,7 +64,7 @@ void ClearUsers() {
     db().exec(QStringLiteral("DELETE FROM DAT_USR WHERE ID_USR > 1"));
 }
 
-int AddAccount(const AccountSpec& account) {
+int AddAccount(const NewAccount& account) {
     int level = 1;
     int accountClass = account.accountClass ? account.accountClass : 1;
     int superiorTwin = 0;
@@ -134,19 +134,19 @@ SmallChart AddSmallChart() {
     return c;
 }
 
-int AddSupplier(const SupplierSpec& supplier) {
+int AddSupplier(const NewSupplier& supplier) {
     return insert(QStringLiteral("INSERT INTO DAT_PVD (NOM_PVD, DCL_PVD) VALUES (?, ?)"),
                   {supplier.name, supplier.taxId});
 }
 
-int AddCustomer(const CustomerSpec& customer) {
+int AddCustomer(const NewCustomer& customer) {
     return insert(
         QStringLiteral(
             "INSERT INTO DAT_CLT (NOM_CLT, DCL_CLT, NCTP_CLT, IDC_DOC) VALUES (?, ?, ?, ?)"),
         {customer.name, customer.taxId, customer.receiptType, customer.twinLink});
 }
 
-int AddBankAccount(const BankAccountSpec& bankAccount) {
+int AddBankAccount(const NewBankAccount& bankAccount) {
     return insert(
         QStringLiteral(
             "INSERT INTO DAT_CBN (NOM_CBN, CTA_CBN, COD_CTC, COD_BAN) VALUES (?, ?, ?, ?)"),

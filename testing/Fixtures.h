@@ -23,7 +23,7 @@ namespace tallora::testing {
 // The password AddUser gives when none is named.
 inline constexpr const char* UserPassword = "pw";
 
-struct UserSpec {
+struct NewUser {
     QString login;                                        // USN_USR
     QString name = {};                                    // NMR_USR
     QString password = QString::fromLatin1(UserPassword); // kept as its Argon2id hash
@@ -31,11 +31,11 @@ struct UserSpec {
     QStringList rights = {}; // DAT_USR right columns set to 1 ("CDAC_EST")
     QString masterKey = {};  // kept as its keyed hash; empty: none
 };
-int AddUser(const UserSpec& user);
+int AddUser(const NewUser& user);
 // Every user but the general administrator (user 1).
 void ClearUsers();
 
-struct AccountSpec {
+struct NewAccount {
     qint64 code;          // IDN_CTC; IDO_CTC is the code padded to 19 digits
     QString name = {};    // NOM_CTC; empty: "Cuenta <code>"
     QString state = "AC"; // EST_CTC: AC active, IC inactive, CE closed
@@ -46,7 +46,7 @@ struct AccountSpec {
 };
 // The level (NIV_CTC) is the superior's plus one; a twin hangs from the
 // superior's twin.
-int AddAccount(const AccountSpec& account);
+int AddAccount(const NewAccount& account);
 // Every account but the chart's root, in both databases.
 void ClearAccounts();
 
@@ -61,27 +61,27 @@ struct SmallChart {
 };
 SmallChart AddSmallChart();
 
-struct SupplierSpec {
+struct NewSupplier {
     QString name = QStringLiteral("Repuestos y Pinturas del Cibao"); // NOM_PVD
     QString taxId = QStringLiteral("101000011");                     // DCL_PVD, RNC or cedula
 };
-int AddSupplier(const SupplierSpec& supplier = {});
+int AddSupplier(const NewSupplier& supplier = {});
 
-struct CustomerSpec {
+struct NewCustomer {
     QString name = QStringLiteral("Ana Diaz");     // NOM_CLT
     QString taxId = QStringLiteral("00100000011"); // DCL_CLT
     int receiptType = 2;                           // NCTP_CLT, the NCF type of its invoices
     int twinLink = 0;                              // IDC_DOC as stored; no twin is made
 };
-int AddCustomer(const CustomerSpec& customer = {});
+int AddCustomer(const NewCustomer& customer = {});
 
-struct BankAccountSpec {
+struct NewBankAccount {
     QString name = QStringLiteral("Cuenta Corriente"); // NOM_CBN
     QString number = QStringLiteral("100-200300-4");   // CTA_CBN
     int account = 0;                                   // COD_CTC, its ledger account
     int bank = 0;                                      // COD_BAN
 };
-int AddBankAccount(const BankAccountSpec& bankAccount = {});
+int AddBankAccount(const NewBankAccount& bankAccount = {});
 
 // Copies report projects of reports/ (names without ".rav") into the test
 // installation's Datos/Reportes, as the build puts them beside the programs.

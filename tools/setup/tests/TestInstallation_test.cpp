@@ -135,4 +135,26 @@ TEST(Fixtures, UsersGetTheirRightsAndOnlyRightColumnsAreNamed) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_USR")).toInt(), 1);
 }
 
+TEST(Fixtures, SupplierCustomerAndBankAccountRowsHoldWhatWasNamed) {
+    Connection& db = TestInstallation::get().connection();
+    auto row = [&](const QString& sql, int id) {
+        tallora::data::Command q(db, sql);
+        q.bind(id).exec();
+        QStringList values;
+        if (q.next())
+            for (int c = 0; c < q.columnCount(); ++c)
+                values << q.value(c).toString();
+        return values;
+    };
+    EXPECT_EQ(row("SELECT NOM_PVD, DCL_PVD FROM DAT_PVD WHERE ID_PVD = ?", AddSupplier()),
+              QStringList({"Repuestos y Pinturas del Cibao", "101000011"}));
+    EXPECT_EQ(row("SELECT NOM_CLT, DCL_CLT, NCTP_CLT, IDC_DOC FROM DAT_CLT WHERE ID_CLT = ?",
+                  AddCustomer({.name = "Luis Perez", .receiptType = 5, .twinLink = 9})),
+              QStringList({"Luis Perez", "00100000011", "5", "9"}));
+    EXPECT_EQ(row("SELECT NOM_CBN, CTA_CBN, COD_CTC, COD_BAN FROM DAT_CBN WHERE ID_CBN = ?",
+                  AddBankAccount({.account = 7, .bank = 3})),
+              QStringList({"Cuenta Corriente", "100-200300-4", "7", "3"}));
+    TestInstallation::get().clearTables({"DAT_PVD", "DAT_CLT", "DAT_CBN"});
+}
+
 } // namespace
