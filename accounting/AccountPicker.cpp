@@ -48,8 +48,8 @@ AccountPicker::AccountPicker(data::Dataset& accounts, QWidget* parent)
 
 std::unique_ptr<data::Dataset> AccountPicker::openAccountList(data::Connection& db) {
     auto list = std::make_unique<data::Dataset>(db);
-    list->openQuery(QStringLiteral("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC "
-                                   "WHERE ID_CTC > 0 AND EST_CTC = 'AC' ORDER BY IDO_CTC"));
+    list->openQuery(QStringLiteral(
+        "SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 ORDER BY IDO_CTC"));
     return list;
 }
 
@@ -78,8 +78,8 @@ void AccountPicker::showAccount(bool always) {
         if (listed.isValid() && !listed.isNull()) {
             code = listed.toString();
         } else if (auto* dataset = link_.dataset()) {
-            // Not offered (no longer active, or added after the list was read):
-            // still show which account the field holds.
+            // Not offered (added after the list was read): still show which
+            // account the field holds.
             data::Command account(
                 dataset->connection(),
                 QStringLiteral("SELECT IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC = ?"));

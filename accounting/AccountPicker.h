@@ -14,10 +14,11 @@
 //   active accounts: found, the account is stored; not found, the error
 //   "La Cuenta no se encuentra en el Catalogo o no esta Activa" and the code
 //   box shows again the code of the account the field still holds.
-// - The drop-down lists the active accounts (never the chart's root) in chart
-//   order, so an inactive account cannot be chosen by name either. A field
-//   that holds an account no longer active still shows its code and, greyed,
-//   its name, until another account is chosen.
+// - The drop-down lists every account (never the chart's root) in chart
+//   order, inactive ones included: only the search by code is limited to
+//   active accounts. A field that holds an account the list lacks (one added
+//   after the list was read) still shows its code and, greyed, its name,
+//   until another account is chosen.
 // Storing puts a browsing dataset in edit state; the picker never posts.
 
 #include "ui/DataControls.h"
@@ -41,8 +42,8 @@ public:
     // may be shared by every picker of a form.
     explicit AccountPicker(tallora::data::Dataset& accounts, QWidget* parent = nullptr);
 
-    // The accounts a picker offers: ID_CTC, IDN_CTC and NOM_CTC of the active
-    // accounts with a key above 0, in the order of IDO_CTC.
+    // The accounts a picker offers: ID_CTC, IDN_CTC and NOM_CTC of every
+    // account with a key above 0, inactive ones too, in the order of IDO_CTC.
     static std::unique_ptr<tallora::data::Dataset> openAccountList(tallora::data::Connection& db);
 
     void bind(tallora::data::Dataset& dataset, const QString& field);

@@ -1,6 +1,5 @@
 #include "accounting/CON_MCTC.h"
 
-#include "accounting/CON_BCTC.h"
 #include "accounting/CON_MCTC2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
@@ -69,14 +68,17 @@ void TfrmMan_CTC::cmdEstadoClick() {
         return;
     }
     ctc.edit();
-    if (ctc.field("EST_CTC").asString() != QLatin1String("AC")) {
-        if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Activo?"),
-                        this))
-            ctc.setValue("EST_CTC", "AC");
-    } else if (ui::confirm(QStringLiteral("Esta seguro que quiere modificar el estado a Inactivo?"),
-                           this)) {
-        ctc.setValue("EST_CTC", "IC");
+    const bool toActive = ctc.field("EST_CTC").asString() != QLatin1String("AC");
+    const QString question =
+        toActive ? QStringLiteral("Esta seguro que quiere modificar el estado a Activo?")
+                 : QStringLiteral("Esta seguro que quiere modificar el estado a Inactivo?");
+    // A No writes nothing: posting the unchanged row would still raise the
+    // chart's change flag.
+    if (!ui::confirm(question, this)) {
+        ctc.cancel();
+        return;
     }
+    ctc.setValue("EST_CTC", toActive ? "AC" : "IC");
     ctc.post();
 }
 
@@ -92,5 +94,9 @@ void TfrmMan_CTC::cmdImprimirClick() {
 }
 
 void TfrmMan_CTC::BuscarClick() {
-    openChild(new TfrmBus_CTC(dataset()));
+    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Catalogo de Cuentas"),
+                                        QStringLiteral("Cod. Cuenta:"), dataset(),
+                                        QStringLiteral("IDN_CTC"), CodeSearchWindow::Kind::Int64);
+    search->setObjectName(QStringLiteral("frmBus_CTC"));
+    openChild(search);
 }

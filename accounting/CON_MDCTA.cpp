@@ -14,10 +14,10 @@ TfrmMan_DCTC::TfrmMan_DCTC(TfrmMen_Con& main, QWidget* parent)
     setWindowTitle(QStringLiteral("Cuentas"));
     setFixedClientSize(420, 200);
     data::Dataset& line = dataset();
-    // Only active accounts may be picked, by name as by code.
-    accounts_.openQuery(
-        QStringLiteral("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 AND "
-                       "EST_CTC = 'AC' ORDER BY IDO_CTC"));
+    // By name every account is offered, inactive ones too; the search by
+    // code (cmdBuscarClick) takes active accounts only.
+    accounts_.openQuery(QStringLiteral(
+        "SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 ORDER BY IDO_CTC"));
 
     cbxCuenta = new ui::LookupCombo;
     cbxCuenta->setObjectName(QStringLiteral("cbxCuenta"));

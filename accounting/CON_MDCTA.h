@@ -1,7 +1,7 @@
 #pragma once
 // TfrmMan_DCTC: one line of a manual journal entry ("Cuentas"): the account,
-// chosen by name or by code among the active accounts, the side (debit or
-// credit) and the amount. It edits the current row of the data module's
+// chosen by name among every account or by code among the active ones, the
+// side (debit or credit) and the amount. It edits the current row of the data module's
 // DRO_CTA, which the entry editor put in insert or edit state; closing it
 // cancels what was not accepted.
 
@@ -28,7 +28,7 @@ public:
     void rgpAccionClick();
     void cmdAceptarClick() override;
 
-    // The accounts the combo offers: active ones, in chart order.
+    // The accounts the combo offers: every one, inactive ones too, in chart order.
     tallora::data::Dataset& accounts() { return accounts_; }
 
 private:

@@ -1,6 +1,5 @@
 #include "accounting/CON_MDRO.h"
 
-#include "accounting/CON_BDRO.h"
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
@@ -117,5 +116,9 @@ void TfrmMan_DRO::cmdEliminarClick() {
 }
 
 void TfrmMan_DRO::BuscarClick() {
-    openChild(new TfrmBus_DRO(dataset()));
+    auto* search =
+        new CodeSearchWindow(QStringLiteral("Buscar - Diario"), QStringLiteral("ID. Diario:"),
+                             dataset(), QStringLiteral("ID_DRO"), CodeSearchWindow::Kind::Int32);
+    search->setObjectName(QStringLiteral("frmBus_DRO"));
+    openChild(search);
 }

@@ -5,11 +5,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
@@ -55,44 +52,16 @@ void CloseIfOpen(QWidget* window) {
 
 // ------------------------------------------------------------------ lists
 
-TMessageList::TMessageList(data::Connection& connection, const QString& action1,
-                           const QString& action2, QWidget* parent)
-    : ChildWindow(parent), Conexion(connection), DAT_MSJ(connection) {
+TMessageList::TMessageList(data::Connection& connection, const QString& caption, QWidget* parent)
+    : ListWindow(caption, connection, parent), Conexion(connection), DAT_MSJ(dataset()) {
     setMinimumSize(539, 327);
     resize(539, 327);
-
-    grdDatos = new ui::Grid(body());
-    grdDatos->setObjectName(QStringLiteral("grdDatos"));
-    grdDatos->setContextMenuPolicy(Qt::ActionsContextMenu);
-    Buscar1 = new QAction(QStringLiteral("Buscar"), this);
-    grdDatos->addAction(Buscar1);
-
-    auto button = [this](const QString& text, const char* name, int width) {
-        auto* b = new QPushButton(text, body());
-        b->setObjectName(QString::fromLatin1(name));
-        b->resize(width, 25);
-        return b;
-    };
-    cmdPrimero = button(QStringLiteral("|<"), "cmdPrimero", 30);
-    cmdAnterior = button(QStringLiteral("<"), "cmdAnterior", 30);
-    cmdSiguiente = button(QStringLiteral(">"), "cmdSiguiente", 30);
-    cmdUltimo = button(QStringLiteral(">|"), "cmdUltimo", 30);
-    cmdPrimero->setToolTip(QStringLiteral("Primero"));
-    cmdAnterior->setToolTip(QStringLiteral("Anterior"));
-    cmdSiguiente->setToolTip(QStringLiteral("Siguiente"));
-    cmdUltimo->setToolTip(QStringLiteral("Ultimo"));
-    action1_ = button(action1, "", 75);
-    action2_ = button(action2, "", 75);
-
-    connect(cmdPrimero, &QPushButton::clicked, this, &TMessageList::cmdPrimeroClick);
-    connect(cmdAnterior, &QPushButton::clicked, this, &TMessageList::cmdAnteriorClick);
-    connect(cmdSiguiente, &QPushButton::clicked, this, &TMessageList::cmdSiguienteClick);
-    connect(cmdUltimo, &QPushButton::clicked, this, &TMessageList::cmdUltimoClick);
-    connect(Buscar1, &QAction::triggered, this, [this] { Buscar1Click(); });
+    Buscar1 = addPopupItem(QStringLiteral("Buscar"), [this] { Buscar1Click(); });
+    setResizeRule([this] { FormResize(); });
 }
 
 // The rule of the list windows, on the window's outer size: the grid above,
-// the buttons in one row below it, the two actions at the right.
+// the buttons in one row below it, the actions at the right.
 void TMessageList::FormResize() {
     const int h = height();
     const int w = width();
@@ -100,45 +69,39 @@ void TMessageList::FormResize() {
     grdDatos->setGeometry(0, 0, std::max(0, w - frame.left() - frame.right()), std::max(0, h - 69));
     int left = 8;
     for (QPushButton* b : {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo}) {
-        b->move(left, h - 63);
+        b->setGeometry(left, h - 63, 30, 25);
         left += b->width() + 2;
     }
-    action1_->move(w - 170, h - 63);
-    action2_->move(w - 89, h - 63);
-}
-
-void TMessageList::resizeEvent(QResizeEvent* event) {
-    ChildWindow::resizeEvent(event);
-    FormResize();
+    const QList<QPushButton*>& actions = actionButtons();
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        actions[i]->setGeometry(w - 89 - 81 * int(actions.size() - 1 - i), h - 63, 75, 25);
 }
 
 void TMessageList::closeEvent(QCloseEvent* event) {
     for (const QPointer<QWidget>& w : dependents_)
         CloseIfOpen(w);
     CloseIfOpen(search);
-    ChildWindow::closeEvent(event);
+    ListWindow::closeEvent(event);
 }
 
 // ------------------------------------------------------------------ search
 
 TMessageSearch::TMessageSearch(TMessageList& owner, QWidget* parent)
-    : ChildWindow(parent), Resultado(owner.Conexion), owner_(&owner) {
-    setWindowTitle(QStringLiteral("Buscar - Mensaje"));
+    : SearchWindow(QStringLiteral("Buscar - Mensaje"), QStringLiteral("ID. Mensaje:"), parent),
+      Resultado(owner.Conexion), owner_(&owner) {
     setFixedClientSize(440, 280);
 
     cbxBuscarpor = new QComboBox;
     cbxBuscarpor->setObjectName(QStringLiteral("cbxBuscarpor"));
     cbxBuscarpor->addItems({QStringLiteral("ID. Mensaje"), QStringLiteral("Asunto")});
-    lblBuscar = new QLabel;
     speIDMensaje = new ui::SpinEdit;
     speIDMensaje->setObjectName(QStringLiteral("speIDMensaje"));
     speIDMensaje->setBounds(1, 999999999);
-    txtAsunto = new QLineEdit;
+    // The value box takes the subject: any text.
+    txtAsunto = txtValor;
     txtAsunto->setObjectName(QStringLiteral("txtAsunto"));
+    txtAsunto->setValidator(nullptr);
     txtAsunto->setMaxLength(200);
-    txtAsunto->installEventFilter(this);
-    cmdBuscar = new QPushButton(QStringLiteral("&Buscar"));
-    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
     grdDatos =
         new ui::Grid(Resultado, {{QStringLiteral("ID_MSJ"), QStringLiteral("Codigo"), 50},
                                  {QStringLiteral("FCH_MSJ"), QStringLiteral("Fecha"), 85},
@@ -148,25 +111,27 @@ TMessageSearch::TMessageSearch(TMessageList& owner, QWidget* parent)
     cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
     cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));
 
-    auto* criteria = new QGridLayout;
-    criteria->addWidget(new QLabel(QStringLiteral("Buscar por:")), 0, 0);
-    criteria->addWidget(cbxBuscarpor, 0, 1);
-    criteria->addWidget(lblBuscar, 1, 0);
-    criteria->addWidget(speIDMensaje, 1, 1);
-    criteria->addWidget(txtAsunto, 1, 1);
-    criteria->addWidget(cmdBuscar, 1, 2);
-    criteria->setColumnStretch(1, 1);
+    auto* lblBuscarpor = new QLabel(QStringLiteral("Buscar por:"));
+    // The two labels in one column.
+    int labelWidth = lblBuscarpor->sizeHint().width();
+    for (const QString& text : {QStringLiteral("ID. Mensaje:"), QStringLiteral("Asunto:")})
+        labelWidth = std::max(labelWidth, lblBuscar->fontMetrics().horizontalAdvance(text));
+    lblBuscarpor->setFixedWidth(labelWidth);
+    lblBuscar->setFixedWidth(labelWidth);
+    auto* criteria = new QHBoxLayout;
+    criteria->addWidget(lblBuscarpor);
+    criteria->addWidget(cbxBuscarpor, 1);
+    criteria->addSpacing(cmdBuscar->sizeHint().width() + valueRow()->spacing());
+    valueRow()->insertWidget(1, speIDMensaje, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(cmdSeleccionar);
-    auto* layout = new QVBoxLayout(body());
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(criteria);
-    layout->addWidget(grdDatos, 1);
-    layout->addLayout(bottom);
+    rows()->setContentsMargins(6, 6, 6, 6);
+    rows()->insertLayout(0, criteria);
+    rows()->addWidget(grdDatos, 1);
+    rows()->addLayout(bottom);
 
     connect(cbxBuscarpor, &QComboBox::activated, this, &TMessageSearch::cbxBuscarporClick);
-    connect(cmdBuscar, &QPushButton::clicked, this, &TMessageSearch::cmdBuscarClick);
     connect(cmdSeleccionar, &QPushButton::clicked, this, &TMessageSearch::cmdSeleccionarClick);
     FormCreate();
 }
@@ -204,16 +169,4 @@ void TMessageSearch::cmdSeleccionarClick() {
     if (!owner_ || !owner_->isEnabled() || !Resultado.isOpen() || Resultado.isEmpty())
         return;
     owner_->DAT_MSJ.locate(QStringLiteral("ID_MSJ"), Resultado.value(QStringLiteral("ID_MSJ")));
-}
-
-// Enter in the subject box searches.
-bool TMessageSearch::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtAsunto && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdBuscarClick();
-            return true;
-        }
-    }
-    return ChildWindow::eventFilter(watched, event);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // What the internal-message windows share: the contains pattern of the
 // subject searches, the placement of a window over its owner, and the two
-// list windows (outbox and inbox) with their search. The lists keep their own
-// layout rule (FormResize) and their own dataset, so they are not ListWindows.
+// list windows (outbox and inbox) with their search. The lists are
+// ListWindows over a dataset of their own that place their controls by their
+// own rule (FormResize); the search is a SearchWindow with a grid of results.
 //
 //   q.bind(ContainsPattern(txtAsunto->text()));     // "... AST_MSJ LIKE ? ESCAPE '!'"
 //   ShowOver(this, editor);                          // in this window's MDI area, centred on it
 
-#include "common/MaintenanceWindows.h" // NewChangeStamp
+#include "common/MaintenanceWindows.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "ui/ChildWindow.h"
@@ -36,14 +37,14 @@ void CloseIfOpen(QWidget* window);
 class TMessageSearch;
 
 // The outbox and the inbox: a grid over the user's messages, first, previous,
-// next and last, two action buttons at the bottom right and the "Buscar"
-// pop-up item of the grid. The windows keep their layout by the rule of the
-// list windows (FormResize).
-class TMessageList : public tallora::ui::ChildWindow {
+// next and last, the form's two action buttons (addButton) at the bottom
+// right and the "Buscar" pop-up item of the grid. The windows keep their
+// layout by the rule of the list windows (FormResize).
+class TMessageList : public ListWindow {
     Q_OBJECT
 public:
-    TMessageList(tallora::data::Connection& connection, const QString& action1,
-                 const QString& action2, QWidget* parent = nullptr);
+    TMessageList(tallora::data::Connection& connection, const QString& caption,
+                 QWidget* parent = nullptr);
 
     tallora::data::Connection& Conexion;
     int IDU_Act = 0;
@@ -51,18 +52,9 @@ public:
     QString SIS_BD1;
     QString SIS_BD2;
 
-    tallora::data::Dataset DAT_MSJ; // the listed messages
-    tallora::ui::Grid* grdDatos;
-    QPushButton* cmdPrimero;
-    QPushButton* cmdAnterior;
-    QPushButton* cmdSiguiente;
-    QPushButton* cmdUltimo;
-    QAction* Buscar1; // the grid's pop-up item
+    tallora::data::Dataset& DAT_MSJ; // the listed messages, the list's own dataset
+    QAction* Buscar1;                // the grid's pop-up item
 
-    void cmdPrimeroClick() { DAT_MSJ.first(); }
-    void cmdAnteriorClick() { DAT_MSJ.prior(); }
-    void cmdSiguienteClick() { DAT_MSJ.next(); }
-    void cmdUltimoClick() { DAT_MSJ.last(); }
     virtual void Buscar1Click() = 0;
     void FormResize();
 
@@ -70,38 +62,33 @@ public:
     QPointer<TMessageSearch> search;
 
 protected:
-    QPushButton* action1() const { return action1_; }
-    QPushButton* action2() const { return action2_; }
     // Windows opened from this one, closed with it.
     void closeWithThis(QWidget* window) { dependents_.append(window); }
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QPushButton* action1_;
-    QPushButton* action2_;
     QList<QPointer<QWidget>> dependents_;
 };
 
 // "Buscar - Mensaje": finds the user's messages by id or by a text the subject
-// contains, and moves the owning list to the one chosen.
-class TMessageSearch : public tallora::ui::ChildWindow {
+// contains, and moves the owning list to the one chosen. The subject is typed
+// in the search's value box (txtValor, here txtAsunto), the id in a spin edit
+// beside it.
+class TMessageSearch : public SearchWindow {
     Q_OBJECT
 public:
     explicit TMessageSearch(TMessageList& owner, QWidget* parent = nullptr);
 
     QComboBox* cbxBuscarpor; // 0 "ID. Mensaje", 1 "Asunto"
-    QLabel* lblBuscar;
     tallora::ui::SpinEdit* speIDMensaje;
-    QLineEdit* txtAsunto;
-    QPushButton* cmdBuscar;
+    QLineEdit* txtAsunto; // txtValor
     tallora::ui::Grid* grdDatos;
     QPushButton* cmdSeleccionar;
     tallora::data::Dataset Resultado; // the messages found
 
     void FormCreate();
     void cbxBuscarporClick();
-    void cmdBuscarClick();
+    void cmdBuscarClick() override;
     void cmdSeleccionarClick();
 
 protected:
@@ -109,7 +96,6 @@ protected:
     // SELECT of ID_MSJ, FCH_MSJ, HRA_MSJ and AST_MSJ ending in a WHERE clause
     // with one placeholder, the user, to which the search adds its condition.
     virtual QString searchBase() const = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<TMessageList> owner_;
 };

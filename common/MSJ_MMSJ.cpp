@@ -11,20 +11,17 @@
 using namespace tallora;
 
 TfrmMan_MSJ::TfrmMan_MSJ(data::Connection& connection, QWidget* parent)
-    : TMessageList(connection, QStringLiteral("&Editar"), QStringLiteral("E&liminar"), parent) {
+    : TMessageList(connection, QStringLiteral("Mensajes - Bandeja de Salida"), parent) {
     setObjectName(QStringLiteral("frmMan_MSJ"));
-    setWindowTitle(QStringLiteral("Mensajes - Bandeja de Salida"));
-    cmdEditar = action1();
+    cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
     cmdEditar->setObjectName(QStringLiteral("cmdEditar"));
-    cmdEliminar = action2();
+    cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });
     cmdEliminar->setObjectName(QStringLiteral("cmdEliminar"));
     grdDatos->setDataset(DAT_MSJ, {{QStringLiteral("ID_MSJ"), QStringLiteral("Codigo"), 50},
                                    {QStringLiteral("FCH_MSJ"), QStringLiteral("Fecha"), 85},
                                    {QStringLiteral("HRA_MSJ"), QStringLiteral("Hora"), 65},
                                    {QStringLiteral("AST_MSJ"), QStringLiteral("Asunto"), 140},
                                    {QStringLiteral("MSJ_MSJ"), QStringLiteral("Mensaje"), 170}});
-    connect(cmdEditar, &QPushButton::clicked, this, &TfrmMan_MSJ::cmdEditarClick);
-    connect(cmdEliminar, &QPushButton::clicked, this, &TfrmMan_MSJ::cmdEliminarClick);
 }
 
 void TfrmMan_MSJ::inicio() {

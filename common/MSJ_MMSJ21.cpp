@@ -11,13 +11,12 @@
 using namespace tallora;
 
 TfrmMan_MSJ21::TfrmMan_MSJ21(data::Connection& connection, QWidget* parent)
-    : TMessageList(connection, QStringLiteral("&Leer"), QStringLiteral("&Borrar"), parent),
+    : TMessageList(connection, QStringLiteral("Mensajes - Bandeja de Entrada"), parent),
       DAT_USR(connection), MSJ_EST(connection) {
     setObjectName(QStringLiteral("frmMan_MSJ21"));
-    setWindowTitle(QStringLiteral("Mensajes - Bandeja de Entrada"));
-    cmdLeer = action1();
+    cmdLeer = addButton(QStringLiteral("&Leer"), [this] { cmdLeerClick(); });
     cmdLeer->setObjectName(QStringLiteral("cmdLeer"));
-    cmdBorrar = action2();
+    cmdBorrar = addButton(QStringLiteral("&Borrar"), [this] { cmdBorrarClick(); });
     cmdBorrar->setObjectName(QStringLiteral("cmdBorrar"));
     grdDatos->setDataset(DAT_MSJ, {{QStringLiteral("ID_MSJ"), QStringLiteral("Codigo"), 50},
                                    {QStringLiteral("FCH_MSJ"), QStringLiteral("Fecha"), 85},
@@ -25,8 +24,6 @@ TfrmMan_MSJ21::TfrmMan_MSJ21(data::Connection& connection, QWidget* parent)
                                    {QStringLiteral("NMR_USR"), QStringLiteral("Enviado por"), 110},
                                    {QStringLiteral("AST_MSJ"), QStringLiteral("Asunto"), 130},
                                    {QStringLiteral("DSC_EST"), QStringLiteral("Estado"), 70}});
-    connect(cmdLeer, &QPushButton::clicked, this, &TfrmMan_MSJ21::cmdLeerClick);
-    connect(cmdBorrar, &QPushButton::clicked, this, &TfrmMan_MSJ21::cmdBorrarClick);
 }
 
 void TfrmMan_MSJ21::inicio() {

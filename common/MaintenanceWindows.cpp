@@ -29,30 +29,46 @@ void showBeside(QWidget* window, ui::ChildWindow* child) {
 
 ListWindow::ListWindow(const QString& caption, data::Dataset& dataset,
                        const QList<data::GridColumn>& columns, QWidget* parent)
-    : ChildWindow(parent), dataset_(dataset) {
-    setWindowTitle(caption);
+    : ListWindow(caption, std::unique_ptr<data::Dataset>(), dataset, parent) {
     setClientSize(620, 360);
-    grdDatos = new ui::Grid(dataset, columns);
+    grdDatos->setDataset(dataset, columns);
+}
+
+ListWindow::ListWindow(const QString& caption, data::Connection& connection, QWidget* parent)
+    : ListWindow(caption, std::make_unique<data::Dataset>(connection), parent) {}
+
+ListWindow::ListWindow(const QString& caption, std::unique_ptr<data::Dataset>&& own,
+                       QWidget* parent)
+    : ListWindow(caption, std::move(own), *own, parent) {}
+
+ListWindow::ListWindow(const QString& caption, std::unique_ptr<data::Dataset>&& own,
+                       data::Dataset& dataset, QWidget* parent)
+    : ChildWindow(parent), ownDataset_(std::move(own)), dataset_(dataset) {
+    setWindowTitle(caption);
+    grdDatos = new ui::Grid;
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     ppmDatos = new QMenu(this);
     grdDatos->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdDatos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ppmDatos->popup(grdDatos->viewport()->mapToGlobal(at)); });
 
-    auto navigation = [this](const QString& text, const QString& tip,
-                             void (data::Dataset::*move)()) {
+    auto navigation = [this](const QString& text, const QString& tip, const char* name,
+                             void (ListWindow::*handler)()) {
         auto* b = new QPushButton(text);
+        b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(tip);
         b->setFixedWidth(30);
-        connect(b, &QPushButton::clicked, this, [this, move] { (dataset_.*move)(); });
+        connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    cmdPrimero = navigation(QStringLiteral("|<"), QStringLiteral("Primero"), &data::Dataset::first);
-    cmdAnterior =
-        navigation(QStringLiteral("<"), QStringLiteral("Anterior"), &data::Dataset::prior);
-    cmdSiguiente =
-        navigation(QStringLiteral(">"), QStringLiteral("Siguiente"), &data::Dataset::next);
-    cmdUltimo = navigation(QStringLiteral(">|"), QStringLiteral("Ultimo"), &data::Dataset::last);
+    cmdPrimero = navigation(QStringLiteral("|<"), QStringLiteral("Primero"), "cmdPrimero",
+                            &ListWindow::cmdPrimeroClick);
+    cmdAnterior = navigation(QStringLiteral("<"), QStringLiteral("Anterior"), "cmdAnterior",
+                             &ListWindow::cmdAnteriorClick);
+    cmdSiguiente = navigation(QStringLiteral(">"), QStringLiteral("Siguiente"), "cmdSiguiente",
+                              &ListWindow::cmdSiguienteClick);
+    cmdUltimo = navigation(QStringLiteral(">|"), QStringLiteral("Ultimo"), "cmdUltimo",
+                           &ListWindow::cmdUltimoClick);
 
     buttons_ = new QHBoxLayout;
     for (QPushButton* b : {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo})
@@ -64,10 +80,46 @@ ListWindow::ListWindow(const QString& caption, data::Dataset& dataset,
     layout->addLayout(buttons_);
 }
 
+ListWindow::~ListWindow() = default;
+
+void ListWindow::cmdPrimeroClick() {
+    dataset_.first();
+}
+
+void ListWindow::cmdAnteriorClick() {
+    dataset_.prior();
+}
+
+void ListWindow::cmdSiguienteClick() {
+    dataset_.next();
+}
+
+void ListWindow::cmdUltimoClick() {
+    dataset_.last();
+}
+
+void ListWindow::setResizeRule(std::function<void()> rule) {
+    resizeRule_ = std::move(rule);
+    // The widgets stay on body(); only their arrangement goes.
+    delete body()->layout();
+    buttons_ = nullptr;
+    resizeRule_();
+}
+
+void ListWindow::resizeEvent(QResizeEvent* event) {
+    ChildWindow::resizeEvent(event);
+    if (resizeRule_)
+        resizeRule_();
+}
+
 QPushButton* ListWindow::addButton(const QString& caption, std::function<void()> handler) {
-    auto* b = new QPushButton(caption);
+    auto* b = new QPushButton(caption, body());
     connect(b, &QPushButton::clicked, this, std::move(handler));
-    buttons_->addWidget(b);
+    actions_.append(b);
+    if (buttons_)
+        buttons_->addWidget(b);
+    else
+        resizeRule_();
     return b;
 }
 
@@ -125,10 +177,32 @@ SearchWindow::SearchWindow(const QString& caption, const QString& label, QWidget
     cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
     connect(cmdBuscar, &QPushButton::clicked, this, [this] { cmdBuscarClick(); });
     connect(txtValor, &QLineEdit::returnPressed, this, [this] { cmdBuscarClick(); });
-    auto* layout = new QHBoxLayout(body());
-    layout->addWidget(new QLabel(label));
-    layout->addWidget(txtValor, 1);
-    layout->addWidget(cmdBuscar);
+    lblBuscar = new QLabel(label);
+    valueRow_ = new QHBoxLayout;
+    valueRow_->addWidget(lblBuscar);
+    valueRow_->addWidget(txtValor, 1);
+    valueRow_->addWidget(cmdBuscar);
+    rows_ = new QVBoxLayout(body());
+    rows_->addLayout(valueRow_);
+}
+
+CodeSearchWindow::CodeSearchWindow(const QString& caption, const QString& label,
+                                   data::Dataset& dataset, const QString& field, Kind kind,
+                                   QWidget* parent)
+    : SearchWindow(caption, label, parent), dataset_(&dataset), field_(field), kind_(kind) {}
+
+void CodeSearchWindow::cmdBuscarClick() {
+    // While the list's row is being edited the cursor stays where it is.
+    if (!dataset_ || dataset_->isEditing() || txtValor->text().isEmpty())
+        return;
+    bool isNumber = false;
+    QVariant code;
+    if (kind_ == Kind::Int32)
+        code = txtValor->text().toInt(&isNumber);
+    else
+        code = txtValor->text().toLongLong(&isNumber);
+    if (isNumber)
+        dataset_->locate(field_, code);
 }
 
 int NewChangeStamp(int previous) {

@@ -2,12 +2,15 @@
 // The three maintenance windows every module repeats, each a small base:
 //
 //  ListWindow   "Mantenimiento - <X>": a read-only grid on the data module's
-//               dataset, first/prior/next/last, the action buttons along the
-//               bottom right, and a pop-up menu (usually "Buscar").
+//               dataset (or on one of its own), first/prior/next/last, the
+//               action buttons along the bottom right, and a pop-up menu
+//               (usually "Buscar").
 //  EditWindow   "<X> - Creacion/Edicion": the form's controls above "&Aceptar"
 //               and "&Cancelar"; the list stays disabled while it is open and an
 //               unsaved edit is cancelled when it closes.
 //  SearchWindow "Buscar - <X>": one value and "&Buscar" (Enter runs it).
+//  CodeSearchWindow  the SearchWindow of the lists that find a row by its
+//               code or key; the lists open it as it is.
 //
 // A form derives from one, lays out its own controls and fills in its handlers.
 
@@ -15,13 +18,21 @@
 #include "ui/DataControls.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <functional>
+#include <memory>
 
 class QHBoxLayout;
 class QMdiArea;
 class QMenu;
+class QVBoxLayout;
+
+namespace tallora::data {
+class Connection;
+}
 
 // The MDI area `window` sits in (none for a top-level window).
 QMdiArea* mdiAreaOf(QWidget* window);
@@ -33,6 +44,12 @@ class ListWindow : public tallora::ui::ChildWindow {
 public:
     ListWindow(const QString& caption, tallora::data::Dataset& dataset,
                const QList<tallora::data::GridColumn>& columns, QWidget* parent = nullptr);
+    // A list over a dataset of its own on `connection` (not a data module's),
+    // which the form opens; it gives the grid its columns with
+    // grdDatos->setDataset(dataset(), ...) and sizes the window itself.
+    ListWindow(const QString& caption, tallora::data::Connection& connection,
+               QWidget* parent = nullptr);
+    ~ListWindow() override;
 
     tallora::data::Dataset& dataset() const { return dataset_; }
     tallora::ui::Grid* grdDatos;
@@ -42,16 +59,39 @@ public:
     QPushButton* cmdUltimo;
     QMenu* ppmDatos;
 
+    void cmdPrimeroClick();
+    void cmdAnteriorClick();
+    void cmdSiguienteClick();
+    void cmdUltimoClick();
+
     QPushButton* addButton(const QString& caption, std::function<void()> handler);
+    // The buttons addButton() added, left to right.
+    const QList<QPushButton*>& actionButtons() const { return actions_; }
     QAction* addPopupItem(const QString& caption, std::function<void()> handler);
     // Shows `editor` as this list's edit window: the list is disabled until it closes.
     void openEditor(tallora::ui::ChildWindow* editor, const QString& caption);
     // Shows another child (a search window) beside the list.
     void openChild(tallora::ui::ChildWindow* child);
 
+protected:
+    // For a list that places its controls by a rule of its own (its
+    // FormResize) rather than by the layout: the grid and the buttons leave
+    // the layout, buttons added later go straight on body(), and `rule` runs
+    // whenever the window is resized.
+    void setResizeRule(std::function<void()> rule);
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    ListWindow(const QString& caption, std::unique_ptr<tallora::data::Dataset>&& own,
+               QWidget* parent);
+    ListWindow(const QString& caption, std::unique_ptr<tallora::data::Dataset>&& own,
+               tallora::data::Dataset& dataset, QWidget* parent);
+
+    std::unique_ptr<tallora::data::Dataset> ownDataset_;
     tallora::data::Dataset& dataset_;
     QHBoxLayout* buttons_;
+    QList<QPushButton*> actions_;
+    std::function<void()> resizeRule_;
 };
 
 class EditWindow : public tallora::ui::ChildWindow {
@@ -77,10 +117,47 @@ class SearchWindow : public tallora::ui::ChildWindow {
 public:
     SearchWindow(const QString& caption, const QString& label, QWidget* parent = nullptr);
 
+    QLabel* lblBuscar;   // the value's label
     QLineEdit* txtValor; // digits only unless the form says otherwise
     QPushButton* cmdBuscar;
 
     virtual void cmdBuscarClick() = 0;
+
+protected:
+    // For a search with more controls (criteria, a grid of results): the
+    // window's rows from top to bottom, the value row first; and that row,
+    // lblBuscar, txtValor and cmdBuscar. The form sizes the window again.
+    QVBoxLayout* rows() const { return rows_; }
+    QHBoxLayout* valueRow() const { return valueRow_; }
+
+private:
+    QVBoxLayout* rows_;
+    QHBoxLayout* valueRow_;
+};
+
+// "Buscar - <X>" by a number: moves `dataset` to the first row whose `field`
+// equals the number typed, a 32-bit key (Int32) or a code of up to 19 digits
+// (Int64). Nothing happens while the dataset is being edited or the box is
+// empty; a number not found, or too large for its kind, leaves the row where
+// it is.
+//
+//   auto* search = new CodeSearchWindow("Buscar - Diario", "ID. Diario:", dataset(), "ID_DRO",
+//                                       CodeSearchWindow::Kind::Int32);
+//   search->setObjectName("frmBus_DRO");
+//   openChild(search);
+class CodeSearchWindow : public SearchWindow {
+    Q_OBJECT
+public:
+    enum class Kind { Int32, Int64 };
+    CodeSearchWindow(const QString& caption, const QString& label, tallora::data::Dataset& dataset,
+                     const QString& field, Kind kind, QWidget* parent = nullptr);
+
+    void cmdBuscarClick() override;
+
+private:
+    QPointer<tallora::data::Dataset> dataset_;
+    QString field_;
+    Kind kind_;
 };
 
 // A fresh change stamp: 1 to 10000000, never the previous one.

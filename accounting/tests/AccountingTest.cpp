@@ -1,30 +1,25 @@
 // The accounting program: start-up, menus by rights, and the chart of accounts.
 
-#include "accounting/tests/AccountingProgram.h"
-#include "accounting/CON_BCTC.h"
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MCTC2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "common/ENC_DAT.h"
+#include "accounting/tests/AccountingProgram.h"
 #include "common/INC_SIS.h"
 #include "common/Program.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
-#include "report/Renderers.h"
-#include "report/ReportEngine.h"
+#include "testing/Fixtures.h"
+#include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tallora;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -32,20 +27,10 @@ using Accounting = AccountingProgram;
 
 class AccountingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const QString reports = TestInstallation::get().programFolder() + "/Datos/Reportes";
-        QDir().mkpath(reports);
-        QFile::remove(reports + "/rptCTC.rav");
-        QFile::copy(QStringLiteral(TALLORA_REPORTS_DIR "/rptCTC.rav"), reports + "/rptCTC.rav");
-    }
-
     void SetUp() override {
-        auto& t = TestInstallation::get();
-        t.clearTables({"USR_BTR", "DAT_SMOD"});
-        for (const QString& db : {t.mainDatabase(), t.mirrorDatabase()})
-            t.connection().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0")
-                                    .arg(data::Connection::qualified(db, "DAT_CTC")));
-        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD"});
+        ClearAccounts();
+        ClearUsers();
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
         db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
         SetEndProgramHandler([] {});
@@ -55,15 +40,6 @@ protected:
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
     static Accounting start() { return StartAccounting(); }
-
-    int addUser(const QString& login, int group, const QStringList& rights) {
-        data::Command cmd(db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, COD_USG) VALUES (?, ?, ?)");
-        cmd.bind(login).bind(HashPassword("x")).bind(group).exec();
-        const int id = int(cmd.lastInsertId());
-        for (const QString& r : rights)
-            db().exec(QStringLiteral("UPDATE DAT_USR SET %1 = 1 WHERE ID_USR = ?").arg(r), {id});
-        return id;
-    }
 
     // Creates an account through the list and the edit window.
     int create(Accounting& a, TfrmMan_CTC& list, const QString& code, const QString& name,
@@ -117,9 +93,9 @@ TEST_F(AccountingTest, StartsWithItsDatasetsAndMenusFollowRights) {
     EXPECT_EQ(a->lastTopIndex(), 6);
     ASSERT_TRUE(a.data->DAT_RCJ && a.data->DAT_RCJ->isOpen()) << "all 37 datasets opened";
     EXPECT_EQ(a.data->NCF_TIP->field("ID_TNCF").asInt() != 5, true);
-    addUser("SOLO", 3, {"CDAC_EST"});
-    addUser("MANT", 3, {"CDAC_EST", "CDMT_EST"});
-    addUser("CONS", 3, {"CDAC_EST", "CDCN_EST"});
+    AddUser({.login = "SOLO", .group = 3, .rights = {"CDAC_EST"}});
+    AddUser({.login = "MANT", .group = 3, .rights = {"CDAC_EST", "CDMT_EST"}});
+    AddUser({.login = "CONS", .group = 3, .rights = {"CDAC_EST", "CDCN_EST"}});
     struct Case {
         const char* user;
         bool maintenance, queries;
@@ -127,7 +103,7 @@ TEST_F(AccountingTest, StartsWithItsDatasetsAndMenusFollowRights) {
     for (const auto& c : cases) {
         if (a->sessionOpen())
             a->CambiardeUsuario1Click();
-        a.login(c.user, "x");
+        a.login(c.user, UserPassword);
         ASSERT_TRUE(a->sessionOpen()) << c.user;
         EXPECT_TRUE(a->Entradas1->menuAction()->isEnabled()) << c.user;
         EXPECT_EQ(a->Mantenimiento1->menuAction()->isEnabled(), c.maintenance) << c.user;
@@ -191,21 +167,20 @@ TEST_F(AccountingTest, ChartAccountsAcrossLevelsWithTheirTwins) {
               cash);
     EXPECT_EQ(db().scalar("SELECT DAT_CTC FROM DAT_SMOD").toInt(), 1) << "the change flag";
 
-    // The report lists them in sort-key order.
-    const QString text = report::renderText(list->report()->layOut());
-    const int i1 = int(text.indexOf("Activos Corrientes")), i2 = int(text.indexOf("Caja")),
-              i0 = int(text.indexOf("Activos "));
-    EXPECT_TRUE(i0 >= 0 && i0 < i1 && i1 < i2) << text.toStdString();
-
-    // Search.
-    TfrmBus_CTC search(*a.data->DAT_CTC);
-    search.txtValor->setText("11");
-    search.cmdBuscarClick();
+    // "Buscar" of the grid's pop-up finds an account by its code.
+    list->BuscarClick();
+    auto* search = a->mdiArea()->findChild<CodeSearchWindow*>("frmBus_CTC");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->windowTitle(), "Buscar - Catalogo de Cuentas");
+    EXPECT_EQ(search->lblBuscar->text(), "Cod. Cuenta:");
+    search->txtValor->setText("11");
+    search->cmdBuscarClick();
     EXPECT_EQ(a.data->DAT_CTC->field("NOM_CTC").asString(), "Activos Corrientes");
-    search.txtValor->setText("999");
-    search.cmdBuscarClick();
+    search->txtValor->setText("999");
+    search->cmdBuscarClick();
     EXPECT_EQ(a.data->DAT_CTC->field("NOM_CTC").asString(), "Activos Corrientes")
         << "not found: stays";
+    search->close();
 
     // Moving an account under another level moves its sub-accounts too.
     const int other = create(a, *list, "2", "Pasivos", "0", 2);
@@ -264,15 +239,32 @@ TEST_F(AccountingTest, CodeChecksAndStateRules) {
     EXPECT_FALSE(a.data->DAT_CTC->isEditing()) << "closing cancels";
     EXPECT_TRUE(list->isEnabled());
 
-    // State: active <-> inactive; fixed and closed accounts refuse.
+    // State: active <-> inactive on Yes; No writes nothing, not even the
+    // change flag, and leaves no edit pending. Fixed and closed accounts refuse.
     a.data->DAT_CTC->locate("IDN_CTC", 1);
-    dialogs.expectConfirm("Esta seguro que quiere modificar el estado a Inactivo?", true)
-        .expectConfirm("Esta seguro que quiere modificar el estado a Activo?", false);
-    list->cmdEstadoClick();
-    EXPECT_EQ(db().scalar("SELECT EST_CTC FROM DAT_CTC WHERE IDN_CTC = 1").toString(), "IC");
-    list->cmdEstadoClick();
-    EXPECT_EQ(db().scalar("SELECT EST_CTC FROM DAT_CTC WHERE IDN_CTC = 1").toString(), "IC");
-    dialogs.verify();
+    const struct {
+        const char* question;
+        bool yes;
+        const char* stored;
+    } answers[] = {
+        {"Esta seguro que quiere modificar el estado a Inactivo?", false, "AC"},
+        {"Esta seguro que quiere modificar el estado a Inactivo?", true, "IC"},
+        {"Esta seguro que quiere modificar el estado a Activo?", false, "IC"},
+        {"Esta seguro que quiere modificar el estado a Activo?", true, "AC"},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(std::string(c.question) + (c.yes ? " Si" : " No"));
+        db().exec("UPDATE DAT_SMOD SET DAT_CTC = 0");
+        dialogs.expectConfirm(c.question, c.yes);
+        list->cmdEstadoClick();
+        dialogs.verify();
+        EXPECT_EQ(db().scalar("SELECT EST_CTC FROM DAT_CTC WHERE IDN_CTC = 1").toString(),
+                  c.stored);
+        EXPECT_EQ(a.data->DAT_CTC->field("EST_CTC").asString(), c.stored);
+        EXPECT_FALSE(a.data->DAT_CTC->isEditing());
+        EXPECT_EQ(db().scalar("SELECT DAT_CTC FROM DAT_SMOD").toInt(), c.yes ? 1 : 0)
+            << "the change flag";
+    }
     db().exec("UPDATE DAT_CTC SET EST_CTC = 'CE' WHERE IDN_CTC = 1");
     a.data->DAT_CTC->requery();
     dialogs.expectInfo("Esta Cuenta esta Cerrada");

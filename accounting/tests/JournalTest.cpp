@@ -1,7 +1,7 @@
 // The journal: manual entries with their lines and twins, period locks, the
-// list's refusals, the journal-entry view and the two reports.
+// list's refusals, the journal-entry view and printing an entry on request.
+// The reports' layouts are checked in ReportsTest.
 
-#include "accounting/CON_BDRO.h"
 #include "accounting/CON_MDCTA.h"
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MDRO2.h"
@@ -21,20 +21,19 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
+#include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QMdiArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tallora;
 using data::Money;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -45,27 +44,19 @@ using StoredLine = std::tuple<int, qint64, qint64, int>;
 
 class JournalTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const QString reports = TestInstallation::get().programFolder() + "/Datos/Reportes";
-        QDir().mkpath(reports);
-        for (const QString name : {"rptDRO.rav", "rptDRO12.rav"}) {
-            QFile::remove(reports + "/" + name);
-            QFile::copy(QStringLiteral(TALLORA_REPORTS_DIR "/") + name, reports + "/" + name);
-        }
-    }
+    static void SetUpTestSuite() { InstallReports({"rptDRO"}); }
 
     void SetUp() override {
-        auto& t = TestInstallation::get();
-        t.clearTables({"DAT_DRO", "DRO_CTA", "DAT_BDT", "DAT_CRE", "USR_BTR", "DAT_SMOD"});
-        for (const QString& db : {t.mainDatabase(), t.mirrorDatabase()})
-            t.connection().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0")
-                                    .arg(data::Connection::qualified(db, "DAT_CTC")));
+        TestInstallation::get().clearTables(
+            {"DAT_DRO", "DRO_CTA", "DAT_BDT", "DAT_CRE", "USR_BTR", "DAT_SMOD"});
+        ClearAccounts();
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
         db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
-        cash = account(1101, "Caja General");
-        bank = account(1102, "Banco Popular");
-        sales = account(4101, "Ventas");
-        closed = account(4102, "Ventas Anteriores", "IC");
+        const SmallChart chart = AddSmallChart();
+        cash = chart.cash;          // 1101 Caja General
+        bank = chart.bank;          // 1102 Banco Popular
+        sales = chart.sales;        // 4101 Ventas
+        closed = chart.formerSales; // 4102 Ventas Anteriores, inactive
         SetEndProgramHandler([] {});
     }
     void TearDown() override { SetEndProgramHandler({}); }
@@ -73,23 +64,6 @@ protected:
     static data::Connection& db() { return TestInstallation::get().connection(); }
     static QString mirror(const QString& table) {
         return data::Connection::qualified(TestInstallation::get().mirrorDatabase(), table);
-    }
-
-    // An account with its twin, linked both ways.
-    static int account(qint64 code, const QString& name, const QString& state = "AC") {
-        const QString sql =
-            QStringLiteral("INSERT INTO %1 (IDN_CTC, IDO_CTC, NOM_CTC, EST_CTC, TIP_CTC, IDC_DOC) "
-                           "VALUES (?, ?, ?, ?, 2, ?)");
-        data::Command twin(db(), sql.arg(mirror("DAT_CTC")));
-        twin.bindAll({code, code, name, state, 0}).exec();
-        const int twinId = int(twin.lastInsertId());
-        data::Command own(db(), sql.arg("DAT_CTC"));
-        own.bindAll({code, code, name, state, twinId}).exec();
-        const int id = int(own.lastInsertId());
-        db().exec(
-            QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE ID_CTC = ?").arg(mirror("DAT_CTC")),
-            {id, twinId});
-        return id;
     }
 
     static Accounting start() {
@@ -210,8 +184,6 @@ TEST_F(JournalTest, NewEntryIsSavedRekeyedAndMirrored) {
     TfrmMan_DCTC* line = newest<TfrmMan_DCTC>(a);
     const int byName = line->cbxCuenta->findText("Caja General");
     ASSERT_GE(byName, 0);
-    EXPECT_EQ(line->cbxCuenta->findText("Ventas Anteriores"), -1)
-        << "inactive accounts are not offered";
     line->cbxCuenta->setCurrentIndex(byName);
     emit line->cbxCuenta->activated(byName);
     EXPECT_EQ(line->speCodigo->value(), 1101);
@@ -358,6 +330,14 @@ TEST_F(JournalTest, LineDialogRefusals) {
     line->cmdAceptarClick();
     line->speCodigo->setValue(4102); // inactive: the code search finds active accounts only
     line->cmdBuscarClick();
+    EXPECT_EQ(a.data->DRO_CTA->field("COD_CTC").asInt(), 0);
+    // By name every account is offered, the inactive one too.
+    const int inactive = line->cbxCuenta->findText("Ventas Anteriores");
+    ASSERT_GE(inactive, 0);
+    line->cbxCuenta->setCurrentIndex(inactive);
+    emit line->cbxCuenta->activated(inactive);
+    EXPECT_EQ(a.data->DRO_CTA->field("COD_CTC").asInt(), closed);
+    EXPECT_EQ(line->speCodigo->value(), 4102);
     line->speCodigo->setValue(4101);
     line->cmdBuscarClick();
     EXPECT_EQ(a.data->DRO_CTA->field("COD_CTC").asInt(), sales);
@@ -418,10 +398,15 @@ TEST_F(JournalTest, LockedSystemAndMissingEntriesAreRefusedBeforeAnyQuestion) {
                   c.entry == system ? 1 : 2);
     }
 
-    // The search finds an entry by its key, not while one is being edited.
-    TfrmBus_DRO search(*a.data->DAT_DRO);
-    search.txtValor->setText(QString::number(system));
-    search.cmdBuscarClick();
+    // "Buscar" of the grid's pop-up finds an entry by its key.
+    list->BuscarClick();
+    auto* search = a->mdiArea()->findChild<CodeSearchWindow*>("frmBus_DRO");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->windowTitle(), "Buscar - Diario");
+    EXPECT_EQ(search->lblBuscar->text(), "ID. Diario:");
+    ASSERT_TRUE(a.data->DAT_DRO->locate("ID_DRO", locked));
+    search->txtValor->setText(QString::number(system));
+    search->cmdBuscarClick();
     EXPECT_EQ(a.data->DAT_DRO->field("ID_DRO").asInt(), system);
 }
 
@@ -539,7 +524,7 @@ TEST_F(JournalTest, DeleteRemovesHeaderLinesAndTwins) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DRO_CTA"))), 2);
 }
 
-TEST_F(JournalTest, ViewShowsTotalsWithTheOppositeSignAndPrints) {
+TEST_F(JournalTest, ViewShowsTotalsWithTheOppositeSign) {
     auto a = start();
     // Debit 150.00, credit 100.00, and a line whose account is not in the chart.
     db().exec("INSERT INTO DAT_DRO (REF_DRO, FCH_DRO, DTA_DRO, SIS_DRO) VALUES ('DESCUADRE', "
@@ -582,11 +567,6 @@ TEST_F(JournalTest, ViewShowsTotalsWithTheOppositeSignAndPrints) {
     EXPECT_EQ(view->txtTotDebito->text(), "150.00");
     EXPECT_EQ(view->txtTotCredito->text(), "100.00");
     EXPECT_EQ(view->txtBalance->text(), "50.00");
-    const QString printed = report::renderText(view->report()->layOut());
-    for (const char* expected :
-         {"DESCUADRE", "Entrada descuadrada", "Banco Popular", "Caja General", "150.00", "100.00"})
-        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
-                                                                   << printed.toStdString();
     view->cmdCerrarClick();
     flush();
     EXPECT_TRUE(item->isEnabled());
@@ -656,18 +636,6 @@ TEST_F(JournalTest, ReadsOfLineTablesLeaveWorkingSetsOut) {
         EXPECT_EQ(view.DRO_CTA().recordCount(), entry > 0 ? 1 : 0) << entry;
         EXPECT_EQ(view.txtTotDebito->text(), debit) << entry;
     }
-}
-
-TEST_F(JournalTest, EntryReportListsHeaderLinesAndTotals) {
-    auto a = start();
-    const int id = saveEntry(a, QDate(2013, 5, 2), "1234.56", "REP-1");
-    JournalEntryReport report(db(), a->Wdir, id);
-    const QString text = report::renderText(report.engine().layOut());
-    for (const char* expected : {"Entrada de Diario", "REP-1", "02/05/2013", "Deposito de caja",
-                                 "1102", "Banco Popular", "1101", "Caja General"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
-                                                                << text.toStdString();
-    EXPECT_EQ(text.count("1,234.56"), 4) << "each line and each total\n" << text.toStdString();
 }
 
 // The document-lines contract on its own: staged copies, a save only inside

@@ -3,15 +3,14 @@
 // are saved together or left as stored.
 
 #include "accounting/AccountPicker.h"
-#include "accounting/tests/AccountingProgram.h"
-#include "accounting/CON_MCTC2.h"
 #include "accounting/CON_MPMT.h"
 #include "accounting/CON_MPMT2.h"
-#include "common/ENC_DAT.h"
+#include "accounting/tests/AccountingProgram.h"
 #include "common/Program.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "shell/Shell.h"
+#include "testing/Fixtures.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -25,7 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace tallora;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -47,14 +46,13 @@ protected:
     void SetUp() override {
         auto& t = TestInstallation::get();
         t.clearTables({"USR_BTR", "DAT_SMOD"});
-        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        ClearUsers();
+        ClearAccounts();
         db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
         QStringList zeros;
         for (const PostingAccount& account : PostingAccounts())
             zeros << QStringLiteral("%1 = 0").arg(QLatin1String(account.column));
         for (const QString& database : {t.mainDatabase(), t.mirrorDatabase()}) {
-            t.connection().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0")
-                                    .arg(data::Connection::qualified(database, "DAT_CTC")));
             const QString pmt = data::Connection::qualified(database, "DAT_PMT");
             const QString pmt2 = data::Connection::qualified(database, "DAT_PMT2");
             t.connection().exec(
@@ -78,13 +76,7 @@ protected:
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
     static void addAccount(qint64 code, const char* state) {
-        data::Command(db(), "INSERT INTO DAT_CTC (IDN_CTC, IDO_CTC, NOM_CTC, CSE_CTC, TIP_CTC, "
-                            "NIV_CTC, EST_CTC) VALUES (?, ?, ?, 1, 2, 1, ?)")
-            .bind(code)
-            .bind(*PaddedAccountCode(code))
-            .bind(accountName(code))
-            .bind(QString::fromLatin1(state))
-            .exec();
+        AddAccount({.code = code, .name = accountName(code), .state = state});
     }
     static int accountId(qint64 code) {
         return db().scalar("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ?", {code}).toInt();
@@ -151,10 +143,8 @@ protected:
 
 TEST_F(ParametersTest, OnlyAdministratorsOpenTheParameterForm) {
     auto a = StartAccounting();
-    data::Command user(db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, COD_USG, CDAC_EST, CDMT_EST) "
-                             "VALUES ('CONTADOR', ?, 2, 1, 1)");
-    user.bind(HashPassword("x")).exec();
-    a.login("CONTADOR", "x");
+    AddUser({.login = "CONTADOR", .rights = {"CDAC_EST", "CDMT_EST"}});
+    a.login("CONTADOR", UserPassword);
     ASSERT_TRUE(a->sessionOpen());
     dialogs.expectError("No tiene los privilegios necesarios para realizar esta accion");
     EXPECT_EQ(openParameters(a), nullptr);
@@ -274,7 +264,7 @@ TEST_F(ParametersTest, EveryAccountChosenByCodeOrByNameIsSavedInBothRows) {
     form->close();
 }
 
-TEST_F(ParametersTest, CodeSearchFindsOnlyActiveAccounts) {
+TEST_F(ParametersTest, NamesListEveryAccountAndTheCodeSearchOnlyActiveOnes) {
     const int held = accountId(firstSetCode(0));
     db().exec("UPDATE DAT_PMT SET CCC_CTC = ?, CCG_CTC = ?", {held, accountId(InactiveCode)});
     auto a = startAsAdministrator();
@@ -284,12 +274,12 @@ TEST_F(ParametersTest, CodeSearchFindsOnlyActiveAccounts) {
     AccountPicker& ccg = *form->pgcCuentas->picker("CCG_CTC");
     EXPECT_EQ(ccc.txtCodigo->text(), QString::number(firstSetCode(0)));
 
-    // The inactive account is not offered by name, yet the field holding it still shows it.
-    EXPECT_EQ(ccc.cbxCuenta->findText(accountName(InactiveCode)), -1);
-    EXPECT_EQ(ccc.cbxCuenta->count(), 2 * int(PostingAccounts().size()));
+    // By name every account is offered, the inactive one too; a field holding it shows it.
+    EXPECT_GE(ccc.cbxCuenta->findText(accountName(InactiveCode)), 0);
+    EXPECT_EQ(ccc.cbxCuenta->count(), 2 * int(PostingAccounts().size()) + 1);
     EXPECT_EQ(ccg.txtCodigo->text(), QString::number(InactiveCode));
-    EXPECT_EQ(ccg.cbxCuenta->currentIndex(), -1);
-    EXPECT_EQ(ccg.cbxCuenta->placeholderText(), accountName(InactiveCode));
+    EXPECT_EQ(ccg.cbxCuenta->currentText(), accountName(InactiveCode));
+    EXPECT_TRUE(ccg.cbxCuenta->placeholderText().isEmpty());
 
     const QString refusal = "La Cuenta no se encuentra en el Catalogo o no esta Activa";
     struct Case {
@@ -319,6 +309,16 @@ TEST_F(ParametersTest, CodeSearchFindsOnlyActiveAccounts) {
     EXPECT_EQ(ccg.account(), accountId(firstSetCode(1)));
     EXPECT_EQ(ccg.cbxCuenta->currentText(), accountName(firstSetCode(1)));
     EXPECT_TRUE(ccg.cbxCuenta->placeholderText().isEmpty());
+    // Chosen by name, the inactive account is stored.
+    chooseByName(ccc, InactiveCode);
+    EXPECT_EQ(ccc.account(), accountId(InactiveCode));
+    EXPECT_EQ(ccc.txtCodigo->text(), QString::number(InactiveCode));
+    // An account the list lacks (added after it was read) still shows, its name greyed.
+    const int later = AddAccount({.code = 9002, .name = "Cuenta nueva"});
+    a.data->DAT_PMT->setValue("CCG_CTC", later);
+    EXPECT_EQ(ccg.txtCodigo->text(), "9002");
+    EXPECT_EQ(ccg.cbxCuenta->currentIndex(), -1);
+    EXPECT_EQ(ccg.cbxCuenta->placeholderText(), "Cuenta nueva");
     form->close();
 }
 

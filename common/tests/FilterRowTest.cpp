@@ -1,11 +1,12 @@
 #include "common/FilterRow.h"
+#include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/DataControls.h"
 
 #include <gtest/gtest.h>
 
 using namespace tallora;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -13,11 +14,9 @@ TEST(FilterRow, HoldsTheChoiceWithoutEverPostingIt) {
     auto& t = TestInstallation::get();
     auto& db = t.connection();
     t.clearTables({"CNS_PMT"});
-    db.exec("DELETE FROM DAT_CTC WHERE ID_CTC > 0");
-    db.exec("INSERT INTO DAT_CTC (IDN_CTC, IDO_CTC, NOM_CTC, NIV_CTC, EST_CTC) VALUES "
-            "(1, 1000000000000000000, 'Activos', 1, 'AC'), (2, 2000000000000000000, 'Pasivos', 1, "
-            "'AC')");
-    const int pasivos = db.scalar("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = 2").toInt();
+    ClearAccounts();
+    AddAccount({.code = 1, .name = "Activos"});
+    const int pasivos = AddAccount({.code = 2, .name = "Pasivos"});
     data::Dataset accounts(db);
     accounts.openQuery(
         "SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 ORDER BY IDO_CTC");

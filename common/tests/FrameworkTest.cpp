@@ -7,13 +7,14 @@
 #include "common/INC_SIS.h"
 #include "common/MainForm.h"
 #include "common/Program.h"
-#include "testing/RunningProgram.h"
 #include "common/SIS_SMOD.h"
 #include "common/SIS_TKN.h"
 #include "common/SIS_TMP.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
+#include "testing/Fixtures.h"
+#include "testing/RunningProgram.h"
+#include "testing/TestInstallation.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -29,7 +30,7 @@
 #include <set>
 
 using namespace tallora;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -80,7 +81,7 @@ protected:
     void SetUp() override {
         auto& t = TestInstallation::get();
         t.clearTables({"USR_BTR", "DAT_SES", "DAT_TKN", "DAT_SMOD"});
-        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        ClearUsers();
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
         ended = 0;
         SetEndProgramHandler([this] { ++ended; });
@@ -89,22 +90,6 @@ protected:
     void TearDown() override { SetEndProgramHandler({}); }
 
     static data::Connection& db() { return TestInstallation::get().connection(); }
-
-    // A user with a password, a group, a master key and some rights.
-    int addUser(const QString& login, const QString& password, int group, const QStringList& rights,
-                const QString& masterKey = {}) {
-        data::Command cmd(
-            db(), "INSERT INTO DAT_USR (USN_USR, CNT_USR, CVM_USR, COD_USG) VALUES (?, ?, ?, ?)");
-        cmd.bind(login)
-            .bind(HashPassword(password))
-            .bind(HashMasterKey(TestInstallation::get().installationSecret(), masterKey))
-            .bind(group)
-            .exec();
-        const int id = int(cmd.lastInsertId());
-        for (const QString& r : rights)
-            db().exec(QStringLiteral("UPDATE DAT_USR SET %1 = 1 WHERE ID_USR = ?").arg(r), {id});
-        return id;
-    }
 
     template <class Main> Running<Main> start(QStringList arguments = {"PROGRAMA"}) {
         auto program = Running<Main>::start(arguments);
@@ -170,7 +155,7 @@ TEST_F(Framework, FailedStartUpIsReportedAndEndsTheProgram) {
 }
 
 TEST_F(Framework, LoginChecksInOrder) {
-    addUser("ANA", "Secreta1", 2, {}, "clave-ana");
+    AddUser({.login = "ANA", .password = "Secreta1", .masterKey = "clave-ana"});
     auto main = start<StandInLauncher>();
     TfrmInc_SEG& f = *main->loginForm;
     dialogs.expectInfo("Tiene que introducir un nombre de usuario")
@@ -203,7 +188,7 @@ TEST_F(Framework, LoginChecksInOrder) {
 }
 
 TEST_F(Framework, UserNameIsUpperCaseAndEnterKeys) {
-    addUser("ANA", "pw", 2, {});
+    AddUser({.login = "ANA"});
     auto main = start<StandInLauncher>();
     TfrmInc_SEG& f = *main->loginForm;
     f.show();
@@ -217,8 +202,8 @@ TEST_F(Framework, UserNameIsUpperCaseAndEnterKeys) {
 }
 
 TEST_F(Framework, SessionStartChangeOfUserAndCloseAreLogged) {
-    const int ana = addUser("ANA", "a", 2, {});
-    const int luis = addUser("LUIS", "l", 3, {});
+    const int ana = AddUser({.login = "ANA", .password = "a"});
+    const int luis = AddUser({.login = "LUIS", .password = "l", .group = 3});
     auto main = start<StandInLauncher>();
     login(*main, "ADMIN", TestInstallation::AdminPassword);
     main->tmrProgramaTimer();
@@ -256,8 +241,8 @@ TEST_F(Framework, CancelAfterChangeOfUserEndsWithoutAnotherRow) {
 }
 
 TEST_F(Framework, ModuleRefusesAUserWithoutAccess) {
-    const int ana = addUser("ANA", "a", 2, {});
-    addUser("LUIS", "l", 2, {"CDAC_EST"});
+    const int ana = AddUser({.login = "ANA", .password = "a"});
+    AddUser({.login = "LUIS", .password = "l", .rights = {"CDAC_EST"}});
     auto main = start<StandInModule>();
     dialogs.expectInfo("Este Usuario no tiene Acceso al Modulo de Contabilidad");
     login(*main, "ANA", "a");
@@ -287,7 +272,7 @@ protected:
     int launcherSession = 0;
     void SetUp() override {
         Framework::SetUp();
-        luis = addUser("LUIS", "l", 2, {"CDAC_EST", "CDMT_EST"});
+        luis = AddUser({.login = "LUIS", .password = "l", .rights = {"CDAC_EST", "CDMT_EST"}});
         launcherSession = OpenLauncherSession(db(), luis);
     }
     Running<StandInModule> startWith(const QString& token, QStringList args) {
@@ -313,7 +298,7 @@ TEST_F(HandOver, ValidTokenOpensTheSessionAtOnce) {
 }
 
 TEST_F(HandOver, RefusedCasesLeaveTheLoginWaiting) {
-    const int other = addUser("ANA", "a", 2, {"CDAC_EST"});
+    const int other = AddUser({.login = "ANA", .password = "a", .rights = {"CDAC_EST"}});
     const QString used = IssueHandOverToken(db(), launcherSession, luis);
     ASSERT_TRUE(RedeemHandOverToken(db(), used, luis));
     const QString expired = IssueHandOverToken(db(), launcherSession, luis);

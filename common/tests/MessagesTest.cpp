@@ -3,7 +3,6 @@
 // module program on the real database.
 
 #include "common/DataModule.h"
-#include "common/ENC_DAT.h"
 #include "common/INC_SEG.h"
 #include "common/INC_SIS.h"
 #include "common/MSJ_BMSJ.h"
@@ -17,6 +16,7 @@
 #include "common/Program.h"
 #include "data/Command.h"
 #include "data/Formats.h"
+#include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -33,7 +33,7 @@
 #include <memory>
 
 using namespace tallora;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -70,13 +70,13 @@ protected:
     void SetUp() override {
         auto& t = TestInstallation::get();
         t.clearTables({"DAT_MSJ", "MSJ_DTA", "USR_BTR", "DAT_SES", "DAT_TKN", "DAT_SMOD"});
-        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        ClearUsers();
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
         SetEndProgramHandler([] {});
-        ana = addUser("ANA", "Ana Diaz", {"CDAC_EST"});
-        luis = addUser("LUIS", "Luis Perez", {"CDAC_EST"});
-        beto = addUser("BETO", "Beto Cruz", {"CDAC_EST"});
-        carla = addUser("CARLA", "Carla Soto", {});
+        ana = AddUser({.login = "ANA", .name = "Ana Diaz", .rights = {"CDAC_EST"}});
+        luis = AddUser({.login = "LUIS", .name = "Luis Perez", .rights = {"CDAC_EST"}});
+        beto = AddUser({.login = "BETO", .name = "Beto Cruz", .rights = {"CDAC_EST"}});
+        carla = AddUser({.login = "CARLA", .name = "Carla Soto"});
     }
     void TearDown() override {
         program.main.reset();
@@ -86,16 +86,6 @@ protected:
     }
 
     static data::Connection& db() { return TestInstallation::get().connection(); }
-
-    int addUser(const QString& login, const QString& name, const QStringList& rights) {
-        data::Command cmd(
-            db(), "INSERT INTO DAT_USR (USN_USR, NMR_USR, CNT_USR, COD_USG) VALUES (?, ?, ?, 2)");
-        cmd.bind(login).bind(name).bind(HashPassword("pw")).exec();
-        const int id = int(cmd.lastInsertId());
-        for (const QString& r : rights)
-            db().exec(QStringLiteral("UPDATE DAT_USR SET %1 = 1 WHERE ID_USR = ?").arg(r), {id});
-        return id;
-    }
 
     // A saved message with one recipient row per (user, state).
     int send(int from, const QString& subject, const QList<QPair<int, int>>& to,
@@ -260,7 +250,7 @@ TEST_F(Messages, UnsavedMessageLeavesNoRows) {
 }
 
 TEST_F(Messages, EditingASentMessageKeepsOrResetsRecipientStates) {
-    const int dario = addUser("DARIO", "Dario Gil", {});
+    const int dario = AddUser({.login = "DARIO", .name = "Dario Gil"});
     const int id = send(ana, "Inventario", {{luis, 2}, {beto, 3}});
     send(ana, "Borrado de la bandeja", {{luis, 1}}, QDate::currentDate(), "08:00:00", 3);
     StandInModule& main = startAs("ANA");
@@ -480,7 +470,8 @@ TEST_F(Messages, SearchesFindByIdOrByTheSubjectTextLiterally) {
     // "&Seleccionar" moves the outbox to the message chosen, while it is enabled.
     outboxSearch.cbxBuscarpor->setCurrentIndex(1);
     outboxSearch.cbxBuscarporClick();
-    outboxSearch.txtAsunto->setText("a_b");
+    outboxSearch.txtAsunto->clear();
+    QTest::keyClicks(outboxSearch.txtAsunto, "a_b"); // typed: any text, not digits only
     QTest::keyClick(outboxSearch.txtAsunto, Qt::Key_Return);
     ASSERT_EQ(found(outboxSearch), QList<int>{underscore});
     outbox->setEnabled(false);
@@ -523,6 +514,48 @@ TEST_F(Messages, SearchesFindByIdOrByTheSubjectTextLiterally) {
     inbox->close();
     processDeletes();
     EXPECT_FALSE(inbox->search);
+}
+
+// Both lists keep their own placing rule on a resize (the layout of the other
+// lists does not take over), and their buttons and pop-up work on their own
+// dataset.
+TEST_F(Messages, ListsFollowTheirOwnRuleOnTheirOwnMessages) {
+    const QDate day(2024, 7, 1);
+    const int first = send(ana, "Uno", {{ana, 1}}, day, "08:00:00");
+    const int last = send(ana, "Dos", {{ana, 1}}, day, "09:00:00");
+    StandInModule& main = startAs("ANA");
+    main.show(); // a hidden window gets its resize events only once shown
+    main.BandejadeSalida1Click();
+    main.BandejadeEntrada1Click();
+    const struct {
+        TMessageList* list;
+        QPushButton *action1, *action2;
+    } cases[] = {
+        {main.frmMan_MSJ, main.frmMan_MSJ->cmdEditar, main.frmMan_MSJ->cmdEliminar},
+        {main.frmMan_MSJ21, main.frmMan_MSJ21->cmdLeer, main.frmMan_MSJ21->cmdBorrar},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list->windowTitle().toStdString());
+        c.list->resize(700, 420);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.list->size(), QSize(700, 420));
+        EXPECT_EQ(c.action1->geometry(), QRect(700 - 170, 420 - 63, 75, 25));
+        EXPECT_EQ(c.action2->geometry(), QRect(700 - 89, 420 - 63, 75, 25));
+        EXPECT_EQ(c.list->cmdPrimero->geometry(), QRect(8, 420 - 63, 30, 25));
+        EXPECT_EQ(c.list->grdDatos->height(), 420 - 69);
+        EXPECT_EQ(c.list->actionButtons(), (QList<QPushButton*>{c.action1, c.action2}));
+
+        c.list->cmdUltimo->click();
+        EXPECT_EQ(c.list->DAT_MSJ.value("ID_MSJ").toInt(), last);
+        c.list->cmdPrimero->click();
+        EXPECT_EQ(c.list->DAT_MSJ.value("ID_MSJ").toInt(), first);
+        ASSERT_EQ(c.list->ppmDatos->actions(), QList<QAction*>{c.list->Buscar1});
+        EXPECT_EQ(c.list->Buscar1->text(), "Buscar");
+        c.list->Buscar1->trigger();
+        ASSERT_TRUE(c.list->search);
+        EXPECT_EQ(c.list->search->windowTitle(), "Buscar - Mensaje");
+        EXPECT_FALSE(c.list->Buscar1->isEnabled());
+    }
 }
 
 class MessageTimer : public Messages {};

@@ -1,16 +1,16 @@
 // The launcher: its window, its session, the module buttons and the start of
 // a module program with the hand-over token.
 
-#include "launcher/DAT_ITG.h"
-#include "common/ENC_DAT.h"
 #include "common/INC_SEG.h"
 #include "common/INC_SIS.h"
-#include "launcher/ITG_MEN.h"
 #include "common/Program.h"
 #include "common/SIS_TKN.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/Formats.h"
+#include "launcher/DAT_ITG.h"
+#include "launcher/ITG_MEN.h"
+#include "testing/Fixtures.h"
+#include "testing/TestInstallation.h"
 #include "ui/MainWindow.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -26,7 +26,7 @@
 #include <memory>
 
 using namespace tallora;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         TestInstallation::get().clearTables(
             {"USR_BTR", "DAT_SES", "DAT_TKN", "DAT_SMOD", "DAT_MSJ", "MSJ_DTA"});
-        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
+        ClearUsers();
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
         SetEndProgramHandler([this] { ++ended; });
         folder = QDir(TestInstallation::get().programFolder());
@@ -59,14 +59,8 @@ protected:
 
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
-    int addUser(const QString& login, const QStringList& rights) {
-        data::Command cmd(
-            db(), "INSERT INTO DAT_USR (USN_USR, NMR_USR, CNT_USR, COD_USG) VALUES (?, ?, ?, 2)");
-        cmd.bind(login).bind(login.toLower()).bind(HashPassword("pw")).exec();
-        const int id = int(cmd.lastInsertId());
-        for (const QString& r : rights)
-            db().exec(QStringLiteral("UPDATE DAT_USR SET %1 = 1 WHERE ID_USR = ?").arg(r), {id});
-        return id;
+    static int addUser(const QString& login, const QStringList& rights) {
+        return AddUser({.login = login, .name = login.toLower(), .rights = rights});
     }
 
     // A program file beside the launcher; `script` is its text.
@@ -90,7 +84,7 @@ protected:
 
     void login(const QString& user) {
         main->loginForm->txtUsuario->setText(user);
-        main->loginForm->txtContrasena->setText("pw");
+        main->loginForm->txtContrasena->setText(UserPassword);
         main->loginForm->cmdAceptarClick();
         main->tmrProgramaTimer();
         processDeletes();

@@ -2,11 +2,12 @@
 // the same key or the twin's, foreign keys turned into twin keys, the EBD_PMT /
 // CGM_PMT gate, deletes, lookups, and saves that fail half way.
 
+#include "data/DataError.h"
+#include "data/Transaction.h"
 #include "posting/InterDatCom.h"
 #include "posting/Posting.h"
 #include "posting/tests/TwoDatabases.h"
-#include "data/DataError.h"
-#include "data/Transaction.h"
+#include "testing/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using tallora::data::DataError;
 using tallora::data::DatasetState;
 using tallora::data::Money;
 using tallora::data::Transaction;
-using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -59,8 +60,8 @@ protected:
                           .arg(Connection::qualified(t.mirror, "DRO_CTA")),
                       {key});
     }
-    int customer(const QString& name, int link = 0) {
-        return t.insert(t.main, "DAT_CLT", {{"NOM_CLT", name}, {"IDC_DOC", link}});
+    static int customer(const QString& name, int link = 0) {
+        return AddCustomer({.name = name, .twinLink = link});
     }
 
     TwoDatabases t;
@@ -157,9 +158,14 @@ TEST_F(Mirror, ForeignKeysBecomeTheTwinsKeysOrZero) {
 
 TEST_F(Mirror, LinesAreReplacedAsASetUnderTheTwinOrUnderTheSameKey) {
     t.setSwitches(t.main, 1, 1);
-    const int a1 = t.insert(t.main, "DAT_CTC", {{"IDN_CTC", 101}, {"IDC_DOC", 7001}});
-    const int a2 = t.insert(t.main, "DAT_CTC", {{"IDN_CTC", 102}, {"IDC_DOC", 7002}});
-    const int a3 = t.insert(t.main, "DAT_CTC", {{"IDN_CTC", 103}, {"IDC_DOC", 0}});
+    const int a1 = AddAccount({.code = 101});
+    const int a2 = AddAccount({.code = 102});
+    const int a3 = AddAccount({.code = 103, .twin = false});
+    const int twin1 = t.value(t.main, "DAT_CTC", "IDC_DOC", "ID_CTC = ?", {a1}).toInt();
+    const int twin2 = t.value(t.main, "DAT_CTC", "IDC_DOC", "ID_CTC = ?", {a2}).toInt();
+    auto line = [](int account, const char* debit, const char* credit) {
+        return QStringLiteral("%1|%2|%3").arg(account).arg(debit, credit);
+    };
     const int entry = NewJournalEntry(t.db, "[CHQ][1]", QDate(2013, 3, 1), "Cheque");
     AddJournalLine(t.db, entry, a1, m("100"), Money(), 1, false);
     AddJournalLine(t.db, entry, a2, Money(), m("60"), 1, false);
@@ -172,13 +178,15 @@ TEST_F(Mirror, LinesAreReplacedAsASetUnderTheTwinOrUnderTheSameKey) {
 
     EXPECT_EQ(copyEntryLines(entry), twin);
     EXPECT_EQ(mirrorLines(twin),
-              (QStringList{"0|0.0000|40.0000", "7001|100.0000|0.0000", "7002|0.0000|60.0000"}));
+              (QStringList{line(0, "0.0000", "40.0000"), line(twin1, "100.0000", "0.0000"),
+                           line(twin2, "0.0000", "60.0000")}));
 
     t.db.exec("DELETE FROM DRO_CTA WHERE COD_DRO = ? AND COD_CTC = ?", {entry, a3});
     AddJournalLine(t.db, entry, a1, Money(), m("5"), 1, false);
     EXPECT_EQ(copyEntryLines(entry), twin);
     EXPECT_EQ(mirrorLines(twin),
-              (QStringList{"7001|0.0000|5.0000", "7001|100.0000|0.0000", "7002|0.0000|60.0000"}));
+              (QStringList{line(twin1, "0.0000", "5.0000"), line(twin1, "100.0000", "0.0000"),
+                           line(twin2, "0.0000", "60.0000")}));
     EXPECT_EQ(t.count(t.mirror, "DRO_CTA", "COD_DRO IN (0, ?)", {twin + 1}), 2);
     EXPECT_EQ(t.count(t.main, "DRO_CTA", "COD_DRO = ?", {entry}), 3);
 
@@ -402,7 +410,7 @@ QStringList checksums(TwoDatabases& t, const QStringList& tables) {
 
 TEST_F(Mirror, ASaveThatFailsHalfWayChangesNeitherDatabase) {
     t.setSwitches(t.main, 1, 1);
-    const int account = t.insert(t.main, "DAT_CTC", {{"IDN_CTC", 901}, {"IDC_DOC", 9001}});
+    const int account = AddAccount({.code = 901});
     const QStringList tables{"DAT_FAC", "FAC_DTA", "DAT_DRO", "DRO_CTA", "CBN_LBN"};
     PostBankLedger(t.db, t.mirror, 1, QDate(2013, 1, 1), 5, 3, 5, m("1"), Money(), "anterior");
     const QStringList before = checksums(t, tables);

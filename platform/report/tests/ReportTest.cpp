@@ -1,9 +1,10 @@
-#include "testing/TestInstallation.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
 #include "report/ReportPreview.h"
+#include "testing/ReferenceFile.h"
+#include "testing/TestInstallation.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -25,22 +26,9 @@ QString dataPath(const QString& file) {
     return QStringLiteral(REPORT_TEST_DATA "/") + file;
 }
 
-QString readText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Compares output with a committed reference file, so a layout or rounding
-// change shows as a diff. TALLORA_UPDATE_REFERENCES=1 rewrites the file.
+// Compares output with a committed reference file (testing/ReferenceFile.h).
 void expectReference(const QString& actual, const QString& file) {
-    const QString path = dataPath(file);
-    if (qEnvironmentVariableIsSet("TALLORA_UPDATE_REFERENCES")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(actual.toUtf8());
-    }
-    EXPECT_EQ(actual.toStdString(), readText(path).toStdString())
-        << "differs from " << path.toStdString();
+    EXPECT_TRUE(tallora::testing::MatchesReference(actual, dataPath(file)));
 }
 
 QVariant money(const char* text) {

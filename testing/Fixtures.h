@@ -1,0 +1,90 @@
+#pragma once
+// Fixtures: the rows tests need, written in one call each on the test
+// installation (TestInstallation), so that a test says what it needs and not
+// how the tables keep it. Each builder takes a struct of named values with
+// defaults and returns the new row's key in the main database.
+//
+//   ClearUsers();
+//   const int ana = AddUser({.login = "ANA", .name = "Ana Diaz", .rights = {"CDAC_EST"}});
+//   ClearAccounts();
+//   const SmallChart chart = AddSmallChart();          // every account with its mirror twin
+//   const int petty = AddAccount({.code = 1103, .name = "Caja Chica",
+//                                 .superior = chart.currentAssets});
+//   const int supplier = AddSupplier({.name = "Pinturas del Cibao"});
+//   const int customer = AddCustomer();
+//   const int bankAccount = AddBankAccount({.account = chart.bank});
+//   InstallReports({"rptCTC"});                        // reports/rptCTC.rav in Datos/Reportes
+
+#include <QString>
+#include <QStringList>
+
+namespace tallora::testing {
+
+// The password AddUser gives when none is named.
+inline constexpr const char* UserPassword = "pw";
+
+struct NewUser {
+    QString login;                                        // USN_USR
+    QString name = {};                                    // NMR_USR
+    QString password = QString::fromLatin1(UserPassword); // kept as its Argon2id hash
+    int group = 2;                                        // COD_USG; 1 is the administrators
+    QStringList rights = {}; // DAT_USR right columns set to 1 ("CDAC_EST")
+    QString masterKey = {};  // kept as its keyed hash; empty: none
+};
+int AddUser(const NewUser& user);
+// Every user but the general administrator (user 1).
+void ClearUsers();
+
+struct NewAccount {
+    qint64 code;          // IDN_CTC; IDO_CTC is the code padded to 19 digits
+    QString name = {};    // NOM_CTC; empty: "Cuenta <code>"
+    QString state = "AC"; // EST_CTC: AC active, IC inactive, CE closed
+    int superior = 0;     // CTS_CTC, the superior's ID_CTC; 0 is the chart's root
+    int accountClass = 0; // CSE_CTC; 0: the superior's class (1, Activos, under the root)
+    int type = 2;         // TIP_CTC: 1 General, 2 Detalle
+    bool twin = true;     // a twin in the mirror database, the two linked by IDC_DOC
+};
+// The level (NIV_CTC) is the superior's plus one; a twin hangs from the
+// superior's twin.
+int AddAccount(const NewAccount& account);
+// Every account but the chart's root, in both databases.
+void ClearAccounts();
+
+// A small chart, each account with its twin:
+//   1 Activos / 11 Activos Corrientes / 1101 Caja General, 1102 Banco Popular
+//   2 Pasivos / 21 Pasivos Corrientes / 2101 Cuentas por Pagar
+//   4 Ingresos / 41 Ingresos por Ventas / 4101 Ventas, 4102 Ventas Anteriores (inactive)
+struct SmallChart {
+    int assets, currentAssets, cash, bank;
+    int liabilities, currentLiabilities, payables;
+    int income, salesIncome, sales, formerSales;
+};
+SmallChart AddSmallChart();
+
+struct NewSupplier {
+    QString name = QStringLiteral("Repuestos y Pinturas del Cibao"); // NOM_PVD
+    QString taxId = QStringLiteral("101000011");                     // DCL_PVD, RNC or cedula
+};
+int AddSupplier(const NewSupplier& supplier = {});
+
+struct NewCustomer {
+    QString name = QStringLiteral("Ana Diaz");     // NOM_CLT
+    QString taxId = QStringLiteral("00100000011"); // DCL_CLT
+    int receiptType = 2;                           // NCTP_CLT, the NCF type of its invoices
+    int twinLink = 0;                              // IDC_DOC as stored; no twin is made
+};
+int AddCustomer(const NewCustomer& customer = {});
+
+struct NewBankAccount {
+    QString name = QStringLiteral("Cuenta Corriente"); // NOM_CBN
+    QString number = QStringLiteral("100-200300-4");   // CTA_CBN
+    int account = 0;                                   // COD_CTC, its ledger account
+    int bank = 0;                                      // COD_BAN
+};
+int AddBankAccount(const NewBankAccount& bankAccount = {});
+
+// Copies report projects of reports/ (names without ".rav") into the test
+// installation's Datos/Reportes, as the build puts them beside the programs.
+void InstallReports(const QStringList& projects);
+
+} // namespace tallora::testing
