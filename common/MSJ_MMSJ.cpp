@@ -60,8 +60,6 @@ void TfrmMan_MSJ::cmdEliminarClick() {
         return;
     DAT_MSJ.edit();
     DAT_MSJ.setValue(QStringLiteral("EST_MSJ"), 3);
-    DAT_MSJ.setValue(QStringLiteral("COD_EDM"),
-                     NewChangeStamp(DAT_MSJ.value(QStringLiteral("COD_EDM")).toInt()));
     DAT_MSJ.post();
     DAT_MSJ.requery();
 }

@@ -1,6 +1,5 @@
 #include "common/MaintenanceWindows.h"
 
-#include "data/ChangeStamp.h"
 #include "data/Dataset.h"
 
 #include <QHBoxLayout>
@@ -203,8 +202,4 @@ void CodeSearchWindow::cmdBuscarClick() {
         code = txtValor->text().toLongLong(&isNumber);
     if (isNumber)
         dataset_->locate(field_, code);
-}
-
-int NewChangeStamp(int previous) {
-    return tallora::data::NewChangeStamp(previous);
 }

@@ -159,6 +159,3 @@ private:
     QString field_;
     Kind kind_;
 };
-
-// A fresh change stamp: 1 to 10000000, never the previous one.
-int NewChangeStamp(int previous);

@@ -18,6 +18,7 @@
 #include "common/Program.h"
 #include "data/Command.h"
 #include "data/DataError.h"
+#include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -32,6 +33,7 @@
 using namespace tallora;
 using data::Money;
 using tallora::testing::TestInstallation;
+using namespace tallora::testing;
 
 namespace {
 
@@ -133,9 +135,6 @@ public:
     void SetUp() override {
         auto& t = TestInstallation::get();
         t.clearTables({"DAT_DRO", "DRO_CTA", "DAT_BDT", "DAT_MSJ", "MSJ_DTA", "DAT_SMOD"});
-        for (const QString& database : {t.mainDatabase(), t.mirrorDatabase()})
-            db().exec(QStringLiteral("DELETE FROM %1 WHERE ID_CTC > 0")
-                          .arg(data::Connection::qualified(database, "DAT_CTC")));
         // A case may have had another program delete the parameter row.
         if (count("SELECT COUNT(*) FROM DAT_PMT") == 0)
             db().exec("INSERT INTO DAT_PMT (CON_PMT) VALUES (1)");
@@ -143,13 +142,11 @@ public:
         if (count("SELECT COUNT(*) FROM DAT_PMT2") == 0)
             db().exec("INSERT INTO DAT_PMT2 (CPP1_CTC) VALUES (0)");
         db().exec("UPDATE DAT_PMT2 SET CPP1_CTC = 0");
-        db().exec("DELETE FROM DAT_USR WHERE ID_USR > 1");
-        data::Command user(db(),
-                           "INSERT INTO DAT_USR (USN_USR, NMR_USR, COD_USG) VALUES (?, ?, 3)");
-        user.bind("LUIS").bind("Luis Mora").exec();
-        luis = int(user.lastInsertId());
-        cash = account(1101, "Caja General");
-        bank = account(1102, "Banco Popular");
+        ClearUsers();
+        luis = AddUser({.login = "LUIS", .name = "Luis Mora", .group = 3});
+        ClearAccounts();
+        cash = AddAccount({.code = 1101, .name = "Caja General"});
+        bank = AddAccount({.code = 1102, .name = "Banco Popular"});
         SetEndProgramHandler([] {});
         a = std::make_unique<AccountingProgram>(StartAccounting());
         a->login("ADMIN", TestInstallation::AdminPassword);
@@ -161,23 +158,6 @@ public:
         flush();
         a.reset();
         SetEndProgramHandler({});
-    }
-
-    // An account with its twin, linked both ways.
-    static int account(qint64 code, const QString& name) {
-        const QString sql =
-            QStringLiteral("INSERT INTO %1 (IDN_CTC, IDO_CTC, NOM_CTC, EST_CTC, TIP_CTC, CSE_CTC, "
-                           "NIV_CTC, IDC_DOC) VALUES (?, ?, ?, 'AC', 2, 1, 1, ?)");
-        data::Command twin(db(), sql.arg(mirror("DAT_CTC")));
-        twin.bindAll({code, code * 1000000000000000LL, name, 0}).exec();
-        const int twinId = int(twin.lastInsertId());
-        data::Command own(db(), sql.arg("DAT_CTC"));
-        own.bindAll({code, code * 1000000000000000LL, name, twinId}).exec();
-        const int id = int(own.lastInsertId());
-        db().exec(
-            QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE ID_CTC = ?").arg(mirror("DAT_CTC")),
-            {id, twinId});
-        return id;
     }
 
     template <class W> W* newest(AccountingProgram* p = nullptr) const {
