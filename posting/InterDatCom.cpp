@@ -20,6 +20,14 @@ namespace {
 
 const QString LinkColumn = QStringLiteral("IDC_DOC");
 
+// EBD_PMT of the first parameter row of `database`: whether documents go to the mirror.
+bool sendsToMirror(Connection& connection, const QString& database) {
+    return connection
+               .scalar(QStringLiteral("SELECT EBD_PMT FROM %1 ORDER BY ID_PMT LIMIT 1")
+                           .arg(Connection::qualified(database, QStringLiteral("DAT_PMT"))))
+               .toInt() == 1;
+}
+
 // Names given by the callers are our own constants; anything else is refused
 // before it can reach the metadata lookup or a statement.
 QString checkedName(const QString& name, const char* what) {
@@ -318,11 +326,7 @@ void MirrorDelete(Connection& connection, const QString& database, const QString
     // saved has no twins to delete.
     if (id <= 0)
         return;
-    if (!force &&
-        connection
-                .scalar(QStringLiteral("SELECT EBD_PMT FROM %1 ORDER BY ID_PMT LIMIT 1")
-                            .arg(Connection::qualified(database, QStringLiteral("DAT_PMT"))))
-                .toInt() != 1)
+    if (!force && !sendsToMirror(connection, database))
         return;
 
     switch (mode) {
@@ -444,11 +448,7 @@ void MirrorRemove(Connection& connection, const DocumentMirror& document, int id
     // IDC_DOC 0 marks every row without a twin: no saved document, nothing to delete.
     if (id <= 0)
         return;
-    if (!force &&
-        connection
-                .scalar(QStringLiteral("SELECT EBD_PMT FROM %1 ORDER BY ID_PMT LIMIT 1")
-                            .arg(Connection::qualified(database, QStringLiteral("DAT_PMT"))))
-                .toInt() != 1)
+    if (!force && !sendsToMirror(connection, database))
         return;
     Transaction tx(connection);
     const QString twins = Connection::qualified(mirror, r.header->name);
