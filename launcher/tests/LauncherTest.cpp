@@ -1,16 +1,16 @@
 // The launcher: its window, its session, the module buttons and the start of
 // a module program with the hand-over token.
 
-#include "launcher/DAT_ITG.h"
 #include "common/ENC_DAT.h"
 #include "common/INC_SEG.h"
 #include "common/INC_SIS.h"
-#include "launcher/ITG_MEN.h"
 #include "common/Program.h"
 #include "common/SIS_TKN.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/Formats.h"
+#include "launcher/DAT_ITG.h"
+#include "launcher/ITG_MEN.h"
+#include "testing/TestInstallation.h"
 #include "ui/MainWindow.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -45,9 +45,11 @@ protected:
         folder = QDir(TestInstallation::get().programFolder());
     }
     void TearDown() override {
-        main.reset();
-        processDeletes();
+        // As RunProgram ends: the data module goes before the window it names.
+        if (main && data)
+            CloseProgram(*main, *data);
         data.reset();
+        main.reset();
         for (const QString& name : made) {
             if (QFileInfo(folder.filePath(name)).isDir())
                 folder.rmdir(name);
@@ -84,6 +86,7 @@ protected:
         main->Wdir = folder.path();
         auto* splash = new TfrmInc_SIS;
         data = std::make_unique<TITG_Dat>(*main, *splash, QStringList{"INTEGRADOR"});
+        ResetProgramEnd();
         data->DataModuleCreate();
         return *main;
     }
