@@ -28,6 +28,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace tallora;
 using tallora::testing::TestInstallation;
@@ -157,10 +158,16 @@ TEST(ProgramProcess, FailedStartEndsTheProgramWithStatus1) {
         data::ConfigFile::read(data::ConfigFile::pathIn(t.programFolder()));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    for (const QString program : {"CONTABILIDAD", "INTEGRADOR"})
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(TALLORA_BIN_DIR "/") + program, folder.filePath(program)))
+    // A program's folder is where its executable is: a link of the built one
+    // (a symbolic link would lead back to the build's folder), or a copy.
+    for (const QString program : {"CONTABILIDAD", "INTEGRADOR"}) {
+        const QString built = QStringLiteral(TALLORA_BIN_DIR "/") + program;
+        const QString here = folder.filePath(program);
+        ASSERT_TRUE(::link(QFile::encodeName(built).constData(),
+                           QFile::encodeName(here).constData()) == 0 ||
+                    QFile::copy(built, here))
             << program.toStdString();
+    }
     const QString down = folder.filePath("down.cnf");
     data::DataSources::write(down,
                              {{good.databaseName, "", 0, folder.filePath("none.sock"), "u", "p"}},
