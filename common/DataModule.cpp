@@ -24,14 +24,23 @@ TDataModule::TDataModule(TfrmMen& main, TfrmInc_SIS& splash, QStringList argumen
 }
 
 TDataModule::~TDataModule() {
-    if (connection_) {
-        try {
-            closeTables();
-        } catch (...) {
-            // Closing at program end: nothing left to report to.
-        }
-    }
+    // No virtual calls here: the program's part of the module is gone already.
+    // Its tables were closed by DataModuleDestroy.
+    dropSplash();
     main_.setDataModule(nullptr);
+}
+
+void TDataModule::DataModuleDestroy() {
+    if (tablesClosed_)
+        return;
+    tablesClosed_ = true;
+    if (!connection_)
+        return;
+    try {
+        closeTables();
+    } catch (...) {
+        // Closing at program end: nothing left to report to.
+    }
 }
 
 data::Connection& TDataModule::SIS_BD() const {
@@ -46,18 +55,34 @@ void TDataModule::openTables(TfrmInc_SIS& splash) {
 }
 
 void TDataModule::DataModuleCreate() {
-    if (!ui::runReportingErrors([this] { startUp(); }))
-        EndProgram();
+    try {
+        startUp();
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        // The splash stays on top of every window: it would hide the message.
+        dropSplash();
+        ui::reportException(failure);
+        EndProgram(FailedStartStatus);
+    }
+}
+
+void TDataModule::dropSplash() {
+    delete splash_.data();
+    splash_ = nullptr;
 }
 
 void TDataModule::startUp() {
     splash_->setMaximum(gaugeMaximum());
 
-    const auto config = data::ConfigFile::read(data::ConfigFile::pathIn(main_.Wdir));
+    // A configuration that would fail every save is refused here, before anyone works.
+    const QString configPath = data::ConfigFile::pathIn(main_.Wdir);
+    const auto config = data::ConfigFile::read(configPath);
+    config.check(configPath);
     main_.SIS_BD1 = config.databaseName;
     main_.SIS_BD2 = config.mirrorDatabaseName;
     const auto sources = data::DataSources::load();
     connection_ = std::make_unique<data::Connection>(sources, config);
+    config.checkMirrorOnServer(*connection_, configPath);
     PurgeAbandonedWorkingSets(*connection_); // lines left by programs that died mid-edit
     secret_ = sources.installationSecret();
 

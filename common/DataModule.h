@@ -2,7 +2,9 @@
 // TDataModule: the data module every program's T<Module>_Dat derives from. Its
 // creation runs the start-up sequence: configuration file, connection, the
 // program's tables with the splash stepping between them, the login form, the
-// book of the database, and the launcher's hand-over of a session.
+// book of the database, and the launcher's hand-over of a session. Before it
+// is destroyed, DataModuleDestroy closes the tables (see CloseProgram in
+// Program.h): a destructor cannot reach the program's own closeTables.
 //
 //   class TCon_Dat : public TDataModule {
 //   protected:
@@ -18,6 +20,7 @@
 #include "data/Connection.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -27,13 +30,17 @@ class TfrmInc_SIS;
 class TDataModule {
 public:
     TDataModule(TfrmMen& main, TfrmInc_SIS& splash, QStringList arguments);
-    virtual ~TDataModule(); // DataModuleDestroy
+    virtual ~TDataModule();
     TDataModule(const TDataModule&) = delete;
     TDataModule& operator=(const TDataModule&) = delete;
 
     // The start-up sequence. A failure is shown in the default error dialog
-    // and ends the program.
+    // and ends the program with FailedStartStatus.
     void DataModuleCreate();
+    // Closes the program's tables while the module is whole and the connection
+    // open; once, and before the module is destroyed. A failure is not shown:
+    // the program is ending.
+    void DataModuleDestroy();
 
     tallora::data::Connection& SIS_BD() const;
     bool isConnected() const { return connection_ != nullptr; }
@@ -44,7 +51,7 @@ protected:
     virtual int gaugeMaximum() const { return 100; }
     // Opens the program's tables, stepping the splash after each.
     virtual void openTables(TfrmInc_SIS& splash);
-    // Closes them again (before the connection closes).
+    // Closes them again (DataModuleDestroy, before the connection closes).
     virtual void closeTables() {}
     // Extra steps at the end of the start-up.
     virtual void afterStartUp() {}
@@ -54,11 +61,13 @@ protected:
 private:
     void startUp();
     void handOver();
+    void dropSplash();
 
     TfrmMen& main_;
-    TfrmInc_SIS* splash_;
+    QPointer<TfrmInc_SIS> splash_;
     QStringList arguments_;
     QString handOverToken_;
     std::unique_ptr<tallora::data::Connection> connection_;
     QByteArray secret_;
+    bool tablesClosed_ = false;
 };

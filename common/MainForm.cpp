@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -170,7 +171,7 @@ void TfrmMen::startSession() {
 }
 
 void TfrmMen::CambiardeUsuario1Click() {
-    closeMessageWindows();
+    closeChildWindows();
     estmenu(false, lastTopIndex_);
     session.EST_Ses = 1;
     createLoginForm();
@@ -186,10 +187,29 @@ void TfrmMen::CambiardeUsuario1Click() {
         tmrMensajeria.stop();
 }
 
+void TfrmMen::closeChildWindows() {
+    // Newest first: an edit window goes before the list it was opened from,
+    // a search before the window it searches for.
+    const QList<QMdiSubWindow*> windows = mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    QList<QPointer<QMdiSubWindow>> open(windows.rbegin(), windows.rend());
+    for (const QPointer<QMdiSubWindow>& window : open) {
+        // Gone, or closed already (by another window's close) and waiting to be deleted.
+        if (!window || window->isHidden())
+            continue;
+        if (window->close())
+            continue;
+        // Refused (a question answered, an error shown): the window cannot be
+        // left to the next user, nor outlive the connection at the end. Its
+        // destruction gives back what it held: a list enabled again, a pending
+        // edit of its list's dataset cancelled.
+        delete window.data();
+    }
+}
+
 void TfrmMen::closeEvent(QCloseEvent* event) {
     tmrPrograma.stop();
     tmrMensajeria.stop();
-    closeMessageWindows();
+    closeChildWindows();
     if (sessionOpen_) {
         sessionOpen_ = false;
         // A failed log write is reported, and the program still ends.
@@ -261,13 +281,6 @@ void TfrmMen::readNewMessage(int messageId) {
     // A read window already open keeps the inbox disabled: the message waits there.
     if (inbox->isEnabled() && inbox->DAT_MSJ.locate(QStringLiteral("ID_MSJ"), messageId))
         inbox->cmdLeerClick();
-}
-
-void TfrmMen::closeMessageWindows() {
-    for (QWidget* window :
-         {static_cast<QWidget*>(frmMan_MSJ2.data()), static_cast<QWidget*>(frmMan_MSJ.data()),
-          static_cast<QWidget*>(frmMan_MSJ21.data())})
-        CloseIfOpen(window);
 }
 
 void TfrmMen::tmrMensajeriaTimer() {

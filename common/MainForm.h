@@ -1,7 +1,9 @@
 #pragma once
 // TfrmMen: the main window every program's TfrmMen_<Module> derives from. It
 // holds the session fields, the common menus, the logo, the two status bars,
-// the session and message timers, change of user and the logged close. A
+// the session and message timers, change of user and the logged close (both
+// close every child window first: the next user, or nobody, finds nothing of
+// the session open). A
 // program adds its own top menus in its constructor and then calls
 // FormCreate(); it fills in the hooks for its rights and extras.
 //
@@ -111,6 +113,13 @@ public:
     // Creates a login form for the session record, placed by the program's rule.
     TfrmInc_SEG* createLoginForm();
 
+    // Closes every child window, newest first, as its own "Cancelar" would:
+    // its close handler runs and an unsaved edit is cancelled. A window that
+    // refuses to close is destroyed all the same, so that nothing of the
+    // session survives it. Change of user, the window's close and the end of
+    // the program (CloseProgram) call it.
+    void closeChildWindows();
+
 protected:
     // After the program's own top menus: the common menus, then every top item off.
     void FormCreate();
@@ -130,8 +139,6 @@ private:
     TfrmMan_MSJ21* openInbox();
     // Opens the inbox (or takes the open one) on the message and reads it.
     void readNewMessage(int messageId);
-    // The session's message windows go with it; an unsaved message is dropped.
-    void closeMessageWindows();
 
     const ProgramInfo& info_;
     TDataModule* data_ = nullptr;

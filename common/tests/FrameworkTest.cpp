@@ -12,21 +12,31 @@
 #include "common/SIS_TMP.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
+#include "data/DataError.h"
+#include "data/DataSources.h"
 #include "testing/Fixtures.h"
 #include "testing/RunningProgram.h"
 #include "testing/TestInstallation.h"
 #include "ui/Application.h"
+#include "ui/ChildWindow.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 
 using namespace tallora;
@@ -59,9 +69,18 @@ protected:
     }
 };
 
+// What the stand-ins did as a program ended, in order; each step that uses the
+// connection records what it read through it.
+QStringList ending;
+
+int usersThrough(data::Connection& connection) {
+    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_USR")).toInt();
+}
+
 class StandInData : public TDataModule {
 public:
     using TDataModule::TDataModule;
+    ~StandInData() override { ending << QStringLiteral("data module destroyed"); }
     int opened = 0;
 
 protected:
@@ -72,6 +91,35 @@ protected:
             splash.Progreso();
         }
     }
+    void closeTables() override {
+        ending << QStringLiteral("tables closed, users %1").arg(usersThrough(SIS_BD()));
+    }
+};
+
+// An edit window whose close handler uses the connection, as a document's
+// editor deleting its working set does.
+class StandInEditor : public ui::ChildWindow {
+public:
+    StandInEditor(TfrmMen& main, const QString& name, bool refuses = false)
+        : main_(main), refuses_(refuses) {
+        setObjectName(name);
+    }
+    ~StandInEditor() override { ending << objectName() + QStringLiteral(" destroyed"); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ending << objectName() +
+                      QStringLiteral(" closing, users %1").arg(usersThrough(main_.connection()));
+        if (refuses_) {
+            event->ignore();
+            return;
+        }
+        ChildWindow::closeEvent(event);
+    }
+
+private:
+    TfrmMen& main_;
+    bool refuses_;
 };
 
 template <class Main> using Running = tallora::testing::RunningProgram<Main, StandInData>;
@@ -142,16 +190,124 @@ TEST_F(Framework, SecondBookFramesTitleAndCaption) {
     EXPECT_EQ(ui::Application::title(), "-Integrador-");
 }
 
-TEST_F(Framework, FailedStartUpIsReportedAndEndsTheProgram) {
-    const QString path = data::ConfigFile::pathIn(TestInstallation::get().programFolder());
-    const auto saved = data::ConfigFile::read(path);
-    data::ConfigFile::write(path, {"bad name", ""});
-    dialogs.expectError(QString::fromUtf8("Nombre de base de datos no válido: \"bad name\""));
+// The text of the DataError `work` throws.
+QString errorOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const data::DataError& e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "no error";
+    return {};
+}
+
+TEST_F(Framework, FailedStartsAreReportedAndEndTheProgram) {
+    auto& t = TestInstallation::get();
+    const QString path = data::ConfigFile::pathIn(t.programFolder());
+    const data::ConfigFile good = data::ConfigFile::read(path);
+    const QString settings = t.dataSourcesPath();
+    QTemporaryDir dir;
+    // The server of the data source gone: its socket leads nowhere.
+    const QString down = dir.filePath("down.cnf");
+    data::DataSources::write(down,
+                             {{good.databaseName, "", 0, dir.filePath("none.sock"), "u", "p"}},
+                             QByteArray(32, '\x5a'));
+    const QString open = dir.filePath("open.cnf");
+    QFile::copy(settings, open);
+    QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+    struct Case {
+        const char* what;
+        std::optional<data::ConfigFile> config; // none: no file at all
+        QString settings;
+        QString message;
+    } cases[] = {
+        {"no configuration file", std::nullopt, settings,
+         errorOf([&] {
+             data::ConfigFile::read(dir.filePath("missing.cbd"));
+         }).replace(dir.filePath("missing.cbd"), path)},
+        {"bad database name", data::ConfigFile{"bad name", good.mirrorDatabaseName}, settings,
+         QString::fromUtf8("Nombre de base de datos no válido: \"bad name\"")},
+        {"one line", data::ConfigFile{good.databaseName, ""}, settings,
+         QStringLiteral("El archivo de configuracion %1 no indica la base de datos espejo")
+             .arg(path)},
+        {"mirror is the main database",
+         data::ConfigFile{good.databaseName, good.databaseName.toUpper()}, settings,
+         QStringLiteral("El archivo de configuracion %1 indica como base de datos espejo la "
+                        "misma base de datos principal (%2)")
+             .arg(path, good.databaseName)},
+        {"mirror not on the server", data::ConfigFile{good.databaseName, good.databaseName + "_x"},
+         settings,
+         QStringLiteral("El archivo de configuracion %1 indica la base de datos espejo %2_x, que "
+                        "no existe en el servidor o a la que la cuenta de datos no tiene acceso")
+             .arg(path, good.databaseName)},
+        {"settings others can read", good, open, errorOf([&] { data::DataSources::load(open); })},
+        {"server down", good, down,
+         errorOf([&] { data::Connection(data::DataSources::load(down), good); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.config)
+            data::ConfigFile::write(path, *c.config);
+        else
+            QFile::remove(path);
+        qputenv("TALLORA_DATASOURCES", QFile::encodeName(c.settings));
+        dialogs.expectError(c.message);
+        ended = 0;
+        auto main = start<StandInLauncher>();
+        data::ConfigFile::write(path, good);
+        qputenv("TALLORA_DATASOURCES", QFile::encodeName(settings));
+        dialogs.verify();
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(ProgramEndStatus(), std::optional<int>(FailedStartStatus));
+        EXPECT_EQ(main->EST_Inc, 0);
+        EXPECT_FALSE(main->loginForm);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<TfrmInc_SIS*>(window)) << "the splash is left on screen";
+    }
+    // A mirror named in another case than the server's is the same database.
+    data::ConfigFile::write(path, {good.databaseName, good.mirrorDatabaseName.toUpper()});
     auto main = start<StandInLauncher>();
-    data::ConfigFile::write(path, saved);
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(main->EST_Inc, 0);
-    EXPECT_FALSE(main->loginForm);
+    data::ConfigFile::write(path, good);
+    EXPECT_EQ(ProgramEndStatus(), std::nullopt);
+    EXPECT_TRUE(main->loginForm);
+}
+
+TEST_F(Framework, ProgramEndsWithItsWindowsClosedOnALiveConnection) {
+    ending.clear();
+    {
+        auto main = start<StandInModule>();
+        login(*main, "ADMIN", TestInstallation::AdminPassword);
+        main->tmrProgramaTimer();
+        main->showChild(new StandInEditor(*main, "list"));
+        main->showChild(new StandInEditor(*main, "editor"));
+    }
+    EXPECT_EQ(ending,
+              QStringList({"editor closing, users 1", "list closing, users 1", "editor destroyed",
+                           "list destroyed", "tables closed, users 1", "data module destroyed"}));
+}
+
+TEST_F(Framework, ChangeOfUserLeavesNoWindowOfThePreviousUser) {
+    ending.clear();
+    auto main = start<StandInModule>();
+    login(*main, "ADMIN", TestInstallation::AdminPassword);
+    main->tmrProgramaTimer();
+    QAction* item = main->Mantenimientos1->addAction("&Catalogo de Cuentas");
+    auto* list = new StandInEditor(*main, "list");
+    list->setOpenedBy(item);
+    main->showChild(list);
+    QPointer<StandInEditor> refusing = new StandInEditor(*main, "refusing", true);
+    main->showChild(refusing);
+
+    main->CambiardeUsuario1Click();
+    EXPECT_TRUE(refusing.isNull()) << "a window that refuses to close goes all the same";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ending, QStringList({"refusing closing, users 1", "refusing destroyed",
+                                   "list closing, users 1", "list destroyed"}));
+    ASSERT_TRUE(main->loginForm);
+    EXPECT_EQ(main->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{main->loginForm.data()});
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(ended, 0);
 }
 
 TEST_F(Framework, LoginChecksInOrder) {

@@ -17,6 +17,7 @@
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "testing/Fixtures.h"
+#include "testing/RunningProgram.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -47,11 +49,7 @@ public:
     QMenu* Mantenimientos1;
 };
 
-struct Program {
-    std::unique_ptr<StandInModule> main;
-    std::unique_ptr<TDataModule> data;
-    StandInModule* operator->() const { return main.get(); }
-};
+using Program = tallora::testing::RunningProgram<StandInModule, TDataModule>;
 
 void processDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -79,9 +77,7 @@ protected:
         carla = AddUser({.login = "CARLA", .name = "Carla Soto"});
     }
     void TearDown() override {
-        program.main.reset();
-        processDeletes();
-        program.data.reset();
+        program.stop();
         SetEndProgramHandler({});
     }
 
@@ -112,11 +108,7 @@ protected:
 
     // The program started and `login` in session.
     StandInModule& startAs(const QString& login) {
-        program.main = std::make_unique<StandInModule>();
-        auto* splash = new TfrmInc_SIS;
-        program.data =
-            std::make_unique<TDataModule>(*program.main, *splash, QStringList{"CONTABILIDAD"});
-        program.data->DataModuleCreate();
+        program = Program::start({"CONTABILIDAD"});
         program->loginForm->txtUsuario->setText(login);
         program->loginForm->txtContrasena->setText("pw");
         program->loginForm->cmdAceptarClick();
@@ -511,9 +503,10 @@ TEST_F(Messages, SearchesFindByIdOrByTheSubjectTextLiterally) {
     inboxSearch.cmdSeleccionarClick();
     EXPECT_EQ(inbox->DAT_MSJ.value("ID_MSJ").toInt(), other);
     // Closing the list closes its search with it.
+    const QPointer<TMessageSearch> search = inbox->search;
     inbox->close();
     processDeletes();
-    EXPECT_FALSE(inbox->search);
+    EXPECT_FALSE(search);
 }
 
 // Both lists keep their own placing rule on a resize (the layout of the other

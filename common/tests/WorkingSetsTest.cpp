@@ -111,8 +111,9 @@ TEST_F(WorkingSets, AProgramKilledMidEditLosesItsWorkingSetAtTheNextStart) {
     ASSERT_EQ(lockHolder(owner), 0);
     EXPECT_EQ(linesUnder(key), 3) << "nothing removes it before a program starts";
 
+    ended = 0; // the other program's own end counted
     Running next = Running::start();
-    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(ended, 0) << "the start went through";
     EXPECT_EQ(linesUnder(key), 0);
     EXPECT_EQ(recordsOf(key), 0);
     EXPECT_EQ(linesUnder(liveKey), 2) << "the live program's working set stays";

@@ -45,9 +45,11 @@ protected:
         folder = QDir(TestInstallation::get().programFolder());
     }
     void TearDown() override {
-        main.reset();
-        processDeletes();
+        // As RunProgram ends: the data module goes before the window it names.
+        if (main && data)
+            CloseProgram(*main, *data);
         data.reset();
+        main.reset();
         for (const QString& name : made) {
             if (QFileInfo(folder.filePath(name)).isDir())
                 folder.rmdir(name);
@@ -78,6 +80,7 @@ protected:
         main->Wdir = folder.path();
         auto* splash = new TfrmInc_SIS;
         data = std::make_unique<TITG_Dat>(*main, *splash, QStringList{"INTEGRADOR"});
+        ResetProgramEnd();
         data->DataModuleCreate();
         return *main;
     }

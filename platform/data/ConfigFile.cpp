@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 
+#include "Connection.h"
 #include "DataError.h"
 
 #include <QDir>
@@ -73,6 +74,29 @@ ConfigFile ConfigFile::read(const QString& path) {
         *target = decodeWindows1252(line.left(MaxLine));
     }
     return config;
+}
+
+void ConfigFile::check(const QString& path) const {
+    if (mirrorDatabaseName.isEmpty())
+        throw DataError(
+            QStringLiteral("El archivo de configuracion %1 no indica la base de datos espejo")
+                .arg(path));
+    if (mirrorDatabaseName.compare(databaseName, Qt::CaseInsensitive) == 0)
+        throw DataError(QStringLiteral("El archivo de configuracion %1 indica como base de datos "
+                                       "espejo la misma base de datos principal (%2)")
+                            .arg(path, databaseName));
+}
+
+void ConfigFile::checkMirrorOnServer(Connection& connection, const QString& path) const {
+    // The account sees in SCHEMATA exactly the databases it has rights on.
+    const QVariant found = connection.scalar(
+        QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"),
+        {mirrorDatabaseName});
+    if (!found.isValid())
+        throw DataError(QStringLiteral("El archivo de configuracion %1 indica la base de datos "
+                                       "espejo %2, que no existe en el servidor o a la que la "
+                                       "cuenta de datos no tiene acceso")
+                            .arg(path, mirrorDatabaseName));
 }
 
 void ConfigFile::write(const QString& path, const ConfigFile& config) {

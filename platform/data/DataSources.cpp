@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tallora::data {
 
@@ -82,22 +83,37 @@ QString quoted(const QString& value) {
 
 } // namespace
 
+QString DataSources::permissionProblem(const QString& path, unsigned mode, unsigned owner,
+                                       unsigned user) {
+    if (owner != user)
+        return QStringLiteral("El archivo de orígenes de datos %1 pertenece a otro usuario; "
+                              "guarda contraseñas y debe pertenecer al usuario que ejecuta el "
+                              "programa")
+            .arg(path);
+    if (mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH))
+        return QStringLiteral("El archivo de orígenes de datos %1 puede ser leído o modificado "
+                              "por otros usuarios; guarda contraseñas y debe tener permisos 0600 "
+                              "(chmod 600 %1)")
+            .arg(path);
+    return {};
+}
+
 DataSources DataSources::load(const QString& path) {
-    struct stat st {};
-    QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0)
+    if (!QFileInfo::exists(path))
         throw DataError(
             QStringLiteral("No se encuentra el archivo de orígenes de datos %1").arg(path));
-    if (st.st_mode & (S_IRGRP | S_IROTH))
-        throw DataError(
-            QStringLiteral("El archivo de orígenes de datos %1 puede ser leído por otros "
-                           "usuarios; guarda contraseñas y debe tener permisos 0600 "
-                           "(chmod 600 %1)")
-                .arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw DataError(QStringLiteral("No se puede leer el archivo de orígenes de datos %1: %2")
                             .arg(path, file.errorString()));
+    // The file opened is the file checked, whatever happens to the path meanwhile.
+    struct stat st {};
+    if (::fstat(file.handle(), &st) != 0)
+        throw DataError(
+            QStringLiteral("No se puede leer el archivo de orígenes de datos %1").arg(path));
+    const QString problem = permissionProblem(path, st.st_mode, st.st_uid, ::geteuid());
+    if (!problem.isEmpty())
+        throw DataError(problem);
     DataSources result;
     result.path_ = path;
     QString group;

@@ -12,8 +12,14 @@
 //   master_key_secret = <hex>                 # keys the master-key hashes
 //
 // Found through $TALLORA_DATASOURCES, else $XDG_CONFIG_HOME/tallora/datasources.cnf
-// (~/.config/... when unset), else /etc/tallora/datasources.cnf. A file that
-// group or others can read is refused. Passwords never appear in error texts.
+// (~/.config/... when unset), else /etc/tallora/datasources.cnf. Passwords
+// never appear in error texts.
+//
+// It says where the programs connect and with which password, so only the
+// user who runs the program may read or change it: a file that group or
+// others can read or write is refused, and so is a file owned by another
+// user, who could change its mode or its text at any time. The rule is the
+// same for root: a program run as root reads a settings file owned by root.
 
 #include <QMap>
 #include <QString>
@@ -36,8 +42,13 @@ public:
     // The settings file this process uses (the first of the three places that
     // exists; the XDG place when none does).
     static QString defaultPath();
-    // Reads and checks the file (permissions, syntax); throws DataError.
+    // Reads and checks the file (owner, permissions, syntax); throws DataError.
     static DataSources load(const QString& path);
+    // Why a settings file at `path` with `mode` (st_mode), owned by `owner`,
+    // may not be used by the user `user` (the effective user id); empty when
+    // it may.
+    static QString permissionProblem(const QString& path, unsigned mode, unsigned owner,
+                                     unsigned user);
     static DataSources load() { return load(defaultPath()); }
 
     bool contains(const QString& name) const;

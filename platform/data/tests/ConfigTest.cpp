@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tallora::data;
 
@@ -69,7 +70,7 @@ TEST(DataSources, DatabaseNamesAreChecked) {
     EXPECT_THROW(Connection(ds, "bad name"), DataError);
 }
 
-TEST(DataSources, ReadsGroupsAndRefusesAFileOthersCanRead) {
+TEST(DataSources, ReadsGroups) {
     QTemporaryDir dir;
     QByteArray text =
         "# comment\n[tallora]\nsocket = \"/tmp/x y.sock\"\nuser=app\npassword = \"s3cr#t\\\"q\" # "
@@ -91,15 +92,54 @@ TEST(DataSources, ReadsGroupsAndRefusesAFileOthersCanRead) {
     } catch (const DataError& e) {
         EXPECT_FALSE(e.message().contains("plain"));
     }
+}
 
-    for (int mode : {0640, 0604, 0644}) {
-        ::chmod(QFile::encodeName(path).constData(), mode);
+TEST(DataSources, OnlyTheOwnerMayReadOrWriteTheSettings) {
+    QTemporaryDir dir;
+    const QString path = writeBytes(dir, "ds.cnf",
+                                    "[tallora]\nsocket=/s.sock\nuser=app\npassword=s3cr\n"
+                                    "[tallora-installation]\n"
+                                    "master_key_secret=00112233445566778899aabbccddeeff\n");
+    const struct {
+        int mode;
+        bool refused;
+    } modes[] = {
+        {0600, false}, {0400, false}, {0700, false},               // the owner alone
+        {0640, true},  {0604, true},  {0644, true},                // others read it
+        {0620, true},  {0602, true},  {0660, true},  {0606, true}, // others change it
+        {0610, false}, {0601, false}, // execute alone lets nobody read or change it
+    };
+    for (const auto& m : modes) {
+        ::chmod(QFile::encodeName(path).constData(), m.mode);
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << m.mode);
         try {
             DataSources::load(path);
-            FAIL() << "mode " << std::oct << mode;
+            EXPECT_FALSE(m.refused);
         } catch (const DataError& e) {
+            EXPECT_TRUE(m.refused) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains("0600"));
             EXPECT_FALSE(e.message().contains("s3cr"));
+        }
+    }
+
+    // Owned by another user: refused whatever its mode, for root too.
+    const struct {
+        unsigned owner, user;
+        bool refused;
+    } owners[] = {
+        {1000, 1000, false}, {1000, 1001, true}, {0, 0, false}, {1000, 0, true}, {0, 1000, true}};
+    for (const auto& o : owners)
+        EXPECT_EQ(!DataSources::permissionProblem(path, S_IFREG | 0600, o.owner, o.user).isEmpty(),
+                  o.refused)
+            << "owner " << o.owner << ", user " << o.user;
+    if (::geteuid() == 0) {
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        try {
+            DataSources::load(path);
+            FAIL() << "a file of another user was read";
+        } catch (const DataError& e) {
+            EXPECT_TRUE(e.message().contains("pertenece a otro usuario"));
         }
     }
 }
