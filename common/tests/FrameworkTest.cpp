@@ -10,6 +10,7 @@
 #include "common/SIS_SMOD.h"
 #include "common/SIS_TKN.h"
 #include "common/SIS_TMP.h"
+#include "common/tests/StandInModule.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
 #include "data/DataError.h"
@@ -50,22 +51,6 @@ public:
     StandInLauncher() : TfrmMen(ProgramId::Integrador, QString::fromUtf8("Tallora®")) {
         FormCreate();
         Wdir = TestInstallation::get().programFolder();
-    }
-};
-
-// A module's values: its own top item 0 governed by the maintenance right.
-class StandInModule : public TfrmMen {
-public:
-    StandInModule() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Contabilidad")) {
-        Mantenimientos1 = menuBar()->addMenu(QStringLiteral("&Mantenimientos"));
-        FormCreate();
-        Wdir = TestInstallation::get().programFolder();
-    }
-    QMenu* Mantenimientos1;
-
-protected:
-    void applyRights(const UserRights& user) override {
-        Mantenimientos1->menuAction()->setEnabled(user.right(QStringLiteral("CDMT_EST")));
     }
 };
 

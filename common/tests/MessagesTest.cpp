@@ -14,6 +14,7 @@
 #include "common/MSJ_MMSJ22.h"
 #include "common/MainForm.h"
 #include "common/Program.h"
+#include "common/tests/StandInModule.h"
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "testing/Fixtures.h"
@@ -38,16 +39,6 @@ using namespace tallora;
 using namespace tallora::testing;
 
 namespace {
-
-class StandInModule : public TfrmMen {
-public:
-    StandInModule() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Contabilidad")) {
-        Mantenimientos1 = menuBar()->addMenu(QStringLiteral("&Mantenimientos"));
-        FormCreate();
-        Wdir = TestInstallation::get().programFolder();
-    }
-    QMenu* Mantenimientos1;
-};
 
 using Program = tallora::testing::RunningProgram<StandInModule, TDataModule>;
 
