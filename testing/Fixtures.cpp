@@ -166,4 +166,15 @@ void InstallReports(const QStringList& projects) {
     }
 }
 
+QString WholeRows(const QString& table, const QString& orderBy) {
+    data::Command q(TestInstallation::get().connection(),
+                    QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, orderBy));
+    q.exec();
+    QStringList values;
+    while (q.next())
+        for (int c = 0; c < q.columnCount(); ++c)
+            values << q.columnName(c) + QLatin1Char('=') + q.value(c).toString();
+    return values.join(QLatin1Char(' '));
+}
+
 } // namespace tallora::testing

@@ -87,4 +87,8 @@ int AddBankAccount(const NewBankAccount& bankAccount = {});
 // installation's Datos/Reportes, as the build puts them beside the programs.
 void InstallReports(const QStringList& projects);
 
+// Every row of `table` (our own name; "db.table" qualified when needed) as
+// "COLUMN=value ..." text in `orderBy` order: a whole table in one comparable string.
+QString WholeRows(const QString& table, const QString& orderBy);
+
 } // namespace tallora::testing

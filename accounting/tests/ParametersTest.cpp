@@ -85,15 +85,6 @@ protected:
         return db().scalar(
             QStringLiteral("SELECT %1 FROM %2 ORDER BY ID_PMT LIMIT 1").arg(column, table));
     }
-    static QString wholeRow(const QString& table) {
-        data::Command q(db(), QStringLiteral("SELECT * FROM %1 ORDER BY ID_PMT").arg(table));
-        q.exec();
-        QStringList values;
-        while (q.next())
-            for (int c = 0; c < q.columnCount(); ++c)
-                values << q.columnName(c) + "=" + q.value(c).toString();
-        return values.join(' ');
-    }
 
     static AccountingProgram startAsAdministrator() {
         AccountingProgram a = StartAccounting();
@@ -400,8 +391,8 @@ TEST_F(ParametersTest, DocumentsFolderIsChosenAndOnlyAFolderIsOpened) {
 }
 
 TEST_F(ParametersTest, CancelLeavesBothRowsAsStored) {
-    const QString first = wholeRow("DAT_PMT");
-    const QString second = wholeRow("DAT_PMT2");
+    const QString first = WholeRows("DAT_PMT", "ID_PMT");
+    const QString second = WholeRows("DAT_PMT2", "ID_PMT");
     auto a = startAsAdministrator();
     QPointer<TfrmMan_PMT> form = openParameters(a);
     ASSERT_NE(form, nullptr);
@@ -417,8 +408,8 @@ TEST_F(ParametersTest, CancelLeavesBothRowsAsStored) {
     form->cmdCancelarClick();
     flushClosed();
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(wholeRow("DAT_PMT"), first);
-    EXPECT_EQ(wholeRow("DAT_PMT2"), second);
+    EXPECT_EQ(WholeRows("DAT_PMT", "ID_PMT"), first);
+    EXPECT_EQ(WholeRows("DAT_PMT2", "ID_PMT"), second);
     EXPECT_EQ(db().scalar("SELECT DAT_PMT FROM DAT_SMOD").toInt(), 0);
     EXPECT_FALSE(a.data->DAT_PMT->isEditing());
     EXPECT_EQ(a.data->DAT_PMT->field("CCC_CTC").asInt(), 0);

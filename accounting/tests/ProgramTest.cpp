@@ -12,6 +12,7 @@
 #include "data/Command.h"
 #include "data/ConfigFile.h"
 #include "data/DataSources.h"
+#include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -32,6 +33,7 @@
 
 using namespace tallora;
 using tallora::testing::TestInstallation;
+using tallora::testing::WholeRows;
 
 namespace {
 
@@ -66,16 +68,6 @@ protected:
     template <class W> static W* newest(const AccountingProgram& a) {
         const auto windows = a->mdiArea()->findChildren<W*>();
         return windows.isEmpty() ? nullptr : windows.back();
-    }
-
-    static QString wholeRow(const QString& table) {
-        data::Command q(db(), QStringLiteral("SELECT * FROM %1 ORDER BY ID_PMT").arg(table));
-        q.exec();
-        QStringList values;
-        while (q.next())
-            for (int c = 0; c < q.columnCount(); ++c)
-                values << q.columnName(c) + "=" + q.value(c).toString();
-        return values.join(' ');
     }
 
     // A journal entry half written from "&Diario" under "&Entradas": a
@@ -118,7 +110,7 @@ TEST_F(ProgramLifecycle, ExitWithAnEntryBeingWrittenLeavesNothingBehind) {
 }
 
 TEST_F(ProgramLifecycle, ChangeOfUserClosesTheWindowsOfThePreviousUser) {
-    const QString parameters = wholeRow("DAT_PMT");
+    const QString parameters = WholeRows("DAT_PMT", "ID_PMT");
     AccountingProgram a = startAsAdministrator();
     a->Parametros1Click();
     QPointer<TfrmMan_PMT> form = newest<TfrmMan_PMT>(a);
@@ -138,7 +130,7 @@ TEST_F(ProgramLifecycle, ChangeOfUserClosesTheWindowsOfThePreviousUser) {
     EXPECT_FALSE(a.data->DAT_PMT->isEditing());
     EXPECT_FALSE(a.data->DAT_DRO->isEditing());
     EXPECT_FALSE(a.data->DRO_CTA->isEditing());
-    EXPECT_EQ(wholeRow("DAT_PMT"), parameters);
+    EXPECT_EQ(WholeRows("DAT_PMT", "ID_PMT"), parameters);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA"), 0) << "no working set left behind";
 
