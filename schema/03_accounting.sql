@@ -424,6 +424,19 @@ CREATE TABLE IF NOT EXISTS DAT_CGC (
   PRIMARY KEY (ID_CGC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+INSERT IGNORE INTO DAT_CGC (ID_CGC, DSC_CGC) VALUES
+  (1, 'Gastos de Personal'),
+  (2, 'Gastos por Trabajos, Suministros y Servicios'),
+  (3, 'Arrendamientos'),
+  (4, 'Gastos de Activos Fijos'),
+  (5, 'Gastos de Representacion'),
+  (6, 'Otras Deducciones Admitidas'),
+  (7, 'Gastos Financieros'),
+  (8, 'Gastos Extraordinarios'),
+  (9, 'Compras y Gastos que forman parte del Costo de Venta'),
+  (10, 'Adquisiciones de Activos'),
+  (11, 'Gastos de Seguros');
+
 -- Ledger accounts assigned to a 606 class; COD_CGC is negative while a new
 -- assignment is unsaved.
 CREATE TABLE IF NOT EXISTS CGC_DTA (
