@@ -57,24 +57,11 @@ TMessageList::TMessageList(data::Connection& connection, const QString& caption,
     setMinimumSize(539, 327);
     resize(539, 327);
     Buscar1 = addPopupItem(QStringLiteral("Buscar"), [this] { Buscar1Click(); });
-    setResizeRule([this] { FormResize(); });
+    useBottomButtonsRule();
 }
 
-// The rule of the list windows, on the window's outer size: the grid above,
-// the buttons in one row below it, the actions at the right.
 void TMessageList::FormResize() {
-    const int h = height();
-    const int w = width();
-    const QMargins frame = contentsMargins();
-    grdDatos->setGeometry(0, 0, std::max(0, w - frame.left() - frame.right()), std::max(0, h - 69));
-    int left = 8;
-    for (QPushButton* b : {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo}) {
-        b->setGeometry(left, h - 63, 30, 25);
-        left += b->width() + 2;
-    }
-    const QList<QPushButton*>& actions = actionButtons();
-    for (qsizetype i = 0; i < actions.size(); ++i)
-        actions[i]->setGeometry(w - 89 - 81 * int(actions.size() - 1 - i), h - 63, 75, 25);
+    placeGridAndBottomButtons();
 }
 
 void TMessageList::closeEvent(QCloseEvent* event) {

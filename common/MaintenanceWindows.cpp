@@ -105,6 +105,25 @@ void ListWindow::setResizeRule(std::function<void()> rule) {
     resizeRule_();
 }
 
+void ListWindow::useBottomButtonsRule() {
+    setResizeRule([this] { placeGridAndBottomButtons(); });
+}
+
+// On the window's outer size, as the lists always measured it.
+void ListWindow::placeGridAndBottomButtons() {
+    const int h = height();
+    const int w = width();
+    const QMargins frame = contentsMargins();
+    grdDatos->setGeometry(0, 0, std::max(0, w - frame.left() - frame.right()), std::max(0, h - 69));
+    int left = 8;
+    for (QPushButton* b : {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo}) {
+        b->setGeometry(left, h - 63, 30, 25);
+        left += b->width() + 2;
+    }
+    for (qsizetype i = 0; i < actions_.size(); ++i)
+        actions_[i]->setGeometry(w - 89 - 81 * int(actions_.size() - 1 - i), h - 63, 75, 25);
+}
+
 void ListWindow::resizeEvent(QResizeEvent* event) {
     ChildWindow::resizeEvent(event);
     if (resizeRule_)

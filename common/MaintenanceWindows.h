@@ -79,6 +79,11 @@ protected:
     // the layout, buttons added later go straight on body(), and `rule` runs
     // whenever the window is resized.
     void setResizeRule(std::function<void()> rule);
+    // The rule most lists follow: the grid across the window and 69 pixels
+    // shorter, the navigation at the bottom left, the action buttons at the
+    // bottom right, 81 pixels apart and the last 89 from the right edge.
+    void useBottomButtonsRule();
+    void placeGridAndBottomButtons();
     void resizeEvent(QResizeEvent* event) override;
 
 private:

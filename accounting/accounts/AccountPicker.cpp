@@ -1,4 +1,4 @@
-#include "accounting/AccountPicker.h"
+#include "accounting/accounts/AccountPicker.h"
 
 #include "data/Command.h"
 #include "data/Dataset.h"
@@ -16,8 +16,7 @@ AccountPicker::AccountPicker(data::Dataset& accounts, QWidget* parent)
     txtCodigo = new QLineEdit;
     txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
     // Account codes are whole numbers of up to 19 digits, as the chart keeps them.
-    txtCodigo->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,19}")), txtCodigo));
+    setCodeDigits(19);
     txtCodigo->setToolTip(QStringLiteral("Codigo:"));
     txtCodigo->setFixedWidth(120);
     cmdBuscar = new QToolButton;
@@ -51,6 +50,34 @@ std::unique_ptr<data::Dataset> AccountPicker::openAccountList(data::Connection& 
     list->openQuery(QStringLiteral(
         "SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 ORDER BY IDO_CTC"));
     return list;
+}
+
+int AccountPicker::activeAccount(data::Connection& db, qint64 code) {
+    return db
+        .scalar(
+            QStringLiteral(
+                "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ? AND EST_CTC = 'AC' AND ID_CTC > 0"),
+            {code})
+        .toInt();
+}
+
+int AccountPicker::anyAccount(data::Connection& db, qint64 code) {
+    return db
+        .scalar(QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE ID_CTC > 0 AND IDN_CTC = ? ORDER "
+                               "BY IDO_CTC LIMIT 1"),
+                {code})
+        .toInt();
+}
+
+void AccountPicker::setNotFound(const QString& message, bool clears) {
+    notFoundMessage_ = message;
+    notFoundClears_ = clears;
+}
+
+void AccountPicker::setCodeDigits(int digits) {
+    txtCodigo->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), txtCodigo));
+    txtCodigo->setMaxLength(digits);
 }
 
 void AccountPicker::bind(data::Dataset& dataset, const QString& field) {
@@ -99,23 +126,17 @@ void AccountPicker::cmdBuscarClick() {
     if (!dataset)
         return;
     bool isNumber = false;
+    // A code longer than the chart's (the box may take more digits) is not found.
     const qlonglong code = txtCodigo->text().toLongLong(&isNumber);
-    QVariant found;
-    if (isNumber) {
-        data::Command search(dataset->connection(),
-                             QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ? AND "
-                                            "EST_CTC = 'AC' AND ID_CTC > 0"));
-        search.bind(code).exec();
-        if (search.next())
-            found = search.value(0);
-    }
-    if (!found.isValid()) {
+    const int found = isNumber ? search_(dataset->connection(), code) : 0;
+    if (found == 0) {
+        if (notFoundClears_)
+            link_.write(0);
         showAccount(true);
-        ui::error(QStringLiteral("La Cuenta no se encuentra en el Catalogo o no esta Activa"),
-                  this);
+        ui::error(notFoundMessage_, this);
         return;
     }
-    link_.write(found.toInt());
+    link_.write(found);
     showAccount(true);
-    emit accountChosen(found.toInt());
+    emit accountChosen(found);
 }

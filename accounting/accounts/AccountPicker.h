@@ -20,11 +20,18 @@
 //   after the list was read) still shows its code and, greyed, its name,
 //   until another account is chosen.
 // Storing puts a browsing dataset in edit state; the picker never posts.
+//
+// A form changes what "Buscar" accepts and what a code not found does:
+//   picker->setSearch(AccountPicker::anyAccount);        // inactive ones too
+//   picker->setNotFound("No se encontro la Cuenta en el Catalogo", false);
+//   picker->setNotFound(AccountNotClassedMessage, true);   // clears the field to 0
+//   picker->setCodeDigits(20);
 
 #include "ui/DataControls.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -45,6 +52,20 @@ public:
     // The accounts a picker offers: ID_CTC, IDN_CTC and NOM_CTC of every
     // account with a key above 0, inactive ones too, in the order of IDO_CTC.
     static std::unique_ptr<tallora::data::Dataset> openAccountList(tallora::data::Connection& db);
+
+    // How "Buscar" finds a typed code: the key of the account it stands for,
+    // 0 when none.
+    using Search = std::function<int(tallora::data::Connection&, qint64 code)>;
+    // The default search: an active account with that code.
+    static int activeAccount(tallora::data::Connection& db, qint64 code);
+    // Any account of the chart with that code, active or not.
+    static int anyAccount(tallora::data::Connection& db, qint64 code);
+    void setSearch(Search search) { search_ = std::move(search); }
+    // A code not found shows `message` (an error); with `clears` the field
+    // becomes 0, else the code box shows the held account's code again.
+    void setNotFound(const QString& message, bool clears);
+    // The code box takes up to this many digits (19 unless set).
+    void setCodeDigits(int digits);
 
     void bind(tallora::data::Dataset& dataset, const QString& field);
     QString field() const { return link_.field(); }
@@ -70,4 +91,8 @@ private:
     QPointer<tallora::data::Dataset> accounts_;
     tallora::ui::FieldLink link_;
     QVariant shown_;
+    Search search_ = &AccountPicker::activeAccount;
+    QString notFoundMessage_ =
+        QStringLiteral("La Cuenta no se encuentra en el Catalogo o no esta Activa");
+    bool notFoundClears_ = false;
 };
