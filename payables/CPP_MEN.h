@@ -1,0 +1,65 @@
+#pragma once
+// TfrmMen_CPP: the payables program's main window ("Proveedores"): its menu
+// tree, the rights that govern it, the windows each item opens, and the
+// report helper the payables windows print through.
+
+#include "common/MainForm.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <memory>
+
+class TCPP_Dat;
+class TfrmMan_PVD;
+class QMenu;
+class QAction;
+namespace tallora::data {
+class Dataset;
+}
+namespace tallora::report {
+class ReportEngine;
+}
+
+class TfrmMen_CPP : public TfrmMen {
+    Q_OBJECT
+public:
+    TfrmMen_CPP();
+
+    TCPP_Dat& data() const;
+
+    // 1 while a return was opened from the credit-note query.
+    int FLAG_MANT_NDC = 0;
+    // The change-flag poll: payables polls nothing, so it is never started.
+    QTimer tmrCuentasporP2;
+
+    QMenu *Entradas1, *Mantenimiento1, *Consultas1, *Reportes1;
+    QAction *FacturasdeCompras1, *CuentasporPagar1, *DescuentosCuentasporPagar1, *Devoluciones1;
+    QAction *Proveedores1, *BalancesIniciales1, *FacturasdeCompras2, *CuentasporPagar2,
+        *DescuentosCuentasporPagar2, *Devoluciones2;
+    QAction *HistoricodePagos1, *HistoricodeFacturas1, *FacturacionPorProveedores1,
+        *EstadodeCuenta1, *CuentasporPagar3, *HistoricodeCuentasporPagar1, *NotasdeCredito1;
+    QAction* ProveedoresLista1;
+
+    // "Pro&veedores": the supplier list, opened once.
+    void Proveedores1Click();
+    // "&Proveedores (Lista)": previews rptLPVD.
+    void ProveedoresLista1Click();
+    // The supplier list, opened when it is not open yet (the invoice window's
+    // "&Agregar" of a supplier starts from it).
+    TfrmMan_PVD* supplierList();
+
+    // A report project bound to the given datasets, each as the data
+    // connection "d_rpt_<name>", and to the company data as "d_rpt_DAT_CMP".
+    std::unique_ptr<tallora::report::ReportEngine>
+    report(const QString& project,
+           const QList<QPair<QString, tallora::data::Dataset*>>& datasets) const;
+    // rptLPVD on the suppliers.
+    std::unique_ptr<tallora::report::ReportEngine> supplierListReport() const;
+
+protected:
+    void applyRights(const UserRights& user) override;
+
+private:
+    QPointer<TfrmMan_PVD> suppliers_;
+};

@@ -1,0 +1,103 @@
+#include "payables/CPP_MPVD.h"
+
+#include "data/Transaction.h"
+#include "payables/CPP_BPVD.h"
+#include "payables/CPP_MEN.h"
+#include "payables/CPP_MPVD2.h"
+#include "payables/DAT_CPP.h"
+#include "ui/Dialogs.h"
+
+using namespace tallora;
+
+namespace {
+
+// Every document that names a supplier: none of them may be left without it.
+const char* const SupplierReferences[] = {"DAT_FDC", "PVD_BIP", "DAT_RPP", "DAT_DPP", "DAT_DVP"};
+
+bool HasReferences(data::Connection& db, int supplier) {
+    for (const char* table : SupplierReferences) {
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE COD_PVD = ? LIMIT 1")
+                                .arg(data::Connection::quoted(QString::fromLatin1(table)));
+        if (db.scalar(sql, {supplier}).isValid())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TfrmMan_PVD::TfrmMan_PVD(TfrmMen_CPP& main, QWidget* parent)
+    : ListWindow(QStringLiteral("Mantenimiento - Proveedores"), *main.data().DAT_PVD,
+                 {{"ID_PVD", "ID#", 50},
+                  {"NOM_PVD", "Nombre", 220},
+                  {"DCL_PVD", "RNC o Cedula", 95},
+                  {"TPV_PVD", "Tipo", 70},
+                  {"DIR_PVD", "Direccion", 200},
+                  {"TL1_PVD", "Telefono1", 95},
+                  {"TL2_PVD", "Telefono2", 95},
+                  {"FAX_PVD", "Fax", 95},
+                  {"EML_PVD", "E-Mail", 150},
+                  {"OBS_PVD", "Observaciones", 200}},
+                 parent),
+      main_(main) {
+    setObjectName(QStringLiteral("frmMan_PVD"));
+    setClientSize(720, 400);
+    cmdAgregar = addButton(QStringLiteral("&Agregar"), [this] { cmdAgregarClick(); });
+    cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
+    cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });
+    addPopupItem(QStringLiteral("Buscar"), [this] { BuscarClick(); });
+    useBottomButtonsRule();
+}
+
+TfrmMan_PVD2* TfrmMan_PVD::cmdAgregarClick() {
+    data::Dataset& pvd = dataset();
+    pvd.append();
+    pvd.setValue("IDC_DOC", 0);
+    pvd.setValue("COD_TPV", 1);
+    pvd.setValue("CTC_PVD", 0);
+    pvd.setValue("COD_CTC", 0);
+    auto* editor = new TfrmMan_PVD2(main_);
+    openEditor(editor, QStringLiteral("Proveedores - Creacion"));
+    return editor;
+}
+
+TfrmMan_PVD2* TfrmMan_PVD::cmdEditarClick() {
+    data::Dataset& pvd = dataset();
+    if (pvd.isEmpty()) {
+        ui::info(QStringLiteral("No hay Proveedores para EDITAR"), this);
+        return nullptr;
+    }
+    pvd.edit();
+    auto* editor = new TfrmMan_PVD2(main_);
+    openEditor(editor, QStringLiteral("Proveedores - Edicion"));
+    return editor;
+}
+
+void TfrmMan_PVD::cmdEliminarClick() {
+    data::Dataset& pvd = dataset();
+    if (pvd.isEmpty()) {
+        ui::info(QStringLiteral("No hay Proveedores para ELIMINAR"), this);
+        return;
+    }
+    data::Connection& db = main_.connection();
+    const int id = pvd.field("ID_PVD").asInt();
+    if (HasReferences(db, id)) {
+        ui::error(QStringLiteral("Este Proveedor no se puede eliminar, porque\r\ntiene Referencias "
+                                 "relacionadas"),
+                  this);
+        return;
+    }
+    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Proveedor?\r\n") +
+                         pvd.field("NOM_PVD").asString(),
+                     this))
+        return;
+    // The save always makes the twin, so the delete always takes it along.
+    data::Transaction tx(db);
+    MirrorRemove(db, SupplierMirror, id, true);
+    pvd.remove();
+    tx.commit();
+}
+
+void TfrmMan_PVD::BuscarClick() {
+    openChild(new TfrmBus_PVD(dataset()));
+}

@@ -1,0 +1,92 @@
+#include "payables/CPP_MPVD2.h"
+
+#include "accounting/accounts/AccountPicker.h"
+#include "accounting/accounts/ExpenseClassCheck.h"
+#include "data/Transaction.h"
+#include "payables/CPP_MEN.h"
+#include "payables/DAT_CPP.h"
+#include "ui/Dialogs.h"
+
+using namespace tallora;
+
+const DocumentMirror SupplierMirror{
+    QStringLiteral("DAT_PVD"),
+    QStringLiteral("ID_PVD"),
+    {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(), QStringLiteral("ID_CTC")}},
+    {},
+};
+
+TfrmMan_PVD2::TfrmMan_PVD2(TfrmMen_CPP& main, QWidget* parent)
+    : EditWindow(*main.data().DAT_PVD, parent), main_(main) {
+    setObjectName(QStringLiteral("frmMan_PVD2"));
+    setWindowTitle(QStringLiteral("Proveedores"));
+    setFixedClientSize(560, 470);
+    TCPP_Dat& data = main.data();
+    data::Dataset& pvd = dataset();
+    const QString phoneMask = QStringLiteral("!\\(999\\)999\\-9999;1;_");
+
+    txtNombre = new ui::LineEdit;
+    txtNombre->bind(pvd, "NOM_PVD");
+    txtRNCoCedula = new ui::LineEdit;
+    txtRNCoCedula->bind(pvd, "DCL_PVD");
+    cbxTipo = new ui::LookupCombo;
+    cbxTipo->setList(*data.PVD_TIP, "ID_TPV", "DSC_TPV");
+    cbxTipo->bind(pvd, "COD_TPV");
+    txtDireccion = new ui::LineEdit;
+    txtDireccion->bind(pvd, "DIR_PVD");
+    auto phone = [&](const char* field) {
+        auto* edit = new ui::LineEdit;
+        edit->setEditMask(phoneMask);
+        edit->bind(pvd, QString::fromLatin1(field));
+        return edit;
+    };
+    txtTelefono1 = phone("TL1_PVD");
+    txtTelefono2 = phone("TL2_PVD");
+    txtFax = phone("FAX_PVD");
+    txtEMail = new ui::LineEdit;
+    txtEMail->bind(pvd, "EML_PVD");
+    chkEntradaAutomatica = new ui::CheckBox;
+    chkEntradaAutomatica->setText(QStringLiteral("Entrada Automatica"));
+    chkEntradaAutomatica->bind(pvd, "CTC_PVD");
+    // Any active account will do as the default; a code that is none clears it.
+    pckCuenta = new AccountPicker(*data.CNS2_CTC);
+    pckCuenta->setCodeDigits(20);
+    pckCuenta->setNotFound(AccountNotClassedMessage, true);
+    pckCuenta->bind(pvd, "COD_CTC");
+    memObservaciones = new ui::Memo;
+    memObservaciones->bind(pvd, "OBS_PVD");
+
+    fields()->addRow(QStringLiteral("Nombre:"), txtNombre);
+    fields()->addRow(QStringLiteral("RNC o Cedula:"), txtRNCoCedula);
+    fields()->addRow(QStringLiteral("Tipo:"), cbxTipo);
+    fields()->addRow(QStringLiteral("Direccion:"), txtDireccion);
+    fields()->addRow(QStringLiteral("Telefono1:"), txtTelefono1);
+    fields()->addRow(QStringLiteral("Telefono2:"), txtTelefono2);
+    fields()->addRow(QStringLiteral("Fax:"), txtFax);
+    fields()->addRow(QStringLiteral("E-Mail:"), txtEMail);
+    fields()->addRow(QString(), chkEntradaAutomatica);
+    fields()->addRow(QStringLiteral("Codigo:"), pckCuenta);
+    fields()->addRow(QStringLiteral("Observaciones:"), memObservaciones);
+}
+
+void TfrmMan_PVD2::cmdAceptarClick() {
+    data::Dataset& pvd = dataset();
+    if (pvd.field("NOM_PVD").asString().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("Tiene que especificar un Nombre"), this);
+        return;
+    }
+    const data::DatasetState state = pvd.state();
+    data::Connection& db = main_.connection();
+    {
+        // The supplier and its twin, forced whatever the switches: one unit
+        // of work. A failure leaves the form as typed, on the same row.
+        data::Transaction tx(db);
+        pvd.post();
+        const int id = pvd.field("ID_PVD").asInt();
+        MirrorSave(db, SupplierMirror, id, state, true);
+        tx.commit();
+        pvd.requery();
+        pvd.locate("ID_PVD", id);
+    }
+    close();
+}

@@ -1,0 +1,113 @@
+#include "payables/DAT_CPP.h"
+
+#include "common/DocumentLines.h"
+#include "common/INC_SIS.h"
+
+using tallora::data::Dataset;
+using tallora::data::TableOptions;
+
+TCPP_Dat::~TCPP_Dat() = default;
+
+void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
+    // Two steps after the connection and two after each dataset: 58 in all
+    // (the account types and classes open with the chart that looks them up).
+    splash.Progreso();
+    splash.Progreso();
+
+    auto& db = SIS_BD();
+    struct Opening {
+        DatasetPtr* dataset;
+        QString table;
+        TableOptions options = {};
+        QString statement = {};
+        bool ownStep = true; // false: opened with the dataset that looks it up
+    };
+    const QString accounts =
+        QStringLiteral("SELECT DAT_CTC.ID_CTC, DAT_CTC.IDN_CTC, DAT_CTC.NOM_CTC FROM DAT_CTC");
+    // Line tables show stored documents' lines only; an editor filters its
+    // dataset to its own working set instead.
+    auto stored = [](const char* keyColumn) {
+        return TableOptions{.filter = StoredOnly(QString::fromLatin1(keyColumn))};
+    };
+    const std::vector<Opening> openings{
+        {&DAT_PVD, "DAT_PVD"},
+        {&PVD_TIP, "PVD_TIP"},
+        {&DAT_FDC, "DAT_FDC"},
+        {&FDC_CTA, "FDC_CTA", stored("COD_FDC")},
+        {&FDC_CLF, "FDC_CLF"},
+        {&FDC_ORG, "FDC_ORG"},
+        {&PVD_BIP, "PVD_BIP"},
+        {&DAT_DPP, "DAT_DPP"},
+        {&DAT_DVP, "DAT_DVP"},
+        {&DVP_DTA, "DVP_DTA", stored("COD_DVP")},
+        {&DVP_CTA, "DVP_CTA", stored("COD_DVP")},
+        {&DVP_TPG, "DVP_TPG"},
+        {&CTC_TIP, "CTC_TIP", {}, {}, false},
+        {&CTC_CSE, "CTC_CSE", {}, {}, false},
+        {&DAT_CTC, "DAT_CTC", {.filter = "ID_CTC>0", .orderBy = "IDO_CTC"}},
+        {&CNS_CTC, {}, {}, accounts + QStringLiteral(" ORDER BY DAT_CTC.IDO_CTC")},
+        {&CNS2_CTC,
+         {},
+         {},
+         accounts + QStringLiteral(" WHERE (((DAT_CTC.ID_CTC)>0)) ORDER BY DAT_CTC.IDO_CTC")},
+        {&DAT_TPG, "DAT_TPG"},
+        {&IMP_TIP, "IMP_TIP"},
+        {&DAT_MES, "dat_mes"},
+        {&DAT_CJS, "DAT_CJS"},
+        {&EST_BLN, "EST_BLN"},
+        {&DAT_MND, "DAT_MND"},
+        {&DAT_CND, "DAT_CND"},
+        {&DAT_ATR,
+         {},
+         {},
+         QStringLiteral("SELECT DAT_ATR.*, If(DAT_ATR.PEI_ATR=0,DAT_ATR.NOM_ATR,CONCAT('*',DAT_"
+                        "ATR.NOM_ATR)) AS PRO_ATR FROM DAT_ATR ORDER BY DAT_ATR.NOM_ATR")},
+        {&DAT_CMP, "DAT_CMP"},
+        {&DAT_CBN, "DAT_CBN"},
+        {&DAT_EMP,
+         {},
+         {},
+         QStringLiteral("SELECT DAT_EMP.ID_EMP, CONCAT(DAT_EMP.NOM_EMP, ' ', DAT_EMP.APE_EMP) AS "
+                        "NOM_EMP, DAT_EMP.CDL_EMP FROM DAT_EMP")},
+        {&NMN_PNM, "NMN_PNM", {.filter = "ID_PNM>=5 AND ID_PNM<=6"}},
+        {&CXC_EMP, "nmn_dta2", {.orderBy = "COD_FDC"}},
+    };
+    for (const Opening& o : openings) {
+        if (!*o.dataset)
+            *o.dataset = std::make_unique<Dataset>(db);
+        Dataset& ds = **o.dataset;
+        if (o.statement.isEmpty())
+            ds.openTable(o.table, o.options);
+        else
+            ds.openQuery(o.statement);
+        opened_.push_back(&ds);
+        if (o.ownStep) {
+            splash.Progreso();
+            splash.Progreso();
+        }
+    }
+
+    // The chart shows its superior's code and name, its class and type.
+    DAT_CTC->addLookupField(QStringLiteral("IDN_CTS"), {QStringLiteral("CTS_CTC")}, *CNS_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
+    DAT_CTC->addLookupField(QStringLiteral("CSP_CTC"), {QStringLiteral("CTS_CTC")}, *CNS_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
+    DAT_CTC->addLookupField(QStringLiteral("CLS_CTC"), {QStringLiteral("CSE_CTC")}, *CTC_CSE,
+                            {QStringLiteral("ID_CSE")}, QStringLiteral("DSC_CSE"));
+    DAT_CTC->addLookupField(QStringLiteral("TPO_CTC"), {QStringLiteral("TIP_CTC")}, *CTC_TIP,
+                            {QStringLiteral("ID_TCT")}, QStringLiteral("DSC_TCT"));
+    // A supplier shows its type by name and its default account by code and name.
+    DAT_PVD->addLookupField(QStringLiteral("TPV_PVD"), {QStringLiteral("COD_TPV")}, *PVD_TIP,
+                            {QStringLiteral("ID_TPV")}, QStringLiteral("DSC_TPV"));
+    DAT_PVD->addLookupField(QStringLiteral("IDN_CTA"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
+    DAT_PVD->addLookupField(QStringLiteral("CTA_PVD"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
+    DAT_CMP->first();
+}
+
+void TCPP_Dat::closeTables() {
+    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
+        (*it)->close();
+    opened_.clear();
+}
