@@ -79,6 +79,10 @@ TfrmMan_PVD* TfrmMen_CPP::supplierList() {
     return suppliers_;
 }
 
+TfrmMan_PVD2* TfrmMen_CPP::newSupplier() {
+    return supplierList()->cmdAgregarClick();
+}
+
 std::unique_ptr<tallora::report::ReportEngine>
 TfrmMen_CPP::report(const QString& project,
                     const QList<QPair<QString, tallora::data::Dataset*>>& datasets) const {

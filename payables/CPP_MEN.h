@@ -12,6 +12,7 @@
 
 class TCPP_Dat;
 class TfrmMan_PVD;
+class TfrmMan_PVD2;
 class QMenu;
 class QAction;
 namespace tallora::data {
@@ -48,6 +49,8 @@ public:
     // The supplier list, opened when it is not open yet (the invoice window's
     // "&Agregar" of a supplier starts from it).
     TfrmMan_PVD* supplierList();
+    // A new supplier in its window, from the list (opened when needed).
+    TfrmMan_PVD2* newSupplier();
 
     // A report project bound to the given datasets, each as the data
     // connection "d_rpt_<name>", and to the company data as "d_rpt_DAT_CMP".
