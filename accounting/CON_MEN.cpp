@@ -1,5 +1,6 @@
 #include "accounting/CON_MEN.h"
 
+#include "accounting/CON_MCGC.h"
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MDRO2.h"
@@ -73,6 +74,7 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
     }
 
     connect(CatalogodeCuentas1, &QAction::triggered, this, &TfrmMen_Con::CatalogodeCuentas1Click);
+    connect(Clasificacion6061, &QAction::triggered, this, &TfrmMen_Con::Clasificacion6061Click);
     connect(Diario1, &QAction::triggered, this, &TfrmMen_Con::Diario1Click);
     connect(Diario2, &QAction::triggered, this, &TfrmMen_Con::Diario2Click);
     connect(Parametros1, &QAction::triggered, this, &TfrmMen_Con::Parametros1Click);
@@ -102,6 +104,12 @@ bool TfrmMen_Con::administratorsOnly() {
 void TfrmMen_Con::CatalogodeCuentas1Click() {
     auto* list = new TfrmMan_CTC(*this);
     list->setOpenedBy(CatalogodeCuentas1);
+    showChild(list);
+}
+
+void TfrmMen_Con::Clasificacion6061Click() {
+    auto* list = new TfrmMan_CGC(*this);
+    list->setOpenedBy(Clasificacion6061);
     showChild(list);
 }
 

@@ -26,6 +26,7 @@ public:
         *EstadoFinanciero1, *ITBIS1, *ComprobantesFiscalesExistencia1, *MovimientosCJS;
 
     void CatalogodeCuentas1Click();
+    void Clasificacion6061Click();
     void Diario1Click(); // a new journal entry
     void Diario2Click(); // the journal entries
     void Parametros1Click();

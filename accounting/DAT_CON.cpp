@@ -117,6 +117,11 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
                             {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
     DRO_CTA->addLookupField(QStringLiteral("CTA_DRO"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
                             {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
+    // A 606 class's accounts show their code and name.
+    CGC_DTA->addLookupField(QStringLiteral("IDN_CTC"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
+    CGC_DTA->addLookupField(QStringLiteral("NOM_CTC"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
     DAT_CMP->first();
     DAT_PMT->first();
     DAT_PMT2->first();

@@ -1,0 +1,55 @@
+#pragma once
+// TfrmMan_CGC2: the accounts of one 606 expense class ("Cuentas de Gastos -
+// Clasificacion (606) - Edicion"). Changes are staged in a working set of
+// CGC_DTA: "&Aceptar" replaces the class's accounts and copies them to the
+// mirror database in one transaction; closing without it leaves the stored
+// accounts and their copy exactly as they were.
+
+#include "common/DocumentLines.h"
+#include "ui/ChildWindow.h"
+#include "ui/DataControls.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+class TfrmMen_Con;
+class TfrmMan_CCGC2;
+
+class TfrmMan_CGC2 : public tallora::ui::ChildWindow {
+    Q_OBJECT
+public:
+    TfrmMan_CGC2(TfrmMen_Con& main, int classId, const QString& description,
+                 QWidget* parent = nullptr);
+    ~TfrmMan_CGC2() override;
+
+    QLineEdit* txtCodigo;
+    QLineEdit* txtClasificacion;
+    tallora::ui::Grid* grdDatos;
+    QToolButton* cmdAnadir;
+    QToolButton* cmdRemover;
+    QToolButton* cmdModificar;
+    QPushButton* cmdAceptar;
+    QPushButton* cmdCancelar;
+
+    int classId() const { return classId_; }
+    const DocumentLines& lines() const { return lines_; }
+
+    // Each picker handler returns the picker it opened, or null.
+    TfrmMan_CCGC2* cmdAnadirClick();
+    TfrmMan_CCGC2* cmdModificarClick();
+    void cmdRemoverClick();
+    void cmdAceptarClick();
+    void cmdCancelarClick() { close(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TfrmMan_CCGC2* openPicker(const QString& caption);
+
+    TfrmMen_Con& main_;
+    int classId_;
+    DocumentLines lines_;
+};
