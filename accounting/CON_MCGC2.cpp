@@ -59,6 +59,10 @@ TfrmMan_CGC2::TfrmMan_CGC2(TfrmMen_Con& main, int classId, const QString& descri
     layout->addWidget(grdDatos, 1);
     layout->addLayout(buttons);
 
+    txtCodigo->setFocusPolicy(Qt::NoFocus);
+    txtClasificacion->setFocusPolicy(Qt::NoFocus);
+    grdDatos->setFocus();
+
     connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_CGC2::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
