@@ -105,3 +105,10 @@ CREATE TABLE IF NOT EXISTS ALM_DTA (
   COD_ALM INT NOT NULL DEFAULT 0,
   KEY COD_USR (COD_USR)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Users with registered actions; such a user cannot be deleted. Rows come
+-- from outside the suite.
+CREATE TABLE IF NOT EXISTS SEG_LOG (
+  COD_USR INT NOT NULL DEFAULT 0,
+  KEY COD_USR (COD_USR)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -15,3 +15,11 @@ CREATE TABLE IF NOT EXISTS DAT_ATR (
   KEY IDN_ATR (IDN_ATR),
   KEY NOM_ATR (NOM_ATR)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Warehouse, as the users' warehouse rows (ALM_DTA) name it. Inventory
+-- completes the table.
+CREATE TABLE IF NOT EXISTS DAT_ALM (
+  ID_ALM INT NOT NULL AUTO_INCREMENT,
+  NOM_ALM VARCHAR(50) NOT NULL DEFAULT '',
+  PRIMARY KEY (ID_ALM)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
