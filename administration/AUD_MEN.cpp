@@ -1,0 +1,36 @@
+#include "administration/AUD_MEN.h"
+
+#include "administration/AUD_MPMT2.h"
+#include "administration/DAT_AUD.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+TfrmMen_Aud::TfrmMen_Aud() : TfrmMen(ProgramId::Auditoria, QStringLiteral("Auditoria")) {
+    setObjectName(QStringLiteral("frmMen_Aud"));
+    menuBar()->setObjectName(QStringLiteral("menAuditoria"));
+    tmrAuditoria2.setInterval(10000);
+
+    Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
+    Parametros1 = Mantenimiento1->addAction(QStringLiteral("&Parametros"));
+    connect(Parametros1, &QAction::triggered, this, [this] { Parametros1Click(); });
+
+    FormCreate();
+}
+
+TAud_Dat& TfrmMen_Aud::data() const {
+    return static_cast<TAud_Dat&>(*dataModule());
+}
+
+void TfrmMen_Aud::applyRights(const UserRights& user) {
+    Mantenimiento1->menuAction()->setEnabled(user.right(QStringLiteral("AUMT_EST")));
+}
+
+TfrmMan_PMT2* TfrmMen_Aud::Parametros1Click() {
+    if (!parameters_) {
+        parameters_ = new TfrmMan_PMT2(*this);
+        parameters_->setOpenedBy(Parametros1);
+        showChild(parameters_);
+    }
+    return parameters_;
+}

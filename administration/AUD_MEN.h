@@ -1,0 +1,35 @@
+#pragma once
+// TfrmMen_Aud: the audit program's main window ("Auditoria"): the database
+// names and switches under "&Mantenimiento".
+
+#include "common/MainForm.h"
+
+#include <QPointer>
+
+class TAud_Dat;
+class TfrmMan_PMT2;
+class QMenu;
+class QAction;
+
+class TfrmMen_Aud : public TfrmMen {
+    Q_OBJECT
+public:
+    TfrmMen_Aud();
+
+    TAud_Dat& data() const;
+
+    // The change-flag poll: nothing starts it in this suite.
+    QTimer tmrAuditoria2;
+
+    QMenu* Mantenimiento1;
+    QAction* Parametros1;
+
+    // "&Parametros": the parameter form, opened once; returns it.
+    TfrmMan_PMT2* Parametros1Click();
+
+protected:
+    void applyRights(const UserRights& user) override;
+
+private:
+    QPointer<TfrmMan_PMT2> parameters_;
+};

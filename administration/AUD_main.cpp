@@ -1,0 +1,7 @@
+#include "administration/AUD_MEN.h"
+#include "administration/DAT_AUD.h"
+#include "common/Program.h"
+
+int main(int argc, char** argv) {
+    return RunProgram<TfrmMen_Aud, TAud_Dat>(argc, argv, QStringLiteral("Auditoria"));
+}

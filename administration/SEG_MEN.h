@@ -1,0 +1,46 @@
+#pragma once
+// TfrmMen_Seg: the security program's main window ("Seguridad"): the user
+// list under "&Mantenimiento" and the user log under "&Consultas".
+
+#include "common/MainForm.h"
+
+#include <QPointer>
+#include <memory>
+
+class TSeg_Dat;
+class TfrmMan_USR;
+class TfrmCon_BTR;
+class QMenu;
+class QAction;
+namespace tallora::report {
+class ReportEngine;
+}
+
+class TfrmMen_Seg : public TfrmMen {
+    Q_OBJECT
+public:
+    TfrmMen_Seg();
+
+    TSeg_Dat& data() const;
+
+    // The change-flag poll: nothing starts it in this suite.
+    QTimer tmrSeguridad2;
+
+    QMenu *Mantenimiento1, *Consultas1;
+    QAction *Usuarios2, *BitacoradeUsuarios1;
+
+    // "&Usuarios": the user list, opened once; returns it.
+    TfrmMan_USR* Usuarios2Click();
+    // "&Bitacora de Usuarios": the log window for administrators; null when refused.
+    TfrmCon_BTR* BitacoradeUsuarios1Click();
+
+    // rptBTR bound to the user log as the window shows it.
+    std::unique_ptr<tallora::report::ReportEngine> logReport() const;
+
+protected:
+    void applyRights(const UserRights& user) override;
+
+private:
+    QPointer<TfrmMan_USR> users_;
+    QPointer<TfrmCon_BTR> log_;
+};

@@ -1,0 +1,7 @@
+#include "administration/DAT_SEG.h"
+#include "administration/SEG_MEN.h"
+#include "common/Program.h"
+
+int main(int argc, char** argv) {
+    return RunProgram<TfrmMen_Seg, TSeg_Dat>(argc, argv, QStringLiteral("Seguridad"));
+}
