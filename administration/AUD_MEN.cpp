@@ -3,6 +3,7 @@
 #include "administration/AUD_MPMT2.h"
 #include "administration/DAT_AUD.h"
 
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -31,6 +32,10 @@ TfrmMan_PMT2* TfrmMen_Aud::Parametros1Click() {
         parameters_ = new TfrmMan_PMT2(*this);
         parameters_->setOpenedBy(Parametros1);
         showChild(parameters_);
+        // Centred on the main window's working area.
+        const QSize room = mdiArea()->viewport()->size();
+        parameters_->move(std::max(0, (room.width() - parameters_->width()) / 2),
+                          std::max(0, (room.height() - parameters_->height()) / 2));
     }
     return parameters_;
 }

@@ -10,6 +10,8 @@
 #include "common/ENC_DAT.h"
 #include "common/Program.h"
 #include "data/Command.h"
+#include "launcher/DAT_ITG.h"
+#include "launcher/ITG_MEN.h"
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "testing/Fixtures.h"
@@ -17,6 +19,7 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTabWidget>
@@ -460,6 +463,27 @@ TEST_F(UsersTest, RightsGivenHereTakeEffect) {
         a.login("NINGUNO", "clave");
         EXPECT_FALSE(a->sessionOpen());
         dialogs.verify();
+    }
+    {
+        // The launcher: the right and the program file enable a button, and
+        // without any right a session opens with every button off.
+        const QString file = TestInstallation::get().programFolder() + "/Proveedores";
+        QFile program(file);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        using Launcher = RunningProgram<TfrmMen_ITG, TITG_Dat>;
+        for (const auto& [login, payables] :
+             {std::pair{"CONTA", true}, std::pair{"NINGUNO", false}}) {
+            auto l = Launcher::start({"INTEGRADOR"});
+            l.login(login, "clave");
+            ASSERT_TRUE(l->sessionOpen()) << login;
+            for (const auto& module : l->moduleButtons())
+                EXPECT_EQ(module.button->isEnabled(),
+                          payables && module.button == l->cmdProveedores)
+                    << login << " " << module.button->text().toStdString();
+        }
+        QFile::remove(file);
     }
     {
         auto s = StartSecurity();
