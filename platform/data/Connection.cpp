@@ -135,6 +135,12 @@ void Connection::setUpSession() {
     exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
                         "NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION'"));
     exec(QStringLiteral("SET NAMES utf8mb4"));
+    // Many programs save documents at once. Under REPEATABLE READ a delete or
+    // locking read that finds no row locks the gap where it looked, and every
+    // other save's insert there waits or deadlocks; READ COMMITTED locks only
+    // the rows found. A save needs no snapshot older than its own statements:
+    // the rows it builds on are checked by their change stamps.
+    exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
 }
 
 // The QSqlDatabase keeps the data source's settings: closing and opening it
