@@ -23,6 +23,7 @@
 // lock_waits      the server's count of row lock waits
 // retries         transactions started over after a deadlock or lock timeout
 // failed          saves that reached the user as an error
+// slowest_ms      the longest time one document took, retries included
 // writer_cores    processor time the writers used per second: near the free
 //                 cores, the machine, not the database, keeps more writers
 //                 from saving more
@@ -95,7 +96,11 @@ struct Tally {
     quint64 retries = 0;
     qint64 start = 0; // the clock's milliseconds when saving began and ended
     qint64 end = 0;
-    double cpu = 0; // seconds of processor time spent saving
+    double cpu = 0;     // seconds of processor time spent saving
+    qint64 slowest = 0; // milliseconds of the longest document
+    void timed(qint64 begun) {
+        slowest = std::max(slowest, QDateTime::currentMSecsSinceEpoch() - begun);
+    }
 };
 
 // Clears the writer's own flags once a second.
@@ -159,6 +164,7 @@ Tally documentWriter(const QString& folder, int row) {
     const std::clock_t cpuStart = std::clock();
     while (QDateTime::currentMSecsSinceEpoch() - tally.start < seconds * 1000) {
         flags.tick();
+        const qint64 begun = QDateTime::currentMSecsSinceEpoch();
         DocumentLines lines(db, "FAC_DTA", "COD_FAC");
         try {
             // Typed while the invoice is open: its working set.
@@ -204,6 +210,7 @@ Tally documentWriter(const QString& folder, int row) {
             std::cerr << "save failed: " << e.what() << std::endl;
             ++tally.failed;
         }
+        tally.timed(begun);
     }
     tally.end = QDateTime::currentMSecsSinceEpoch();
     tally.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
@@ -245,6 +252,7 @@ Tally editorWriter(const QString& folder, int row) {
     const std::clock_t cpuStart = std::clock();
     while (QDateTime::currentMSecsSinceEpoch() - tally.start < seconds * 1000) {
         flags.tick();
+        const qint64 begun = QDateTime::currentMSecsSinceEpoch();
         main->Diario1Click();
         auto* editor = main->mdiArea()->findChildren<TfrmMan_DRO2*>().back();
         try {
@@ -277,6 +285,7 @@ Tally editorWriter(const QString& folder, int row) {
             editor->close();
         }
         flush();
+        tally.timed(begun);
     }
     tally.end = QDateTime::currentMSecsSinceEpoch();
     tally.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
@@ -295,7 +304,7 @@ int runWriter(const QString& kind, const QString& folder, int row) {
     try {
         const Tally t = kind == "editor" ? editorWriter(folder, row) : documentWriter(folder, row);
         std::cout << "result " << t.saved << ' ' << t.failed << ' ' << t.retries << ' ' << t.start
-                  << ' ' << t.end << ' ' << t.cpu << std::endl;
+                  << ' ' << t.end << ' ' << t.cpu << ' ' << t.slowest << std::endl;
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "writer: " << e.what() << std::endl;
@@ -396,7 +405,7 @@ void runWriters(benchmark::State& state, const QString& kind) {
             }
             const QStringList result =
                 QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(' ');
-            if (result.size() != 7 || result[0] != "result") {
+            if (result.size() != 8 || result[0] != "result") {
                 state.SkipWithError("a writer gave no result");
                 return;
             }
@@ -407,6 +416,7 @@ void runWriters(benchmark::State& state, const QString& kind) {
             total.start = total.start ? std::min(total.start, start) : start;
             total.end = std::max(total.end, end);
             total.cpu += result[6].toDouble();
+            total.slowest = std::max(total.slowest, result[7].toLongLong());
         }
         deadlocks = f.serverStatus("INNODB_DEADLOCKS") - deadlocksBefore;
         lockWaits = f.serverStatus("INNODB_ROW_LOCK_WAITS") - waitsBefore;
@@ -425,6 +435,7 @@ void runWriters(benchmark::State& state, const QString& kind) {
     state.counters["lock_waits"] = double(lockWaits);
     state.counters["retries"] = double(total.retries);
     state.counters["failed"] = double(total.failed);
+    state.counters["slowest_ms"] = double(total.slowest);
     state.counters["writer_cores"] =
         total.cpu * 1000 / double(std::max<qint64>(1, total.end - total.start));
 }
