@@ -132,9 +132,9 @@ void readyThenWait() {
     std::getline(std::cin, line);
 }
 
-QList<int> ids(Connection& db, const QString& sql) {
+QList<int> ids(Connection& db, const QString& sql, const QVariantList& params = {}) {
     Command q(db, sql);
-    q.exec();
+    q.bindAll(params).exec();
     QList<int> result;
     while (q.next())
         result << q.value(0).toInt();
@@ -146,14 +146,13 @@ Tally documentWriter(const QString& folder, int row) {
     Connection db(data::DataSources::load(),
                   data::ConfigFile::read(data::ConfigFile::pathIn(folder)));
     const QList<int> accounts =
-        ids(db, QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= %1 AND IDN_CTC < %2 "
-                               "ORDER BY IDN_CTC")
-                    .arg(FirstAccount)
-                    .arg(FirstAccount + Lines));
-    const QList<int> parties = ids(
-        db,
-        "SELECT ID_CLT FROM DAT_CLT WHERE NOM_CLT IN ('CLIENTE', 'PROPIETARIO') ORDER BY ID_CLT");
-    const int vendor = db.scalar("SELECT ID_VND FROM DAT_VND WHERE NOM_VND = 'VENDEDOR'").toInt();
+        ids(db, "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= ? AND IDN_CTC < ? ORDER BY IDN_CTC",
+            {FirstAccount, FirstAccount + Lines});
+    const QList<int> parties =
+        ids(db, "SELECT ID_CLT FROM DAT_CLT WHERE NOM_CLT IN (?, ?) ORDER BY ID_CLT",
+            {"CLIENTE", "PROPIETARIO"});
+    const int vendor =
+        db.scalar("SELECT ID_VND FROM DAT_VND WHERE NOM_VND = ?", {"VENDEDOR"}).toInt();
     if (accounts.size() != Lines || parties.size() != 2)
         throw DataError(QStringLiteral("Faltan las cuentas o los clientes de la prueba"));
     FlagReader flags(db, row, {"DAT_FAC", "DAT_DRO", "DRO_CTA"});
@@ -239,10 +238,8 @@ Tally editorWriter(const QString& folder, int row) {
     module->DataModuleCreate();
     Connection& db = module->SIS_BD();
     const QList<int> accounts =
-        ids(db, QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= %1 AND IDN_CTC < %2 "
-                               "ORDER BY IDN_CTC")
-                    .arg(FirstAccount)
-                    .arg(FirstAccount + Lines));
+        ids(db, "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= ? AND IDN_CTC < ? ORDER BY IDN_CTC",
+            {FirstAccount, FirstAccount + Lines});
     FlagReader flags(db, row, {"DAT_DRO", "DRO_CTA"});
     auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
 
