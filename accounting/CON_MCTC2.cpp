@@ -285,24 +285,24 @@ void TfrmMan_CTC2::cmdAceptarClick() {
     }
     const data::DatasetState state = ctc.state();
     data::Connection& db = main_.connection();
-    {
-        // The account, its descendants and their twins: one unit of work. A
-        // failure undoes it and leaves the form as typed, on the same row.
-        data::Transaction tx(db);
+    // The account, its descendants and their twins: one unit of work. A
+    // failure undoes it and leaves the form as typed, on the same row; a
+    // deadlock with another program's save runs it again.
+    const int id = data::Transaction::retrying(db, [&] {
         ctc.setValue("IDO_CTC", *sortKey);
         ctc.post();
-        const int id = ctc.field("ID_CTC").asInt();
+        const int key = ctc.field("ID_CTC").asInt();
         QList<int> changed;
         if (state == data::DatasetState::Edit)
-            updateDescendants(id, ctc.field("NIV_CTC").asInt(), ctc.field("CSE_CTC").asInt(),
+            updateDescendants(key, ctc.field("NIV_CTC").asInt(), ctc.field("CSE_CTC").asInt(),
                               changed);
-        MirrorSave(db, AccountMirror, id, state);
+        MirrorSave(db, AccountMirror, key, state);
         for (int account : changed)
             MirrorSave(db, AccountMirror, account, data::DatasetState::Edit);
-        tx.commit();
-        ctc.requery();
-        ctc.locate("ID_CTC", id);
-    }
+        return key;
+    });
+    ctc.requery();
+    ctc.locate("ID_CTC", id);
     main_.data().CNS_CTC->requery();
     main_.data().CNS2_CTC->requery();
     close();

@@ -231,14 +231,15 @@ void TfrmMan_PMT::cmdAceptarClick() {
         return;
     }
     // Both rows are written or neither: a failure leaves them in edit with
-    // what the user had entered, and the form stays open.
-    data::Transaction tx(main_.connection());
-    for (data::Dataset* row : {&pmt, &pmt2}) {
-        if (!row->isEditing())
-            row->edit();
-        row->post();
-    }
-    tx.commit();
+    // what the user had entered, and the form stays open. A deadlock with
+    // another program's save runs it again.
+    data::Transaction::retrying(main_.connection(), [&] {
+        for (data::Dataset* row : {&pmt, &pmt2}) {
+            if (!row->isEditing())
+                row->edit();
+            row->post();
+        }
+    });
     close();
 }
 

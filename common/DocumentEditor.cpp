@@ -89,22 +89,21 @@ void DocumentEditor::cmdAceptarClick() {
     if (!header.isEditing() || !checkDocument())
         return;
     const data::DatasetState state = header.state();
-    data::Connection& db = connection();
-    int id = 0;
-    {
-        // Header, lines, postings and mirror copy: one unit of work. Leaving
-        // this scope by an exception undoes it and puts the header dataset
-        // back in edit with what was typed; the lines stay in their sets.
-        data::Transaction tx(db);
+    // Header, lines, postings and mirror copy: one unit of work. A failure
+    // undoes it and puts the header dataset back in edit with what was typed;
+    // the lines stay in their sets. That is also what lets a save that met
+    // another program's in a deadlock run again as it stands.
+    const int id = data::Transaction::retrying(connection(), [&] {
         beforeHeaderPost(state);
         header.post();
-        id = header.field(keyColumn_).asInt();
+        const int key = header.field(keyColumn_).asInt();
+        // A new document's key has no stored lines to replace.
         for (LineSet& set : lineSets_)
-            set.lines->save(id);
-        postEntries(id, state);
-        mirrorCopy(id, state);
-        tx.commit();
-    }
+            set.lines->save(key, state == data::DatasetState::Insert);
+        postEntries(key, state);
+        mirrorCopy(key, state);
+        return key;
+    });
     saved_ = true;
     for (LineSet& set : lineSets_)
         set.dataset->requery();

@@ -19,7 +19,10 @@
 //          mirrorCopy(); commit; afterSave(); the window closes.
 //          A failure anywhere rolls all of it back: the header dataset is back
 //          in its state with what was typed, the lines still in their working
-//          sets, so the user can correct and accept again, or cancel.
+//          sets, so the user can correct and accept again, or cancel. A
+//          deadlock or lock wait timeout with another program's save is not
+//          shown: the transaction runs again from beforeHeaderPost() (see
+//          Transaction::retrying), so the hooks must be safe to run twice.
 //  close   "&Cancelar" or closing in any way: an open line dialog goes, an
 //          unsaved header is cancelled, the working sets are deleted. The
 //          stored document and its twin are exactly as they were.

@@ -112,7 +112,7 @@ Money DocumentLines::sumOf(const QString& column) const {
     return Money::parse(sum.toString());
 }
 
-void DocumentLines::save(int documentKey) {
+void DocumentLines::save(int documentKey, bool isNew) {
     checkOpen("guardar");
     if (documentKey <= 0)
         throw DataError(QStringLiteral("Las lineas de %1 necesitan la clave del documento (%2)")
@@ -123,8 +123,9 @@ void DocumentLines::save(int documentKey) {
             QStringLiteral("Las lineas de %1 se guardan dentro de la transaccion del documento")
                 .arg(table_));
     const QString key = Connection::quoted(keyColumn_);
-    connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(qualifiedTable_, key),
-                     {documentKey});
+    if (!isNew)
+        connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(qualifiedTable_, key),
+                         {documentKey});
     connection_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(qualifiedTable_, key),
                      {documentKey, temporaryKey_});
     // Nothing is left under the key; the record goes with the same transaction.

@@ -16,10 +16,10 @@
 //     to the working set: the stored lines and the twin are not touched.
 //     Totals are read from the working set (sumOf()).
 //  3. Save. One transaction on the document's connection does, in order:
-//     post the header (a new document gets its key), save(key) (deletes the
-//     stored lines of the document, re-keys the working set to it and drops
-//     its record), any posting, and the mirror copy (header, then these lines
-//     under its twin).
+//     post the header (a new document gets its key), save(key, isNew)
+//     (deletes the stored lines of a stored document, re-keys the working set
+//     to the key and drops its record), any posting, and the mirror copy
+//     (header, then these lines under its twin).
 //     A failure rolls all of it back; the working set is then still under the
 //     temporary key, so the user can save again or cancel.
 //  4. Close. Whether saved or not, close() deletes what is left under the
@@ -33,7 +33,7 @@
 //   Transaction tx(db);
 //   DAT_DRO.post();
 //   const int id = DAT_DRO.field("ID_DRO").asInt();
-//   lines.save(id);
+//   lines.save(id, /*isNew*/ entryId == 0);
 //   ... MirrorDocument(header), MirrorDocument(lines, LinesUnderTwin) ...
 //   tx.commit();
 //   ...
@@ -92,7 +92,11 @@ public:
     // Inside the save's transaction: the stored lines of `documentKey` are
     // replaced by the working set, and its record goes. Throws when no
     // transaction is open, so the stored lines are never replaced outside one.
-    void save(int documentKey);
+    // `isNew`: the document was inserted by this save, so no line can be
+    // stored under its key and no delete is run (one that finds nothing still
+    // locks the gap where it looked under REPEATABLE READ, and costs a round
+    // trip in any case).
+    void save(int documentKey, bool isNew = false);
     // Deletes what is left of the working set and its record, and forgets the
     // temporary key.
     void close();

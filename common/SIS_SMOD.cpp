@@ -29,8 +29,15 @@ QString CheckedWatchedTable(const QString& table) {
 
 void SetTableChanged(Connection& connection, const QString& table) {
     const QString column = CheckedWatchedTable(table);
-    connection.exec(
-        QStringLiteral("UPDATE DAT_SMOD SET %1 = TRUE").arg(Connection::quoted(column)));
+    // Runs inside document saves. Only the rows whose flag is still clear are
+    // written: under READ COMMITTED the update then locks no row whose flag is
+    // set already, so once a program's flag is up, saves going on at the same
+    // time do not queue on its row; only the first save after a program
+    // cleared it holds that row until its commit (two such saves can meet in
+    // a deadlock, which Transaction::retrying takes care of). Setting the flag
+    // after the commit instead would lose it when a program ended between.
+    connection.exec(QStringLiteral("UPDATE DAT_SMOD SET %1 = TRUE WHERE %1 = FALSE")
+                        .arg(Connection::quoted(column)));
 }
 
 QString TimeText(const QTime& time) {

@@ -18,6 +18,7 @@
 #include "common/Program.h"
 #include "data/Command.h"
 #include "data/DataError.h"
+#include "data/Transaction.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -107,16 +108,19 @@ public:
     // `when` is a condition on NEW (empty: always).
     Sabotage(const QString& database, const QString& table, const QString& event,
              const QString& when, int code) {
-        admin_ = TestInstallation::get().adminConnection();
-        name_ = data::Connection::qualified(database, QStringLiteral("prueba_falla"));
-        admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_));
-        admin_->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW "
-                                    "BEGIN IF %4 THEN SIGNAL SQLSTATE '23000' SET "
-                                    "MESSAGE_TEXT = 'Falla de prueba', MYSQL_ERRNO = %5; "
-                                    "END IF; END")
-                         .arg(name_, event, data::Connection::qualified(database, table),
-                              when.isEmpty() ? QStringLiteral("TRUE") : when)
-                         .arg(code));
+        create(database, table, event, when.isEmpty() ? QStringLiteral("TRUE") : when,
+               QStringLiteral("23000"), code, QString());
+    }
+    // A deadlock, as the server reports one, on the first such write of each
+    // session only: a user variable is not undone by the rollback.
+    static std::unique_ptr<Sabotage> deadlockOnce(const QString& database, const QString& table,
+                                                  const QString& event, const QString& when = {}) {
+        std::unique_ptr<Sabotage> s(new Sabotage);
+        s->create(database, table, event,
+                  QStringLiteral("(%1) AND @tallora_failed_once IS NULL")
+                      .arg(when.isEmpty() ? QStringLiteral("TRUE") : when),
+                  QStringLiteral("40001"), 1213, QStringLiteral("SET @tallora_failed_once = 1;"));
+        return s;
     }
     ~Sabotage() { lift(); }
     void lift() {
@@ -126,6 +130,21 @@ public:
     }
 
 private:
+    Sabotage() = default;
+    void create(const QString& database, const QString& table, const QString& event,
+                const QString& when, const QString& sqlState, int code, const QString& before) {
+        admin_ = TestInstallation::get().adminConnection();
+        name_ = data::Connection::qualified(database, QStringLiteral("prueba_falla"));
+        admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_));
+        admin_->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW "
+                                    "BEGIN IF %4 THEN %5 SIGNAL SQLSTATE '%6' SET "
+                                    "MESSAGE_TEXT = 'Falla de prueba', MYSQL_ERRNO = %7; "
+                                    "END IF; END")
+                         .arg(name_, event, data::Connection::qualified(database, table), when,
+                              before, sqlState)
+                         .arg(code));
+    }
+
     std::unique_ptr<data::Connection> admin_;
     QString name_;
 };
@@ -537,6 +556,127 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
 } // namespace
 
 namespace {
+
+// A deadlock with another program's save, struck late in the save: the save
+// runs again by itself, the user sees only the saved document, written once,
+// with its change flag set.
+TEST_F(FailedSaveTest, ADeadlockRunsTheSaveAgainAndItWritesOnce) {
+    const QString own = TestInstallation::get().mainDatabase();
+    const QString twin = TestInstallation::get().mirrorDatabase();
+    struct Case {
+        const char* name;
+        std::function<EditWindow*(FailedSaveTest&)> open;
+        // Where the deadlock strikes: database, table, event, condition on NEW.
+        QString database;
+        const char* table;
+        const char* event;
+        const char* when;
+        const char* flag; // the change flag the save sets
+        std::function<void(FailedSaveTest&)> saved;
+    };
+    auto newEntry = [](FailedSaveTest& f) -> EditWindow* {
+        (*f.a)->Diario1Click();
+        auto* editor = f.newest<TfrmMan_DRO2>();
+        data::Dataset& dro = *f.a->data->DAT_DRO;
+        dro.setValue("FCH_DRO", QDate(2024, 3, 5));
+        dro.setValue("REF_DRO", "NUEVA");
+        dro.setValue("DTA_DRO", "Retiro");
+        f.addLine(*editor, 1101, "75", false);
+        f.addLine(*editor, 1102, "75", true);
+        return editor;
+    };
+    auto savedEntry = [](int lines) {
+        return [lines](FailedSaveTest&) {
+            const int id = count("SELECT ID_DRO FROM DAT_DRO");
+            EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 1);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO > 0"), lines);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {id}), lines);
+            const int twinId = count("SELECT IDC_DOC FROM DAT_DRO");
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_DRO"))), 1);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DRO_CTA"))),
+                      lines);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = ?")
+                                .arg(mirror("DRO_CTA")),
+                            {twinId}),
+                      lines);
+        };
+    };
+    const Case cases[] = {
+        {"entrada nueva", newEntry, twin, "DRO_CTA", "INSERT", "TRUE", "DRO_CTA", savedEntry(2)},
+        {"entrada editada",
+         [](FailedSaveTest& f) -> EditWindow* {
+             f.storedEntry();
+             (*f.a)->Diario2Click();
+             f.newest<TfrmMan_DRO>()->cmdEditarClick();
+             auto* editor = f.newest<TfrmMan_DRO2>();
+             f.a->data->DAT_DRO->setValue("DTA_DRO", "Deposito corregido");
+             f.addLine(*editor, 1102, "25", false);
+             f.addLine(*editor, 1101, "25", true);
+             return editor;
+         },
+         own, "DRO_CTA", "UPDATE", "NEW.COD_DRO > 0", "DAT_DRO", savedEntry(4)},
+        {"cuenta nueva",
+         [](FailedSaveTest& f) -> EditWindow* {
+             (*f.a)->CatalogodeCuentas1Click();
+             auto* list = f.newest<TfrmMan_CTC>();
+             list->cmdAgregarClick();
+             auto* editor = f.newest<TfrmMan_CTC2>();
+             data::Dataset& ctc = list->dataset();
+             ctc.setValue("TIP_CTC", 2);
+             ctc.setValue("IDN_CTC", 1103);
+             ctc.setValue("NOM_CTC", "Caja Chica");
+             for (QChar c : QStringLiteral("1101"))
+                 editor->txtBusCuentaSpKeyPress(0, QString(c));
+             return editor;
+         },
+         twin, "DAT_CTC", "INSERT", "TRUE", "DAT_CTC",
+         [](FailedSaveTest&) {
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CTC WHERE IDN_CTC = 1103"), 1);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDN_CTC = 1103")
+                                 .arg(mirror("DAT_CTC"))),
+                       1);
+         }},
+        {"parametros",
+         [](FailedSaveTest& f) -> EditWindow* {
+             (*f.a)->Parametros1Click();
+             f.a->data->DAT_PMT->setValue("IMP_PMT", 16);
+             f.a->data->DAT_PMT2->setValue("CPP1_CTC", f.cash);
+             return f.newest<TfrmMan_PMT>();
+         },
+         own, "DAT_PMT2", "UPDATE", "TRUE", "DAT_PMT",
+         [](FailedSaveTest& f) {
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_PMT"), 1);
+             EXPECT_EQ(count("SELECT IMP_PMT FROM DAT_PMT"), 16);
+             EXPECT_EQ(count("SELECT CPP1_CTC FROM DAT_PMT2"), f.cash);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp(); // a new program: a session whose deadlock is still to come
+        db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
+        QPointer<EditWindow> window = c.open(*this);
+        ASSERT_TRUE(window);
+        auto deadlock = Sabotage::deadlockOnce(c.database, c.table, c.event, c.when);
+        if (QString(c.name).startsWith("entrada"))
+            dialogs.expectConfirm("Desea imprimir esta Entrada de Diario?", false);
+        const quint64 retries = data::Transaction::retryCount();
+        try {
+            window->cmdAceptarClick();
+        } catch (const data::DataError& e) {
+            ADD_FAILURE() << "the user saw: " << e.message().toStdString();
+        }
+        flush();
+        dialogs.verify();
+        EXPECT_EQ(data::Transaction::retryCount() - retries, 1u) << "the deadlock struck once";
+        EXPECT_FALSE(window) << "saved and closed";
+        c.saved(*this);
+        EXPECT_EQ(count(QStringLiteral("SELECT %1 FROM DAT_SMOD").arg(c.flag)), 1)
+            << "the change flag";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO < 0"), 0)
+            << "no working set left";
+    }
+}
 
 // Two programs edit the same journal entry: the first save wins, the second is
 // refused with the other user's work intact and its own still in the form.

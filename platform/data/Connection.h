@@ -8,6 +8,9 @@
 //   Command(db, "UPDATE DAT_PMT SET IMP_PMT = ?").bind(18).exec();
 //
 // One connection is used from one thread. Table metadata is read once and kept.
+// Its session runs in strict SQL mode, utf8mb4 and the READ COMMITTED
+// isolation level, so that saves of many programs do not lock each other out
+// (see Transaction::retrying for the rare deadlock that remains).
 //
 // A lost connection (the server restarted, the connection was killed) is
 // mended by the connection itself: a statement that fails with a "server has

@@ -3,7 +3,15 @@
 #include "Connection.h"
 #include "DataError.h"
 
+#include <QAtomicInteger>
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace tallora::data {
+
+namespace {
+QAtomicInteger<quint64> retries;
+}
 
 Transaction::Transaction(Connection& connection) : connection_(connection) {
     outermost_ = connection_.transactionDepth() == 0;
@@ -35,6 +43,20 @@ void Transaction::rollback() {
     done_ = true;
     if (connection_.transactionId_ == id_)
         connection_.rollbackTransaction();
+}
+
+bool Transaction::isRetryable(const DataError& error) {
+    return error.serverCode() == 1213 || error.serverCode() == 1205;
+}
+
+quint64 Transaction::retryCount() {
+    return retries.loadRelaxed();
+}
+
+void Transaction::pauseBeforeRetry(int attempt) {
+    retries.fetchAndAddRelaxed(1);
+    const int longest = 20 * attempt;
+    QThread::msleep(ulong(QRandomGenerator::global()->bounded(longest / 4, longest + 1)));
 }
 
 } // namespace tallora::data

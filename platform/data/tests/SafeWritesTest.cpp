@@ -481,6 +481,7 @@ TEST_F(LostConnectionTest, AStatementAfterAKillReconnectsWithTheSameSettings) {
     EXPECT_EQ(conn->scalar("SELECT @tallora_lock").toString(), "tomado");
     EXPECT_TRUE(conn->scalar("SELECT @@SESSION.sql_mode").toString().contains("STRICT_ALL_TABLES"));
     EXPECT_EQ(conn->scalar("SELECT @@character_set_client").toString(), "utf8mb4");
+    EXPECT_EQ(conn->scalar("SELECT @@SESSION.tx_isolation").toString(), "READ-COMMITTED");
     EXPECT_EQ(conn->databaseName(), conn->scalar("SELECT DATABASE()").toString());
 
     // Without parameters too, and a transaction begun on a killed connection.

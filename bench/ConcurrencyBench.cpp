@@ -1,0 +1,491 @@
+// Programs saving documents into one installation at the same time. Each
+// writer is a process of its own, as each program is, with its own connection;
+// all of them save for the same fixed time and the totals are compared with
+// one writer's, measured in the same run.
+//
+//  BM_ConcurrentDocumentSaves   the document of posting_bench: an invoice
+//      header, 20 lines (typed into a working set first, moved under the new
+//      key by the save), its journal entry of 20 lines, the mirror copy of
+//      both, and the change flags a save sets, in one retried transaction.
+//  BM_ConcurrentJournalEditor   a journal entry of 20 lines saved through its
+//      editor ("&Aceptar" of TfrmMan_DRO2): the editor is opened, its lines
+//      typed into the working set, and saved, with the mirror copy and flags.
+//
+// DAT_SMOD holds one row per writer. With clears:1 each writer also clears its
+// own row's flags once a second, as a program polling for changes would (none
+// does today): the next save then locks that row while it sets the flag again,
+// and saves setting flags in different orders can meet in a deadlock, which
+// is retried.
+//
+// items_per_second is documents per second, all writers together. Counters:
+// vs_1_writer     against the same benchmark with one writer, in this run
+// deadlocks       the server's count while the writers saved
+// lock_waits      the server's count of row lock waits
+// retries         transactions started over after a deadlock or lock timeout
+// failed          saves that reached the user as an error
+// slowest_ms      the longest time one document took, retries included
+// writer_cores    processor time the writers used per second: near the free
+//                 cores, the machine, not the database, keeps more writers
+//                 from saving more
+//
+// Run: <build>/bench/concurrency_bench [--seconds=N] (5 by default; needs the
+// test server; scripts/bench does it).
+
+#include "accounting/CON_MDRO2.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "common/DocumentLines.h"
+#include "common/INC_SIS.h"
+#include "common/Program.h"
+#include "common/SIS_SMOD.h"
+#include "data/Command.h"
+#include "data/ConfigFile.h"
+#include "data/Connection.h"
+#include "data/DataError.h"
+#include "data/Transaction.h"
+#include "posting/InterDatCom.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/SIS_FUN.h"
+#include "testing/TestInstallation.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <iostream>
+#include <map>
+#include <string>
+
+using namespace tallora;
+using tallora::data::Command;
+using tallora::data::Connection;
+using tallora::data::DataError;
+using tallora::data::DatasetState;
+using tallora::data::Money;
+using tallora::data::Transaction;
+using tallora::testing::TestInstallation;
+
+namespace {
+
+constexpr int Lines = 20;
+constexpr int FirstAccount = 880000;
+int seconds = 5;
+bool clears = false; // writers clear their flags once a second
+
+// The invoice as the mirror copy sees it (as in posting_bench).
+const DocumentMirror InvoiceMirror{"DAT_FAC",
+                                   "ID_FAC",
+                                   {{"COD_DRO", "DAT_DRO", "", "ID_DRO"},
+                                    {"COD_CLT", "DAT_CLT", "", "ID_CLT"},
+                                    {"COD_VHC", "DAT_VHC", "", "ID_VHC"},
+                                    {"COD_CLT2", "DAT_CLT", "DAT_CLT2", "ID_CLT"},
+                                    {"COD_VND", "DAT_VND", "", "ID_VND"}},
+                                   {{"FAC_DTA", "COD_FAC", {}, MirrorMode::LinesUnderTwin}}};
+
+// ------------------------------------------------------------------ a writer
+
+// What a writer did, as it prints it for the benchmark.
+struct Tally {
+    int saved = 0;
+    int failed = 0;
+    quint64 retries = 0;
+    qint64 start = 0; // the clock's milliseconds when saving began and ended
+    qint64 end = 0;
+    double cpu = 0;     // seconds of processor time spent saving
+    qint64 slowest = 0; // milliseconds of the longest document
+    void timed(qint64 begun) {
+        slowest = std::max(slowest, QDateTime::currentMSecsSinceEpoch() - begun);
+    }
+};
+
+// Clears the writer's own flags once a second.
+class FlagReader {
+public:
+    FlagReader(Connection& db, int row, QStringList tables)
+        : db_(db), row_(row), tables_(std::move(tables)) {
+        timer_.start();
+    }
+    void tick() {
+        if (!clears || timer_.elapsed() < 1000)
+            return;
+        for (const QString& table : tables_)
+            ClearTableChanged(db_, row_, table);
+        timer_.restart();
+    }
+
+private:
+    Connection& db_;
+    int row_;
+    QStringList tables_;
+    QElapsedTimer timer_;
+};
+
+// Waits for the benchmark's go (a line on stdin) after saying it is ready.
+void readyThenWait() {
+    std::cout << "ready" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+QList<int> ids(Connection& db, const QString& sql, const QVariantList& params = {}) {
+    Command q(db, sql);
+    q.bindAll(params).exec();
+    QList<int> result;
+    while (q.next())
+        result << q.value(0).toInt();
+    return result;
+}
+
+// The document of posting_bench, saved as a save does it.
+Tally documentWriter(const QString& folder, int row) {
+    Connection db(data::DataSources::load(),
+                  data::ConfigFile::read(data::ConfigFile::pathIn(folder)));
+    const QList<int> accounts =
+        ids(db, "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= ? AND IDN_CTC < ? ORDER BY IDN_CTC",
+            {FirstAccount, FirstAccount + Lines});
+    const QList<int> parties =
+        ids(db, "SELECT ID_CLT FROM DAT_CLT WHERE NOM_CLT IN (?, ?) ORDER BY ID_CLT",
+            {"CLIENTE", "PROPIETARIO"});
+    const int vendor =
+        db.scalar("SELECT ID_VND FROM DAT_VND WHERE NOM_VND = ?", {"VENDEDOR"}).toInt();
+    if (accounts.size() != Lines || parties.size() != 2)
+        throw DataError(QStringLiteral("Faltan las cuentas o los clientes de la prueba"));
+    FlagReader flags(db, row, {"DAT_FAC", "DAT_DRO", "DRO_CTA"});
+
+    Tally tally;
+    readyThenWait();
+    tally.start = QDateTime::currentMSecsSinceEpoch();
+    const std::clock_t cpuStart = std::clock();
+    while (QDateTime::currentMSecsSinceEpoch() - tally.start < seconds * 1000) {
+        flags.tick();
+        const qint64 begun = QDateTime::currentMSecsSinceEpoch();
+        DocumentLines lines(db, "FAC_DTA", "COD_FAC");
+        try {
+            // Typed while the invoice is open: its working set.
+            const int key = lines.open(0);
+            QStringList rows;
+            QVariantList values;
+            for (int i = 0; i < Lines; ++i) {
+                rows << QStringLiteral("(?, ?, ?, ?)");
+                values << key << 100 + i << 1.0 << QVariant::fromValue(Money::fromInteger(100));
+            }
+            db.exec(QStringLiteral("INSERT INTO FAC_DTA (COD_FAC, COD_ATR, CTD_FAC, VAL_FAC) "
+                                   "VALUES ") +
+                        rows.join(", "),
+                    values);
+
+            Transaction::retrying(db, [&] {
+                Command header(db, "INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CLT2, COD_VND, "
+                                   "COD_NCCL, STOT_FAC, IMP2_FAC, TOT_FAC) VALUES (?, ?, ?, ?, ?, "
+                                   "?, ?, ?)");
+                header.bindAll({QDate(2013, 6, 1), parties[0], parties[1], vendor, 0,
+                                QVariant::fromValue(Money::fromInteger(2000)),
+                                QVariant::fromValue(Money::fromInteger(360)),
+                                QVariant::fromValue(Money::fromInteger(2360))});
+                header.exec();
+                const int invoice = int(header.lastInsertId());
+                SetTableChanged(db, "DAT_FAC"); // the header's after-post
+                lines.save(invoice, /*isNew*/ true);
+
+                JournalEntry journal(QStringLiteral("[FAC][CXC][%1]").arg(invoice),
+                                     QDate(2013, 6, 1), QStringLiteral("Factura %1").arg(invoice));
+                for (int i = 0; i < Lines - 1; ++i)
+                    journal.add(accounts[i], Money(), Money::fromInteger(100));
+                journal.add(accounts.back(), Money::fromInteger(1900), Money());
+                const int entry = journal.post(db);
+                SetTableChanged(db, "DAT_DRO");
+                SetTableChanged(db, "DRO_CTA");
+                db.exec("UPDATE DAT_FAC SET COD_DRO = ? WHERE ID_FAC = ?", {entry, invoice});
+                MirrorSave(db, JournalEntryMirror, entry, DatasetState::Insert);
+                MirrorSave(db, InvoiceMirror, invoice, DatasetState::Insert);
+            });
+            ++tally.saved;
+        } catch (const DataError& e) {
+            std::cerr << "save failed: " << e.what() << std::endl;
+            ++tally.failed;
+        }
+        tally.timed(begun);
+    }
+    tally.end = QDateTime::currentMSecsSinceEpoch();
+    tally.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    tally.retries = Transaction::retryCount();
+    return tally;
+}
+
+// Answers No to "Desea imprimir esta Entrada de Diario?"; any other message
+// is a refused save.
+class NoPrint : public ui::DialogPresenter {
+public:
+    void message(ui::DialogKind, const QString& text, QWidget*) override { refusal = text; }
+    bool confirm(const QString&, QWidget*) override { return false; }
+    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
+    QString refusal;
+};
+
+// Journal entries saved through their editor.
+Tally editorWriter(const QString& folder, int row) {
+    NoPrint dialogs;
+    ui::setPresenter(&dialogs);
+    SetEndProgramHandler([] {});
+    auto main = std::make_unique<TfrmMen_Con>();
+    main->Wdir = folder;
+    auto module = std::make_unique<TCon_Dat>(*main, *new TfrmInc_SIS, QStringList{"CONTABILIDAD"});
+    module->DataModuleCreate();
+    Connection& db = module->SIS_BD();
+    const QList<int> accounts =
+        ids(db, "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= ? AND IDN_CTC < ? ORDER BY IDN_CTC",
+            {FirstAccount, FirstAccount + Lines});
+    FlagReader flags(db, row, {"DAT_DRO", "DRO_CTA"});
+    auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+
+    Tally tally;
+    readyThenWait();
+    tally.start = QDateTime::currentMSecsSinceEpoch();
+    const std::clock_t cpuStart = std::clock();
+    while (QDateTime::currentMSecsSinceEpoch() - tally.start < seconds * 1000) {
+        flags.tick();
+        const qint64 begun = QDateTime::currentMSecsSinceEpoch();
+        main->Diario1Click();
+        auto* editor = main->mdiArea()->findChildren<TfrmMan_DRO2*>().back();
+        try {
+            module->DAT_DRO->setValue("REF_DRO", "CONCURRENCIA");
+            module->DAT_DRO->setValue("DTA_DRO", "Entrada de 20 lineas");
+            QStringList rows;
+            QVariantList values;
+            for (int i = 0; i < Lines; ++i) {
+                rows << QStringLiteral("(?, ?, ?, ?)");
+                const bool debit = i < Lines / 2;
+                values << editor->temporaryKey() << accounts[i] << (debit ? 100 : 0)
+                       << (debit ? 0 : 100);
+            }
+            db.exec(
+                QStringLiteral("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) VALUES ") +
+                    rows.join(", "),
+                values);
+            dialogs.refusal.clear();
+            editor->cmdAceptarClick();
+            if (editor->saved()) {
+                ++tally.saved;
+            } else {
+                std::cerr << "save refused: " << dialogs.refusal.toStdString() << std::endl;
+                ++tally.failed;
+                editor->close();
+            }
+        } catch (const DataError& e) {
+            std::cerr << "save failed: " << e.what() << std::endl;
+            ++tally.failed;
+            editor->close();
+        }
+        flush();
+        tally.timed(begun);
+    }
+    tally.end = QDateTime::currentMSecsSinceEpoch();
+    tally.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    tally.retries = Transaction::retryCount();
+    for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+        w->close();
+    flush();
+    CloseProgram(*main, *module);
+    module.reset();
+    main.reset();
+    ui::setPresenter(nullptr);
+    return tally;
+}
+
+int runWriter(const QString& kind, const QString& folder, int row) {
+    try {
+        const Tally t = kind == "editor" ? editorWriter(folder, row) : documentWriter(folder, row);
+        std::cout << "result " << t.saved << ' ' << t.failed << ' ' << t.retries << ' ' << t.start
+                  << ' ' << t.end << ' ' << t.cpu << ' ' << t.slowest << std::endl;
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "writer: " << e.what() << std::endl;
+        return 1;
+    }
+}
+
+// ------------------------------------------------------------ the benchmark
+
+struct Fixture {
+    Connection& db = TestInstallation::get().connection();
+    std::unique_ptr<Connection> admin = TestInstallation::get().adminConnection();
+
+    static Fixture& get() {
+        static Fixture f;
+        return f;
+    }
+
+    Fixture() {
+        auto insert = [&](const QString& sql, const QVariantList& values) {
+            Command cmd(db, sql);
+            cmd.bindAll(values).exec();
+            return int(cmd.lastInsertId());
+        };
+        insert("INSERT INTO DAT_CLT (NOM_CLT, IDC_DOC) VALUES (?, ?)", {"CLIENTE", 11});
+        insert("INSERT INTO DAT_CLT (NOM_CLT, IDC_DOC) VALUES (?, ?)", {"PROPIETARIO", 12});
+        insert("INSERT INTO DAT_VND (NOM_VND, IDC_DOC) VALUES (?, ?)", {"VENDEDOR", 13});
+        const QString mirrorAccounts =
+            Connection::qualified(TestInstallation::get().mirrorDatabase(), "DAT_CTC");
+        for (int i = 0; i < Lines; ++i) {
+            const QVariantList values{FirstAccount + i, FirstAccount + i,
+                                      QStringLiteral("Cuenta %1").arg(i)};
+            const int twin = insert(QStringLiteral("INSERT INTO %1 (IDN_CTC, IDO_CTC, NOM_CTC, "
+                                                   "EST_CTC) VALUES (?, ?, ?, 'AC')")
+                                        .arg(mirrorAccounts),
+                                    values);
+            insert(
+                "INSERT INTO DAT_CTC (IDN_CTC, IDO_CTC, NOM_CTC, EST_CTC, IDC_DOC) VALUES (?, ?, "
+                "?, 'AC', ?)",
+                values + QVariantList{twin});
+        }
+        db.exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+        db.exec("DELETE FROM DAT_SMOD");
+        for (int row = 1; row <= 8; ++row)
+            db.exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (?)", {row});
+    }
+
+    qlonglong serverStatus(const char* name) {
+        return admin
+            ->scalar("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+                     "VARIABLE_NAME = ?",
+                     {QString::fromLatin1(name)})
+            .toLongLong();
+    }
+};
+
+// Starts `writers` writer processes, lets them all save for the fixed time
+// from one go, and adds up what they did.
+void runWriters(benchmark::State& state, const QString& kind) {
+    static std::map<std::pair<QString, qint64>, double> oneWriter;
+    Fixture& f = Fixture::get();
+    const int writers = int(state.range(0));
+    Tally total;
+    qlonglong deadlocks = 0, lockWaits = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int i = 0; i < writers; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--writer=%1").arg(kind),
+                      QStringLiteral("--folder=%1").arg(TestInstallation::get().programFolder()),
+                      QStringLiteral("--row=%1").arg(i + 1),
+                      QStringLiteral("--seconds=%1").arg(seconds),
+                      QStringLiteral("--clears=%1").arg(state.range(1))});
+            processes.push_back(std::move(p));
+        }
+        for (auto& p : processes) {
+            while (!p->canReadLine())
+                if (!p->waitForReadyRead(60000)) {
+                    state.SkipWithError("a writer did not start");
+                    return;
+                }
+            p->readLine(); // "ready"
+        }
+        const qlonglong deadlocksBefore = f.serverStatus("INNODB_DEADLOCKS");
+        const qlonglong waitsBefore = f.serverStatus("INNODB_ROW_LOCK_WAITS");
+        // Written out at once: a QProcess sends what it buffered only when
+        // waited on, and the writers must start together.
+        for (auto& p : processes) {
+            p->write("go\n");
+            p->waitForBytesWritten(10000);
+        }
+        for (auto& p : processes) {
+            if (!p->waitForFinished((seconds + 60) * 1000) || p->exitCode() != 0) {
+                state.SkipWithError("a writer failed");
+                return;
+            }
+            const QStringList result =
+                QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(' ');
+            if (result.size() != 8 || result[0] != "result") {
+                state.SkipWithError("a writer gave no result");
+                return;
+            }
+            total.saved += result[1].toInt();
+            total.failed += result[2].toInt();
+            total.retries += result[3].toULongLong();
+            const qint64 start = result[4].toLongLong(), end = result[5].toLongLong();
+            total.start = total.start ? std::min(total.start, start) : start;
+            total.end = std::max(total.end, end);
+            total.cpu += result[6].toDouble();
+            total.slowest = std::max(total.slowest, result[7].toLongLong());
+        }
+        deadlocks = f.serverStatus("INNODB_DEADLOCKS") - deadlocksBefore;
+        lockWaits = f.serverStatus("INNODB_ROW_LOCK_WAITS") - waitsBefore;
+        // From the first writer's start to the last one's end: writers that
+        // did not overlap fully cannot pass for faster ones.
+        state.SetIterationTime(double(total.end - total.start) / 1000);
+    }
+    const double rate =
+        double(total.saved) * 1000 / double(std::max<qint64>(1, total.end - total.start));
+    if (writers == 1)
+        oneWriter[{kind, state.range(1)}] = rate;
+    state.SetItemsProcessed(total.saved);
+    if (const double one = oneWriter[{kind, state.range(1)}]; one > 0)
+        state.counters["vs_1_writer"] = rate / one;
+    state.counters["deadlocks"] = double(deadlocks);
+    state.counters["lock_waits"] = double(lockWaits);
+    state.counters["retries"] = double(total.retries);
+    state.counters["failed"] = double(total.failed);
+    state.counters["slowest_ms"] = double(total.slowest);
+    state.counters["writer_cores"] =
+        total.cpu * 1000 / double(std::max<qint64>(1, total.end - total.start));
+}
+
+void BM_ConcurrentDocumentSaves(benchmark::State& state) {
+    runWriters(state, QStringLiteral("document"));
+}
+BENCHMARK(BM_ConcurrentDocumentSaves)
+    ->ArgNames({"writers", "clears"})
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_ConcurrentJournalEditor(benchmark::State& state) {
+    runWriters(state, QStringLiteral("editor"));
+}
+BENCHMARK(BM_ConcurrentJournalEditor)
+    ->ArgNames({"writers", "clears"})
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Our own options go before the benchmark library sees the rest.
+    QString writer, folder;
+    int row = 0;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith("--writer="))
+            writer = arg.mid(9);
+        else if (arg.startsWith("--folder="))
+            folder = arg.mid(9);
+        else if (arg.startsWith("--row="))
+            row = arg.mid(6).toInt();
+        else if (arg.startsWith("--clears="))
+            clears = arg.mid(9) == "1";
+        else if (arg.startsWith("--seconds="))
+            seconds = std::max(1, arg.mid(10).toInt());
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    ui::Application app(restCount, rest.data(), QStringLiteral("Contabilidad"));
+    if (!writer.isEmpty())
+        return runWriter(writer, folder, row);
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

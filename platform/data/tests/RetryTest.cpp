@@ -1,0 +1,163 @@
+// Transaction::retrying: a save that meets a deadlock or a lock wait timeout
+// runs again and writes once; any other error is thrown at once; a nested
+// transaction leaves the decision to the outermost one.
+
+#include "data/Command.h"
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/Transaction.h"
+#include "testing/TestInstallation.h"
+
+#include <gtest/gtest.h>
+
+using namespace tallora::data;
+using tallora::testing::TestInstallation;
+
+namespace {
+
+// A trigger that makes every insert into T_RETRY_LINE fail with the given
+// server error: on each session's first insert only, or on every one.
+class FailingInsert {
+public:
+    FailingInsert(const QString& sqlState, int code, bool everyTime)
+        : admin_(TestInstallation::get().adminConnection()) {
+        admin_->exec("DROP TRIGGER IF EXISTS T_RETRY_FAILS");
+        // A user variable is not transactional: the mark survives the rollback.
+        admin_->exec(QStringLiteral("CREATE TRIGGER T_RETRY_FAILS BEFORE INSERT ON T_RETRY_LINE "
+                                    "FOR EACH ROW BEGIN IF %1 THEN SET @tallora_failed_once = 1; "
+                                    "SIGNAL SQLSTATE '%2' SET MESSAGE_TEXT = 'Falla de prueba', "
+                                    "MYSQL_ERRNO = %3; END IF; END")
+                         .arg(everyTime ? "TRUE" : "@tallora_failed_once IS NULL", sqlState)
+                         .arg(code));
+    }
+    ~FailingInsert() { admin_->exec("DROP TRIGGER IF EXISTS T_RETRY_FAILS"); }
+
+private:
+    std::unique_ptr<Connection> admin_;
+};
+
+class RetryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto admin = TestInstallation::get().adminConnection();
+        for (const QString& db :
+             {TestInstallation::get().mainDatabase(), TestInstallation::get().mirrorDatabase()}) {
+            admin->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID_R INT NOT NULL "
+                                       "AUTO_INCREMENT PRIMARY KEY, NOM_R VARCHAR(10) NOT NULL "
+                                       "DEFAULT '', COD_EDM INT NOT NULL DEFAULT 0) ENGINE=InnoDB")
+                            .arg(Connection::qualified(db, "T_RETRY_DOC")));
+            admin->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (COD_R INT NOT NULL DEFAULT "
+                                       "0, NOM_R VARCHAR(10) NOT NULL DEFAULT '', KEY COD_R "
+                                       "(COD_R)) ENGINE=InnoDB")
+                            .arg(Connection::qualified(db, "T_RETRY_LINE")));
+        }
+    }
+
+    void SetUp() override {
+        TestInstallation::get().clearTables({"T_RETRY_DOC", "T_RETRY_LINE"});
+        // Each case on a session of its own: the trigger's mark starts clear.
+        conn = TestInstallation::get().connect();
+        doc = std::make_unique<Dataset>(*conn);
+        doc->openTable("T_RETRY_DOC");
+        doc->append();
+        doc->setValue("NOM_R", "Nuevo");
+    }
+
+    // A document save: the header through its dataset, then a line under its key.
+    int save() {
+        ++runs;
+        doc->post();
+        const int id = doc->field("ID_R").asInt();
+        conn->exec("INSERT INTO T_RETRY_LINE (COD_R, NOM_R) VALUES (?, 'L')", {id});
+        return id;
+    }
+
+    int count(const QString& sql) { return conn->scalar(sql).toInt(); }
+
+    std::unique_ptr<Connection> conn;
+    std::unique_ptr<Dataset> doc;
+    int runs = 0;
+};
+
+TEST_F(RetryTest, OnlyADeadlockOrALockWaitTimeoutRunsTheSaveAgain) {
+    struct Case {
+        const char* name;
+        const char* sqlState;
+        int code;
+        bool everyTime;
+        int runs;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"deadlock", "40001", 1213, false, 2, true},
+        {"lock wait timeout", "HY000", 1205, false, 2, true},
+        {"deadlock on every run", "40001", 1213, true, Transaction::DefaultAttempts, false},
+        {"duplicate key", "23000", 1062, false, 1, false},
+        {"other error", "45000", 1644, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        runs = 0;
+        FailingInsert failing(c.sqlState, c.code, c.everyTime);
+        const quint64 retriesBefore = Transaction::retryCount();
+        int id = 0;
+        int code = 0;
+        try {
+            id = Transaction::retrying(*conn, [this] { return save(); });
+        } catch (const DataError& e) {
+            code = e.serverCode();
+        }
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(Transaction::retryCount() - retriesBefore, quint64(c.runs - 1));
+        EXPECT_EQ(conn->transactionDepth(), 0);
+        if (c.saved) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_DOC"), 1) << "written once";
+            EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_LINE"), 1);
+            EXPECT_EQ(count("SELECT COD_R FROM T_RETRY_LINE"), id);
+            EXPECT_EQ(count("SELECT ID_R FROM T_RETRY_DOC"), id);
+            EXPECT_EQ(doc->state(), DatasetState::Browse);
+        } else {
+            EXPECT_EQ(code, c.code) << "the error itself reaches the caller";
+            EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_DOC"), 0);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_LINE"), 0);
+            EXPECT_EQ(doc->state(), DatasetState::Insert) << "ready to be saved again";
+            EXPECT_EQ(doc->field("NOM_R").asString(), "Nuevo");
+        }
+    }
+}
+
+TEST_F(RetryTest, ANestedTransactionLeavesTheRetryToTheOutermost) {
+    FailingInsert failing("40001", 1213, false);
+
+    // Inside a plain transaction: thrown at once, the outer scope rolls back.
+    try {
+        Transaction outer(*conn);
+        Transaction::retrying(*conn, [this] { save(); });
+        outer.commit();
+        ADD_FAILURE() << "the deadlock was hidden from the outer transaction";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.serverCode(), 1213);
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_DOC"), 0);
+    EXPECT_EQ(doc->state(), DatasetState::Insert);
+
+    // Inside a retried one: the outermost runs the whole of it again.
+    conn->exec("SET @tallora_failed_once = NULL");
+    runs = 0;
+    int outerRuns = 0;
+    const int id = Transaction::retrying(*conn, [&] {
+        ++outerRuns;
+        conn->exec("INSERT INTO T_RETRY_DOC (NOM_R) VALUES ('Antes')");
+        return Transaction::retrying(*conn, [this] { return save(); });
+    });
+    EXPECT_EQ(outerRuns, 2);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_DOC"), 2) << "each written once";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_LINE"), 1);
+    EXPECT_EQ(count("SELECT COD_R FROM T_RETRY_LINE"), id);
+}
+
+} // namespace
