@@ -2,6 +2,12 @@
 
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
+#include "common/MainForm.h"
+#include "data/DataError.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using tallora::data::Dataset;
 using tallora::data::TableOptions;
@@ -10,6 +16,7 @@ TInv_Dat::~TInv_Dat() = default;
 
 void TInv_Dat::openTables(TfrmInc_SIS& splash) {
     splash.Progreso(); // the connection
+    openScaleSettings(splash);
 
     auto& db = SIS_BD();
     struct Opening {
@@ -105,6 +112,31 @@ void TInv_Dat::openTables(TfrmInc_SIS& splash) {
     SPT_DTA3 = std::make_unique<Dataset>(db);
 }
 
+void TInv_Dat::openScaleSettings(TfrmInc_SIS& splash) {
+    // The file ships with the program; without it no scale can be used.
+    const QString path = mainForm().Wdir + QStringLiteral("/Datos/BD/SIS_BD_LPM.mdb");
+    if (!QFileInfo::exists(path))
+        throw tallora::data::DataError(
+            QStringLiteral("No se encuentra el archivo de la balanza: ") + path);
+    SIS_BD_LPM = std::make_unique<tallora::data::LocalSettings>(path);
+    splash.Progreso();
+    for (const char* table :
+         {"PMT_PRT", "PMT_BPS", "PMT_BDD", "PMT_PRD", "PMT_BDP", "PMT_CTF", "DAT_LPM"}) {
+        QSqlQuery q(SIS_BD_LPM->handle());
+        if (!q.exec(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table)))
+            throw tallora::data::DataError(QStringLiteral("El archivo de la balanza no tiene la "
+                                                          "tabla ") +
+                                           QString::fromLatin1(table));
+        // The settings row is the first one.
+        if (QLatin1String(table) == QLatin1String("DAT_LPM") && q.next()) {
+            const QSqlRecord record = q.record();
+            for (int i = 0; i < record.count(); ++i)
+                DAT_LPM.insert(record.fieldName(i).toUpper(), q.value(i));
+        }
+        splash.Progreso();
+    }
+}
+
 void TInv_Dat::closeTables() {
     for (Dataset* ds : {DAT_CMP.get(), ATR_EVS.get(), SPT_DTA3.get()})
         if (ds && ds->isOpen())
@@ -112,4 +144,5 @@ void TInv_Dat::closeTables() {
     for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
         (*it)->close();
     opened_.clear();
+    SIS_BD_LPM.reset();
 }

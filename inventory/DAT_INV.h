@@ -6,6 +6,10 @@
 
 #include "common/DataModule.h"
 #include "data/Dataset.h"
+#include "data/LocalSettings.h"
+
+#include <QHash>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -23,6 +27,10 @@ public:
     // Declared here, opened by the windows that use them.
     DatasetPtr DAT_CMP, ATR_EVS, SPT_DTA3;
 
+    // The scale-settings file and its settings row (DAT_LPM, first row), by column.
+    std::unique_ptr<tallora::data::LocalSettings> SIS_BD_LPM;
+    QHash<QString, QVariant> DAT_LPM;
+
     // The datasets in the order they were opened.
     const std::vector<tallora::data::Dataset*>& openedDatasets() const { return opened_; }
 
@@ -32,5 +40,7 @@ protected:
     void closeTables() override;
 
 private:
+    void openScaleSettings(TfrmInc_SIS& splash);
+
     std::vector<tallora::data::Dataset*> opened_;
 };

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace tallora;
@@ -58,6 +59,11 @@ TEST_F(InventoryTest, StartsWithItsDatasetsInOrder) {
     for (const auto* ds : opened)
         EXPECT_TRUE(ds->isOpen());
     EXPECT_EQ(p.data->ATR_CSA->recordCount(), 4);
+    // The scale settings: a device path and a rate above 16 bits.
+    EXPECT_EQ(p.data->DAT_LPM.value("PRT1_PMT").toString(), "/dev/ttyUSB0");
+    QSqlQuery rates(p.data->SIS_BD_LPM->handle());
+    ASSERT_TRUE(rates.exec("SELECT MAX(DSC_BPS) FROM PMT_BPS") && rates.next());
+    EXPECT_EQ(rates.value(0).toInt(), 115200);
     EXPECT_FALSE(p->Generar1->menuAction()->isEnabled()) << "no session yet";
 }
 
@@ -199,6 +205,21 @@ TEST_F(InventoryTest, MenusFollowRights) {
               "Inicio de Sesion en, Inventario");
 }
 
+TEST_F(InventoryTest, MissingScaleSettingsStopTheStart) {
+    InstallScaleSettings();
+    const QString file =
+        TestInstallation::get().programFolder() + QStringLiteral("/Datos/BD/SIS_BD_LPM.mdb");
+    ASSERT_TRUE(QFile::remove(file));
+    dialogs.expectError("No se encuentra el archivo de la balanza: " + file);
+    {
+        auto p = InventoryProgram::start({"INVENTARIO"});
+        EXPECT_EQ(ProgramEndStatus(), FailedStartStatus);
+    }
+    dialogs.verify();
+    EXPECT_FALSE(QFile::exists(file)) << "nothing made in its place";
+    InstallScaleSettings();
+}
+
 TEST_F(InventoryTest, BookTwoFramesTheTitle) {
     db().exec("UPDATE DAT_PMT SET CON_PMT = 2");
     const QString title = ui::Application::title();
@@ -214,6 +235,7 @@ TEST_F(InventoryTest, LauncherHandOverOpensTheSessionAtOnce) {
     const int luis = AddUser({.login = "LUIS", .rights = {"INAC_EST", "INMT_EST"}});
     const QString token = IssueHandOverToken(db(), OpenLauncherSession(db(), luis), luis);
     qputenv(HandOverVariable, token.toLatin1());
+    InstallScaleSettings();
     auto p = InventoryProgram::start({"INVENTARIO", "1", QString::number(luis)});
     EXPECT_TRUE(p->sessionOpen());
     EXPECT_EQ(p->IDU_Act, luis);
