@@ -78,7 +78,7 @@ TfrmMan_ATR::TfrmMan_ATR(TfrmMen_Inv& main, QWidget* parent)
                           {"UND2_ATR", "Und. de Salida", 100},
                           {"PRU_ATR", "Precio Unitario", 100, data::DisplayFormat::Money},
                           {"PRU2_ATR", "Precio Unitario 2", 100, data::DisplayFormat::Money}});
-    setClientSize(860, 440);
+    setClientSize(940, 440);
     cmdAgregar = addButton(QStringLiteral("&Agregar"), [this] { cmdAgregarClick(); });
     cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
     cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });

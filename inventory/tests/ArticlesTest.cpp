@@ -295,4 +295,27 @@ TEST_F(ArticlesTest, DeleteRefusedWhileAnythingNamesTheArticle) {
     EXPECT_EQ(list->dataset().recordCount(), 0);
 }
 
+// Unchecking "Carga Automatica" clears its quantity and position; the boxes
+// follow the check box, also when the form opens.
+TEST_F(ArticlesTest, AutomaticLoadBoxesFollowTheirCheckBox) {
+    db().exec("INSERT INTO DAT_PSC (ID_PSC, NOM_PSC) VALUES (2, 'Desabollador') ON DUPLICATE KEY "
+              "UPDATE NOM_PSC = NOM_PSC");
+    db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, EST_CAM, CNT_CAM, AJR_CAM) VALUES "
+              "(1, 'S1', 'Pintura de puerta', 1, 2.5, 2)");
+    list->Buscar();
+    TfrmMan_ATR2* editor = list->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->chkCargaAutomatica->isChecked());
+    EXPECT_TRUE(editor->txtCantidadCarga->isEnabled());
+    EXPECT_TRUE(editor->cbxAjustero->isEnabled());
+    editor->chkCargaAutomatica->click();
+    EXPECT_FALSE(editor->txtCantidadCarga->isEnabled());
+    EXPECT_FALSE(editor->cbxAjustero->isEnabled());
+    editor->cmdAceptarClick();
+    flush();
+    EXPECT_EQ(
+        db().scalar("SELECT CONCAT(EST_CAM, '/', CNT_CAM, '/', AJR_CAM) FROM DAT_ATR").toString(),
+        "0/0.0000/0");
+}
+
 } // namespace
