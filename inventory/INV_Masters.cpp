@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 using namespace tallora;
 using Kind = MasterField::Kind;
@@ -86,8 +87,8 @@ const MasterTable Packagings{
     "ID. Envase:",
     {{"NOM_EVS", "Nombre:", 160},
      {"PSO_EVS", "Peso:", 90, Kind::Weight},
-     {"PSO2_EVS", "Peso Contenido:", 100, Kind::Weight},
-     {"PTA_EVS", "Peso Tolerancia:", 100, Kind::Weight},
+     {"PSO2_EVS", "Peso Contenido:", 115, Kind::Weight},
+     {"PTA_EVS", "Peso Tolerancia:", 115, Kind::Weight},
      {"DSC_EVS", "Descripcion:", 250, Kind::Memo}},
     {{"ATR_EVS", "COD_EVS"}},
     "Esta Envase no se puede eliminar, porque\r\ntiene Articulos relacionadas",
@@ -134,7 +135,11 @@ MasterList::MasterList(TfrmMen_Inv& main, const MasterTable& master, data::Datas
     : ListWindow(master.listCaption, dataset, ColumnsOf(master), parent), main_(main),
       master_(master) {
     setObjectName(QStringLiteral("frmMan_") + master.objectSuffix);
-    setClientSize(620, 360);
+    // Wide enough to show every column.
+    int width = 50 + 40;
+    for (const MasterField& f : master.fields)
+        width += f.gridWidth;
+    setClientSize(std::max(620, width), 360);
     cmdAgregar = addButton(QStringLiteral("&Agregar"), [this] { cmdAgregarClick(); });
     cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
     cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });

@@ -4,6 +4,7 @@
 
 #include "common/Program.h"
 #include "data/Command.h"
+#include "inventory/INV_BATR.h"
 #include "inventory/INV_MATR.h"
 #include "inventory/INV_MATR2.h"
 #include "inventory/INV_MCATR2.h"
@@ -293,6 +294,40 @@ TEST_F(ArticlesTest, DeleteRefusedWhileAnythingNamesTheArticle) {
               0)
         << "the twin and its lines go too";
     EXPECT_EQ(list->dataset().recordCount(), 0);
+}
+
+// The search finds by code or name text taken literally, and moves the list
+// and the data module's articles to the one chosen, but not while an article
+// is being edited.
+TEST_F(ArticlesTest, SearchSelectsTheChosenArticle) {
+    db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR) VALUES (1, 'A1', 'Aceite 50%'), (2, "
+              "'A2', 'Aceite 500'), (3, 'F1', 'Filtro')");
+    p.data->DAT_ATR->requery();
+    list->Buscar();
+    list->BuscarClick();
+    auto* search = newest<TfrmBus_ATR>();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->windowTitle(), "Buscar - Producto");
+    search->txtNombre->setText("50%");
+    search->cmdBuscarClick();
+    ASSERT_EQ(search->results().recordCount(), 1);
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(list->dataset().field("ID_ATR").asInt(), 1);
+    EXPECT_EQ(p.data->DAT_ATR->field("ID_ATR").asInt(), 1);
+
+    search->txtNombre->clear();
+    search->txtCodigo->setText("F");
+    search->cmdBuscarClick();
+    ASSERT_EQ(search->results().recordCount(), 1);
+    TfrmMan_ATR2* editor = list->cmdAgregarClick();
+    ASSERT_NE(editor, nullptr);
+    search->cmdSeleccionarClick();
+    EXPECT_TRUE(p.data->DAT_ATR->isEditing()) << "the new article is left alone";
+    editor->close();
+    flush();
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(list->dataset().field("ID_ATR").asInt(), 3);
+    EXPECT_EQ(p.data->DAT_ATR->field("ID_ATR").asInt(), 3);
 }
 
 // Unchecking "Carga Automatica" clears its quantity and position; the boxes
