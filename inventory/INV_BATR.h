@@ -1,0 +1,31 @@
+#pragma once
+// TfrmBus_ATR: "Buscar - Producto": articles by id, or by code or name
+// containing the text; "&Seleccionar" moves the list and the data module's
+// articles to the chosen one (not while an article is being edited).
+
+#include "common/MaintenanceWindows.h"
+#include "data/Dataset.h"
+
+class TfrmMen_Inv;
+class TfrmMan_ATR;
+
+class TfrmBus_ATR : public SearchWindow {
+    Q_OBJECT
+public:
+    TfrmBus_ATR(TfrmMen_Inv& main, TfrmMan_ATR* list, QWidget* parent = nullptr);
+
+    QLineEdit* txtCodigo;
+    QLineEdit* txtNombre;
+    tallora::ui::Grid* grdResultados;
+    QPushButton* cmdSeleccionar;
+
+    void cmdBuscarClick() override;
+    void cmdSeleccionarClick();
+
+    tallora::data::Dataset& results() { return results_; }
+
+private:
+    TfrmMen_Inv& main_;
+    QPointer<TfrmMan_ATR> list_;
+    tallora::data::Dataset results_;
+};

@@ -1,0 +1,207 @@
+#include "inventory/INV_MEN.h"
+
+#include "data/Command.h"
+#include "inventory/DAT_INV.h"
+#include "inventory/INV_MATR.h"
+#include "inventory/INV_Masters.h"
+#include "inventory/INV_PADP.h"
+#include "report/ReportEngine.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QSqlRecord>
+
+using namespace tallora;
+using A = InventoryAction;
+
+TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inventario")) {
+    setObjectName(QStringLiteral("frmMen_Inv"));
+    menuBar()->setObjectName(QStringLiteral("menInventario"));
+    tmrInventario2.setInterval(10000);
+
+    Generar1 = menuBar()->addMenu(QStringLiteral("&Generar"));
+    Entradas1 = item(Generar1, A::GenerarEntradas, QStringLiteral("&Entradas"), Qt::Key_F9);
+    EntradasVerificacion1 =
+        item(Generar1, A::EntradasVerificacion, QStringLiteral("Entradas &Verificacion"));
+    EntradasEspeciales1 = item(Generar1, A::GenerarEntradasEspeciales,
+                               QStringLiteral("E&ntradas Especiales"), Qt::Key_F10);
+    Salidas1 = item(Generar1, A::GenerarSalidas, QStringLiteral("&Salidas"), Qt::Key_F11);
+    SalidasPinturas1 =
+        item(Generar1, A::GenerarSalidasPinturas, QStringLiteral("&Salidas Pinturas"));
+    SalidasEspeciales1 = item(Generar1, A::GenerarSalidasEspeciales,
+                              QStringLiteral("Sa&lidas Especiales"), Qt::Key_F12);
+    Retornos1 = item(Generar1, A::Retornos, QStringLiteral("&Retornos"));
+
+    Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
+    Parametros1 = item(Mantenimiento1, A::Parametros, QStringLiteral("&Parametros"));
+    CatalogodeProductos1 =
+        item(Mantenimiento1, A::CatalogoProductos, QStringLiteral("&Catalogo de Productos"));
+    Almacenes1 = item(Mantenimiento1, A::Almacenes, QStringLiteral("&Almacenes"));
+    Familias1 = item(Mantenimiento1, A::Familias, QStringLiteral("&Familias"));
+    Envases1 = item(Mantenimiento1, A::Envases, QStringLiteral("&Envases"));
+    Unidades1 = item(Mantenimiento1, A::Unidades, QStringLiteral("&Unidades"));
+    Formulas1 = item(Mantenimiento1, A::Formulas, QStringLiteral("&Formulas"));
+    Entradas2 = item(Mantenimiento1, A::MantenimientoEntradas, QStringLiteral("&Entradas"));
+    EntradasEspeciales2 = item(Mantenimiento1, A::MantenimientoEntradasEspeciales,
+                               QStringLiteral("E&ntradas Especiales"));
+    Salidas2 = item(Mantenimiento1, A::MantenimientoSalidas, QStringLiteral("&Salidas"));
+    SalidasPinturas2 =
+        item(Mantenimiento1, A::MantenimientoSalidasPinturas, QStringLiteral("&Salidas Pinturas"));
+    SalidasEspeciales2 = item(Mantenimiento1, A::MantenimientoSalidasEspeciales,
+                              QStringLiteral("Sa&lidas Especiales"));
+
+    Procesos1 = menuBar()->addMenu(QStringLiteral("&Procesos"));
+    ActualizaciondePrecios1 =
+        item(Procesos1, A::ActualizacionPrecios, QStringLiteral("&Actualizacion de Precios"));
+
+    Consultas1 = menuBar()->addMenu(QStringLiteral("&Consultas"));
+    CatalogodeProductos2 =
+        item(Consultas1, A::ConsultaCatalogo, QStringLiteral("Catalogo de &Productos"));
+    Existencia1 = item(Consultas1, A::Existencia, QStringLiteral("&Existencia"));
+    Entradas3 = item(Consultas1, A::ConsultaEntradas, QStringLiteral("&Entradas"));
+    Salidas3 = item(Consultas1, A::ConsultaSalidas, QStringLiteral("&Salidas"));
+    SalidasporAjustero1 =
+        item(Consultas1, A::SalidasPorAjustero, QStringLiteral("&Salidas por Ajustero"));
+    SalidasEspeciales3 =
+        item(Consultas1, A::ConsultaSalidasEspeciales, QStringLiteral("&Salidas Especiales"));
+    SalidasEspecialesSoloDetalle1 = item(Consultas1, A::ConsultaSalidasEspecialesDetalle,
+                                         QStringLiteral("&Salidas Especiales (Solo Detalle)"));
+    CostosdeInventario1 =
+        item(Consultas1, A::CostosInventario, QStringLiteral("&Costos de Inventario"));
+    CostosdeVenta1 = item(Consultas1, A::CostosVenta, QStringLiteral("&Costos de Venta"));
+    VentasporPeriodo1 =
+        item(Consultas1, A::VentasPorPeriodo, QStringLiteral("&Ventas por Periodo"));
+    ReposiciondeInventario1 =
+        item(Consultas1, A::ReposicionInventario, QStringLiteral("&Reposicion de Inventario"));
+    CostosdeInventario1->setVisible(false);
+    CostosdeVenta1->setVisible(false);
+    VentasporPeriodo1->setVisible(false);
+
+    Reportes1 = menuBar()->addMenu(QStringLiteral("&Reportes"));
+    CatalogodeProductosLista1 =
+        item(Reportes1, A::CatalogoLista, QStringLiteral("&Catalogo de Productos (Lista)"));
+
+    connect(CatalogodeProductos1, &QAction::triggered, this,
+            &TfrmMen_Inv::CatalogodeProductos1Click);
+    connect(ActualizaciondePrecios1, &QAction::triggered, this,
+            &TfrmMen_Inv::ActualizaciondePrecios1Click);
+    connect(Unidades1, &QAction::triggered, this, &TfrmMen_Inv::Unidades1Click);
+    connect(Almacenes1, &QAction::triggered, this, &TfrmMen_Inv::Almacenes1Click);
+    connect(Familias1, &QAction::triggered, this, &TfrmMen_Inv::Familias1Click);
+    connect(Envases1, &QAction::triggered, this, &TfrmMen_Inv::Envases1Click);
+    connect(CatalogodeProductosLista1, &QAction::triggered, this,
+            &TfrmMen_Inv::CatalogodeProductosLista1Click);
+
+    FormCreate();
+}
+
+QAction* TfrmMen_Inv::item(QMenu* menu, InventoryAction action, const QString& caption,
+                           const QKeySequence& shortcut) {
+    QAction* a = menu->addAction(caption);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    items_.insert(action, a);
+    return a;
+}
+
+TInv_Dat& TfrmMen_Inv::data() const {
+    return static_cast<TInv_Dat&>(*dataModule());
+}
+
+void TfrmMen_Inv::applyRights(const UserRights& user) {
+    Generar1->menuAction()->setEnabled(user.right(QStringLiteral("INGR_EST")));
+    Mantenimiento1->menuAction()->setEnabled(user.right(QStringLiteral("INMT_EST")));
+    Procesos1->menuAction()->setEnabled(user.right(QStringLiteral("INPR_EST")));
+    Consultas1->menuAction()->setEnabled(user.right(QStringLiteral("INCN_EST")));
+    Reportes1->menuAction()->setEnabled(user.right(QStringLiteral("INRT_EST")));
+    for (auto it = items_.cbegin(); it != items_.cend(); ++it)
+        it.value()->setEnabled(MayDo(user, it.key()));
+    // Neither query has a window of its own.
+    CostosdeVenta1->setEnabled(false);
+    VentasporPeriodo1->setEnabled(false);
+}
+
+bool TfrmMen_Inv::mayDo(InventoryAction action) const {
+    if (!sessionOpen())
+        return false;
+    data::Command row(connection(), QStringLiteral("SELECT * FROM DAT_USR WHERE ID_USR = ?"));
+    row.bind(IDU_Act).exec();
+    QHash<QString, QVariant> columns;
+    if (row.next()) {
+        const QSqlRecord record = row.query().record();
+        for (int i = 0; i < record.count(); ++i)
+            columns.insert(record.fieldName(i).toUpper(), row.value(i));
+    }
+    return MayDo(UserRights(std::move(columns)), action);
+}
+
+std::unique_ptr<report::ReportEngine>
+TfrmMen_Inv::report(const QString& project,
+                    const QList<QPair<QString, data::Dataset*>>& datasets) const {
+    auto engine = std::make_unique<report::ReportEngine>(Wdir);
+    engine->open(project);
+    for (const auto& [name, dataset] : datasets)
+        engine->bind(QStringLiteral("d_rpt_") + name, *dataset);
+    return engine;
+}
+
+std::unique_ptr<report::ReportEngine> TfrmMen_Inv::articleListReport() const {
+    return report(QStringLiteral("rptLATR"), {{QStringLiteral("DAT_ATR"), data().DAT_ATR.get()}});
+}
+
+void TfrmMen_Inv::CatalogodeProductosLista1Click() {
+    if (!mayDo(A::CatalogoLista))
+        return;
+    articleListReport()->preview(this);
+}
+
+MasterList* TfrmMen_Inv::openMaster(const MasterTable& master, data::Dataset& dataset,
+                                    InventoryAction action) {
+    QPointer<MasterList>& list = masters_[&master];
+    if (list)
+        return list;
+    if (!mayDo(action))
+        return nullptr;
+    list = new MasterList(*this, master, dataset);
+    list->setOpenedBy(itemOf(action));
+    showChild(list);
+    return list;
+}
+
+MasterList* TfrmMen_Inv::Unidades1Click() {
+    return openMaster(Units, *data().DAT_UND, A::Unidades);
+}
+
+MasterList* TfrmMen_Inv::Almacenes1Click() {
+    return openMaster(Warehouses, *data().DAT_ALM, A::Almacenes);
+}
+
+MasterList* TfrmMen_Inv::Familias1Click() {
+    return openMaster(Families, *data().DAT_FAM, A::Familias);
+}
+
+MasterList* TfrmMen_Inv::Envases1Click() {
+    return openMaster(Packagings, *data().DAT_EVS, A::Envases);
+}
+
+TfrmMan_ATR* TfrmMen_Inv::CatalogodeProductos1Click() {
+    if (articles_)
+        return articles_;
+    if (!mayDo(A::CatalogoProductos))
+        return nullptr;
+    articles_ = new TfrmMan_ATR(*this);
+    articles_->setOpenedBy(CatalogodeProductos1);
+    showChild(articles_);
+    return articles_;
+}
+
+TfrmPrc_ADP* TfrmMen_Inv::ActualizaciondePrecios1Click() {
+    if (prices_)
+        return prices_;
+    if (!mayDo(A::ActualizacionPrecios))
+        return nullptr;
+    prices_ = new TfrmPrc_ADP(*this);
+    prices_->setOpenedBy(ActualizaciondePrecios1);
+    showChild(prices_);
+    return prices_;
+}

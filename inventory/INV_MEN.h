@@ -1,0 +1,97 @@
+#pragma once
+// TfrmMen_Inv: the inventory program's main window ("Inventario"): its menu
+// tree, the rights that govern each item (InventoryRights.h), the windows each
+// item opens, and the report helper the inventory windows print through.
+
+#include "common/MainForm.h"
+#include "inventory/InventoryRights.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <memory>
+
+class TInv_Dat;
+class MasterList;
+class TfrmMan_ATR;
+class TfrmPrc_ADP;
+struct MasterTable;
+class QMenu;
+class QAction;
+namespace tallora::data {
+class Dataset;
+}
+namespace tallora::report {
+class ReportEngine;
+}
+namespace tallora::ui {
+class ChildWindow;
+}
+
+class TfrmMen_Inv : public TfrmMen {
+    Q_OBJECT
+public:
+    TfrmMen_Inv();
+
+    TInv_Dat& data() const;
+
+    // 1 while the paint-exit list is open.
+    int MOD_SPT = 0;
+    // The change-flag poll: inventory polls nothing, so it is never started.
+    QTimer tmrInventario2;
+
+    QMenu *Generar1, *Mantenimiento1, *Procesos1, *Consultas1, *Reportes1;
+    // "&Generar"
+    QAction *Entradas1, *EntradasVerificacion1, *EntradasEspeciales1, *Salidas1, *SalidasPinturas1,
+        *SalidasEspeciales1, *Retornos1;
+    // "&Mantenimiento"
+    QAction *Parametros1, *CatalogodeProductos1, *Almacenes1, *Familias1, *Envases1, *Unidades1,
+        *Formulas1, *Entradas2, *EntradasEspeciales2, *Salidas2, *SalidasPinturas2,
+        *SalidasEspeciales2;
+    // "&Procesos"
+    QAction* ActualizaciondePrecios1;
+    // "&Consultas"
+    QAction *CatalogodeProductos2, *Existencia1, *Entradas3, *Salidas3, *SalidasporAjustero1,
+        *SalidasEspeciales3, *SalidasEspecialesSoloDetalle1, *CostosdeInventario1, *CostosdeVenta1,
+        *VentasporPeriodo1, *ReposiciondeInventario1;
+    // "&Reportes"
+    QAction* CatalogodeProductosLista1;
+
+    // The menu item of each action, for the rights.
+    QAction* itemOf(InventoryAction action) const { return items_.value(action); }
+    // Whether the session's user may run `action`, read again from DAT_USR.
+    bool mayDo(InventoryAction action) const;
+
+    void CatalogodeProductosLista1Click();
+    // The article list, opened once; null when the user may not.
+    TfrmMan_ATR* CatalogodeProductos1Click();
+    // The price update, opened once with its boxes at "0.00".
+    TfrmPrc_ADP* ActualizaciondePrecios1Click();
+    // The master lists, each opened once; null when the user may not.
+    MasterList* Unidades1Click();
+    MasterList* Almacenes1Click();
+    MasterList* Familias1Click();
+    MasterList* Envases1Click();
+
+    // A report project bound to the given datasets, each as the data
+    // connection "d_rpt_<name>".
+    std::unique_ptr<tallora::report::ReportEngine>
+    report(const QString& project,
+           const QList<QPair<QString, tallora::data::Dataset*>>& datasets) const;
+    // rptLATR on the articles.
+    std::unique_ptr<tallora::report::ReportEngine> articleListReport() const;
+
+protected:
+    void applyRights(const UserRights& user) override;
+
+private:
+    QAction* item(QMenu* menu, InventoryAction action, const QString& caption,
+                  const QKeySequence& shortcut = {});
+    MasterList* openMaster(const MasterTable& master, tallora::data::Dataset& dataset,
+                           InventoryAction action);
+
+    QHash<InventoryAction, QAction*> items_;
+    QHash<const MasterTable*, QPointer<MasterList>> masters_;
+    QPointer<TfrmMan_ATR> articles_;
+    QPointer<TfrmPrc_ADP> prices_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// TfrmMan_ENATR2: one packaging of an article ("Envases"): the packaging, the
+// weight of one full packaging of this article and its tolerance, on the
+// current ATR_EVS row the article form put in insert or edit state. Choosing
+// a packaging proposes its full weight and tolerance.
+
+#include "common/MaintenanceWindows.h"
+
+class TfrmMen_Inv;
+
+class TfrmMan_ENATR2 : public EditWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMan_ENATR2(TfrmMen_Inv& main, QWidget* parent = nullptr);
+
+    tallora::ui::LookupCombo* cbxEnvase;
+    tallora::ui::LineEdit* txtPeso;
+    tallora::ui::LineEdit* txtTolerancia;
+
+    void cbxEnvaseClick();
+    void cmdAceptarClick() override;
+
+private:
+    TfrmMen_Inv& main_;
+};

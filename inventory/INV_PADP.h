@@ -1,0 +1,29 @@
+#pragma once
+// TfrmPrc_ADP: "Proceso - Actualizacion de Precios": new prices for the
+// replacement row (CPP1..CPP3) and the repair row (RPP1..RPP3), each non-zero
+// one written into every article of kind 1 of the parts family that the
+// inventory parameter row names, in the database and, through that family's
+// twin, in the mirror database, in one transaction.
+
+#include "ui/ChildWindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+class TfrmMen_Inv;
+
+class TfrmPrc_ADP : public tallora::ui::ChildWindow {
+    Q_OBJECT
+public:
+    explicit TfrmPrc_ADP(TfrmMen_Inv& main, QWidget* parent = nullptr);
+
+    QLineEdit *CPP1, *CPP2, *CPP3, *RPP1, *RPP2, *RPP3;
+    QPushButton* cmdActualizar;
+    QPushButton* cmdCancelar;
+
+    void cmdActualizarClick();
+    void cmdCancelarClick() { close(); }
+
+private:
+    TfrmMen_Inv& main_;
+};

@@ -1,0 +1,7 @@
+#include "common/Program.h"
+#include "inventory/DAT_INV.h"
+#include "inventory/INV_MEN.h"
+
+int main(int argc, char** argv) {
+    return RunProgram<TfrmMen_Inv, TInv_Dat>(argc, argv, QStringLiteral("Inventario"));
+}
