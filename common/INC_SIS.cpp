@@ -34,10 +34,10 @@ void TfrmInc_SIS::setMaximum(int maximum) {
 
 void TfrmInc_SIS::Progreso() {
     // Nothing is drawn while the start-up holds the event loop unless it is
-    // drawn here, and drawing each of the eleven moves (the gauge repaints
-    // itself as it moves) took as long as opening the tables. The step's
-    // position and text are worked out first, then set, then the splash is
-    // drawn once, and no more often than a screen would show it.
+    // drawn here, and drawing each of a step's eleven moves took as long as
+    // opening the tables. The step's position and text are worked out, then
+    // set (the gauge kept from repainting itself), and the splash is drawn
+    // once, no more often than a screen would show it.
     int position = ggeProgreso->value();
     QString text = lblProgreso->text();
     for (int i = 0; i < 11; ++i) {
@@ -50,10 +50,10 @@ void TfrmInc_SIS::Progreso() {
         if (position % 5 == 0)
             text = QStringLiteral("Cargando Sistema...");
     }
-    setUpdatesEnabled(false);
+    ggeProgreso->setUpdatesEnabled(false);
     ggeProgreso->setValue(position);
+    ggeProgreso->setUpdatesEnabled(true);
     lblProgreso->setText(text);
-    setUpdatesEnabled(true);
     if (!lastPaint_.isValid() || lastPaint_.elapsed() >= RepaintIntervalMs) {
         repaint();
         lastPaint_.start();
