@@ -140,6 +140,8 @@ public:
     ~Dataset() override;
 
     // --- opening -------------------------------------------------------
+    // Opening reads the first page and makes its first row current; a query
+    // takes its fields from that page (so one without rows knows them too).
     void openTable(const QString& table, const TableOptions& options = {});
     void openQuery(const QString& sql, const QueryOptions& options = {});
     void close();
