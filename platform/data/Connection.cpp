@@ -241,24 +241,33 @@ QString Connection::qualified(const QString& database, const QString& table) {
 
 namespace {
 
-// The columns of information_schema.COLUMNS that describe one column, and
-// their reading, for the one table and the whole database alike.
+// The columns of information_schema.COLUMNS that describe one column, read
+// for the one table and the whole database alike.
 constexpr const char* ColumnSelect =
     "COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, "
     "COLUMN_DEFAULT, EXTRA, COLUMN_KEY, IS_GENERATED";
 
-ColumnInfo readColumn(const Command& q, int first) {
+using ColumnRow = std::array<QVariant, 9>;
+
+ColumnRow readColumnRow(const Command& q, int first) {
+    ColumnRow row;
+    for (int i = 0; i < int(row.size()); ++i)
+        row[size_t(i)] = q.value(first + i);
+    return row;
+}
+
+ColumnInfo columnFrom(const ColumnRow& row) {
     ColumnInfo c;
-    c.name = q.value(first).toString();
-    c.type = typeOf(q.value(first + 1).toString(), q.value(first + 2).toString());
-    c.length = c.type == FieldType::Text ? q.value(first + 3).toInt() : 0;
-    c.nullable = q.value(first + 4).toString() == QLatin1String("YES");
-    const QString extra = q.value(first + 6).toString().toLower();
+    c.name = row[0].toString();
+    c.type = typeOf(row[1].toString(), row[2].toString());
+    c.length = c.type == FieldType::Text ? row[3].toInt() : 0;
+    c.nullable = row[4].toString() == QLatin1String("YES");
+    const QString extra = row[6].toString().toLower();
     c.autoIncrement = extra.contains(QLatin1String("auto_increment"));
-    c.primaryKey = q.value(first + 7).toString() == QLatin1String("PRI");
-    c.generated = q.value(first + 8).toString() == QLatin1String("ALWAYS") ||
-                  extra.contains(QLatin1String("generated"));
-    c.defaultValue = parseDefault(q.value(first + 5), c.type);
+    c.primaryKey = row[7].toString() == QLatin1String("PRI");
+    c.generated =
+        row[8].toString() == QLatin1String("ALWAYS") || extra.contains(QLatin1String("generated"));
+    c.defaultValue = parseDefault(row[5], c.type);
     return c;
 }
 
@@ -289,7 +298,8 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
     info->name = name;
     auto read = columnsRead_.find(key);
     if (read != columnsRead_.end()) {
-        info->columns = std::move(read->second);
+        for (const ColumnRow& row : read->second)
+            info->columns.push_back(columnFrom(row));
         columnsRead_.erase(read);
     } else {
         Command q(*this,
@@ -298,7 +308,7 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
                       .arg(QLatin1String(ColumnSelect)));
         q.bind(db.toLower()).bind(name.toLower()).exec();
         while (q.next())
-            info->columns.push_back(readColumn(q, 0));
+            info->columns.push_back(columnFrom(readColumnRow(q, 0)));
     }
     if (info->columns.empty())
         throw DataError(QStringLiteral("La tabla %1.%2 no existe").arg(db, table),
@@ -309,21 +319,30 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
     return *tables_.emplace(key, std::move(info)).first->second;
 }
 
+// The rows are kept as read: a program uses a part of the database's tables,
+// and only those are made into metadata.
 void Connection::readAllColumns(const QString& database) {
     Command q(*this, QStringLiteral("SELECT TABLE_NAME, %1 FROM information_schema.COLUMNS "
                                     "WHERE TABLE_SCHEMA = ? ORDER BY TABLE_NAME, ORDINAL_POSITION")
                          .arg(QLatin1String(ColumnSelect)));
     q.bind(database.toLower()).exec();
-    std::map<QString, std::vector<ColumnInfo>> read;
+    std::map<QString, std::vector<ColumnRow>> read;
+    QString table;
+    std::vector<ColumnRow>* columns = nullptr;
     while (q.next()) {
-        const QString table = q.value(0).toString();
-        if (!isIdentifier(table))
-            continue; // not one of ours: never named in our SQL
-        read[tableKey(database, table)].push_back(readColumn(q, 1));
+        const QString name = q.value(0).toString();
+        if (name != table || !columns) {
+            table = name;
+            // A name that is not an identifier is not one of ours: never named in our SQL.
+            columns = isIdentifier(name) ? &read[tableKey(database, name)] : nullptr;
+            if (!columns)
+                continue;
+        }
+        columns->push_back(readColumnRow(q, 1));
     }
-    for (auto& [key, columns] : read)
+    for (auto& [key, rows] : read)
         if (tables_.count(key) == 0)
-            columnsRead_[key] = std::move(columns);
+            columnsRead_[key] = std::move(rows);
 }
 
 void Connection::forgetTableInfo() {

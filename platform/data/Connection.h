@@ -38,6 +38,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <list>
 #include <map>
@@ -169,8 +170,10 @@ private:
     std::vector<std::function<void()>> reconnectCallbacks_;
     std::vector<RollbackRestore> rollbackRestores_;
     std::map<QString, std::unique_ptr<TableInfo>> tables_; // "db.table", lower case
-    // Columns read with their whole database, not yet asked for; the databases read so.
-    std::map<QString, std::vector<ColumnInfo>> columnsRead_;
+    // Columns read with their whole database (information_schema.COLUMNS rows),
+    // of tables not yet asked for; and the databases read so.
+    using ColumnRow = std::array<QVariant, 9>;
+    std::map<QString, std::vector<ColumnRow>> columnsRead_;
     std::set<QString> databasesRead_;
     // Idle prepared statements, most recently used last; a bounded number.
     std::list<std::pair<QString, QSqlQuery>> idle_;
