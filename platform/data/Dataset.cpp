@@ -473,9 +473,10 @@ bool Dataset::loadPage(int page) const {
         seek = !condition.isEmpty();
         // The last page of a counted set is read backwards from the end, not
         // after an offset the server would have to walk.
-        const QString reversed = seek ? QString() : reversedOrderClause();
-        fromTheEnd = !seek && countKnown_ && page > 0 && !reversed.isEmpty() &&
-                     page == (knownRows_ - 1) / rowsPerPage_;
+        const bool lastPage =
+            !seek && countKnown_ && page > 0 && page == (knownRows_ - 1) / rowsPerPage_;
+        const QString reversed = lastPage ? reversedOrderClause() : QString();
+        fromTheEnd = lastPage && !reversed.isEmpty();
         if (fromTheEnd)
             limit = knownRows_ - page * rowsPerPage_;
         sql =
