@@ -12,10 +12,47 @@
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTabWidget>
+#include <chrono>
+#include <cstdio>
 
 using namespace tallora;
+
+namespace {
+
+// TALLORA_STARTUP_PROBE=1 (bench/StartupBench.cpp): at the login form's first
+// paint the program prints the steady clock and ends; otherwise nothing changes.
+class FirstPaintProbe : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("tallora-first-paint %lld\n",
+                        static_cast<long long>(
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen_ = false;
+};
+
+void probeFirstPaint(QWidget* form) {
+    if (qEnvironmentVariable("TALLORA_STARTUP_PROBE") == QLatin1String("1"))
+        form->installEventFilter(new FirstPaintProbe(form));
+}
+
+} // namespace
 
 TDataModule::TDataModule(TfrmMen& main, TfrmInc_SIS& splash, QStringList arguments)
     : main_(main), splash_(&splash), arguments_(std::move(arguments)),
@@ -93,6 +130,7 @@ void TDataModule::startUp() {
     splash_ = nullptr;
 
     TfrmInc_SEG* login = main_.createLoginForm();
+    probeFirstPaint(login);
     if (loginOnMasterKeyPage())
         login->pctDatosdeUsuarios->setCurrentIndex(1);
 

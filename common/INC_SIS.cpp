@@ -33,17 +33,30 @@ void TfrmInc_SIS::setMaximum(int maximum) {
 }
 
 void TfrmInc_SIS::Progreso() {
+    // Nothing is drawn while the start-up holds the event loop unless it is
+    // drawn here, and drawing each of a step's eleven moves took as long as
+    // opening the tables. The step's position and text are worked out, then
+    // set (the gauge kept from repainting itself), and the splash is drawn
+    // once, no more often than a screen would show it.
+    int position = ggeProgreso->value();
+    QString text = lblProgreso->text();
     for (int i = 0; i < 11; ++i) {
-        const int position = std::min(ggeProgreso->value() + 1, ggeProgreso->maximum());
-        ggeProgreso->setValue(position);
+        position = std::min(position + 1, ggeProgreso->maximum());
         // Later matches overwrite earlier ones; no match keeps the text.
         if (position % 2 == 0)
-            lblProgreso->setText(QStringLiteral("Cargando Sistema."));
+            text = QStringLiteral("Cargando Sistema.");
         if (position % 3 == 0)
-            lblProgreso->setText(QStringLiteral("Cargando Sistema.."));
+            text = QStringLiteral("Cargando Sistema..");
         if (position % 5 == 0)
-            lblProgreso->setText(QStringLiteral("Cargando Sistema..."));
-        lblProgreso->repaint();
+            text = QStringLiteral("Cargando Sistema...");
+    }
+    ggeProgreso->setUpdatesEnabled(false);
+    ggeProgreso->setValue(position);
+    ggeProgreso->setUpdatesEnabled(true);
+    lblProgreso->setText(text);
+    if (!lastPaint_.isValid() || lastPaint_.elapsed() >= RepaintIntervalMs) {
+        repaint();
+        lastPaint_.start();
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // TfrmInc_SIS: the loading splash that the data module steps while it opens
-// its tables. The start-up blocks the event loop, so Progreso repaints at once.
+// its tables. The start-up blocks the event loop, so Progreso draws the splash
+// itself: once per step at most, and not again within RepaintIntervalMs.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -19,6 +21,11 @@ public:
     void Progreso();
     void setMaximum(int maximum);
 
+    static constexpr int RepaintIntervalMs = 20;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QElapsedTimer lastPaint_; // invalid until the first step is drawn
 };

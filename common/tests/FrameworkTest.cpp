@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -495,6 +496,41 @@ TEST(Splash, ProgresoLabelRule) {
     fresh.setMaximum(9);
     fresh.Progreso();
     EXPECT_EQ(fresh.lblProgreso->text(), "Cargando Sistema..") << "9: a multiple of 3 after 8 even";
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The start-up holds the event loop, so Progreso draws the splash itself: the
+// first step at once, then no more than once a step and not again within
+// RepaintIntervalMs (it once drew the label on each of a step's eleven moves).
+TEST(Splash, ProgresoDrawsAtMostOncePerStep) {
+    TfrmInc_SIS splash;
+    splash.setMaximum(380);
+    PaintCounter label(splash.lblProgreso), gauge(splash.ggeProgreso);
+    for (int i = 0; i < 10; ++i)
+        splash.Progreso();
+    EXPECT_GE(label.paints, 1) << "the first step is drawn";
+    EXPECT_LE(label.paints, 10);
+    EXPECT_GE(gauge.paints, 1);
+    EXPECT_LE(gauge.paints, 10);
+    EXPECT_EQ(splash.ggeProgreso->value(), 110);
+    const int labelBefore = label.paints, gaugeBefore = gauge.paints;
+    QThread::msleep(TfrmInc_SIS::RepaintIntervalMs + 5);
+    splash.Progreso();
+    EXPECT_EQ(label.paints, labelBefore + 1) << "a step after a pause is drawn at once";
+    EXPECT_EQ(gauge.paints, gaugeBefore + 1);
 }
 
 TEST(ScramblePassword, KeepsTheOldEncodingExactly) {

@@ -247,47 +247,116 @@ QString Connection::qualified(const QString& database, const QString& table) {
     return quoted(checkedDatabaseName(database)) + QLatin1Char('.') + quoted(table);
 }
 
+namespace {
+
+// The columns of information_schema.COLUMNS that describe one column, read
+// for the one table and the whole database alike.
+constexpr const char* ColumnSelect =
+    "COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, "
+    "COLUMN_DEFAULT, EXTRA, COLUMN_KEY, IS_GENERATED";
+
+using ColumnRow = std::array<QVariant, 9>;
+
+ColumnRow readColumnRow(const Command& q, int first) {
+    ColumnRow row;
+    for (int i = 0; i < int(row.size()); ++i)
+        row[size_t(i)] = q.value(first + i);
+    return row;
+}
+
+ColumnInfo columnFrom(const ColumnRow& row) {
+    ColumnInfo c;
+    c.name = row[0].toString();
+    c.type = typeOf(row[1].toString(), row[2].toString());
+    c.length = c.type == FieldType::Text ? row[3].toInt() : 0;
+    c.nullable = row[4].toString() == QLatin1String("YES");
+    const QString extra = row[6].toString().toLower();
+    c.autoIncrement = extra.contains(QLatin1String("auto_increment"));
+    c.primaryKey = row[7].toString() == QLatin1String("PRI");
+    c.generated =
+        row[8].toString() == QLatin1String("ALWAYS") || extra.contains(QLatin1String("generated"));
+    c.defaultValue = parseDefault(row[5], c.type);
+    return c;
+}
+
+QString tableKey(const QString& database, const QString& table) {
+    return database.toLower() + QLatin1Char('.') + table.toLower();
+}
+
+} // namespace
+
+// A program opens dozens of tables as it starts: the first table asked for in
+// a database reads the columns of all its tables in one statement, and each
+// table's metadata is made from them when it is first asked for. A table made
+// after that reading (or one that does not exist) is read on its own.
 const TableInfo& Connection::tableInfo(const QString& table, const QString& database) {
     const QString db = database.isEmpty() ? database_ : checkedDatabaseName(database);
-    const QString key = db.toLower() + QLatin1Char('.') + table.toLower();
+    const QString name = checkedIdentifier(table, QStringLiteral("tabla"));
+    const QString key = tableKey(db, name);
     auto it = tables_.find(key);
     if (it != tables_.end())
         return *it->second;
 
+    if (databasesRead_.count(db.toLower()) == 0) {
+        readAllColumns(db);
+        databasesRead_.insert(db.toLower());
+    }
     auto info = std::make_unique<TableInfo>();
     info->database = db;
-    info->name = checkedIdentifier(table, QStringLiteral("tabla"));
-    Command q(
-        *this,
-        QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH, "
-                       "IS_NULLABLE, COLUMN_DEFAULT, EXTRA, COLUMN_KEY, IS_GENERATED "
-                       "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? "
-                       "ORDER BY ORDINAL_POSITION"));
-    q.bind(db.toLower()).bind(table.toLower()).exec();
-    while (q.next()) {
-        ColumnInfo c;
-        c.name = q.value(0).toString();
-        c.type = typeOf(q.value(1).toString(), q.value(2).toString());
-        c.length = c.type == FieldType::Text ? q.value(3).toInt() : 0;
-        c.nullable = q.value(4).toString() == QLatin1String("YES");
-        const QString extra = q.value(6).toString().toLower();
-        c.autoIncrement = extra.contains(QLatin1String("auto_increment"));
-        c.primaryKey = q.value(7).toString() == QLatin1String("PRI");
-        c.generated = q.value(8).toString() == QLatin1String("ALWAYS") ||
-                      extra.contains(QLatin1String("generated"));
-        c.defaultValue = parseDefault(q.value(5), c.type);
-        if (c.primaryKey)
-            info->primaryKey << c.name;
-        info->columns.push_back(std::move(c));
+    info->name = name;
+    auto read = columnsRead_.find(key);
+    if (read != columnsRead_.end()) {
+        for (const ColumnRow& row : read->second)
+            info->columns.push_back(columnFrom(row));
+        columnsRead_.erase(read);
+    } else {
+        Command q(*this,
+                  QStringLiteral("SELECT %1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                 "? AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION")
+                      .arg(QLatin1String(ColumnSelect)));
+        q.bind(db.toLower()).bind(name.toLower()).exec();
+        while (q.next())
+            info->columns.push_back(columnFrom(readColumnRow(q, 0)));
     }
     if (info->columns.empty())
         throw DataError(QStringLiteral("La tabla %1.%2 no existe").arg(db, table),
                         QStringLiteral("42S02"), 1146);
+    for (const ColumnInfo& c : info->columns)
+        if (c.primaryKey)
+            info->primaryKey << c.name;
     return *tables_.emplace(key, std::move(info)).first->second;
+}
+
+// The rows are kept as read: a program uses a part of the database's tables,
+// and only those are made into metadata.
+void Connection::readAllColumns(const QString& database) {
+    Command q(*this, QStringLiteral("SELECT TABLE_NAME, %1 FROM information_schema.COLUMNS "
+                                    "WHERE TABLE_SCHEMA = ? ORDER BY TABLE_NAME, ORDINAL_POSITION")
+                         .arg(QLatin1String(ColumnSelect)));
+    q.bind(database.toLower()).exec();
+    std::map<QString, std::vector<ColumnRow>> read;
+    QString table;
+    std::vector<ColumnRow>* columns = nullptr;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (name != table || !columns) {
+            table = name;
+            // A name that is not an identifier is not one of ours: never named in our SQL.
+            columns = isIdentifier(name) ? &read[tableKey(database, name)] : nullptr;
+            if (!columns)
+                continue;
+        }
+        columns->push_back(readColumnRow(q, 1));
+    }
+    for (auto& [key, rows] : read)
+        if (tables_.count(key) == 0)
+            columnsRead_[key] = std::move(rows);
 }
 
 void Connection::forgetTableInfo() {
     tables_.clear();
+    columnsRead_.clear();
+    databasesRead_.clear();
 }
 
 namespace {

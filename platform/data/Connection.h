@@ -41,10 +41,12 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace tallora::data {
@@ -93,8 +95,12 @@ public:
     static QString qualified(const QString& database, const QString& table);
     static QString quoted(const QString& identifier);
 
-    // Metadata of a table (default database when `database` is empty). Cached.
+    // Metadata of a table (default database when `database` is empty). Cached:
+    // the first table asked for in a database reads the columns of every table
+    // there in one statement. Throws DataError for a name that is not an
+    // identifier, and (42S02, 1146) for a table that does not exist.
     const TableInfo& tableInfo(const QString& table, const QString& database = {});
+    // Drops what is known of tables (after DDL): they are read again when asked for.
     void forgetTableInfo();
 
     // Runs a statement with bound values; returns the affected rows.
@@ -151,6 +157,8 @@ private:
     void rollbackTransaction();
     // The outermost transaction ended without a commit: restore the datasets.
     void transactionRolledBack();
+    // Columns of every table of `database`, for tableInfo.
+    void readAllColumns(const QString& database);
 
     QString connectionName_;
     QString sourceName_;
@@ -164,7 +172,12 @@ private:
     bool reconnecting_ = false;
     std::vector<std::function<void()>> reconnectCallbacks_;
     std::vector<RollbackRestore> rollbackRestores_;
-    std::map<QString, std::unique_ptr<TableInfo>> tables_;
+    std::map<QString, std::unique_ptr<TableInfo>> tables_; // "db.table", lower case
+    // Columns read with their whole database (information_schema.COLUMNS rows),
+    // of tables not yet asked for; and the databases read so.
+    using ColumnRow = std::array<QVariant, 9>;
+    std::map<QString, std::vector<ColumnRow>> columnsRead_;
+    std::set<QString> databasesRead_;
     // Idle prepared statements, most recently used last; a bounded number.
     std::list<std::pair<QString, QSqlQuery>> idle_;
 };

@@ -225,32 +225,41 @@ void Dataset::openQuery(const QString& sql, const QueryOptions& options) {
     database_ = connection_.databaseName();
     const TableInfo* info = table_.isEmpty() ? nullptr : &connection_.tableInfo(table_);
     setStampColumn(info);
-    // Column names and kinds from the query itself (no row needed).
-    Command probe(connection_, QStringLiteral("SELECT * FROM (%1) AS tallora_q LIMIT 0").arg(sql));
-    probe.bindAll(queryParams_).exec();
-    QSqlRecord record = probe.query().record();
-    std::vector<FieldDef> computed = takeComputedFields();
-    for (int i = 0; i < record.count(); ++i) {
-        FieldDef f;
-        QSqlField qf = record.field(i);
-        f.name = qf.name();
-        int column = info ? info->indexOf(f.name) : -1;
-        if (column >= 0) {
-            const ColumnInfo& c = info->columns[size_t(column)];
-            f.type = c.type;
-            f.length = c.length;
-            f.generated = c.generated;
-            f.autoIncrement = c.autoIncrement;
-            f.primaryKey = c.primaryKey;
-            f.defaultValue = c.defaultValue;
-        } else {
-            f.type = typeOfQueryField(qf);
-            f.length = f.type == FieldType::Text ? qf.length() : 0;
-            f.generated = info != nullptr; // not a column of the posted table: never written
+    // The first page names and types the columns too (an empty result as
+    // well): opening costs the one statement the first screen needs anyway.
+    std::vector<FieldDef> computed;
+    std::vector<Row> firstRows;
+    {
+        Command page(connection_, pagedQuery());
+        page.bindAll(queryParams_).bind(rowsPerPage_).bind(qlonglong(0));
+        page.exec();
+        computed = takeComputedFields();
+        const QSqlRecord record = page.query().record();
+        for (int i = 0; i < record.count(); ++i) {
+            FieldDef f;
+            QSqlField qf = record.field(i);
+            f.name = qf.name();
+            int column = info ? info->indexOf(f.name) : -1;
+            if (column >= 0) {
+                const ColumnInfo& c = info->columns[size_t(column)];
+                f.type = c.type;
+                f.length = c.length;
+                f.generated = c.generated;
+                f.autoIncrement = c.autoIncrement;
+                f.primaryKey = c.primaryKey;
+                f.defaultValue = c.defaultValue;
+            } else {
+                f.type = typeOfQueryField(qf);
+                f.length = f.type == FieldType::Text ? qf.length() : 0;
+                f.generated = info != nullptr; // not a column of the posted table: never written
+            }
+            fields_.push_back(std::move(f));
         }
-        fields_.push_back(std::move(f));
+        storedCount_ = int(fields_.size()); // what readRow reads
+        while (page.next())
+            firstRows.push_back(readRow(page));
     }
-    openCommon(std::move(computed));
+    openCommon(std::move(computed), std::move(firstRows));
 }
 
 void Dataset::setStampColumn(const TableInfo* postedTable) {
@@ -267,7 +276,8 @@ std::vector<Dataset::FieldDef> Dataset::takeComputedFields() {
     return computed;
 }
 
-void Dataset::openCommon(std::vector<FieldDef> computed) {
+void Dataset::openCommon(std::vector<FieldDef> computed,
+                         std::optional<std::vector<Row>> firstPage) {
     storedCount_ = int(fields_.size());
     for (FieldDef& f : computed)
         fields_.push_back(std::move(f));
@@ -288,6 +298,10 @@ void Dataset::openCommon(std::vector<FieldDef> computed) {
             stampField_ = i;
     }
     resetRows();
+    if (firstPage) {
+        pages_.emplace_front(0, std::move(*firstPage));
+        firstPageRead_ = true;
+    }
     setState(DatasetState::Browse);
     emit rowsReset();
     fire(afterOpen_);
@@ -298,6 +312,7 @@ void Dataset::close() {
     if (state_ == DatasetState::Inactive)
         return;
     pages_.clear();
+    firstPageRead_ = false;
     knownRows_ = 0;
     countKnown_ = false;
     current_ = -1;
@@ -313,6 +328,7 @@ void Dataset::close() {
 void Dataset::resetRows() {
     positionPending_ = false;
     pages_.clear();
+    firstPageRead_ = false;
     knownRows_ = 0;
     countKnown_ = false;
     lookupCache_.clear();
@@ -393,6 +409,11 @@ QString Dataset::baseSql() const {
     return sql;
 }
 
+// MariaDB drops the ORDER BY of a derived table, so a query is paged as written.
+QString Dataset::pagedQuery() const {
+    return sql_ + QStringLiteral(" LIMIT ? OFFSET ?");
+}
+
 QVariantList Dataset::baseParams() const {
     return isQuery_ ? queryParams_ : tableOptions_.params;
 }
@@ -424,14 +445,22 @@ QString Dataset::orderClause() const {
 // ---------------------------------------------------------------- row cache
 
 bool Dataset::loadPage(int page) const {
+    if (page == 0 && firstPageRead_) {
+        firstPageRead_ = false; // once: a later read of the page asks the server again
+        for (auto it = pages_.begin(); it != pages_.end(); ++it) {
+            if (it->first == 0) {
+                pages_.splice(pages_.begin(), pages_, it);
+                return int(pages_.front().second.size()) == rowsPerPage_;
+            }
+        }
+    }
     QString sql;
     QVariantList params = baseParams();
     bool seek = false;
     bool fromTheEnd = false;
     int limit = rowsPerPage_;
     if (isQuery_) {
-        // MariaDB drops the ORDER BY of a derived table, so the query is paged as written.
-        sql = sql_ + QStringLiteral(" LIMIT ? OFFSET ?");
+        sql = pagedQuery();
     } else {
         // Reading on from the page before: seek past its last row instead of
         // counting an offset, so a scan through a large table stays linear.
@@ -444,9 +473,10 @@ bool Dataset::loadPage(int page) const {
         seek = !condition.isEmpty();
         // The last page of a counted set is read backwards from the end, not
         // after an offset the server would have to walk.
-        const QString reversed = seek ? QString() : reversedOrderClause();
-        fromTheEnd = !seek && countKnown_ && page > 0 && !reversed.isEmpty() &&
-                     page == (knownRows_ - 1) / rowsPerPage_;
+        const bool lastPage =
+            !seek && countKnown_ && page > 0 && page == (knownRows_ - 1) / rowsPerPage_;
+        const QString reversed = lastPage ? reversedOrderClause() : QString();
+        fromTheEnd = lastPage && !reversed.isEmpty();
         if (fromTheEnd)
             limit = knownRows_ - page * rowsPerPage_;
         sql =

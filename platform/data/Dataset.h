@@ -140,6 +140,8 @@ public:
     ~Dataset() override;
 
     // --- opening -------------------------------------------------------
+    // Opening reads the first page and makes its first row current; a query
+    // takes its fields from that page (so one without rows knows them too).
     void openTable(const QString& table, const TableOptions& options = {});
     void openQuery(const QString& sql, const QueryOptions& options = {});
     void close();
@@ -273,7 +275,9 @@ private:
     void setStampColumn(const TableInfo* postedTable);
 
     // Reading.
-    void openCommon(std::vector<FieldDef> computed);
+    // `firstPage`: the rows of page 0 when the opening statement read them.
+    void openCommon(std::vector<FieldDef> computed,
+                    std::optional<std::vector<Row>> firstPage = std::nullopt);
     void resetRows();
     std::optional<Row> rowAt(int row) const;
     Row readRow(const Command& cmd) const;
@@ -281,8 +285,9 @@ private:
     void ensureKnown(int row);
     Row currentStoredRow() const;
     QString selectList() const;
-    QString baseSql() const;   // SELECT ... FROM ... [WHERE filter] (no order, no limit)
-    QString whereJoin() const; // " WHERE " or " AND " after baseSql()
+    QString baseSql() const;    // SELECT ... FROM ... [WHERE filter] (no order, no limit)
+    QString pagedQuery() const; // a query dataset's SQL with LIMIT ? OFFSET ?
+    QString whereJoin() const;  // " WHERE " or " AND " after baseSql()
     QString orderClause() const;
     QString reversedOrderClause() const;
     QVariantList baseParams() const;
@@ -359,6 +364,9 @@ private:
     mutable std::list<std::pair<int, std::vector<Row>>> pages_;
     mutable int knownRows_ = 0;
     mutable bool countKnown_ = false;
+    // Page 0 in pages_ was read by openQuery and is still to be counted in by
+    // the first move (which would otherwise read it from the server).
+    mutable bool firstPageRead_ = false;
 
     int current_ = -1;
     bool bof_ = true;

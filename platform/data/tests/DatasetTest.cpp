@@ -58,6 +58,22 @@ protected:
     }
 };
 
+// The statements `work` sends on `connection`: the session's Questions
+// counter, less what reading it costs.
+int statementsOf(Connection& connection, const std::function<void()>& work) {
+    auto questions = [&] {
+        return connection
+            .scalar("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                    "WHERE VARIABLE_NAME = ?",
+                    {"QUESTIONS"})
+            .toLongLong();
+    };
+    const qlonglong first = questions();
+    const qlonglong before = questions();
+    work();
+    return int(questions() - before - (before - first));
+}
+
 TEST_F(DatasetTest, OpensTableTypedFieldsAndNavigates) {
     addKeyed("B", "10.5");
     addKeyed("A", "2.25", 2);
@@ -359,6 +375,61 @@ TEST_F(DatasetTest, QueryDatasetPostsToItsTable) {
     EXPECT_THROW(readOnly.edit(), DataError);
 }
 
+// A query's first page is read once, on opening, and also names and types its
+// fields, so a query without rows still knows them; later pages, new values
+// and a requery read from the server again.
+TEST_F(DatasetTest, QueryTakesItsFieldsFromTheFirstPage) {
+    for (const char* name : {"E", "C", "A", "D", "B"})
+        addKeyed(name, "2.5", 1);
+    db().exec("UPDATE T_KEYED SET FCH_K = '2013-01-09'");
+    const QString sql = "SELECT NOM_K, MNT_K, FCH_K, COD_G, MNT_K * 2 AS DOBLE FROM T_KEYED "
+                        "WHERE COD_G = ? ORDER BY NOM_K";
+    Dataset q(db());
+    const int opening = statementsOf(db(), [&] {
+        q.openQuery(sql, {.params = {2}});
+        EXPECT_TRUE(q.isEmpty());
+        EXPECT_TRUE(q.eof());
+        EXPECT_EQ(q.recordCount(), 0);
+    });
+    EXPECT_EQ(opening, 1) << "the first page, and no other statement";
+    ASSERT_EQ(q.fieldCount(), 5);
+    QStringList fieldNames;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        fieldNames << q.fieldName(i);
+    EXPECT_EQ(fieldNames, QStringList({"NOM_K", "MNT_K", "FCH_K", "COD_G", "DOBLE"}));
+    EXPECT_EQ(q.field("NOM_K").type(), FieldType::Text);
+    EXPECT_EQ(q.field("MNT_K").type(), FieldType::Money);
+    EXPECT_EQ(q.field("FCH_K").type(), FieldType::Date);
+    EXPECT_EQ(q.field("DOBLE").type(), FieldType::Money);
+    EXPECT_TRUE(q.field("NOM_K").isNull());
+
+    // Two rows a page: the rows after the first page come typed as well.
+    q.setPaging(2, 2);
+    const int firstPage = statementsOf(db(), [&] { q.setParams({1}); });
+    EXPECT_EQ(firstPage, 1);
+    QStringList names;
+    for (q.first(); !q.eof(); q.next()) {
+        names << q.field("NOM_K").asString();
+        EXPECT_EQ(q.field("DOBLE").asMoney(), Money::parse("5")) << names.last().toStdString();
+        EXPECT_EQ(q.field("FCH_K").asDate(), QDate(2013, 1, 9));
+    }
+    EXPECT_EQ(names, QStringList({"A", "B", "C", "D", "E"}));
+
+    addKeyed("AA", "1", 1);
+    q.requery();
+    EXPECT_EQ(q.recordCount(), 6) << "a requery reads the first page again";
+    q.first();
+    q.next();
+    EXPECT_EQ(q.field("NOM_K").asString(), "AA");
+
+    Dataset reopened(db());
+    reopened.openQuery(sql, {.params = {1}});
+    addKeyed("0", "1", 1);
+    reopened.close();
+    reopened.openQuery(sql, {.params = {1}});
+    EXPECT_EQ(reopened.field("NOM_K").asString(), "0") << "a new opening reads anew";
+}
+
 TEST_F(DatasetTest, MovingOffAnEditedRowPostsIt) {
     addKeyed("A");
     addKeyed("B");
@@ -544,6 +615,7 @@ TEST_F(DatasetTest, OneIdentifierCheckAndOneColumnLookup) {
 
     const TableInfo& info = db().tableInfo("T_KEYED");
     EXPECT_EQ(info.column("nom_k").name, "NOM_K");
+    EXPECT_EQ(info.name, "T_KEYED");
     EXPECT_EQ(info.column("MNT_K").type, FieldType::Money);
     EXPECT_TRUE(info.hasColumn("FCH_K"));
     try {
@@ -553,6 +625,147 @@ TEST_F(DatasetTest, OneIdentifierCheckAndOneColumnLookup) {
         EXPECT_EQ(e.sqlState(), "42S22");
         EXPECT_EQ(e.serverCode(), 1054);
         EXPECT_EQ(e.message(), "La tabla T_KEYED no tiene la columna NO_SUCH");
+    }
+}
+
+// Columns of every kind the schema uses, a key of two columns, defaults of
+// each kind, an expression default and a generated column.
+const char* const MetadataColumns =
+    "(ID_M INT NOT NULL AUTO_INCREMENT, COD_M SMALLINT UNSIGNED NOT NULL DEFAULT 7, "
+    "FLG_M SMALLINT NOT NULL DEFAULT 1, BOL_M TINYINT(1) NOT NULL DEFAULT 1, "
+    "NOM_M VARCHAR(35) NOT NULL DEFAULT 'O''Brien', MNT_M DECIMAL(19,4) NOT NULL DEFAULT 12.5, "
+    "TDC_M DOUBLE NULL, FCH_M DATE NULL DEFAULT '2013-01-09', BIG_M BIGINT NOT NULL DEFAULT 0, "
+    "TOT_M DECIMAL(19,4) AS (MNT_M * 2) VIRTUAL, UPD_M DATETIME NULL DEFAULT CURRENT_TIMESTAMP, "
+    "PRIMARY KEY (ID_M, COD_M)) ENGINE=InnoDB";
+
+// The first table asked for reads the columns of its whole database; every
+// table's metadata must come out of that reading as it comes out of reading
+// the table alone (the way a table made afterwards is still read).
+TEST_F(DatasetTest, TableMetadataReadWithItsDatabaseIsTheTableReadAlone) {
+    auto admin = TestInstallation::get().adminConnection();
+    admin->exec("DROP TABLE IF EXISTS T_META, T_META_LATE");
+    admin->exec(QStringLiteral("CREATE TABLE T_META %1").arg(MetadataColumns));
+    auto fresh = TestInstallation::get().connect();
+    EXPECT_EQ(statementsOf(*fresh, [&] { fresh->tableInfo("T_KEYED"); }), 1);
+    const TableInfo* together = nullptr;
+    EXPECT_EQ(statementsOf(*fresh,
+                           [&] {
+                               together = &fresh->tableInfo("T_META");
+                               fresh->tableInfo("t_groups");
+                               fresh->tableInfo("T_LINES");
+                           }),
+              0)
+        << "the other tables come from the first reading";
+
+    admin->exec(QStringLiteral("CREATE TABLE T_META_LATE %1").arg(MetadataColumns));
+    const TableInfo& alone = fresh->tableInfo("T_META_LATE");
+    ASSERT_EQ(together->columns.size(), alone.columns.size());
+    for (size_t i = 0; i < alone.columns.size(); ++i) {
+        const ColumnInfo &a = together->columns[i], &b = alone.columns[i];
+        SCOPED_TRACE(b.name.toStdString());
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.type, b.type);
+        EXPECT_EQ(a.length, b.length);
+        EXPECT_EQ(a.nullable, b.nullable);
+        EXPECT_EQ(a.autoIncrement, b.autoIncrement);
+        EXPECT_EQ(a.primaryKey, b.primaryKey);
+        EXPECT_EQ(a.generated, b.generated);
+        EXPECT_EQ(a.defaultValue, b.defaultValue);
+    }
+    EXPECT_EQ(together->primaryKey, alone.primaryKey);
+
+    // What both say, column by column.
+    EXPECT_EQ(together->name, "T_META");
+    EXPECT_EQ(together->database, TestInstallation::get().mainDatabase());
+    EXPECT_EQ(together->primaryKey, QStringList({"ID_M", "COD_M"}));
+    struct Expected {
+        const char* column;
+        FieldType type;
+        int length;
+        bool nullable, autoIncrement, generated;
+        QVariant defaultValue;
+    } expected[] = {
+        {"ID_M", FieldType::Int32, 0, false, true, false, {}},
+        {"COD_M", FieldType::UInt16, 0, false, false, false, 7},
+        {"FLG_M", FieldType::Flag, 0, false, false, false, 1},
+        {"BOL_M", FieldType::Boolean, 0, false, false, false, true},
+        {"NOM_M", FieldType::Text, 35, false, false, false, "O'Brien"},
+        {"MNT_M", FieldType::Money, 0, false, false, false,
+         QVariant::fromValue(Money::parse("12.5"))},
+        {"TDC_M", FieldType::Double, 0, true, false, false, {}},
+        {"FCH_M", FieldType::Date, 0, true, false, false, QDate(2013, 1, 9)},
+        {"BIG_M", FieldType::Int64, 0, false, false, false, 0},
+        {"TOT_M", FieldType::Money, 0, true, false, true, {}},
+        {"UPD_M", FieldType::DateTime, 0, true, false, false, {}},
+    };
+    ASSERT_EQ(together->columns.size(), std::size(expected));
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.column);
+        const ColumnInfo& c = together->column(e.column);
+        EXPECT_EQ(c.type, e.type);
+        EXPECT_EQ(c.length, e.length);
+        EXPECT_EQ(c.nullable, e.nullable);
+        EXPECT_EQ(c.autoIncrement, e.autoIncrement);
+        EXPECT_EQ(c.generated, e.generated);
+        EXPECT_EQ(c.defaultValue.isNull(), e.defaultValue.isNull());
+        if (!e.defaultValue.isNull()) {
+            EXPECT_TRUE(c.defaultValue == toFieldValue(e.defaultValue, e.type))
+                << c.defaultValue.toString().toStdString();
+        }
+    }
+
+    // After a change of the table, forgetting reads it again.
+    admin->exec("ALTER TABLE T_META ADD COLUMN EXT_M INT NOT NULL DEFAULT 0");
+    EXPECT_FALSE(fresh->tableInfo("T_META").hasColumn("EXT_M"));
+    fresh->forgetTableInfo();
+    EXPECT_TRUE(fresh->tableInfo("T_META").hasColumn("EXT_M"));
+    admin->exec("DROP TABLE T_META, T_META_LATE");
+}
+
+// A missing table and a bad name are refused as they always were, whether the
+// database's columns were read already or not.
+TEST_F(DatasetTest, TableMetadataRefusesMissingTablesAndBadNames) {
+    const QString main = TestInstallation::get().mainDatabase();
+    const QString mirror = TestInstallation::get().mirrorDatabase();
+    struct Case {
+        QString table;
+        QString database;
+        QString message;
+        QString sqlState;
+        int serverCode;
+    } cases[] = {
+        {"T_NO_SUCH", {}, "La tabla " + main + ".T_NO_SUCH no existe", "42S02", 1146},
+        {"T_NO_SUCH", mirror, "La tabla " + mirror + ".T_NO_SUCH no existe", "42S02", 1146},
+        {"T_KEYED", "tallora_no_such_db", "La tabla tallora_no_such_db.T_KEYED no existe", "42S02",
+         1146},
+        {"T_KEYED`; DROP TABLE T_KEYED",
+         {},
+         "Nombre de tabla no válido: \"T_KEYED`; DROP TABLE T_KEYED\"",
+         {},
+         0},
+        {"db.T_KEYED", {}, "Nombre de tabla no válido: \"db.T_KEYED\"", {}, 0},
+        {"T_KEYED", "x-y", "Nombre de base de datos no válido: \"x-y\"", {}, 0},
+    };
+    for (const bool read : {false, true}) {
+        auto connection = TestInstallation::get().connect();
+        if (read) {
+            connection->tableInfo("T_KEYED");
+            connection->tableInfo("T_KEYED", mirror);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE((read ? "read before: " : "nothing read: ") + c.message.toStdString());
+            try {
+                connection->tableInfo(c.table, c.database);
+                ADD_FAILURE() << "accepted";
+            } catch (const DataError& e) {
+                EXPECT_EQ(e.message(), c.message);
+                if (!c.sqlState.isEmpty()) {
+                    EXPECT_EQ(e.sqlState(), c.sqlState);
+                    EXPECT_EQ(e.serverCode(), c.serverCode);
+                }
+            }
+        }
+        EXPECT_EQ(connection->tableInfo("T_KEYED").columns.size(), 6u);
     }
 }
 
