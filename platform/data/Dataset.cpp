@@ -228,7 +228,7 @@ void Dataset::openQuery(const QString& sql, const QueryOptions& options) {
     // Column names and kinds from the query itself (no row needed).
     Command probe(connection_, QStringLiteral("SELECT * FROM (%1) AS tallora_q LIMIT 0").arg(sql));
     probe.bindAll(queryParams_).exec();
-    QSqlRecord record = probe.query().record();
+    QSqlRecord record = probe.record();
     std::vector<FieldDef> computed = takeComputedFields();
     for (int i = 0; i < record.count(); ++i) {
         FieldDef f;
