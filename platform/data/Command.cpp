@@ -100,9 +100,15 @@ qlonglong Command::lastInsertId() const {
 }
 
 bool Command::next() {
-    if (statement_)
-        return statement_->next();
-    return query_ && query_->next();
+    if (!statement_)
+        return query_ && query_->next();
+    // The client library let go of the statements of a closed session, the
+    // rows of their results included.
+    if (generation_ != connection_.generation())
+        throw DataError(QStringLiteral("Se perdió la conexión con la base de datos durante la "
+                                       "lectura"),
+                        QStringLiteral("08S01"), 2013);
+    return statement_->next();
 }
 
 QVariant Command::value(int column) const {
