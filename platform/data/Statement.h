@@ -11,6 +11,10 @@
 // run on the connection while it is read, and one left half read costs
 // nothing to drop.
 //
+// Once the client handle was closed (a reconnection), its statements may only
+// be destroyed: the client library has let go of them and of their rows.
+// Command and Connection tell them by the connection's generation.
+//
 // Values come back as Qt Sql's MySQL driver gives them under
 // QSql::HighPrecision: DECIMAL, DOUBLE and TIME as their text, DATE as QDate,
 // DATETIME and TIMESTAMP as QDateTime, integers by width and sign (TINYINT as
