@@ -44,11 +44,14 @@ Command::~Command() {
 }
 
 Command& Command::bind(const QVariant& value) {
-    params_ << toBindValue(value);
+    // Money stays Money: the statement writes its decimal text straight into
+    // the bound bytes.
+    params_ << (value.userType() == qMetaTypeId<Money>() ? value : toBindValue(value));
     return *this;
 }
 
 Command& Command::bindAll(const QVariantList& values) {
+    params_.reserve(params_.size() + values.size());
     for (const QVariant& v : values)
         bind(v);
     return *this;

@@ -1,6 +1,7 @@
 #include "Statement.h"
 
 #include "DataError.h"
+#include "Money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -133,6 +134,30 @@ bool isNullValue(const QVariant& v) {
     }
 }
 
+// Money::toSqlText() as bytes: the sign, the whole units, a point and the
+// four decimals.
+void setMoneyText(QByteArray& out, const Money& money) {
+    const int64_t units = money.units();
+    const bool negative = units < 0;
+    uint64_t abs = negative ? uint64_t(-(units + 1)) + 1 : uint64_t(units);
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    for (int decimal = 1; decimal < Money::Scale; decimal *= 10) {
+        *--p = char('0' + abs % 10);
+        abs /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = char('0' + abs % 10);
+        abs /= 10;
+    } while (abs != 0);
+    if (negative)
+        *--p = '-';
+    out.resize(end - p);
+    std::memcpy(out.data(), p, size_t(end - p));
+}
+
 void setDate(MYSQL_TIME& t, const QDate& date) {
     t.year = unsigned(date.year());
     t.month = unsigned(date.month());
@@ -192,6 +217,13 @@ void Statement::bindParams(const QVariantList& values) {
         Param& p = params_[i];
         if (isNullValue(v)) {
             b.buffer_type = MYSQL_TYPE_NULL;
+            continue;
+        }
+        if (v.userType() == qMetaTypeId<Money>()) {
+            setMoneyText(p.bytes, v.value<Money>());
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = p.bytes.data();
+            b.buffer_length = static_cast<unsigned long>(p.bytes.size());
             continue;
         }
         switch (v.userType()) {

@@ -44,8 +44,8 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     // Runs the statement with `params` bound in order (values as toBindValue
-    // gives them); returns the affected rows, 0 for a statement with a
-    // result. Throws DataError.
+    // gives them, or Money, bound as its exact decimal text); returns the
+    // affected rows, 0 for a statement with a result. Throws DataError.
     int exec(const QVariantList& params);
     qlonglong lastInsertId() const;
 
