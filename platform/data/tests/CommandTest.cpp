@@ -117,6 +117,7 @@ const std::vector<ValueCase>& valueCases() {
         {"MNY_V", money("123456789012345.6789"), QStringLiteral("123456789012345.6789")},
         {"MNY_V", money("-123456789012345.6789"), QStringLiteral("-123456789012345.6789")},
         {"MNY_V", money("-0.0001"), QStringLiteral("-0.0001")},
+        {"MNY_V", money("1234.5"), QStringLiteral("1234.5000")},
         {"MNY_V", money("0"), QStringLiteral("0.0000")},
         {"MNY_V", QVariant(), nullOf(QMetaType::fromType<double>())},
         {"DBL_V", 0.1, QStringLiteral("0.1")},
