@@ -21,12 +21,11 @@
 
 #include "Money.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <memory>
-
-class QSqlQuery;
 
 namespace tallora::data {
 
