@@ -4,10 +4,21 @@
 // transaction. items_per_second is documents per second.
 // The entry is posted with JournalEntry and both documents are copied with
 // MirrorSave.
+//
+// Beside it, the same rows written raw: the statements that write them, sent
+// with the MariaDB C API on a connection of their own (each prepared once,
+// executed once per document, one transaction), so the data layer's cost
+// shows as the difference. Both report round_trips, the commands per document
+// that wait for the server's answer, counted with the session's status
+// counters: Queries (every command, prepares and resets included) less
+// Com_stmt_close (no answer) less the counting statement itself.
+// BM_DocumentSaveVersusRaw alternates the two, so that their ratio is measured
+// under the same load on a shared machine.
 // Run: <build>/bench/posting_bench (needs the test server; scripts/bench does it).
 
 #include "data/Command.h"
 #include "data/Connection.h"
+#include "data/DataSources.h"
 #include "data/Transaction.h"
 #include "posting/InterDatCom.h"
 #include "posting/JournalEntry.h"
@@ -16,7 +27,16 @@
 #include "testing/TestInstallation.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mysql.h>
+#include <stdexcept>
+#include <string>
+#include <variant>
 
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
@@ -104,18 +124,268 @@ struct Fixture {
     }
 };
 
+// The session counters that count round trips.
+using Counters = std::map<std::string, long long>;
+const char* const CountersSql =
+    "SHOW SESSION STATUS WHERE Variable_name IN "
+    "('Queries', 'Com_stmt_close', 'Com_stmt_reset', 'Com_stmt_prepare')";
+
+Counters counters(Connection& db) {
+    Counters c;
+    Command q(db, QString::fromLatin1(CountersSql));
+    q.exec();
+    while (q.next())
+        c[q.value(0).toString().toStdString()] = q.value(1).toLongLong();
+    return c;
+}
+
+// Per document, between two readings of the counters.
+void reportRoundTrips(benchmark::State& state, const Counters& before, const Counters& after) {
+    const auto delta = [&](const char* name) { return after.at(name) - before.at(name); };
+    const double documents = double(state.iterations());
+    if (documents <= 0)
+        return;
+    state.counters["round_trips"] =
+        double(delta("Queries") - delta("Com_stmt_close") - 1) / documents;
+    state.counters["resets"] = double(delta("Com_stmt_reset")) / documents;
+    state.counters["prepares"] = double(delta("Com_stmt_prepare")) / documents;
+}
+
+void saveWithTheDataLayer(Fixture& f) {
+    Transaction tx(f.db);
+    const auto [invoice, entry] = f.saveDocument();
+    f.copyDocument(invoice, entry);
+    tx.commit();
+}
+
+// ---------------------------------------------------------------- raw baseline
+
+[[noreturn]] void fail(const char* what, const char* error) {
+    throw std::runtime_error(std::string(what) + ": " + error);
+}
+
+// A value as the raw statements bind it: integer, double, text (amounts as
+// their decimal text, as the data layer binds Money) or date.
+using RawValue = std::variant<int, double, std::string, QDate>;
+
+class RawStatement {
+public:
+    RawStatement(MYSQL* mysql, const QString& sql) : stmt_(mysql_stmt_init(mysql)) {
+        const QByteArray text = sql.toUtf8();
+        if (!stmt_ || mysql_stmt_prepare(stmt_, text.constData(), (unsigned long)text.size()))
+            fail("prepare", stmt_ ? mysql_stmt_error(stmt_) : mysql_error(mysql));
+    }
+    ~RawStatement() { mysql_stmt_close(stmt_); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+
+    // Runs with `values` bound; returns the new autoincrement key.
+    long long exec(const std::vector<RawValue>& values) {
+        binds_.assign(values.size(), MYSQL_BIND{});
+        times_.assign(values.size(), MYSQL_TIME{});
+        for (size_t i = 0; i < values.size(); ++i) {
+            MYSQL_BIND& b = binds_[i];
+            if (const int* v = std::get_if<int>(&values[i])) {
+                b.buffer_type = MYSQL_TYPE_LONG;
+                b.buffer = const_cast<int*>(v);
+            } else if (const double* d = std::get_if<double>(&values[i])) {
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = const_cast<double*>(d);
+            } else if (const std::string* t = std::get_if<std::string>(&values[i])) {
+                b.buffer_type = MYSQL_TYPE_STRING;
+                b.buffer = const_cast<char*>(t->data());
+                b.buffer_length = (unsigned long)t->size();
+            } else {
+                const QDate& date = std::get<QDate>(values[i]);
+                times_[i].year = unsigned(date.year());
+                times_[i].month = unsigned(date.month());
+                times_[i].day = unsigned(date.day());
+                times_[i].time_type = MYSQL_TIMESTAMP_DATE;
+                b.buffer_type = MYSQL_TYPE_DATE;
+                b.buffer = &times_[i];
+            }
+        }
+        if (mysql_stmt_bind_param(stmt_, binds_.data()) || mysql_stmt_execute(stmt_))
+            fail("execute", mysql_stmt_error(stmt_));
+        return (long long)mysql_stmt_insert_id(stmt_);
+    }
+
+private:
+    MYSQL_STMT* stmt_;
+    std::vector<MYSQL_BIND> binds_;
+    std::vector<MYSQL_TIME> times_;
+};
+
+// The document of Fixture::saveDocument and its mirror copy, as the INSERTs
+// and UPDATEs that write its rows (the statements the data layer sends, less
+// its reads of the switches and the twin links).
+class RawSave {
+public:
+    explicit RawSave(Fixture& f) : f_(f), mysql_(mysql_init(nullptr)) {
+        auto& installation = TestInstallation::get();
+        const DataSource source = DataSources::load(installation.dataSourcesPath())
+                                      .dataSource(installation.mainDatabase());
+        const unsigned timeout = 10;
+        mysql_optionsv(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        const QByteArray host = (source.host.isEmpty() ? QStringLiteral("localhost") : source.host)
+                                    .toUtf8(),
+                         user = source.user.toUtf8(), password = source.password.toUtf8(),
+                         database = installation.mainDatabase().toUtf8(),
+                         socket = source.socket.toUtf8();
+        if (!mysql_real_connect(mysql_, host.constData(), user.constData(), password.constData(),
+                                database.constData(), unsigned(source.port),
+                                socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS))
+            fail("connect", mysql_error(mysql_));
+        query("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+              "NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION'");
+
+        const QString main = f.main, mirror = f.mirror;
+        auto in = [](const QString& database, const char* table) {
+            return Connection::qualified(database, QString::fromLatin1(table));
+        };
+        // The invoice's translated foreign keys, as MirrorSave copies them.
+        auto twinOf = [&](const char* table, const char* key, const char* column) {
+            return QStringLiteral("COALESCE((SELECT GREATEST(r.IDC_DOC, 0) FROM %1 AS r WHERE "
+                                  "r.`%2` = s.`%3` LIMIT 1), 0)")
+                .arg(in(main, table), QLatin1String(key), QLatin1String(column));
+        };
+        QStringList lineRows, entryRows;
+        for (int i = 0; i < Lines; ++i) {
+            lineRows << QStringLiteral("(?, ?, ?, ?)");
+            entryRows << QStringLiteral("(?, ?, ?, ?, 0)");
+        }
+        header_ = prepare("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CLT2, COD_VND, COD_NCCL, "
+                          "STOT_FAC, IMP2_FAC, TOT_FAC) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        lines_ = prepare(QStringLiteral("INSERT INTO FAC_DTA (COD_FAC, COD_ATR, CTD_FAC, VAL_FAC) "
+                                        "VALUES ") +
+                         lineRows.join(", "));
+        entry_ = prepare(QStringLiteral("INSERT INTO %1 (IDC_DOC, REF_DRO, FCH_DRO, DTA_DRO, "
+                                        "SIS_DRO, COD_EDM) VALUES (0, ?, ?, ?, ?, 0)")
+                             .arg(in(main, "DAT_DRO")));
+        entryLines_ = prepare(QStringLiteral("INSERT INTO %1 (COD_DRO, COD_CTC, DR_CTA, CR_CTA, "
+                                             "COD_EDM) VALUES ")
+                                  .arg(in(main, "DRO_CTA")) +
+                              entryRows.join(", "));
+        entryOfInvoice_ = prepare("UPDATE DAT_FAC SET COD_DRO = ? WHERE ID_FAC = ?");
+        entryTwin_ = prepare(
+            QStringLiteral("INSERT INTO %1 (IDC_DOC, `REF_DRO`, `FCH_DRO`, `DTA_DRO`, `SIS_DRO`, "
+                           "`COD_EDM`) SELECT s.`ID_DRO`, s.`REF_DRO`, s.`FCH_DRO`, s.`DTA_DRO`, "
+                           "s.`SIS_DRO`, s.`COD_EDM` FROM %2 AS s WHERE s.`ID_DRO` = ?")
+                .arg(in(mirror, "DAT_DRO"), in(main, "DAT_DRO")));
+        entryTwinLines_ = prepare(
+            QStringLiteral("INSERT INTO %1 (`COD_DRO`, `COD_CTC`, `DR_CTA`, `CR_CTA`, `COD_EDM`) "
+                           "SELECT ?, %2, s.`DR_CTA`, s.`CR_CTA`, s.`COD_EDM` FROM %3 AS s "
+                           "WHERE s.`COD_DRO` = ?")
+                .arg(in(mirror, "DRO_CTA"), twinOf("DAT_CTC", "ID_CTC", "COD_CTC"),
+                     in(main, "DRO_CTA")));
+        entryLink_ = prepare(QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE `ID_DRO` = ?")
+                                 .arg(in(main, "DAT_DRO")));
+        invoiceTwin_ = prepare(
+            QStringLiteral(
+                "INSERT INTO %1 (IDC_DOC, `FCH_FAC`, `COD_ORD`, `COD_DRO`, `COD_CLT`, `COD_VHC`, "
+                "`COD_CLT2`, `COD_VND`, `COD_NCCL`, `STOT_FAC`, `SIMP_FAC`, `IMP2_FAC`, "
+                "`TOT_FAC`, `COD_EDM`) SELECT s.`ID_FAC`, s.`FCH_FAC`, s.`COD_ORD`, %2, %3, %4, "
+                "%5, %6, s.`COD_NCCL`, s.`STOT_FAC`, s.`SIMP_FAC`, s.`IMP2_FAC`, s.`TOT_FAC`, "
+                "s.`COD_EDM` FROM %7 AS s WHERE s.`ID_FAC` = ?")
+                .arg(in(mirror, "DAT_FAC"), twinOf("DAT_DRO", "ID_DRO", "COD_DRO"),
+                     twinOf("DAT_CLT", "ID_CLT", "COD_CLT"), twinOf("DAT_VHC", "ID_VHC", "COD_VHC"),
+                     twinOf("DAT_CLT", "ID_CLT", "COD_CLT2"),
+                     twinOf("DAT_VND", "ID_VND", "COD_VND"), in(main, "DAT_FAC")));
+        invoiceTwinLines_ =
+            prepare(QStringLiteral(
+                        "INSERT INTO %1 (`COD_FAC`, `COD_ATR`, `CTD_FAC`, `VAL_FAC`, `COD_EDM`) "
+                        "SELECT ?, s.`COD_ATR`, s.`CTD_FAC`, s.`VAL_FAC`, s.`COD_EDM` FROM %2 AS "
+                        "s WHERE s.`COD_FAC` = ?")
+                        .arg(in(mirror, "FAC_DTA"), in(main, "FAC_DTA")));
+        invoiceLink_ = prepare(QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE `ID_FAC` = ?")
+                                   .arg(in(main, "DAT_FAC")));
+    }
+    ~RawSave() {
+        statements_.clear();
+        mysql_close(mysql_);
+    }
+    RawSave(const RawSave&) = delete;
+    RawSave& operator=(const RawSave&) = delete;
+
+    void save() {
+        const QDate date(2013, 6, 1);
+        query("START TRANSACTION");
+        const int invoice =
+            int(header_->exec({date, f_.customer, f_.owner, f_.vendor, 0, std::string("2000.0000"),
+                               std::string("360.0000"), std::string("2360.0000")}));
+        std::vector<RawValue> values;
+        for (int i = 0; i < Lines; ++i) {
+            values.emplace_back(invoice);
+            values.emplace_back(100 + i);
+            values.emplace_back(1.0);
+            values.emplace_back(std::string("100.0000"));
+        }
+        lines_->exec(values);
+        const std::string ref = "[FAC][CXC][" + std::to_string(invoice) + "]";
+        const int entry = int(entry_->exec({ref, date, "Factura " + std::to_string(invoice), 1}));
+        values.clear();
+        for (int i = 0; i < Lines; ++i) {
+            const bool last = i == Lines - 1;
+            values.emplace_back(entry);
+            values.emplace_back(f_.accounts[size_t(i)]);
+            values.emplace_back(std::string(last ? "1900.0000" : "0.0000"));
+            values.emplace_back(std::string(last ? "0.0000" : "100.0000"));
+        }
+        entryLines_->exec(values);
+        entryOfInvoice_->exec({entry, invoice});
+        const int entryTwin = int(entryTwin_->exec({entry}));
+        entryTwinLines_->exec({entryTwin, entry});
+        entryLink_->exec({entryTwin, entry});
+        const int invoiceTwin = int(invoiceTwin_->exec({invoice}));
+        invoiceTwinLines_->exec({invoiceTwin, invoice});
+        invoiceLink_->exec({invoiceTwin, invoice});
+        if (mysql_commit(mysql_))
+            fail("commit", mysql_error(mysql_));
+    }
+
+    Counters counters() {
+        query(CountersSql);
+        MYSQL_RES* result = mysql_store_result(mysql_);
+        Counters c;
+        while (MYSQL_ROW row = mysql_fetch_row(result))
+            c[row[0]] = std::stoll(row[1]);
+        mysql_free_result(result);
+        return c;
+    }
+
+private:
+    void query(const char* sql) {
+        if (mysql_query(mysql_, sql))
+            fail("query", mysql_error(mysql_));
+    }
+    RawStatement* prepare(const QString& sql) {
+        statements_.push_back(std::make_unique<RawStatement>(mysql_, sql));
+        return statements_.back().get();
+    }
+
+    Fixture& f_;
+    MYSQL* mysql_;
+    std::vector<std::unique_ptr<RawStatement>> statements_;
+    RawStatement *header_, *lines_, *entry_, *entryLines_, *entryOfInvoice_, *entryTwin_,
+        *entryTwinLines_, *entryLink_, *invoiceTwin_, *invoiceTwinLines_, *invoiceLink_;
+};
+
+RawSave& rawSave() {
+    static RawSave raw(Fixture::get());
+    return raw;
+}
+
 // A document save: header, lines, journal entry and (when the switches say so)
 // the mirror copy of both, in one transaction. Argument: mirror on (1) or off (0);
 // off, the copy calls only read the switches.
 void BM_DocumentSave(benchmark::State& state) {
     Fixture& f = Fixture::get();
     f.setMirror(state.range(0) != 0);
-    for (auto _ : state) {
-        Transaction tx(f.db);
-        const auto [invoice, entry] = f.saveDocument();
-        f.copyDocument(invoice, entry);
-        tx.commit();
-    }
+    const Counters before = counters(f.db);
+    for (auto _ : state)
+        saveWithTheDataLayer(f);
+    reportRoundTrips(state, before, counters(f.db));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DocumentSave)
@@ -124,6 +394,51 @@ BENCHMARK(BM_DocumentSave)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The same rows written raw (mirror copy included).
+void BM_DocumentSaveRaw(benchmark::State& state) {
+    try {
+        RawSave& raw = rawSave();
+        const Counters before = raw.counters();
+        for (auto _ : state)
+            raw.save();
+        reportRoundTrips(state, before, raw.counters());
+        state.SetItemsProcessed(state.iterations());
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_DocumentSaveRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One document through the data layer and one raw in each iteration, mirror
+// on. framework_vs_raw is the data layer's throughput as a share of raw.
+void BM_DocumentSaveVersusRaw(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    try {
+        Fixture& f = Fixture::get();
+        f.setMirror(true);
+        RawSave& raw = rawSave();
+        Clock::duration framework{}, direct{};
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            saveWithTheDataLayer(f);
+            const auto middle = Clock::now();
+            raw.save();
+            framework += middle - start;
+            direct += Clock::now() - middle;
+        }
+        const double documents = double(state.iterations());
+        state.counters["framework_ms"] =
+            std::chrono::duration<double, std::milli>(framework).count() / documents;
+        state.counters["raw_ms"] =
+            std::chrono::duration<double, std::milli>(direct).count() / documents;
+        state.counters["framework_vs_raw"] =
+            std::chrono::duration<double>(direct) / std::chrono::duration<double>(framework);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_DocumentSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The mirror copy of an already saved document again (the update path).
 void BM_MirrorCopyAgain(benchmark::State& state) {

@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSqlRecord>
 #include <QTime>
 #include <memory>
 
@@ -145,9 +144,8 @@ void TfrmMen::startSession() {
     row.bind(IDU_Act).exec();
     QHash<QString, QVariant> columns;
     if (row.next()) {
-        const QSqlRecord record = row.query().record();
-        for (int i = 0; i < record.count(); ++i)
-            columns.insert(record.fieldName(i).toUpper(), row.value(i));
+        for (int i = 0; i < row.columnCount(); ++i)
+            columns.insert(row.columnName(i).toUpper(), row.value(i));
     }
     const UserRights user(std::move(columns));
     if (!info_.accessColumn.isEmpty() && !user.right(info_.accessColumn)) {

@@ -128,7 +128,7 @@ bool TfrmMen_Inv::mayDo(InventoryAction action) const {
     row.bind(IDU_Act).exec();
     QHash<QString, QVariant> columns;
     if (row.next()) {
-        const QSqlRecord record = row.query().record();
+        const QSqlRecord record = row.record();
         for (int i = 0; i < record.count(); ++i)
             columns.insert(record.fieldName(i).toUpper(), row.value(i));
     }

@@ -27,7 +27,6 @@
 #include <QHash>
 #include <QMdiArea>
 #include <QPointer>
-#include <QSqlRecord>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -89,7 +88,7 @@ QStringList contents(const QStringList& tables) {
             QStringList rows;
             while (q.next()) {
                 QStringList cells;
-                for (int i = 0; i < q.query().record().count(); ++i)
+                for (int i = 0; i < q.columnCount(); ++i)
                     cells << q.value(i).toString();
                 rows << cells.join(QLatin1Char('|'));
             }

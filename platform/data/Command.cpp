@@ -3,58 +3,19 @@
 #include "Connection.h"
 #include "DataError.h"
 #include "FieldType.h"
+#include "Statement.h"
 
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QSqlQuery>
+#include <QtDebug>
 
 namespace tallora::data {
 
 namespace {
 
-// SQL states of the server errors we meet, for when the server cannot be asked.
-QString sqlStateFor(int code) {
-    switch (code) {
-    case 1062:
-    case 1048:
-    case 1452:
-    case 1451:
-    case 1216:
-    case 1217:
-        return QStringLiteral("23000");
-    case 1406:
-        return QStringLiteral("22001");
-    case 1264:
-        return QStringLiteral("22003");
-    case 1292:
-        return QStringLiteral("22007");
-    case 1146:
-        return QStringLiteral("42S02");
-    case 1054:
-        return QStringLiteral("42S22");
-    case 1064:
-    case 1044:
-    case 1142:
-    case 1143:
-    case 1227:
-        return QStringLiteral("42000");
-    case 1045:
-        return QStringLiteral("28000");
-    case 1213:
-        return QStringLiteral("40001");
-    case 1053:
-    case 1927:
-    case 2006:
-    case 2013:
-    case 2055:
-        return QStringLiteral("08S01");
-    default:
-        return QStringLiteral("HY000");
-    }
-}
-
-} // namespace
-
-void throwQueryError(Connection& connection, const QSqlQuery& query, const QString& what) {
+// The last error of a statement run as text through Qt Sql, as a DataError
+// (message from the server, SQL state when it can be had).
+[[noreturn]] void throwQueryError(Connection& connection, const QSqlQuery& query) {
     const QSqlError error = query.lastError();
     QString message = error.databaseText();
     if (message.isEmpty())
@@ -69,27 +30,28 @@ void throwQueryError(Connection& connection, const QSqlQuery& query, const QStri
         diag.exec(QStringLiteral("SELECT @tallora_state")) && diag.next())
         state = diag.value(0).toString();
     if (state.isEmpty())
-        state = sqlStateFor(code);
-    throw DataError(what.isEmpty() ? message : what + QStringLiteral(": ") + message, state, code);
+        state = sqlStateForCode(code);
+    throw DataError(message, state, code);
 }
 
-Command::Command(Connection& connection, const QString& sql)
-    : connection_(connection), sql_(sql), query_(connection.handle()) {
-    query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    query_.setForwardOnly(true);
-}
+} // namespace
+
+Command::Command(Connection& connection, const QString& sql) : connection_(connection), sql_(sql) {}
 
 Command::~Command() {
-    if (prepared_)
-        connection_.giveBackPrepared(sql_, std::move(query_), generation_);
+    if (statement_)
+        connection_.giveBackPrepared(sql_, std::move(statement_), generation_);
 }
 
 Command& Command::bind(const QVariant& value) {
-    params_ << toBindValue(value);
+    // Money stays Money: the statement writes its decimal text straight into
+    // the bound bytes.
+    params_ << (value.userType() == qMetaTypeId<Money>() ? value : toBindValue(value));
     return *this;
 }
 
 Command& Command::bindAll(const QVariantList& values) {
+    params_.reserve(params_.size() + values.size());
     for (const QVariant& v : values)
         bind(v);
     return *this;
@@ -104,57 +66,85 @@ int Command::exec() {
             throw;
     }
     // Reconnected: once more, on a statement of the new session.
-    freshQuery();
+    statement_.reset();
+    query_.reset();
     return execOnce();
 }
 
-void Command::freshQuery() {
-    query_ = QSqlQuery(connection_.handle());
-    query_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    query_.setForwardOnly(true);
-    prepared_ = false;
-}
-
 int Command::execOnce() {
-    bool ok;
     if (params_.isEmpty()) {
-        ok = query_.exec(sql_);
-    } else {
-        if (prepared_ && generation_ != connection_.generation())
-            freshQuery(); // prepared in a session that is gone
-        if (!prepared_) {
-            query_ = connection_.takePrepared(sql_);
-            prepared_ = true;
-            generation_ = connection_.generation();
+        if (statement_)
+            connection_.giveBackPrepared(sql_, std::move(statement_), generation_);
+        if (!query_) {
+            query_ = std::make_unique<QSqlQuery>(connection_.handle());
+            query_->setNumericalPrecisionPolicy(QSql::HighPrecision);
+            query_->setForwardOnly(true);
         }
-        for (int i = 0; i < params_.size(); ++i)
-            query_.bindValue(i, params_[i]);
-        ok = query_.exec();
+        if (!query_->exec(sql_))
+            throwQueryError(connection_, *query_);
+        rowsAffected_ = query_->isSelect() ? 0 : query_->numRowsAffected();
+        return rowsAffected_;
     }
-    if (!ok)
-        throwQueryError(connection_, query_);
-    rowsAffected_ = query_.isSelect() ? 0 : query_.numRowsAffected();
+    query_.reset();
+    if (statement_ && generation_ != connection_.generation())
+        statement_.reset(); // prepared in a session that is gone
+    if (!statement_) {
+        statement_ = connection_.takePrepared(sql_);
+        generation_ = connection_.generation();
+    }
+    rowsAffected_ = statement_->exec(params_);
     return rowsAffected_;
 }
 
 qlonglong Command::lastInsertId() const {
-    return query_.lastInsertId().toLongLong();
+    if (statement_)
+        return statement_->lastInsertId();
+    return query_ ? query_->lastInsertId().toLongLong() : 0;
+}
+
+bool Command::next() {
+    if (!statement_)
+        return query_ && query_->next();
+    // The client library let go of the statements of a closed session, the
+    // rows of their results included.
+    if (generation_ != connection_.generation())
+        throw DataError(QStringLiteral("Se perdió la conexión con la base de datos durante la "
+                                       "lectura"),
+                        QStringLiteral("08S01"), 2013);
+    return statement_->next();
 }
 
 QVariant Command::value(int column) const {
-    return query_.value(column);
+    if (statement_)
+        return statement_->value(column);
+    return query_ ? query_->value(column) : QVariant();
 }
 
 QVariant Command::value(const QString& column) const {
-    return query_.value(column);
+    if (!statement_)
+        return query_ ? query_->value(column) : QVariant();
+    const int index = statement_->indexOf(column);
+    if (index < 0)
+        qWarning("Command::value: unknown field name '%s'", qPrintable(column));
+    return statement_->value(index);
 }
 
 int Command::columnCount() const {
-    return query_.record().count();
+    if (statement_)
+        return statement_->columnCount();
+    return query_ ? query_->record().count() : 0;
 }
 
 QString Command::columnName(int column) const {
-    return query_.record().fieldName(column);
+    if (statement_)
+        return statement_->columnName(column);
+    return query_ ? query_->record().fieldName(column) : QString();
+}
+
+QSqlRecord Command::record() const {
+    if (statement_)
+        return statement_->record();
+    return query_ ? query_->record() : QSqlRecord();
 }
 
 } // namespace tallora::data

@@ -13,16 +13,24 @@
 // Every failure throws DataError with the server's message and SQL state. A
 // statement that finds the connection lost, outside a transaction, runs again
 // once on the reopened connection (see Connection.h).
+//
+// A statement with values runs as a prepared statement of the connection's
+// cache (see Statement.h): one round trip each time it runs. One without
+// values runs as plain text through Qt Sql. A result is read whole when the
+// statement runs, so other statements may run while its rows are read.
 
 #include "Money.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 namespace tallora::data {
 
 class Connection;
+class Statement;
 
 class Command {
 public:
@@ -42,30 +50,26 @@ public:
     qlonglong lastInsertId() const;
 
     // Rows of a SELECT.
-    bool next() { return query_.next(); }
+    bool next();
     QVariant value(int column) const;
-    QVariant value(const QString& column) const;
+    QVariant value(const QString& column) const; // case-insensitive
     int columnCount() const;
     QString columnName(int column) const;
-
-    QSqlQuery& query() { return query_; }
+    // The result's columns as Qt Sql describes them: names, kinds, lengths,
+    // and the server's column type as QSqlField::typeID().
+    QSqlRecord record() const;
 
 private:
     int execOnce();
-    void freshQuery();
+    void dropStatement();
 
     Connection& connection_;
     QString sql_;
     QVariantList params_;
-    QSqlQuery query_;
+    std::unique_ptr<Statement> statement_; // with values: from the connection's cache
+    std::unique_ptr<QSqlQuery> query_;     // without values
     int rowsAffected_ = 0;
-    bool prepared_ = false;  // query_ came from the connection's statement cache
-    quint64 generation_ = 0; // the connection's generation query_ was prepared in
+    quint64 generation_ = 0; // the connection's generation statement_ was prepared in
 };
-
-// Turns the last error of a query into a DataError (message from the server,
-// SQL state when it can be had). Used by the data layer.
-[[noreturn]] void throwQueryError(Connection& connection, const QSqlQuery& query,
-                                  const QString& what = {});
 
 } // namespace tallora::data

@@ -3,11 +3,12 @@
 #include "Command.h"
 #include "ConfigFile.h"
 #include "DataError.h"
+#include "Statement.h"
 #include "Transaction.h"
 
 #include <QAtomicInteger>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace tallora::data {
@@ -363,27 +364,32 @@ namespace {
 constexpr size_t MaxIdleStatements = 96;
 }
 
-QSqlQuery Connection::takePrepared(const QString& sql) {
+std::unique_ptr<Statement> Connection::takePrepared(const QString& sql) {
     for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
         if (it->first == sql) {
-            QSqlQuery query = std::move(it->second);
+            std::unique_ptr<Statement> statement = std::move(it->second);
             idle_.erase(std::next(it).base());
-            return query;
+            return statement;
         }
     }
-    QSqlQuery query(db_);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throwQueryError(*this, query);
-    return query;
+    // The statement runs on the client handle under Qt's driver, so it shares
+    // the session (its settings, its transaction) with everything else.
+    const QVariant handle = db_.driver() ? db_.driver()->handle() : QVariant();
+    MYSQL* mysql = nullptr;
+    // Named after the C struct or its typedef, depending on how Qt was built.
+    if (handle.isValid() &&
+        (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0))
+        mysql = *static_cast<MYSQL* const*>(handle.constData());
+    if (!mysql)
+        throw DataError(QStringLiteral("Server has gone away"), QStringLiteral("08S01"), 2006);
+    return std::make_unique<Statement>(mysql, sql);
 }
 
-void Connection::giveBackPrepared(const QString& sql, QSqlQuery&& query, quint64 generation) {
-    if (generation != generation_)
-        return;     // prepared in a session that is gone
-    query.finish(); // drop what is left of a result, keep the statement
-    idle_.emplace_back(sql, std::move(query));
+void Connection::giveBackPrepared(const QString& sql, std::unique_ptr<Statement> statement,
+                                  quint64 generation) {
+    if (generation != generation_ || !statement->recycle())
+        return; // prepared in a session that is gone, or not usable again
+    idle_.emplace_back(sql, std::move(statement));
     if (idle_.size() > MaxIdleStatements)
         idle_.pop_front();
 }

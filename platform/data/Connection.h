@@ -52,6 +52,7 @@
 namespace tallora::data {
 
 struct ConfigFile;
+class Statement;
 
 struct ColumnInfo {
     QString name; // as the table defines it (upper case in our schema)
@@ -140,8 +141,9 @@ public:
     // document's lines, a page of rows) costs one round trip, not two. A
     // Command takes one for its SQL (prepared anew when none is idle) and
     // gives it back when it ends. Throws DataError when the SQL cannot be prepared.
-    QSqlQuery takePrepared(const QString& sql);
-    void giveBackPrepared(const QString& sql, QSqlQuery&& query, quint64 generation);
+    std::unique_ptr<Statement> takePrepared(const QString& sql);
+    void giveBackPrepared(const QString& sql, std::unique_ptr<Statement> statement,
+                          quint64 generation);
 
 private:
     friend class Transaction;
@@ -179,7 +181,7 @@ private:
     std::map<QString, std::vector<ColumnRow>> columnsRead_;
     std::set<QString> databasesRead_;
     // Idle prepared statements, most recently used last; a bounded number.
-    std::list<std::pair<QString, QSqlQuery>> idle_;
+    std::list<std::pair<QString, std::unique_ptr<Statement>>> idle_;
 };
 
 } // namespace tallora::data

@@ -234,7 +234,7 @@ void Dataset::openQuery(const QString& sql, const QueryOptions& options) {
         page.bindAll(queryParams_).bind(rowsPerPage_).bind(qlonglong(0));
         page.exec();
         computed = takeComputedFields();
-        const QSqlRecord record = page.query().record();
+        const QSqlRecord record = page.record();
         for (int i = 0; i < record.count(); ++i) {
             FieldDef f;
             QSqlField qf = record.field(i);
