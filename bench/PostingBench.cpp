@@ -410,8 +410,9 @@ void BM_DocumentSaveRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentSaveRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One document through the data layer and one raw in each iteration, mirror
-// on. framework_vs_raw is the data layer's throughput as a share of raw.
+// One document through the data layer and one raw in each iteration (which
+// goes first alternates, so neither always follows the other), mirror on.
+// framework_vs_raw is the data layer's throughput as a share of raw.
 void BM_DocumentSaveVersusRaw(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     try {
@@ -419,13 +420,19 @@ void BM_DocumentSaveVersusRaw(benchmark::State& state) {
         f.setMirror(true);
         RawSave& raw = rawSave();
         Clock::duration framework{}, direct{};
-        for (auto _ : state) {
+        bool rawFirst = false;
+        const auto timed = [](Clock::duration& total, auto&& save) {
             const auto start = Clock::now();
-            saveWithTheDataLayer(f);
-            const auto middle = Clock::now();
-            raw.save();
-            framework += middle - start;
-            direct += Clock::now() - middle;
+            save();
+            total += Clock::now() - start;
+        };
+        for (auto _ : state) {
+            if (rawFirst)
+                timed(direct, [&] { raw.save(); });
+            timed(framework, [&] { saveWithTheDataLayer(f); });
+            if (!rawFirst)
+                timed(direct, [&] { raw.save(); });
+            rawFirst = !rawFirst;
         }
         const double documents = double(state.iterations());
         state.counters["framework_ms"] =
