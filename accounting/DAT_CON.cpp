@@ -1,5 +1,6 @@
 #include "accounting/DAT_CON.h"
 
+#include "accounting/accounts/AccountPicker.h"
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 #include "common/SIS_SMOD.h"
@@ -104,14 +105,7 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
     }
 
     // Display fields of the chart: the superior's code and name, class and type.
-    DAT_CTC->addLookupField(QStringLiteral("IDN_CTS"), {QStringLiteral("CTS_CTC")}, *CNS_CTC,
-                            {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
-    DAT_CTC->addLookupField(QStringLiteral("CSP_CTC"), {QStringLiteral("CTS_CTC")}, *CNS_CTC,
-                            {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
-    DAT_CTC->addLookupField(QStringLiteral("CLS_CTC"), {QStringLiteral("CSE_CTC")}, *CTC_CSE,
-                            {QStringLiteral("ID_CSE")}, QStringLiteral("DSC_CSE"));
-    DAT_CTC->addLookupField(QStringLiteral("TPO_CTC"), {QStringLiteral("TIP_CTC")}, *CTC_TIP,
-                            {QStringLiteral("ID_TCT")}, QStringLiteral("DSC_TCT"));
+    AddChartDisplayFields(*DAT_CTC, *CNS_CTC, *CTC_CSE, *CTC_TIP);
     // The journal lines show their account's code and name.
     DRO_CTA->addLookupField(QStringLiteral("IDN_CTA"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
                             {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));

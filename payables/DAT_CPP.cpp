@@ -1,5 +1,6 @@
 #include "payables/DAT_CPP.h"
 
+#include "accounting/accounts/AccountPicker.h"
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 
@@ -88,14 +89,7 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
     }
 
     // The chart shows its superior's code and name, its class and type.
-    DAT_CTC->addLookupField(QStringLiteral("IDN_CTS"), {QStringLiteral("CTS_CTC")}, *CNS_CTC,
-                            {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
-    DAT_CTC->addLookupField(QStringLiteral("CSP_CTC"), {QStringLiteral("CTS_CTC")}, *CNS_CTC,
-                            {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
-    DAT_CTC->addLookupField(QStringLiteral("CLS_CTC"), {QStringLiteral("CSE_CTC")}, *CTC_CSE,
-                            {QStringLiteral("ID_CSE")}, QStringLiteral("DSC_CSE"));
-    DAT_CTC->addLookupField(QStringLiteral("TPO_CTC"), {QStringLiteral("TIP_CTC")}, *CTC_TIP,
-                            {QStringLiteral("ID_TCT")}, QStringLiteral("DSC_TCT"));
+    AddChartDisplayFields(*DAT_CTC, *CNS_CTC, *CTC_CSE, *CTC_TIP);
     // A supplier shows its type by name and its default account by code and name.
     DAT_PVD->addLookupField(QStringLiteral("TPV_PVD"), {QStringLiteral("COD_TPV")}, *PVD_TIP,
                             {QStringLiteral("ID_TPV")}, QStringLiteral("DSC_TPV"));

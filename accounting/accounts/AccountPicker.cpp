@@ -140,3 +140,15 @@ void AccountPicker::cmdBuscarClick() {
     showAccount(true);
     emit accountChosen(found);
 }
+
+void AddChartDisplayFields(data::Dataset& chart, data::Dataset& superiors, data::Dataset& classes,
+                           data::Dataset& types) {
+    chart.addLookupField(QStringLiteral("IDN_CTS"), {QStringLiteral("CTS_CTC")}, superiors,
+                         {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
+    chart.addLookupField(QStringLiteral("CSP_CTC"), {QStringLiteral("CTS_CTC")}, superiors,
+                         {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
+    chart.addLookupField(QStringLiteral("CLS_CTC"), {QStringLiteral("CSE_CTC")}, classes,
+                         {QStringLiteral("ID_CSE")}, QStringLiteral("DSC_CSE"));
+    chart.addLookupField(QStringLiteral("TPO_CTC"), {QStringLiteral("TIP_CTC")}, types,
+                         {QStringLiteral("ID_TCT")}, QStringLiteral("DSC_TCT"));
+}

@@ -96,3 +96,9 @@ private:
         QStringLiteral("La Cuenta no se encuentra en el Catalogo o no esta Activa");
     bool notFoundClears_ = false;
 };
+
+// The chart dataset's display fields, as every program that lists the chart
+// shows them: the superior's code and name (IDN_CTS, CSP_CTC, through the
+// chart list `superiors`), the class (CLS_CTC) and the type (TPO_CTC).
+void AddChartDisplayFields(tallora::data::Dataset& chart, tallora::data::Dataset& superiors,
+                           tallora::data::Dataset& classes, tallora::data::Dataset& types);
