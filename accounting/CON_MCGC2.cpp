@@ -139,10 +139,9 @@ void TfrmMan_CGC2::cmdAceptarClick() {
         return;
     }
     data::Connection& db = main_.connection();
-    {
-        // The class's accounts and their copy, forced whatever the switches:
-        // one unit of work.
-        data::Transaction tx(db);
+    // The class's accounts and their copy, forced whatever the switches: one
+    // unit of work.
+    data::Transaction::retrying(db, [&] {
         lines_.save(classId_);
         MirrorDocument(db, db.databaseName(), db.mirrorDatabaseName(), QStringLiteral("DAT_CGC"),
                        QStringLiteral("CGC_DTA"), classId_, QStringLiteral("ID_CGC"),
@@ -150,8 +149,7 @@ void TfrmMan_CGC2::cmdAceptarClick() {
                        {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(),
                          QStringLiteral("ID_CTC")}},
                        MirrorMode::LinesSameKey, data::DatasetState::Edit, true);
-        tx.commit();
-    }
+    });
     close();
 }
 

@@ -103,11 +103,11 @@ void TfrmMan_DRO::cmdEliminarClick() {
     data::Connection& db = main_.connection();
     // The lines, the twins and the header go together or not at all.
     try {
-        data::Transaction tx(db);
-        db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {id});
-        MirrorRemove(db, JournalEntryMirror, id);
-        dro.remove();
-        tx.commit();
+        data::Transaction::retrying(db, [&] {
+            db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {id});
+            MirrorRemove(db, JournalEntryMirror, id);
+            dro.remove();
+        });
     } catch (...) {
         // The row may have left the dataset inside the undone transaction.
         dro.requery();

@@ -95,11 +95,11 @@ void TfrmMan_USR::cmdEliminarClick() {
                      this))
         return;
     // The user, its twin and its warehouses go together.
-    data::Transaction tx(db);
-    MirrorRemove(db, UserMirror, id, true);
-    db.exec(QStringLiteral("DELETE FROM ALM_DTA WHERE COD_USR = ?"), {id});
-    usr.remove();
-    tx.commit();
+    data::Transaction::retrying(db, [&] {
+        MirrorRemove(db, UserMirror, id, true);
+        db.exec(QStringLiteral("DELETE FROM ALM_DTA WHERE COD_USR = ?"), {id});
+        usr.remove();
+    });
 }
 
 void TfrmMan_USR::BuscarClick() {

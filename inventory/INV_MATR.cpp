@@ -186,15 +186,13 @@ void TfrmMan_ATR::cmdEliminarClick() {
                          dataset().field("NOM_ATR").asString(),
                      this))
         return;
-    {
-        // The article goes with its classifications, packagings and twin.
-        data::Transaction tx(db);
+    // The article goes with its classifications, packagings and twin.
+    data::Transaction::retrying(db, [&] {
         MirrorRemove(db, ArticleMirror, id, true);
         db.exec(QStringLiteral("DELETE FROM ATR_DTA WHERE COD_ATR = ?"), {id});
         db.exec(QStringLiteral("DELETE FROM ATR_EVS WHERE COD_ATR = ?"), {id});
         db.exec(QStringLiteral("DELETE FROM DAT_ATR WHERE ID_ATR = ?"), {id});
-        tx.commit();
-    }
+    });
     main_.data().DAT_ATR->requery();
     Buscar();
 }

@@ -186,10 +186,10 @@ void MasterList::cmdEliminarClick() {
                      this))
         return;
     // The twin goes with the row, as the save made it.
-    data::Transaction tx(db);
-    MirrorRemove(db, MirrorOf(master_), id, master_.forceMirror);
-    ds.remove();
-    tx.commit();
+    data::Transaction::retrying(db, [&] {
+        MirrorRemove(db, MirrorOf(master_), id, master_.forceMirror);
+        ds.remove();
+    });
 }
 
 void MasterList::BuscarClick() {
@@ -231,20 +231,19 @@ void MasterEdit::cmdAceptarClick() {
     }
     const data::DatasetState state = ds.state();
     data::Connection& db = main_.connection();
-    {
-        // The row, its twin and the log row: one unit of work.
-        data::Transaction tx(db);
+    // The row, its twin and the log row: one unit of work.
+    const int id = data::Transaction::retrying(db, [&] {
         ds.post();
-        const int id = ds.field(master_.key).asInt();
-        MirrorSave(db, MirrorOf(master_), id, state, master_.forceMirror);
+        const int key = ds.field(master_.key).asInt();
+        MirrorSave(db, MirrorOf(master_), key, state, master_.forceMirror);
         const QString& log =
             state == data::DatasetState::Insert ? master_.createdLog : master_.modifiedLog;
         if (!log.isEmpty())
-            WriteUserLog(db, main_.IDU_Act, log + QString::number(id) + QStringLiteral("."));
-        tx.commit();
-        ds.requery();
-        ds.locate(master_.key, id);
-    }
+            WriteUserLog(db, main_.IDU_Act, log + QString::number(key) + QStringLiteral("."));
+        return key;
+    });
+    ds.requery();
+    ds.locate(master_.key, id);
     close();
 }
 

@@ -114,21 +114,21 @@ void TfrmPrc_ADP::cmdActualizarClick() {
                     values + QVariantList{familyKey});
             return count;
         };
-        data::Transaction tx(db);
-        updated = update(db.databaseName(), family);
-        // The mirror's articles of the family are those filed under its twin.
-        if (twin.toInt() > 0)
-            mirrored = update(db.mirrorDatabaseName(), twin.toInt());
-        if (updated > 0 || mirrored > 0) {
-            WriteUserLog(db, main_.IDU_Act,
-                         QStringLiteral("Actualizacion de Precios, Familia: %1, Productos: %2, "
-                                        "Espejo: %3")
-                             .arg(family)
-                             .arg(updated)
-                             .arg(mirrored));
-            SetTableChanged(db, QStringLiteral("DAT_ATR"));
-        }
-        tx.commit();
+        data::Transaction::retrying(db, [&] {
+            updated = update(db.databaseName(), family);
+            // The mirror's articles of the family are those filed under its twin.
+            if (twin.toInt() > 0)
+                mirrored = update(db.mirrorDatabaseName(), twin.toInt());
+            if (updated > 0 || mirrored > 0) {
+                WriteUserLog(db, main_.IDU_Act,
+                             QStringLiteral("Actualizacion de Precios, Familia: %1, Productos: %2, "
+                                            "Espejo: %3")
+                                 .arg(family)
+                                 .arg(updated)
+                                 .arg(mirrored));
+                SetTableChanged(db, QStringLiteral("DAT_ATR"));
+            }
+        });
     }
 
     if (updated == 0 && mirrored == 0) {

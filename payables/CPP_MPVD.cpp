@@ -92,10 +92,10 @@ void TfrmMan_PVD::cmdEliminarClick() {
                      this))
         return;
     // The save always makes the twin, so the delete always takes it along.
-    data::Transaction tx(db);
-    MirrorRemove(db, SupplierMirror, id, true);
-    pvd.remove();
-    tx.commit();
+    data::Transaction::retrying(db, [&] {
+        MirrorRemove(db, SupplierMirror, id, true);
+        pvd.remove();
+    });
 }
 
 void TfrmMan_PVD::BuscarClick() {

@@ -77,16 +77,15 @@ void TfrmMan_PVD2::cmdAceptarClick() {
     }
     const data::DatasetState state = pvd.state();
     data::Connection& db = main_.connection();
-    {
-        // The supplier and its twin, forced whatever the switches: one unit
-        // of work. A failure leaves the form as typed, on the same row.
-        data::Transaction tx(db);
+    // The supplier and its twin, forced whatever the switches: one unit of
+    // work. A failure leaves the form as typed, on the same row.
+    const int id = data::Transaction::retrying(db, [&] {
         pvd.post();
-        const int id = pvd.field("ID_PVD").asInt();
-        MirrorSave(db, SupplierMirror, id, state, true);
-        tx.commit();
-        pvd.requery();
-        pvd.locate("ID_PVD", id);
-    }
+        const int key = pvd.field("ID_PVD").asInt();
+        MirrorSave(db, SupplierMirror, key, state, true);
+        return key;
+    });
+    pvd.requery();
+    pvd.locate("ID_PVD", id);
     close();
 }
