@@ -3,7 +3,6 @@
 #include "accounting/accounts/AccountPicker.h"
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
-#include "common/SIS_SMOD.h"
 
 using tallora::data::Dataset;
 using tallora::data::TableOptions;
@@ -13,16 +12,8 @@ TCon_Dat::~TCon_Dat() = default;
 void TCon_Dat::openTables(TfrmInc_SIS& splash) {
     splash.Progreso(); // the connection is open
 
-    auto& db = SIS_BD();
     // Each dataset: its table (or statement), its settings and the change
     // flags its posts and deletes set.
-    struct Opening {
-        DatasetPtr* dataset;
-        QString table;
-        TableOptions options = {};
-        QStringList flags = {};
-        QString statement = {};
-    };
     const QString accounts =
         QStringLiteral("SELECT DAT_CTC.ID_CTC, DAT_CTC.IDN_CTC, DAT_CTC.NOM_CTC FROM DAT_CTC");
     const QStringList journal{QStringLiteral("DAT_DRO"), QStringLiteral("DRO_CTA")};
@@ -34,75 +25,54 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
     const std::vector<Opening> openings{
         {&CTC_TIP, "CTC_TIP"},
         {&CTC_CSE, "CTC_CSE"},
-        {&DAT_CTC, "DAT_CTC", {.filter = "ID_CTC>0", .orderBy = "IDO_CTC"}, {"DAT_CTC"}},
-        {&CNS_CTC, {}, {}, {}, accounts + QStringLiteral(" ORDER BY DAT_CTC.IDO_CTC")},
+        {&DAT_CTC, "DAT_CTC", {.filter = "ID_CTC>0", .orderBy = "IDO_CTC"}, {}, {"DAT_CTC"}},
+        {&CNS_CTC, {}, {}, accounts + QStringLiteral(" ORDER BY DAT_CTC.IDO_CTC")},
         {&CNS2_CTC,
          {},
          {},
-         {},
          accounts + QStringLiteral(" WHERE (((DAT_CTC.ID_CTC)>0)) ORDER BY DAT_CTC.IDO_CTC")},
-        {&DAT_DRO, "DAT_DRO", {}, journal},
+        {&DAT_DRO, "DAT_DRO", {}, {}, journal},
         {&DRO_CTA, "DRO_CTA", stored("COD_DRO")},
-        {&DAT_BDT, "DAT_BDT", {}, journal},
-        {&DAT_CRE, "DAT_CRE", {}, journal},
+        {&DAT_BDT, "DAT_BDT", {}, {}, journal},
+        {&DAT_CRE, "DAT_CRE", {}, {}, journal},
         {&NCF_CTL, "NCF_CTL"},
         {&DAT_CMP, "DAT_CMP"},
-        {&DAT_PMT, "DAT_PMT", {}, {"DAT_PMT"}},
-        {&DAT_PMT2, "DAT_PMT2", {}, {"DAT_PMT"}},
-        {&DAT_CLT, {}, {}, {}, QStringLiteral("SELECT ID_CLT, NOM_CLT FROM DAT_CLT")},
-        {&DAT_PVD, {}, {}, {}, QStringLiteral("SELECT ID_PVD, NOM_PVD, DCL_PVD FROM DAT_PVD")},
+        {&DAT_PMT, "DAT_PMT", {}, {}, {"DAT_PMT"}},
+        {&DAT_PMT2, "DAT_PMT2", {}, {}, {"DAT_PMT"}},
+        {&DAT_CLT, {}, {}, QStringLiteral("SELECT ID_CLT, NOM_CLT FROM DAT_CLT")},
+        {&DAT_PVD, {}, {}, QStringLiteral("SELECT ID_PVD, NOM_PVD, DCL_PVD FROM DAT_PVD")},
         {&DAT_CGC, "DAT_CGC"},
         {&CGC_DTA, "CGC_DTA", stored("COD_CGC")},
         {&DAT_TPG, "DAT_TPG"},
-        {&DAT_CBN,
-         {},
-         {},
-         {},
-         QStringLiteral("SELECT ID_CBN, NOM_CBN, CTA_CBN, COD_CTC FROM DAT_CBN")},
+        {&DAT_CBN, {}, {}, QStringLiteral("SELECT ID_CBN, NOM_CBN, CTA_CBN, COD_CTC FROM DAT_CBN")},
         {&IMP_TIP, "IMP_TIP"},
         {&DAT_RGM,
          "DAT_RGM",
+         {},
          {},
          {"DAT_RGM", "RGM_DTA", "NCF_CTL", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA"}},
         {&RGM_DTA, "RGM_DTA", stored("COD_RGM")},
         {&DAT_RPI,
          "DAT_RPI",
          {},
+         {},
          {"DAT_RPI", "RPI_DTA", "NCF_CTL", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA"}},
         {&RPI_DTA, "RPI_DTA", stored("COD_RPI")},
         {&DAT_MES, "DAT_MES"},
-        {&DAT_RBS, "DAT_RBS", {}, {"DAT_RBS", "RBS_DTA"}},
+        {&DAT_RBS, "DAT_RBS", {}, {}, {"DAT_RBS", "RBS_DTA"}},
         {&RBS_DTA, "RBS_DTA", stored("COD_RBS")},
-        {&DAT_RBS2, "DAT_RBS2", {}, {"DAT_RBS2", "RBS2_DTA"}},
+        {&DAT_RBS2, "DAT_RBS2", {}, {}, {"DAT_RBS2", "RBS2_DTA"}},
         {&RBS2_DTA, "RBS2_DTA", stored("COD_RBS")},
-        {&DAT_IT1, "DAT_IT1", {}, {"DAT_RBS2", "RBS2_DTA"}},
+        {&DAT_IT1, "DAT_IT1", {}, {}, {"DAT_RBS2", "RBS2_DTA"}},
         {&NCF_TIP, "NCF_TIP", {.filter = "ID_TNCF<>5"}},
         {&NCF_TIP2, "NCF_TIP", {.filter = "ID_TNCF<=5"}},
-        {&DAT_NCF, "DAT_NCF", {}, {"DAT_NCF", "NCF_CTL"}},
+        {&DAT_NCF, "DAT_NCF", {}, {}, {"DAT_NCF", "NCF_CTL"}},
         {&NCF_CTL, "NCF_CTL"}, // opened again, as the program always did
         {&DAT_CJS, "DAT_CJS"},
         {&DAT_DCJ, "DAT_DCJ"},
         {&DAT_RCJ, "DAT_RCJ"},
     };
-    for (const Opening& o : openings) {
-        if (!*o.dataset)
-            *o.dataset = std::make_unique<Dataset>(db);
-        Dataset& ds = **o.dataset;
-        if (o.statement.isEmpty())
-            ds.openTable(o.table, o.options);
-        else
-            ds.openQuery(o.statement);
-        if (!o.flags.isEmpty()) {
-            auto setFlags = [flags = o.flags](Dataset& d) {
-                for (const QString& table : flags)
-                    SetTableChanged(d.connection(), table);
-            };
-            ds.onAfterPost(setFlags);
-            ds.onAfterDelete(setFlags);
-        }
-        opened_.push_back(&ds);
-        splash.Progreso();
-    }
+    openDatasets(splash, openings);
 
     // Display fields of the chart: the superior's code and name, class and type.
     AddChartDisplayFields(*DAT_CTC, *CNS_CTC, *CTC_CSE, *CTC_TIP);
@@ -122,7 +92,5 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
 }
 
 void TCon_Dat::closeTables() {
-    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
-        (*it)->close();
-    opened_.clear();
+    closeOpened();
 }

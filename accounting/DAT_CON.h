@@ -13,7 +13,6 @@ public:
     using TDataModule::TDataModule;
     ~TCon_Dat() override;
 
-    using DatasetPtr = std::unique_ptr<tallora::data::Dataset>;
     DatasetPtr CTC_TIP, CTC_CSE, DAT_CTC, CNS_CTC, CNS2_CTC, DAT_DRO, DRO_CTA, DAT_BDT, DAT_CRE,
         NCF_CTL, DAT_CMP, DAT_PMT, DAT_PMT2, DAT_CLT, DAT_PVD, DAT_CGC, CGC_DTA, DAT_TPG, DAT_CBN,
         IMP_TIP, DAT_RGM, RGM_DTA, DAT_RPI, RPI_DTA, DAT_MES, DAT_RBS, RBS_DTA, DAT_RBS2, RBS2_DTA,
@@ -23,8 +22,4 @@ protected:
     int gaugeMaximum() const override { return 380; }
     void openTables(TfrmInc_SIS& splash) override;
     void closeTables() override;
-
-private:
-    // Opening order, kept for closing in reverse.
-    std::vector<tallora::data::Dataset*> opened_;
 };

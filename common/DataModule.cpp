@@ -3,6 +3,7 @@
 #include "common/INC_SIS.h"
 #include "common/MainForm.h"
 #include "common/Program.h"
+#include "common/SIS_SMOD.h"
 #include "common/SIS_TKN.h"
 #include "common/WorkingSets.h"
 #include "data/Command.h"
@@ -84,6 +85,38 @@ data::Connection& TDataModule::SIS_BD() const {
     if (!connection_)
         throw data::DataError(QStringLiteral("No hay conexión con la base de datos"));
     return *connection_;
+}
+
+void TDataModule::openDatasets(TfrmInc_SIS& splash, const std::vector<Opening>& openings,
+                               int stepsEach) {
+    data::Connection& db = SIS_BD();
+    for (const Opening& o : openings) {
+        if (!*o.dataset)
+            *o.dataset = std::make_unique<data::Dataset>(db);
+        data::Dataset& ds = **o.dataset;
+        if (o.statement.isEmpty())
+            ds.openTable(o.table, o.options);
+        else
+            ds.openQuery(o.statement);
+        if (!o.flags.isEmpty()) {
+            auto setFlags = [flags = o.flags](data::Dataset& d) {
+                for (const QString& table : flags)
+                    SetTableChanged(d.connection(), table);
+            };
+            ds.onAfterPost(setFlags);
+            ds.onAfterDelete(setFlags);
+        }
+        opened_.push_back(&ds);
+        if (o.ownStep)
+            for (int i = 0; i < stepsEach; ++i)
+                splash.Progreso();
+    }
+}
+
+void TDataModule::closeOpened() {
+    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
+        (*it)->close();
+    opened_.clear();
 }
 
 void TDataModule::openTables(TfrmInc_SIS& splash) {

@@ -18,11 +18,13 @@
 //   };
 
 #include "data/Connection.h"
+#include "data/Dataset.h"
 
 #include <QByteArray>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TfrmMen;
 class TfrmInc_SIS;
@@ -47,7 +49,27 @@ public:
     QByteArray installationSecret() const { return secret_; }
     TfrmMen& mainForm() const { return main_; }
 
+    using DatasetPtr = std::unique_ptr<tallora::data::Dataset>;
+    // The datasets openDatasets opened, in their order.
+    const std::vector<tallora::data::Dataset*>& openedDatasets() const { return opened_; }
+
 protected:
+    // One dataset of the program: its table and settings, or a statement; the
+    // change flags its posts and deletes set; whether it takes splash steps of
+    // its own (a code table opened with the dataset that looks it up does not).
+    struct Opening {
+        DatasetPtr* dataset;
+        QString table;
+        tallora::data::TableOptions options = {};
+        QString statement = {};
+        QStringList flags = {};
+        bool ownStep = true;
+    };
+    // Opens them in order, each followed by stepsEach splash steps, and keeps
+    // them for closeOpened(), which closes them in reverse.
+    void openDatasets(TfrmInc_SIS& splash, const std::vector<Opening>& openings, int stepsEach = 1);
+    void closeOpened();
+
     virtual int gaugeMaximum() const { return 100; }
     // Opens the program's tables, stepping the splash after each.
     virtual void openTables(TfrmInc_SIS& splash);
@@ -70,4 +92,5 @@ private:
     std::unique_ptr<tallora::data::Connection> connection_;
     QByteArray secret_;
     bool tablesClosed_ = false;
+    std::vector<tallora::data::Dataset*> opened_;
 };

@@ -19,12 +19,6 @@ void TInv_Dat::openTables(TfrmInc_SIS& splash) {
     openScaleSettings(splash);
 
     auto& db = SIS_BD();
-    struct Opening {
-        DatasetPtr* dataset;
-        QString table;
-        TableOptions options = {};
-        QString statement = {};
-    };
     auto stored = [](const char* keyColumn) {
         return TableOptions{.filter = StoredOnly(QString::fromLatin1(keyColumn))};
     };
@@ -85,17 +79,7 @@ void TInv_Dat::openTables(TfrmInc_SIS& splash) {
         {&SEPT_DTA, "SEPT_DTA", stored("COD_SEPT")},
         {&DAT_PSC, "DAT_PSC"},
     };
-    for (const Opening& o : openings) {
-        if (!*o.dataset)
-            *o.dataset = std::make_unique<Dataset>(db);
-        Dataset& ds = **o.dataset;
-        if (o.statement.isEmpty())
-            ds.openTable(o.table, o.options);
-        else
-            ds.openQuery(o.statement);
-        opened_.push_back(&ds);
-        splash.Progreso();
-    }
+    openDatasets(splash, openings);
     // An article shows its kind, family, units and automatic-load position by name.
     auto lookup = [](Dataset& ds, const char* name, const char* key, Dataset& list,
                      const char* listKey, const char* result) {
@@ -141,8 +125,6 @@ void TInv_Dat::closeTables() {
     for (Dataset* ds : {DAT_CMP.get(), ATR_EVS.get(), SPT_DTA3.get()})
         if (ds && ds->isOpen())
             ds->close();
-    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
-        (*it)->close();
-    opened_.clear();
+    closeOpened();
     SIS_BD_LPM.reset();
 }

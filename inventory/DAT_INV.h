@@ -19,7 +19,6 @@ public:
     using TDataModule::TDataModule;
     ~TInv_Dat() override;
 
-    using DatasetPtr = std::unique_ptr<tallora::data::Dataset>;
     DatasetPtr DAT_VHC2, DAT_ALM, DAT_FAM, DAT_UND, DAT_EVS, DAT_MND, IMP_TIP, DAT_PVD, FDC_CLF,
         FDC_ORG, DAT_CND, CNS2_CTC, DAT_TPG, ATR_CSA, ATR_CLS, DAT_ATR, ATR_DTA, DAT_AJR, DAT_ORD,
         DAT_FPT, FPT_DTA, DAT_EPT, EPT_DTA, EPT_CTA, DAT_EEPT, EEPT_DTA, DAT_SPT, SPT_DTA, DAT_SPT2,
@@ -31,9 +30,6 @@ public:
     std::unique_ptr<tallora::data::LocalSettings> SIS_BD_LPM;
     QHash<QString, QVariant> DAT_LPM;
 
-    // The datasets in the order they were opened.
-    const std::vector<tallora::data::Dataset*>& openedDatasets() const { return opened_; }
-
 protected:
     int gaugeMaximum() const override { return 380; }
     void openTables(TfrmInc_SIS& splash) override;
@@ -41,6 +37,4 @@ protected:
 
 private:
     void openScaleSettings(TfrmInc_SIS& splash);
-
-    std::vector<tallora::data::Dataset*> opened_;
 };

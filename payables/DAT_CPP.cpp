@@ -15,14 +15,6 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
     splash.Progreso();
     splash.Progreso();
 
-    auto& db = SIS_BD();
-    struct Opening {
-        DatasetPtr* dataset;
-        QString table;
-        TableOptions options = {};
-        QString statement = {};
-        bool ownStep = true; // false: opened with the dataset that looks it up
-    };
     const QString accounts =
         QStringLiteral("SELECT DAT_CTC.ID_CTC, DAT_CTC.IDN_CTC, DAT_CTC.NOM_CTC FROM DAT_CTC");
     // Line tables show stored documents' lines only; an editor filters its
@@ -43,8 +35,8 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
         {&DVP_DTA, "DVP_DTA", stored("COD_DVP")},
         {&DVP_CTA, "DVP_CTA", stored("COD_DVP")},
         {&DVP_TPG, "DVP_TPG"},
-        {&CTC_TIP, "CTC_TIP", {}, {}, false},
-        {&CTC_CSE, "CTC_CSE", {}, {}, false},
+        {&CTC_TIP, "CTC_TIP", {}, {}, {}, false},
+        {&CTC_CSE, "CTC_CSE", {}, {}, {}, false},
         {&DAT_CTC, "DAT_CTC", {.filter = "ID_CTC>0", .orderBy = "IDO_CTC"}},
         {&CNS_CTC, {}, {}, accounts + QStringLiteral(" ORDER BY DAT_CTC.IDO_CTC")},
         {&CNS2_CTC,
@@ -73,20 +65,7 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
         {&NMN_PNM, "NMN_PNM", {.filter = "ID_PNM>=5 AND ID_PNM<=6"}},
         {&CXC_EMP, "nmn_dta2", {.orderBy = "COD_FDC"}},
     };
-    for (const Opening& o : openings) {
-        if (!*o.dataset)
-            *o.dataset = std::make_unique<Dataset>(db);
-        Dataset& ds = **o.dataset;
-        if (o.statement.isEmpty())
-            ds.openTable(o.table, o.options);
-        else
-            ds.openQuery(o.statement);
-        opened_.push_back(&ds);
-        if (o.ownStep) {
-            splash.Progreso();
-            splash.Progreso();
-        }
-    }
+    openDatasets(splash, openings, 2);
 
     // The chart shows its superior's code and name, its class and type.
     AddChartDisplayFields(*DAT_CTC, *CNS_CTC, *CTC_CSE, *CTC_TIP);
@@ -101,7 +80,5 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
 }
 
 void TCPP_Dat::closeTables() {
-    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
-        (*it)->close();
-    opened_.clear();
+    closeOpened();
 }

@@ -15,7 +15,6 @@ public:
     using TDataModule::TDataModule;
     ~TCPP_Dat() override;
 
-    using DatasetPtr = std::unique_ptr<tallora::data::Dataset>;
     DatasetPtr DAT_PVD, PVD_TIP, DAT_FDC, FDC_CTA, FDC_CLF, FDC_ORG, PVD_BIP, DAT_DPP, DAT_DVP,
         DVP_DTA, DVP_CTA, DVP_TPG, DAT_CTC, CNS_CTC, CNS2_CTC, CTC_TIP, CTC_CSE, DAT_TPG, IMP_TIP,
         DAT_MES, DAT_CJS, EST_BLN, DAT_MND, DAT_CND, DAT_ATR, DAT_CMP, DAT_CBN, DAT_EMP, NMN_PNM,
@@ -25,8 +24,4 @@ protected:
     int gaugeMaximum() const override { return 580; }
     void openTables(TfrmInc_SIS& splash) override;
     void closeTables() override;
-
-private:
-    // Opening order, kept for closing in reverse.
-    std::vector<tallora::data::Dataset*> opened_;
 };
