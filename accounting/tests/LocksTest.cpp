@@ -12,6 +12,7 @@
 #include "accounting/tests/AccountingProgram.h"
 #include "common/Program.h"
 #include "data/Command.h"
+#include "data/DataError.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -257,6 +258,24 @@ TEST_F(LocksTest, OnlyLocksMadeHereAreDeletedWithTheirTwins) {
     list->cmdEliminarClick();
     dialogs.verify();
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_BDT"), 2) << "No deletes nothing";
+
+    // The lock cannot go (its twin went first): the twin stays too.
+    const QString rows = WholeRows("DAT_BDT", "ID_BDT") + WholeRows(mirror("DAT_BDT"), "ID_BDT");
+    {
+        auto admin = TestInstallation::get().adminConnection();
+        const QString trigger = data::Connection::qualified(TestInstallation::get().mainDatabase(),
+                                                            QStringLiteral("prueba_falla"));
+        admin->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 FOR EACH ROW SIGNAL "
+                                   "SQLSTATE '45000' SET MESSAGE_TEXT = 'Falla de prueba'")
+                        .arg(trigger, data::Connection::qualified(
+                                          TestInstallation::get().mainDatabase(), "DAT_BDT")));
+        dialogs.expectConfirm("Esta seguro que quiere eleminar este Cierre Contable?", true);
+        EXPECT_THROW(list->cmdEliminarClick(), data::DataError);
+        admin->exec(QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    }
+    dialogs.verify();
+    EXPECT_EQ(WholeRows("DAT_BDT", "ID_BDT") + WholeRows(mirror("DAT_BDT"), "ID_BDT"), rows);
+    EXPECT_EQ(locks().field("ID_BDT").asInt(), mine);
 
     dialogs.expectConfirm("Esta seguro que quiere eleminar este Cierre Contable?", true);
     list->cmdEliminarClick();
