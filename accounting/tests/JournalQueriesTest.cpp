@@ -10,6 +10,7 @@
 #include "common/Program.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "report/ReportPreview.h"
 #include "testing/Fixtures.h"
 #include "testing/ReferenceFile.h"
 #include "testing/TestInstallation.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -294,8 +296,12 @@ TEST_F(JournalQueriesTest, ReportsRenderLikeTheirReferenceFiles) {
         query->dtpBuscar2->setDate(c.second);
         query->cbxOrganizar->setCurrentIndex(JournalQuery::PorFecha);
         query->cmdFiltrarClick();
-        EXPECT_TRUE(MatchesReference(report::renderText(query->report()->layOut()),
+        // "&Generar Reporte" previews exactly these pages.
+        QPointer<report::ReportPreview> preview = query->cmdGenerarClick();
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(MatchesReference(report::renderText(preview->document()),
                                      QStringLiteral(TALLORA_TEST_DATA "/") + c.reference));
+        preview->close();
     }
 }
 
