@@ -1,5 +1,8 @@
 #include "accounting/CON_MEN.h"
 
+#include "accounting/CON_CDRO.h"
+#include "accounting/CON_CDRO2.h"
+#include "accounting/CON_MBDT.h"
 #include "accounting/CON_MCGC.h"
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MDRO.h"
@@ -81,6 +84,13 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
     connect(NumerodeComprobanteFiscal1, &QAction::triggered, this,
             &TfrmMen_Con::NumerodeComprobanteFiscal1Click);
 
+    // The journal queries and the transaction locks.
+    connect(Diario3, &QAction::triggered, this, &TfrmMen_Con::Diario3Click);
+    connect(DiarioEntradasAutomaticas1, &QAction::triggered, this,
+            &TfrmMen_Con::DiarioEntradasAutomaticas1Click);
+    connect(BloqueosdeTransacciones1, &QAction::triggered, this,
+            &TfrmMen_Con::BloqueosdeTransacciones1Click);
+
     FormCreate();
 }
 
@@ -148,4 +158,24 @@ void TfrmMen_Con::NumerodeComprobanteFiscal1Click() {
     if (!administratorsOnly())
         return;
     // The fiscal-number window comes with its own piece of work.
+}
+
+// --- The journal queries and the transaction locks ---
+
+void TfrmMen_Con::Diario3Click() {
+    auto* query = new TfrmCon_DRO(*this);
+    query->setOpenedBy(Diario3);
+    showChild(query);
+}
+
+void TfrmMen_Con::DiarioEntradasAutomaticas1Click() {
+    auto* query = new TfrmCon_DRO2(*this);
+    query->setOpenedBy(DiarioEntradasAutomaticas1);
+    showChild(query);
+}
+
+void TfrmMen_Con::BloqueosdeTransacciones1Click() {
+    auto* list = new TfrmMan_BDT(*this);
+    list->setOpenedBy(BloqueosdeTransacciones1);
+    showChild(list);
 }

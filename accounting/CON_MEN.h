@@ -34,6 +34,11 @@ public:
     // Group 1 alone opens the parameters and the fiscal-number series.
     bool administratorsOnly();
 
+    // The journal queries and the transaction locks.
+    void Diario3Click();
+    void DiarioEntradasAutomaticas1Click();
+    void BloqueosdeTransacciones1Click();
+
 protected:
     void applyRights(const UserRights& user) override;
 };

@@ -4,6 +4,8 @@
 // books must end exactly as before or exactly as saved, no other row changed,
 // and the form must keep what was typed until the user lets it go.
 
+#include "accounting/CON_MBDT.h"
+#include "accounting/CON_MBDT2.h"
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MCTC2.h"
 #include "accounting/CON_MDCTA.h"
@@ -404,6 +406,70 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
              EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {id}), 2);
              EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DRO_CTA"))), 2);
          }},
+        {"bloqueo nuevo",
+         {"DAT_BDT"},
+         [](FailedSaveTest& f) -> EditWindow* {
+             (*f.a)->BloqueosdeTransacciones1Click();
+             TfrmMan_BDT2* form = f.newest<TfrmMan_BDT>()->cmdAgregarClick();
+             data::Dataset& bdt = *f.a->data->DAT_BDT;
+             bdt.setValue("FINI_BDT", QDate(2024, 3, 1));
+             bdt.setValue("FFIN_BDT", QDate(2024, 3, 31));
+             bdt.setValue("NTS_BDT", "Marzo");
+             return form;
+         },
+         [](FailedSaveTest& f) -> data::Dataset& { return *f.a->data->DAT_BDT; },
+         {{"NTS_BDT", "Marzo"}},
+         [own, twin](FailedSaveTest&, Failure failure) {
+             return std::make_unique<Sabotage>(failure == Failure::DuplicateKey ? own : twin,
+                                               "DAT_BDT", "INSERT", "",
+                                               failure == Failure::DuplicateKey ? 1062 : 1644);
+         },
+         {},
+         [](FailedSaveTest&) {
+             EXPECT_EQ(
+                 count("SELECT COUNT(*) FROM DAT_BDT WHERE NTS_BDT = 'Marzo' AND HAB_BDT = 1"), 1);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NTS_BDT = 'Marzo' AND "
+                                            "IDC_DOC = (SELECT ID_BDT FROM DAT_BDT)")
+                                 .arg(mirror("DAT_BDT"))),
+                       1);
+         }},
+        {"bloqueo editado",
+         {"DAT_BDT"},
+         [](FailedSaveTest& f) -> EditWindow* {
+             (*f.a)->BloqueosdeTransacciones1Click();
+             auto* list = f.newest<TfrmMan_BDT>();
+             list->cmdAgregarClick()->cmdAceptarClick();
+             flush();
+             TfrmMan_BDT2* form = list->cmdEditarClick();
+             f.a->data->DAT_BDT->setValue("NTS_BDT", "Marzo corregido");
+             return form;
+         },
+         [](FailedSaveTest& f) -> data::Dataset& { return *f.a->data->DAT_BDT; },
+         {{"NTS_BDT", "Marzo corregido"}},
+         [own, twin](FailedSaveTest&, Failure failure) {
+             return std::make_unique<Sabotage>(failure == Failure::DuplicateKey ? own : twin,
+                                               "DAT_BDT", "UPDATE", "",
+                                               failure == Failure::DuplicateKey ? 1062 : 1644);
+         },
+         [](data::Connection& other, bool remove) {
+             if (remove) {
+                 other.exec("DELETE FROM DAT_BDT");
+                 return;
+             }
+             data::Dataset bdt(other);
+             bdt.openTable("DAT_BDT");
+             bdt.edit();
+             bdt.setValue("HAB_BDT", 0);
+             bdt.post();
+         },
+         [](FailedSaveTest&) {
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_BDT WHERE NTS_BDT = 'Marzo corregido'"), 1);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NTS_BDT = 'Marzo "
+                                            "corregido'")
+                                 .arg(mirror("DAT_BDT"))),
+                       1);
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_BDT"))), 1);
+         }},
         {"parametros",
          {"DAT_PMT", "DAT_PMT2"},
          [](FailedSaveTest& f) -> EditWindow* {
@@ -467,7 +533,7 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
                        1);
          }},
     };
-    const bool mirrored[] = {true, true, true, true, false, false};
+    const bool mirrored[] = {true, true, true, true, true, true, false, false};
 
     const Failure failures[] = {Failure::DuplicateKey, Failure::MirrorCopy,
                                 Failure::ChangedByAnother, Failure::DeletedByAnother};

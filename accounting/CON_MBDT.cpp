@@ -1,0 +1,92 @@
+#include "accounting/CON_MBDT.h"
+
+#include "accounting/CON_BBDT.h"
+#include "accounting/CON_MBDT2.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "data/Transaction.h"
+#include "ui/Dialogs.h"
+
+using namespace tallora;
+
+TfrmMan_BDT::TfrmMan_BDT(TfrmMen_Con& main, QWidget* parent)
+    : ListWindow(QStringLiteral("Mantenimiento - Cierre Contable"), *main.data().DAT_BDT,
+                 {{"ID_BDT", "ID#", 60},
+                  {"FINI_BDT", "Fch. Inicio", 80},
+                  {"FFIN_BDT", "Fch. Final", 80},
+                  {"NTS_BDT", "Notas", 330}},
+                 parent),
+      main_(main) {
+    setObjectName(QStringLiteral("frmMan_BDT"));
+    setClientSize(600, 340);
+    cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
+    cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });
+    cmdAgregar = addButton(QStringLiteral("&Agregar"), [this] { cmdAgregarClick(); });
+    // A lock has no journal entry of its own, so the list offers none to see.
+    addPopupItem(QStringLiteral("Buscar"), [this] { BuscarClick(); });
+}
+
+TfrmMan_BDT2* TfrmMan_BDT::cmdAgregarClick() {
+    data::Dataset& bdt = dataset();
+    const QDate today = QDate::currentDate();
+    bdt.append();
+    bdt.setValue("FINI_BDT", today);
+    bdt.setValue("FFIN_BDT", today);
+    bdt.setValue("COD_CRE", 0);
+    bdt.setValue("HAB_BDT", 1);
+    bdt.setValue("NTS_BDT", QString());
+    TfrmMan_BDT2* form = nullptr;
+    try {
+        form = new TfrmMan_BDT2(main_);
+    } catch (...) {
+        bdt.cancel();
+        throw;
+    }
+    openEditor(form, QStringLiteral("Cierre Contable - Generacion"));
+    return form;
+}
+
+TfrmMan_BDT2* TfrmMan_BDT::cmdEditarClick() {
+    data::Dataset& bdt = dataset();
+    if (bdt.isEmpty()) {
+        ui::error(QStringLiteral("Cierres Contables para EDITAR"), this);
+        return nullptr;
+    }
+    bdt.edit();
+    TfrmMan_BDT2* form = nullptr;
+    try {
+        form = new TfrmMan_BDT2(main_);
+    } catch (...) {
+        bdt.cancel();
+        throw;
+    }
+    openEditor(form, QStringLiteral("Cierre Contable - Edicion"));
+    return form;
+}
+
+void TfrmMan_BDT::cmdEliminarClick() {
+    data::Dataset& bdt = dataset();
+    if (bdt.isEmpty()) {
+        ui::error(QStringLiteral("Cierres Contables para ELIMINAR"), this);
+        return;
+    }
+    if (bdt.field("COD_CRE").asInt() != 0) {
+        ui::error(QStringLiteral("No se Puede Elminar un Bloqueo de un Cierre"), this);
+        return;
+    }
+    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Cierre Contable?"), this))
+        return;
+    const int id = bdt.field("ID_BDT").asInt();
+    data::Connection& db = main_.connection();
+    // The lock and its twin go together or not at all.
+    data::Transaction::retrying(db, [&] {
+        MirrorRemove(db, TransactionLockMirror, id);
+        bdt.remove();
+    });
+}
+
+TfrmBus_BDT* TfrmMan_BDT::BuscarClick() {
+    auto* search = new TfrmBus_BDT(dataset());
+    openChild(search);
+    return search;
+}

@@ -1,0 +1,66 @@
+#include "accounting/CON_MBDT2.h"
+
+#include "accounting/CON_MBDT.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "data/Transaction.h"
+
+using namespace tallora;
+
+TfrmMan_BDT2::TfrmMan_BDT2(TfrmMen_Con& main, QWidget* parent)
+    : EditWindow(*main.data().DAT_BDT, parent), main_(main) {
+    setObjectName(QStringLiteral("frmMan_BDT2"));
+    setWindowTitle(QStringLiteral("Cierre Contable"));
+    setFixedClientSize(400, 250);
+    data::Dataset& bdt = dataset();
+
+    txtCodigo = new ui::LineEdit;
+    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
+    txtCodigo->bind(bdt, "ID_BDT");
+    txtCodigo->setReadOnly(true);
+    txtCodigo->setFocusPolicy(Qt::NoFocus);
+    txtCodigo->setFixedWidth(90);
+    txtFechaInicio = new ui::LineEdit;
+    txtFechaInicio->setObjectName(QStringLiteral("txtFechaInicio"));
+    txtFechaInicio->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFechaInicio->bind(bdt, "FINI_BDT");
+    txtFechaInicio->setFixedWidth(90);
+    txtFechaFinal = new ui::LineEdit;
+    txtFechaFinal->setObjectName(QStringLiteral("txtFechaFinal"));
+    txtFechaFinal->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFechaFinal->bind(bdt, "FFIN_BDT");
+    txtFechaFinal->setFixedWidth(90);
+    // FormCreate: the box shows whether the lock is in force; "&Aceptar" writes it back.
+    chkBloquearCierre = new QCheckBox(QStringLiteral("Bloquear Cierre"));
+    chkBloquearCierre->setObjectName(QStringLiteral("chkBloquearCierre"));
+    chkBloquearCierre->setChecked(bdt.field("HAB_BDT").asInt() == 1);
+    memNotas = new ui::Memo;
+    memNotas->setObjectName(QStringLiteral("memNotas"));
+    memNotas->bind(bdt, "NTS_BDT");
+
+    fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
+    fields()->addRow(QStringLiteral("Fecha Inicio:"), txtFechaInicio);
+    fields()->addRow(QStringLiteral("Fecha Final:"), txtFechaFinal);
+    fields()->addRow(QString(), chkBloquearCierre);
+    fields()->addRow(QStringLiteral("Notas:"), memNotas);
+    txtFechaInicio->setFocus();
+}
+
+void TfrmMan_BDT2::cmdAceptarClick() {
+    data::Dataset& bdt = dataset();
+    const data::DatasetState state = bdt.state();
+    data::Connection& db = main_.connection();
+    // The lock and its copy: one unit of work. A failure undoes it and leaves
+    // the form as typed; a deadlock with another program's save runs it again.
+    const int id = data::Transaction::retrying(db, [&] {
+        bdt.setValue("HAB_BDT", chkBloquearCierre->isChecked() ? 1 : 0);
+        bdt.post();
+        const int key = bdt.field("ID_BDT").asInt();
+        MirrorSave(db, TransactionLockMirror, key, state);
+        return key;
+    });
+    // The copy wrote the twin's key into the row: read it again.
+    bdt.requery();
+    bdt.locate("ID_BDT", id);
+    close();
+}
