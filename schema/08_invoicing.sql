@@ -110,3 +110,7 @@ CREATE TABLE IF NOT EXISTS CLT_PRC (
   DSC_PRC VARCHAR(7) NOT NULL DEFAULT '',
   PRIMARY KEY (ID_PRC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The invoice's state as the workshop reads it: 'AN' an annulled invoice,
+-- which bills no order.
+ALTER TABLE DAT_FAC ADD COLUMN IF NOT EXISTS EST_FAC VARCHAR(2) NOT NULL DEFAULT 'PR';
