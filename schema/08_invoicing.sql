@@ -16,7 +16,8 @@ CREATE TABLE IF NOT EXISTS DAT_CMP (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Customer invoice. COD_CLT is the billed customer, COD_CLT2 the vehicle's
--- owner; COD_NCCL the fiscal number (NCF_CTL), 0 none.
+-- owner; COD_NCCL the fiscal number (NCF_CTL), 0 none; EST_FAC 'AN' an annulled
+-- invoice, which bills no order.
 CREATE TABLE IF NOT EXISTS DAT_FAC (
   ID_FAC INT NOT NULL AUTO_INCREMENT,
   IDC_DOC INT NOT NULL DEFAULT 0,
@@ -32,6 +33,7 @@ CREATE TABLE IF NOT EXISTS DAT_FAC (
   SIMP_FAC DECIMAL(19,4) NOT NULL DEFAULT 0,
   IMP2_FAC DECIMAL(19,4) NOT NULL DEFAULT 0,
   TOT_FAC DECIMAL(19,4) NOT NULL DEFAULT 0,
+  EST_FAC VARCHAR(2) NOT NULL DEFAULT 'PR',
   COD_EDM INT NOT NULL DEFAULT 0,
   PRIMARY KEY (ID_FAC),
   KEY IDC_DOC (IDC_DOC),
@@ -110,7 +112,3 @@ CREATE TABLE IF NOT EXISTS CLT_PRC (
   DSC_PRC VARCHAR(7) NOT NULL DEFAULT '',
   PRIMARY KEY (ID_PRC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-
--- The invoice's state as the workshop reads it: 'AN' an annulled invoice,
--- which bills no order.
-ALTER TABLE DAT_FAC ADD COLUMN IF NOT EXISTS EST_FAC VARCHAR(2) NOT NULL DEFAULT 'PR';
