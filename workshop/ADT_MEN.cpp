@@ -16,6 +16,8 @@ TfrmMen_ADT::TfrmMen_ADT()
     setObjectName(QStringLiteral("frmMen_ADT"));
     menuBar()->setObjectName(QStringLiteral("menMECANICA"));
     setMinimumSize(665, 391);
+    // The query stays maximised while a registration opened from it is shown at its own size.
+    mdiArea()->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
     OrdenesAjusteros1 = Mantenimiento1->addAction(QStringLiteral("&Ordenes Ajusteros"));
     Consultas1 = menuBar()->addMenu(QStringLiteral("&Consultas"));

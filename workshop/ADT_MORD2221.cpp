@@ -52,11 +52,11 @@ TfrmMan_ORD2221::TfrmMan_ORD2221(TfrmMen_ADT& main, QWidget* parent)
     rgpOrdenesClick();
     grdDatos->setDataset(dataset(), {{"ID_ORD", "Codigo", 60},
                                      {"IDC_DOC", "Codigo en A", 75},
-                                     {"FCH_ORD", "Fecha", 75, DisplayFormat::Date},
+                                     {"FCH_ORD", "Fecha", 80, DisplayFormat::Date},
                                      {"EST_FAC", "Factura", 85},
                                      {"NOM_CLT2", "Propietario", 180},
-                                     {"COD_CLT2", "ID. Propietario", 85},
-                                     {"TPE_ORD", "Tiempo de Entrega", 100, DisplayFormat::Date},
+                                     {"COD_CLT2", "ID. Propietario", 95},
+                                     {"TPE_ORD", "Tiempo de Entrega", 115, DisplayFormat::Date},
                                      {"DES_ORD", "Desc. %", 60, DisplayFormat::Rate},
                                      {"IMP_ORD", "ITBIS %", 55},
                                      {"TOT_ORD", "Total", 100, DisplayFormat::Money}});
@@ -118,6 +118,7 @@ TfrmMan_ORD2222* TfrmMan_ORD2221::cmdActualizarClick() {
     }
     auto* form = new TfrmMan_ORD2222(main_, orderId);
     openEditor(form, QStringLiteral("Ordenes"));
+    form->bringToFront();
     form->grdAjusteros->setFocus();
     return form;
 }

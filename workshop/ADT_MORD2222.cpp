@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <functional>
@@ -80,7 +81,7 @@ TfrmMan_ORD2222::TfrmMan_ORD2222(TfrmMen_ADT& main, int orderId, QWidget* parent
                        "DAT_ATR AS a ON a.ID_ATR = l.COD_ATR LEFT JOIN DTA_CLF AS f ON f.ID_CLF = "
                        "l.COD_CLF WHERE l.COD_ORD = ? AND (l.COD_CLF = 1 OR l.COD_CLF = 2)"),
         {.params = {orderId_}});
-    grdManodeObra = new ui::Grid(*labour_, {{"CTD_ORD", "Cantidad", 60, DisplayFormat::Rate},
+    grdManodeObra = new ui::Grid(*labour_, {{"CTD_ORD", "Cantidad", 70, DisplayFormat::Rate},
                                             {"IDN_ATR", "Codigo", 80},
                                             {"NOM_ATR", "Producto", 180},
                                             {"DSC_CLF", "Clasificacion", 85},
@@ -229,7 +230,7 @@ TfrmMan_DORD2222* TfrmMan_ORD2222::cmdAnadirClick() {
     assignments.setValue(QStringLiteral("EST_ORD"), QStringLiteral("PR"));
     dialog_ = new TfrmMan_DORD2222(*this);
     dialog_->setWindowTitle(QStringLiteral("Ajusteros - Añadir"));
-    showLineDialog(dialog_, assignments);
+    showWorkerDialog(assignments);
     return dialog_;
 }
 
@@ -246,8 +247,20 @@ TfrmMan_DORD2222* TfrmMan_ORD2222::cmdModificarClick() {
     assignments.edit();
     dialog_ = new TfrmMan_DORD2222(*this);
     dialog_->setWindowTitle(QStringLiteral("Ajusteros - Modificar"));
-    showLineDialog(dialog_, assignments);
+    showWorkerDialog(assignments);
     return dialog_;
+}
+
+void TfrmMan_ORD2222::showWorkerDialog(data::Dataset& assignments) {
+    // The form comes back to the front when the dialog goes.
+    connect(dialog_, &ui::ChildWindow::closed, this, [this] { bringToFront(); });
+    showLineDialog(dialog_, assignments);
+}
+
+void TfrmMan_ORD2222::bringToFront() {
+    if (QMdiArea* area = mdiAreaOf(this))
+        area->setActiveSubWindow(this);
+    raise();
 }
 
 void TfrmMan_ORD2222::cmdRemoverClick() {

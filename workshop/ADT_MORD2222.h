@@ -55,6 +55,8 @@ public:
     void cmdRemoverClick();
     // The pay counts and values of the working set (none when CCP_ORD is 1).
     void recompute();
+    // Makes the form the active window of the area.
+    void bringToFront();
     // The worker dialog while it is open.
     TfrmMan_DORD2222* workerDialog() const;
 
@@ -70,6 +72,7 @@ protected:
 private:
     // Positions 1 and 2 are changed and removed by administrators only.
     bool mayChangePosition();
+    void showWorkerDialog(tallora::data::Dataset& assignments);
     void showHeader();
 
     TfrmMen_ADT& main_;

@@ -47,8 +47,16 @@ TEST(Screenshots, WorkshopWindows) {
               .billed = owner,
               .owner = owner,
               .delivery = QDate::currentDate().addDays(2)});
+    db().exec("INSERT IGNORE INTO DTA_CLF (ID_CLF, DSC_CLF) VALUES (1, 'Mano Obra'), "
+              "(2, 'Pintura')");
+    db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR) VALUES (901, 'MO-010', "
+              "'Desabolladura'), (902, 'PT-020', 'Pintura de puerta') ON DUPLICATE KEY UPDATE "
+              "NOM_ATR = VALUES(NOM_ATR)");
     AddLine(order, 1, 2, {1, 2, 1, 1, 1, 1});
     AddLine(order, 2, 1, {0, 1, 1, 1, 1, 1});
+    db().exec("UPDATE ORD_DTA SET COD_ATR = 900 + COD_CLF, DSC_ATR = IF(COD_CLF = 1, "
+              "'Puerta delantera izquierda', 'Puerta y guardafango') WHERE COD_ORD = ?",
+              {order});
     const int ana = AddWorker({.name = "Ana Perez", .rates = {{1, "150.00"}, {2, "100.00"}}});
     const int luis = AddWorker({.name = "Luis Gomez", .rates = {{2, "120.00"}, {4, "90.00"}}});
     AddWorkshopUser("ADMIN", {"ADAC_EST", "ADMT_EST", "ADCN_EST"});
@@ -78,6 +86,7 @@ TEST(Screenshots, WorkshopWindows) {
         form->chkPosiciones[0]->click();
         form->chkPosiciones[1]->click();
         form->chkPosiciones[3]->click();
+        form->bringToFront();
         save(*m, folder, "registro-orden");
         form->cmdAceptarClick();
         flush();
