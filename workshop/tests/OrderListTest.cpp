@@ -12,6 +12,7 @@
 #include "workshop/tests/WorkshopFixture.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -244,6 +245,48 @@ TEST_F(OrderListTest, OpenMaintenanceFromTheQuery) {
                         "Trabajada");
     EXPECT_FALSE(query->cmdAbrirMantenimientoClick());
     dialogs.verify();
+}
+
+TEST_F(OrderListTest, EnterKeysFilterAndOpen) {
+    const QDate today = QDate::currentDate();
+    const int order = AddOrder({.vehicle = AddVehicle(), .delivery = today.addDays(2)});
+    auto p = StartMecanicaAs("ADMIN");
+    TfrmCon_ORD12* query = p->orderQuery();
+    auto enter = [](QWidget* w) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+    };
+    // Enter in "Organizar:" with "Todos" filters at once.
+    query->cboVer->setCurrentIndex(TfrmCon_ORD12::Todos);
+    const int later = AddOrder({.delivery = QDate::currentDate().addDays(30)});
+    enter(query->cboOrganizar);
+    EXPECT_EQ(column(*p->DAT_ORD21, "ID_ORD"), (QList<int>{order, later}));
+    // Enter in "Hasta:" filters; a single order opens.
+    query->cboVer->setCurrentIndex(TfrmCon_ORD12::DesdeHasta);
+    query->cboVerChange();
+    enter(query->dtpHasta);
+    EXPECT_EQ(column(*p->DAT_ORD21, "ID_ORD"), (QList<int>{order}));
+    ASSERT_TRUE(p->orderList());
+    EXPECT_TRUE(p.data->DAT_ORD2->isEditing());
+    p->closeChildWindows();
+    flush();
+    // Enter in the grid opens the current order.
+    query = p->Ordenes1Click();
+    query->cboVer->setCurrentIndex(TfrmCon_ORD12::Todos);
+    query->cmdFiltrarClick();
+    ASSERT_TRUE(p->DAT_ORD21->locate("ID_ORD", later));
+    enter(query->grdDatos);
+    ASSERT_TRUE(p.data->DAT_ORD2->isEditing());
+    EXPECT_EQ(p.data->DAT_ORD2->field("COD_ORD").asInt(), later);
+}
+
+TEST_F(OrderListTest, UpdateOnAnEmptyListIsRefused) {
+    auto p = StartMecanicaAs("ADMIN");
+    TfrmMan_ORD2221* list = p->OrdenesAjusteros1Click();
+    dialogs.expectInfo("No hay Ordenes para ACTUALIZAR");
+    EXPECT_FALSE(list->cmdActualizarClick());
+    dialogs.verify();
+    EXPECT_FALSE(p.data->DAT_ORD2->isEditing());
 }
 
 } // namespace

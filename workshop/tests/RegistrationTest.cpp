@@ -186,6 +186,27 @@ TEST_F(RegistrationTest, OrderWithoutLinesShowsZeroPieces) {
               1);
 }
 
+// "Cliente:" is the order's owner; the state group reads 'AN' as "Cancelada".
+TEST_F(RegistrationTest, HeaderShowsOwnerAndOrderState) {
+    const int owner = AddCustomer({.name = "Dueño"});
+    const int payer = AddCustomer({.name = "Aseguradora", .taxId = "101"});
+    auto p = StartMecanicaAs("ADMIN");
+    const struct {
+        const char* state;
+        int item;
+    } cases[] = {{"PR", 0}, {"CE", 1}, {"FC", 2}, {"AN", 3}};
+    for (const auto& c : cases) {
+        const int order =
+            AddOrder({.vehicle = vehicle, .billed = payer, .owner = owner, .state = c.state});
+        QPointer<TfrmMan_ORD2222> form = open(p, order);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->txtCliente->text(), "Dueño");
+        EXPECT_EQ(form->rgpEstado->itemIndex(), c.item) << c.state;
+        form->cmdCancelarClick();
+        flush();
+    }
+}
+
 TEST_F(RegistrationTest, WorkerDialogRefusesDuplicatesAndEmptyChoices) {
     const int order = AddOrder({.vehicle = vehicle});
     const int ana = AddWorker({.name = "Ana", .rates = {{1, "10"}, {3, "10"}}});
