@@ -173,6 +173,26 @@ TEST_F(RegistrationTest, SharedCountSavedThroughTheForm) {
     EXPECT_EQ(count("SELECT DDR_ORD FROM DAT_ORD2 WHERE COD_ORD = ?", {order}), 1);
 }
 
+// "Calculo Complejo": the form never recomputes such a registration.
+TEST_F(RegistrationTest, ComplexCalculationKeepsCountsAndValues) {
+    const int order = AddOrder({.vehicle = vehicle});
+    AddLine(order, 1, 1, {3, 0, 0, 0, 0, 0});
+    const int ana = AddWorker({.name = "Ana", .rates = {{1, "10.00"}}});
+    db().exec("INSERT INTO DAT_ORD2 (COD_ORD, REF_ORD, CCP_ORD, ADR_ORD) VALUES (?, 'x', 1, 1)",
+              {order});
+    db().exec("INSERT INTO ORD2_DTA (COD_ORD, COD_AJR, COD_PSC, CNT_ORD, VAL_ORD) VALUES "
+              "(?, ?, 1, 7, 70)",
+              {order, ana});
+    auto p = StartMecanicaAs("ADMIN");
+    TfrmMan_ORD2222* form = open(p, order);
+    form->cmdAceptarClick();
+    flush();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ORD2_DTA WHERE COD_ORD = ? AND CNT_ORD = 7 AND "
+                    "VAL_ORD = 70",
+                    {order}),
+              1);
+}
+
 TEST_F(RegistrationTest, OrderWithoutLinesShowsZeroPieces) {
     const int order = AddOrder({.vehicle = vehicle});
     const int ana = AddWorker({.name = "Ana", .rates = {{1, "100.00"}}});
