@@ -1,0 +1,49 @@
+#include "workshop/ADJ_MEN.h"
+
+#include "workshop/ADJ_MORD8.h"
+#include "workshop/DAT_ADJ.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+TfrmMen_ADJ::TfrmMen_ADJ()
+    : TfrmMen(ProgramId::Pedidos, QStringLiteral("Administracion de Ajusteros")) {
+    setObjectName(QStringLiteral("frmMen_ADJ"));
+    menuBar()->setObjectName(QStringLiteral("menADEAJUSTEROS"));
+    Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
+    AjusterosAsignaciones1 = Mantenimiento1->addAction(QStringLiteral("&Ajusteros Asignaciones"));
+    connect(AjusterosAsignaciones1, &QAction::triggered, this,
+            &TfrmMen_ADJ::AjusterosAsignaciones1Click);
+    FormCreate();
+}
+
+TfrmMan_ORD8* TfrmMen_ADJ::assignmentList() const {
+    return list_;
+}
+
+TADJ_Dat& TfrmMen_ADJ::data() const {
+    return static_cast<TADJ_Dat&>(*dataModule());
+}
+
+void TfrmMen_ADJ::applyRights(const UserRights& user) {
+    const bool maintain = user.right(QStringLiteral("ADMT_EST"));
+    Mantenimiento1->menuAction()->setEnabled(maintain);
+    // The list is maintenance: it opens by itself only for who may maintain.
+    if (maintain)
+        AjusterosAsignaciones1Click();
+}
+
+TfrmMan_ORD8* TfrmMen_ADJ::AjusterosAsignaciones1Click() {
+    if (list_)
+        return list_;
+    list_ = new TfrmMan_ORD8(*this);
+    list_->setOpenedBy(AjusterosAsignaciones1);
+    showChild(list_);
+    return list_;
+}
+
+void TfrmMen_ADJ::sessionEnded() {
+    if (loginForm)
+        loginForm->pctDatosdeUsuarios->setCurrentIndex(1);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// TfrmMen_ADJ: the main window of PEDIDOS ("Administracion de Ajusteros"):
+// the assignment list under "&Mantenimiento", opened by itself when a
+// session starts for a user who may maintain.
+
+#include "common/MainForm.h"
+
+#include <QPointer>
+
+class TADJ_Dat;
+class TfrmMan_ORD8;
+class QMenu;
+class QAction;
+
+class TfrmMen_ADJ : public TfrmMen {
+    Q_OBJECT
+public:
+    TfrmMen_ADJ();
+
+    TADJ_Dat& data() const;
+
+    QMenu* Mantenimiento1;
+    QAction* AjusterosAsignaciones1;
+
+    // The assignment list, opened once; the open one is returned.
+    TfrmMan_ORD8* AjusterosAsignaciones1Click();
+    TfrmMan_ORD8* assignmentList() const;
+
+protected:
+    void applyRights(const UserRights& user) override;
+    // The next user logs in on the master-key page too.
+    void sessionEnded() override;
+
+private:
+    QPointer<TfrmMan_ORD8> list_;
+};

@@ -1,0 +1,90 @@
+#include "workshop/ADT_MEN.h"
+
+#include "data/Command.h"
+#include "workshop/ADT_CORD12.h"
+#include "workshop/ADT_MORD2221.h"
+#include "workshop/DAT_ADT.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+using namespace tallora;
+
+TfrmMen_ADT::TfrmMen_ADT()
+    : TfrmMen(ProgramId::Mecanica, QStringLiteral("Administracion de Taller")) {
+    setObjectName(QStringLiteral("frmMen_ADT"));
+    menuBar()->setObjectName(QStringLiteral("menMECANICA"));
+    setMinimumSize(665, 391);
+    // The query stays maximised while a registration opened from it is shown at its own size.
+    mdiArea()->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
+    OrdenesAjusteros1 = Mantenimiento1->addAction(QStringLiteral("&Ordenes Ajusteros"));
+    Consultas1 = menuBar()->addMenu(QStringLiteral("&Consultas"));
+    Ordenes1 = Consultas1->addAction(QStringLiteral("&Ordenes"));
+    connect(OrdenesAjusteros1, &QAction::triggered, this, &TfrmMen_ADT::OrdenesAjusteros1Click);
+    connect(Ordenes1, &QAction::triggered, this, &TfrmMen_ADT::Ordenes1Click);
+    FormCreate();
+}
+
+TfrmMen_ADT::~TfrmMen_ADT() = default;
+
+TfrmMan_ORD2221* TfrmMen_ADT::orderList() const {
+    return orderList_;
+}
+
+TfrmCon_ORD12* TfrmMen_ADT::orderQuery() const {
+    return orderQuery_;
+}
+
+TADT_Dat& TfrmMen_ADT::data() const {
+    return static_cast<TADT_Dat&>(*dataModule());
+}
+
+bool TfrmMen_ADT::hasRight(const QString& column) const {
+    if (!sessionOpen())
+        return false;
+    data::Command row(connection(), QStringLiteral("SELECT * FROM DAT_USR WHERE ID_USR = ?"));
+    row.bind(IDU_Act).exec();
+    QHash<QString, QVariant> columns;
+    if (row.next())
+        for (int i = 0; i < row.columnCount(); ++i)
+            columns.insert(row.columnName(i).toUpper(), row.value(i));
+    return UserRights(std::move(columns)).right(column);
+}
+
+void TfrmMen_ADT::applyRights(const UserRights& user) {
+    const bool consult = user.right(QStringLiteral("ADCN_EST"));
+    // The query opens by itself only for a user who may query orders.
+    if (consult) {
+        if (TfrmCon_ORD12* query = Ordenes1Click()) {
+            query->startOnPlate();
+            query->showMaximized();
+        }
+    }
+    Mantenimiento1->menuAction()->setEnabled(user.right(QStringLiteral("ADMT_EST")));
+    Consultas1->menuAction()->setEnabled(consult);
+}
+
+TfrmMan_ORD2221* TfrmMen_ADT::OrdenesAjusteros1Click() {
+    if (orderList_)
+        return orderList_;
+    orderList_ = new TfrmMan_ORD2221(*this);
+    orderList_->setOpenedBy(OrdenesAjusteros1);
+    showChild(orderList_);
+    return orderList_;
+}
+
+TfrmCon_ORD12* TfrmMen_ADT::Ordenes1Click() {
+    if (orderQuery_)
+        return orderQuery_;
+    orderQuery_ = new TfrmCon_ORD12(*this);
+    orderQuery_->setOpenedBy(Ordenes1);
+    showChild(orderQuery_);
+    return orderQuery_;
+}
+
+void TfrmMen_ADT::sessionEnded() {
+    if (loginForm)
+        loginForm->pctDatosdeUsuarios->setCurrentIndex(1);
+}
