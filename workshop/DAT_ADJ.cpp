@@ -14,13 +14,6 @@ void TADJ_Dat::openTables(TfrmInc_SIS& splash) {
             splash.Progreso();
     };
     steps(); // the connection
-    auto& db = SIS_BD();
-    struct Opening {
-        DatasetPtr* dataset;
-        QString table;
-        TableOptions options = {};
-        QString statement = {};
-    };
     const std::vector<Opening> openings{
         {&DAT_CMP, "DAT_CMP"},
         {&DTA_CLF, "DTA_CLF"},
@@ -43,23 +36,11 @@ void TADJ_Dat::openTables(TfrmInc_SIS& splash) {
         {&DAT_AJR, "DAT_AJR"},
         {&DAT_ORD2, "DAT_ORD2", {.orderBy = QStringLiteral("REF_ORD")}},
     };
-    for (const Opening& o : openings) {
-        *o.dataset = std::make_unique<Dataset>(db);
-        Dataset& ds = **o.dataset;
-        if (o.statement.isEmpty())
-            ds.openTable(o.table, o.options);
-        else
-            ds.openQuery(o.statement);
-        if (&ds == DAT_CMP.get() || &ds == DAT_OPMT.get())
-            ds.first();
-        opened_.push_back(&ds);
-        steps();
-    }
+    openDatasets(splash, openings, 3);
+    DAT_CMP->first();
+    DAT_OPMT->first();
 }
 
 void TADJ_Dat::closeTables() {
-    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
-        if ((*it)->isOpen())
-            (*it)->close();
-    opened_.clear();
+    closeOpened();
 }

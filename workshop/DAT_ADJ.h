@@ -14,18 +14,12 @@ public:
     using TDataModule::TDataModule;
     ~TADJ_Dat() override;
 
-    using DatasetPtr = std::unique_ptr<tallora::data::Dataset>;
     DatasetPtr DAT_CMP, DTA_CLF, EST_ORD, ATR_CLS, DAT_ATR, DAT_VHC2, DAT_OPMT, DAT_PSC, DAT_AJR,
         DAT_ORD2;
-
-    const std::vector<tallora::data::Dataset*>& openedDatasets() const { return opened_; }
 
 protected:
     int gaugeMaximum() const override { return 330; }
     void openTables(TfrmInc_SIS& splash) override;
     void closeTables() override;
     bool loginOnMasterKeyPage() const override { return true; }
-
-private:
-    std::vector<tallora::data::Dataset*> opened_;
 };

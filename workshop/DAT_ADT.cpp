@@ -34,13 +34,6 @@ TADT_Dat::~TADT_Dat() = default;
 
 void TADT_Dat::openTables(TfrmInc_SIS& splash) {
     splash.Progreso(); // the connection
-    auto& db = SIS_BD();
-    struct Opening {
-        DatasetPtr* dataset;
-        QString table;
-        TableOptions options = {};
-        QString statement = {};
-    };
     const std::vector<Opening> openings{
         {&DAT_CMP, "DAT_CMP"},
         {&DAT_CND, "DAT_CND"},
@@ -78,21 +71,9 @@ void TADT_Dat::openTables(TfrmInc_SIS& splash) {
         // Working sets of registrations being edited live under negative keys.
         {&ORD2_DTA, "ORD2_DTA", {.filter = StoredOnly(QStringLiteral("COD_ORD"))}},
     };
-    for (const Opening& o : openings) {
-        if (!*o.dataset)
-            *o.dataset = std::make_unique<Dataset>(db);
-        Dataset& ds = **o.dataset;
-        if (ds.isOpen())
-            ds.requery(); // DAT_CND, opened twice
-        else if (o.statement.isEmpty())
-            ds.openTable(o.table, o.options);
-        else
-            ds.openQuery(o.statement);
-        if (&ds == DAT_CMP.get() || &ds == DAT_OPMT.get())
-            ds.first();
-        opened_.push_back(&ds);
-        splash.Progreso();
-    }
+    openDatasets(splash, openings);
+    DAT_CMP->first();
+    DAT_OPMT->first();
     ORD2_DTA->addLookupField(QStringLiteral("AJR_ORD"), {QStringLiteral("COD_AJR")}, *DAT_AJR,
                              {QStringLiteral("ID_AJR")}, QStringLiteral("NOM_AJR"));
     ORD2_DTA->addLookupField(QStringLiteral("PSC_ORD"), {QStringLiteral("COD_PSC")}, *DAT_PSC,
@@ -100,8 +81,5 @@ void TADT_Dat::openTables(TfrmInc_SIS& splash) {
 }
 
 void TADT_Dat::closeTables() {
-    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
-        if ((*it)->isOpen())
-            (*it)->close();
-    opened_.clear();
+    closeOpened();
 }

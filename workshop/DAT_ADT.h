@@ -25,19 +25,12 @@ public:
     using TDataModule::TDataModule;
     ~TADT_Dat() override;
 
-    using DatasetPtr = std::unique_ptr<tallora::data::Dataset>;
     DatasetPtr DAT_CMP, DAT_CND, NCF_TIP2, CLT_PRC, DAT_CLT, DAT_MND, EST_BLN, DAT_ATR, DAT_VHC2,
         DTA_CLF, ATR_CLS, DAT_FAC, DAT_QCN, DAT_OPMT, DAT_AJR, DAT_PSC, DAT_ORD2, ORD2_DTA;
-
-    // The datasets in the order they were opened (DAT_CND twice).
-    const std::vector<tallora::data::Dataset*>& openedDatasets() const { return opened_; }
 
 protected:
     int gaugeMaximum() const override { return 210; }
     void openTables(TfrmInc_SIS& splash) override;
     void closeTables() override;
     bool loginOnMasterKeyPage() const override { return true; }
-
-private:
-    std::vector<tallora::data::Dataset*> opened_;
 };
