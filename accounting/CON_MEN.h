@@ -34,6 +34,18 @@ public:
     // Group 1 alone opens the parameters and the fiscal-number series.
     bool administratorsOnly();
 
+    // Fiscal numbers and petty cash.
+    void ComprobantesFiscalesExistencia1Click();
+    void ListadoCJSClick();
+    void MovimientosCJSClick();
+    void DesembolsosCJS1Click();  // a new disbursement
+    void DesembolsosCJS2Click();  // the disbursements
+    void ReposicionesCJS1Click(); // a new replenishment
+    void ReposicionesCJS2Click(); // the replenishments
+
 protected:
     void applyRights(const UserRights& user) override;
+
+private:
+    void connectFiscalAndPettyCash();
 };

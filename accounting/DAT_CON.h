@@ -28,3 +28,8 @@ private:
     // Opening order, kept for closing in reverse.
     std::vector<tallora::data::Dataset*> opened_;
 };
+
+// The display fields of the fiscal-number series (TIP_NCF) and of the
+// petty-cash documents (box, account code and name), added once the tables
+// are open.
+void AddFiscalAndPettyCashFields(TCon_Dat& data);
