@@ -64,6 +64,15 @@ void markTwinUsed(Connection& db, int number, int changeStamp) {
         .exec();
 }
 
+// Whether `number` is free and no other open claim holds it; when so it is
+// locked for this transaction. Never waits on another claim.
+bool lockIfFree(Connection& db, int number) {
+    Command q(db, QStringLiteral("SELECT ID_NCCL FROM NCF_CTL WHERE ID_NCCL = ? AND USD_NCF = 0 "
+                                 "FOR UPDATE SKIP LOCKED"));
+    q.bind(number).exec();
+    return q.next();
+}
+
 // The lowest free number of `series` that no other open claim holds; the row
 // is locked for this transaction. 0 when none.
 int lowestUnlockedFree(Connection& db, int series) {
@@ -125,7 +134,8 @@ FiscalNumberProposal asignar_ncf(Connection& db, int type, QWidget* parent) {
 int ClaimFiscalNumber(Connection& db, int type, int proposed, int changeStamp) {
     Transaction tx(db);
     int claimed = 0;
-    if (proposed > 0 && isOfType(db, proposed, type) && markUsed(db, proposed, changeStamp))
+    if (proposed > 0 && isOfType(db, proposed, type) && lockIfFree(db, proposed) &&
+        markUsed(db, proposed, changeStamp))
         claimed = proposed;
     const QList<int> series = claimed ? QList<int>{} : seriesOfType(db, type);
     while (!claimed) {
