@@ -30,7 +30,7 @@ TfrmMan_DCJ2::TfrmMan_DCJ2(TfrmMen_Con& main, QWidget* parent)
       accounts_(AccountPicker::openAccountList(main.connection())) {
     setObjectName(QStringLiteral("frmMan_DCJ2"));
     setWindowTitle(QStringLiteral("Movimientos - Desembolsos"));
-    setFixedClientSize(520, 360);
+    setFixedClientSize(580, 360);
     data::Dataset& dcj = dataset();
 
     txtCodigo =

@@ -9,6 +9,8 @@
 #include "accounting/CON_MDCJ.h"
 #include "accounting/CON_MDCJ2.h"
 #include "accounting/CON_MEN.h"
+#include "accounting/CON_MNCF.h"
+#include "accounting/CON_MNCF2.h"
 #include "accounting/CON_MRCJ.h"
 #include "accounting/CON_MRCJ2.h"
 #include "accounting/DAT_CON.h"
@@ -28,6 +30,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tallora;
@@ -54,8 +58,8 @@ QString text(const QString& sql, const QVariantList& params = {}) {
 }
 
 // The tables a petty-cash document writes, in both databases.
-const QStringList Written{"DAT_CJS", "DAT_DCJ", "DAT_RCJ", "CJS_MOV", "DAT_DRO",
-                          "DRO_CTA", "DAT_CHQ", "CHQ_CTA", "CBN_LBN"};
+const QStringList Written{"DAT_CJS", "DAT_DCJ", "DAT_RCJ", "CJS_MOV", "DAT_DRO", "DRO_CTA",
+                          "DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_NCF", "NCF_CTL", "USR_BTR"};
 
 QString everything() {
     QStringList all;
@@ -538,7 +542,7 @@ TEST_F(ReplenishmentTest, ASaveWritesCheckEntryLedgersAndTwinsAndAnEditKeepsTheK
     list->cmdEliminarClick();
     dialogs.verify();
     for (const QString& table : Written) {
-        if (table == "DAT_CJS")
+        if (table == "DAT_CJS" || table == "USR_BTR")
             continue;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0)
             << table.toStdString();
@@ -549,33 +553,134 @@ TEST_F(ReplenishmentTest, ASaveWritesCheckEntryLedgersAndTwinsAndAnEditKeepsTheK
     }
 }
 
-TEST_F(ReplenishmentTest, AFailureMidSaveLeavesBothDatabasesAsTheyWere) {
+// A write of the other book that the server refuses, by a trigger; it goes
+// with the scope.
+class RefusedWrite {
+public:
+    RefusedWrite(const QString& table, const char* event) {
+        admin_ = TestInstallation::get().adminConnection();
+        name_ = data::Connection::qualified(TestInstallation::get().mirrorDatabase(),
+                                            QStringLiteral("prueba_caja"));
+        admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_));
+        admin_->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW SIGNAL "
+                                    "SQLSTATE '45000' SET MESSAGE_TEXT = 'Falla de prueba'")
+                         .arg(name_, QString::fromLatin1(event), table));
+    }
+    ~RefusedWrite() { admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_)); }
+
+private:
+    std::unique_ptr<data::Connection> admin_;
+    QString name_;
+};
+
+// Every save and delete of these windows, a write of the mirror database
+// refused: nothing of it stays in either database, and the same action done
+// again afterwards goes through.
+TEST_F(ReplenishmentTest, AFailureInTheOtherBookUndoesEverySaveAndDelete) {
     addBoxes();
     auto a = StartAccounting();
     a.login("ADMIN", TestInstallation::AdminPassword);
-    const QString before = everything();
-    TfrmMan_RCJ2* form = newReplenishment(a);
-    ASSERT_NE(form, nullptr);
-    // The last write of the save, the twin box's ledger row, fails.
-    auto admin = TestInstallation::get().adminConnection();
-    const QString trigger =
-        data::Connection::qualified(TestInstallation::get().mirrorDatabase(), "prueba_reposicion");
-    admin->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW SIGNAL SQLSTATE "
-                               "'45000' SET MESSAGE_TEXT = 'Falla de prueba'")
-                    .arg(trigger, mirrorTable("CJS_MOV")));
-    dialogs.expectError("Falla de prueba");
-    EXPECT_FALSE(ui::runReportingErrors([&] { form->cmdAceptarClick(); }));
-    dialogs.verify();
-    admin->exec(QStringLiteral("DROP TRIGGER %1").arg(trigger));
-    EXPECT_EQ(everything(), before);
-    // The form kept what was typed; accepted again, it saves once.
-    EXPECT_EQ(form->DAT_CHQ().field("NUM_CHQ").asInt(), 1045);
-    form->cmdAceptarClick();
-    settle();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_RCJ"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CHQ"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CJS_MOV"), 1);
+    TCon_Dat& data = *a.data;
+    QPointer<EditWindow> window;
+    auto accept = [&] {
+        ASSERT_FALSE(window.isNull());
+        window->cmdAceptarClick();
+    };
+    auto open = [&](void (TfrmMen_Con::*item)()) { (a.main.get()->*item)(); };
+    struct Case {
+        const char* what;
+        const char* table; // of the mirror database
+        const char* event;
+        std::function<void()> prepare; // opens the window and fills it
+        std::function<void()> act;     // the save or delete
+        QString question = {};         // the delete's confirmation, answered Yes
+    };
+    const std::vector<Case> cases{
+        {"new box", "CJS_MOV", "INSERT",
+         [&] {
+             open(&TfrmMen_Con::ListadoCJSClick);
+             window = a->mdiArea()->findChild<TfrmMan_CJS*>()->cmdAgregarClick();
+             data.DAT_CJS->setValue("NOM_CJS", "Caja Nueva");
+             data.DAT_CJS->setValue("VAL_CJS", Money::parse("700"));
+         },
+         accept},
+        {"new series", "NCF_CTL", "INSERT",
+         [&] {
+             open(&TfrmMen_Con::NumerodeComprobanteFiscal1Click);
+             window = a->mdiArea()->findChild<TfrmMan_NCF*>()->cmdAgregarClick();
+             data.DAT_NCF->setValue("INC_NCF", "A010010010100000001");
+             data.DAT_NCF->setValue("CNT_NCF", 120);
+             data.DAT_NCF->setValue("MIN_NCF", 5);
+             data.DAT_NCF->setValue("COD_TIP", 8);
+         },
+         accept},
+        {"new disbursement", "CJS_MOV", "INSERT",
+         [&] {
+             window = newDisbursement(a);
+             fill(a, boxes[0], "250", "6101");
+         },
+         accept},
+        {"new replenishment", "CJS_MOV", "INSERT", [&] { window = newReplenishment(a); }, accept},
+        {"edited disbursement", "CJS_MOV", "INSERT",
+         [&] {
+             open(&TfrmMen_Con::DesembolsosCJS2Click);
+             window = a->mdiArea()->findChild<TfrmMan_DCJ*>()->cmdEditarClick();
+             data.DAT_DCJ->setValue("MNT_DCJ", Money::parse("99"));
+         },
+         accept},
+        {"edited replenishment", "CJS_MOV", "INSERT",
+         [&] {
+             open(&TfrmMen_Con::ReposicionesCJS2Click);
+             TfrmMan_RCJ2* form = a->mdiArea()->findChild<TfrmMan_RCJ*>()->cmdEditarClick();
+             window = form;
+             ASSERT_NE(form, nullptr);
+             form->DAT_CHQ().setValue("MNT_CHQ", Money::parse("99"));
+         },
+         accept},
+        {"deleted disbursement", "DAT_DCJ", "DELETE", [] {},
+         [&] { a->mdiArea()->findChild<TfrmMan_DCJ*>()->cmdEliminarClick(); },
+         "Esta seguro que quiere eleminar esta Desembolso de Caja?"},
+        {"deleted replenishment", "DAT_RCJ", "DELETE", [] {},
+         [&] { a->mdiArea()->findChild<TfrmMan_RCJ*>()->cmdEliminarClick(); },
+         "Esta seguro que quiere eleminar esta Reposicion de Caja?"},
+        {"deleted series", "NCF_CTL", "DELETE", [] {},
+         [&] { a->mdiArea()->findChild<TfrmMan_NCF*>()->cmdEliminarClick(); },
+         "Esta seguro que quiere eleminar este Numero de Comprobante "
+         "Fiscal?\r\nA010010010100000001"},
+        {"deleted box", "DAT_CJS", "DELETE", [&] { data.DAT_CJS->locate("NOM_CJS", "Caja Nueva"); },
+         [&] { a->mdiArea()->findChild<TfrmMan_CJS*>()->cmdEliminarClick(); },
+         "Esta seguro que quiere eleminar esta Caja?\r\nCaja Nueva"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const QString before = everything();
+        {
+            RefusedWrite refused(mirrorTable(c.table), c.event);
+            if (!c.question.isEmpty())
+                dialogs.expectConfirm(c.question, true);
+            dialogs.expectError("Falla de prueba");
+            EXPECT_FALSE(ui::runReportingErrors(c.act));
+            dialogs.verify();
+        }
+        EXPECT_EQ(everything(), before);
+        // As it was typed: accepted or confirmed again, it goes through.
+        if (!c.question.isEmpty())
+            dialogs.expectConfirm(c.question, true);
+        c.act();
+        dialogs.verify();
+        settle();
+        EXPECT_NE(everything(), before);
+    }
+    // Each document was saved, edited and deleted; the series and the new box too.
+    for (const char* table : {"DAT_DCJ", "DAT_RCJ", "DAT_DRO", "DAT_CHQ", "DAT_NCF", "NCF_CTL"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))),
+                  0)
+            << table;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirrorTable(table))), 0)
+            << table;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CJS"), 2);
 }
 
 TEST_F(ReplenishmentTest, ReportsShowTheBoxMovementsAndTheFiscalStock) {
