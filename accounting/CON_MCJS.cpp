@@ -102,5 +102,6 @@ void TfrmMan_CJS::BuscarClick() {
         new CodeSearchWindow(QStringLiteral("Buscar - Caja"), QStringLiteral("ID. Caja:"),
                              dataset(), QStringLiteral("ID_CJS"), CodeSearchWindow::Kind::Int32);
     search->setObjectName(QStringLiteral("frmBus_CJS"));
+    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     openChild(search);
 }

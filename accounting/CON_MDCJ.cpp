@@ -91,6 +91,7 @@ void TfrmMan_DCJ::BuscarClick() {
                                         QStringLiteral("ID. Desembolso:"), dataset(),
                                         QStringLiteral("ID_DCJ"), CodeSearchWindow::Kind::Int32);
     search->setObjectName(QStringLiteral("frmBus_DCJ"));
+    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     openChild(search);
 }
 

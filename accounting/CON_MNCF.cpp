@@ -100,5 +100,6 @@ void TfrmMan_NCF::BuscarClick() {
                                         QStringLiteral("ID. Numero de C.F.:"), dataset(),
                                         QStringLiteral("ID_NCF"), CodeSearchWindow::Kind::Int32);
     search->setObjectName(QStringLiteral("frmBus_NCF"));
+    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     openChild(search);
 }

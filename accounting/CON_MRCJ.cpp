@@ -100,6 +100,7 @@ void TfrmMan_RCJ::BuscarClick() {
         new CodeSearchWindow(QStringLiteral("Buscar - Deposito"), QStringLiteral("ID. Deposito:"),
                              dataset(), QStringLiteral("ID_RCJ"), CodeSearchWindow::Kind::Int32);
     search->setObjectName(QStringLiteral("frmBus_RCJ"));
+    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     search->txtValor->setMaxLength(9);
     search->disableWhileOpen(Buscar1);
     openChild(search);

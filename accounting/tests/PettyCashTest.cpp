@@ -148,6 +148,15 @@ TEST_F(PettyCashTest, ABoxOpensWithOneCreditInBothBooksAndAnEditReplacesIt) {
     dialogs.expectError("Tiene que especificar un Nombre");
     form->cmdAceptarClick();
     dialogs.verify();
+    // No search while the box is being written.
+    list->BuscarClick();
+    auto* search = a->mdiArea()->findChild<CodeSearchWindow*>("frmBus_CJS");
+    ASSERT_NE(search, nullptr);
+    search->txtValor->setText("1");
+    dialogs.expectInfo("En este momento no se puede realizar la Busqueda");
+    search->cmdBuscarClick();
+    dialogs.verify();
+    search->close();
     cjs.setValue("NOM_CJS", "Caja Taller");
     cjs.setValue("FCH_CJS", QDate(2026, 3, 1));
     cjs.setValue("VAL_CJS", Money::parse("5000"));
