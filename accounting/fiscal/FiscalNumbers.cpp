@@ -73,12 +73,15 @@ bool lockIfFree(Connection& db, int number) {
     return q.next();
 }
 
-// The lowest free number of `series` that no other open claim holds; the row
-// is locked for this transaction. 0 when none.
-int lowestUnlockedFree(Connection& db, int series) {
+// The lowest free number of `series` from key `from` on that no other open
+// claim holds; the row is locked for this transaction. 0 when none. Starting
+// at the proposal passes over the numbers given out before it, whose index
+// entries the server may not have purged yet.
+int lowestUnlockedFree(Connection& db, int series, int from) {
     Command q(db, QStringLiteral("SELECT ID_NCCL FROM NCF_CTL WHERE COD_NCF = ? AND USD_NCF = 0 "
-                                 "ORDER BY ID_NCCL LIMIT 1 FOR UPDATE SKIP LOCKED"));
-    q.bind(series).exec();
+                                 "AND ID_NCCL >= ? ORDER BY ID_NCCL LIMIT 1 FOR UPDATE SKIP "
+                                 "LOCKED"));
+    q.bind(series).bind(from).exec();
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -134,15 +137,18 @@ FiscalNumberProposal asignar_ncf(Connection& db, int type, QWidget* parent) {
 int ClaimFiscalNumber(Connection& db, int type, int proposed, int changeStamp) {
     Transaction tx(db);
     int claimed = 0;
-    if (proposed > 0 && isOfType(db, proposed, type) && lockIfFree(db, proposed) &&
-        markUsed(db, proposed, changeStamp))
+    const bool ofType = proposed > 0 && isOfType(db, proposed, type);
+    if (ofType && lockIfFree(db, proposed) && markUsed(db, proposed, changeStamp))
         claimed = proposed;
+    // Numbers below a proposal were taken when it was made; one freed since
+    // (its claim rolled back) is still found below by the last resort.
+    const int from = ofType ? proposed : 0;
     const QList<int> series = claimed ? QList<int>{} : seriesOfType(db, type);
     while (!claimed) {
         // Free numbers that other sessions are claiming right now are passed
         // over rather than waited for.
         for (int s : series) {
-            const int free = lowestUnlockedFree(db, s);
+            const int free = lowestUnlockedFree(db, s, from);
             if (free && markUsed(db, free, changeStamp)) {
                 claimed = free;
                 break;
