@@ -331,6 +331,15 @@ TEST_F(FiscalNumbersTest, ClaimsTakeTheSeriesInCreationOrderAndPassOverTakenNumb
     EXPECT_EQ(numberOf(ClaimFiscalNumber(db(), 9, wrongType, 14)), "E010010010100000502");
     EXPECT_EQ(count("SELECT USD_NCF FROM NCF_CTL WHERE ID_NCCL = ?", {wrongType}), 0);
 
+    // A number left below a taken proposal (its claim rolled back) is not
+    // lost: the next proposal gives it.
+    AddSeries(2, "G010010010100000001", 3, 0);
+    const int low = ProposeFiscalNumber(db(), 2).COD_NCCL;
+    EXPECT_EQ(ClaimFiscalNumber(*other, 2, low + 1, 16), low + 1);
+    EXPECT_EQ(numberOf(ClaimFiscalNumber(db(), 2, low + 1, 17)), "G010010010100000003");
+    EXPECT_EQ(ProposeFiscalNumber(db(), 2).COD_NCCL, low);
+    EXPECT_EQ(ClaimFiscalNumber(db(), 2, low, 18), low);
+
     // The last one gone: the save that claims rolls back whole.
     const int entries = count("SELECT COUNT(*) FROM DAT_DRO");
     const QString before = WholeRows("NCF_CTL", "ID_NCCL");
