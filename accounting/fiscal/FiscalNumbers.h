@@ -80,11 +80,16 @@ public:
 
 // Marks a number of type `type` used for a document whose change stamp is
 // `changeStamp`, inside the caller's transaction (its own when there is none):
-// `proposed` when it is still unused, else the lowest unused number of the
-// type. Its twin in the mirror database (NCF_CTL row whose IDC_DOC is the
-// number's key) is marked used too, in the same transaction. Returns the key
-// (ID_NCCL) of the number claimed; throws FiscalNumbersExhausted, having
-// marked nothing, when none is left.
+// `proposed` when it is still unused and no other session is claiming it;
+// else the lowest free number of the type from the proposal on (series in the
+// order they were created), passing over numbers other sessions are claiming
+// at that moment; else any free number left, waiting for a claim in progress
+// if need be. A proposal of another type, or 0, counts as none. Its twin in
+// the mirror database (the NCF_CTL row whose IDC_DOC is the number's key) is
+// marked used too, in the same transaction, whatever the mirror switches: the
+// other book never gives the number again. Returns the key (ID_NCCL) of the
+// number claimed; throws FiscalNumbersExhausted, having marked nothing, when
+// none is left.
 int ClaimFiscalNumber(tallora::data::Connection& db, int type, int proposed, int changeStamp);
 
 // Number layout: characters 1 to 11 of a series' first number ("Inicio", a
