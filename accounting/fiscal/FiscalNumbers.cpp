@@ -85,13 +85,29 @@ int lowestUnlockedFree(Connection& db, int series, int from) {
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-// The lowest number of the type still free as committed, held or not.
-int lowestCommittedFree(Connection& db, int type) {
-    Command q(db, QStringLiteral("SELECT NCF_CTL.ID_NCCL FROM NCF_CTL INNER JOIN DAT_NCF ON "
-                                 "NCF_CTL.COD_NCF = DAT_NCF.ID_NCF WHERE DAT_NCF.COD_TIP = ? AND "
-                                 "NCF_CTL.USD_NCF = 0 ORDER BY NCF_CTL.ID_NCCL LIMIT 1"));
-    q.bind(type).exec();
-    return q.next() ? q.value(0).toInt() : 0;
+// The free number of the type with the lowest key, as committed (whether or
+// not a claim holds it right now).
+struct FreeNumber {
+    int key = 0;
+    QString number;
+    int series = 0;
+    int minimum = 0;
+};
+std::optional<FreeNumber> lowestCommittedFree(Connection& db, int type) {
+    Command series(db, QStringLiteral("SELECT ID_NCF, MIN_NCF FROM DAT_NCF WHERE COD_TIP = ?"));
+    series.bind(type).exec();
+    std::optional<FreeNumber> lowest;
+    // Series by series, each read through its index from its first free
+    // number: one row each, however many numbers the series holds.
+    while (series.next()) {
+        Command q(db, QStringLiteral("SELECT ID_NCCL, NCF_NCF FROM NCF_CTL WHERE COD_NCF = ? "
+                                     "AND USD_NCF = 0 ORDER BY ID_NCCL LIMIT 1"));
+        q.bind(series.value(0)).exec();
+        if (q.next() && (!lowest || q.value(0).toInt() < lowest->key))
+            lowest = FreeNumber{q.value(0).toInt(), q.value(1).toString(), series.value(0).toInt(),
+                                series.value(1).toInt()};
+    }
+    return lowest;
 }
 
 } // namespace
@@ -102,26 +118,28 @@ FiscalNumberProposal ProposeFiscalNumber(Connection& db, int type) {
     FiscalNumberProposal p;
     if (type == FiscalType::NoNumber || !assignsNumbers(db))
         return p;
-    Command q(db, QStringLiteral(
-                      "SELECT NCF_CTL.ID_NCCL, NCF_CTL.NCF_NCF, DAT_NCF.ID_NCF, DAT_NCF.MIN_NCF "
-                      "FROM NCF_CTL INNER JOIN DAT_NCF ON NCF_CTL.COD_NCF = DAT_NCF.ID_NCF "
-                      "WHERE DAT_NCF.COD_TIP = ? AND NCF_CTL.USD_NCF = 0 "
-                      "ORDER BY NCF_CTL.ID_NCCL LIMIT 1"));
-    q.bind(type).exec();
-    if (!q.next()) {
+    const std::optional<FreeNumber> free = lowestCommittedFree(db, type);
+    if (!free) {
         p.outcome = FiscalNumberProposal::Outcome::NoneLeft;
         return p;
     }
     p.outcome = FiscalNumberProposal::Outcome::Proposed;
-    p.COD_NCCL = q.value(0).toInt();
-    p.NCF = q.value(1).toString();
-    p.series = q.value(2).toInt();
-    const int minimum = q.value(3).toInt();
-    const int unused =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM NCF_CTL WHERE COD_NCF = ? AND USD_NCF = 0"),
-                  {p.series})
-            .toInt();
-    p.atMinimum = minimum >= unused;
+    p.COD_NCCL = free->key;
+    p.NCF = free->number;
+    p.series = free->series;
+    const int minimum = free->minimum;
+    // Whether the series has no more unused numbers than its minimum (this one
+    // counted): counting stops past the minimum, so a large series costs no
+    // more than a small one. With a minimum below 1 the number given is enough.
+    if (minimum >= 1) {
+        const int unused =
+            db.scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM NCF_CTL WHERE COD_NCF = ? "
+                                 "AND USD_NCF = 0 LIMIT ?) AS NCF_BAL"),
+                  {p.series, qlonglong(minimum) + 1})
+                .toInt();
+        p.atMinimum = minimum >= unused;
+    }
     return p;
 }
 
@@ -158,11 +176,11 @@ int ClaimFiscalNumber(Connection& db, int type, int proposed, int changeStamp) {
             break;
         // Every free number is held by an open claim, or none is left. Wait
         // for the lowest: its claim may still roll back.
-        const int held = lowestCommittedFree(db, type);
+        const std::optional<FreeNumber> held = lowestCommittedFree(db, type);
         if (!held)
             throw FiscalNumbersExhausted();
-        if (markUsed(db, held, changeStamp))
-            claimed = held;
+        if (markUsed(db, held->key, changeStamp))
+            claimed = held->key;
     }
     markTwinUsed(db, claimed, changeStamp);
     tx.commit();
