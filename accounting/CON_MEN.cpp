@@ -10,6 +10,16 @@
 #include "accounting/CON_MPMT.h"
 #include "accounting/DAT_CON.h"
 #include "ui/Dialogs.h"
+// Fiscal numbers and petty cash.
+#include "accounting/CON_CCFE.h"
+#include "accounting/CON_CMCJ.h"
+#include "accounting/CON_MCJS.h"
+#include "accounting/CON_MDCJ.h"
+#include "accounting/CON_MDCJ2.h"
+#include "accounting/CON_MNCF.h"
+#include "accounting/CON_MRCJ.h"
+#include "accounting/CON_MRCJ2.h"
+#include "data/Command.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -83,6 +93,7 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
     connect(Parametros1, &QAction::triggered, this, &TfrmMen_Con::Parametros1Click);
     connect(NumerodeComprobanteFiscal1, &QAction::triggered, this,
             &TfrmMen_Con::NumerodeComprobanteFiscal1Click);
+    connectFiscalAndPettyCash();
 
     // The journal queries and the transaction locks.
     connect(Diario3, &QAction::triggered, this, &TfrmMen_Con::Diario3Click);
@@ -157,7 +168,116 @@ void TfrmMen_Con::Parametros1Click() {
 void TfrmMen_Con::NumerodeComprobanteFiscal1Click() {
     if (!administratorsOnly())
         return;
-    // The fiscal-number window comes with its own piece of work.
+    auto* list = new TfrmMan_NCF(*this);
+    list->setOpenedBy(NumerodeComprobanteFiscal1);
+    showChild(list);
+}
+
+// --- Fiscal numbers and petty cash ------------------------------------------
+
+namespace {
+
+// The buy and sell rates of the parameter row, as a new document takes them.
+std::pair<double, double> parameterRates(tallora::data::Connection& db) {
+    tallora::data::Command rates(
+        db, QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    rates.exec();
+    if (!rates.next())
+        return {0, 0};
+    return {rates.value(0).toDouble(), rates.value(1).toDouble()};
+}
+
+} // namespace
+
+void TfrmMen_Con::connectFiscalAndPettyCash() {
+    connect(ComprobantesFiscalesExistencia1, &QAction::triggered, this,
+            &TfrmMen_Con::ComprobantesFiscalesExistencia1Click);
+    connect(ListadoCJS, &QAction::triggered, this, &TfrmMen_Con::ListadoCJSClick);
+    connect(MovimientosCJS, &QAction::triggered, this, &TfrmMen_Con::MovimientosCJSClick);
+    connect(DesembolsosCJS1, &QAction::triggered, this, &TfrmMen_Con::DesembolsosCJS1Click);
+    connect(DesembolsosCJS2, &QAction::triggered, this, &TfrmMen_Con::DesembolsosCJS2Click);
+    connect(ReposicionesCJS1, &QAction::triggered, this, &TfrmMen_Con::ReposicionesCJS1Click);
+    connect(ReposicionesCJS2, &QAction::triggered, this, &TfrmMen_Con::ReposicionesCJS2Click);
+}
+
+void TfrmMen_Con::ComprobantesFiscalesExistencia1Click() {
+    auto* query = new TfrmCon_CFE(*this);
+    query->setOpenedBy(ComprobantesFiscalesExistencia1);
+    showChild(query);
+}
+
+void TfrmMen_Con::ListadoCJSClick() {
+    auto* list = new TfrmMan_CJS(*this);
+    list->setOpenedBy(ListadoCJS);
+    showChild(list);
+}
+
+void TfrmMen_Con::MovimientosCJSClick() {
+    auto* query = new TfrmCon_MCJ(*this);
+    query->setOpenedBy(MovimientosCJS);
+    showChild(query);
+}
+
+void TfrmMen_Con::DesembolsosCJS1Click() {
+    tallora::data::Dataset& dcj = *data().DAT_DCJ;
+    const auto [buy, sell] = parameterRates(connection());
+    dcj.append();
+    dcj.setValue("IDC_DOC", 0);
+    dcj.setValue("COD_DRO", 0);
+    dcj.setValue("FCH_DCJ", QDate::currentDate());
+    dcj.setValue("MNT_DCJ", tallora::data::Money());
+    dcj.setValue("CCT_DCJ", QString());
+    dcj.setValue("TDC_DCJ", buy);
+    dcj.setValue("TDC2_DCJ", sell);
+    dcj.setValue("SIS_DCJ", 0);
+    TfrmMan_DCJ2* editor = nullptr;
+    try {
+        editor = new TfrmMan_DCJ2(*this);
+    } catch (...) {
+        dcj.cancel();
+        throw;
+    }
+    editor->setWindowTitle(QStringLiteral("Movimientos - Desembolsos - Creacion"));
+    editor->setOpenedBy(DesembolsosCJS1);
+    showChild(editor);
+}
+
+void TfrmMen_Con::DesembolsosCJS2Click() {
+    auto* list = new TfrmMan_DCJ(*this);
+    list->setOpenedBy(DesembolsosCJS2);
+    showChild(list);
+}
+
+void TfrmMen_Con::ReposicionesCJS1Click() {
+    tallora::data::Dataset& rcj = *data().DAT_RCJ;
+    const auto [buy, sell] = parameterRates(connection());
+    rcj.append();
+    rcj.setValue("IDC_DOC", 0);
+    rcj.setValue("COD_DRO", 0);
+    rcj.setValue("FCH_RCJ", QDate::currentDate());
+    rcj.setValue("MNT_RCJ", tallora::data::Money());
+    rcj.setValue("CCT_RCJ", QString());
+    rcj.setValue("TDC_RCJ", buy);
+    rcj.setValue("TDC2_RCJ", sell);
+    TfrmMan_RCJ2* editor = nullptr;
+    try {
+        editor = new TfrmMan_RCJ2(*this);
+        editor->appendCheck(buy, sell);
+    } catch (...) {
+        delete editor;
+        if (rcj.isEditing())
+            rcj.cancel();
+        throw;
+    }
+    editor->setWindowTitle(QStringLiteral("Movimientos - Reposicones - Creacion"));
+    editor->setOpenedBy(ReposicionesCJS1);
+    showChild(editor);
+}
+
+void TfrmMen_Con::ReposicionesCJS2Click() {
+    auto* list = new TfrmMan_RCJ(*this);
+    list->setOpenedBy(ReposicionesCJS2);
+    showChild(list);
 }
 
 // --- The journal queries and the transaction locks ---

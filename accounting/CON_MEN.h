@@ -38,7 +38,18 @@ public:
     void Diario3Click();
     void DiarioEntradasAutomaticas1Click();
     void BloqueosdeTransacciones1Click();
+    // Fiscal numbers and petty cash.
+    void ComprobantesFiscalesExistencia1Click();
+    void ListadoCJSClick();
+    void MovimientosCJSClick();
+    void DesembolsosCJS1Click();  // a new disbursement
+    void DesembolsosCJS2Click();  // the disbursements
+    void ReposicionesCJS1Click(); // a new replenishment
+    void ReposicionesCJS2Click(); // the replenishments
 
 protected:
     void applyRights(const UserRights& user) override;
+
+private:
+    void connectFiscalAndPettyCash();
 };

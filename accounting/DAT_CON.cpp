@@ -86,6 +86,7 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
                             {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
     CGC_DTA->addLookupField(QStringLiteral("NOM_CTC"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
                             {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
+    AddFiscalAndPettyCashFields(*this);
     DAT_CMP->first();
     DAT_PMT->first();
     DAT_PMT2->first();
@@ -93,4 +94,23 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
 
 void TCon_Dat::closeTables() {
     closeOpened();
+}
+
+// Display fields of the fiscal-number series and of the petty-cash documents.
+void AddFiscalAndPettyCashFields(TCon_Dat& data) {
+    data.DAT_NCF->addLookupField(QStringLiteral("TIP_NCF"), {QStringLiteral("COD_TIP")},
+                                 *data.NCF_TIP, {QStringLiteral("ID_TNCF")},
+                                 QStringLiteral("DSC_TNCF"));
+    data.DAT_DCJ->addLookupField(QStringLiteral("CJS_DCJ"), {QStringLiteral("COD_CJS")},
+                                 *data.DAT_CJS, {QStringLiteral("ID_CJS")},
+                                 QStringLiteral("NOM_CJS"));
+    data.DAT_DCJ->addLookupField(QStringLiteral("IDN_CTC"), {QStringLiteral("COD_CTC")},
+                                 *data.CNS2_CTC, {QStringLiteral("ID_CTC")},
+                                 QStringLiteral("IDN_CTC"));
+    data.DAT_DCJ->addLookupField(QStringLiteral("CTC_DCJ"), {QStringLiteral("COD_CTC")},
+                                 *data.CNS2_CTC, {QStringLiteral("ID_CTC")},
+                                 QStringLiteral("NOM_CTC"));
+    data.DAT_RCJ->addLookupField(QStringLiteral("CJS_RCJ"), {QStringLiteral("COD_CJS")},
+                                 *data.DAT_CJS, {QStringLiteral("ID_CJS")},
+                                 QStringLiteral("NOM_CJS"));
 }

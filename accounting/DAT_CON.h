@@ -23,3 +23,8 @@ protected:
     void openTables(TfrmInc_SIS& splash) override;
     void closeTables() override;
 };
+
+// The display fields of the fiscal-number series (TIP_NCF) and of the
+// petty-cash documents (box, account code and name), added once the tables
+// are open.
+void AddFiscalAndPettyCashFields(TCon_Dat& data);

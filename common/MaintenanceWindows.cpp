@@ -1,6 +1,7 @@
 #include "common/MaintenanceWindows.h"
 
 #include "data/Dataset.h"
+#include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -211,6 +212,8 @@ CodeSearchWindow::CodeSearchWindow(const QString& caption, const QString& label,
 
 void CodeSearchWindow::cmdBuscarClick() {
     // While the list's row is being edited the cursor stays where it is.
+    if (dataset_ && dataset_->isEditing() && !busyMessage_.isEmpty())
+        ui::info(busyMessage_, this);
     if (!dataset_ || dataset_->isEditing() || txtValor->text().isEmpty())
         return;
     bool isNumber = false;

@@ -159,8 +159,14 @@ public:
 
     void cmdBuscarClick() override;
 
+    // The information shown when "&Buscar" is pressed while the dataset is
+    // being edited ("En este momento no se puede realizar la Busqueda");
+    // none by default, and the search then does nothing.
+    void setBusyMessage(const QString& message) { busyMessage_ = message; }
+
 private:
     QPointer<tallora::data::Dataset> dataset_;
     QString field_;
     Kind kind_;
+    QString busyMessage_;
 };

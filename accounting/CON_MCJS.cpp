@@ -1,0 +1,107 @@
+#include "accounting/CON_MCJS.h"
+
+#include "accounting/CON_MCJS2.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "data/Transaction.h"
+#include "posting/InterDatCom.h"
+#include "posting/Posting.h"
+#include "ui/Dialogs.h"
+
+using namespace tallora;
+
+TfrmMan_CJS::TfrmMan_CJS(TfrmMen_Con& main, QWidget* parent)
+    : ListWindow(
+          QStringLiteral("Mantenimiento - Cajas"), *main.data().DAT_CJS,
+          {{"ID_CJS", "ID#", 50}, {"NOM_CJS", "Nombre", 220}, {"DSC_CJS", "Descripcion", 300}},
+          parent),
+      main_(main) {
+    setObjectName(QStringLiteral("frmMan_CJS"));
+    setClientSize(600, 340);
+    cmdAgregar = addButton(QStringLiteral("&Agregar"), [this] { cmdAgregarClick(); });
+    cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
+    cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });
+    addPopupItem(QStringLiteral("Buscar"), [this] { BuscarClick(); });
+}
+
+TfrmMan_CJS2* TfrmMan_CJS::cmdAgregarClick() {
+    data::Dataset& cjs = dataset();
+    cjs.append();
+    cjs.setValue("IDC_DOC", 0);
+    cjs.setValue("FCH_CJS", QDate::currentDate());
+    cjs.setValue("NOM_CJS", QString());
+    cjs.setValue("VAL_CJS", data::Money());
+    cjs.setValue("DSC_CJS", QString());
+    auto* editor = new TfrmMan_CJS2(main_);
+    openEditor(editor, QStringLiteral("Cajas - Creacion"));
+    return editor;
+}
+
+TfrmMan_CJS2* TfrmMan_CJS::cmdEditarClick() {
+    data::Dataset& cjs = dataset();
+    if (cjs.isEmpty()) {
+        ui::info(QStringLiteral("No hay Cajas para EDITAR"), this);
+        return nullptr;
+    }
+    cjs.edit();
+    auto* editor = new TfrmMan_CJS2(main_);
+    openEditor(editor, QStringLiteral("Cajas - Edicion"));
+    return editor;
+}
+
+bool BoxInUse(data::Connection& db, int box) {
+    return db.scalar(QStringLiteral("SELECT (EXISTS (SELECT 1 FROM DAT_DCJ WHERE COD_CJS = ?)) OR "
+                                    "(EXISTS (SELECT 1 FROM DAT_RCJ WHERE COD_CJS = ?)) OR "
+                                    "(EXISTS (SELECT 1 FROM CJS_MOV WHERE COD_CJS = ? AND "
+                                    "NOT (COD_TIP = 1 AND COD_DOC = ?)))"),
+                     {box, box, box, box})
+               .toInt() != 0;
+}
+
+void TfrmMan_CJS::cmdEliminarClick() {
+    data::Dataset& cjs = dataset();
+    if (cjs.isEmpty()) {
+        ui::info(QStringLiteral("No hay Cajas para ELIMINAR"), this);
+        return;
+    }
+    const int id = cjs.field("ID_CJS").asInt();
+    data::Connection& db = main_.connection();
+    const QString inUse =
+        QStringLiteral("Esta Caja no se puede eliminar, porque\r\ntiene Articulos relacionadas");
+    if (BoxInUse(db, id)) {
+        ui::error(inUse, this);
+        return;
+    }
+    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Caja?\r\n") +
+                         cjs.field("NOM_CJS").asString(),
+                     this))
+        return;
+    const int twin = cjs.field("IDC_DOC").asInt();
+    const QString mirror = db.mirrorDatabaseName();
+    // The box, its twin and the opening rows that belong to them alone.
+    try {
+        data::Transaction::retrying(db, [&] {
+            MirrorRemove(db, BoxMirror, id);
+            DeletePettyCash(db, db.databaseName(), id, 1);
+            if (twin > 0 &&
+                !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_CJS = ?")
+                               .arg(data::Connection::qualified(mirror, QStringLiteral("DAT_CJS"))),
+                           {twin})
+                     .isValid())
+                DeletePettyCash(db, mirror, twin, 1);
+            cjs.remove();
+        });
+    } catch (...) {
+        cjs.requery();
+        throw;
+    }
+}
+
+void TfrmMan_CJS::BuscarClick() {
+    auto* search =
+        new CodeSearchWindow(QStringLiteral("Buscar - Caja"), QStringLiteral("ID. Caja:"),
+                             dataset(), QStringLiteral("ID_CJS"), CodeSearchWindow::Kind::Int32);
+    search->setObjectName(QStringLiteral("frmBus_CJS"));
+    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
+    openChild(search);
+}

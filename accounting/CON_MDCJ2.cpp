@@ -1,0 +1,156 @@
+#include "accounting/CON_MDCJ2.h"
+
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "accounting/accounts/AccountPicker.h"
+#include "accounting/accounts/ExpenseClassCheck.h"
+#include "data/Formats.h"
+#include "data/Transaction.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "posting/Posting.h"
+#include "ui/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+
+using namespace tallora;
+
+const DocumentMirror DisbursementMirror{
+    QStringLiteral("DAT_DCJ"),
+    QStringLiteral("ID_DCJ"),
+    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
+     {QStringLiteral("COD_CJS"), QStringLiteral("DAT_CJS"), QString(), QStringLiteral("ID_CJS")}},
+    {},
+};
+
+TfrmMan_DCJ2::TfrmMan_DCJ2(TfrmMen_Con& main, QWidget* parent)
+    : EditWindow(*main.data().DAT_DCJ, parent), main_(main),
+      accounts_(AccountPicker::openAccountList(main.connection())) {
+    setObjectName(QStringLiteral("frmMan_DCJ2"));
+    setWindowTitle(QStringLiteral("Movimientos - Desembolsos"));
+    setFixedClientSize(580, 360);
+    data::Dataset& dcj = dataset();
+
+    txtCodigo =
+        new QLineEdit(dcj.field("ID_DCJ").asInt() > 0 ? dcj.field("ID_DCJ").asString() : QString());
+    txtCodigo->setReadOnly(true);
+    txtCodigo->setFocusPolicy(Qt::NoFocus);
+    cbxCaja = new ui::LookupCombo;
+    cbxCaja->setList(*main.data().DAT_CJS, "ID_CJS", "NOM_CJS");
+    cbxCaja->bind(dcj, "COD_CJS");
+    txtFecha = new ui::LineEdit;
+    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFecha->bind(dcj, "FCH_DCJ");
+    txtBeneficiario = new ui::LineEdit;
+    txtBeneficiario->bind(dcj, "BNF_DCJ");
+    txtMonto = new ui::LineEdit;
+    txtMonto->setDisplayFormat(data::DisplayFormat::Money);
+    txtMonto->bind(dcj, "MNT_DCJ");
+    pckCuenta = new AccountPicker(*accounts_);
+    pckCuenta->setCodeDigits(9);
+    pckCuenta->setSearch(
+        [](data::Connection& db, qint64 code) { return FindClassedAccount(db, code, 0).account; });
+    pckCuenta->setNotFound(AccountNotClassedMessage, true);
+    pckCuenta->bind(dcj, "COD_CTC");
+    connect(pckCuenta, &AccountPicker::accountChosen, this, &TfrmMan_DCJ2::cuentaChosen);
+    memConcepto = new ui::Memo;
+    memConcepto->bind(dcj, "CCT_DCJ");
+
+    fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
+    fields()->addRow(QStringLiteral("Caja:"), cbxCaja);
+    fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
+    fields()->addRow(QStringLiteral("Beneficiario:"), txtBeneficiario);
+    fields()->addRow(QStringLiteral("Monto:"), txtMonto);
+    fields()->addRow(QStringLiteral("Cuenta:"), pckCuenta);
+    fields()->addRow(QStringLiteral("Concepto:"), memConcepto);
+}
+
+TfrmMan_DCJ2::~TfrmMan_DCJ2() = default;
+
+void TfrmMan_DCJ2::closeEvent(QCloseEvent* event) {
+    EditWindow::closeEvent(event);
+    // A disbursement prepared by the menu and not accepted is dropped.
+    if (event->isAccepted() && dataset().isEditing())
+        dataset().cancel();
+}
+
+void TfrmMan_DCJ2::cuentaChosen(int account) {
+    if (account == 0 || ClassedAccountNumber(main_.connection(), account, 0))
+        return;
+    dataset().setValue("COD_CTC", 0);
+    ui::error(AccountNotClassedMessage, this);
+}
+
+void TfrmMan_DCJ2::cmdAceptarClick() {
+    data::Dataset& dcj = dataset();
+    if (dcj.field("BNF_DCJ").asString().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("Tiene que especificar el Beneficiario"), this);
+        return;
+    }
+    if (dcj.field("MNT_DCJ").asMoney() <= data::Money()) {
+        ui::error(QStringLiteral("Tiene que especificar el Monto"), this);
+        return;
+    }
+    if (dcj.field("CCT_DCJ").asString().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("Tiene que especificar el Concepto"), this);
+        return;
+    }
+    if (dcj.field("COD_CJS").asInt() == 0) {
+        ui::error(QStringLiteral("Tiene que seleccionar una Caja"), this);
+        return;
+    }
+    data::Connection& db = main_.connection();
+    const int account = dcj.field("COD_CTC").asInt();
+    if (account == 0) {
+        ui::error(QStringLiteral("Tiene que seleccionar una Cuenta"), this);
+        return;
+    }
+    if (!ClassedAccountNumber(db, account, 0)) {
+        ui::error(AccountNotClassedMessage, this);
+        return;
+    }
+    const data::DatasetState state = dcj.state();
+    const QString mirror = db.mirrorDatabaseName();
+    const int saved = data::Transaction::retrying(db, [&] {
+        // The row first, so that the entry's detail carries its number.
+        dcj.post();
+        const int id = dcj.field("ID_DCJ").asInt();
+        const QDate date = dcj.field("FCH_DCJ").asDate();
+        const data::Money amount = dcj.field("MNT_DCJ").asMoney();
+        const QString tag = JournalTag::PettyCashDisbursement(QString::number(id));
+        const QString detail =
+            QStringLiteral("Desembolso de Caja No.:%1, de Fecha:%2, de Monto:%3, "
+                           "con %4 como Beneficiario")
+                .arg(id)
+                .arg(data::formatDate(date), amount.format(), dcj.field("BNF_DCJ").asString());
+        const int pettyCash =
+            db.scalar(QStringLiteral("SELECT CCC_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
+                .toInt();
+        const int stored = dcj.field("COD_DRO").asInt();
+        JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                        : JournalEntry(tag, date, detail);
+        entry.add(pettyCash, data::Money(), amount).add(account, amount, data::Money());
+        const int dro = entry.post(db);
+        MirrorSave(db, JournalEntryMirror, dro,
+                   stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+        if (dro != stored) {
+            dcj.edit();
+            dcj.setValue("COD_DRO", dro);
+            dcj.post();
+        }
+        const int twin = MirrorSave(db, DisbursementMirror, id, state);
+        const int box = dcj.field("COD_CJS").asInt();
+        PostPettyCash(db, db.databaseName(), box, date, id, 3, amount, data::Money());
+        if (twin != 0)
+            PostPettyCash(
+                db, mirror,
+                MirrorLookup(db, mirror, QStringLiteral("DAT_CJS"), box, QStringLiteral("ID_CJS")),
+                date, twin, 3, amount, data::Money());
+        return id;
+    });
+    dcj.requery();
+    dcj.locate("ID_DCJ", saved);
+    close();
+}

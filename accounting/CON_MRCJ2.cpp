@@ -1,0 +1,221 @@
+#include "accounting/CON_MRCJ2.h"
+
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "data/Command.h"
+#include "data/Formats.h"
+#include "data/Transaction.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "posting/Posting.h"
+#include "ui/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+
+using namespace tallora;
+
+const DocumentMirror ReplenishmentCheckMirror{
+    QStringLiteral("DAT_CHQ"),
+    QStringLiteral("ID_CHQ"),
+    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
+     {QStringLiteral("COD_CBN"), QStringLiteral("DAT_CBN"), QString(), QStringLiteral("ID_CBN")}},
+    {{QStringLiteral("CHQ_CTA"),
+      QStringLiteral("COD_CHQ"),
+      {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(), QStringLiteral("ID_CTC")}},
+      MirrorMode::LinesUnderTwin}},
+};
+
+const DocumentMirror ReplenishmentMirror{
+    QStringLiteral("DAT_RCJ"),
+    QStringLiteral("ID_RCJ"),
+    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
+     {QStringLiteral("COD_CJS"), QStringLiteral("DAT_CJS"), QString(), QStringLiteral("ID_CJS")}},
+    {},
+};
+
+TfrmMan_RCJ2::TfrmMan_RCJ2(TfrmMen_Con& main, QWidget* parent)
+    : EditWindow(*main.data().DAT_RCJ, parent), main_(main),
+      DAT_CHQ_(std::make_unique<data::Dataset>(main.connection())) {
+    setObjectName(QStringLiteral("frmMan_RCJ2"));
+    setWindowTitle(QStringLiteral("Movimientos - Reposicion"));
+    setFixedClientSize(520, 420);
+    data::Dataset& rcj = dataset();
+    data::Dataset& chq = *DAT_CHQ_;
+    chq.openQuery(QStringLiteral("SELECT DAT_CHQ.* FROM DAT_CHQ WHERE DAT_CHQ.COD_DRO = ?"),
+                  {.params = {rcj.field("COD_DRO").asInt()}, .updateTable = "DAT_CHQ"});
+
+    txtCodigo =
+        new QLineEdit(rcj.field("ID_RCJ").asInt() > 0 ? rcj.field("ID_RCJ").asString() : QString());
+    txtCodigo->setReadOnly(true);
+    txtCodigo->setFocusPolicy(Qt::NoFocus);
+    txtFecha = new ui::LineEdit;
+    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFecha->bind(chq, "FCH_CHQ");
+    cbxCaja = new ui::LookupCombo;
+    cbxCaja->setList(*main.data().DAT_CJS, "ID_CJS", "NOM_CJS");
+    cbxCaja->bind(rcj, "COD_CJS");
+    cbxNombreCta = new ui::LookupCombo;
+    cbxNombreCta->setList(*main.data().DAT_CBN, "ID_CBN", "NOM_CBN");
+    cbxNombreCta->bind(chq, "COD_CBN");
+    cbxNoCuenta = new ui::LookupCombo;
+    cbxNoCuenta->setList(*main.data().DAT_CBN, "ID_CBN", "CTA_CBN");
+    cbxNoCuenta->bind(chq, "COD_CBN");
+    txtNumero = new ui::LineEdit;
+    txtNumero->bind(chq, "NUM_CHQ");
+    txtBeneficiario = new ui::LineEdit;
+    txtBeneficiario->bind(chq, "BNF_CHQ");
+    txtMonto = new ui::LineEdit;
+    txtMonto->setDisplayFormat(data::DisplayFormat::Money);
+    txtMonto->bind(chq, "MNT_CHQ");
+    memConcepto = new ui::Memo;
+    memConcepto->bind(chq, "CCT_CHQ");
+
+    auto* cheque = new QGroupBox(QStringLiteral("Cheque"));
+    auto* chequeFields = new QFormLayout(cheque);
+    chequeFields->addRow(QStringLiteral("Nombre Cta.:"), cbxNombreCta);
+    chequeFields->addRow(QStringLiteral("No. Cuenta:"), cbxNoCuenta);
+    chequeFields->addRow(QStringLiteral("Numero:"), txtNumero);
+    chequeFields->addRow(QStringLiteral("Beneficiario:"), txtBeneficiario);
+    chequeFields->addRow(QStringLiteral("Monto:"), txtMonto);
+    chequeFields->addRow(QStringLiteral("Concepto:"), memConcepto);
+    fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
+    fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
+    fields()->addRow(QStringLiteral("Caja:"), cbxCaja);
+    fields()->addRow(cheque);
+}
+
+TfrmMan_RCJ2::~TfrmMan_RCJ2() = default;
+
+void TfrmMan_RCJ2::appendCheck(double buyRate, double sellRate) {
+    data::Dataset& chq = *DAT_CHQ_;
+    chq.append();
+    chq.setValue("IDC_DOC", 0);
+    chq.setValue("COD_CBN", 0);
+    chq.setValue("COD_DRO", 0);
+    chq.setValue("FCH_CHQ", QDate::currentDate());
+    chq.setValue("NUM_CHQ", 0);
+    chq.setValue("MNT_CHQ", data::Money());
+    chq.setValue("CCT_CHQ", QString());
+    chq.setValue("TDC_CHQ", buyRate);
+    chq.setValue("TDC2_CHQ", sellRate);
+    chq.setValue("SIS_CHQ", 0);
+}
+
+void TfrmMan_RCJ2::closeEvent(QCloseEvent* event) {
+    EditWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // Whatever was not accepted is dropped, opened from a list or the menu.
+    if (DAT_CHQ_->isEditing())
+        DAT_CHQ_->cancel();
+    if (dataset().isEditing())
+        dataset().cancel();
+}
+
+void TfrmMan_RCJ2::cmdAceptarClick() {
+    data::Dataset& rcj = dataset();
+    data::Dataset& chq = *DAT_CHQ_;
+    if (!chq.isEditing())
+        return; // no check row to save
+    if (chq.field("COD_CBN").asInt() == 0) {
+        ui::error(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"), this);
+        return;
+    }
+    if (chq.field("NUM_CHQ").asInt() == 0) {
+        ui::error(QStringLiteral("Tiene que introducir el Numero del Cheque"), this);
+        return;
+    }
+    if (chq.field("BNF_CHQ").asString().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("Tiene que especificar el Beneficiario"), this);
+        return;
+    }
+    if (chq.field("MNT_CHQ").asMoney() <= data::Money()) {
+        ui::error(QStringLiteral("Tiene que especificar el Monto"), this);
+        return;
+    }
+    if (chq.field("CCT_CHQ").asString().trimmed().isEmpty()) {
+        ui::error(QStringLiteral("Tiene que especificar el Concepto"), this);
+        return;
+    }
+    if (rcj.field("COD_CJS").asInt() == 0) {
+        ui::error(QStringLiteral("Tiene que seleccionar una Caja"), this);
+        return;
+    }
+    data::Connection& db = main_.connection();
+    const int bankAccount = chq.field("COD_CBN").asInt();
+    const int ledgerAccount =
+        db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"), {bankAccount})
+            .toInt();
+    if (ledgerAccount == 0) {
+        ui::error(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"), this);
+        return;
+    }
+    const data::DatasetState checkState = chq.state();
+    const data::DatasetState state = rcj.state();
+    const QString mirror = db.mirrorDatabaseName();
+    const int saved = data::Transaction::retrying(db, [&] {
+        chq.post();
+        const int cheque = chq.field("ID_CHQ").asInt();
+        const QDate date = chq.field("FCH_CHQ").asDate();
+        const data::Money amount = chq.field("MNT_CHQ").asMoney();
+        const int number = chq.field("NUM_CHQ").asInt();
+        const QString conceptText = chq.field("CCT_CHQ").asString();
+        const QString tag = JournalTag::Check(QString::number(cheque));
+        const QString detail =
+            QStringLiteral("Emicion del Cheque No.:%1, de Fecha:%2, de Monto:%3, "
+                           "con %4 como Beneficiario")
+                .arg(number)
+                .arg(data::formatDate(date), amount.format(), chq.field("BNF_CHQ").asString());
+        const int pettyCash =
+            db.scalar(QStringLiteral("SELECT CCC_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
+                .toInt();
+        const int stored = chq.field("COD_DRO").asInt();
+        JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                        : JournalEntry(tag, date, detail);
+        entry.add(ledgerAccount, data::Money(), amount).add(pettyCash, amount, data::Money());
+        const int dro = entry.post(db);
+        MirrorSave(db, JournalEntryMirror, dro,
+                   stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+        if (dro != stored) {
+            chq.edit();
+            chq.setValue("COD_DRO", dro);
+            chq.post();
+        }
+        // The check's one account line, so its lines add up to the check.
+        db.exec(QStringLiteral("DELETE FROM CHQ_CTA WHERE COD_CHQ = ?"), {cheque});
+        db.exec(QStringLiteral("INSERT INTO CHQ_CTA (COD_CHQ, COD_CTC, VAL_CTC, COD_EDM) "
+                               "VALUES (?, ?, ?, 0)"),
+                {cheque, pettyCash, QVariant::fromValue(amount)});
+        const int chequeTwin = MirrorSave(db, ReplenishmentCheckMirror, cheque, checkState);
+        const QString description = QStringLiteral("Reposicion Caja Chica: ") + conceptText;
+        PostBankLedger(db, db.databaseName(), bankAccount, date, cheque, 3, number, amount,
+                       data::Money(), description);
+        if (chequeTwin != 0)
+            PostBankLedger(db, mirror,
+                           MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), bankAccount,
+                                        QStringLiteral("ID_CBN")),
+                           date, chequeTwin, 3, number, amount, data::Money(), description);
+
+        rcj.setValue("COD_DRO", dro);
+        rcj.setValue("FCH_RCJ", date);
+        rcj.setValue("MNT_RCJ", amount);
+        rcj.setValue("CCT_RCJ", conceptText);
+        rcj.post();
+        const int id = rcj.field("ID_RCJ").asInt();
+        const int twin = MirrorSave(db, ReplenishmentMirror, id, state);
+        const int box = rcj.field("COD_CJS").asInt();
+        PostPettyCash(db, db.databaseName(), box, date, id, 2, data::Money(), amount);
+        if (twin != 0)
+            PostPettyCash(
+                db, mirror,
+                MirrorLookup(db, mirror, QStringLiteral("DAT_CJS"), box, QStringLiteral("ID_CJS")),
+                date, twin, 2, data::Money(), amount);
+        return id;
+    });
+    rcj.requery();
+    rcj.locate("ID_RCJ", saved);
+    close();
+}
