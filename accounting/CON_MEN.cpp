@@ -1,6 +1,10 @@
 #include "accounting/CON_MEN.h"
 
+#include "accounting/CON_CBCOM.h"
+#include "accounting/CON_CEFN.h"
+#include "accounting/CON_CMAY.h"
 #include "accounting/CON_MCGC.h"
+#include "accounting/CON_MCRE.h"
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MDRO2.h"
@@ -80,6 +84,7 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
     connect(Parametros1, &QAction::triggered, this, &TfrmMen_Con::Parametros1Click);
     connect(NumerodeComprobanteFiscal1, &QAction::triggered, this,
             &TfrmMen_Con::NumerodeComprobanteFiscal1Click);
+    connectBooksMenu();
 
     FormCreate();
 }
@@ -148,4 +153,38 @@ void TfrmMen_Con::NumerodeComprobanteFiscal1Click() {
     if (!administratorsOnly())
         return;
     // The fiscal-number window comes with its own piece of work.
+}
+
+// The books.
+
+void TfrmMen_Con::connectBooksMenu() {
+    connect(Mayor1, &QAction::triggered, this, &TfrmMen_Con::Mayor1Click);
+    connect(BalancedeComprobacion1, &QAction::triggered, this,
+            &TfrmMen_Con::BalancedeComprobacion1Click);
+    connect(EstadoFinanciero1, &QAction::triggered, this, &TfrmMen_Con::EstadoFinanciero1Click);
+    connect(CierreContable1, &QAction::triggered, this, &TfrmMen_Con::CierreContable1Click);
+}
+
+void TfrmMen_Con::Mayor1Click() {
+    auto* ledger = new TfrmCon_MAY(*this);
+    ledger->setOpenedBy(Mayor1);
+    showChild(ledger);
+}
+
+void TfrmMen_Con::BalancedeComprobacion1Click() {
+    auto* trial = new TfrmCon_BCom(*this);
+    trial->setOpenedBy(BalancedeComprobacion1);
+    showChild(trial);
+}
+
+void TfrmMen_Con::EstadoFinanciero1Click() {
+    auto* statements = new TfrmCon_EFN(*this);
+    statements->setOpenedBy(EstadoFinanciero1);
+    showChild(statements);
+}
+
+void TfrmMen_Con::CierreContable1Click() {
+    auto* list = new TfrmMan_CRE(*this);
+    list->setOpenedBy(CierreContable1);
+    showChild(list);
 }

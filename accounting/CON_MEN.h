@@ -34,6 +34,15 @@ public:
     // Group 1 alone opens the parameters and the fiscal-number series.
     bool administratorsOnly();
 
+    // The books: ledger, trial balance, financial statements, accounting close.
+    void Mayor1Click();
+    void BalancedeComprobacion1Click();
+    void EstadoFinanciero1Click();
+    void CierreContable1Click();
+
 protected:
     void applyRights(const UserRights& user) override;
+
+private:
+    void connectBooksMenu();
 };
