@@ -67,7 +67,7 @@ struct Fixture {
                     "1111, INV_CTC = 1001");
         admin->exec(QStringLiteral("INSERT INTO DAT_DRO (ID_DRO, IDC_DOC, REF_DRO, FCH_DRO, "
                                    "DTA_DRO, SIS_DRO) SELECT seq, 0, CONCAT('B', seq), "
-                                   "'2020-01-01' + INTERVAL (seq %% 1827) DAY, '', 0 FROM "
+                                   "'2020-01-01' + INTERVAL (seq % 1827) DAY, '', 0 FROM "
                                    "seq_1_to_%1")
                         .arg(Entries));
         // Two balanced pairs per entry, on detail accounts spread over the chart.
@@ -75,8 +75,8 @@ struct Fixture {
         for (const auto& pair : pairs)
             admin->exec(
                 QStringLiteral("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) SELECT seq, "
-                               "1001 + (seq * %1) %% 300, (seq %% 9973) + 0.25, 0 FROM seq_1_to_%3 "
-                               "UNION ALL SELECT seq, 1001 + (seq * %2) %% 300, 0, (seq %% 9973) + "
+                               "1001 + (seq * %1) % 300, (seq % 9973) + 0.25, 0 FROM seq_1_to_%3 "
+                               "UNION ALL SELECT seq, 1001 + (seq * %2) % 300, 0, (seq % 9973) + "
                                "0.25 FROM seq_1_to_%3")
                     .arg(QLatin1String(pair[0]), QLatin1String(pair[1]))
                     .arg(Entries));
