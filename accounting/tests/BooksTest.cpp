@@ -286,6 +286,29 @@ TEST_F(BooksTest, StatementsCountEarlierResultsAndInventoryOnce) {
     EXPECT_EQ(t.assets, t.liabilitiesAndCapital);
 }
 
+TEST_F(BooksTest, StatementTotalsAreReadByCodeWhenAHeadIsMissing) {
+    // A chart without the costs head (code 5): the expenses stay expenses.
+    ClearAccounts();
+    const int assets = addAccount(1, 0, 1, 1);
+    const int cash = addAccount(1101, assets);
+    const int income = addAccount(4, 0, 6, 1);
+    const int sales = addAccount(4101, income);
+    const int expenses = addAccount(6, 0, 5, 1);
+    const int rent = addAccount(6101, expenses);
+    db().exec("UPDATE DAT_PMT SET CPS_CTC = 0, CDV_CTC = 0, RDP_CTC = 0, INV_CTC = 0");
+    AddEntry(Jan15, {{cash, "100.00", "0"}, {sales, "0", "100.00"}});
+    AddEntry(Jan15, {{rent, "30.00", "0"}, {cash, "0", "30.00"}});
+    BalanceWork work(db());
+    const StatementTotals t = work.statements(Jan1, Jan31, Consolidation::forBook(1, true),
+                                              StatementAccounts::read(db()));
+    EXPECT_EQ(t.income, money("100"));
+    EXPECT_EQ(t.costs, Money());
+    EXPECT_EQ(t.expenses, money("30"));
+    EXPECT_EQ(t.netIncome, money("70"));
+    EXPECT_EQ(t.assets, money("70"));
+    EXPECT_EQ(t.liabilities, Money());
+}
+
 TEST_F(BooksTest, EachSessionAndWindowComputesOnItsOwnRows) {
     AddEntry(Jan15, {{chart.cash, "10.00", "0"}, {chart.sales, "0", "10.00"}});
     AddEntry(Jan15, {{chart.cash, "5.00", "0"}, {chart.sales, "0", "5.00"}}, 77);
@@ -386,7 +409,7 @@ TEST_F(BooksTest, ScreenshotsWhenAsked) {
         a->grab().save(QDir(folder).filePath(name + ".png"));
     };
     TfrmCon_MAY* l = ledger(a, chart.cash, Jan1, Feb29);
-    l->showMaximized();
+    l->setClientSize(900, 520);
     shoot(l, "ledger");
     l->close();
     flush();
@@ -395,7 +418,7 @@ TEST_F(BooksTest, ScreenshotsWhenAsked) {
     s->dtpDesde->setDate(Jan1);
     s->dtpHasta->setDate(Feb29);
     s->cmdFiltrarClick();
-    s->showMaximized();
+    s->setClientSize(900, 660);
     for (int tab = 0; tab < 4; ++tab) {
         s->pgcEstados->setCurrentIndex(tab);
         shoot(s, QStringLiteral("statements%1").arg(tab + 1));

@@ -2,10 +2,12 @@
 // close, the refusals that keep closes in order, regenerating, saving and
 // deleting with the mirror copies.
 
+#include "accounting/CON_BCRE.h"
 #include "accounting/CON_MCRE.h"
 #include "accounting/CON_MCRE2.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/tests/BooksFixture.h"
+#include "accounting/view/GEN_CDRO.h"
 #include "ui/ScriptedDialogs.h"
 
 using namespace books_test;
@@ -237,6 +239,23 @@ TEST_F(CloseTest, ListRefusesOnAnEmptyListAndOpensTheEntry) {
     l->cmdEliminarClick();
     l->EntradadeDiario1Click();
     dialogs.verify();
+
+    AddEntry(Jan15, {{chart.cash, "100.00", "0"}, {chart.sales, "0", "100.00"}});
+    const int january = close(a, Jan31);
+    // The search finds a close by its key; the view shows its entry.
+    a.data->DAT_CRE->last();
+    l->BuscarClick();
+    auto* search = newest<TfrmBus_CRE>(a);
+    ASSERT_NE(search, nullptr);
+    search->txtValor->setText(QString::number(january));
+    search->cmdBuscarClick();
+    EXPECT_EQ(a.data->DAT_CRE->field("ID_CRE").asInt(), january);
+    l->EntradadeDiario1Click();
+    auto* view = newest<TfrmCon_DROG>(a);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(),
+              QStringLiteral("Cierre Contable ID#: %1 - Entrada de Diario").arg(january));
+    EXPECT_EQ(view->COD_DRO, entryOf(january));
 }
 
 } // namespace
