@@ -172,8 +172,9 @@ void TfrmMen_Con::Mayor1Click() {
 }
 
 void TfrmMen_Con::BalancedeComprobacion1Click() {
+    // Its item stays hidden and disabled for good: the window does not take
+    // the item as its opener, which would enable it again on closing.
     auto* trial = new TfrmCon_BCom(*this);
-    trial->setOpenedBy(BalancedeComprobacion1);
     showChild(trial);
 }
 

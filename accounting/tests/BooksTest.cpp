@@ -196,8 +196,11 @@ TEST_F(BooksTest, TrialBalanceRollsEachAccountUpAndTotalsLevelOne) {
                                   "Cuenta 2101 0.00 500.00"}));
     EXPECT_EQ(w->txtTotDebito->text(), "500.00");
     EXPECT_EQ(w->txtTotCredito->text(), "500.00");
-    // Its menu item stays out of sight.
+    // Its menu item stays out of sight and disabled, also once it is closed.
+    w->close();
+    flush();
     EXPECT_FALSE(a->BalancedeComprobacion1->isVisible());
+    EXPECT_FALSE(a->BalancedeComprobacion1->isEnabled());
 }
 
 TEST_F(BooksTest, StatementsOfTheSmallCases) {
@@ -337,6 +340,18 @@ TEST_F(BooksTest, EachSessionAndWindowComputesOnItsOwnRows) {
     }
     EXPECT_EQ(total(mine), money("15"));
     EXPECT_EQ(total(theirs), money("10"));
+    // The same with the windows: the statements window closes, the trial
+    // balance's rows in the same session stay.
+    {
+        auto a = start();
+        a->BalancedeComprobacion1Click();
+        auto* trial = newest<TfrmCon_BCom>(a);
+        a->EstadoFinanciero1Click();
+        newest<TfrmCon_EFN>(a)->close();
+        flush();
+        trial->BAL_COM().requery();
+        EXPECT_EQ(trial->BAL_COM().recordCount(), 6);
+    }
     // Nothing reaches the shared tables another session would see.
     auto third = TestInstallation::get().connect();
     EXPECT_EQ(third->scalar("SELECT COUNT(*) FROM CTC_BAL1").toInt(), 0);
