@@ -225,26 +225,29 @@ StatementTotals BalanceWork::statements(QDate from, QDate to, const Consolidatio
     if (to < from)
         std::swap(from, to);
     prepare();
-    // One pass over the journal up to the end date gives every figure. A
-    // closing entry (the COD_DRO of a close) counts in the trial balance; in
-    // the balance sheet only when dated before the start (it closed results
-    // that lie before the period); never in the income statement.
+    // One pass over the journal up to the end date gives every figure: each
+    // account's debits less credits by whether the entry lies before the
+    // start and whether it is a closing entry (the COD_DRO of a close), at
+    // most four rows per account; the figures are sums of those. A closing
+    // entry counts in the trial balance; in the balance sheet only when dated
+    // before the start (it closed results that lie before the period); never
+    // in the income statement.
     connection_.exec(
         QStringLiteral(
             "INSERT INTO %1 (COD_SES, COD_CTC, BAL_TB, BAL_INC, BAL_BS, BAL_PRE) SELECT ?, "
-            "MOV.COD_CTC, IF(CTC_CSE.ORG_CSE=0, MOV.TB, -MOV.TB), IF(CTC_CSE.ORG_CSE=0, MOV.INC, "
-            "-MOV.INC), IF(CTC_CSE.ORG_CSE=0, MOV.BS, -MOV.BS), IF(CTC_CSE.ORG_CSE=0, MOV.PRE, "
-            "-MOV.PRE) FROM (SELECT DRO_CTA.COD_CTC, SUM(DRO_CTA.DR_CTA-DRO_CTA.CR_CTA) AS TB, "
-            "SUM(IF(CRE.COD_DRO IS NULL AND DAT_DRO.FCH_DRO>=?, DRO_CTA.DR_CTA-DRO_CTA.CR_CTA, "
-            "0)) AS INC, SUM(IF(CRE.COD_DRO IS NULL OR DAT_DRO.FCH_DRO<?, "
-            "DRO_CTA.DR_CTA-DRO_CTA.CR_CTA, 0)) AS BS, SUM(IF(DAT_DRO.FCH_DRO<?, "
-            "DRO_CTA.DR_CTA-DRO_CTA.CR_CTA, 0)) AS PRE FROM DAT_DRO INNER JOIN DRO_CTA ON "
+            "MOV.COD_CTC, IF(CTC_CSE.ORG_CSE=0, 1, -1) * SUM(MOV.BAL), IF(CTC_CSE.ORG_CSE=0, 1, "
+            "-1) * SUM(IF(MOV.CIERRE=0 AND MOV.ANTES=0, MOV.BAL, 0)), IF(CTC_CSE.ORG_CSE=0, 1, -1) "
+            "* SUM(IF(MOV.CIERRE=0 OR MOV.ANTES=1, MOV.BAL, 0)), IF(CTC_CSE.ORG_CSE=0, 1, -1) * "
+            "SUM(IF(MOV.ANTES=1, MOV.BAL, 0)) FROM (SELECT DRO_CTA.COD_CTC, "
+            "(DAT_DRO.FCH_DRO<?) AS ANTES, (CRE.COD_DRO IS NOT NULL) AS CIERRE, "
+            "SUM(DRO_CTA.DR_CTA-DRO_CTA.CR_CTA) AS BAL FROM DAT_DRO INNER JOIN DRO_CTA ON "
             "DAT_DRO.ID_DRO = DRO_CTA.COD_DRO LEFT JOIN (SELECT DISTINCT COD_DRO FROM DAT_CRE) "
             "AS CRE ON CRE.COD_DRO = DAT_DRO.ID_DRO WHERE %2 AND DAT_DRO.FCH_DRO<=? GROUP BY "
-            "DRO_CTA.COD_CTC) AS MOV INNER JOIN DAT_CTC ON DAT_CTC.ID_CTC = MOV.COD_CTC INNER "
-            "JOIN CTC_CSE ON CTC_CSE.ID_CSE = DAT_CTC.CSE_CTC")
+            "DRO_CTA.COD_CTC, ANTES, CIERRE) AS MOV INNER JOIN DAT_CTC ON DAT_CTC.ID_CTC = "
+            "MOV.COD_CTC INNER JOIN CTC_CSE ON CTC_CSE.ID_CSE = DAT_CTC.CSE_CTC GROUP BY "
+            "MOV.COD_CTC, CTC_CSE.ORG_CSE")
             .arg(OwnBalances, consolidation.condition()),
-        {key_, from, from, from, to});
+        {key_, from, to});
     // The accounts of levels 1 and 2 always show, with 0.00 when nothing moved.
     connection_.exec(QStringLiteral("INSERT INTO %1 (COD_SES, COD_CTC) SELECT ?, ID_CTC FROM "
                                     "DAT_CTC WHERE NIV_CTC>=1 AND NIV_CTC<=2")
