@@ -8,6 +8,7 @@
 #include "accounting/DAT_CON.h"
 #include "accounting/tests/BooksFixture.h"
 #include "accounting/view/GEN_CDRO.h"
+#include "data/DataError.h"
 #include "ui/ScriptedDialogs.h"
 
 using namespace books_test;
@@ -256,6 +257,60 @@ TEST_F(CloseTest, ListRefusesOnAnEmptyListAndOpensTheEntry) {
     EXPECT_EQ(view->windowTitle(),
               QStringLiteral("Cierre Contable ID#: %1 - Entrada de Diario").arg(january));
     EXPECT_EQ(view->COD_DRO, entryOf(january));
+}
+
+TEST_F(CloseTest, AFailedSaveWritesNothingAndCanBeSavedAgainOrCancelled) {
+    db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+    const QString mirror = TestInstallation::get().mirrorDatabase();
+    auto admin = TestInstallation::get().adminConnection();
+    const QString trigger = data::Connection::qualified(mirror, QStringLiteral("prueba_cierre"));
+    // The copy of the close into the mirror fails, after the entry was written.
+    auto sabotage = [&] {
+        admin->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW SIGNAL "
+                                   "SQLSTATE '23000' SET MESSAGE_TEXT = 'Falla de prueba', "
+                                   "MYSQL_ERRNO = 1644")
+                        .arg(trigger, data::Connection::qualified(mirror, "DAT_CRE")));
+    };
+    auto stored = [&] {
+        QString all;
+        for (const QString& database : {TestInstallation::get().mainDatabase(), mirror})
+            for (const char* table : {"DAT_CRE", "DAT_DRO", "DRO_CTA"})
+                all += WholeRows(data::Connection::qualified(database, QLatin1String(table)),
+                                 QStringLiteral("1"));
+        return all;
+    };
+    for (bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "de nuevo" : "cancelar");
+        TestInstallation::get().clearTables({"DAT_CRE", "DAT_DRO", "DRO_CTA"});
+        AddEntry(Jan15, {{chart.cash, "100.00", "0"}, {chart.sales, "0", "100.00"}});
+        const QString before = stored();
+        auto a = start();
+        sabotage();
+        TfrmMan_CRE2* form = generate(a, Jan31);
+        form->cmdRegenerarClick();
+        EXPECT_THROW(form->cmdAceptarClick(), data::DataError);
+        flush();
+        EXPECT_EQ(stored(), before);
+        ASSERT_EQ(newest<TfrmMan_CRE2>(a), form) << "the form stays open";
+        EXPECT_EQ(a.data->DAT_CRE->state(), data::DatasetState::Insert);
+        admin->exec(QStringLiteral("DROP TRIGGER %1").arg(trigger));
+        if (!retry) {
+            form->cmdCancelarClick();
+            flush();
+            EXPECT_EQ(stored(), before);
+            continue;
+        }
+        form->cmdAceptarClick();
+        flush();
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_CRE").toInt(), 1);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_DRO WHERE SIS_DRO = 1").toInt(), 1);
+        EXPECT_EQ(entryLines(entryOf(a.data->DAT_CRE->field("ID_CRE").asInt())),
+                  QStringList({"3102 0.00 100.00", "4101 100.00 0.00"}));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
+                                  .arg(data::Connection::qualified(mirror, "DAT_CRE")))
+                      .toInt(),
+                  1);
+    }
 }
 
 } // namespace
