@@ -1,8 +1,10 @@
 // The books on 1 000 000 journal lines (250 000 entries of four lines, five
 // years, a chart of a few hundred accounts under six heads, a few closes):
 //  - BM_SingleAggregate: the one SQL aggregate that gives every account's
-//    balance up to a date (debits less credits by account), the floor any
-//    balance computation in the server stands on;
+//    balance (debits less credits by account) over every entry (/0, what the
+//    trial balance starts from) or up to the end date (/1, what the
+//    statements start from), the floor any balance computation in the
+//    server stands on;
 //  - BM_TrialBalance: the trial balance window's work (BalanceWork, rows and
 //    totals read);
 //  - BM_Statements: the statements window's work (the four statements, every
@@ -106,14 +108,21 @@ struct Fixture {
     }
 };
 
+// Arg 0: every entry (the trial balance's balances); 1: up to the end date
+// (the balances the statements start from).
 void BM_SingleAggregate(benchmark::State& state) {
     Fixture& f = Fixture::get();
+    const bool upToEnd = state.range(0) == 1;
     for (auto _ : state) {
-        data::Command q(f.db, "SELECT DRO_CTA.COD_CTC, SUM(DRO_CTA.DR_CTA - DRO_CTA.CR_CTA) FROM "
-                              "DAT_DRO INNER JOIN DRO_CTA ON DAT_DRO.ID_DRO = DRO_CTA.COD_DRO "
-                              "WHERE DAT_DRO.IDC_DOC >= 0 AND DAT_DRO.FCH_DRO <= ? GROUP BY "
-                              "DRO_CTA.COD_CTC");
-        q.bind(End).exec();
+        data::Command q(
+            f.db, QStringLiteral("SELECT DRO_CTA.COD_CTC, SUM(DRO_CTA.DR_CTA - "
+                                 "DRO_CTA.CR_CTA) FROM DAT_DRO INNER JOIN DRO_CTA ON "
+                                 "DAT_DRO.ID_DRO = DRO_CTA.COD_DRO WHERE "
+                                 "DAT_DRO.IDC_DOC >= 0%1 GROUP BY DRO_CTA.COD_CTC")
+                      .arg(upToEnd ? QStringLiteral(" AND DAT_DRO.FCH_DRO <= ?") : QString()));
+        if (upToEnd)
+            q.bind(End);
+        q.exec();
         int rows = 0;
         while (q.next())
             ++rows;
@@ -121,7 +130,12 @@ void BM_SingleAggregate(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * Lines);
 }
-BENCHMARK(BM_SingleAggregate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_SingleAggregate)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(5);
 
 void readAll(data::Dataset& d) {
     for (d.first(); !d.eof(); d.next())
