@@ -13,6 +13,7 @@
 #include "accounting/tests/BooksFixture.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "testing/ReferenceFile.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QDir>
@@ -357,8 +358,9 @@ TEST_F(BooksTest, EachSessionAndWindowComputesOnItsOwnRows) {
     EXPECT_EQ(third->scalar("SELECT COUNT(*) FROM CTC_BAL1").toInt(), 0);
 }
 
-// The reports over a small set of books, each laid out and, when
-// TALLORA_REPORT_PDF_DIR names a folder, written there as PDF to look at.
+// The reports over a small set of books, each rendered to text and compared
+// with its reference file in tests/data and, when TALLORA_REPORT_PDF_DIR
+// names a folder, written there as PDF to look at.
 TEST_F(BooksTest, ReportsShowWhatTheWindowsShow) {
     AddEntry(Jan15, {{chart.cash, "1000.00", "0"}, {chart.sales, "0", "1000.00"}}, 0, "FAC-1");
     AddEntry(Jan15, {{chart.localPurchases, "300.00", "0"}, {chart.payables, "0", "300.00"}}, 0,
@@ -366,33 +368,26 @@ TEST_F(BooksTest, ReportsShowWhatTheWindowsShow) {
     AddEntry(Feb10, {{chart.payables, "120.00", "0"}, {chart.cash, "0", "120.00"}}, 0, "PAG-2");
     auto a = start();
     const QString pdfs = qEnvironmentVariable("TALLORA_REPORT_PDF_DIR");
-    auto render = [&](const report::ReportEngine& engine, const QString& name) {
+    auto matches = [&](const report::ReportEngine& engine, const QString& name) {
         if (!pdfs.isEmpty())
             engine.exportTo(report::ExportFormat::Pdf, QDir(pdfs).filePath(name + ".pdf"));
-        return report::renderText(engine.layOut());
+        return MatchesReference(report::renderText(engine.layOut()),
+                                QStringLiteral(TALLORA_TEST_DATA "/") + name + ".txt");
     };
 
-    TfrmCon_MAY* ledgerWindow = ledger(a, chart.payables, Jan1, Feb29);
-    const QString may = render(*ledgerWindow->report(), "rptCTC_MAY");
-    EXPECT_TRUE(may.contains("Mayor General"));
-    EXPECT_TRUE(may.contains("CMP-7"));
-    EXPECT_TRUE(may.contains("180.00")) << may.toStdString();
-
+    // The payables' ledger: a credit of 300.00 and a payment of 120.00.
+    EXPECT_TRUE(matches(*ledger(a, chart.payables, Jan1, Feb29)->report(), "rptCTC_MAY"));
     a->BalancedeComprobacion1Click();
-    const QString bcom = render(*newest<TfrmCon_BCom>(a)->report(), "rptBCOM");
-    EXPECT_TRUE(bcom.contains("1,180.00")) << bcom.toStdString();
+    EXPECT_TRUE(matches(*newest<TfrmCon_BCom>(a)->report(), "rptBCOM"));
 
     a->EstadoFinanciero1Click();
     auto* w = newest<TfrmCon_EFN>(a);
     w->dtpDesde->setDate(Jan1);
     w->dtpHasta->setDate(Feb29);
     w->cmdFiltrarClick();
-    const char* expected[] = {"880.00", "1,180.00", "700.00", "300.00"};
     for (int tab = 0; tab < 4; ++tab) {
         w->pgcEstados->setCurrentIndex(tab);
-        const QString text = render(*w->report(), QStringLiteral("rptEFN%1").arg(tab + 1));
-        EXPECT_TRUE(text.contains(expected[tab])) << tab << text.toStdString();
-        EXPECT_TRUE(text.contains("29/02/2024")) << tab;
+        EXPECT_TRUE(matches(*w->report(), QStringLiteral("rptEFN%1").arg(tab + 1)));
     }
 }
 

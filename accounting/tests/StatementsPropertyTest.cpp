@@ -43,7 +43,7 @@ TEST_F(StatementsPropertyTest, BalanceSheetAndTrialBalanceBalanceForAnyBooks) {
     RandomBooks r(seed);
     const QDate yearStart(2024, 1, 1);
 
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
         TestInstallation::get().clearTables({"DAT_DRO", "DRO_CTA", "DAT_CRE"});
         ClearAccounts();
