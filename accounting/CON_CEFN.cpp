@@ -138,8 +138,9 @@ TfrmCon_EFN::TfrmCon_EFN(TfrmMen_Con& main, QWidget* parent) : ChildWindow(paren
     connect(cmdFiltrar, &QPushButton::clicked, this, &TfrmCon_EFN::cmdFiltrarClick);
     connect(cmdGenerar, &QPushButton::clicked, this, [this] { cmdGenerarClick(); });
 
-    // The window opens on today's figures.
-    cmdFiltrarClick();
+    // Nothing is computed before "&Filtrar": the grids and boxes start empty.
+    work_->ensureTables();
+    openResults(QDate::currentDate(), QDate::currentDate(), false);
     grdActivos->setDataset(query("BGN_EFN1"), StatementColumns);
     grdPasivos->setDataset(query("BGN_EFN2"), StatementColumns);
     grdCapital->setDataset(query("BGN_EFN3"), StatementColumns);
@@ -180,6 +181,10 @@ void TfrmCon_EFN::cmdFiltrarClick() {
     data::Connection& db = main_.connection();
     totals_ = work_->statements(from, to, choice, StatementAccounts::read(db));
 
+    openResults(from, to, true);
+}
+
+void TfrmCon_EFN::openResults(const QDate& from, const QDate& to, bool computed) {
     const struct {
         const char* name;
         Table table;
@@ -211,7 +216,9 @@ void TfrmCon_EFN::cmdFiltrarClick() {
         columns << QStringLiteral("CAST(? AS DECIMAL(19,2)) AS %1").arg(QLatin1String(field));
         params << QVariant::fromValue(values[i++]);
     }
-    query("TOT_EFN").openQuery(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")),
+    // Before the first computation: the fields, and no row.
+    query("TOT_EFN").openQuery(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                   (computed ? QString() : QStringLiteral(" FROM DUAL WHERE 1=0")),
                                {.params = params});
     query("FCH_EFN").openQuery(
         QStringLiteral("SELECT CAST(? AS DATE) AS FCH_INI, CAST(? AS DATE) AS FCH_FIN"),

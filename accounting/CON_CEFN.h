@@ -52,6 +52,10 @@ public:
     const BalanceWork& work() const { return *work_; }
 
 private:
+    // Opens the result queries over this window's rows; the totals only when
+    // `computed` (before that they have no row).
+    void openResults(const QDate& from, const QDate& to, bool computed);
+
     TfrmMen_Con& main_;
     std::map<QString, std::unique_ptr<tallora::data::Dataset>> queries_;
     std::map<QString, tallora::ui::LineEdit*> boxes_;

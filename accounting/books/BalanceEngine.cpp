@@ -140,6 +140,22 @@ void BalanceWork::clear() {
 }
 
 void BalanceWork::prepare() {
+    ensureTables();
+    clear();
+    // The chart as it stands now: every account with itself and its superiors
+    // (a chain broken by a missing superior ends there; 64 levels at most).
+    connection_.exec(QStringLiteral("DELETE FROM %1").arg(Ancestors));
+    connection_.exec(
+        QStringLiteral(
+            "INSERT INTO %1 (COD_CTC, ANC_CTC) WITH RECURSIVE UP_CTC (COD_CTC, ANC_CTC, NIV) AS "
+            "(SELECT ID_CTC, ID_CTC, 0 FROM DAT_CTC WHERE ID_CTC<>0 UNION ALL SELECT "
+            "UP_CTC.COD_CTC, DAT_CTC.CTS_CTC, UP_CTC.NIV+1 FROM UP_CTC INNER JOIN DAT_CTC ON "
+            "DAT_CTC.ID_CTC = UP_CTC.ANC_CTC WHERE DAT_CTC.CTS_CTC<>0 AND UP_CTC.NIV<64) "
+            "SELECT COD_CTC, ANC_CTC FROM UP_CTC")
+            .arg(Ancestors));
+}
+
+void BalanceWork::ensureTables() {
     // Created on first use in the session (again after a reconnection).
     for (const char* table : WorkTables)
         connection_.exec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (COD_SES INT NOT "
@@ -158,18 +174,6 @@ void BalanceWork::prepare() {
                                     "DEFAULT 0, ANC_CTC INT NOT NULL DEFAULT 0, KEY COD_CTC "
                                     "(COD_CTC), KEY ANC_CTC (ANC_CTC))")
                          .arg(Ancestors));
-    clear();
-    // The chart as it stands now: every account with itself and its superiors
-    // (a chain broken by a missing superior ends there; 64 levels at most).
-    connection_.exec(QStringLiteral("DELETE FROM %1").arg(Ancestors));
-    connection_.exec(
-        QStringLiteral(
-            "INSERT INTO %1 (COD_CTC, ANC_CTC) WITH RECURSIVE UP_CTC (COD_CTC, ANC_CTC, NIV) AS "
-            "(SELECT ID_CTC, ID_CTC, 0 FROM DAT_CTC WHERE ID_CTC<>0 UNION ALL SELECT "
-            "UP_CTC.COD_CTC, DAT_CTC.CTS_CTC, UP_CTC.NIV+1 FROM UP_CTC INNER JOIN DAT_CTC ON "
-            "DAT_CTC.ID_CTC = UP_CTC.ANC_CTC WHERE DAT_CTC.CTS_CTC<>0 AND UP_CTC.NIV<64) "
-            "SELECT COD_CTC, ANC_CTC FROM UP_CTC")
-            .arg(Ancestors));
 }
 
 void BalanceWork::rollUp(Table table, const QString& column) {

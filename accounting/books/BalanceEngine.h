@@ -99,6 +99,9 @@ public:
                                const StatementAccounts& accounts);
     // Empties this owner's rows of every work table.
     void clear();
+    // Creates the session's work tables when they are missing, so that the
+    // result queries can be opened (on no rows) before any computation.
+    void ensureTables();
 
     // Result queries over this owner's rows (values: the params functions).
     // The accounts of class `accountClass` (0: every class) with a row in

@@ -215,6 +215,11 @@ TEST_F(BooksTest, StatementsOfTheSmallCases) {
         w->cmdFiltrarClick();
     };
 
+    // Nothing before "&Filtrar"; its report prints empty.
+    EXPECT_EQ(w->box("TACT_EFN")->text(), "");
+    EXPECT_EQ(w->grdActivos->model()->rowCount(), 0);
+    EXPECT_NO_THROW(w->report()->layOut());
+
     // A period without entries: the accounts of levels 1 and 2 at 0.00
     // (and the parameter accounts that lie deeper), every total 0.00.
     filter(Jan1, Jan31);
