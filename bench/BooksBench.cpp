@@ -9,6 +9,7 @@
 //    totals read);
 //  - BM_Statements: the statements window's work (the four statements, every
 //    result query read);
+//  - BM_Ledger: one account's ledger over a year;
 //  - BM_Hledger: hledger's balance report on the same journal exported as a
 //    hledger journal (skipped when hledger is not installed).
 // Compare the figures of one run: the machine is shared. items_per_second is
@@ -186,6 +187,27 @@ void BM_Statements(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 BENCHMARK(BM_Statements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+// The ledger of one detail account over a year: its two balances and its
+// lines (about 1/150 of the journal), as "&Filtrar" reads them.
+void BM_Ledger(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    data::Dataset lines(f.db);
+    for (auto _ : state) {
+        const LedgerBalances b =
+            LedgerBalance(f.db, 1001, QDate(2024, 1, 1), End, Consolidation::forBook(1, true));
+        benchmark::DoNotOptimize(b.final);
+        lines.openQuery(QStringLiteral("SELECT DAT_DRO.FCH_DRO, DAT_DRO.REF_DRO, DRO_CTA.DR_CTA, "
+                                       "DRO_CTA.CR_CTA FROM DAT_DRO INNER JOIN DRO_CTA ON "
+                                       "DAT_DRO.ID_DRO = DRO_CTA.COD_DRO WHERE DAT_DRO.IDC_DOC>=0 "
+                                       "AND DAT_DRO.FCH_DRO>=? AND DAT_DRO.FCH_DRO<=? AND "
+                                       "DRO_CTA.COD_CTC=? ORDER BY DAT_DRO.FCH_DRO"),
+                        {.params = {QDate(2024, 1, 1), End, 1001}});
+        for (lines.first(); !lines.eof(); lines.next())
+            benchmark::DoNotOptimize(lines.value(QStringLiteral("DR_CTA")));
+    }
+}
+BENCHMARK(BM_Ledger)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_Hledger(benchmark::State& state) {
     Fixture& f = Fixture::get();
