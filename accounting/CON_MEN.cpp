@@ -3,7 +3,11 @@
 #include "accounting/CON_CDRO.h"
 #include "accounting/CON_CDRO2.h"
 #include "accounting/CON_MBDT.h"
+#include "accounting/CON_CBCOM.h"
+#include "accounting/CON_CEFN.h"
+#include "accounting/CON_CMAY.h"
 #include "accounting/CON_MCGC.h"
+#include "accounting/CON_MCRE.h"
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MDRO2.h"
@@ -101,6 +105,7 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
             &TfrmMen_Con::DiarioEntradasAutomaticas1Click);
     connect(BloqueosdeTransacciones1, &QAction::triggered, this,
             &TfrmMen_Con::BloqueosdeTransacciones1Click);
+    connectBooksMenu();
 
     FormCreate();
 }
@@ -297,5 +302,40 @@ void TfrmMen_Con::DiarioEntradasAutomaticas1Click() {
 void TfrmMen_Con::BloqueosdeTransacciones1Click() {
     auto* list = new TfrmMan_BDT(*this);
     list->setOpenedBy(BloqueosdeTransacciones1);
+    showChild(list);
+}
+
+// The books.
+
+void TfrmMen_Con::connectBooksMenu() {
+    connect(Mayor1, &QAction::triggered, this, &TfrmMen_Con::Mayor1Click);
+    connect(BalancedeComprobacion1, &QAction::triggered, this,
+            &TfrmMen_Con::BalancedeComprobacion1Click);
+    connect(EstadoFinanciero1, &QAction::triggered, this, &TfrmMen_Con::EstadoFinanciero1Click);
+    connect(CierreContable1, &QAction::triggered, this, &TfrmMen_Con::CierreContable1Click);
+}
+
+void TfrmMen_Con::Mayor1Click() {
+    auto* ledger = new TfrmCon_MAY(*this);
+    ledger->setOpenedBy(Mayor1);
+    showChild(ledger);
+}
+
+void TfrmMen_Con::BalancedeComprobacion1Click() {
+    // Its item stays hidden and disabled for good: the window does not take
+    // the item as its opener, which would enable it again on closing.
+    auto* trial = new TfrmCon_BCom(*this);
+    showChild(trial);
+}
+
+void TfrmMen_Con::EstadoFinanciero1Click() {
+    auto* statements = new TfrmCon_EFN(*this);
+    statements->setOpenedBy(EstadoFinanciero1);
+    showChild(statements);
+}
+
+void TfrmMen_Con::CierreContable1Click() {
+    auto* list = new TfrmMan_CRE(*this);
+    list->setOpenedBy(CierreContable1);
     showChild(list);
 }

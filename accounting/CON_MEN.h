@@ -46,10 +46,16 @@ public:
     void DesembolsosCJS2Click();  // the disbursements
     void ReposicionesCJS1Click(); // a new replenishment
     void ReposicionesCJS2Click(); // the replenishments
+    // The books: ledger, trial balance, financial statements, accounting close.
+    void Mayor1Click();
+    void BalancedeComprobacion1Click();
+    void EstadoFinanciero1Click();
+    void CierreContable1Click();
 
 protected:
     void applyRights(const UserRights& user) override;
 
 private:
     void connectFiscalAndPettyCash();
+    void connectBooksMenu();
 };

@@ -1,0 +1,24 @@
+#include "accounting/books/Consolidation.h"
+
+Consolidation Consolidation::forBook(int conPmt, bool checked) {
+    Consolidation c;
+    if (conPmt == 1)
+        return c;
+    c.entries_ = checked ? Entries::Consolidated : Entries::OwnBook;
+    c.mark_ = checked ? QStringLiteral("*+") : QStringLiteral("*");
+    return c;
+}
+
+QString Consolidation::condition(const QString& column) const {
+    return QStringLiteral("(%1)%2").arg(
+        column, entries_ == Entries::OwnBook ? QStringLiteral("=0") : QStringLiteral(">=0"));
+}
+
+ConsolidationCheck::ConsolidationCheck(int conPmt, QWidget* parent)
+    : QCheckBox(QStringLiteral("Datos Consolidados"), parent), book_(conPmt) {
+    setObjectName(QStringLiteral("chkConsolidados"));
+    setChecked(true);
+    // Hidden for book 1; otherwise shown with its window.
+    if (conPmt == 1)
+        setHidden(true);
+}

@@ -1,0 +1,147 @@
+// The statements balance whatever the books hold: random charts of up to four
+// levels, random balanced entries (some on the inventory and result
+// accounts, some copied from the other book), closes made by the close's own
+// form (and entries posted into closed periods afterwards), random periods
+// and consolidation choices. Assets = liabilities + capital (the period's
+// result included) to the cent, and the trial balance's debits = credits.
+// The seed is printed with every failure; TALLORA_SEED repeats a run.
+
+#include "accounting/CON_MCRE.h"
+#include "accounting/CON_MCRE2.h"
+#include "accounting/DAT_CON.h"
+#include "accounting/books/BalanceEngine.h"
+#include "accounting/tests/BooksFixture.h"
+
+#include <random>
+
+using namespace books_test;
+
+namespace {
+
+class StatementsPropertyTest : public BooksTestBase {};
+
+struct RandomBooks {
+    std::mt19937 random;
+    explicit RandomBooks(quint32 seed) : random(seed) {}
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    template <class T> const T& pick(const std::vector<T>& items) {
+        return items[size_t(between(0, int(items.size()) - 1))];
+    }
+};
+
+void addLines(int entry, const std::vector<std::tuple<int, Money, Money>>& lines) {
+    for (const auto& [account, debit, credit] : lines)
+        db().exec("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) VALUES (?, ?, ?, ?)",
+                  {entry, account, QVariant::fromValue(debit), QVariant::fromValue(credit)});
+}
+
+TEST_F(StatementsPropertyTest, BalanceSheetAndTrialBalanceBalanceForAnyBooks) {
+    const quint32 seed = qEnvironmentVariableIsSet("TALLORA_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("TALLORA_SEED"))
+                             : std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "TALLORA_SEED=" << seed);
+    RandomBooks r(seed);
+    const QDate yearStart(2024, 1, 1);
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        TestInstallation::get().clearTables({"DAT_DRO", "DRO_CTA", "DAT_CRE"});
+        ClearAccounts();
+        // Six heads, each with a random tree below it, classes inherited.
+        const int classes[] = {1, 2, 3, 6, 4, 5};
+        std::vector<std::vector<int>> byHead(6);
+        std::vector<int> all;
+        for (int h = 0; h < 6; ++h) {
+            std::vector<std::pair<int, qint64>> level{{addAccount(h + 1, 0, classes[h], 1), h + 1}};
+            byHead[size_t(h)].push_back(level.front().first);
+            for (int depth = 2; depth <= 4; ++depth) {
+                std::vector<std::pair<int, qint64>> next;
+                for (const auto& [id, code] : level)
+                    for (int i = 1, n = r.between(depth == 2 ? 1 : 0, 3); i <= n; ++i) {
+                        const qint64 child = code * (depth == 2 ? 10 : 100) + i;
+                        next.push_back({addAccount(child, id), child});
+                        byHead[size_t(h)].push_back(next.back().first);
+                    }
+                level = next;
+                if (level.empty())
+                    break;
+            }
+            all.insert(all.end(), byHead[size_t(h)].begin(), byHead[size_t(h)].end());
+        }
+        const int inventory = r.pick(byHead[0]);
+        const int result = r.pick(byHead[2]);
+        db().exec("UPDATE DAT_PMT SET CPS_CTC=?, CDV_CTC=?, RDP_CTC=?, INV_CTC=?, CON_PMT=?",
+                  {r.pick(byHead[4]), r.pick(byHead[4]), result, inventory, r.between(1, 2)});
+
+        // Balanced entries: a few debits, the total credited on one or two lines.
+        auto addEntries = [&](int count, int lastDay) {
+            std::vector<QDate> ownDates;
+            for (int e = 0; e < count; ++e) {
+                const QDate date = yearStart.addDays(r.between(0, lastDay));
+                const int twin = r.between(0, 3) == 0 ? r.between(1, 999) : 0;
+                data::Command header(db(), "INSERT INTO DAT_DRO (IDC_DOC, REF_DRO, FCH_DRO, "
+                                           "SIS_DRO) VALUES (?, 'RND', ?, 0)");
+                header.bind(twin).bind(date).exec();
+                std::vector<std::tuple<int, Money, Money>> lines;
+                Money total;
+                auto account = [&] {
+                    const int k = r.between(0, 9);
+                    return k == 0 ? inventory : k == 1 ? result : r.pick(all);
+                };
+                for (int i = 0, n = r.between(1, 3); i < n; ++i) {
+                    const Money amount = Money::fromCents(r.between(1, 500000));
+                    total += amount;
+                    lines.push_back({account(), amount, {}});
+                }
+                const Money part = Money::fromCents(r.between(0, int(total.units() / 100)));
+                lines.push_back({account(), {}, part});
+                lines.push_back({account(), {}, total - part});
+                addLines(int(header.lastInsertId()), lines);
+                if (twin == 0)
+                    ownDates.push_back(date);
+            }
+            return ownDates;
+        };
+        std::vector<QDate> dates = addEntries(r.between(10, 30), 300);
+        std::sort(dates.begin(), dates.end());
+
+        // Closes on the dates of some of this book's entries, in order.
+        {
+            auto a = start();
+            a->CierreContable1Click();
+            QDate last;
+            for (int c = 0, n = r.between(0, 2); c < n && !dates.empty(); ++c) {
+                const QDate date = r.pick(dates);
+                if (last.isValid() && date <= last)
+                    continue;
+                newest<TfrmMan_CRE>(a)->cmdGenerarClick();
+                a.data->DAT_CRE->setValue("FCH_CRE", date);
+                auto* form = newest<TfrmMan_CRE2>(a);
+                ASSERT_TRUE(form->cmdRegenerarClick());
+                form->cmdAceptarClick();
+                flush();
+                last = date;
+            }
+        }
+        // Entries posted afterwards, some into closed periods.
+        addEntries(r.between(3, 10), 365);
+
+        for (int check = 0; check < 6; ++check) {
+            const QDate from = yearStart.addDays(r.between(-20, 380));
+            const QDate to = yearStart.addDays(r.between(-20, 380));
+            const int book = db().scalar("SELECT CON_PMT FROM DAT_PMT").toInt();
+            const Consolidation choice = Consolidation::forBook(book, r.between(0, 1) == 1);
+            SCOPED_TRACE(::testing::Message() << from.toString(Qt::ISODate).toStdString() << " "
+                                              << to.toString(Qt::ISODate).toStdString() << " book "
+                                              << book << " " << choice.mark().toStdString());
+            BalanceWork work(db());
+            const StatementTotals t =
+                work.statements(from, to, choice, StatementAccounts::read(db()));
+            EXPECT_EQ(t.assets.format(), t.liabilitiesAndCapital.format());
+            EXPECT_EQ(t.debits.format(), t.credits.format());
+            EXPECT_EQ(t.balance, Money());
+        }
+    }
+}
+
+} // namespace
