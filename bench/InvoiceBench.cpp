@@ -82,7 +82,11 @@ struct Fixture {
     }
 };
 
-void saveWithTheUnit(Fixture& f) {
+// The lines are typed into their working set while the window is open; the
+// save (timed) moves them under the invoice.
+void saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr) {
+    if (state)
+        state->PauseTiming();
     DocumentLines lines(f.db, "FDC_CTA", "COD_FDC");
     const int key = lines.open(0);
     QStringList rows;
@@ -96,6 +100,8 @@ void saveWithTheUnit(Fixture& f) {
               values);
     f.invoices.append();
     f.fill(f.invoices);
+    if (state)
+        state->ResumeTiming();
     Transaction::retrying(f.db, [&] {
         return SavePurchaseInvoice(f.db, f.invoices,
                                    {.supplierName = QStringLiteral("Pinturas del Cibao"),
@@ -183,7 +189,7 @@ void saveRaw(Fixture& f) {
 void BM_InvoiceSave(benchmark::State& state) {
     Fixture& f = Fixture::get();
     for (auto _ : state)
-        saveWithTheUnit(f);
+        saveWithTheUnit(f, &state);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InvoiceSave)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -508,8 +508,7 @@ PaymentPartner TfrmMan_FDC2::partner() {
     return {.save =
                 [this](int source) {
                     dataset().setValue("DOC_TPG", source);
-                    saveDocument();
-                    return dataset().field("COD_DRO").asInt();
+                    return PurchaseInvoiceEntry(connection(), saveDocument());
                 },
             .saved = [this] { finishSave(savedId_); }};
 }

@@ -145,7 +145,7 @@ protected:
         dialog->setPartner({.save = [&, o](int bankAccount) {
             fdc->setValue("DOC_TPG", bankAccount);
             saved = SavePurchaseInvoice(db(), *fdc, o);
-            return fdc->field("COD_DRO").asInt();
+            return PurchaseInvoiceEntry(db(), saved);
         }});
         dialog->DAT_CHQ().setValue("NUM_CHQ", 501);
         dialog->cmdAceptarClick();
@@ -372,7 +372,7 @@ TEST_F(PurchaseInvoiceTest, DeleteRemovesEverythingOrNothing) {
     dialog->setPartner({.save = [&, o](int chosen) {
         fdc->setValue("DOC_TPG", chosen);
         pettyCashInvoice = SavePurchaseInvoice(db(), *fdc, o);
-        return fdc->field("COD_DRO").asInt();
+        return PurchaseInvoiceEntry(db(), pettyCashInvoice);
     }});
     dialog->cmdAceptarClick();
     ASSERT_GT(pettyCashInvoice, 0);
