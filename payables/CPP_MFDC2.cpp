@@ -513,6 +513,13 @@ PaymentPartner TfrmMan_FDC2::partner() {
             .saved = [this] { finishSave(savedId_); }};
 }
 
+void TfrmMan_FDC2::showPayment(ui::ChildWindow* dialog) {
+    // Over this window, which waits disabled until the dialog closes.
+    dialog->setOpener(this);
+    showBeside(this, dialog);
+    dialog->move(geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
 void TfrmMan_FDC2::openCheck() {
     data::Dataset& fdc = dataset();
     check_ = new TfrmMan_CHQC(connection(), *main_.data().DAT_CBN);
@@ -530,8 +537,7 @@ void TfrmMan_FDC2::openCheck() {
         return lines;
     };
     check_->setPartner(std::move(paying));
-    check_->setOpener(this);
-    showBeside(this, check_);
+    showPayment(check_);
 }
 
 void TfrmMan_FDC2::openDisbursement() {
@@ -540,8 +546,7 @@ void TfrmMan_FDC2::openDisbursement() {
     disbursement_->prepare(savingNew_ ? 0 : fdc.field("COD_DRO").asInt(),
                            payment(TPG_ANT == 1 ? fdc.field("DOC_TPG").asInt() : 0));
     disbursement_->setPartner(partner());
-    disbursement_->setOpener(this);
-    showBeside(this, disbursement_);
+    showPayment(disbursement_);
 }
 
 void TfrmMan_FDC2::afterSave(int id) {

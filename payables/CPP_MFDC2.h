@@ -104,6 +104,7 @@ private:
     // withheld, to the supplier, paid from `source`; and the invoice's save.
     PaymentPrefill payment(int source);
     PaymentPartner partner();
+    void showPayment(tallora::ui::ChildWindow* dialog);
     void openCheck();
     void openDisbursement();
     QString supplierName() const;
