@@ -63,7 +63,8 @@ struct Fixture {
         supplier = AddSupplier({.name = "Pinturas del Cibao"});
         supplierTwin = AddTwin("DAT_PVD", "ID_PVD", supplier, "NOM_PVD",
                                {QStringLiteral("Pinturas del Cibao")});
-        invoices.openTable("DAT_FDC", {.filter = "ID_FDC = 0"});
+        // As the payables window has it: the whole table.
+        invoices.openTable("DAT_FDC");
     }
 
     // Invoice 20 × 59.00 = 1180.00, ITBIS 180.00 of which 54.00 withheld.

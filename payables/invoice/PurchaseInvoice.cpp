@@ -254,11 +254,17 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
         removePayable(db, payable);
         payable = 0;
     }
-    // Written straight to the row: a header dataset filtered on the invoice's
-    // entry or state would lose it from view if it were posted again. The
-    // caller re-reads its dataset after the commit.
-    db.exec(QStringLiteral("UPDATE DAT_FDC SET COD_DRO = ?, EST_FDC = ? WHERE ID_FDC = ?"),
-            {dro, state, id});
+    // The header shows its entry and state; a dataset whose filter let the
+    // new row go out of view has them written to the row instead.
+    if (!fdc.isEmpty() && fdc.field("ID_FDC").asInt() == id) {
+        fdc.edit();
+        fdc.setValue("COD_DRO", dro);
+        fdc.setValue("EST_FDC", state);
+        fdc.post();
+    } else {
+        db.exec(QStringLiteral("UPDATE DAT_FDC SET COD_DRO = ?, EST_FDC = ? WHERE ID_FDC = ?"),
+                {dro, state, id});
+    }
 
     MirrorSave(db, cash && paymentType == 4 ? PurchaseInvoiceByCheckMirror : PurchaseInvoiceMirror,
                id, isNew ? data::DatasetState::Insert : data::DatasetState::Edit);

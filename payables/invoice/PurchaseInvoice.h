@@ -72,9 +72,9 @@ struct PurchaseInvoiceSave {
 };
 
 // Saves the invoice `header` holds (DAT_FDC in insert or edit state) and
-// returns its key. The header is posted once; its entry and state are then
-// written to the stored row, so the caller re-reads the dataset after the
-// commit (PurchaseInvoiceEntry gives the entry inside the transaction). Joins the caller's transaction (or runs in its own);
+// returns its key. The header dataset then holds the invoice with its entry
+// (COD_DRO) and state, unless its filter let the new row go out of view
+// (PurchaseInvoiceEntry gives the entry either way). Joins the caller's transaction (or runs in its own);
 // throws DataError, leaving the transaction to roll back, on any failure.
 int SavePurchaseInvoice(tallora::data::Connection& db, tallora::data::Dataset& header,
                         const PurchaseInvoiceSave& save);

@@ -210,6 +210,42 @@ TEST_F(PurchaseInvoiceTest, CreditInvoicePostsEntryPayableOwnApplicationAndTwins
     }
 }
 
+TEST_F(PurchaseInvoiceTest, TheHeaderDatasetShowsTheEntryAndStateWhateverItsFilter) {
+    // The whole table (payables' window) and the stock entry's own invoice.
+    for (const char* filter : {"", "COD_EPT = 77"}) {
+        SCOPED_TRACE(filter);
+        data::Dataset fdc(db());
+        fdc.openTable("DAT_FDC", {.filter = QString::fromLatin1(filter)});
+        auto [unused, lines] = open({.stockEntry = 77}, 0);
+        fdc.append();
+        for (const char* column : {"COD_PVD", "COD_CND", "COD_ORG", "COD_EPT", "STOT_FDC",
+                                   "IMP_FDC", "IMP2_FDC", "TOT_FDC", "FCH_FDC", "EST_FDC"})
+            fdc.setValue(column, unused->value(column));
+        unused->cancel();
+        const int id = data::Transaction::retrying(
+            db(), [&] { return SavePurchaseInvoice(db(), fdc, options({}, 0, *lines)); });
+        EXPECT_EQ(fdc.field("ID_FDC").asInt(), id);
+        EXPECT_EQ(fdc.field("COD_DRO").asInt(), entryOf(id));
+        EXPECT_EQ(fdc.field("EST_FDC").asString(), "PC");
+    }
+    // A filter the new row leaves: the row still gets them, and only once.
+    data::Dataset none(db());
+    none.openTable("DAT_FDC", {.filter = "ID_FDC = 0"});
+    auto [typed, lines] = open({}, 0);
+    none.append();
+    for (const char* column : {"COD_PVD", "COD_CND", "COD_ORG", "STOT_FDC", "IMP_FDC", "IMP2_FDC",
+                               "TOT_FDC", "FCH_FDC", "EST_FDC"})
+        none.setValue(column, typed->value(column));
+    typed->cancel();
+    const int before = count("SELECT COUNT(*) FROM DAT_FDC");
+    const int id = data::Transaction::retrying(
+        db(), [&] { return SavePurchaseInvoice(db(), none, options({}, 0, *lines)); });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), before + 1);
+    EXPECT_GT(entryOf(id), 0);
+    EXPECT_EQ(PurchaseInvoiceEntry(db(), id), entryOf(id));
+    EXPECT_EQ(state(id), "PC");
+}
+
 TEST_F(PurchaseInvoiceTest, TheEntryLinesComeInTheirOrder) {
     const int id = save({.charge = EmployeeCharge{.employee = employee, .period = 5, .month = 3,
                                                   .amount = Money::parse("1126")}});
