@@ -494,10 +494,15 @@ PaymentPrefill TfrmMan_FDC2::payment(int source) {
                                                      "BY ID_PMT LIMIT 1"));
     rates.exec();
     const bool found = rates.next();
+    // A bank account and a box hold local money: an invoice in another
+    // currency is paid what its entry credits them, at the entry's rate.
+    Money amount = fdc.field("TOT_FDC").asMoney() - fdc.field("IMP2_FDC").asMoney();
+    if (fdc.field("COD_MND").asInt() != 0)
+        amount = amount.multipliedBy(fdc.field("TDC2_FDC").asDouble());
     return {.date = fdc.field("FCH_FDC").asDate(),
             .source = source,
             .beneficiary = supplierName(),
-            .amount = fdc.field("TOT_FDC").asMoney() - fdc.field("IMP2_FDC").asMoney(),
+            .amount = amount,
             .conceptText = QStringLiteral("Pago de Factura"),
             .rate = found ? rates.value(0).toDouble() : 0.0,
             .rate2 = found ? rates.value(1).toDouble() : 0.0};

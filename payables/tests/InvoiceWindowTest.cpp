@@ -295,6 +295,28 @@ TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
               1);
 }
 
+TEST_F(InvoiceWindowTest, AForeignInvoiceIsPaidWhatItsEntryCreditsTheBank) {
+    newInvoice();
+    type(1, 4);
+    fdc().setValue("COD_MND", 1);
+    fdc().setValue("TDC2_FDC", 58.4737);
+    addLine("6101", "1000");
+    window->cmdAceptarClick();
+    TfrmMan_CHQC* check = window->checkDialog();
+    ASSERT_NE(check, nullptr);
+    check->DAT_CHQ().setValue("COD_CBN", bank);
+    dialogs.expectConfirm(PrintQuestion, false);
+    check->cmdAceptarClick();
+    dialogs.verify();
+    const int entry = value("SELECT COD_DRO FROM DAT_CHQ").toInt();
+    EXPECT_EQ(value("SELECT MNT_CHQ FROM DAT_CHQ").toString(),
+              value("SELECT CR_CTA FROM DRO_CTA WHERE COD_DRO = ? AND COD_CTC = ?",
+                    {entry, chart.bank})
+                  .toString());
+    EXPECT_EQ(value("SELECT DR_LBN FROM CBN_LBN").toString(),
+              value("SELECT MNT_CHQ FROM DAT_CHQ").toString());
+}
+
 TEST_F(InvoiceWindowTest, ACancelledEditLeavesBothDatabasesAsTheyWere) {
     newInvoice();
     type();
