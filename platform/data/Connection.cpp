@@ -358,6 +358,7 @@ void Connection::forgetTableInfo() {
     tables_.clear();
     columnsRead_.clear();
     databasesRead_.clear();
+    keptWithTableInfo_.clear();
 }
 
 namespace {
