@@ -105,6 +105,15 @@ public:
     // Drops what is known of tables (after DDL): they are read again when asked for.
     void forgetTableInfo();
 
+    // Starts reading the columns of every table of `database` on a client
+    // connection and a thread of their own, as tableInfo's first miss in that
+    // database would read them, so that a program builds its windows while
+    // the server answers. The first connection of the process to miss a table
+    // of `database` takes what was read (waiting for it) instead of reading
+    // it itself; when the reading ahead failed it reads as ever, and finds the
+    // error itself.
+    static void readColumnsAhead(const DataSource& source, const QString& database);
+
     // Something built from the tables' metadata (the texts of a routine's
     // statements, say), built by `build` the first time `key` is asked for
     // and kept until forgetTableInfo. Keys name what they hold: one key, one
