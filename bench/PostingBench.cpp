@@ -217,8 +217,9 @@ private:
 };
 
 // The document of Fixture::saveDocument and its mirror copy, as the INSERTs
-// and UPDATEs that write its rows (the statements the data layer sends, less
-// its reads of the switches and the twin links).
+// and UPDATEs that write its rows (the data layer sends as many statements
+// for a new document: its twins' inserts also check the switches and that no
+// twin exists).
 class RawSave {
 public:
     explicit RawSave(Fixture& f) : f_(f), mysql_(mysql_init(nullptr)) {

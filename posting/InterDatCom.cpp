@@ -56,28 +56,34 @@ struct Situation {
     bool run = false;
     int sourceLink = 0; // the header's IDC_DOC in `database`
     int twinKey = 0;    // the key of the header's first twin in `mirror`, 0 none
+    bool newTwins = false; // a document without link nor twin would get one
 };
 
-// One round trip: the switches of `database`, the header's link and its twin.
-Situation situationOf(Connection& connection, const QString& database, const QString& mirror,
-                      const TableInfo& header, const ColumnInfo& key, int id, bool force) {
+// The first parameter row's switches of `database`, as select items.
+QString switchItem(const QString& database, const char* column) {
+    return QStringLiteral("(SELECT p.%1 FROM %2 AS p ORDER BY p.ID_PMT LIMIT 1)")
+        .arg(QLatin1String(column),
+             Connection::qualified(database, QStringLiteral("DAT_PMT")));
+}
+
+// The statement that reads the switches of `database`, the header's link and
+// its twin; empty when nothing needs reading (forced, and the header has no
+// link column).
+struct SituationSql {
+    QString sql;
+    bool linked = false; // binds the header's key twice
+};
+
+SituationSql situationSql(const QString& database, const QString& mirror,
+                          const TableInfo& header, const ColumnInfo& key, bool force) {
     const bool linked = hasColumn(header, LinkColumn);
-    Situation s;
-    if (force && !linked) {
-        s.run = true;
-        return s;
-    }
-    const QString parameters = Connection::qualified(database, QStringLiteral("DAT_PMT"));
+    if (force && !linked)
+        return {};
     QStringList items;
-    QVariantList values;
-    if (force) {
+    if (force)
         items << QStringLiteral("1") << QStringLiteral("0");
-    } else {
-        items << QStringLiteral("(SELECT p.EBD_PMT FROM %1 AS p ORDER BY p.ID_PMT LIMIT 1)")
-                     .arg(parameters)
-              << QStringLiteral("(SELECT p.CGM_PMT FROM %1 AS p ORDER BY p.ID_PMT LIMIT 1)")
-                     .arg(parameters);
-    }
+    else
+        items << switchItem(database, "EBD_PMT") << switchItem(database, "CGM_PMT");
     if (linked) {
         items << QStringLiteral("(SELECT s.IDC_DOC FROM %1 AS s WHERE %2 = ? LIMIT 1)")
                      .arg(Connection::qualified(database, header.name),
@@ -85,12 +91,24 @@ Situation situationOf(Connection& connection, const QString& database, const QSt
               << QStringLiteral(
                      "(SELECT t.%1 FROM %2 AS t WHERE t.IDC_DOC = ? ORDER BY t.%1 LIMIT 1)")
                      .arg(Connection::quoted(key.name), Connection::qualified(mirror, header.name));
-        values << id << id;
     } else {
         items << QStringLiteral("0") << QStringLiteral("0");
     }
-    Command q(connection, QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")));
-    q.bindAll(values).exec();
+    return {QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")), linked};
+}
+
+// One round trip (none for an empty statement): what the switches and the
+// twin link say.
+Situation readSituation(Connection& connection, const SituationSql& sql, int id, bool force) {
+    Situation s;
+    if (sql.sql.isEmpty()) {
+        s.run = s.newTwins = true;
+        return s;
+    }
+    Command q(connection, sql.sql);
+    if (sql.linked)
+        q.bind(id).bind(id);
+    q.exec();
     if (!q.next())
         return s;
     const bool send = q.value(0).toInt() == 1;
@@ -98,7 +116,14 @@ Situation situationOf(Connection& connection, const QString& database, const QSt
     s.sourceLink = q.value(2).toInt();
     s.twinKey = q.value(3).toInt();
     s.run = force || (send && (createTwins || s.sourceLink >= 1 || s.twinKey != 0));
+    s.newTwins = force || (send && createTwins);
     return s;
+}
+
+Situation situationOf(Connection& connection, const QString& database, const QString& mirror,
+                      const TableInfo& header, const ColumnInfo& key, int id, bool force) {
+    return readSituation(connection, situationSql(database, mirror, header, key, force), id,
+                         force);
 }
 
 // The copy of one row set: the mirror's columns and the matching select items
@@ -152,51 +177,83 @@ CopyColumns copyColumns(Connection& connection, const QString& database, const T
     return copy;
 }
 
-// Every twin of the header row takes the source row's columns.
-void updateTwins(Connection& connection, const QString& mirror, const TableInfo& header,
-                 const ColumnInfo& key, const CopyColumns& copy, int id) {
+QString joinedAfterComma(const QStringList& items) {
+    return items.isEmpty() ? QString() : QStringLiteral(", ") + items.join(QStringLiteral(", "));
+}
+
+// Every twin of the header row takes the source row's columns (values: the
+// header's key twice); empty when there is no column to copy.
+QString updateTwinsSql(const QString& mirror, const TableInfo& header, const ColumnInfo& key,
+                       const CopyColumns& copy) {
     if (copy.targets.isEmpty())
-        return;
+        return {};
     QStringList items, assignments;
     for (qsizetype i = 0; i < copy.targets.size(); ++i) {
         items << copy.items[i] + QStringLiteral(" AS ") + copy.targets[i];
         assignments << QStringLiteral("t.%1 = src.%1").arg(copy.targets[i]);
     }
-    connection.exec(QStringLiteral("UPDATE %1 AS t INNER JOIN (SELECT %2%3 WHERE %4 = ?) AS src "
-                                   "SET %5 WHERE t.IDC_DOC = ?")
-                        .arg(Connection::qualified(mirror, header.name),
-                             items.join(QStringLiteral(", ")), copy.from,
-                             col(QStringLiteral("s"), key), assignments.join(QStringLiteral(", "))),
-                    {id, id});
+    return QStringLiteral("UPDATE %1 AS t INNER JOIN (SELECT %2%3 WHERE %4 = ?) AS src "
+                          "SET %5 WHERE t.IDC_DOC = ?")
+        .arg(Connection::qualified(mirror, header.name), items.join(QStringLiteral(", ")),
+             copy.from, col(QStringLiteral("s"), key), assignments.join(QStringLiteral(", ")));
+}
+
+void updateTwins(Connection& connection, const QString& sql, int id) {
+    if (!sql.isEmpty())
+        connection.exec(sql, {id, id});
+}
+
+// A new twin of the header row (value: the header's key), with `condition`
+// added to the source row's WHERE.
+QString insertTwinSql(const QString& mirror, const TableInfo& header, const ColumnInfo& key,
+                      const CopyColumns& copy, const QString& condition = {}) {
+    return QStringLiteral("INSERT INTO %1 (IDC_DOC%2) SELECT %3%4%5 WHERE %3 = ?%6")
+        .arg(Connection::qualified(mirror, header.name), joinedAfterComma(copy.targets),
+             col(QStringLiteral("s"), key), joinedAfterComma(copy.items), copy.from, condition);
+}
+
+// The key of the header's first twin (value: the header's key).
+QString firstTwinSql(const QString& mirror, const TableInfo& header, const ColumnInfo& key) {
+    return QStringLiteral("SELECT t.%1 FROM %2 AS t WHERE t.IDC_DOC = ? ORDER BY t.%1 LIMIT 1")
+        .arg(Connection::quoted(key.name), Connection::qualified(mirror, header.name));
+}
+
+// The key of the twin `insert` just inserted for the header row `id`.
+int insertedTwin(Connection& connection, const Command& insert, bool autoIncrement,
+                 const QString& firstTwin, int id) {
+    if (autoIncrement) {
+        const qlonglong newKey = insert.lastInsertId();
+        if (newKey != 0)
+            return int(newKey);
+    }
+    return connection.scalar(firstTwin, {id}).toInt();
 }
 
 // A new twin of the header row; returns its key (0 when the source row is gone).
 int insertTwin(Connection& connection, const QString& mirror, const TableInfo& header,
                const ColumnInfo& key, const CopyColumns& copy, int id) {
-    Command insert(connection,
-                   QStringLiteral("INSERT INTO %1 (IDC_DOC%2) SELECT %3%4%5 WHERE %3 = ?")
-                       .arg(Connection::qualified(mirror, header.name),
-                            copy.targets.isEmpty()
-                                ? QString()
-                                : QStringLiteral(", ") + copy.targets.join(QStringLiteral(", ")),
-                            col(QStringLiteral("s"), key),
-                            copy.items.isEmpty()
-                                ? QString()
-                                : QStringLiteral(", ") + copy.items.join(QStringLiteral(", ")),
-                            copy.from));
+    Command insert(connection, insertTwinSql(mirror, header, key, copy));
     insert.bind(id);
     if (insert.exec() == 0)
         return 0;
-    if (key.autoIncrement) {
-        const qlonglong newKey = insert.lastInsertId();
-        if (newKey != 0)
-            return int(newKey);
-    }
-    return connection
-        .scalar(QStringLiteral("SELECT t.%1 FROM %2 AS t WHERE t.IDC_DOC = ? ORDER BY t.%1 LIMIT 1")
-                    .arg(Connection::quoted(key.name), Connection::qualified(mirror, header.name)),
-                {id})
-        .toInt();
+    return insertedTwin(connection, insert, key.autoIncrement, firstTwinSql(mirror, header, key),
+                        id);
+}
+
+// The mirror's lines under a key (value: the key).
+QString deleteLinesSql(const QString& mirror, const TableInfo& lines, const ColumnInfo& lineKey) {
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+        .arg(Connection::qualified(mirror, lines.name), Connection::quoted(lineKey.name));
+}
+
+// Copies of the source lines filed in the mirror under a key (values: that
+// key, the source header's key).
+QString copyLinesSql(const QString& mirror, const TableInfo& lines, const ColumnInfo& lineKey,
+                     const CopyColumns& copy) {
+    return QStringLiteral("INSERT INTO %1 (%2%3) SELECT ?%4%5 WHERE %6 = ?")
+        .arg(Connection::qualified(mirror, lines.name), Connection::quoted(lineKey.name),
+             joinedAfterComma(copy.targets), joinedAfterComma(copy.items), copy.from,
+             col(QStringLiteral("s"), lineKey));
 }
 
 // The copies of the source lines under `id` filed under `target` in the
@@ -205,21 +262,9 @@ int insertTwin(Connection& connection, const QString& mirror, const TableInfo& h
 void copyLines(Connection& connection, const QString& mirror, const TableInfo& lines,
                const ColumnInfo& lineKey, const CopyColumns& copy, int id, int target,
                bool deleteFirst) {
-    const QString into = Connection::qualified(mirror, lines.name);
-    const QString lineKeyName = Connection::quoted(lineKey.name);
     if (deleteFirst)
-        connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(into, lineKeyName),
-                        {target});
-    connection.exec(QStringLiteral("INSERT INTO %1 (%2%3) SELECT ?%4%5 WHERE %6 = ?")
-                        .arg(into, lineKeyName,
-                             copy.targets.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral(", ") + copy.targets.join(QStringLiteral(", ")),
-                             copy.items.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral(", ") + copy.items.join(QStringLiteral(", ")),
-                             copy.from, col(QStringLiteral("s"), lineKey)),
-                    {target, id});
+        connection.exec(deleteLinesSql(mirror, lines, lineKey), {target});
+    connection.exec(copyLinesSql(mirror, lines, lineKey, copy), {target, id});
 }
 
 // The mirror's line set under `target` replaced by the source lines under `id`.
@@ -284,7 +329,7 @@ int MirrorDocument(Connection& connection, const QString& database, const QStrin
         const CopyColumns copy =
             copyColumns(connection, database, header, {key.name, LinkColumn}, campos);
         if (s.twinKey != 0) {
-            updateTwins(connection, mirror, header, key, copy, id);
+            updateTwins(connection, updateTwinsSql(mirror, header, key, copy), id);
             return s.twinKey;
         }
         return insertTwin(connection, mirror, header, key, copy, id);
@@ -400,42 +445,150 @@ ResolvedDocument resolve(Connection& connection, const QString& database,
 
 } // namespace
 
+namespace {
+
+// The statements of MirrorSave for one description, built once per
+// connection and kept with its tables' metadata.
+struct SaveStatements {
+    QString headerName;
+    bool keyAutoIncrement = false;
+    SituationSql situation, forcedSituation;
+    QString insertTwin;
+    // A twin only when the document has none and the switches let a new one
+    // be made (values: the header's key twice).
+    QString insertNewTwin, forcedInsertNewTwin;
+    QString firstTwin;
+    QString updateTwins;
+    struct Lines {
+        QString remove;
+        QString copy;
+        bool underTwin = false;
+    };
+    std::vector<Lines> lines;
+    QString link; // the header's IDC_DOC (values: twin, header's key)
+    // What the last reading of the switches said: new documents got no twin
+    // (the mirror is off), so the next new one reads before it writes. It
+    // chooses the order of the statements only, never what they do.
+    mutable bool newDocumentsGotNoTwin = false;
+};
+
+SaveStatements saveStatements(Connection& connection, const QString& database,
+                              const QString& mirror, const DocumentMirror& document) {
+    const ResolvedDocument r = resolve(connection, database, document);
+    SaveStatements m;
+    m.headerName = r.header->name;
+    m.keyAutoIncrement = r.key->autoIncrement;
+    m.situation = situationSql(database, mirror, *r.header, *r.key, false);
+    m.forcedSituation = situationSql(database, mirror, *r.header, *r.key, true);
+    m.insertTwin = insertTwinSql(mirror, *r.header, *r.key, r.copy);
+    const QString noTwin = QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 AS t WHERE "
+                                          "t.IDC_DOC = ?)")
+                               .arg(Connection::qualified(mirror, r.header->name));
+    m.forcedInsertNewTwin = insertTwinSql(mirror, *r.header, *r.key, r.copy, noTwin);
+    m.insertNewTwin = insertTwinSql(
+        mirror, *r.header, *r.key, r.copy,
+        QStringLiteral(" AND %1 = 1 AND (%2 = 1 OR s.IDC_DOC >= 1)")
+                .arg(switchItem(database, "EBD_PMT"), switchItem(database, "CGM_PMT")) +
+            noTwin);
+    m.firstTwin = firstTwinSql(mirror, *r.header, *r.key);
+    m.updateTwins = updateTwinsSql(mirror, *r.header, *r.key, r.copy);
+    for (const ResolvedLines& set : r.lines)
+        m.lines.push_back({deleteLinesSql(mirror, *set.table, *set.key),
+                           copyLinesSql(mirror, *set.table, *set.key, set.copy),
+                           set.mode == MirrorMode::LinesUnderTwin});
+    m.link = QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE %2 = ?")
+                 .arg(Connection::qualified(database, r.header->name),
+                      Connection::quoted(r.key->name));
+    return m;
+}
+
+// What names a description's statements: its databases, tables and columns.
+QString descriptionKey(const QString& database, const QString& mirror,
+                       const DocumentMirror& document) {
+    QString key = QStringLiteral("MirrorSave|") + database + QLatin1Char('|') + mirror +
+                  QLatin1Char('|') + document.table + QLatin1Char('|') + document.keyColumn;
+    const auto addKeys = [&key](const std::vector<TCampos>& campos) {
+        for (const TCampos& c : campos)
+            key += QLatin1Char('|') + c.Campo1 + QLatin1Char(',') + c.Tabla + QLatin1Char(',') +
+                   c.Campo2;
+    };
+    addKeys(document.foreignKeys);
+    for (const MirrorLineSet& set : document.lines) {
+        key += QStringLiteral("|L%1,").arg(int(set.mode)) + set.table + QLatin1Char(',') +
+               set.headerKeyColumn;
+        addKeys(set.foreignKeys);
+    }
+    return key;
+}
+
+} // namespace
+
 int MirrorSave(Connection& connection, const DocumentMirror& document, int id, DatasetState state,
                bool force) {
-    // As in MirrorDocument: an existing twin is updated, whatever the state.
-    Q_UNUSED(state);
     const auto [database, mirror] = databasesOf(connection);
-    const ResolvedDocument r = resolve(connection, database, document);
+    const SaveStatements& m = connection.keptWithTableInfo<SaveStatements>(
+        descriptionKey(database, mirror, document),
+        [&] { return saveStatements(connection, database, mirror, document); });
     if (id <= 0)
         throw DataError(QStringLiteral("La copia espejo de %1 necesita un documento guardado (%2)")
-                            .arg(r.header->name)
+                            .arg(m.headerName)
                             .arg(id));
 
-    const Situation s = situationOf(connection, database, mirror, *r.header, *r.key, id, force);
-    if (!s.run)
-        return s.sourceLink;
+    // A document posted as new has no twin yet, as a rule: its twin is
+    // inserted by the statement that checks the switches and that no twin
+    // exists, with nothing read first. Otherwise (or when that inserted
+    // nothing) the path is the same whatever the state: an existing twin is
+    // updated, never a second one made.
+    int twin = 0;
+    bool insertedFirst = false;
+    if (state == DatasetState::Insert && connection.transactionDepth() > 0 &&
+        (force || !m.newDocumentsGotNoTwin)) {
+        Command insert(connection, force ? m.forcedInsertNewTwin : m.insertNewTwin);
+        insert.bind(id).bind(id);
+        if (insert.exec() != 0) {
+            twin = insertedTwin(connection, insert, m.keyAutoIncrement, m.firstTwin, id);
+            insertedFirst = true;
+            if (twin == 0)
+                throw DataError(QStringLiteral("La copia espejo no encuentra el documento %1 de %2")
+                                    .arg(id)
+                                    .arg(m.headerName));
+        }
+    }
+    bool newTwin = insertedFirst;
+    Situation s;
+    if (!insertedFirst) {
+        s = readSituation(connection, force ? m.forcedSituation : m.situation, id, force);
+        if (!force)
+            m.newDocumentsGotNoTwin = !s.newTwins;
+        if (!s.run)
+            return s.sourceLink;
+    }
     Transaction tx(connection);
-    int twin = s.twinKey;
-    const bool newTwin = twin == 0;
-    if (newTwin) {
-        twin = insertTwin(connection, mirror, *r.header, *r.key, r.copy, id);
-        if (twin == 0)
-            throw DataError(QStringLiteral("La copia espejo no encuentra el documento %1 de %2")
-                                .arg(id)
-                                .arg(r.header->name));
-    } else {
-        updateTwins(connection, mirror, *r.header, *r.key, r.copy, id);
+    if (!insertedFirst) {
+        twin = s.twinKey;
+        newTwin = twin == 0;
+        if (newTwin) {
+            Command insert(connection, m.insertTwin);
+            insert.bind(id);
+            if (insert.exec() != 0)
+                twin = insertedTwin(connection, insert, m.keyAutoIncrement, m.firstTwin, id);
+            if (twin == 0)
+                throw DataError(QStringLiteral("La copia espejo no encuentra el documento %1 de %2")
+                                    .arg(id)
+                                    .arg(m.headerName));
+        } else {
+            updateTwins(connection, m.updateTwins, id);
+        }
     }
-    for (const ResolvedLines& set : r.lines) {
-        const bool underTwin = set.mode == MirrorMode::LinesUnderTwin;
-        copyLines(connection, mirror, *set.table, *set.key, set.copy, id, underTwin ? twin : id,
-                  !(underTwin && newTwin));
+    for (const SaveStatements::Lines& set : m.lines) {
+        // No delete under a twin inserted by this very call: it has no lines yet.
+        if (!(set.underTwin && newTwin))
+            connection.exec(set.remove, {set.underTwin ? twin : id});
+        connection.exec(set.copy, {set.underTwin ? twin : id, id});
     }
-    if (s.sourceLink != twin)
-        connection.exec(QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE %2 = ?")
-                            .arg(Connection::qualified(database, r.header->name),
-                                 Connection::quoted(r.key->name)),
-                        {twin, id});
+    // The header's link as read, or unknown when nothing was read.
+    if (insertedFirst || s.sourceLink != twin)
+        connection.exec(m.link, {twin, id});
     tx.commit();
     return twin;
 }

@@ -147,7 +147,10 @@ struct DocumentMirror {
 // returns the twin's key.
 //
 // The switches are read once per call (see MirrorDocument for when a copy
-// runs). When it runs: an existing twin is updated (never a second twin,
+// runs); for a document posted as new inside a transaction they are read by
+// the statement that inserts its twin only when it has none, with nothing
+// read before. The statements are built once per connection and description
+// (kept with the connection's table metadata). When it runs: an existing twin is updated (never a second twin,
 // whatever `state`), else one is inserted; each line set is replaced by copies
 // of the source lines (the delete is left out under a twin inserted by this
 // very call: it has no lines yet); and when the header's IDC_DOC differs from
@@ -160,7 +163,8 @@ struct DocumentMirror {
 // connection has no mirror database (or it is the main one), `id` is 0 or
 // negative, or the header row does not exist. A failure part way leaves the
 // transaction to roll back, the caller's included. `state` (Edit or Insert, as
-// the caller posted) does not change the path.
+// the caller posted) chooses the order of the statements, never what is
+// written.
 int MirrorSave(tallora::data::Connection& connection, const DocumentMirror& document, int id,
                tallora::data::DatasetState state, bool force = false);
 

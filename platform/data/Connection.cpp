@@ -10,6 +10,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <future>
+#include <mutex>
+#include <mysql.h>
 
 namespace tallora::data {
 
@@ -258,7 +261,8 @@ constexpr const char* ColumnSelect =
 
 using ColumnRow = std::array<QVariant, 9>;
 
-ColumnRow readColumnRow(const Command& q, int first) {
+template <class Result>
+ColumnRow readColumnRow(const Result& q, int first) {
     ColumnRow row;
     for (int i = 0; i < int(row.size()); ++i)
         row[size_t(i)] = q.value(first + i);
@@ -282,6 +286,104 @@ ColumnInfo columnFrom(const ColumnRow& row) {
 
 QString tableKey(const QString& database, const QString& table) {
     return database.toLower() + QLatin1Char('.') + table.toLower();
+}
+
+} // namespace
+
+namespace {
+
+// The columns of every table of a database, by "db.table" key.
+using ColumnsOfTables = std::map<QString, std::vector<ColumnRow>>;
+
+constexpr const char* AllColumnsSql =
+    "SELECT TABLE_NAME, %1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? ORDER BY "
+    "TABLE_NAME, ORDINAL_POSITION";
+
+// The rows of AllColumnsSql, a table's rows together.
+template <class Result>
+ColumnsOfTables columnsOfTables(Result& q, const QString& database) {
+    ColumnsOfTables read;
+    QString table;
+    std::vector<ColumnRow>* columns = nullptr;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (name != table || !columns) {
+            table = name;
+            // A name that is not an identifier is not one of ours: never named in our SQL.
+            columns = isIdentifier(name) ? &read[tableKey(database, name)] : nullptr;
+            if (!columns)
+                continue;
+        }
+        columns->push_back(readColumnRow(q, 1));
+    }
+    return read;
+}
+
+// Readings started by Connection::readColumnsAhead, by database (lower case).
+struct ReadsAhead {
+    std::mutex mutex;
+    std::map<QString, std::future<std::optional<ColumnsOfTables>>> pending;
+};
+
+ReadsAhead& readsAhead() {
+    static ReadsAhead reads;
+    return reads;
+}
+
+std::optional<ColumnsOfTables> readColumnsOn(const DataSource& source, const QString& database) {
+    MYSQL* mysql = mysql_init(nullptr);
+    if (!mysql)
+        return std::nullopt;
+    const unsigned timeout = 10;
+    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray host = (source.host.isEmpty() ? QStringLiteral("localhost") : source.host)
+                                .toUtf8(),
+                     user = source.user.toUtf8(), password = source.password.toUtf8(),
+                     socket = source.socket.toUtf8();
+    std::optional<ColumnsOfTables> read;
+    if (mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
+                           nullptr, unsigned(std::max(source.port, 0)),
+                           socket.isEmpty() ? nullptr : socket.constData(), 0)) {
+        try {
+            Statement q(mysql,
+                        QString::fromLatin1(AllColumnsSql).arg(QLatin1String(ColumnSelect)));
+            q.exec({database.toLower()});
+            read = columnsOfTables(q, database);
+        } catch (const DataError&) {
+            read.reset(); // left for the program's own connection to find
+        }
+    }
+    mysql_close(mysql);
+    return read;
+}
+
+} // namespace
+
+void Connection::readColumnsAhead(const DataSource& source, const QString& database) {
+    const QString db = checkedDatabaseName(database);
+    ReadsAhead& reads = readsAhead();
+    const std::lock_guard<std::mutex> lock(reads.mutex);
+    if (reads.pending.count(db.toLower()) == 0)
+        reads.pending.emplace(db.toLower(), std::async(std::launch::async, readColumnsOn, source, db));
+}
+
+namespace {
+
+// What readColumnsAhead read of `database`, waited for; nothing when no
+// reading was started or it failed.
+std::optional<ColumnsOfTables> takeColumnsReadAhead(const QString& database) {
+    std::future<std::optional<ColumnsOfTables>> reading;
+    {
+        ReadsAhead& reads = readsAhead();
+        const std::lock_guard<std::mutex> lock(reads.mutex);
+        auto it = reads.pending.find(database.toLower());
+        if (it == reads.pending.end())
+            return std::nullopt;
+        reading = std::move(it->second);
+        reads.pending.erase(it);
+    }
+    return reading.get();
 }
 
 } // namespace
@@ -331,25 +433,13 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
 // The rows are kept as read: a program uses a part of the database's tables,
 // and only those are made into metadata.
 void Connection::readAllColumns(const QString& database) {
-    Command q(*this, QStringLiteral("SELECT TABLE_NAME, %1 FROM information_schema.COLUMNS "
-                                    "WHERE TABLE_SCHEMA = ? ORDER BY TABLE_NAME, ORDINAL_POSITION")
-                         .arg(QLatin1String(ColumnSelect)));
-    q.bind(database.toLower()).exec();
-    std::map<QString, std::vector<ColumnRow>> read;
-    QString table;
-    std::vector<ColumnRow>* columns = nullptr;
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        if (name != table || !columns) {
-            table = name;
-            // A name that is not an identifier is not one of ours: never named in our SQL.
-            columns = isIdentifier(name) ? &read[tableKey(database, name)] : nullptr;
-            if (!columns)
-                continue;
-        }
-        columns->push_back(readColumnRow(q, 1));
+    std::optional<ColumnsOfTables> read = takeColumnsReadAhead(database);
+    if (!read) {
+        Command q(*this, QString::fromLatin1(AllColumnsSql).arg(QLatin1String(ColumnSelect)));
+        q.bind(database.toLower()).exec();
+        read = columnsOfTables(q, database);
     }
-    for (auto& [key, rows] : read)
+    for (auto& [key, rows] : *read)
         if (tables_.count(key) == 0)
             columnsRead_[key] = std::move(rows);
 }
@@ -358,6 +448,7 @@ void Connection::forgetTableInfo() {
     tables_.clear();
     columnsRead_.clear();
     databasesRead_.clear();
+    keptWithTableInfo_.clear();
 }
 
 namespace {

@@ -47,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace tallora::data {
@@ -103,6 +104,27 @@ public:
     const TableInfo& tableInfo(const QString& table, const QString& database = {});
     // Drops what is known of tables (after DDL): they are read again when asked for.
     void forgetTableInfo();
+
+    // Starts reading the columns of every table of `database` on a client
+    // connection and a thread of their own, as tableInfo's first miss in that
+    // database would read them, so that a program builds its windows while
+    // the server answers. The first connection of the process to miss a table
+    // of `database` takes what was read (waiting for it) instead of reading
+    // it itself; when the reading ahead failed it reads as ever, and finds the
+    // error itself.
+    static void readColumnsAhead(const DataSource& source, const QString& database);
+
+    // Something built from the tables' metadata (the texts of a routine's
+    // statements, say), built by `build` the first time `key` is asked for
+    // and kept until forgetTableInfo. Keys name what they hold: one key, one
+    // type. Nothing is kept when `build` throws.
+    template <class T, class Build>
+    const T& keptWithTableInfo(const QString& key, Build&& build) {
+        auto it = keptWithTableInfo_.find(key);
+        if (it == keptWithTableInfo_.end())
+            it = keptWithTableInfo_.emplace(key, std::make_shared<const T>(build())).first;
+        return *static_cast<const T*>(it->second.get());
+    }
 
     // Runs a statement with bound values; returns the affected rows.
     int exec(const QString& sql, const QVariantList& params = {});
@@ -180,6 +202,7 @@ private:
     using ColumnRow = std::array<QVariant, 9>;
     std::map<QString, std::vector<ColumnRow>> columnsRead_;
     std::set<QString> databasesRead_;
+    std::unordered_map<QString, std::shared_ptr<const void>> keptWithTableInfo_;
     // Idle prepared statements, most recently used last; a bounded number.
     std::list<std::pair<QString, std::unique_ptr<Statement>>> idle_;
 };

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <sys/stat.h>
@@ -14,8 +13,17 @@
 namespace tallora::data {
 
 bool isIdentifier(const QString& name) {
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    return valid.match(name).hasMatch();
+    // One to 64 ASCII letters, digits and underscores. Checked on every
+    // qualified name a statement is built with, so by hand, not by a pattern.
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+              u == u'_'))
+            return false;
+    }
+    return true;
 }
 
 QString checkedIdentifier(const QString& name, const QString& what) {

@@ -173,7 +173,7 @@ void setTime(MYSQL_TIME& t, const QTime& time) {
 
 } // namespace
 
-Statement::Statement(MYSQL* mysql, const QString& sql) {
+Statement::Statement(MYSQL* mysql, const QString& sql) : sql_(sql.toUtf8()) {
     stmt_ = mysql_stmt_init(mysql);
     if (!stmt_) {
         const int code = int(mysql_errno(mysql));
@@ -183,12 +183,6 @@ Statement::Statement(MYSQL* mysql, const QString& sql) {
     // so texts are read into buffers of the right size.
     const my_bool updateMaxLength = 1;
     mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
-    const QByteArray text = sql.toUtf8();
-    if (mysql_stmt_prepare(stmt_, text.constData(), static_cast<unsigned long>(text.size()))) {
-        DataError error = errorOf(stmt_, "Unable to prepare statement");
-        mysql_stmt_close(stmt_);
-        throw error;
-    }
 }
 
 Statement::~Statement() {
@@ -202,8 +196,7 @@ void Statement::fail(const char* what) {
     throw errorOf(stmt_, what);
 }
 
-void Statement::bindParams(const QVariantList& values) {
-    const unsigned long count = mysql_stmt_param_count(stmt_);
+void Statement::bindParams(const QVariantList& values, unsigned long count) {
     if (count == 0)
         return;
     if (count != static_cast<unsigned long>(values.size()))
@@ -308,9 +301,33 @@ void Statement::bindParams(const QVariantList& values) {
 int Statement::exec(const QVariantList& params) {
     if (!recycle())
         fail("Unable to reset statement");
-    bindParams(params);
-    if (mysql_stmt_execute(stmt_))
-        fail("Unable to execute statement");
+    if (prepared_) {
+        bindParams(params, mysql_stmt_param_count(stmt_));
+        if (mysql_stmt_execute(stmt_))
+            fail("Unable to execute statement");
+    } else {
+        // The first run sends the statement and its values together, and
+        // reads both answers: one round trip instead of a prepare's and an
+        // execute's. A failure (in either part) leaves the handle to be
+        // dropped, never run again.
+        const unsigned long count = static_cast<unsigned long>(params.size());
+        if (mysql_stmt_attr_set(stmt_, STMT_ATTR_PREBIND_PARAMS, &count))
+            fail("Unable to bind value");
+        bindParams(params, count);
+        if (mariadb_stmt_execute_direct(stmt_, sql_.constData(), size_t(sql_.size()))) {
+            spoilt_ = true;
+            fail("Unable to prepare statement");
+        }
+        prepared_ = true;
+        if (mysql_stmt_param_count(stmt_) != count) {
+            // Sent with values the statement does not take: refused as a
+            // prepared statement refuses them.
+            spoilt_ = true;
+            throw DataError(
+                QStringLiteral("No data supplied for parameters in prepared statement"),
+                QStringLiteral("HY000"), 2031);
+        }
+    }
     if (mysql_stmt_field_count(stmt_) == 0) {
         columns_.clear();
         return int(mysql_stmt_affected_rows(stmt_));
@@ -512,6 +529,8 @@ qlonglong Statement::lastInsertId() const {
 
 bool Statement::recycle() {
     positioned_ = false;
+    if (spoilt_)
+        return false;
     if (hasResult_) {
         mysql_stmt_free_result(stmt_);
         hasResult_ = false;

@@ -37,7 +37,9 @@ QString sqlStateForCode(int code);
 
 class Statement {
 public:
-    // Prepares `sql` (values as `?`) on `mysql`. Throws DataError.
+    // A statement for `sql` (values as `?`) on `mysql`, prepared on the
+    // server by its first exec, in the round trip that runs it. Throws
+    // DataError when the client library cannot make one.
     Statement(MYSQL* mysql, const QString& sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -88,12 +90,15 @@ private:
         QByteArray bytes;
     };
 
-    void bindParams(const QVariantList& params);
+    void bindParams(const QVariantList& params, unsigned long count);
     void readColumns();
     void fetchTruncated();
     [[noreturn]] void fail(const char* what);
 
+    QByteArray sql_;
     MYSQL_STMT* stmt_ = nullptr;
+    bool prepared_ = false;  // run once: the server holds it prepared
+    bool spoilt_ = false;    // its first run failed: never run again
     bool failed_ = false;    // the last exec failed: reset before the next one
     bool hasResult_ = false; // a result is held in the client
     bool positioned_ = false;

@@ -242,6 +242,89 @@ TEST_F(MirrorSaveTest, TheSwitchesDecideAndASkippedCopyKeepsTheLink) {
     EXPECT_EQ(t.count(t.mirror, "T_MSV_LIN", "COD_DOC IN (?, ?)", {twin, forced}), 2);
 }
 
+// Inside the caller's transaction a document posted as new gets its twin from
+// the statement that checks the switches and that no twin exists: nothing is
+// read first, and the result is the same as after a read.
+TEST_F(MirrorSaveTest, InsideASaveANewDocumentsTwinIsInsertedWithNothingReadFirst) {
+    const auto saveInTransaction = [&](int doc, DatasetState state, bool force = false) {
+        Transaction tx(t.db);
+        const int twin = MirrorSave(t.db, TestDocument, doc, state, force);
+        tx.commit();
+        return twin;
+    };
+    t.setSwitches(t.main, 1, 1);
+    // The connection may have seen the mirror off before: a first save reads
+    // the switches and learns that new documents get twins.
+    saveInTransaction(document("CERO", 0, {}, {}), DatasetState::Insert);
+    const int doc = document("UNO", 0, {{0, "a"}, {0, "b"}}, {"n"});
+    auto before = statements();
+    const int twin = saveInTransaction(doc, DatasetState::Insert);
+    ASSERT_GT(twin, 0);
+    EXPECT_EQ(delta(statements(), before), (std::map<QString, int>{{"Com_select", 0},
+                                                                   {"Com_delete", 1},
+                                                                   {"Com_delete_multi", 0},
+                                                                   {"Com_insert", 0},
+                                                                   {"Com_insert_select", 3},
+                                                                   {"Com_update", 1},
+                                                                   {"Com_update_multi", 0}}));
+    EXPECT_EQ(link("T_MSV_DOC", "ID_DOC", doc), twin);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_LIN", "COD_DOC = ?", {twin}), 2);
+    // Posted as new again (its twin exists): the twin is updated, never a second one.
+    t.db.exec("UPDATE T_MSV_DOC SET NOM_DOC = 'UNO BIS' WHERE ID_DOC = ?", {doc});
+    EXPECT_EQ(saveInTransaction(doc, DatasetState::Insert), twin);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_DOC", "IDC_DOC = ?", {doc}), 1);
+    EXPECT_EQ(t.value(t.mirror, "T_MSV_DOC", "NOM_DOC", "ID_DOC = ?", {twin}).toString(),
+              "UNO BIS");
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_LIN", "COD_DOC = ?", {twin}), 2);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_NOT", "COD_DOC = ?", {doc}), 1);
+
+    // The switches decide as they do after a read: a document without a link
+    // gets a twin only when twins are created; one linked already whenever
+    // documents are sent; forced, always.
+    struct Case {
+        int ebd, cgm;
+        int link;
+        bool force;
+        bool copied;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, false},  {0, 1, 0, false, false}, {1, 0, 0, false, false},
+        {0, 1, 123, false, false}, {1, 0, 123, false, true}, {0, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("switches %1 %2, link %3, forced %4")
+                         .arg(c.ebd)
+                         .arg(c.cgm)
+                         .arg(c.link)
+                         .arg(c.force)
+                         .toStdString());
+        t.setSwitches(t.main, c.ebd, c.cgm);
+        const int fresh = document("DOS", 0, {{0, "c"}}, {});
+        t.db.exec("UPDATE T_MSV_DOC SET IDC_DOC = ? WHERE ID_DOC = ?", {c.link, fresh});
+        const int mirrored = t.count(t.mirror, "T_MSV_DOC");
+        const int result = saveInTransaction(fresh, DatasetState::Insert, c.force);
+        if (c.copied) {
+            EXPECT_GT(result, 0);
+            EXPECT_EQ(link("T_MSV_DOC", "ID_DOC", fresh), result);
+            EXPECT_EQ(t.count(t.mirror, "T_MSV_LIN", "COD_DOC = ?", {result}), 1);
+            EXPECT_EQ(t.count(t.mirror, "T_MSV_DOC"), mirrored + 1);
+        } else {
+            EXPECT_EQ(result, c.link);
+            EXPECT_EQ(link("T_MSV_DOC", "ID_DOC", fresh), c.link);
+            EXPECT_EQ(t.count(t.mirror, "T_MSV_DOC"), mirrored);
+        }
+    }
+
+    // With the mirror off, a save after the first reads once and writes nothing.
+    t.setSwitches(t.main, 0, 0);
+    saveInTransaction(document("TRES", 0, {}, {}), DatasetState::Insert);
+    before = statements();
+    EXPECT_EQ(saveInTransaction(document("CUATRO", 0, {}, {}), DatasetState::Insert), 0);
+    const auto off = delta(statements(), before);
+    EXPECT_EQ(off.at("Com_select"), 1);
+    EXPECT_EQ(off.at("Com_insert_select") + off.at("Com_update") + off.at("Com_delete"), 0);
+}
+
 TEST_F(MirrorSaveTest, RemoveDeletesTheLineSetsAndThenTheTwin) {
     t.setSwitches(t.main, 1, 1);
     int docs[2], twins[2];

@@ -255,8 +255,15 @@ TEST_F(CommandTest, AStatementThatFailedRunsAgain) {
         EXPECT_EQ(e.sqlState(), "42S22");
     }
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T_UNIQUE_C WHERE NOM_U = ?", {"bien"}).toInt(), 3);
+    // A statement whose very first run (prepared and run in one go) fails
+    // runs afterwards all the same.
+    const QString other = QStringLiteral("INSERT INTO T_UNIQUE_C (NOM_U, ID_U) VALUES (?, ?)");
+    EXPECT_THROW(db().exec(other, {"otra", 1}), DataError);
+    EXPECT_EQ(db().exec(other, {"otra", 8}), 1);
+    EXPECT_EQ(db().exec(other, {"otra", 9}), 1);
     const auto counts = since(before, db());
-    EXPECT_EQ(counts.at("Com_stmt_prepare"), 2) << "the insert kept, and the count";
+    EXPECT_EQ(counts.at("Com_stmt_prepare"), 4)
+        << "the insert kept, the count, the other insert once more after its failed first run";
     EXPECT_EQ(counts.at("Com_stmt_reset"), 3) << "once after each failure";
 }
 

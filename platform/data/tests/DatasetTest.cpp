@@ -722,6 +722,65 @@ TEST_F(DatasetTest, TableMetadataReadWithItsDatabaseIsTheTableReadAlone) {
     admin->exec("DROP TABLE T_META, T_META_LATE");
 }
 
+// A program reads its database's columns ahead on a connection of its own:
+// the first connection to miss a table takes them without a statement, and
+// they describe every table as a connection's own reading does. A reading
+// ahead that failed leaves the connection to read as ever.
+TEST_F(DatasetTest, TableMetadataReadAheadIsWhatTheConnectionReadsItself) {
+    auto admin = TestInstallation::get().adminConnection();
+    admin->exec("DROP TABLE IF EXISTS T_META");
+    admin->exec(QStringLiteral("CREATE TABLE T_META %1").arg(MetadataColumns));
+    const QString database = TestInstallation::get().mainDatabase();
+    const DataSource source = DataSources::load(TestInstallation::get().dataSourcesPath())
+                                  .dataSource(database);
+    auto describe = [](const TableInfo& info) {
+        QStringList columns;
+        for (const ColumnInfo& c : info.columns)
+            columns << QStringLiteral("%1 %2 %3 %4%5%6%7 %8")
+                           .arg(c.name)
+                           .arg(int(c.type))
+                           .arg(c.length)
+                           .arg(c.nullable)
+                           .arg(c.autoIncrement)
+                           .arg(c.primaryKey)
+                           .arg(c.generated)
+                           .arg(c.defaultValue.isNull() ? QStringLiteral("(null)")
+                                                        : c.defaultValue.toString());
+        return columns.join(QLatin1Char('|')) + QLatin1Char('/') + info.primaryKey.join(',');
+    };
+    const QStringList tables{"T_META", "T_KEYED", "T_LINES"};
+    auto own = TestInstallation::get().connect();
+    QStringList expected;
+    for (const QString& table : tables)
+        expected << describe(own->tableInfo(table));
+
+    DataSource unreachable = source;
+    unreachable.socket = QStringLiteral("/nonexistent/mysqld.sock");
+    unreachable.host = QStringLiteral("localhost");
+    const struct {
+        const char* what;
+        DataSource source;
+        int statements;
+    } cases[] = {{"read ahead", source, 0}, {"reading ahead failed", unreachable, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Connection::readColumnsAhead(c.source, database);
+        auto fresh = TestInstallation::get().connect();
+        QStringList read;
+        EXPECT_EQ(statementsOf(*fresh,
+                               [&] {
+                                   for (const QString& table : tables)
+                                       read << describe(fresh->tableInfo(table));
+                               }),
+                  c.statements);
+        EXPECT_EQ(read, expected);
+        // Taken once: the next connection reads for itself.
+        auto next = TestInstallation::get().connect();
+        EXPECT_EQ(statementsOf(*next, [&] { next->tableInfo("T_META"); }), 1);
+    }
+    admin->exec("DROP TABLE T_META");
+}
+
 // A missing table and a bad name are refused as they always were, whether the
 // database's columns were read already or not.
 TEST_F(DatasetTest, TableMetadataRefusesMissingTablesAndBadNames) {
