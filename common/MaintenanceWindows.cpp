@@ -111,7 +111,8 @@ void ListWindow::useBottomButtonsRule() {
 }
 
 void ListWindow::useBottomButtonsRule(int gridShorter, int buttonsAbove, int lastFromRight) {
-    setResizeRule([=, this] { placeGridAndBottomButtons(gridShorter, buttonsAbove, lastFromRight); });
+    setResizeRule(
+        [=, this] { placeGridAndBottomButtons(gridShorter, buttonsAbove, lastFromRight); });
 }
 
 // On the window's outer size, as the lists always measured it.
@@ -119,7 +120,8 @@ void ListWindow::placeGridAndBottomButtons(int gridShorter, int buttonsAbove, in
     const int h = height();
     const int w = width();
     const QMargins frame = contentsMargins();
-    grdDatos->setGeometry(0, 0, std::max(0, w - frame.left() - frame.right()), std::max(0, h - gridShorter));
+    grdDatos->setGeometry(0, 0, std::max(0, w - frame.left() - frame.right()),
+                          std::max(0, h - gridShorter));
     int left = 8;
     for (QPushButton* b : {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo}) {
         b->setGeometry(left, h - buttonsAbove, 30, 25);

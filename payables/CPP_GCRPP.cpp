@@ -55,7 +55,3 @@ void TfrmGen_CRPP::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && !Guar && selection_)
         selection_->GEN_CPP = false;
 }
-
-void TfrmGen_CRPP::openCheck() {}
-
-void TfrmGen_CRPP::openDisbursement() {}

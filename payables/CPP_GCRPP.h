@@ -27,8 +27,6 @@ public:
                  QWidget* parent = nullptr);
 
 protected:
-    void openCheck() override;
-    void openDisbursement() override;
     void afterSave(int idRpp) override;
     void closeEvent(QCloseEvent* event) override;
 

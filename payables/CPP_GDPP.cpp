@@ -40,17 +40,17 @@ void TfrmGen_DPP::openRegister(const QDate& date, data::Money amount) {
     dpp.setValue("COD_PVD", list().field("COD_PVD").asInt());
     dpp.setValue("MNT_DPP", amount);
     // Currency and origin are the invoice's: the entry posts to its payables account.
-    dpp.setValue("COD_MND", main_.connection().scalar(
-                                QStringLiteral("SELECT COD_MND FROM DAT_FDC WHERE ID_FDC = ?"),
-                                {invoice}));
-    dpp.setValue("COD_ORG", main_.connection().scalar(
-                                QStringLiteral("SELECT COD_ORG FROM DAT_FDC WHERE ID_FDC = ?"),
-                                {invoice}));
+    dpp.setValue("COD_MND",
+                 main_.connection().scalar(
+                     QStringLiteral("SELECT COD_MND FROM DAT_FDC WHERE ID_FDC = ?"), {invoice}));
+    dpp.setValue("COD_ORG",
+                 main_.connection().scalar(
+                     QStringLiteral("SELECT COD_ORG FROM DAT_FDC WHERE ID_FDC = ?"), {invoice}));
     dpp.setValue("TDC_DPP", pmt.TDC_PMT);
     dpp.setValue("TDC2_DPP", pmt.TDC2_PMT);
-    dpp.setValue("CCT_DPP",
-                 QStringLiteral("Abono por Descuento de Cuentas por Cobrer a Factura No.: %1")
-                     .arg(invoice));
+    dpp.setValue(
+        "CCT_DPP",
+        QStringLiteral("Abono por Descuento de Cuentas por Cobrer a Factura No.: %1").arg(invoice));
     dpp.setValue("SIS_DPP", 0);
     auto* window = new TfrmMan_DPP2(main_, amount, this);
     window->setWindowTitle(QStringLiteral("Descuentos"));

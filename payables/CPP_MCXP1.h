@@ -1,5 +1,6 @@
 #pragma once
-// TfrmMan_CXP1: "Cuentas por Pagar - Pago de Factura": picks an open invoice, paid by a type-3 payment.
+// TfrmMan_CXP1: "Cuentas por Pagar - Pago de Factura": picks an open invoice, paid by a type-3
+// payment.
 
 #include "payables/PaymentSelection.h"
 

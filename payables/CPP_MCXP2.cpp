@@ -49,8 +49,8 @@ int TfrmMan_CXP2::payableKey() const {
 
 void TfrmMan_CXP2::openRegister(const QDate& date, data::Money amount) {
     const int supplier = list().field("ID_PVD").asInt();
-    showBeside(this,
-               new TfrmGen_CRPP(main_, *this,
-                                {4, supplier, supplier, date, amount,
-                                 QStringLiteral("Abono a Cuenta del Proveedor No.: %1").arg(supplier)}));
+    showBeside(this, new TfrmGen_CRPP(
+                         main_, *this,
+                         {4, supplier, supplier, date, amount,
+                          QStringLiteral("Abono a Cuenta del Proveedor No.: %1").arg(supplier)}));
 }

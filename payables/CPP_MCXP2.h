@@ -1,5 +1,6 @@
 #pragma once
-// TfrmMan_CXP2: "Cuentas por Pagar - Abono a Cuenta": picks a supplier with debt, paid on account (type 4), oldest invoice first.
+// TfrmMan_CXP2: "Cuentas por Pagar - Abono a Cuenta": picks a supplier with debt, paid on account
+// (type 4), oldest invoice first.
 
 #include "payables/PaymentSelection.h"
 

@@ -39,9 +39,9 @@ int TfrmMan_CXP3::payableKey() const {
 
 void TfrmMan_CXP3::openRegister(const QDate& date, data::Money amount) {
     const int supplier = list().field("ID_PVD").asInt();
-    showBeside(this, new TfrmGen_CRPP(
-                         main_, *this,
-                         {5, list().field("ID_BIP").asInt(), supplier, date, amount,
-                          QStringLiteral("Abono a Balance Inicial del Proveedor No.: %1")
-                              .arg(supplier)}));
+    showBeside(
+        this, new TfrmGen_CRPP(
+                  main_, *this,
+                  {5, list().field("ID_BIP").asInt(), supplier, date, amount,
+                   QStringLiteral("Abono a Balance Inicial del Proveedor No.: %1").arg(supplier)}));
 }

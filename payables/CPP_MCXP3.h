@@ -1,5 +1,6 @@
 #pragma once
-// TfrmMan_CXP3: "Cuentas por Pagar - Abono a Balance Inicial": picks a supplier's opening balance, paid by a type-5 payment.
+// TfrmMan_CXP3: "Cuentas por Pagar - Abono a Balance Inicial": picks a supplier's opening balance,
+// paid by a type-5 payment.
 
 #include "payables/PaymentSelection.h"
 

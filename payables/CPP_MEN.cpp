@@ -188,12 +188,13 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::paymentReport(int id
             paid << rptRPP_DTA_->field("NFAC_FDC").asString() + QStringLiteral(" - $") +
                         FixedTwoPlaces(rptRPP_DTA_->field("MNT_ABN").asMoney());
     rptRPP_DTA_->first();
-    auto engine = report(QStringLiteral("rptRPP"), {{QStringLiteral("DAT_RPP"), rptDAT_RPP_.get()},
-                                                    {QStringLiteral("RPP_DTA"), rptRPP_DTA_.get()}});
-    engine->setParameter(QStringLiteral("PFacturas"),
-                         paid.isEmpty() ? QString()
-                                        : QStringLiteral("Facturas Abonadas: ") +
-                                              paid.join(QStringLiteral(", ")) +
-                                              QStringLiteral("."));
+    auto engine =
+        report(QStringLiteral("rptRPP"), {{QStringLiteral("DAT_RPP"), rptDAT_RPP_.get()},
+                                          {QStringLiteral("RPP_DTA"), rptRPP_DTA_.get()}});
+    engine->setParameter(QStringLiteral("PFacturas"), paid.isEmpty()
+                                                          ? QString()
+                                                          : QStringLiteral("Facturas Abonadas: ") +
+                                                                paid.join(QStringLiteral(", ")) +
+                                                                QStringLiteral("."));
     return engine;
 }

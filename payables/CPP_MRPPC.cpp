@@ -20,7 +20,3 @@ void TfrmMan_RPPC::afterSave(int idRpp) {
         list_->dataset().requery();
     close();
 }
-
-void TfrmMan_RPPC::openCheck() {}
-
-void TfrmMan_RPPC::openDisbursement() {}

@@ -17,8 +17,6 @@ public:
     TfrmMan_RPPC(TfrmMen_CPP& main, TfrmMan_CXP& list, int idRpp, QWidget* parent = nullptr);
 
 protected:
-    void openCheck() override;
-    void openDisbursement() override;
     void afterSave(int idRpp) override;
 
 private:

@@ -5,6 +5,8 @@
 #include "payables/DAT_CPP.h"
 #include "payables/SupplierPayments.h"
 #include "payables/VAL_A_LET.h"
+#include "payables/payments/CPP_MCHQC.h"
+#include "payables/payments/CPP_MDCJC3.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 
@@ -156,4 +158,73 @@ void PaymentForm::terminar_modifi() {
 void PaymentForm::offerPrint(int idRpp) {
     if (ui::confirm(QStringLiteral("Desea imprimir este Registro de Pago de Ingreso?"), this))
         main_.paymentReport(idRpp)->preview(&main_);
+}
+
+PaymentPrefill PaymentForm::paymentPrefill(const QString& conceptText) {
+    data::Dataset& rpp = dataset();
+    data::Money amount = rpp.field("MNT_RPP").asMoney();
+    // A payment in another currency pays its check in local money, at the
+    // rate its entry is converted with.
+    if (rpp.field("COD_MND").asInt() != 0)
+        amount = amount.multipliedBy(rpp.field("TDC2_RPP").asDouble());
+    return {.date = rpp.field("FCH_RPP").asDate(),
+            .source = rpp.field("DOC_TPG").asInt(),
+            .beneficiary = rpp.field("RMD_RPP").asString(),
+            .amount = amount,
+            .conceptText = conceptText,
+            .rate = rpp.field("TDC_RPP").asDouble(),
+            .rate2 = rpp.field("TDC2_RPP").asDouble()};
+}
+
+PaymentPartner PaymentForm::paymentPartner() {
+    return {.save =
+                [this](int source) {
+                    data::Dataset& rpp = dataset();
+                    // The bank account of a check; a disbursement's box is its own.
+                    rpp.setValue("DOC_TPG", rpp.field("COD_TPG").asInt() == 4 ? source : 0);
+                    saved_ = savePayment();
+                    return rpp.field("COD_DRO").asInt();
+                },
+            .saved =
+                [this] {
+                    Guar = true;
+                    afterSave(saved_);
+                },
+            .lines =
+                [this] {
+                    // One line, equal to the check, on the payables account
+                    // the entry debits (the local one when it debits both).
+                    data::Connection& db = main_.connection();
+                    const PayablesParameters pmt = PayablesParameters::read(db);
+                    const int entry = dataset().field("COD_DRO").asInt();
+                    const bool onlyForeign =
+                        db.scalar(QStringLiteral("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ? "
+                                                 "AND DR_CTA <> 0 AND COD_CTC <> ?"),
+                                  {entry, pmt.CXP2_CTC})
+                            .toInt() == 0;
+                    return std::vector<CheckLine>{{onlyForeign ? pmt.CXP2_CTC : pmt.CXP1_CTC,
+                                                   paymentPrefill(QString()).amount}};
+                }};
+}
+
+TfrmMan_CHQC* PaymentForm::openCheck() {
+    auto* dialog = new TfrmMan_CHQC(main_.connection(), *main_.data().DAT_CBN);
+    dialog->setObjectName(QStringLiteral("frmMan_CHQC2"));
+    dialog->prepare(dataset().field("COD_DRO").asInt(),
+                    paymentPrefill(QStringLiteral("Pago de Factura")));
+    dialog->setPartner(paymentPartner());
+    dialog->setOpener(this);
+    showBeside(this, dialog);
+    return dialog;
+}
+
+TfrmMan_DCJC3* PaymentForm::openDisbursement() {
+    auto* dialog = new TfrmMan_DCJC3(main_.connection(), *main_.data().DAT_CJS);
+    PaymentPrefill values = paymentPrefill(dataset().field("CCT_RPP").asString());
+    values.account = PayablesParameters::read(main_.connection()).CXP1_CTC;
+    dialog->prepare(dataset().field("COD_DRO").asInt(), values);
+    dialog->setPartner(paymentPartner());
+    dialog->setOpener(this);
+    showBeside(this, dialog);
+    return dialog;
 }

@@ -14,6 +14,8 @@
 #include "common/MaintenanceWindows.h"
 
 class TfrmMen_CPP;
+class TfrmMan_CHQC;
+class TfrmMan_DCJC3;
 
 class PaymentForm : public EditWindow {
     Q_OBJECT
@@ -43,6 +45,13 @@ public:
     int savePayment();
     // The save without a dialog: a refusal is shown and the form stays.
     void terminar_modifi();
+    // The payment's check ("Generar - Cheque"): a new one for a new payment
+    // or one without, the payment's own for an edited one, for the amount in
+    // local money. Its "&Aceptar" saves the payment and the check; the form
+    // waits disabled meanwhile, and a cancel leaves both as they were.
+    TfrmMan_CHQC* openCheck();
+    // The same with the petty-cash disbursement of a payment of type 1.
+    TfrmMan_DCJC3* openDisbursement();
 
     // Whether the payment was saved.
     bool Guar = false;
@@ -52,9 +61,6 @@ protected:
     // `idRpp` is opened in edit.
     PaymentForm(TfrmMen_CPP& main, int idRpp, QWidget* parent);
 
-    // The check (type 4) and disbursement (type 1) dialogs of this form.
-    virtual void openCheck() = 0;
-    virtual void openDisbursement() = 0;
     // After the commit: messages, print offer, what else closes.
     virtual void afterSave(int idRpp) = 0;
 
@@ -63,6 +69,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TfrmMen_CPP& main_;
+
+private:
+    // What the check and the disbursement are prefilled with.
+    struct PaymentPrefill paymentPrefill(const QString& conceptText);
+    // The partner the dialogs save the payment through.
+    struct PaymentPartner paymentPartner();
+    int saved_ = 0;
 };
 
 // A DAT_RPP dataset on payment `idRpp` (none for 0) with the display fields

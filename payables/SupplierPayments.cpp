@@ -3,7 +3,7 @@
 #include "data/ChangeStamp.h"
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
-#include "posting/Posting.h"
+#include "posting/PaymentDocuments.h"
 
 #include <algorithm>
 
@@ -18,19 +18,6 @@ PaymentRefused::PaymentRefused(const QString& message)
     : std::runtime_error(message.toStdString()) {}
 
 namespace {
-
-const DocumentMirror PaymentCheckMirror{
-    QStringLiteral("DAT_CHQ"),
-    QStringLiteral("ID_CHQ"),
-    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
-     {QStringLiteral("COD_CBN"), QStringLiteral("DAT_CBN"), QString(), QStringLiteral("ID_CBN")}},
-    {{QStringLiteral("CHQ_CTA"),
-      QStringLiteral("COD_CHQ"),
-      {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(), QStringLiteral("ID_CTC")}},
-      MirrorMode::LinesUnderTwin}},
-};
-const DocumentMirror PaymentDisbursementMirror{
-    QStringLiteral("DAT_DCJ"), QStringLiteral("ID_DCJ"), {}, {}};
 
 Money MoneyOf(const QVariant& value) {
     return value.isNull() ? Money() : Money::parse(value.toString());
@@ -63,17 +50,18 @@ std::vector<OpenPayable> LockPayables(Connection& db, const QString& where,
                                     "DAT_FDC.ID_FDC = FDC_CXP.COD_FDC WHERE ") +
                          where + QStringLiteral(" FOR UPDATE"));
     lock.bindAll(params).exec();
-    Command q(db, QStringLiteral(
-                      "SELECT FDC_CXP.ID_CXP, DAT_FDC.ID_FDC, DAT_FDC.COD_ORG, "
-                      "FDC_CXP.MNT_CXP - COALESCE((SELECT SUM(CXP_ABN.MNT_ABN) FROM CXP_ABN "
-                      "WHERE CXP_ABN.COD_CXP = FDC_CXP.ID_CXP), 0) AS BAL_CXP "
-                      "FROM FDC_CXP INNER JOIN DAT_FDC ON DAT_FDC.ID_FDC = FDC_CXP.COD_FDC WHERE ") +
-                      where + QStringLiteral(" ORDER BY DAT_FDC.FCH_FDC, DAT_FDC.ID_FDC"));
+    Command q(db,
+              QStringLiteral(
+                  "SELECT FDC_CXP.ID_CXP, DAT_FDC.ID_FDC, DAT_FDC.COD_ORG, "
+                  "FDC_CXP.MNT_CXP - COALESCE((SELECT SUM(CXP_ABN.MNT_ABN) FROM CXP_ABN "
+                  "WHERE CXP_ABN.COD_CXP = FDC_CXP.ID_CXP), 0) AS BAL_CXP "
+                  "FROM FDC_CXP INNER JOIN DAT_FDC ON DAT_FDC.ID_FDC = FDC_CXP.COD_FDC WHERE ") +
+                  where + QStringLiteral(" ORDER BY DAT_FDC.FCH_FDC, DAT_FDC.ID_FDC"));
     q.bindAll(params).exec();
     std::vector<OpenPayable> rows;
     while (q.next())
-        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
-                        MoneyOf(q.value(3))});
+        rows.push_back(
+            {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), MoneyOf(q.value(3))});
     return rows;
 }
 
@@ -96,38 +84,6 @@ void AppendUnique(std::vector<int>& to, int value) {
 // applications, which name the entry's twin).
 void MirrorEntry(Connection& db, int entry, DatasetState state) {
     MirrorSave(db, PaymentEntryMirror, entry, state);
-}
-
-// The check that pays entry `entry`, with its lines and bank-ledger rows,
-// here and in the mirror.
-void RemoveCheckOf(Connection& db, int entry) {
-    Command q(db, QStringLiteral("SELECT ID_CHQ, IDC_DOC FROM DAT_CHQ WHERE COD_DRO = ?"));
-    q.bind(entry).exec();
-    while (q.next()) {
-        const int check = q.value(0).toInt();
-        const int twin = q.value(1).toInt();
-        DeleteBankLedger(db, db.databaseName(), check, 3);
-        if (twin != 0)
-            DeleteBankLedger(db, db.mirrorDatabaseName(), twin, 3);
-        MirrorRemove(db, PaymentCheckMirror, check);
-        db.exec(QStringLiteral("DELETE FROM CHQ_CTA WHERE COD_CHQ = ?"), {check});
-        db.exec(QStringLiteral("DELETE FROM DAT_CHQ WHERE ID_CHQ = ?"), {check});
-    }
-}
-
-// The petty-cash disbursement that pays entry `entry`, with its moves.
-void RemoveDisbursementOf(Connection& db, int entry) {
-    Command q(db, QStringLiteral("SELECT ID_DCJ, IDC_DOC FROM DAT_DCJ WHERE COD_DRO = ?"));
-    q.bind(entry).exec();
-    while (q.next()) {
-        const int disbursement = q.value(0).toInt();
-        const int twin = q.value(1).toInt();
-        DeletePettyCash(db, db.databaseName(), disbursement, 3);
-        if (twin != 0)
-            DeletePettyCash(db, db.mirrorDatabaseName(), twin, 3);
-        MirrorRemove(db, PaymentDisbursementMirror, disbursement);
-        db.exec(QStringLiteral("DELETE FROM DAT_DCJ WHERE ID_DCJ = ?"), {disbursement});
-    }
 }
 
 } // namespace
@@ -191,13 +147,13 @@ int PayableOf(Connection& db, int idFdc) {
 Money OpeningBalanceDebt(Connection& db, int idBip, int exceptPayment) {
     // Every opening balance of the row's supplier, less what type-5 payments
     // paid on this row (the list names one row per supplier).
-    return MoneyOf(db.scalar(
-        QStringLiteral(
-            "SELECT COALESCE((SELECT SUM(b.VAL_BIP) FROM PVD_BIP b WHERE b.COD_PVD = "
-            "PVD_BIP.COD_PVD), 0) - COALESCE((SELECT SUM(r.MNT_RPP) FROM DAT_RPP r WHERE "
-            "r.TIP_RPP = 5 AND r.COD_DOC = PVD_BIP.ID_BIP AND r.ID_RPP <> ?), 0) "
-            "FROM PVD_BIP WHERE ID_BIP = ?"),
-        {exceptPayment, idBip}));
+    return MoneyOf(
+        db.scalar(QStringLiteral(
+                      "SELECT COALESCE((SELECT SUM(b.VAL_BIP) FROM PVD_BIP b WHERE b.COD_PVD = "
+                      "PVD_BIP.COD_PVD), 0) - COALESCE((SELECT SUM(r.MNT_RPP) FROM DAT_RPP r WHERE "
+                      "r.TIP_RPP = 5 AND r.COD_DOC = PVD_BIP.ID_BIP AND r.ID_RPP <> ?), 0) "
+                      "FROM PVD_BIP WHERE ID_BIP = ?"),
+                  {exceptPayment, idBip}));
 }
 
 void RemarkInvoices(Connection& db, const PayablesParameters& pmt,
@@ -320,16 +276,16 @@ int SavePayment(Connection& db, Dataset& rpp) {
         touched = RemoveApplications(db, entry);
         // A payment no longer made by check or from petty cash loses them.
         if (payType != 4)
-            RemoveCheckOf(db, entry);
+            RemoveChecksOfEntry(db, entry);
         if (payType != 1)
-            RemoveDisbursementOf(db, entry);
+            RemoveDisbursementsOfEntry(db, entry);
     }
 
     const QString ref = QStringLiteral("[CXP][ABN][%1]").arg(supplier);
-    JournalEntry journal = entry > 0
-                               ? JournalEntry::replacing(entry, ref, date,
-                                                         PaymentDetail(type, document, supplier))
-                               : JournalEntry(ref, date, PaymentDetail(type, document, supplier));
+    JournalEntry journal =
+        entry > 0
+            ? JournalEntry::replacing(entry, ref, date, PaymentDetail(type, document, supplier))
+            : JournalEntry(ref, date, PaymentDetail(type, document, supplier));
     journal.add(payAccount, Money(), amount, rate, convert);
 
     struct Application {
@@ -344,8 +300,7 @@ int SavePayment(Connection& db, Dataset& rpp) {
         if (rows.empty() || amount > rows.front().balance)
             throw PaymentRefused(AmountAboveDebtMessage);
         const OpenPayable& row = rows.front();
-        journal.add(row.origin == 1 ? pmt.CXP1_CTC : pmt.CXP2_CTC, amount, Money(), rate,
-                    convert);
+        journal.add(row.origin == 1 ? pmt.CXP1_CTC : pmt.CXP2_CTC, amount, Money(), rate, convert);
         applications.push_back({row.idCxp, amount});
         AppendUnique(touched, row.idFdc);
     } else if (type == 4) {
@@ -409,8 +364,8 @@ void DeletePayment(Connection& db, int idRpp) {
     if (entry > 0) {
         const std::vector<int> touched = RemoveApplications(db, entry);
         RemarkInvoices(db, pmt, touched);
-        RemoveCheckOf(db, entry);
-        RemoveDisbursementOf(db, entry);
+        RemoveChecksOfEntry(db, entry);
+        RemoveDisbursementsOfEntry(db, entry);
         MirrorRemove(db, PaymentEntryMirror, entry);
         db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
         db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
@@ -427,7 +382,8 @@ int SaveDiscount(Connection& db, Dataset& dpp) {
     const Money amount = dpp.field("MNT_DPP").asMoney();
     int entry = state == DatasetState::Edit ? dpp.field("COD_DRO").asInt() : 0;
 
-    Command fdc(db, QStringLiteral("SELECT COD_PVD, COD_ORG, COD_MND FROM DAT_FDC WHERE ID_FDC = ?"));
+    Command fdc(db,
+                QStringLiteral("SELECT COD_PVD, COD_ORG, COD_MND FROM DAT_FDC WHERE ID_FDC = ?"));
     fdc.bind(invoice).exec();
     if (!fdc.next() || fdc.value(0).toInt() < 1)
         throw PaymentRefused(

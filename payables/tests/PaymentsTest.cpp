@@ -15,6 +15,8 @@
 #include "payables/CPP_MRPPC.h"
 #include "payables/PaymentSelection.h"
 #include "payables/SupplierPayments.h"
+#include "payables/payments/CPP_MCHQC.h"
+#include "payables/payments/CPP_MDCJC3.h"
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
@@ -74,10 +76,10 @@ struct Accounts {
 class PaymentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestInstallation::get().clearTables(
-            {"USR_BTR", "DAT_SMOD", "DAT_PVD", "DAT_FDC", "FDC_CXP", "CXP_ABN", "PVD_BIP",
-             "DAT_RPP", "DAT_DPP", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA", "CBN_LBN",
-             "DAT_CBN", "DAT_DCJ", "CJS_MOV", "DAT_CJS"});
+        TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD", "DAT_PVD", "DAT_FDC", "FDC_CXP",
+                                             "CXP_ABN", "PVD_BIP", "DAT_RPP", "DAT_DPP", "DAT_DRO",
+                                             "DRO_CTA", "DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_CBN",
+                                             "DAT_DCJ", "CJS_MOV", "DAT_CJS"});
         ClearAccounts();
         const SmallChart chart = AddSmallChart();
         auto account = [&](qint64 code, int superior) {
@@ -90,10 +92,11 @@ protected:
                account(2102, chart.currentLiabilities),
                account(4103, chart.salesIncome),
                chart.bank};
-        db().exec(QStringLiteral("UPDATE DAT_PMT SET CON_PMT = 1, EBD_PMT = 0, CGM_PMT = 0, "
-                                 "TDC_PMT = 1, TDC2_PMT = 1, CCC_CTC = ?, CCG_CTC = ?, CPE_CTC = ?, "
-                                 "CXP1_CTC = ?, CXP2_CTC = ?, DPP_CTC = ?"),
-                  {acc.ccc, acc.ccg, acc.cpe, acc.cxp1, acc.cxp2, acc.dpp});
+        db().exec(
+            QStringLiteral("UPDATE DAT_PMT SET CON_PMT = 1, EBD_PMT = 0, CGM_PMT = 0, "
+                           "TDC_PMT = 1, TDC2_PMT = 1, CCC_CTC = ?, CCG_CTC = ?, CPE_CTC = ?, "
+                           "CXP1_CTC = ?, CXP2_CTC = ?, DPP_CTC = ?"),
+            {acc.ccc, acc.ccg, acc.cpe, acc.cxp1, acc.cxp2, acc.dpp});
         SetEndProgramHandler([] {});
     }
     void TearDown() override {
@@ -115,9 +118,9 @@ protected:
     int supplier(const QString& name, bool twin = false) {
         const int id = AddSupplier({.name = name});
         if (twin) {
-            const int t = Insert(
-                QStringLiteral("INSERT INTO %1 (NOM_PVD, IDC_DOC) VALUES (?, ?)").arg(mirror("DAT_PVD")),
-                {name, id});
+            const int t = Insert(QStringLiteral("INSERT INTO %1 (NOM_PVD, IDC_DOC) VALUES (?, ?)")
+                                     .arg(mirror("DAT_PVD")),
+                                 {name, id});
             db().exec(QStringLiteral("UPDATE DAT_PVD SET IDC_DOC = ? WHERE ID_PVD = ?"), {t, id});
         }
         return id;
@@ -132,8 +135,8 @@ protected:
             "COD_CND, IDC_DOC) VALUES (?, ?, ?, ?, ?, ?, 'PC', 2, ?)");
         const int id = Insert(fdcSql.arg(QStringLiteral("DAT_FDC")),
                               {date, pvd, number, origin, currency, V(total), 0});
-        const int cxp = Insert(QStringLiteral("INSERT INTO FDC_CXP (COD_FDC, MNT_CXP) VALUES (?, ?)"),
-                               {id, V(total)});
+        const int cxp = Insert(
+            QStringLiteral("INSERT INTO FDC_CXP (COD_FDC, MNT_CXP) VALUES (?, ?)"), {id, V(total)});
         db().exec(QStringLiteral("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN) VALUES "
                                  "(?, -1, ?, 0)"),
                   {cxp, date});
@@ -143,10 +146,11 @@ protected:
                     .toInt();
             const int t = Insert(fdcSql.arg(mirror("DAT_FDC")),
                                  {date, twinPvd, number, origin, currency, V(total), id});
-            const int tc = Insert(QStringLiteral("INSERT INTO %1 (COD_FDC, MNT_CXP, IDC_DOC) VALUES "
-                                                 "(?, ?, ?)")
-                                      .arg(mirror("FDC_CXP")),
-                                  {t, V(total), cxp});
+            const int tc =
+                Insert(QStringLiteral("INSERT INTO %1 (COD_FDC, MNT_CXP, IDC_DOC) VALUES "
+                                      "(?, ?, ?)")
+                           .arg(mirror("FDC_CXP")),
+                       {t, V(total), cxp});
             db().exec(QStringLiteral("INSERT INTO %1 (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN) VALUES "
                                      "(?, -1, ?, 0)")
                           .arg(mirror("CXP_ABN")),
@@ -171,12 +175,14 @@ protected:
         if (!inMirror)
             return MoneyOf(db().scalar(sql.arg("CXP_ABN", "FDC_CXP"), {fdc}));
         const int twin =
-            db().scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_FDC WHERE ID_FDC = ?"), {fdc}).toInt();
+            db().scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_FDC WHERE ID_FDC = ?"), {fdc})
+                .toInt();
         return MoneyOf(db().scalar(sql.arg(mirror("CXP_ABN"), mirror("FDC_CXP")), {twin}));
     }
 
     QString state(int fdc) {
-        return db().scalar(QStringLiteral("SELECT EST_FDC FROM DAT_FDC WHERE ID_FDC = ?"), {fdc})
+        return db()
+            .scalar(QStringLiteral("SELECT EST_FDC FROM DAT_FDC WHERE ID_FDC = ?"), {fdc})
             .toString();
     }
 
@@ -197,19 +203,20 @@ protected:
         return expected.join(QStringLiteral("; "));
     }
     static QString line(int account, const QString& debit, const QString& credit) {
-        return QStringLiteral("%1 %2 %3").arg(account).arg(Money::parse(debit).toSqlText(),
-                                                           Money::parse(credit).toSqlText());
+        return QStringLiteral("%1 %2 %3")
+            .arg(account)
+            .arg(Money::parse(debit).toSqlText(), Money::parse(credit).toSqlText());
     }
 
     int nextPayment() {
-        return db().scalar(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES "
-                                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
-                                          "'DAT_RPP'"))
+        return db()
+            .scalar(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES "
+                                   "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
+                                   "'DAT_RPP'"))
             .toInt();
     }
 
-    template <class T>
-    T* newest() {
+    template <class T> T* newest() {
         Flush();
         const auto all = p->mdiArea()->findChildren<T*>();
         return all.isEmpty() ? nullptr : all.last();
@@ -247,7 +254,8 @@ protected:
     }
 
     int entryOf(int rpp) {
-        return db().scalar(QStringLiteral("SELECT COD_DRO FROM DAT_RPP WHERE ID_RPP = ?"), {rpp})
+        return db()
+            .scalar(QStringLiteral("SELECT COD_DRO FROM DAT_RPP WHERE ID_RPP = ?"), {rpp})
             .toInt();
     }
 
@@ -305,11 +313,11 @@ TEST_F(PaymentsTest, OnAccountPaysOldestFirstAndPostsEachOrigin) {
     EXPECT_EQ(balance(b), M("50"));
     EXPECT_EQ(balance(c), M("300"));
     const int entry = entryOf(rpp);
-    EXPECT_EQ(lines(entry), sorted({line(acc.ccg, "0", "250"), line(acc.cxp1, "100", "0"), line(acc.cxp2, "150", "0")}));
+    EXPECT_EQ(lines(entry), sorted({line(acc.ccg, "0", "250"), line(acc.cxp1, "100", "0"),
+                                    line(acc.cxp2, "150", "0")}));
     // The print names every paid invoice by its number.
     auto report = p->paymentReport(rpp);
-    EXPECT_EQ(report->parameter("PFacturas"),
-              "Facturas Abonadas: 501 - $100.00, 502 - $150.00.");
+    EXPECT_EQ(report->parameter("PFacturas"), "Facturas Abonadas: 501 - $100.00, 502 - $150.00.");
 }
 
 TEST_F(PaymentsTest, OnAccountBeyondTheOpenInvoicesAndTiesByKey) {
@@ -327,13 +335,15 @@ TEST_F(PaymentsTest, OnAccountBeyondTheOpenInvoicesAndTiesByKey) {
     TfrmMan_RPPC* edit = list->cmdEditarClick();
     ASSERT_NE(edit, nullptr);
     edit->DAT_RPP().setValue("MNT_RPP", M("190"));
-    dialogs.expectConfirm(QStringLiteral("Desea imprimir este Registro de Pago de Ingreso?"), false);
+    dialogs.expectConfirm(QStringLiteral("Desea imprimir este Registro de Pago de Ingreso?"),
+                          false);
     edit->cmdAceptarClick();
     dialogs.verify();
     const int entry = entryOf(rpp);
     EXPECT_EQ(state(first), "PG");
     EXPECT_EQ(state(second), "PG");
-    EXPECT_EQ(lines(entry), sorted({line(acc.ccg, "0", "190"), line(acc.cxp1, "30", "0"), line(acc.cxp2, "160", "0")}));
+    EXPECT_EQ(lines(entry), sorted({line(acc.ccg, "0", "190"), line(acc.cxp1, "30", "0"),
+                                    line(acc.cxp2, "160", "0")}));
     EXPECT_EQ(db().scalar("SELECT SUM(MNT_ABN) FROM CXP_ABN WHERE COD_DRO = ?", {entry}).toString(),
               "160.0000");
 }
@@ -352,7 +362,8 @@ TEST_F(PaymentsTest, OpeningBalancePaymentDebitsTheAccountItsOriginCredited) {
         const int rpp = accept(form, 3);
         const int entry = entryOf(rpp);
         EXPECT_EQ(lines(entry), sorted({line(acc.cpe, "0", "250"), line(account, "250", "0")}));
-        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CXP_ABN WHERE COD_DRO = ?", {entry}).toInt(), 0);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CXP_ABN WHERE COD_DRO = ?", {entry}).toInt(),
+                  0);
     }
     // What is left of each: one row per supplier, the same row each time.
     TfrmGen_CXP* chooser = p->openPaymentChooser();
@@ -426,10 +437,12 @@ TEST_F(PaymentsTest, RegisterChecksRunInTheirOrder) {
          "Tiene que especificar de quien se recibe el monto"},
         {[](data::Dataset& r) { r.setValue("MNT_RPP", M("-5")); },
          "Tiene que especificar la suma textualmente"},
-        {[](data::Dataset& r) { r.setValue("MNT_RPP", Money()); }, "Tiene que especificar el monto"},
+        {[](data::Dataset& r) { r.setValue("MNT_RPP", Money()); },
+         "Tiene que especificar el monto"},
         {[](data::Dataset& r) { r.setValue("COD_MND", 9); }, "Tiene que especificar la Moneda"},
         {[](data::Dataset& r) { r.setValue("CCT_RPP", " "); }, "Tiene que especificar el Concepto"},
-        {[](data::Dataset& r) { r.setValue("COD_TPG", 0); }, "Tiene que especificar el Tipo de Pago"},
+        {[](data::Dataset& r) { r.setValue("COD_TPG", 0); },
+         "Tiene que especificar el Tipo de Pago"},
     };
     TfrmGen_CRPP* form = registerFor(1, fdc, M("90"));
     ASSERT_NE(form, nullptr);
@@ -470,11 +483,12 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
     const int second = accept(registerFor(1, b, M("40")));
     EXPECT_EQ(balance(a, true), Money()) << "the first payment's twin application is still there";
     EXPECT_EQ(balance(b, true), M("60"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?")
-                              .arg(mirror("DAT_FDC")),
-                          {a})
-                  .toString(),
-              "PG");
+    EXPECT_EQ(
+        db().scalar(
+                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
+                {a})
+            .toString(),
+        "PG");
     for (int rpp : {first, second}) {
         const int entry = entryOf(rpp);
         const int twinEntry =
@@ -495,10 +509,11 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
         EXPECT_EQ(twin.value(1).toInt(),
                   db().scalar("SELECT IDC_DOC FROM DAT_PVD WHERE ID_PVD = ?", {pvd}).toInt());
     }
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = 0")
-                              .arg(mirror("CXP_ABN")))
-                  .toInt(),
-              0)
+    EXPECT_EQ(
+        db().scalar(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = 0").arg(mirror("CXP_ABN")))
+            .toInt(),
+        0)
         << "never lines under key 0";
     // The delete takes the twins along and reopens the twin invoice.
     TfrmMan_CXP* list = p->CuentasporPagar2Click();
@@ -507,16 +522,18 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
     list->cmdEliminarClick();
     dialogs.verify();
     EXPECT_EQ(balance(a, true), M("100"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?")
-                              .arg(mirror("DAT_FDC")),
-                          {a})
-                  .toString(),
-              "PC");
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?")
-                              .arg(mirror("DAT_RPP")),
-                          {first})
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        db().scalar(
+                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
+                {a})
+            .toString(),
+        "PC");
+    EXPECT_EQ(
+        db().scalar(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_RPP")),
+                {first})
+            .toInt(),
+        0);
 }
 
 TEST_F(PaymentsTest, ListEditsRepostUnderTheSameEntry) {
@@ -587,8 +604,10 @@ TEST_F(PaymentsTest, DeletesReopenInvoicesUnlessOthersStillSettleThem) {
         list->cmdEliminarClick();
         dialogs.verify();
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toInt(), 0);
-        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toInt(), 0);
-        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CXP_ABN WHERE COD_DRO = ?", {entry}).toInt(), 0);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toInt(),
+                  0);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CXP_ABN WHERE COD_DRO = ?", {entry}).toInt(),
+                  0);
     };
     // Refused answer: nothing changes.
     list->dataset().locate("ID_RPP", part);
@@ -617,6 +636,178 @@ TEST_F(PaymentsTest, DeletesReopenInvoicesUnlessOthersStillSettleThem) {
     dialogs.verify();
 }
 
+TEST_F(PaymentsTest, CheckPaymentsPayInLocalMoneyAndFollowTheirPayment) {
+    mirrorOn();
+    const int bank = AddBankAccount({.account = acc.bank});
+    const int bankTwin =
+        AddTwin("DAT_CBN", "ID_CBN", bank, "NOM_CBN", {QStringLiteral("Corriente")});
+    const int pvd = supplier(QStringLiteral("Paint Supply Corp"), true);
+    const int fdc = invoice(pvd, QDate(2026, 1, 5), M("400"), 2, 901, true, 1);
+    start();
+    TfrmGen_CRPP* form = registerFor(1, fdc, M("100"));
+    ASSERT_NE(form, nullptr);
+    data::Dataset& rpp = form->DAT_RPP();
+    rpp.setValue("COD_MND", 1);
+    rpp.setValue("TDC2_RPP", 58.25);
+    rpp.setValue("COD_TPG", 4);
+    form->cmdAceptarClick();
+    TfrmMan_CHQC* check = newest<TfrmMan_CHQC>();
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(form->isEnabled()) << "the register waits for its check";
+    EXPECT_EQ(check->DAT_CHQ().field("MNT_CHQ").asMoney(), M("5825"));
+    check->DAT_CHQ().setValue("COD_CBN", bank);
+    check->DAT_CHQ().setValue("NUM_CHQ", 3101);
+    const int rppId = nextPayment();
+    dialogs.expectInfo(QStringLiteral("Se ha generado el Registro de Pago No.: %1.").arg(rppId))
+        .expectConfirm("Desea imprimir este Registro de Pago de Ingreso?", false);
+    check->cmdAceptarClick();
+    dialogs.verify();
+    Flush();
+    EXPECT_EQ(newest<TfrmGen_CRPP>(), nullptr);
+    const int entry = entryOf(rppId);
+    EXPECT_EQ(db().scalar("SELECT DOC_TPG FROM DAT_RPP WHERE ID_RPP = ?", {rppId}).toInt(), bank);
+    EXPECT_EQ(lines(entry), sorted({line(acc.bank, "0", "5825"), line(acc.cxp2, "5825", "0")}));
+    EXPECT_EQ(balance(fdc), M("300")) << "applied in the invoice's currency";
+    const int chq = db().scalar("SELECT ID_CHQ FROM DAT_CHQ WHERE COD_DRO = ?", {entry}).toInt();
+    ASSERT_GT(chq, 0);
+    const int chqTwin = db().scalar("SELECT IDC_DOC FROM DAT_CHQ WHERE ID_CHQ = ?", {chq}).toInt();
+    ASSERT_GT(chqTwin, 0);
+    auto checkRows = [&](const char* amount) {
+        SCOPED_TRACE(amount);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_CHQ").toInt(), 1);
+        EXPECT_EQ(MoneyOf(db().scalar("SELECT MNT_CHQ FROM DAT_CHQ WHERE ID_CHQ = ?", {chq})),
+                  M(amount));
+        EXPECT_EQ(WholeRows("CHQ_CTA", "COD_CHQ"),
+                  QStringLiteral("COD_CHQ=%1 COD_CTC=%2 VAL_CTC=%3 COD_EDM=0")
+                      .arg(chq)
+                      .arg(acc.cxp2)
+                      .arg(M(amount).toSqlText()));
+        EXPECT_EQ(WholeRows("CBN_LBN", "COD_DOC"),
+                  QStringLiteral("COD_CBN=%1 FCH_LBN=2026-03-15 COD_TIP=3 COD_DOC=%2 COD_REF=3101 "
+                                 "DR_LBN=%3 CR_LBN=0.0000 DSC_LBN=Pago Proveedor: PAINT SUPPLY "
+                                 "CORP COD_EDM=0")
+                      .arg(bank)
+                      .arg(chq)
+                      .arg(M(amount).toSqlText()));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CBN = ? AND "
+                                             "COD_DOC = ? AND DR_LBN = ?")
+                                  .arg(mirror("CBN_LBN")),
+                              {bankTwin, chqTwin, V(M(amount))})
+                      .toInt(),
+                  1);
+    };
+    checkRows("5825");
+
+    // Edited: the dialog opens on the payment's check; cancelled, nothing changes.
+    TfrmMan_CXP* list = p->CuentasporPagar2Click();
+    ASSERT_TRUE(list->dataset().locate("ID_RPP", rppId));
+    TfrmMan_RPPC* edit = list->cmdEditarClick();
+    edit->DAT_RPP().setValue("MNT_RPP", M("50"));
+    edit->cmdAceptarClick();
+    check = newest<TfrmMan_CHQC>();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->DAT_CHQ().field("ID_CHQ").asInt(), chq);
+    EXPECT_EQ(check->DAT_CHQ().field("MNT_CHQ").asMoney(), M("2912.50"));
+    check->close();
+    Flush();
+    EXPECT_TRUE(edit->isEnabled());
+    edit->close();
+    Flush();
+    EXPECT_EQ(MoneyOf(db().scalar("SELECT MNT_RPP FROM DAT_RPP WHERE ID_RPP = ?", {rppId})),
+              M("100"));
+    checkRows("5825");
+
+    // Accepted: the same check, its line and ledger rows replaced.
+    edit = list->cmdEditarClick();
+    edit->DAT_RPP().setValue("MNT_RPP", M("50"));
+    edit->cmdAceptarClick();
+    check = newest<TfrmMan_CHQC>();
+    dialogs.expectConfirm("Desea imprimir este Registro de Pago de Ingreso?", false);
+    check->cmdAceptarClick();
+    dialogs.verify();
+    Flush();
+    checkRows("2912.5");
+    EXPECT_EQ(balance(fdc), M("350"));
+    EXPECT_EQ(balance(fdc, true), M("350"));
+
+    // Paid in cash instead: the check goes with its lines, rows and twins.
+    ASSERT_TRUE(list->dataset().locate("ID_RPP", rppId));
+    edit = list->cmdEditarClick();
+    edit->DAT_RPP().setValue("COD_TPG", 2);
+    dialogs.expectConfirm("Desea imprimir este Registro de Pago de Ingreso?", false);
+    edit->cmdAceptarClick();
+    dialogs.verify();
+    for (const QString& table :
+         {QStringLiteral("DAT_CHQ"), QStringLiteral("CHQ_CTA"), QStringLiteral("CBN_LBN"),
+          mirror("DAT_CHQ"), mirror("CHQ_CTA"), mirror("CBN_LBN")})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0)
+            << table.toStdString();
+}
+
+TEST_F(PaymentsTest, DeletingACheckOrPettyCashPaymentRemovesWhatPaidIt) {
+    mirrorOn();
+    const int bank = AddBankAccount({.account = acc.bank});
+    AddTwin("DAT_CBN", "ID_CBN", bank, "NOM_CBN", {QStringLiteral("Corriente")});
+    db().exec("INSERT INTO DAT_CJS (FCH_CJS, NOM_CJS, VAL_CJS) VALUES ('2026-01-01', 'Caja', 500)");
+    const int box = db().scalar("SELECT MAX(ID_CJS) FROM DAT_CJS").toInt();
+    AddTwin("DAT_CJS", "ID_CJS", box, "NOM_CJS", {QStringLiteral("Caja")});
+    const int pvd = supplier(QStringLiteral("Ferreteria Central"), true);
+    const int fdc = invoice(pvd, QDate(2026, 1, 5), M("400"), 1, 31, true);
+    start();
+
+    // By check.
+    TfrmGen_CRPP* form = registerFor(1, fdc, M("150"));
+    form->DAT_RPP().setValue("COD_TPG", 4);
+    form->cmdAceptarClick();
+    TfrmMan_CHQC* check = newest<TfrmMan_CHQC>();
+    check->DAT_CHQ().setValue("COD_CBN", bank);
+    check->DAT_CHQ().setValue("NUM_CHQ", 77);
+    const int byCheck = nextPayment();
+    dialogs.expectInfo(QStringLiteral("Se ha generado el Registro de Pago No.: %1.").arg(byCheck))
+        .expectConfirm("Desea imprimir este Registro de Pago de Ingreso?", false);
+    check->cmdAceptarClick();
+    dialogs.verify();
+
+    // From petty cash: the disbursement and its move, under the payment's entry.
+    form = registerFor(1, fdc, M("100"));
+    form->DAT_RPP().setValue("COD_TPG", 1);
+    form->cmdAceptarClick();
+    TfrmMan_DCJC3* disbursement = newest<TfrmMan_DCJC3>();
+    ASSERT_NE(disbursement, nullptr);
+    disbursement->DAT_DCJ().setValue("COD_CJS", box);
+    const int byBox = nextPayment();
+    dialogs.expectInfo(QStringLiteral("Se ha generado el Registro de Pago No.: %1.").arg(byBox))
+        .expectConfirm("Desea imprimir este Registro de Pago de Ingreso?", false);
+    disbursement->cmdAceptarClick();
+    dialogs.verify();
+    const int boxEntry = entryOf(byBox);
+    EXPECT_EQ(lines(boxEntry), sorted({line(acc.ccc, "0", "100"), line(acc.cxp1, "100", "0")}));
+    const int dcj = db().scalar("SELECT ID_DCJ FROM DAT_DCJ WHERE COD_DRO = ?", {boxEntry}).toInt();
+    ASSERT_GT(dcj, 0);
+    EXPECT_EQ(
+        MoneyOf(db().scalar("SELECT DR_MOV FROM CJS_MOV WHERE COD_TIP = 3 AND COD_DOC = ?", {dcj})),
+        M("100"));
+    EXPECT_EQ(balance(fdc), M("150"));
+
+    TfrmMan_CXP* list = p->CuentasporPagar2Click();
+    for (int rpp : {byCheck, byBox}) {
+        ASSERT_TRUE(list->dataset().locate("ID_RPP", rpp));
+        dialogs.expectConfirm("Esta seguro que desea eliminar este Abono", true);
+        list->cmdEliminarClick();
+        dialogs.verify();
+    }
+    EXPECT_EQ(balance(fdc), M("400"));
+    EXPECT_EQ(balance(fdc, true), M("400"));
+    for (const char* table :
+         {"DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_DCJ", "CJS_MOV", "DAT_DRO", "DRO_CTA", "DAT_RPP"}) {
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0)
+            << table;
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror(table))).toInt(),
+                  0)
+            << "mirror " << table;
+    }
+}
+
 TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
     mirrorOn();
     const int pvd = supplier(QStringLiteral("Pinturas Internacionales"), true);
@@ -632,8 +823,9 @@ TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
     TfrmMan_DPP2* window = newest<TfrmMan_DPP2>();
     ASSERT_NE(window, nullptr);
     data::Dataset& dpp = *p.data->DAT_DPP;
-    EXPECT_EQ(dpp.field("CCT_DPP").asString(),
-              QStringLiteral("Abono por Descuento de Cuentas por Cobrer a Factura No.: %1").arg(fdc));
+    EXPECT_EQ(
+        dpp.field("CCT_DPP").asString(),
+        QStringLiteral("Abono por Descuento de Cuentas por Cobrer a Factura No.: %1").arg(fdc));
     EXPECT_EQ(dpp.field("COD_ORG").asInt(), 2) << "the invoice's origin";
     EXPECT_EQ(dpp.field("COD_MND").asInt(), 1) << "the invoice's currency";
     window->cmdAceptarClick();
@@ -672,11 +864,12 @@ TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
         return db().scalar("SELECT MAX(ID_DPP) FROM DAT_DPP").toInt();
     }();
     EXPECT_EQ(state(fdc), "PG");
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?")
-                              .arg(mirror("DAT_FDC")),
-                          {fdc})
-                  .toString(),
-              "PG");
+    EXPECT_EQ(
+        db().scalar(
+                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
+                {fdc})
+            .toString(),
+        "PG");
 
     // Delete asks first; No leaves it, Yes reopens the invoice.
     list->dataset().requery();
@@ -691,11 +884,12 @@ TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
     EXPECT_EQ(state(fdc), "PC");
     EXPECT_EQ(balance(fdc), M("250"));
     EXPECT_EQ(balance(fdc, true), M("250"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?")
-                              .arg(mirror("DAT_DPP")),
-                          {whole})
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        db().scalar(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_DPP")),
+                {whole})
+            .toInt(),
+        0);
     // System discounts are neither edited nor deleted.
     db().exec("UPDATE DAT_DPP SET SIS_DPP = 1");
     list->dataset().requery();
@@ -738,10 +932,10 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
 
     auto check = [&](unsigned seed, int step) -> bool {
         const QString where = QStringLiteral(" (seed %1, step %2)").arg(seed).arg(step);
-        data::Command q(c, QStringLiteral(
-                               "SELECT f.ID_FDC, f.EST_FDC, x.MNT_CXP - COALESCE((SELECT "
-                               "SUM(a.MNT_ABN) FROM CXP_ABN a WHERE a.COD_CXP = x.ID_CXP), 0), "
-                               "f.IDC_DOC FROM DAT_FDC f JOIN FDC_CXP x ON x.COD_FDC = f.ID_FDC"));
+        data::Command q(
+            c, QStringLiteral("SELECT f.ID_FDC, f.EST_FDC, x.MNT_CXP - COALESCE((SELECT "
+                              "SUM(a.MNT_ABN) FROM CXP_ABN a WHERE a.COD_CXP = x.ID_CXP), 0), "
+                              "f.IDC_DOC FROM DAT_FDC f JOIN FDC_CXP x ON x.COD_FDC = f.ID_FDC"));
         q.exec();
         while (q.next()) {
             const int fdc = q.value(0).toInt();
@@ -756,7 +950,8 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
                 return false;
             }
             if (balance(fdc, true) != left) {
-                ADD_FAILURE() << "the twin of invoice " << fdc << " disagrees" << where.toStdString();
+                ADD_FAILURE() << "the twin of invoice " << fdc << " disagrees"
+                              << where.toStdString();
                 return false;
             }
             const QString twinState =
@@ -765,8 +960,8 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
                          {q.value(3)})
                     .toString();
             if (twinState != q.value(1).toString()) {
-                ADD_FAILURE() << "the twin of invoice " << fdc << " is "
-                              << twinState.toStdString() << where.toStdString();
+                ADD_FAILURE() << "the twin of invoice " << fdc << " is " << twinState.toStdString()
+                              << where.toStdString();
                 return false;
             }
         }
@@ -782,8 +977,8 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
             }
         }
         const int payments = c.scalar("SELECT COUNT(*) FROM DAT_RPP").toInt();
-        const int twins = c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_RPP")))
-                              .toInt();
+        const int twins =
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_RPP"))).toInt();
         if (payments != twins) {
             ADD_FAILURE() << payments << " payments, " << twins << " twins" << where.toStdString();
             return false;
@@ -796,10 +991,17 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
         data::Dataset rpp(c);
         rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
         rpp.append();
-        for (const auto& [f, v] : std::initializer_list<std::pair<const char*, QVariant>>{
-                 {"TIP_RPP", type}, {"COD_DOC", doc}, {"COD_PVD", pvd},
-                 {"FCH_RPP", QDate(2026, 4, 1)}, {"COD_MND", 0}, {"TDC2_RPP", 1.0},
-                 {"CCT_RPP", "Pago"}, {"COD_TPG", payType}, {"DOC_TPG", 0}, {"SUM_RPP", "X"}})
+        for (const auto& [f, v] :
+             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", type},
+                                                                     {"COD_DOC", doc},
+                                                                     {"COD_PVD", pvd},
+                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
+                                                                     {"COD_MND", 0},
+                                                                     {"TDC2_RPP", 1.0},
+                                                                     {"CCT_RPP", "Pago"},
+                                                                     {"COD_TPG", payType},
+                                                                     {"DOC_TPG", 0},
+                                                                     {"SUM_RPP", "X"}})
             rpp.setValue(f, v);
         rpp.setValue("MNT_RPP", amount);
         try {
@@ -866,8 +1068,8 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
                 pay(4, pvd, pvd, amount, payType);
                 break;
             case 3: {
-                const int bip = c.scalar("SELECT MIN(ID_BIP) FROM PVD_BIP WHERE COD_PVD = ?", {pvd})
-                                    .toInt();
+                const int bip =
+                    c.scalar("SELECT MIN(ID_BIP) FROM PVD_BIP WHERE COD_PVD = ?", {pvd}).toInt();
                 pay(5, bip, pvd, std::min(amount, OpeningBalanceDebt(c, bip)), payType);
                 break;
             }
@@ -889,9 +1091,8 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
                 const int key = any(rng, payment ? QStringLiteral("SELECT ID_RPP FROM DAT_RPP")
                                                  : QStringLiteral("SELECT ID_DPP FROM DAT_DPP"));
                 if (key)
-                    data::Transaction::retrying(c, [&] {
-                        payment ? DeletePayment(c, key) : DeleteDiscount(c, key);
-                    });
+                    data::Transaction::retrying(
+                        c, [&] { payment ? DeletePayment(c, key) : DeleteDiscount(c, key); });
             }
             }
             ASSERT_TRUE(check(seed, step)) << "seed " << seed;
