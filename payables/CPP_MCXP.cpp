@@ -23,9 +23,9 @@ TfrmMan_CXP::TfrmMan_CXP(TfrmMen_CPP& main, QWidget* parent)
                        "DAT_RPP.MNT_RPP FROM DAT_RPP LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = "
                        "DAT_RPP.COD_PVD WHERE DAT_RPP.TIP_RPP IN (3, 4, 5) AND DAT_RPP.IDC_DOC") +
         CCondicion + QStringLiteral(" ORDER BY DAT_RPP.ID_RPP"));
-    grdDatos->setDataset(dataset(), {{"ID_RPP", "Registro de Pago No.", 80},
+    grdDatos->setDataset(dataset(), {{"ID_RPP", "Registro de Pago No.", 125},
                                      {"FCH_RPP", "Fecha", 80},
-                                     {"COD_PVD", "Proveedor No.", 80},
+                                     {"COD_PVD", "Proveedor No.", 95},
                                      {"NOM_PVD", "Proveedor", 220},
                                      {"MNT_RPP", "Monto", 110}});
     setClientSize(640, 360);

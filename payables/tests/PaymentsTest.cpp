@@ -6,6 +6,7 @@
 
 #include "data/Command.h"
 #include "data/Transaction.h"
+#include "payables/CPP_BDPP.h"
 #include "payables/CPP_GCRPP.h"
 #include "payables/CPP_GCXP.h"
 #include "payables/CPP_GDPP.h"
@@ -806,6 +807,80 @@ TEST_F(PaymentsTest, DeletingACheckOrPettyCashPaymentRemovesWhatPaidIt) {
                   0)
             << "mirror " << table;
     }
+}
+
+TEST_F(PaymentsTest, BookTwoSelectsOnlyRowsWithoutTwin) {
+    db().exec("UPDATE DAT_PMT SET CON_PMT = 2");
+    const int mirrored = supplier(QStringLiteral("Con Gemelo"), true);
+    const int own = supplier(QStringLiteral("Sin Gemelo"));
+    invoice(mirrored, QDate(2026, 1, 5), M("100"), 1, 1, true);
+    const int ownInvoice = invoice(own, QDate(2026, 1, 6), M("100"), 1, 2);
+    const int bip = openingBalance(mirrored, M("100"), 1);
+    AddTwin("PVD_BIP", "ID_BIP", bip, "VAL_BIP", {V(M("100"))});
+    start();
+    PaymentSelection* invoices = p->openPaymentChooser()->cmdPagoClick();
+    ASSERT_NE(invoices, nullptr);
+    EXPECT_EQ(invoices->list().recordCount(), 1);
+    EXPECT_EQ(invoices->list().field("ID_FDC").asInt(), ownInvoice);
+    invoices->close();
+    Flush();
+    PaymentSelection* debts = newest<TfrmGen_CXP>()->cmdAbonoClick();
+    ASSERT_NE(debts, nullptr);
+    EXPECT_EQ(debts->list().recordCount(), 1);
+    EXPECT_EQ(debts->list().field("ID_PVD").asInt(), own);
+    debts->close();
+    Flush();
+    dialogs.expectInfo("No hay Proveedores con Deudas");
+    EXPECT_EQ(newest<TfrmGen_CXP>()->cmdAbnBalanceIniClick(), nullptr);
+    dialogs.verify();
+}
+
+TEST_F(PaymentsTest, DiscountSearchFindsByEachWayAndMovesTheList) {
+    const int a = supplier(QStringLiteral("Alfa"));
+    const int b = supplier(QStringLiteral("Beta"));
+    auto discount = [&](int pvd, int entry) {
+        return Insert(QStringLiteral("INSERT INTO DAT_DPP (COD_PVD, COD_DRO, FCH_DPP, MNT_DPP) "
+                                     "VALUES (?, ?, '2026-02-01', 10)"),
+                      {pvd, entry});
+    };
+    const int first = discount(a, 501);
+    const int second = discount(b, 502);
+    const int third = discount(b, 503);
+    start();
+    TfrmMan_DPP* list = p->DescuentosCuentasporPagar2Click();
+    EXPECT_FALSE(list->cmdImprimir->isEnabled());
+    TfrmBus_DPP* search = list->BuscarClick();
+    const struct Case {
+        int mode;
+        QString number;
+        int supplierRow;
+        QList<int> found;
+    } cases[] = {{0, QString::number(second), 0, {second}},
+                 {1, QStringLiteral("503"), 0, {third}},
+                 {2, {}, b, {second, third}},
+                 {3, {}, a, {first}},
+                 {0, QStringLiteral("999999"), 0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        search->cbxBuscarpor->setCurrentIndex(c.mode);
+        search->txtIDDecuento->setText(c.number);
+        if (c.supplierRow) {
+            ASSERT_TRUE(search->suppliers().locate("ID_PVD", c.supplierRow));
+        }
+        search->cmdBuscarClick();
+        QList<int> found;
+        for (search->results().first(); !search->results().eof(); search->results().next())
+            found << search->results().field("ID_DPP").asInt();
+        EXPECT_EQ(found, c.found);
+    }
+    dialogs.expectInfo("No hay resultados para seleccionar");
+    search->cmdSeleccionarClick();
+    dialogs.verify();
+    search->cbxBuscarpor->setCurrentIndex(0);
+    search->txtIDDecuento->setText(QString::number(second));
+    search->cmdBuscarClick();
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(list->dataset().field("ID_DPP").asInt(), second);
 }
 
 TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
