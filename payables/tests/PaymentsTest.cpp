@@ -16,6 +16,7 @@
 #include "payables/CPP_MRPPC.h"
 #include "payables/PaymentSelection.h"
 #include "payables/SupplierPayments.h"
+#include "payables/invoice/PurchaseInvoice.h"
 #include "payables/payments/CPP_MCHQC.h"
 #include "payables/payments/CPP_MDCJC3.h"
 #include "payables/tests/PayablesProgram.h"
@@ -881,6 +882,54 @@ TEST_F(PaymentsTest, DiscountSearchFindsByEachWayAndMovesTheList) {
     search->cmdBuscarClick();
     search->cmdSeleccionarClick();
     EXPECT_EQ(list->dataset().field("ID_DPP").asInt(), second);
+}
+
+TEST_F(PaymentsTest, AnInvoiceAsItsSaveLeavesItIsPaidInBothDatabases) {
+    // Saved by the invoice save, mirror on: the payable owes the total, its
+    // own application the withheld ITBIS; what is left settles it.
+    mirrorOn();
+    db().exec("UPDATE DAT_PMT SET IMP3_CTC = ?", {acc.dpp});
+    const int pvd = supplier(QStringLiteral("Pinturas del Cibao"), true);
+    data::Dataset fdc(db());
+    fdc.openTable("DAT_FDC");
+    fdc.append();
+    for (const auto& [field, v] :
+         std::initializer_list<std::pair<const char*, QVariant>>{{"FCH_FDC", QDate(2026, 3, 14)},
+                                                                 {"NFAC_FDC", 4410},
+                                                                 {"EST_FDC", "PR"},
+                                                                 {"COD_PVD", pvd},
+                                                                 {"COD_CND", 2},
+                                                                 {"COD_TPG", 0},
+                                                                 {"DOC_TPG", 0},
+                                                                 {"COD_ORG", 1},
+                                                                 {"COD_MND", 0},
+                                                                 {"TDC2_FDC", 1.0},
+                                                                 {"STOT_FDC", V(M("1000"))},
+                                                                 {"IMP_FDC", V(M("180"))},
+                                                                 {"IMP2_FDC", V(M("54"))},
+                                                                 {"TOT_FDC", V(M("1180"))}})
+        fdc.setValue(field, v);
+    const int id = data::Transaction::retrying(db(), [&] {
+        return SavePurchaseInvoice(
+            db(), fdc,
+            {.supplierName = QStringLiteral("Pinturas del Cibao"), .saveLines = [&](int key, bool) {
+                 db().exec("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC) VALUES (?, ?, 1180)",
+                           {key, acc.ccc});
+             }});
+    });
+    ASSERT_EQ(state(id), "PC");
+    EXPECT_EQ(balance(id), M("1126"));
+    EXPECT_EQ(balance(id, true), M("1126"));
+    start();
+    accept(registerFor(1, id, M("1126")));
+    EXPECT_EQ(state(id), "PG");
+    EXPECT_EQ(balance(id, true), Money());
+    EXPECT_EQ(
+        db().scalar(
+                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
+                {id})
+            .toString(),
+        "PG");
 }
 
 TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
