@@ -112,19 +112,26 @@ void ListWindow::useBottomButtonsRule() {
     setResizeRule([this] { placeGridAndBottomButtons(); });
 }
 
+void ListWindow::useBottomButtonsRule(int gridShorter, int buttonsAbove, int lastFromRight) {
+    setResizeRule(
+        [=, this] { placeGridAndBottomButtons(gridShorter, buttonsAbove, lastFromRight); });
+}
+
 // On the window's outer size, as the lists always measured it.
-void ListWindow::placeGridAndBottomButtons() {
+void ListWindow::placeGridAndBottomButtons(int gridShorter, int buttonsAbove, int lastFromRight) {
     const int h = height();
     const int w = width();
     const QMargins frame = contentsMargins();
-    grdDatos->setGeometry(0, 0, std::max(0, w - frame.left() - frame.right()), std::max(0, h - 69));
+    grdDatos->setGeometry(0, 0, std::max(0, w - frame.left() - frame.right()),
+                          std::max(0, h - gridShorter));
     int left = 8;
     for (QPushButton* b : {cmdPrimero, cmdAnterior, cmdSiguiente, cmdUltimo}) {
-        b->setGeometry(left, h - 63, 30, 25);
+        b->setGeometry(left, h - buttonsAbove, 30, 25);
         left += b->width() + 2;
     }
     for (qsizetype i = 0; i < actions_.size(); ++i)
-        actions_[i]->setGeometry(w - 89 - 81 * int(actions_.size() - 1 - i), h - 63, 75, 25);
+        actions_[i]->setGeometry(w - lastFromRight - 81 * int(actions_.size() - 1 - i),
+                                 h - buttonsAbove, 75, 25);
 }
 
 void ListWindow::resizeEvent(QResizeEvent* event) {

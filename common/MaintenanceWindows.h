@@ -86,7 +86,12 @@ protected:
     // shorter, the navigation at the bottom left, the action buttons at the
     // bottom right, 81 pixels apart and the last 89 from the right edge.
     void useBottomButtonsRule();
-    void placeGridAndBottomButtons();
+    // The same rule with other distances: the grid `gridShorter` pixels
+    // shorter than the window, the buttons `buttonsAbove` above its bottom and
+    // the last action button `lastFromRight` from its right edge.
+    void useBottomButtonsRule(int gridShorter, int buttonsAbove, int lastFromRight);
+    void placeGridAndBottomButtons(int gridShorter = 69, int buttonsAbove = 63,
+                                   int lastFromRight = 89);
     void resizeEvent(QResizeEvent* event) override;
 
 private:

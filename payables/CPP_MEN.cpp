@@ -1,7 +1,12 @@
 #include "payables/CPP_MEN.h"
 
+#include "data/Command.h"
 #include "data/Dataset.h"
+#include "payables/CPP_GCXP.h"
+#include "payables/CPP_GDPP.h"
 #include "payables/CPP_MBIP.h"
+#include "payables/CPP_MCXP.h"
+#include "payables/CPP_MDPP.h"
 #include "payables/CPP_MFDC.h"
 #include "payables/CPP_MFDC2.h"
 #include "payables/CPP_MPVD.h"
@@ -57,6 +62,12 @@ TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Pro
     connect(FacturasdeCompras2, &QAction::triggered, this, [this] { FacturasdeCompras2Click(); });
     connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(ProveedoresLista1, &QAction::triggered, this, &TfrmMen_CPP::ProveedoresLista1Click);
+    connect(CuentasporPagar1, &QAction::triggered, this, &TfrmMen_CPP::CuentasporPagar1Click);
+    connect(CuentasporPagar2, &QAction::triggered, this, [this] { CuentasporPagar2Click(); });
+    connect(DescuentosCuentasporPagar1, &QAction::triggered, this,
+            [this] { DescuentosCuentasporPagar1Click(); });
+    connect(DescuentosCuentasporPagar2, &QAction::triggered, this,
+            [this] { DescuentosCuentasporPagar2Click(); });
 
     FormCreate();
 }
@@ -152,4 +163,87 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::supplierListReport()
 
 void TfrmMen_CPP::ProveedoresLista1Click() {
     supplierListReport()->preview(this);
+}
+
+void TfrmMen_CPP::CuentasporPagar1Click() {
+    openPaymentChooser();
+}
+
+TfrmGen_CXP* TfrmMen_CPP::openPaymentChooser() {
+    CuentasporPagar1->setEnabled(false);
+    auto* chooser = new TfrmGen_CXP(*this);
+    showChild(chooser);
+    return chooser;
+}
+
+TfrmMan_CXP* TfrmMen_CPP::CuentasporPagar2Click() {
+    auto* list = new TfrmMan_CXP(*this);
+    list->setOpenedBy(CuentasporPagar2);
+    showChild(list);
+    return list;
+}
+
+TfrmGen_DPP* TfrmMen_CPP::DescuentosCuentasporPagar1Click() {
+    auto* selection = new TfrmGen_DPP(*this);
+    selection->setOpenedBy(DescuentosCuentasporPagar1);
+    showChild(selection);
+    return selection->inicio() ? selection : nullptr;
+}
+
+TfrmMan_DPP* TfrmMen_CPP::DescuentosCuentasporPagar2Click() {
+    auto* list = new TfrmMan_DPP(*this);
+    list->setOpenedBy(DescuentosCuentasporPagar2);
+    showChild(list);
+    return list;
+}
+
+namespace {
+
+// An amount as the paid-invoices text shows it: two decimals, no separators.
+QString FixedTwoPlaces(tallora::data::Money amount) {
+    QString text = amount.roundedToCents().toSqlText();
+    return text.left(text.size() - 2);
+}
+
+} // namespace
+
+std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::paymentReport(int idRpp) {
+    using tallora::data::Dataset;
+    tallora::data::Connection& db = connection();
+    rptDAT_RPP_ = std::make_unique<Dataset>(db);
+    rptDAT_RPP_->openQuery(
+        QStringLiteral("SELECT DAT_RPP.*, DAT_MND.SBL_MND, DAT_MND.DSC_MND AS MND_RPP, "
+                       "DAT_PVD.NOM_PVD AS RMD_RPP, DAT_TPG.DSC_TPG AS TPG_RPP FROM DAT_RPP "
+                       "LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DAT_RPP.COD_MND "
+                       "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_RPP.COD_PVD "
+                       "LEFT JOIN DAT_TPG ON DAT_TPG.ID_TPG = DAT_RPP.COD_TPG "
+                       "WHERE DAT_RPP.ID_RPP = ?"),
+        {.params = {idRpp}});
+    const int type = rptDAT_RPP_->isEmpty() ? 0 : rptDAT_RPP_->field("TIP_RPP").asInt();
+    const int entry = rptDAT_RPP_->isEmpty() ? 0 : rptDAT_RPP_->field("COD_DRO").asInt();
+    rptRPP_DTA_ = std::make_unique<Dataset>(db);
+    // Only a payment's own entry: never the invoices' own applications (-1).
+    rptRPP_DTA_->openQuery(
+        QStringLiteral("SELECT FDC_CXP.COD_FDC, DAT_FDC.NFAC_FDC, CXP_ABN.MNT_ABN FROM CXP_ABN "
+                       "INNER JOIN FDC_CXP ON CXP_ABN.COD_CXP = FDC_CXP.ID_CXP "
+                       "LEFT JOIN DAT_FDC ON DAT_FDC.ID_FDC = FDC_CXP.COD_FDC "
+                       "WHERE CXP_ABN.COD_DRO = ? AND CXP_ABN.COD_DRO > 0 "
+                       "ORDER BY DAT_FDC.FCH_FDC, DAT_FDC.ID_FDC"),
+        {.params = {entry}});
+    // Every paid invoice by its supplier's number, as the list shows them.
+    QStringList paid;
+    if (type == 4)
+        for (rptRPP_DTA_->first(); !rptRPP_DTA_->eof(); rptRPP_DTA_->next())
+            paid << rptRPP_DTA_->field("NFAC_FDC").asString() + QStringLiteral(" - $") +
+                        FixedTwoPlaces(rptRPP_DTA_->field("MNT_ABN").asMoney());
+    rptRPP_DTA_->first();
+    auto engine =
+        report(QStringLiteral("rptRPP"), {{QStringLiteral("DAT_RPP"), rptDAT_RPP_.get()},
+                                          {QStringLiteral("RPP_DTA"), rptRPP_DTA_.get()}});
+    engine->setParameter(QStringLiteral("PFacturas"), paid.isEmpty()
+                                                          ? QString()
+                                                          : QStringLiteral("Facturas Abonadas: ") +
+                                                                paid.join(QStringLiteral(", ")) +
+                                                                QStringLiteral("."));
+    return engine;
 }

@@ -16,6 +16,10 @@ class TfrmMan_PVD2;
 class TfrmMan_FDC;
 class TfrmMan_FDC2;
 class TfrmMan_BIP;
+class TfrmGen_CXP;
+class TfrmMan_CXP;
+class TfrmGen_DPP;
+class TfrmMan_DPP;
 class QMenu;
 class QAction;
 namespace tallora::data {
@@ -65,6 +69,22 @@ public:
     // A new supplier in its window, from the list (opened when needed).
     TfrmMan_PVD2* newSupplier();
 
+    // "Cuentas por &Pagar" of "&Entradas": the chooser of a new payment. The
+    // item stays off while the chooser, a selection form or the payment is open.
+    void CuentasporPagar1Click();
+    TfrmGen_CXP* openPaymentChooser();
+    // "Cuentas por &Pagar" of "&Mantenimiento": the payment list, opened once.
+    TfrmMan_CXP* CuentasporPagar2Click();
+    // "&Descuentos Cuentas por Pagar" of "&Entradas": the open invoices to
+    // discount (nullptr when there are none); of "&Mantenimiento": the list.
+    TfrmGen_DPP* DescuentosCuentasporPagar1Click();
+    TfrmMan_DPP* DescuentosCuentasporPagar2Click();
+
+    // rptRPP on payment `idRpp`: DAT_RPP with its currency symbol SBL_MND,
+    // RPP_DTA its applications with the invoices' numbers, and PFacturas
+    // naming the paid invoices of an on-account payment.
+    std::unique_ptr<tallora::report::ReportEngine> paymentReport(int idRpp);
+
     // A report project bound to the given datasets, each as the data
     // connection "d_rpt_<name>", and to the company data as "d_rpt_DAT_CMP".
     std::unique_ptr<tallora::report::ReportEngine>
@@ -83,4 +103,6 @@ private:
     QPointer<TfrmMan_BIP> balances_;
     // The invoice report's dataset (rptDAT_FDC), one invoice at a time.
     std::unique_ptr<tallora::data::Dataset> DAT_FDC_;
+    // The report datasets of rptRPP, filled for each print.
+    std::unique_ptr<tallora::data::Dataset> rptDAT_RPP_, rptRPP_DTA_;
 };

@@ -1,0 +1,32 @@
+#pragma once
+// TfrmMan_DPP: the discounts on supplier invoices ("Mantenimiento -
+// Descuentos Cuentas por Pagar"): edit one (not its amount) and re-post it,
+// delete it with its entry and application, search, and open its journal
+// entry. Discounts made by other programs (SIS_DPP 1) are neither edited nor
+// deleted here; "&Imprimir" prints nothing and stays disabled.
+
+#include "common/MaintenanceWindows.h"
+
+class TfrmMen_CPP;
+class TfrmMan_DPP2;
+class TfrmCon_DROG;
+class TfrmBus_DPP;
+
+class TfrmMan_DPP : public ListWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMan_DPP(TfrmMen_CPP& main, QWidget* parent = nullptr);
+
+    QPushButton* cmdImprimir;
+    QPushButton* cmdEditar;
+    QPushButton* cmdEliminar;
+    QAction* EntradadeDiario1;
+
+    TfrmMan_DPP2* cmdEditarClick();
+    void cmdEliminarClick();
+    TfrmBus_DPP* BuscarClick();
+    TfrmCon_DROG* EntradadeDiario1Click();
+
+private:
+    TfrmMen_CPP& main_;
+};

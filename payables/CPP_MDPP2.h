@@ -1,0 +1,36 @@
+#pragma once
+// TfrmMan_DPP2: one discount on a supplier invoice ("Descuentos"): date,
+// supplier, amount (read-only), the invoice's currency and origin, concept.
+// The save posts its entry and application and settles the invoice when it
+// covers it (SaveDiscount). Opened from the selection, a saved discount
+// closes the selection too.
+
+#include "common/MaintenanceWindows.h"
+
+#include <QPointer>
+
+class TfrmMen_CPP;
+
+class TfrmMan_DPP2 : public EditWindow {
+    Q_OBJECT
+public:
+    // `debt` is what the discount may cover; `selection` the selection it was
+    // opened from (none from the list).
+    TfrmMan_DPP2(TfrmMen_CPP& main, tallora::data::Money debt, QWidget* selection = nullptr);
+
+    QLineEdit* txtCodigo;
+    tallora::ui::LineEdit* txtFecha;
+    tallora::ui::LineEdit* txtProveedor;
+    tallora::ui::LineEdit* txtMonto;
+    tallora::ui::LookupCombo* cbxMoneda;
+    tallora::ui::LookupCombo* cbxOrigen;
+    tallora::ui::Memo* memConcepto;
+
+    void cmdAceptarClick() override;
+    bool Guar = false;
+
+private:
+    TfrmMen_CPP& main_;
+    tallora::data::Money debt_;
+    QPointer<QWidget> selection_;
+};
