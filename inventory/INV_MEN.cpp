@@ -4,7 +4,10 @@
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MATR.h"
 #include "inventory/INV_Masters.h"
+#include "inventory/INV_MPMT.h"
 #include "inventory/INV_PADP.h"
+#include "serial/ScalePort.h"
+#include "ui/Dialogs.h"
 #include "report/ReportEngine.h"
 
 #include <QMenu>
@@ -92,7 +95,18 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
     connect(CatalogodeProductosLista1, &QAction::triggered, this,
             &TfrmMen_Inv::CatalogodeProductosLista1Click);
 
+    connect(Parametros1, &QAction::triggered, this, &TfrmMen_Inv::Parametros1Click);
+
     FormCreate();
+    // The scale's serial layer lives as long as this window.
+    serialLayer_ = serial::InitializeSerialLayer();
+    if (!serialLayer_)
+        ui::error(QStringLiteral("Unable to initialize DLL!"), this);
+}
+
+TfrmMen_Inv::~TfrmMen_Inv() {
+    if (serialLayer_)
+        serial::ReleaseSerialLayer();
 }
 
 QAction* TfrmMen_Inv::item(QMenu* menu, InventoryAction action, const QString& caption,
@@ -204,4 +218,15 @@ TfrmPrc_ADP* TfrmMen_Inv::ActualizaciondePrecios1Click() {
     prices_->setOpenedBy(ActualizaciondePrecios1);
     showChild(prices_);
     return prices_;
+}
+
+scale::TfrmMan_PMT* TfrmMen_Inv::Parametros1Click() {
+    if (scaleSettings_)
+        return scaleSettings_;
+    if (!mayDo(A::Parametros))
+        return nullptr;
+    scaleSettings_ = new scale::TfrmMan_PMT(*this);
+    scaleSettings_->setOpenedBy(Parametros1);
+    showChild(scaleSettings_);
+    return scaleSettings_;
 }

@@ -15,6 +15,9 @@ class TInv_Dat;
 class MasterList;
 class TfrmMan_ATR;
 class TfrmPrc_ADP;
+namespace scale {
+class TfrmMan_PMT;
+}
 struct MasterTable;
 class QMenu;
 class QAction;
@@ -32,6 +35,7 @@ class TfrmMen_Inv : public TfrmMen {
     Q_OBJECT
 public:
     TfrmMen_Inv();
+    ~TfrmMen_Inv() override;
 
     TInv_Dat& data() const;
 
@@ -67,6 +71,8 @@ public:
     TfrmMan_ATR* CatalogodeProductos1Click();
     // The price update, opened once with its boxes at "0.00".
     TfrmPrc_ADP* ActualizaciondePrecios1Click();
+    // The scale settings, opened once.
+    scale::TfrmMan_PMT* Parametros1Click();
     // The master lists, each opened once; null when the user may not.
     MasterList* Unidades1Click();
     MasterList* Almacenes1Click();
@@ -94,4 +100,6 @@ private:
     QHash<const MasterTable*, QPointer<MasterList>> masters_;
     QPointer<TfrmMan_ATR> articles_;
     QPointer<TfrmPrc_ADP> prices_;
+    QPointer<scale::TfrmMan_PMT> scaleSettings_;
+    bool serialLayer_ = false;
 };
