@@ -93,17 +93,24 @@ void DocumentEditor::cmdAceptarClick() {
     // undoes it and puts the header dataset back in edit with what was typed;
     // the lines stay in their sets. That is also what lets a save that met
     // another program's in a deadlock run again as it stands.
-    const int id = data::Transaction::retrying(connection(), [&] {
-        beforeHeaderPost(state);
-        header.post();
-        const int key = header.field(keyColumn_).asInt();
-        // A new document's key has no stored lines to replace.
-        for (LineSet& set : lineSets_)
-            set.lines->save(key, state == data::DatasetState::Insert);
-        postEntries(key, state);
-        mirrorCopy(key, state);
-        return key;
-    });
+    const int id = data::Transaction::retrying(connection(), [&] { return saveInTransaction(state); });
+    finishSave(id);
+}
+
+int DocumentEditor::saveInTransaction(data::DatasetState state) {
+    data::Dataset& header = dataset();
+    beforeHeaderPost(state);
+    header.post();
+    const int key = header.field(keyColumn_).asInt();
+    // A new document's key has no stored lines to replace.
+    for (LineSet& set : lineSets_)
+        set.lines->save(key, state == data::DatasetState::Insert);
+    postEntries(key, state);
+    mirrorCopy(key, state);
+    return key;
+}
+
+void DocumentEditor::finishSave(int id) {
     saved_ = true;
     for (LineSet& set : lineSets_)
         set.dataset->requery();

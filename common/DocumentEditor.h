@@ -104,6 +104,14 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
 
+    // For a document saved by another window inside that window's
+    // transaction (a payment dialog runs the document's save first): the
+    // save's work as "&Aceptar" does it, joining the caller's transaction,
+    // returning the document's key; then, after the caller's commit,
+    // finishSave() does what follows a save and closes the editor.
+    int saveInTransaction(tallora::data::DatasetState state);
+    void finishSave(int id);
+
 private:
     struct LineSet {
         tallora::data::Dataset* dataset;
