@@ -74,6 +74,16 @@ TfrmMan_EPT2* OpenEntry(TfrmMen_Inv& main, ListWindow& list, int id, bool verifi
     return form;
 }
 
+// "Buscar - Entrada" (TfrmBus_EPT): the list's entry by its number.
+void OpenEntrySearch(ListWindow& list) {
+    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Entrada"),
+                                        QStringLiteral("Entrada:"), list.dataset(),
+                                        QStringLiteral("ID_EPT"), CodeSearchWindow::Kind::Int32);
+    search->setObjectName(QStringLiteral("frmBus_EPT"));
+    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
+    list.openChild(search);
+}
+
 } // namespace
 
 TfrmMan_EPT::TfrmMan_EPT(TfrmMen_Inv& main, QWidget* parent)
@@ -145,12 +155,7 @@ void TfrmMan_EPT::cmdImprimirClick() {
 }
 
 void TfrmMan_EPT::BuscarClick() {
-    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Entrada"),
-                                        QStringLiteral("Entrada:"), dataset(),
-                                        QStringLiteral("ID_EPT"), CodeSearchWindow::Kind::Int32);
-    search->setObjectName(QStringLiteral("frmBus_EPT"));
-    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
-    openChild(search);
+    OpenEntrySearch(*this);
 }
 
 TfrmGen_EPT::TfrmGen_EPT(TfrmMen_Inv& main, QWidget* parent)
@@ -192,10 +197,5 @@ TfrmMan_EPT2* TfrmGen_EPT::cmdSeleccionarClick() {
 }
 
 void TfrmGen_EPT::BuscarClick() {
-    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Entrada"),
-                                        QStringLiteral("Entrada:"), dataset(),
-                                        QStringLiteral("ID_EPT"), CodeSearchWindow::Kind::Int32);
-    search->setObjectName(QStringLiteral("frmBus_EPT"));
-    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
-    openChild(search);
+    OpenEntrySearch(*this);
 }

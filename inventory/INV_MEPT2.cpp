@@ -4,6 +4,7 @@
 #include "data/Money.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/EntryDelete.h"
+#include "inventory/FormControls.h"
 #include "inventory/EntryStock.h"
 #include "payables/invoice/PurchaseInvoice.h"
 #include "payables/payments/CPP_MCHQC.h"
@@ -42,25 +43,6 @@ const DocumentMirror OpeningEntryMirror{
 
 namespace {
 
-ui::LineEdit* Box(data::Dataset& ds, const char* field,
-                  data::DisplayFormat format = data::DisplayFormat::Plain) {
-    auto* edit = new ui::LineEdit;
-    edit->setObjectName(QString::fromLatin1(field));
-    edit->bind(ds, QString::fromLatin1(field));
-    if (format != data::DisplayFormat::Plain) {
-        edit->setDisplayFormat(format);
-        edit->setAlignment(Qt::AlignRight);
-    }
-    return edit;
-}
-
-QToolButton* Button(const QString& caption, const char* name) {
-    auto* b = new QToolButton;
-    b->setText(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 Money MoneyOf(const QVariant& v) {
     return v.isNull() ? Money() : Money::parse(v.toString());
 }
@@ -96,28 +78,28 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
     cbxCuenta = combo("COD_CTC", *CNS_CTC, "ID_CTC", "NOM_CTC");
     cbxMoneda = combo("COD_MND", *data.DAT_MND, "ID_MND", "DSC_MND");
     cbxRetencion = combo("COD_TIMP", *data.IMP_TIP, "ID_TIP", "DSC_TIP");
-    txtFecha = Box(ept, "FCH_EPT");
+    txtFecha = FieldBox(ept, "FCH_EPT");
     txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
-    txtNumFactura = Box(ept, "NFAC_EPT");
-    txtNCF = Box(ept, "NCF_EPT");
+    txtNumFactura = FieldBox(ept, "NFAC_EPT");
+    txtNCF = FieldBox(ept, "NCF_EPT");
     txtNCF->setEditMask(QStringLiteral("L>999999999999999999;1;_"));
-    txtNCF2 = Box(ept, "NCF2_EPT");
+    txtNCF2 = FieldBox(ept, "NCF2_EPT");
     txtNCF2->setEditMask(QStringLiteral("L>999999999999999999;1;_"));
-    txtSubTotal = Box(ept, "STOT_EPT", data::DisplayFormat::Money);
-    txtITBIS = Box(ept, "IMP_EPT", data::DisplayFormat::Money);
-    txtTotal = Box(ept, "TOT_EPT", data::DisplayFormat::Money);
-    txtITBISRetenido = Box(ept, "IMP2_EPT", data::DisplayFormat::Money);
-    txtTasa = Box(ept, "TDC_EPT", data::DisplayFormat::Rate);
-    txtTasa2 = Box(ept, "TDC2_EPT", data::DisplayFormat::Rate);
-    txtTotalInventario = Box(ept, "TINV_EPT", data::DisplayFormat::Money);
+    txtSubTotal = FieldBox(ept, "STOT_EPT", data::DisplayFormat::Money);
+    txtITBIS = FieldBox(ept, "IMP_EPT", data::DisplayFormat::Money);
+    txtTotal = FieldBox(ept, "TOT_EPT", data::DisplayFormat::Money);
+    txtITBISRetenido = FieldBox(ept, "IMP2_EPT", data::DisplayFormat::Money);
+    txtTasa = FieldBox(ept, "TDC_EPT", data::DisplayFormat::Rate);
+    txtTasa2 = FieldBox(ept, "TDC2_EPT", data::DisplayFormat::Rate);
+    txtTotalInventario = FieldBox(ept, "TINV_EPT", data::DisplayFormat::Money);
     txtTotalInventario->setReadOnly(true);
-    txtNotas = Box(ept, "NOT_EPT");
-    txtNotas2 = Box(ept, "NOT2_EPT");
+    txtNotas = FieldBox(ept, "NOT_EPT");
+    txtNotas2 = FieldBox(ept, "NOT2_EPT");
     speCodigo = new QSpinBox;
     speCodigo->setObjectName(QStringLiteral("speCodigo"));
     speCodigo->setRange(0, 999999999);
-    cmdBuscarPVD = Button(QStringLiteral("Buscar"), "cmdBuscarPVD");
-    cmdBuscarCTC = Button(QStringLiteral("Buscar"), "cmdBuscarCTC");
+    cmdBuscarPVD = NamedButton(QStringLiteral("Buscar"), "cmdBuscarPVD");
+    cmdBuscarCTC = NamedButton(QStringLiteral("Buscar"), "cmdBuscarCTC");
 
     grdCuentas = new ui::Grid;
     grdCuentas->setObjectName(QStringLiteral("grdCuentas"));
@@ -135,17 +117,17 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
                             {QStringLiteral("VAL_CTC"), QStringLiteral("Valor"), 120,
                              data::DisplayFormat::Money}});
     // The account lines follow from the origin, so their buttons stay off.
-    cmdAnadirCTA = Button(QStringLiteral("Añadir"), "cmdAnadirCTA");
-    cmdRemoverCTA = Button(QStringLiteral("Remover"), "cmdRemoverCTA");
-    cmdModificarCTA = Button(QStringLiteral("Modificar"), "cmdModificarCTA");
+    cmdAnadirCTA = NamedButton(QStringLiteral("Añadir"), "cmdAnadirCTA");
+    cmdRemoverCTA = NamedButton(QStringLiteral("Remover"), "cmdRemoverCTA");
+    cmdModificarCTA = NamedButton(QStringLiteral("Modificar"), "cmdModificarCTA");
     for (QToolButton* b : {cmdAnadirCTA, cmdRemoverCTA, cmdModificarCTA})
         b->setEnabled(false);
 
     grdProductos = new ui::Grid;
     grdProductos->setObjectName(QStringLiteral("grdProductos"));
-    cmdAnadir = Button(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdModificar = Button(QStringLiteral("Modificar"), "cmdModificar");
-    cmdRemover = Button(QStringLiteral("Remover"), "cmdRemover");
+    cmdAnadir = NamedButton(QStringLiteral("Añadir"), "cmdAnadir");
+    cmdModificar = NamedButton(QStringLiteral("Modificar"), "cmdModificar");
+    cmdRemover = NamedButton(QStringLiteral("Remover"), "cmdRemover");
     rbResumen = new QRadioButton(QStringLiteral("Resumen"));
     rbResumen->setObjectName(QStringLiteral("rbResumen"));
     rbEdicion = new QRadioButton(QStringLiteral("Edicion"));

@@ -3,6 +3,7 @@
 #include "data/Command.h"
 #include "data/Money.h"
 #include "inventory/DAT_INV.h"
+#include "inventory/FormControls.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/Weighing.h"
 #include "ui/Dialogs.h"
@@ -34,23 +35,12 @@ TfrmMan_PEPT2::TfrmMan_PEPT2(TfrmMen_Inv& main, data::Dataset& lines, QWidget* p
     cbxEnvase->setObjectName(QStringLiteral("cbxEnvase"));
     txtCodigo = new QLineEdit;
     txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
-    cmdBuscar = new QToolButton;
-    cmdBuscar->setText(QStringLiteral("Buscar"));
-    auto box = [&](const char* field, data::DisplayFormat format = data::DisplayFormat::Plain) {
-        auto* e = new ui::LineEdit;
-        e->setObjectName(QString::fromLatin1(field));
-        e->bind(lines, QString::fromLatin1(field));
-        if (format != data::DisplayFormat::Plain) {
-            e->setDisplayFormat(format);
-            e->setAlignment(Qt::AlignRight);
-        }
-        return e;
-    };
-    txtCantidad = box("CNT_ATR");
-    txtPrecio = box("PUS_ATR", data::DisplayFormat::Money);
-    txtValor = box("VAL_ATR", data::DisplayFormat::Money);
-    txtCantidad2 = box("CNT2_ATR");
-    txtCosto = box("PRU_ATR", data::DisplayFormat::Money);
+    cmdBuscar = NamedButton(QStringLiteral("Buscar"), "cmdBuscar");
+    txtCantidad = FieldBox(lines, "CNT_ATR");
+    txtPrecio = FieldBox(lines, "PUS_ATR", data::DisplayFormat::Money);
+    txtValor = FieldBox(lines, "VAL_ATR", data::DisplayFormat::Money);
+    txtCantidad2 = FieldBox(lines, "CNT2_ATR");
+    txtCosto = FieldBox(lines, "PRU_ATR", data::DisplayFormat::Money);
     txtCosto->setReadOnly(true);
     cmdPedirPeso = new QPushButton(QStringLiteral("Pedir Peso"));
     cmdPedirPeso->setObjectName(QStringLiteral("cmdPedirPeso"));

@@ -8,34 +8,12 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace tallora;
 using namespace tallora::testing;
 
 namespace {
-
-QString SettingsFile() {
-    return TestInstallation::get().programFolder() + QStringLiteral("/Datos/BD/SIS_BD_LPM.mdb");
-}
-
-// Runs `sql` on the installed settings file.
-QVariant OnSettingsFile(const QString& sql) {
-    QVariant result;
-    {
-        auto file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lpm"));
-        file.setDatabaseName(SettingsFile());
-        file.open();
-        QSqlQuery q(file);
-        q.exec(sql);
-        if (q.next())
-            result = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("lpm"));
-    return result;
-}
 
 class ScaleSettingsTest : public ::testing::Test {
 protected:
@@ -51,13 +29,10 @@ protected:
     }
     // The form opened by a user of `group` with the scale on `port`.
     scale::TfrmMan_PMT* open(int group, const QString& port = {}) {
-        InstallScaleSettings();
-        if (!port.isEmpty()) {
-            OnSettingsFile(QStringLiteral("INSERT INTO PMT_PRT VALUES ('%1')").arg(port));
-            OnSettingsFile(QStringLiteral("UPDATE DAT_LPM SET PRT1_PMT = '%1', PPB_PMT = 'P', "
-                                          "PPB2_PMT = 'kg', CRLF_PMT = 1")
-                               .arg(port));
-        }
+        if (port.isEmpty())
+            InstallScaleSettings();
+        else
+            InstallScaleOn(port);
         AddUser({.login = "BASCULA", .group = group, .rights = {"INAC_EST", "INMT_EST"}});
         p = InventoryProgram::start({QStringLiteral("INVENTARIO")});
         p.login("BASCULA", QString::fromLatin1(UserPassword));
@@ -90,17 +65,17 @@ TEST_F(ScaleSettingsTest, TheTestShowsTheReplyInPoundsAndAcceptSavesTheRow) {
     EXPECT_EQ(form->txtResultado->text(), "12.50lb");
     EXPECT_EQ(scale.requests(), "P\r\n");
 
-    const int before = OnSettingsFile("SELECT COD_EDM FROM DAT_LPM").toInt();
+    const int before = OnScaleSettings("SELECT COD_EDM FROM DAT_LPM").toInt();
     form->txtPedirPeso->setText("W");
     form->chkCRLF->setChecked(false);
     form->chkPesoModificable->setChecked(true);
     form->cbxBPS->setCurrentIndex(form->cbxBPS->findData(19200));
     form->cmdAceptarClick();
-    EXPECT_EQ(OnSettingsFile("SELECT PPB_PMT || '/' || CRLF_PMT || '/' || MPS_PMT || '/' || "
+    EXPECT_EQ(OnScaleSettings("SELECT PPB_PMT || '/' || CRLF_PMT || '/' || MPS_PMT || '/' || "
                              "BPS1_PMT FROM DAT_LPM")
                   .toString(),
               "W/0/1/19200");
-    EXPECT_NE(OnSettingsFile("SELECT COD_EDM FROM DAT_LPM").toInt(), before);
+    EXPECT_NE(OnScaleSettings("SELECT COD_EDM FROM DAT_LPM").toInt(), before);
     EXPECT_EQ(p->data().DAT_LPM.value("PPB_PMT").toString(), "W");
 }
 

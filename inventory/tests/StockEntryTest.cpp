@@ -9,12 +9,14 @@
 #include "inventory/INV_MPEPT2.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "payables/payments/CPP_MCHQC.h"
+#include "platform/serial/tests/FakeScale.h"
 #include "payables/tests/InvoiceFixture.h"
 #include "report/ReportEngine.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 using namespace tallora;
@@ -530,6 +532,54 @@ TEST_F(StockEntryTest, TheListFiltersByStateAndPrintsTheEntry) {
                                  "Tot. Inventario:"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n"
                                                              << text.toStdString();
+}
+
+TEST_F(StockEntryTest, AWeighedLineTakesTheScalesNetWeightWhenItIsTheExpectedOne) {
+    FakeScale scale;
+    ASSERT_TRUE(scale.ok());
+    p.stop();
+    InstallScaleOn(scale.port());
+    p = InventoryProgram::start({QStringLiteral("INVENTARIO")});
+    p.login("ADMIN", TestInstallation::AdminPassword);
+    // Cans of 5.50 full, 0.50 empty, 0.10 either way.
+    db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA, PPS_ATR) VALUES (6, "
+              "'PIN', 'Pintura', 4, 1)");
+    db().exec("INSERT INTO DAT_EVS (ID_EVS, NOM_EVS, PSO_EVS, PSO2_EVS, PTA_EVS) VALUES (3, "
+              "'Galon', 0.5, 5.5, 0.1)");
+    db().exec("INSERT INTO ATR_EVS (COD_ATR, COD_EVS, PSO_EVS, PTA_EVS) VALUES (6, 3, 5.5, 0.1)");
+    TfrmMan_EPT2* form = p->Entradas1Click();
+    form->cmdAnadirClick();
+    auto* line = p->findChild<TfrmMan_PEPT2*>();
+    ASSERT_NE(line, nullptr);
+    data::Dataset& lines = *p->data().EPT_DTA;
+    lines.setValue("COD_ATR", 6);
+    lines.setValue("COD_EVS", 3);
+    lines.setValue("CNT_ATR", 3.0);
+    lines.setValue("PUS_ATR", Money::parse("20"));
+    line->cbxProductoClick();
+    EXPECT_TRUE(line->cmdPedirPeso->isEnabled());
+    EXPECT_TRUE(line->txtCantidad2->isReadOnly());
+
+    struct Case {
+        QByteArray reply;
+        double net;
+        bool refused;
+    } cases[] = {{"  15.50kg\r\n", 0, true}, {"  16.70kg\r\n", 15.2, false}};
+    for (const auto& c : cases) {
+        scale.answer({{20, c.reply}});
+        ui::ScriptedDialogs dialogs;
+        if (c.refused)
+            dialogs.expectError("El Peso no es el Peso Esperado");
+        // P asks the scale and is not typed.
+        QTest::keyClick(line->txtCantidad, Qt::Key_P);
+        EXPECT_FALSE(line->txtCantidad->text().contains('P'));
+        EXPECT_FALSE(line->cmdPedirPeso->isEnabled());
+        ASSERT_TRUE(WaitFor([&] { return line->cmdPedirPeso->isEnabled(); }));
+        EXPECT_NEAR(lines.value("CNT2_ATR").toDouble(), c.net, 1e-9) << c.reply.constData();
+    }
+    // 60.00 over 15.20 pounds.
+    EXPECT_EQ(lines.field("PRU_ATR").asMoney(), Money::parse("3.9474"));
+    EXPECT_EQ(scale.requests(), "P\r\nP\r\n");
 }
 
 } // namespace
