@@ -5,6 +5,7 @@
 #include "inventory/DAT_INV.h"
 #include "inventory/EntryDelete.h"
 #include "inventory/FormControls.h"
+#include "inventory/INV_BEPT2.h"
 #include "inventory/EntryStock.h"
 #include "payables/invoice/PurchaseInvoice.h"
 #include "payables/payments/CPP_MCHQC.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -232,6 +234,10 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
     connect(cbxCondiciones, &ui::LookupCombo::keyChosen, this, [this] { cbxTipodePagoClick(); });
     connect(cbxCuenta, &ui::LookupCombo::keyChosen, this, [this] { cbxCuentaClick(); });
     connect(cmdBuscarCTC, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdBuscarCTCClick);
+    connect(cmdBuscarPVD, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdBuscarPVDClick);
+    auto* supplierSearch = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), cbxProveedor);
+    supplierSearch->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(supplierSearch, &QShortcut::activated, this, &TfrmMan_EPT2::cmdBuscarPVDClick);
     connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdAnadirClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdModificarClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdRemoverClick);
@@ -452,6 +458,14 @@ void TfrmMan_EPT2::cmdBuscarCTCClick() {
         ui::error(QStringLiteral("No se encontro la Cuenta en el Catalogo y/o la cuenta no esta"
                                  "\r\nclasificada dentro de la Clasificacion 606."),
                   this);
+}
+
+PickSearchWindow* TfrmMan_EPT2::cmdBuscarPVDClick() {
+    auto* search = new PickSearchWindow(TfrmBus_PVEPT2, connection(), dataset(),
+                                        [this] { cbxProveedor->link().refresh(); });
+    search->setOpener(this);
+    showBeside(this, search);
+    return search;
 }
 
 void TfrmMan_EPT2::cmdAnadirClick() {

@@ -14,6 +14,7 @@
 
 class TfrmMen_Inv;
 class TfrmMan_CHQC;
+class PickSearchWindow;
 class QRadioButton;
 class QToolButton;
 class QSpinBox;
@@ -53,6 +54,8 @@ public:
     void cbxTipodePagoClick();
     void cbxCuentaClick();
     void cmdBuscarCTCClick();
+    // The supplier search (also Ctrl+B in the supplier box).
+    PickSearchWindow* cmdBuscarPVDClick();
     void cmdAnadirClick();
     void cmdModificarClick();
     void cmdRemoverClick();

@@ -4,12 +4,14 @@
 #include "data/Money.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/FormControls.h"
+#include "inventory/INV_BEPT2.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/Weighing.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QToolButton>
 
 using namespace tallora;
@@ -36,6 +38,7 @@ TfrmMan_PEPT2::TfrmMan_PEPT2(TfrmMen_Inv& main, data::Dataset& lines, QWidget* p
     txtCodigo = new QLineEdit;
     txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
     cmdBuscar = NamedButton(QStringLiteral("Buscar"), "cmdBuscar");
+    cmdBuscarAvan = NamedButton(QStringLiteral("..."), "cmdBuscarAvan");
     txtCantidad = FieldBox(lines, "CNT_ATR");
     txtPrecio = FieldBox(lines, "PUS_ATR", data::DisplayFormat::Money);
     txtValor = FieldBox(lines, "VAL_ATR", data::DisplayFormat::Money);
@@ -51,6 +54,7 @@ TfrmMan_PEPT2::TfrmMan_PEPT2(TfrmMen_Inv& main, data::Dataset& lines, QWidget* p
     auto* code = new QHBoxLayout;
     code->addWidget(txtCodigo);
     code->addWidget(cmdBuscar);
+    code->addWidget(cmdBuscarAvan);
     fields()->addRow(QStringLiteral("Codigo:"), code);
     fields()->addRow(QStringLiteral("Producto:"), cbxProducto);
     fields()->addRow(QStringLiteral("Envase:"), cbxEnvase);
@@ -72,6 +76,12 @@ TfrmMan_PEPT2::TfrmMan_PEPT2(TfrmMen_Inv& main, data::Dataset& lines, QWidget* p
     });
     connect(scale, &serial::ScaleRequest::finished, this, [this] { computeLine(); });
     connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_PEPT2::cmdBuscarClick);
+    connect(cmdBuscarAvan, &QToolButton::clicked, this, &TfrmMan_PEPT2::cmdBuscarAvanClick);
+    for (QWidget* box : {static_cast<QWidget*>(txtCodigo), static_cast<QWidget*>(cbxProducto)}) {
+        auto* search = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), box);
+        search->setContext(Qt::WidgetShortcut);
+        connect(search, &QShortcut::activated, this, &TfrmMan_PEPT2::cmdBuscarAvanClick);
+    }
     connect(txtCodigo, &QLineEdit::returnPressed, this, &TfrmMan_PEPT2::cmdBuscarClick);
     connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &TfrmMan_PEPT2::cbxProductoClick);
     connect(txtCantidad, &QLineEdit::editingFinished, this, &TfrmMan_PEPT2::cbxProductoClick);
@@ -171,6 +181,16 @@ void TfrmMan_PEPT2::cmdBuscarClick() {
         lines_.setValue(QStringLiteral("COD_ATR"), found.toInt());
     }
     computeLine();
+}
+
+PickSearchWindow* TfrmMan_PEPT2::cmdBuscarAvanClick() {
+    auto* search = new PickSearchWindow(TfrmBus_PEPT2, lines_.connection(), lines_, [this] {
+        cbxProducto->link().refresh();
+        computeLine();
+    });
+    search->setOpener(this);
+    showBeside(this, search);
+    return search;
 }
 
 void TfrmMan_PEPT2::cbxProductoClick() {

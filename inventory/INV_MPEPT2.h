@@ -12,6 +12,7 @@
 
 class TfrmMen_Inv;
 class QToolButton;
+class PickSearchWindow;
 namespace tallora::serial {
 class ScaleRequest;
 }
@@ -24,13 +25,15 @@ public:
 
     tallora::ui::LookupCombo *cbxProducto, *cbxEnvase;
     QLineEdit* txtCodigo;
-    QToolButton* cmdBuscar;
+    QToolButton *cmdBuscar, *cmdBuscarAvan;
     tallora::ui::LineEdit *txtCantidad, *txtPrecio, *txtValor, *txtCantidad2, *txtCosto;
     QPushButton* cmdPedirPeso;
     QLabel *lblUnidad, *lblUltimoPrecio;
     tallora::serial::ScaleRequest* scale;
 
     void cmdBuscarClick();
+    // The article search (also Ctrl+B in the code or article box).
+    PickSearchWindow* cmdBuscarAvanClick();
     void cbxProductoClick();
     void txtValorExit();
     void cmdPedirPesoClick();

@@ -4,6 +4,7 @@
 // cash and credit, the verification list, the delete and the print.
 
 #include "data/Transaction.h"
+#include "inventory/INV_BEPT2.h"
 #include "inventory/INV_MEPT.h"
 #include "inventory/INV_MEPT2.h"
 #include "inventory/INV_MPEPT2.h"
@@ -14,6 +15,7 @@
 #include "report/ReportEngine.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QComboBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -580,6 +582,43 @@ TEST_F(StockEntryTest, AWeighedLineTakesTheScalesNetWeightWhenItIsTheExpectedOne
     // 60.00 over 15.20 pounds.
     EXPECT_EQ(lines.field("PRU_ATR").asMoney(), Money::parse("3.9474"));
     EXPECT_EQ(scale.requests(), "P\r\nP\r\n");
+}
+
+TEST_F(StockEntryTest, TheSearchesPickTheSupplierAndTheArticleTheUserTyped) {
+    const int other = AddSupplier({.name = "100% Repuestos", .taxId = "101000022"});
+    // A good that is not bought through entries.
+    db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA) VALUES (7, 'MASB', "
+              "'Masilla en Bien', 1)");
+    TfrmMan_EPT2* form = p->Entradas1Click();
+    PickSearchWindow* suppliers = form->cmdBuscarPVDClick();
+    EXPECT_FALSE(form->isEnabled());
+    suppliers->cbxBuscarPor->setCurrentIndex(1);
+    // The percent sign is looked for as typed, not as a wildcard.
+    suppliers->txtValor->setText("100%");
+    ASSERT_EQ(suppliers->results().recordCount(), 1);
+    EXPECT_EQ(suppliers->results().value("ID_PVD").toInt(), other);
+    suppliers->txtValor->setText("0%");
+    EXPECT_EQ(suppliers->results().recordCount(), 1);
+    suppliers->cmdSeleccionarClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->dataset().value("COD_PVD").toInt(), other);
+    EXPECT_TRUE(form->isEnabled());
+
+    form->cmdAnadirClick();
+    auto* line = p->findChild<TfrmMan_PEPT2*>();
+    ASSERT_NE(line, nullptr);
+    data::Dataset& lines = *p->data().EPT_DTA;
+    lines.setValue("CNT_ATR", 2.0);
+    lines.setValue("PUS_ATR", Money::parse("4"));
+    PickSearchWindow* articles = line->cmdBuscarAvanClick();
+    articles->cbxBuscarPor->setCurrentIndex(2);
+    articles->txtValor->setText("masilla");
+    ASSERT_EQ(articles->results().recordCount(), 1);
+    articles->cmdSeleccionarClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(lines.value("COD_ATR").toInt(), 5);
+    EXPECT_EQ(line->txtCodigo->text(), "MAS");
+    EXPECT_EQ(lines.field("VAL_ATR").asMoney(), Money::parse("8"));
 }
 
 } // namespace
