@@ -43,7 +43,7 @@ protected:
         db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA) VALUES (5, 'MAS', "
                   "'Masilla', 3)");
         // The opening entry is there already.
-        db().exec("INSERT INTO DAT_EPT (ID_EPT, IDC_DOC, FCH_EPT, EST_EPT) VALUES (1, 1, ?, 'PR')",
+        db().exec("INSERT INTO DAT_EPT (ID_EPT, IDC_DOC, FCH_EPT, EST_EPT) VALUES (1, 0, ?, 'PR')",
                   {Day.addDays(-30)});
         articleTwin = AddTwin("DAT_ATR", "ID_ATR", 5, "IDN_ATR, NOM_ATR, COD_CSA",
                               {"MAS", "Masilla", 3});
@@ -619,6 +619,59 @@ TEST_F(StockEntryTest, TheSearchesPickTheSupplierAndTheArticleTheUserTyped) {
     EXPECT_EQ(lines.value("COD_ATR").toInt(), 5);
     EXPECT_EQ(line->txtCodigo->text(), "MAS");
     EXPECT_EQ(lines.field("VAL_ATR").asMoney(), Money::parse("8"));
+}
+
+TEST_F(StockEntryTest, TheOpeningEntryIsCopiedBesideTheMirrorsOwn) {
+    // The mirror's own opening entry with its stock.
+    db().exec(QStringLiteral("INSERT INTO %1 (ID_EPT, IDC_DOC, FCH_EPT, NOT2_EPT) VALUES (1, 0, ?, "
+                             "'espejo')")
+                  .arg(mirror("DAT_EPT")),
+              {Day});
+    db().exec(QStringLiteral("INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
+                             "VALUES (0, 1, 1, ?, 4, ?)")
+                  .arg(mirror("ATR_EXT")),
+              {Day, articleTwin});
+    const QString mirrorsOwn = WholeRows(mirror("DAT_EPT"), "ID_EPT");
+    TfrmMan_EPT* list = p->Entradas2Click();
+    list->dataset().first();
+    TfrmMan_EPT2* form = list->cmdEditarClick();
+    ASSERT_NE(form, nullptr);
+    addLine(form, 10, "5");
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.expectConfirm("Desea imprimir esta Entrada de Inventario?", false);
+        form->cmdAceptarClick();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int twin = value("SELECT IDC_DOC FROM DAT_EPT WHERE ID_EPT = 1").toInt();
+    ASSERT_GT(twin, 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE ID_EPT = ?").arg(mirror("DAT_EPT")),
+                    {twin})
+                  .toInt(),
+              1);
+    EXPECT_TRUE(WholeRows(mirror("DAT_EPT"), "ID_EPT").startsWith(mirrorsOwn));
+    EXPECT_EQ(value("SELECT CONCAT(COD_CON, '/', COD_DOC) FROM ATR_EXT").toString(), "0/1");
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(COD_CON, '/', COD_DOC, '/', CNT_EXT) "
+                                   "ORDER BY COD_DOC) FROM %1")
+                        .arg(mirror("ATR_EXT")))
+                  .toString(),
+              QStringLiteral("0/1/4,0/%1/10").arg(twin));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_EPT = ?").arg(mirror("EPT_DTA")),
+                    {twin}),
+              1);
+
+    // Saved again: the same twin, nothing of the mirror's own touched.
+    list->dataset().first();
+    form = list->cmdEditarClick();
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.expectConfirm("Desea imprimir esta Entrada de Inventario?", false);
+        form->cmdAceptarClick();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(value("SELECT IDC_DOC FROM DAT_EPT WHERE ID_EPT = 1").toInt(), twin);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_EPT"))), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("ATR_EXT"))), 2);
 }
 
 } // namespace
