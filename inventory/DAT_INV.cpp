@@ -6,6 +6,7 @@
 #include "data/DataError.h"
 
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -111,14 +112,40 @@ void TInv_Dat::openScaleSettings(TfrmInc_SIS& splash) {
             throw tallora::data::DataError(QStringLiteral("El archivo de la balanza no tiene la "
                                                           "tabla ") +
                                            QString::fromLatin1(table));
-        // The settings row is the first one.
-        if (QLatin1String(table) == QLatin1String("DAT_LPM") && q.next()) {
-            const QSqlRecord record = q.record();
-            for (int i = 0; i < record.count(); ++i)
-                DAT_LPM.insert(record.fieldName(i).toUpper(), q.value(i));
-        }
         splash.Progreso();
     }
+    readScaleSettings();
+}
+
+void TInv_Dat::readScaleSettings() {
+    // The settings row is the first one.
+    QSqlQuery q(SIS_BD_LPM->handle());
+    DAT_LPM.clear();
+    if (q.exec(QStringLiteral("SELECT * FROM DAT_LPM ORDER BY ID_LPM LIMIT 1")) && q.next()) {
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            DAT_LPM.insert(record.fieldName(i).toUpper(), q.value(i));
+    }
+}
+
+void TInv_Dat::saveScaleSettings(const QHash<QString, QVariant>& row) {
+    static const char* const columns[] = {"MPS_PMT",  "PPB_PMT",  "PPB2_PMT", "CRLF_PMT",
+                                          "PRT1_PMT", "BPS1_PMT", "BDD1_PMT", "PRD1_PMT",
+                                          "BDP1_PMT", "CTF1_PMT", "COD_EDM"};
+    QStringList assignments;
+    for (const char* column : columns)
+        assignments << QString::fromLatin1(column) + QStringLiteral(" = ?");
+    QSqlQuery q(SIS_BD_LPM->handle());
+    q.prepare(QStringLiteral("UPDATE DAT_LPM SET %1 WHERE ID_LPM = ?")
+                  .arg(assignments.join(QStringLiteral(", "))));
+    for (const char* column : columns)
+        q.addBindValue(row.value(QString::fromLatin1(column)));
+    q.addBindValue(DAT_LPM.value(QStringLiteral("ID_LPM")));
+    if (!q.exec())
+        throw tallora::data::DataError(QStringLiteral("No se pudo guardar la configuracion de "
+                                                      "la Balanza: ") +
+                                       q.lastError().text());
+    readScaleSettings();
 }
 
 void TInv_Dat::closeTables() {

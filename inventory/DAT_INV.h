@@ -29,6 +29,10 @@ public:
     // The scale-settings file and its settings row (DAT_LPM, first row), by column.
     std::unique_ptr<tallora::data::LocalSettings> SIS_BD_LPM;
     QHash<QString, QVariant> DAT_LPM;
+    // Reads the settings row again from the file.
+    void readScaleSettings();
+    // Writes `row` (column -> value) over the settings row and reads it again.
+    void saveScaleSettings(const QHash<QString, QVariant>& row);
 
 protected:
     int gaugeMaximum() const override { return 380; }

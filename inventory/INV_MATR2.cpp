@@ -1,5 +1,7 @@
 #include "inventory/INV_MATR2.h"
 
+#include "inventory/FormControls.h"
+
 #include "data/Command.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MCATR2.h"
@@ -30,27 +32,6 @@ const DocumentMirror ArticleMirror{
       MirrorMode::LinesUnderTwin}},
 };
 
-namespace {
-
-ui::LineEdit* Box(data::Dataset& ds, const char* field, bool money = false) {
-    auto* edit = new ui::LineEdit;
-    edit->setObjectName(QString::fromLatin1(field));
-    edit->bind(ds, QString::fromLatin1(field));
-    if (money) {
-        edit->setDisplayFormat(data::DisplayFormat::Money);
-        edit->setAlignment(Qt::AlignRight);
-    }
-    return edit;
-}
-
-QToolButton* Button(const QString& caption, const char* name) {
-    auto* b = new QToolButton;
-    b->setText(caption);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-} // namespace
 
 TfrmMan_ATR2::TfrmMan_ATR2(TfrmMen_Inv& main, QWidget* parent)
     : DocumentEditor(*main.data().DAT_ATR, QStringLiteral("ID_ATR"), parent), main_(main) {
@@ -71,8 +52,8 @@ TfrmMan_ATR2::TfrmMan_ATR2(TfrmMen_Inv& main, QWidget* parent)
                                      *data.ATR_CLS, {QStringLiteral("ID_CLS")},
                                      QStringLiteral("NOM_CLS"));
 
-    txtCodigo = Box(atr, "IDN_ATR");
-    txtNombre = Box(atr, "NOM_ATR");
+    txtCodigo = FieldBox(atr, "IDN_ATR");
+    txtNombre = FieldBox(atr, "NOM_ATR");
     auto combo = [&](const char* field, data::Dataset& list, const char* key, const char* shown) {
         auto* c = new ui::LookupCombo;
         c->setObjectName(QString::fromLatin1(field));
@@ -97,7 +78,7 @@ TfrmMan_ATR2::TfrmMan_ATR2(TfrmMen_Inv& main, QWidget* parent)
     chkExentoITBIS = check("Exento de ITBIS", "PEI_ATR");
     chkPedirPeso = check("Pedir Peso", "PPS_ATR");
     chkCargaAutomatica = check("Carga Automatica", "EST_CAM");
-    txtCantidadCarga = Box(atr, "CNT_CAM");
+    txtCantidadCarga = FieldBox(atr, "CNT_CAM");
 
     // The article's own fields in two columns.
     auto* left = new QFormLayout;
@@ -105,23 +86,23 @@ TfrmMan_ATR2::TfrmMan_ATR2(TfrmMen_Inv& main, QWidget* parent)
     left->addRow(QStringLiteral("Nombre:"), txtNombre);
     left->addRow(QStringLiteral("Tipo:"), cbxTipo);
     left->addRow(QStringLiteral("Familia:"), cbxFamilia);
-    left->addRow(QStringLiteral("Ubicacion:"), Box(atr, "UBC_ATR"));
-    left->addRow(QStringLiteral("Codigo de Barra:"), Box(atr, "COD_BARRA"));
-    left->addRow(QStringLiteral("Descripcion:"), Box(atr, "DSC_ATR"));
+    left->addRow(QStringLiteral("Ubicacion:"), FieldBox(atr, "UBC_ATR"));
+    left->addRow(QStringLiteral("Codigo de Barra:"), FieldBox(atr, "COD_BARRA"));
+    left->addRow(QStringLiteral("Descripcion:"), FieldBox(atr, "DSC_ATR"));
     auto* right = new QFormLayout;
     right->addRow(QStringLiteral("Und. de Entrada:"), cbxUnidad);
-    right->addRow(QStringLiteral("Cnt. de Entrada:"), Box(atr, "CTE_ATR"));
-    right->addRow(QStringLiteral("Costo Compra:"), Box(atr, "PRU_ATR", true));
+    right->addRow(QStringLiteral("Cnt. de Entrada:"), FieldBox(atr, "CTE_ATR"));
+    right->addRow(QStringLiteral("Costo Compra:"), FieldBox(atr, "PRU_ATR", data::DisplayFormat::Money));
     right->addRow(QStringLiteral("Und. de Salida:"), cbxUnidad2);
-    right->addRow(QStringLiteral("Cnt. de Salida:"), Box(atr, "CTS_ATR"));
-    auto* average = Box(atr, "PRU2_ATR", true);
+    right->addRow(QStringLiteral("Cnt. de Salida:"), FieldBox(atr, "CTS_ATR"));
+    auto* average = FieldBox(atr, "PRU2_ATR", data::DisplayFormat::Money);
     average->setReadOnly(true); // kept by the stock entries
     right->addRow(QStringLiteral("Costo Prom. Pond.:"), average);
     auto* third = new QFormLayout;
-    third->addRow(QStringLiteral("Bal. Inicial:"), Box(atr, "BLI_ATR"));
-    third->addRow(QStringLiteral("Val. Inicial:"), Box(atr, "VLI_ATR", true));
-    third->addRow(QStringLiteral("Ext. Minima:"), Box(atr, "EMN_ATR"));
-    third->addRow(QStringLiteral("Balance Min.:"), Box(atr, "BLM_ATR"));
+    third->addRow(QStringLiteral("Bal. Inicial:"), FieldBox(atr, "BLI_ATR"));
+    third->addRow(QStringLiteral("Val. Inicial:"), FieldBox(atr, "VLI_ATR", data::DisplayFormat::Money));
+    third->addRow(QStringLiteral("Ext. Minima:"), FieldBox(atr, "EMN_ATR"));
+    third->addRow(QStringLiteral("Balance Min.:"), FieldBox(atr, "BLM_ATR"));
     auto* top = new QHBoxLayout;
     top->addLayout(left, 3);
     top->addLayout(right, 2);
@@ -148,7 +129,7 @@ TfrmMan_ATR2::TfrmMan_ATR2(TfrmMen_Inv& main, QWidget* parent)
         prices->addWidget(new QLabel(QString::fromLatin1(row.caption)), r, 0);
         for (int c = 0; c < 6; ++c)
             if (row.fields[size_t(c)])
-                prices->addWidget(Box(atr, row.fields[size_t(c)], true), r, c + 1);
+                prices->addWidget(FieldBox(atr, row.fields[size_t(c)], data::DisplayFormat::Money), r, c + 1);
         ++r;
     }
     fields()->addRow(prices);
@@ -176,12 +157,12 @@ TfrmMan_ATR2::TfrmMan_ATR2(TfrmMen_Inv& main, QWidget* parent)
                                {"PSO_EVS", "Peso", 80, data::DisplayFormat::Money},
                                {"PTA_EVS", "Peso Tolerancia", 100, data::DisplayFormat::Money}});
     grdEnvases->setObjectName(QStringLiteral("grdEnvases"));
-    cmdAnadir = Button(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdRemover = Button(QStringLiteral("Remover"), "cmdRemover");
-    cmdModificar = Button(QStringLiteral("Modificar"), "cmdModificar");
-    cmdAnadirEVS = Button(QStringLiteral("Añadir"), "cmdAnadirEVS");
-    cmdRemoverEVS = Button(QStringLiteral("Remover"), "cmdRemoverEVS");
-    cmdModificarEVS = Button(QStringLiteral("Modificar"), "cmdModificarEVS");
+    cmdAnadir = NamedButton(QStringLiteral("Añadir"), "cmdAnadir");
+    cmdRemover = NamedButton(QStringLiteral("Remover"), "cmdRemover");
+    cmdModificar = NamedButton(QStringLiteral("Modificar"), "cmdModificar");
+    cmdAnadirEVS = NamedButton(QStringLiteral("Añadir"), "cmdAnadirEVS");
+    cmdRemoverEVS = NamedButton(QStringLiteral("Remover"), "cmdRemoverEVS");
+    cmdModificarEVS = NamedButton(QStringLiteral("Modificar"), "cmdModificarEVS");
     auto lineBox = [](const QString& title, ui::Grid* grid, QToolButton* a, QToolButton* b,
                       QToolButton* c) {
         auto* box = new QGroupBox(title);

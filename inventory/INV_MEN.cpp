@@ -1,10 +1,16 @@
 #include "inventory/INV_MEN.h"
 
 #include "data/Command.h"
+#include "data/Money.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MATR.h"
 #include "inventory/INV_Masters.h"
+#include "inventory/INV_MEPT.h"
+#include "inventory/INV_MEPT2.h"
+#include "inventory/INV_MPMT.h"
 #include "inventory/INV_PADP.h"
+#include "serial/ScalePort.h"
+#include "ui/Dialogs.h"
 #include "report/ReportEngine.h"
 
 #include <QMenu>
@@ -92,7 +98,22 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
     connect(CatalogodeProductosLista1, &QAction::triggered, this,
             &TfrmMen_Inv::CatalogodeProductosLista1Click);
 
+    connect(Parametros1, &QAction::triggered, this, &TfrmMen_Inv::Parametros1Click);
+    connect(Entradas1, &QAction::triggered, this, &TfrmMen_Inv::Entradas1Click);
+    connect(EntradasVerificacion1, &QAction::triggered, this,
+            &TfrmMen_Inv::EntradasVerificacion1Click);
+    connect(Entradas2, &QAction::triggered, this, &TfrmMen_Inv::Entradas2Click);
+
     FormCreate();
+    // The scale's serial layer lives as long as this window.
+    serialLayer_ = serial::InitializeSerialLayer();
+    if (!serialLayer_)
+        ui::error(QStringLiteral("Unable to initialize DLL!"), this);
+}
+
+TfrmMen_Inv::~TfrmMen_Inv() {
+    if (serialLayer_)
+        serial::ReleaseSerialLayer();
 }
 
 QAction* TfrmMen_Inv::item(QMenu* menu, InventoryAction action, const QString& caption,
@@ -204,4 +225,91 @@ TfrmPrc_ADP* TfrmMen_Inv::ActualizaciondePrecios1Click() {
     prices_->setOpenedBy(ActualizaciondePrecios1);
     showChild(prices_);
     return prices_;
+}
+
+scale::TfrmMan_PMT* TfrmMen_Inv::Parametros1Click() {
+    if (scaleSettings_)
+        return scaleSettings_;
+    if (!mayDo(A::Parametros))
+        return nullptr;
+    scaleSettings_ = new scale::TfrmMan_PMT(*this);
+    scaleSettings_->setOpenedBy(Parametros1);
+    showChild(scaleSettings_);
+    return scaleSettings_;
+}
+
+TfrmMan_EPT2* TfrmMen_Inv::Entradas1Click() {
+    if (entry_)
+        return entry_;
+    if (!mayDo(A::GenerarEntradas))
+        return nullptr;
+    data::Dataset& ept = *data().DAT_EPT;
+    if (ept.isEditing())
+        return nullptr;
+    const QVariant rate = connection().scalar(
+        QStringLiteral("SELECT TDC_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    const QVariant rate2 = connection().scalar(
+        QStringLiteral("SELECT TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    ept.append();
+    for (const char* column : {"IDC_DOC", "COD_DRO", "COD_CGC", "COD_PVD", "NFAC_EPT", "COD_CND",
+                               "COD_CLF", "COD_ORG", "COD_TPG", "DOC_TPG", "COD_CTC", "COD_MND",
+                               "COD_TIMP", "COD_EDM"})
+        ept.setValue(QString::fromLatin1(column), 0);
+    for (const char* column : {"STOT_EPT", "IMP_EPT", "IMP2_EPT", "TOT_EPT", "TINV_EPT"})
+        ept.setValue(QString::fromLatin1(column), data::Money());
+    ept.setValue(QStringLiteral("FCH_EPT"), QDate::currentDate());
+    ept.setValue(QStringLiteral("TDC_EPT"), rate.toDouble());
+    ept.setValue(QStringLiteral("TDC2_EPT"), rate2.toDouble());
+    ept.setValue(QStringLiteral("EST_EPT"), QStringLiteral("PR"));
+    entry_ = new TfrmMan_EPT2(*this);
+    entry_->setWindowTitle(QStringLiteral("Entradas - Creacion"));
+    entry_->showPagesFor(USG_Act);
+    entry_->setOpenedBy(Entradas1);
+    showChild(entry_);
+    return entry_;
+}
+
+TfrmGen_EPT* TfrmMen_Inv::EntradasVerificacion1Click() {
+    if (verification_)
+        return verification_;
+    if (!mayDo(A::EntradasVerificacion))
+        return nullptr;
+    if (USG_Act > TfrmMan_EPT2::LastInvoiceGroup) {
+        ui::error(QStringLiteral("No tiene los privilegios necesarios para realizar esta accion"),
+                  this);
+        return nullptr;
+    }
+    verification_ = new TfrmGen_EPT(*this);
+    verification_->setOpenedBy(EntradasVerificacion1);
+    showChild(verification_);
+    return verification_;
+}
+
+TfrmMan_EPT* TfrmMen_Inv::Entradas2Click() {
+    if (entries_)
+        return entries_;
+    if (!mayDo(A::MantenimientoEntradas))
+        return nullptr;
+    entries_ = new TfrmMan_EPT(*this);
+    entries_->setOpenedBy(Entradas2);
+    showChild(entries_);
+    return entries_;
+}
+
+std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {
+    if (!rptEPT_) {
+        rptEPT_ = std::make_unique<data::Dataset>(connection());
+        rptEPT_DTA_ = std::make_unique<data::Dataset>(connection());
+    }
+    rptEPT_->openQuery(QStringLiteral("SELECT DAT_EPT.*, DAT_PVD.NOM_PVD AS PVD_EPT FROM DAT_EPT "
+                                      "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_EPT.COD_PVD "
+                                      "WHERE DAT_EPT.ID_EPT = ?"),
+                       {.params = {id}});
+    rptEPT_DTA_->openQuery(
+        QStringLiteral("SELECT EPT_DTA.*, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR AS ATR_EPT FROM "
+                       "EPT_DTA LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = EPT_DTA.COD_ATR WHERE "
+                       "EPT_DTA.COD_EPT = ?"),
+        {.params = {id}});
+    return report(QStringLiteral("rptEPT"), {{QStringLiteral("DAT_EPT"), rptEPT_.get()},
+                                             {QStringLiteral("EPT_DTA"), rptEPT_DTA_.get()}});
 }

@@ -15,6 +15,12 @@ class TInv_Dat;
 class MasterList;
 class TfrmMan_ATR;
 class TfrmPrc_ADP;
+class TfrmMan_EPT;
+class TfrmMan_EPT2;
+class TfrmGen_EPT;
+namespace scale {
+class TfrmMan_PMT;
+}
 struct MasterTable;
 class QMenu;
 class QAction;
@@ -32,6 +38,7 @@ class TfrmMen_Inv : public TfrmMen {
     Q_OBJECT
 public:
     TfrmMen_Inv();
+    ~TfrmMen_Inv() override;
 
     TInv_Dat& data() const;
 
@@ -67,6 +74,17 @@ public:
     TfrmMan_ATR* CatalogodeProductos1Click();
     // The price update, opened once with its boxes at "0.00".
     TfrmPrc_ADP* ActualizaciondePrecios1Click();
+    // The scale settings, opened once.
+    scale::TfrmMan_PMT* Parametros1Click();
+    // A new stock entry ("Entradas - Creacion"); null when the user may not
+    // or one is open.
+    TfrmMan_EPT2* Entradas1Click();
+    // The verification list, refused above group 3.
+    TfrmGen_EPT* EntradasVerificacion1Click();
+    // The entries' maintenance list, opened once.
+    TfrmMan_EPT* Entradas2Click();
+    // rptEPT on stock entry `id` and its lines.
+    std::unique_ptr<tallora::report::ReportEngine> entryReport(int id);
     // The master lists, each opened once; null when the user may not.
     MasterList* Unidades1Click();
     MasterList* Almacenes1Click();
@@ -94,4 +112,11 @@ private:
     QHash<const MasterTable*, QPointer<MasterList>> masters_;
     QPointer<TfrmMan_ATR> articles_;
     QPointer<TfrmPrc_ADP> prices_;
+    QPointer<scale::TfrmMan_PMT> scaleSettings_;
+    QPointer<TfrmMan_EPT2> entry_;
+    QPointer<TfrmGen_EPT> verification_;
+    QPointer<TfrmMan_EPT> entries_;
+    // The report datasets of rptEPT.
+    std::unique_ptr<tallora::data::Dataset> rptEPT_, rptEPT_DTA_;
+    bool serialLayer_ = false;
 };

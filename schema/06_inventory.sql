@@ -348,7 +348,11 @@ CREATE TABLE IF NOT EXISTS ATR_HCV (
   CDV_ATR DOUBLE NOT NULL DEFAULT 0,
   COD_EDM INT NOT NULL DEFAULT 0,
   COD_DPT INT NOT NULL DEFAULT 0,
-  KEY COD_ATR (COD_ATR),
+  -- The order the rows were written: among rows of one date, entry and book
+  -- the last written is the latest.
+  SEQ_HCV INT NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (SEQ_HCV),
+  KEY COD_ATR (COD_ATR, FCH_HCV),
   KEY COD_EPT (COD_EPT)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
