@@ -498,7 +498,11 @@ TEST_F(InvoiceWindowTest, InvoiceReportShowsTheInvoice) {
               "'B01000000000000001', 1000, 180, 54, 1180, 'PC', 'Pintura azul')",
               {supplier});
     const int id = value("SELECT MAX(ID_FDC) FROM DAT_FDC").toInt();
-    const QString text = report::renderText(p->invoiceReport(id)->layOut());
+    const auto engine = p->invoiceReport(id);
+    const QString text = report::renderText(engine->layOut());
+    // Not a check: with TALLORA_REPORT_PDF_DIR set, the report as a PDF there to look at.
+    if (const QString folder = qEnvironmentVariable("TALLORA_REPORT_PDF_DIR"); !folder.isEmpty())
+        engine->exportTo(report::ExportFormat::Pdf, QDir(folder).filePath("rptFDC.pdf"));
     for (const char* shown : {"Taller La Esquina", "Factura de Compras y Gastos", "14/03/2026",
                               "Pinturas del Cibao", "4410", "Credito 30 dias",
                               "B01000000000000001", "1,000.00", "180.00", "1,180.00", "54.00",
