@@ -86,24 +86,30 @@ void DocumentEditor::showLineDialog(ui::ChildWindow* dialog, data::Dataset& line
 
 void DocumentEditor::cmdAceptarClick() {
     data::Dataset& header = dataset();
-    if (!header.isEditing() || !checkDocument())
+    if (!header.isEditing() || !checkDocument() || handOverSave())
         return;
-    const data::DatasetState state = header.state();
     // Header, lines, postings and mirror copy: one unit of work. A failure
     // undoes it and puts the header dataset back in edit with what was typed;
     // the lines stay in their sets. That is also what lets a save that met
     // another program's in a deadlock run again as it stands.
-    const int id = data::Transaction::retrying(connection(), [&] {
-        beforeHeaderPost(state);
-        header.post();
-        const int key = header.field(keyColumn_).asInt();
-        // A new document's key has no stored lines to replace.
-        for (LineSet& set : lineSets_)
-            set.lines->save(key, state == data::DatasetState::Insert);
-        postEntries(key, state);
-        mirrorCopy(key, state);
-        return key;
-    });
+    completeSave(data::Transaction::retrying(connection(), [&] { return saveWithin(); }));
+}
+
+int DocumentEditor::saveWithin() {
+    data::Dataset& header = dataset();
+    const data::DatasetState state = header.state();
+    beforeHeaderPost(state);
+    header.post();
+    const int key = header.field(keyColumn_).asInt();
+    // A new document's key has no stored lines to replace.
+    for (LineSet& set : lineSets_)
+        set.lines->save(key, state == data::DatasetState::Insert);
+    postEntries(key, state);
+    mirrorCopy(key, state);
+    return key;
+}
+
+void DocumentEditor::completeSave(int id) {
     saved_ = true;
     for (LineSet& set : lineSets_)
         set.dataset->requery();

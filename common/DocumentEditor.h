@@ -23,6 +23,10 @@
 //          deadlock or lock wait timeout with another program's save is not
 //          shown: the transaction runs again from beforeHeaderPost() (see
 //          Transaction::retrying), so the hooks must be safe to run twice.
+//          A document paid through a payment dialog (a check, a petty-cash
+//          disbursement) hands its save over instead (handOverSave()): the
+//          dialog runs saveWithin() inside its own transaction, before its
+//          own writes, and completeSave() after its commit.
 //  close   "&Cancelar" or closing in any way: an open line dialog goes, an
 //          unsaved header is cancelled, the working sets are deleted. The
 //          stored document and its twin are exactly as they were.
@@ -53,6 +57,11 @@ public:
     ~DocumentEditor() override;
 
     void cmdAceptarClick() final;
+    // The save's unit of work, inside the caller's transaction: header, lines,
+    // postings and mirror copy, as "&Aceptar" runs them. Returns the key.
+    int saveWithin();
+    // After the save's commit: the line datasets re-read, afterSave(), close.
+    void completeSave(int id);
     // Whether the document was saved by this editor.
     bool saved() const { return saved_; }
     // The key of the lines while the editor is open (the forms' DTA_COD).
@@ -99,6 +108,9 @@ protected:
         Q_UNUSED(id);
         Q_UNUSED(state);
     }
+    // After checkDocument(): true when the editor handed its save to a payment
+    // dialog (which calls saveWithin() and completeSave()); false saves at once.
+    virtual bool handOverSave() { return false; }
     // After the commit, before the window closes (lists re-read, print offer).
     virtual void afterSave(int id) { Q_UNUSED(id); }
 
