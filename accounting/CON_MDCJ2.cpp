@@ -9,21 +9,13 @@
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
-#include "posting/Posting.h"
+#include "posting/PaymentDocuments.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
 
 using namespace tallora;
-
-const DocumentMirror DisbursementMirror{
-    QStringLiteral("DAT_DCJ"),
-    QStringLiteral("ID_DCJ"),
-    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
-     {QStringLiteral("COD_CJS"), QStringLiteral("DAT_CJS"), QString(), QStringLiteral("ID_CJS")}},
-    {},
-};
 
 TfrmMan_DCJ2::TfrmMan_DCJ2(TfrmMen_Con& main, QWidget* parent)
     : EditWindow(*main.data().DAT_DCJ, parent), main_(main),
@@ -140,14 +132,7 @@ void TfrmMan_DCJ2::cmdAceptarClick() {
             dcj.setValue("COD_DRO", dro);
             dcj.post();
         }
-        const int twin = MirrorSave(db, DisbursementMirror, id, state);
-        const int box = dcj.field("COD_CJS").asInt();
-        PostPettyCash(db, db.databaseName(), box, date, id, 3, amount, data::Money());
-        if (twin != 0)
-            PostPettyCash(
-                db, mirror,
-                MirrorLookup(db, mirror, QStringLiteral("DAT_CJS"), box, QStringLiteral("ID_CJS")),
-                date, twin, 3, amount, data::Money());
+        PostDisbursement(db, id, state);
         return id;
     });
     dcj.requery();

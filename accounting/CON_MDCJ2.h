@@ -6,15 +6,12 @@
 // expense account), the box's ledger row and every twin in one transaction.
 
 #include "common/MaintenanceWindows.h"
-#include "posting/InterDatCom.h"
+#include "posting/PaymentDocuments.h"
 
 #include <memory>
 
 class TfrmMen_Con;
 class AccountPicker;
-
-// A disbursement as the mirror copy sees it: its entry and box are the twins'.
-extern const DocumentMirror DisbursementMirror;
 
 class TfrmMan_DCJ2 : public EditWindow {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "posting/JournalMirror.h"
+#include "posting/PaymentDocuments.h"
 #include "posting/Posting.h"
 #include "ui/Dialogs.h"
 
@@ -68,20 +69,7 @@ void TfrmMan_RCJ::cmdEliminarClick() {
             if (twin != 0)
                 DeletePettyCash(db, mirror, twin, 2);
             if (entry > 0) {
-                data::Command check(
-                    db, QStringLiteral("SELECT ID_CHQ, IDC_DOC FROM DAT_CHQ WHERE COD_DRO = ?"));
-                check.bind(entry).exec();
-                QList<std::pair<int, int>> checks;
-                while (check.next())
-                    checks.append({check.value(0).toInt(), check.value(1).toInt()});
-                for (const auto& [cheque, chequeTwin] : checks) {
-                    DeleteBankLedger(db, db.databaseName(), cheque, 3);
-                    if (chequeTwin != 0)
-                        DeleteBankLedger(db, mirror, chequeTwin, 3);
-                    MirrorRemove(db, ReplenishmentCheckMirror, cheque);
-                    db.exec(QStringLiteral("DELETE FROM DAT_CHQ WHERE ID_CHQ = ?"), {cheque});
-                    db.exec(QStringLiteral("DELETE FROM CHQ_CTA WHERE COD_CHQ = ?"), {cheque});
-                }
+                RemoveChecksOfEntry(db, entry);
                 MirrorRemove(db, JournalEntryMirror, entry);
                 db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
                 db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});

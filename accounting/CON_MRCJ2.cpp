@@ -8,6 +8,7 @@
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
+#include "posting/PaymentDocuments.h"
 #include "posting/Posting.h"
 #include "ui/Dialogs.h"
 
@@ -16,17 +17,6 @@
 #include <QLineEdit>
 
 using namespace tallora;
-
-const DocumentMirror ReplenishmentCheckMirror{
-    QStringLiteral("DAT_CHQ"),
-    QStringLiteral("ID_CHQ"),
-    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
-     {QStringLiteral("COD_CBN"), QStringLiteral("DAT_CBN"), QString(), QStringLiteral("ID_CBN")}},
-    {{QStringLiteral("CHQ_CTA"),
-      QStringLiteral("COD_CHQ"),
-      {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(), QStringLiteral("ID_CTC")}},
-      MirrorMode::LinesUnderTwin}},
-};
 
 const DocumentMirror ReplenishmentMirror{
     QStringLiteral("DAT_RCJ"),
@@ -185,19 +175,8 @@ void TfrmMan_RCJ2::cmdAceptarClick() {
             chq.post();
         }
         // The check's one account line, so its lines add up to the check.
-        db.exec(QStringLiteral("DELETE FROM CHQ_CTA WHERE COD_CHQ = ?"), {cheque});
-        db.exec(QStringLiteral("INSERT INTO CHQ_CTA (COD_CHQ, COD_CTC, VAL_CTC, COD_EDM) "
-                               "VALUES (?, ?, ?, 0)"),
-                {cheque, pettyCash, QVariant::fromValue(amount)});
-        const int chequeTwin = MirrorSave(db, ReplenishmentCheckMirror, cheque, checkState);
-        const QString description = QStringLiteral("Reposicion Caja Chica: ") + conceptText;
-        PostBankLedger(db, db.databaseName(), bankAccount, date, cheque, 3, number, amount,
-                       data::Money(), description);
-        if (chequeTwin != 0)
-            PostBankLedger(db, mirror,
-                           MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), bankAccount,
-                                        QStringLiteral("ID_CBN")),
-                           date, chequeTwin, 3, number, amount, data::Money(), description);
+        ReplaceCheckLines(db, cheque, {{pettyCash, amount}});
+        PostCheck(db, cheque, checkState, QStringLiteral("Reposicion Caja Chica: ") + conceptText);
 
         rcj.setValue("COD_DRO", dro);
         rcj.setValue("FCH_RCJ", date);

@@ -12,9 +12,7 @@
 
 class TfrmMen_Con;
 
-// The check of a replenishment with its account lines, and the
-// replenishment, as the mirror copy sees them.
-extern const DocumentMirror ReplenishmentCheckMirror;
+// The replenishment as the mirror copy sees it (its check: CheckMirror).
 extern const DocumentMirror ReplenishmentMirror;
 
 class TfrmMan_RCJ2 : public EditWindow {

@@ -153,6 +153,23 @@ int AddBankAccount(const NewBankAccount& bankAccount) {
         {bankAccount.name, bankAccount.number, bankAccount.account, bankAccount.bank});
 }
 
+QString MirrorTable(const QString& table) {
+    return data::Connection::qualified(TestInstallation::get().mirrorDatabase(), table);
+}
+
+int AddTwin(const QString& table, const QString& key, int id, const QString& columns,
+            const QVariantList& values) {
+    data::Connection& db = TestInstallation::get().connection();
+    db.exec(QStringLiteral("INSERT INTO %1 (IDC_DOC%2) VALUES (?%3)")
+                .arg(MirrorTable(table), columns.isEmpty() ? QString() : ", " + columns,
+                     QStringLiteral(", ?").repeated(int(values.size()))),
+            QVariantList{id} + values);
+    const int twin =
+        db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, MirrorTable(table))).toInt();
+    db.exec(QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE %2 = ?").arg(table, key), {twin, id});
+    return twin;
+}
+
 void InstallReports(const QStringList& projects) {
     const QDir reports(TestInstallation::get().programFolder() + QStringLiteral("/Datos/Reportes"));
     if (!reports.mkpath(QStringLiteral(".")))

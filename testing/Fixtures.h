@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace tallora::testing {
 
@@ -82,6 +83,14 @@ struct NewBankAccount {
     int bank = 0;                                      // COD_BAN
 };
 int AddBankAccount(const NewBankAccount& bankAccount = {});
+
+// A row of `table` in the mirror database linked to row `id` of the main
+// database both ways (each IDC_DOC holds the other's key), with `columns`
+// ("NOM_CBN, COD_CTC") set to `values`; returns the twin's key (`key` column).
+int AddTwin(const QString& table, const QString& key, int id, const QString& columns = {},
+            const QVariantList& values = {});
+// `table` qualified with the mirror database's name.
+QString MirrorTable(const QString& table);
 
 // Copies report projects of reports/ (names without ".rav") into the test
 // installation's Datos/Reportes, as the build puts them beside the programs.

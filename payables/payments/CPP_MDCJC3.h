@@ -6,7 +6,7 @@
 // move and twins, in one transaction.
 
 #include "common/MaintenanceWindows.h"
-#include "payables/PaymentDialogs.h"
+#include "payables/payments/PaymentDialogs.h"
 
 #include <QLineEdit>
 
@@ -24,11 +24,12 @@ public:
     ~TfrmMan_DCJC3() override;
 
     // The disbursement of journal entry `entry` when it has one (edited: date,
-    // beneficiary and amount from `values`), else a new one.
+    // beneficiary and amount from `values`), else a new one from `values`.
     void prepare(int entry, const PaymentPrefill& values);
     void setPartner(PaymentPartner partner) { partner_ = std::move(partner); }
 
     tallora::data::Dataset& DAT_DCJ() const { return dataset(); }
+    // Set when "&Aceptar" completed.
     bool Guar = false;
 
     QLineEdit* txtCodigo;

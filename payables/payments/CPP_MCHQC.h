@@ -2,11 +2,11 @@
 // TfrmMan_CHQC: the check that pays a document at once ("Generar - Cheque"):
 // bank account by name or number, date, number, beneficiary, amount and
 // concept. The document fills it in and hands it its save (PaymentDialogs.h);
-// "&Aceptar" saves the document and the check, with its bank-ledger row and
-// twins, in one transaction.
+// "&Aceptar" saves the document and the check, with its lines, bank-ledger
+// row and twins, in one transaction.
 
 #include "common/MaintenanceWindows.h"
-#include "payables/PaymentDialogs.h"
+#include "payables/payments/PaymentDialogs.h"
 
 namespace tallora::data {
 class Connection;
@@ -22,7 +22,7 @@ public:
     ~TfrmMan_CHQC() override;
 
     // The check of journal entry `entry` when it has one (edited: date,
-    // beneficiary and amount from `values`, its lines dropped), else a new check.
+    // beneficiary and amount from `values`), else a new check from `values`.
     void prepare(int entry, const PaymentPrefill& values);
     void setPartner(PaymentPartner partner) { partner_ = std::move(partner); }
 

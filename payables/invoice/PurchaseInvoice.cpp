@@ -1,0 +1,289 @@
+#include "payables/invoice/PurchaseInvoice.h"
+
+#include "data/Command.h"
+#include "data/DataError.h"
+#include "data/Transaction.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "posting/PaymentDocuments.h"
+
+using namespace tallora;
+using data::Money;
+
+namespace {
+
+TCampos key(const char* column, const char* table, const char* alias, const char* referenced) {
+    return {QString::fromLatin1(column), QString::fromLatin1(table), QString::fromLatin1(alias),
+            QString::fromLatin1(referenced)};
+}
+
+const std::vector<TCampos> InvoiceKeys{
+    key("COD_DRO", "DAT_DRO", "", "ID_DRO"), key("COD_PVD", "DAT_PVD", "", "ID_PVD"),
+    key("COD_CTC", "DAT_CTC", "", "ID_CTC"), key("COD_CTC2", "DAT_CTC", "DAT_CTC2", "ID_CTC")};
+
+const MirrorLineSet InvoiceLines{QStringLiteral("FDC_CTA"),
+                                 QStringLiteral("COD_FDC"),
+                                 {key("COD_CTC", "DAT_CTC", "", "ID_CTC")},
+                                 MirrorMode::LinesUnderTwin};
+
+std::vector<TCampos> withCheckAccount() {
+    std::vector<TCampos> keys = InvoiceKeys;
+    keys.push_back(key("DOC_TPG", "DAT_CBN", "", "ID_CBN"));
+    return keys;
+}
+
+// The posting accounts of the parameter row this save uses.
+struct Accounts {
+    int cce1 = 0, cce2 = 0, imp3 = 0;
+};
+
+Accounts postingAccounts(data::Connection& db) {
+    data::Command q(db, QStringLiteral("SELECT CCE1_CTC, CCE2_CTC, IMP3_CTC FROM DAT_PMT ORDER BY "
+                                       "ID_PMT LIMIT 1"));
+    q.exec();
+    if (!q.next())
+        return {};
+    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+}
+
+Money money(const QVariant& v) {
+    return v.isNull() ? Money() : Money::parse(v.toString());
+}
+
+int payableOf(data::Connection& db, int invoice) {
+    return db.scalar(QStringLiteral("SELECT ID_CXP FROM FDC_CXP WHERE COD_FDC = ?"), {invoice})
+        .toInt();
+}
+
+// The payable `payable` goes with every application and its twin's.
+void removePayable(data::Connection& db, int payable) {
+    if (payable < 1)
+        return;
+    const QString own = db.databaseName(), mirror = db.mirrorDatabaseName();
+    MirrorDelete(db, own, mirror, QStringLiteral("FDC_CXP"), QStringLiteral("CXP_ABN"), payable,
+                 QStringLiteral("ID_CXP"), QStringLiteral("COD_CXP"), MirrorDeleteMode::LinesOfTwin,
+                 false);
+    MirrorRemove(db, PayableMirror, payable);
+    db.exec(QStringLiteral("DELETE FROM CXP_ABN WHERE COD_CXP = ?"), {payable});
+    db.exec(QStringLiteral("DELETE FROM FDC_CXP WHERE ID_CXP = ?"), {payable});
+}
+
+// The payable's own application (COD_DRO -1), in both databases.
+void writeOwnApplication(data::Connection& db, int payable, int twin, const QDate& date,
+                         Money amount) {
+    const QString mirrorAbn =
+        data::Connection::qualified(db.mirrorDatabaseName(), QStringLiteral("CXP_ABN"));
+    db.exec(QStringLiteral("DELETE FROM CXP_ABN WHERE COD_CXP = ? AND COD_DRO = -1"), {payable});
+    db.exec(QStringLiteral("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
+                           "VALUES (?, -1, ?, ?, 0)"),
+            {payable, date, QVariant::fromValue(amount)});
+    if (twin < 1)
+        return;
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CXP = ? AND COD_DRO = -1").arg(mirrorAbn),
+            {twin});
+    db.exec(QStringLiteral("INSERT INTO %1 (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
+                           "VALUES (?, -1, ?, ?, 0)")
+                .arg(mirrorAbn),
+            {twin, date, QVariant::fromValue(amount)});
+}
+
+} // namespace
+
+const DocumentMirror PurchaseInvoiceMirror{
+    QStringLiteral("DAT_FDC"), QStringLiteral("ID_FDC"), InvoiceKeys, {InvoiceLines}};
+const DocumentMirror PurchaseInvoiceByCheckMirror{
+    QStringLiteral("DAT_FDC"), QStringLiteral("ID_FDC"), withCheckAccount(), {InvoiceLines}};
+const DocumentMirror PayableMirror{
+    QStringLiteral("FDC_CXP"), QStringLiteral("ID_CXP"), {key("COD_FDC", "DAT_FDC", "", "ID_FDC")},
+    {}};
+
+bool HasForeignApplications(data::Connection& db, int invoice) {
+    if (invoice < 1)
+        return false;
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM CXP_ABN INNER JOIN FDC_CXP ON "
+                               "CXP_ABN.COD_CXP = FDC_CXP.ID_CXP WHERE CXP_ABN.COD_DRO >= 0 "
+                               "AND FDC_CXP.COD_FDC = ?"),
+                {invoice})
+        .toInt() > 0;
+}
+
+int CreditedAccount(data::Connection& db, int terms, int paymentType, int origin,
+                    int paymentSource, int current) {
+    auto parameter = [&db](const char* column) {
+        return db
+            .scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
+                        .arg(QString::fromLatin1(column)))
+            .toInt();
+    };
+    if (terms == 1) {
+        switch (paymentType) {
+        case 1:
+            return parameter("CCC_CTC");
+        case 2:
+            return parameter("CCG_CTC");
+        case 3:
+            return current != 0 ? current : parameter("CPE_CTC");
+        case 4:
+            return paymentSource > 0
+                       ? db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
+                                   {paymentSource})
+                             .toInt()
+                       : 0;
+        default:
+            return current;
+        }
+    }
+    if (origin == 1)
+        return parameter("CXP1_CTC");
+    if (origin == 2)
+        return parameter("CXP2_CTC");
+    return current;
+}
+
+int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const PurchaseInvoiceSave& save) {
+    data::Transaction tx(db);
+    const bool isNew = fdc.state() == data::DatasetState::Insert;
+    const int terms = fdc.field("COD_CND").asInt();
+    const bool cash = terms == 1;
+    const int paymentType = fdc.field("COD_TPG").asInt();
+    const Money total = fdc.field("TOT_FDC").asMoney();
+    const Money withheld = save.withholding ? fdc.field("IMP2_FDC").asMoney() : Money();
+    const int stockEntry = fdc.field("COD_EPT").asInt();
+    const QDate date = fdc.field("FCH_FDC").asDate();
+
+    fdc.setValue("COD_CTC",
+                 CreditedAccount(db, terms, paymentType, fdc.field("COD_ORG").asInt(),
+                                 fdc.field("DOC_TPG").asInt(), fdc.field("COD_CTC").asInt()));
+    if (save.keepsCharge) {
+        fdc.setValue("CCE_FDC", save.charge ? 1 : 0);
+        fdc.setValue("COD_EMP", save.charge ? save.charge->employee : 0);
+    }
+    fdc.post();
+    const int id = fdc.field("ID_FDC").asInt();
+    if (save.saveLines)
+        save.saveLines(id, isNew);
+
+    // The journal entry.
+    const Accounts accounts = postingAccounts(db);
+    const bool foreign = fdc.field("COD_MND").asInt() != 0;
+    const double rate = fdc.field("TDC2_FDC").asDouble();
+    const int storedEntry = fdc.field("COD_DRO").asInt();
+    const QString tag = JournalTag::SupplierInvoice(QString::number(id));
+    const QString detail = QStringLiteral("Factura de Gastos del Proveedor: ") + save.supplierName +
+                           QStringLiteral(" ,y con el Numero de Comprobante Fiscal: ") +
+                           fdc.field("NCF_FDC").asString();
+    JournalEntry entry = storedEntry > 0 ? JournalEntry::replacing(storedEntry, tag, date, detail)
+                                         : JournalEntry(tag, date, detail);
+    if (save.charge) {
+        // The employee owes what payroll will deduct from him.
+        entry.add(accounts.cce1, save.charge->amount, Money(), rate, foreign)
+            .add(accounts.cce2, Money(), save.charge->amount, rate, foreign);
+    }
+    entry.add(fdc.field("COD_CTC").asInt(), Money(), total - withheld, rate, foreign);
+    if (withheld > Money())
+        entry.add(accounts.imp3, Money(), withheld, rate, foreign);
+    {
+        data::Command lines(db, QStringLiteral("SELECT COD_CTC, VAL_CTC FROM FDC_CTA WHERE "
+                                               "COD_FDC = ?"));
+        lines.bind(id).exec();
+        while (lines.next())
+            entry.add(lines.value(0).toInt(), money(lines.value(1)), Money(), rate, foreign);
+    }
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               storedEntry > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+
+    // The payable and what the invoice owes.
+    int payable = payableOf(db, id);
+    Money own;
+    QString state = QStringLiteral("PG");
+    if (!cash) {
+        if (payable > 0) {
+            db.exec(QStringLiteral("UPDATE FDC_CXP SET MNT_CXP = ? WHERE ID_CXP = ?"),
+                    {QVariant::fromValue(total), payable});
+        } else {
+            db.exec(QStringLiteral("INSERT INTO FDC_CXP (COD_FDC, MNT_CXP) VALUES (?, ?)"),
+                    {id, QVariant::fromValue(total)});
+            payable = payableOf(db, id);
+        }
+        const Money stockPaid =
+            stockEntry > 0
+                ? money(db.scalar(QStringLiteral("SELECT SUM(MNT_RPP) FROM DAT_RPP WHERE "
+                                                 "TIP_RPP = 1 AND COD_DOC = ?"),
+                                  {stockEntry}))
+                : Money();
+        own = withheld + stockPaid;
+        const Money others =
+            money(db.scalar(QStringLiteral("SELECT SUM(MNT_ABN) FROM CXP_ABN WHERE COD_CXP = ? "
+                                           "AND COD_DRO <> -1"),
+                            {payable}));
+        if (total - own - others > Money())
+            state = QStringLiteral("PC");
+    } else if (payable > 0) {
+        if (HasForeignApplications(db, id))
+            throw data::DataError(
+                QStringLiteral("La factura %1 tiene pagos registrados y no puede ser de contado")
+                    .arg(id));
+        removePayable(db, payable);
+        payable = 0;
+    }
+    fdc.edit();
+    fdc.setValue("COD_DRO", dro);
+    fdc.setValue("EST_FDC", state);
+    fdc.post();
+
+    MirrorSave(db, cash && paymentType == 4 ? PurchaseInvoiceByCheckMirror : PurchaseInvoiceMirror,
+               id, isNew ? data::DatasetState::Insert : data::DatasetState::Edit);
+    if (payable > 0) {
+        const int twin = MirrorSave(db, PayableMirror, payable, data::DatasetState::Edit);
+        writeOwnApplication(db, payable, twin, date, own);
+    }
+
+    // Payments this invoice no longer makes.
+    if (!(cash && paymentType == 4))
+        RemoveChecksOfEntry(db, dro);
+    if (!(cash && paymentType == 1))
+        RemoveDisbursementsOfEntry(db, dro);
+
+    if (save.keepsCharge) {
+        db.exec(QStringLiteral("DELETE FROM NMN_DTA2 WHERE COD_FDC = ?"), {id});
+        if (save.charge)
+            db.exec(QStringLiteral("INSERT INTO NMN_DTA2 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, "
+                                   "COD_PMES, DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, COD_EDM) "
+                                   "VALUES (0, ?, ?, ?, ?, ?, 2, ?, ?, ?)"),
+                    {id, save.charge->employee, save.charge->period, save.charge->month,
+                     fdc.field("NOT_FDC").asString().left(70),
+                     QVariant::fromValue(save.charge->amount),
+                     QVariant::fromValue(save.charge->amount), fdc.field("COD_EDM").asInt()});
+    }
+    tx.commit();
+    return id;
+}
+
+void DeletePurchaseInvoice(data::Connection& db, int invoice) {
+    if (invoice < 1)
+        return;
+    data::Transaction tx(db);
+    if (HasForeignApplications(db, invoice))
+        throw data::DataError(
+            QStringLiteral("La factura %1 tiene pagos registrados y no se puede eliminar")
+                .arg(invoice));
+    const int entry =
+        db.scalar(QStringLiteral("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?"), {invoice})
+            .toInt();
+    removePayable(db, payableOf(db, invoice));
+    RemoveChecksOfEntry(db, entry);
+    RemoveDisbursementsOfEntry(db, entry);
+    db.exec(QStringLiteral("DELETE FROM NMN_DTA2 WHERE COD_FDC = ?"), {invoice});
+    if (entry > 0) {
+        MirrorRemove(db, JournalEntryMirror, entry);
+        db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
+        db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
+    }
+    MirrorRemove(db, PurchaseInvoiceMirror, invoice);
+    db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ?"), {invoice});
+    db.exec(QStringLiteral("DELETE FROM DAT_FDC WHERE ID_FDC = ?"), {invoice});
+    tx.commit();
+}
