@@ -7,6 +7,8 @@
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "data/Transaction.h"
+#include "payables/payments/CPP_MCHQC.h"
+#include "payables/payments/CPP_MDCJC3.h"
 #include "posting/JournalMirror.h"
 #include "ui/Dialogs.h"
 
@@ -108,6 +110,14 @@ RegisterEditor::RegisterEditor(TfrmMen_Con& main, const RegisterKind& kind,
 }
 
 RegisterEditor::~RegisterEditor() = default;
+
+TfrmMan_CHQC* RegisterEditor::checkDialog() const {
+    return check_;
+}
+
+TfrmMan_DCJC3* RegisterEditor::disbursementDialog() const {
+    return disbursement_;
+}
 
 void RegisterEditor::addHeaderRow(const QString& label, QWidget* field) {
     fields()->insertRow(nextRow_++, label, field);
@@ -272,7 +282,66 @@ void RegisterEditor::afterSave(int id) {
 }
 
 bool RegisterEditor::handOverSave() {
-    return false;
+    data::Dataset& doc = dataset();
+    const int type = doc.field("COD_TPG").asInt();
+    const Money amount = paymentAmount();
+    // Nothing to pay (every line came from a disbursement): saved at once.
+    if ((type != 1 && type != 4) || !(amount > Money()))
+        return false;
+    data::Connection& db = connection();
+    TCon_Dat& data = main_.data();
+    const RegisterAmounts amounts = registerAmounts(temporaryKey());
+    data::Command rates(db, QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY "
+                                           "ID_PMT LIMIT 1"));
+    rates.exec();
+    const bool hasRates = rates.next();
+    PaymentPrefill prefill{
+        .date = doc.field(kind_.dateColumn).asDate(),
+        .source = type == 4 ? doc.field("COD_DOC").asInt() : 0,
+        .beneficiary = beneficiary(),
+        .amount = amount,
+        .conceptText = QStringLiteral("Pago de Factura"),
+        .rate = hasRates ? rates.value(0).toDouble() : 0,
+        .rate2 = hasRates ? rates.value(1).toDouble() : 0,
+        // The disbursement carries the expense it paid, so its list shows one.
+        .account = amounts.debits.empty() ? 0 : amounts.debits.front().account,
+    };
+    auto saved = std::make_shared<int>(0);
+    PaymentPartner partner{
+        // The register first, in the payment's transaction; a check's bank
+        // account is the one chosen in the dialog.
+        .save =
+            [this, type, saved](int source) {
+                if (type == 4)
+                    dataset().setValue("COD_DOC", source);
+                *saved = saveWithin();
+                return dataset().field("COD_DRO").asInt();
+            },
+        .saved = [this, saved] { completeSave(*saved); },
+        .lines = [this] { return checkLines_; },
+        .ledgerType = CheckLedgerType,
+        // Both registers' checks read so in the bank ledger.
+        .ledgerText = [](const QString&, const QString& conceptText) {
+            return QStringLiteral("Gatos Menores: ") + conceptText;
+        },
+    };
+    const int entry = doc.field("COD_DRO").asInt();
+    ui::ChildWindow* dialog = nullptr;
+    if (type == 4) {
+        check_ = new TfrmMan_CHQC(db, *data.DAT_CBN);
+        check_->prepare(entry, prefill);
+        check_->setPartner(std::move(partner));
+        dialog = check_;
+    } else {
+        disbursement_ = new TfrmMan_DCJC3(db, *data.DAT_CJS);
+        disbursement_->prepare(entry, prefill);
+        disbursement_->setPartner(std::move(partner));
+        dialog = disbursement_;
+    }
+    // The register waits disabled; cancelling gives it back, open and unsaved.
+    dialog->setOpener(this);
+    showBeside(this, dialog);
+    return true;
 }
 
 void DeleteRegister(data::Connection& db, const RegisterKind& kind, int id) {

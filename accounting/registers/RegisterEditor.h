@@ -22,10 +22,13 @@
 #include "common/DocumentEditor.h"
 #include "posting/InterDatCom.h"
 
+#include <QPointer>
 #include <QToolButton>
 #include <memory>
 
 class TfrmMen_Con;
+class TfrmMan_CHQC;
+class TfrmMan_DCJC3;
 class QHBoxLayout;
 
 // What tells the two registers apart for the code they share.
@@ -58,6 +61,10 @@ public:
 
     // False when a new register found no fiscal number: the form is to close.
     bool isOpen() const { return open_; }
+    // The payment dialog "&Aceptar" opened (type 4 a check, type 1 a
+    // disbursement); null while none is open.
+    TfrmMan_CHQC* checkDialog() const;
+    TfrmMan_DCJC3* disbursementDialog() const;
 
     QLineEdit* txtCodigo;
     QLineEdit* txtNCF;
@@ -109,8 +116,6 @@ protected:
     void afterSave(int id) override;
     bool handOverSave() override;
 
-    // The account lines of the check of the last save (empty before one).
-    const std::vector<CheckAccountLine>& checkLines() const { return checkLines_; }
 
 private:
     void showTotal();
@@ -121,7 +126,10 @@ private:
     int nextRow_ = 0;
     QHBoxLayout* lineBar_;
     bool open_ = true;
-    std::vector<CheckAccountLine> checkLines_;
+    QPointer<TfrmMan_CHQC> check_;
+    QPointer<TfrmMan_DCJC3> disbursement_;
+    // The check's account lines, from the entry of the save in progress.
+    std::vector<CheckLine> checkLines_;
 };
 
 // Deletes register `id` of `kind` with everything it wrote, each row with its

@@ -1,9 +1,6 @@
 #include "accounting/registers/RegisterPosting.h"
 
-#include "accounting/CON_MDCJ2.h"
 #include "data/Command.h"
-#include "posting/InterDatCom.h"
-#include "posting/Posting.h"
 
 using namespace tallora;
 using data::Money;
@@ -62,60 +59,16 @@ std::vector<JournalEntry::Line> RegisterEntryLines(const RegisterAmounts& amount
     return lines;
 }
 
-std::vector<CheckAccountLine> RegisterCheckLines(const std::vector<JournalEntry::Line>& entry) {
-    std::vector<CheckAccountLine> lines;
+std::vector<CheckLine> RegisterCheckLines(const std::vector<JournalEntry::Line>& entry) {
+    std::vector<CheckLine> lines;
     for (size_t i = 1; i < entry.size(); ++i)
         lines.push_back({entry[i].account, entry[i].debit - entry[i].credit});
     return lines;
 }
 
-namespace {
-
-const DocumentMirror RegisterCheckMirror{
-    QStringLiteral("DAT_CHQ"),
-    QStringLiteral("ID_CHQ"),
-    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
-     {QStringLiteral("COD_CBN"), QStringLiteral("DAT_CBN"), QString(), QStringLiteral("ID_CBN")}},
-    {{QStringLiteral("CHQ_CTA"),
-      QStringLiteral("COD_CHQ"),
-      {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(), QStringLiteral("ID_CTC")}},
-      MirrorMode::LinesUnderTwin}},
-};
-
-std::vector<std::pair<int, int>> documentsOf(data::Connection& db, const QString& sql, int entry) {
-    std::vector<std::pair<int, int>> found;
-    data::Command q(db, sql);
-    q.bind(entry).exec();
-    while (q.next())
-        found.emplace_back(q.value(0).toInt(), q.value(1).toInt());
-    return found;
-}
-
-} // namespace
-
 void RemoveRegisterPayments(data::Connection& db, int entry, int keepType) {
-    if (entry <= 0)
-        return;
-    const QString mirror = db.mirrorDatabaseName();
     if (keepType != 4)
-        for (auto [check, twin] : documentsOf(
-                 db, QStringLiteral("SELECT ID_CHQ, IDC_DOC FROM DAT_CHQ WHERE COD_DRO = ?"),
-                 entry)) {
-            DeleteBankLedger(db, db.databaseName(), check, 3);
-            if (twin > 0)
-                DeleteBankLedger(db, mirror, twin, 3);
-            MirrorRemove(db, RegisterCheckMirror, check);
-            db.exec(QStringLiteral("DELETE FROM CHQ_CTA WHERE COD_CHQ = ?"), {check});
-            db.exec(QStringLiteral("DELETE FROM DAT_CHQ WHERE ID_CHQ = ?"), {check});
-        }
+        RemoveChecksOfEntry(db, entry);
     if (keepType != 1)
-        for (auto [disbursement, twin] : documentsOf(
-                 db, QStringLiteral("SELECT ID_DCJ, IDC_DOC FROM DAT_DCJ WHERE COD_DRO = ?"),
-                 entry)) {
-            DeletePettyCash(db, db.databaseName(), disbursement, 3);
-            if (twin > 0)
-                DeletePettyCash(db, mirror, twin, 3);
-            MirrorRemove(db, DisbursementMirror, disbursement);
-            db.exec(QStringLiteral("DELETE FROM DAT_DCJ WHERE ID_DCJ = ?"), {disbursement});
-        }
+        RemoveDisbursementsOfEntry(db, entry);
 }

@@ -16,6 +16,7 @@
 #include "data/Connection.h"
 #include "data/Money.h"
 #include "posting/JournalEntry.h"
+#include "posting/PaymentDocuments.h"
 
 #include <vector>
 
@@ -51,16 +52,11 @@ std::vector<JournalEntry::Line> RegisterEntryLines(const RegisterAmounts& amount
                                                    int payingAccount,
                                                    const RegisterAccounts& accounts);
 
-// A check's account line (CHQ_CTA): account and value.
-struct CheckAccountLine {
-    int account = 0;
-    tallora::data::Money value;
-    bool operator==(const CheckAccountLine&) const = default;
-};
-// Every entry line but the paying account's (the first), at debit − credit.
-std::vector<CheckAccountLine> RegisterCheckLines(const std::vector<JournalEntry::Line>& entry);
+// The check's account lines (CHQ_CTA): every entry line but the paying
+// account's (the first), at debit − credit.
+std::vector<CheckLine> RegisterCheckLines(const std::vector<JournalEntry::Line>& entry);
 
-// Removes the payment documents of journal entry `entry` (COD_DRO, 1 or more)
-// with their lines, ledger rows and twins, but for the kind payment type
-// `keepType` makes (4 keeps the check, 1 the disbursement, 0 keeps none).
+// Removes the payment documents of journal entry `entry` with their lines,
+// ledger rows and twins, but for the kind payment type `keepType` makes (4
+// keeps the check, 1 the disbursement, any other keeps none).
 void RemoveRegisterPayments(tallora::data::Connection& db, int entry, int keepType);

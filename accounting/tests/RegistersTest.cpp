@@ -271,7 +271,7 @@ TEST(RegisterPostingTest, EntryAndCheckLinesAgreeWithThePayment) {
             debits += l.debit;
             credits += l.credit;
         }
-        for (const CheckAccountLine& l : RegisterCheckLines(lines))
+        for (const CheckLine& l : RegisterCheckLines(lines))
             check += l.value;
         EXPECT_EQ(debits, credits) << c.name;
         EXPECT_EQ(check, c.payment) << c.name << ": the check's lines add up to the check";
