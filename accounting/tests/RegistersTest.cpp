@@ -15,6 +15,8 @@
 #include "accounting/accounts/ExpenseClassCheck.h"
 #include "accounting/fiscal/FiscalNumbers.h"
 #include "accounting/registers/RegisterPosting.h"
+#include "payables/payments/CPP_MCHQC.h"
+#include "payables/payments/CPP_MDCJC3.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "common/Program.h"
 #include "data/Command.h"
@@ -152,7 +154,7 @@ protected:
                   "('Taller Hermanos Peña', '101000022', 'Av. Duarte 12, Santiago', "
                   "'809-555-0101')");
         bankAccount = AddBankAccount({.account = chart.bank});
-        MakeTwin("DAT_CBN", "ID_CBN", bankAccount);
+        bankTwin = MakeTwin("DAT_CBN", "ID_CBN", bankAccount);
         supplier = AddSupplier({.name = "Jose Reyes (Chatarra)"});
         MakeTwin("DAT_PVD", "ID_PVD", supplier);
         AddSeries(8, "B110000000000000001", 5);
@@ -225,7 +227,37 @@ protected:
         return db().scalar("SELECT MAX(ID_DCJ) FROM DAT_DCJ").toInt();
     }
 
+    // A box with its twin.
+    int addBox() {
+        db().exec("INSERT INTO DAT_CJS (FCH_CJS, NOM_CJS, VAL_CJS) VALUES ('2026-01-02', "
+                  "'Caja Taller', 0)");
+        const int box = db().scalar("SELECT MAX(ID_CJS) FROM DAT_CJS").toInt();
+        boxTwin = MakeTwin("DAT_CJS", "ID_CJS", box);
+        return box;
+    }
+
+    // Accepts the payment dialog the register's "&Aceptar" opened: check
+    // number 1046 on the register's bank account, or box `box`.
+    void pay(RegisterEditor* form, int type, int box) {
+        if (type == 4) {
+            TfrmMan_CHQC* check = form->checkDialog();
+            ASSERT_NE(check, nullptr);
+            EXPECT_FALSE(form->isEnabled());
+            check->txtNumero->setText("1046");
+            check->DAT_CHQ().setValue("NUM_CHQ", 1046);
+            check->cmdAceptarClick();
+            EXPECT_TRUE(check->Guar);
+        } else if (type == 1) {
+            TfrmMan_DCJC3* disbursement = form->disbursementDialog();
+            ASSERT_NE(disbursement, nullptr);
+            disbursement->DAT_DCJ().setValue("COD_CJS", box);
+            disbursement->cmdAceptarClick();
+            EXPECT_TRUE(disbursement->Guar);
+        }
+    }
+
     SmallChart chart{};
+    int boxTwin = 0, bankTwin = 0;
     int pettyCash = 0, loans = 0, itbisPaid = 0, itbisRetained = 0, isrRetained = 0;
     int expense = 0, unclassed = 0, otherClass = 0, bankAccount = 0, supplier = 0;
     ui::ScriptedDialogs dialogs;
@@ -278,79 +310,144 @@ TEST(RegisterPostingTest, EntryAndCheckLinesAgreeWithThePayment) {
     }
 }
 
-// Cash and employee-loan payments (no payment document): the entry of each
-// register balances, the paying account is credited the payment, and the
-// register, its lines and its entry have their twins.
-TEST_F(RegistersTest, CashPaymentsPostBalancedEntriesWithTwins) {
+// Every payment type of both registers: the entry balances, the paying
+// account is credited what the payment pays, the check's or disbursement's
+// ledger row says the same, the check's account lines add up to the check,
+// and every row has its twin.
+TEST_F(RegistersTest, EachPaymentTypeAgreesWithTheEntryAndTheLedger) {
     struct Case {
         bool informal;
         int type;
-        int paying;
-        QString expected; // the entry's lines
+        int paying; // the code of the account credited
     };
     const QString minor = "%1:0.00/820.00 1105:180.00/0.00 2102:0.00/180.00 6101:820.00/0.00";
     const QString informal =
         "%1:0.00/850.00 1105:150.00/0.00 2102:0.00/50.00 2103:0.00/100.00 6101:850.00/0.00";
     const Case cases[] = {
-        {false, 2, 1101, minor.arg(1101)},
-        {false, 3, 1104, minor.arg(1104)},
-        {true, 2, 1101, informal.arg(1101)},
-        {true, 3, 1104, informal.arg(1104)},
+        {false, 1, 1103}, {false, 2, 1101}, {false, 3, 1104}, {false, 4, 1102},
+        {true, 1, 1103},  {true, 2, 1101},  {true, 3, 1104},  {true, 4, 1102},
     };
+    const int box = addBox();
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1, type %2")
                          .arg(c.informal ? "informal" : "minor expense")
                          .arg(c.type)
                          .toStdString());
+        TestInstallation::get().clearTables({"DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_DCJ", "CJS_MOV"});
         auto a = start();
         const QString table = c.informal ? "DAT_RPI" : "DAT_RGM";
         const QString key = c.informal ? "ID_RPI" : "ID_RGM";
+        RegisterEditor* form = nullptr;
         if (c.informal) {
-            TfrmMan_RPI2* form = newInformal(a);
-            ASSERT_NE(form, nullptr);
-            addLine(a, form, {"6101", "1000", "50", "150", "100"});
-            a.data->DAT_RPI->setValue("COD_TPG", c.type);
-            form->cmdAceptarClick();
+            TfrmMan_RPI2* informalForm = newInformal(a);
+            ASSERT_NE(informalForm, nullptr);
+            addLine(a, informalForm, {"6101", "1000", "50", "150", "100"});
+            form = informalForm;
         } else {
-            TfrmMan_RGM2* form = newMinorExpense(a);
-            ASSERT_NE(form, nullptr);
-            addLine(a, form, {"6101", "1000", "180"});
-            a.data->DAT_RGM->setValue("COD_TPG", c.type);
-            dialogs.expectConfirm("Desea imprimir este Registro de Gastos Menores?", false);
-            form->cmdAceptarClick();
+            TfrmMan_RGM2* minorForm = newMinorExpense(a);
+            ASSERT_NE(minorForm, nullptr);
+            addLine(a, minorForm, {"6101", "1000", "180"});
+            form = minorForm;
         }
+        data::Dataset& header = c.informal ? *a.data->DAT_RPI : *a.data->DAT_RGM;
+        header.setValue("COD_TPG", c.type);
+        header.setValue("COD_DOC", c.type == 4 ? bankAccount : 0);
+        if (!c.informal)
+            dialogs.expectConfirm("Desea imprimir este Registro de Gastos Menores?", false);
+        form->cmdAceptarClick();
+        pay(form, c.type, box);
         settle();
         dialogs.verify();
+        const QString payment = c.informal ? "850.0000" : "820.0000";
         const int id = count(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table));
         ASSERT_GT(id, 0);
-        const int entry = count(QStringLiteral("SELECT COD_DRO FROM %1 WHERE %2 = ?").arg(table, key), {id});
+        const int entry =
+            count(QStringLiteral("SELECT COD_DRO FROM %1 WHERE %2 = ?").arg(table, key), {id});
         ASSERT_GT(entry, 0);
-        EXPECT_EQ(entryLines(entry), c.expected);
+        const QString expected = (c.informal ? informal : minor).arg(c.paying);
+        EXPECT_EQ(entryLines(entry), expected);
         EXPECT_EQ(imbalance(entry), "0.00");
         EXPECT_EQ(text("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}),
                   QString::fromLatin1(c.informal ? "[RPI][%1]" : "[RGM][%1]").arg(id));
-        EXPECT_EQ(count(QStringLiteral("SELECT COD_CTC FROM %1 WHERE %2 = ?").arg(table, key), {id}),
-                  count("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ?", {c.paying}));
-        // The twins: the register with its lines, the entry with its lines.
-        const int twin = count(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?").arg(table, key), {id});
+        // Twins: the register with its line, the entry with its lines.
+        const int twin =
+            count(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?").arg(table, key), {id});
         ASSERT_GT(twin, 0);
         const int twinEntry = count(
-            QStringLiteral("SELECT COD_DRO FROM %1 WHERE %2 = ?").arg(mirrorTable(table), key), {twin});
+            QStringLiteral("SELECT COD_DRO FROM %1 WHERE %2 = ?").arg(mirrorTable(table), key),
+            {twin});
         EXPECT_EQ(twinEntry, count("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {entry}));
-        EXPECT_EQ(entryLines(twinEntry, mirrorTable("DRO_CTA"), mirrorTable("DAT_CTC")), c.expected);
-        const QString lineTable = c.informal ? "RPI_DTA" : "RGM_DTA";
-        const QString lineKey = c.informal ? "COD_RPI" : "COD_RGM";
+        EXPECT_EQ(entryLines(twinEntry, mirrorTable("DRO_CTA"), mirrorTable("DAT_CTC")), expected);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                            .arg(mirrorTable(lineTable), lineKey),
+                            .arg(mirrorTable(c.informal ? "RPI_DTA" : "RGM_DTA"),
+                                 c.informal ? "COD_RPI" : "COD_RGM"),
                         {twin}),
                   1);
         // The number is used in both books.
-        const int number = count(QStringLiteral("SELECT COD_NCCL FROM %1 WHERE %2 = ?").arg(table, key), {id});
+        const int number =
+            count(QStringLiteral("SELECT COD_NCCL FROM %1 WHERE %2 = ?").arg(table, key), {id});
         EXPECT_EQ(count("SELECT USD_NCF FROM NCF_CTL WHERE ID_NCCL = ?", {number}), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT USD_NCF FROM %1 WHERE IDC_DOC = ?")
                             .arg(mirrorTable("NCF_CTL")),
                         {number}),
                   1);
+
+        // The payment document and its ledger row, in both books.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CHQ"), c.type == 4 ? 1 : 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DCJ"), c.type == 1 ? 1 : 0);
+        if (c.type == 4) {
+            const int check = count("SELECT ID_CHQ FROM DAT_CHQ WHERE COD_DRO = ?", {entry});
+            ASSERT_GT(check, 0);
+            EXPECT_EQ(text("SELECT CONCAT(MNT_CHQ, ' ', SIS_CHQ, ' ', COD_CBN) FROM DAT_CHQ"),
+                      QStringLiteral("%1 1 %2").arg(payment).arg(bankAccount));
+            EXPECT_EQ(text("SELECT GROUP_CONCAT(CONCAT(c.IDN_CTC, ':', FORMAT(l.VAL_CTC, 2)) "
+                           "ORDER BY c.IDN_CTC SEPARATOR ' ') FROM CHQ_CTA l JOIN DAT_CTC c ON "
+                           "c.ID_CTC = l.COD_CTC WHERE l.COD_CHQ = ?",
+                           {check}),
+                      c.informal ? "1105:150.00 2102:-50.00 2103:-100.00 6101:850.00"
+                                 : "1105:180.00 2102:-180.00 6101:820.00");
+            EXPECT_EQ(text("SELECT SUM(VAL_CTC) FROM CHQ_CTA WHERE COD_CHQ = ?", {check}),
+                      payment);
+            const QString ledger = "SELECT CONCAT(COUNT(*), ' ', MIN(COD_CBN), ' ', MIN(COD_TIP), "
+                                   "' ', MIN(COD_DOC), ' ', MIN(COD_REF), ' ', MIN(DR_LBN), ' ', "
+                                   "MIN(CR_LBN), ' ', MIN(DSC_LBN)) FROM %1";
+            EXPECT_EQ(text(ledger.arg("CBN_LBN")),
+                      QStringLiteral("1 %1 3 %2 1046 %3 0.0000 Gatos Menores: Pago de Factura")
+                          .arg(bankAccount)
+                          .arg(check)
+                          .arg(payment));
+            const int twinCheck = count("SELECT IDC_DOC FROM DAT_CHQ");
+            ASSERT_GT(twinCheck, 0);
+            EXPECT_EQ(text(ledger.arg(mirrorTable("CBN_LBN"))),
+                      QStringLiteral("1 %1 3 %2 1046 %3 0.0000 Gatos Menores: Pago de Factura")
+                          .arg(bankTwin)
+                          .arg(twinCheck)
+                          .arg(payment));
+            EXPECT_EQ(text(QStringLiteral("SELECT SUM(VAL_CTC) FROM %1 WHERE COD_CHQ = ?")
+                               .arg(mirrorTable("CHQ_CTA")),
+                           {twinCheck}),
+                      payment);
+        }
+        if (c.type == 1) {
+            const int disbursement = count("SELECT ID_DCJ FROM DAT_DCJ WHERE COD_DRO = ?", {entry});
+            ASSERT_GT(disbursement, 0);
+            EXPECT_EQ(text("SELECT CONCAT(MNT_DCJ, ' ', SIS_DCJ, ' ', COD_CJS) FROM DAT_DCJ"),
+                      QStringLiteral("%1 1 %2").arg(payment).arg(box));
+            const QString moves = "SELECT CONCAT(COUNT(*), ' ', MIN(COD_CJS), ' ', MIN(COD_TIP), "
+                                  "' ', MIN(COD_DOC), ' ', MIN(DR_MOV), ' ', MIN(CR_MOV)) FROM %1";
+            EXPECT_EQ(text(moves.arg("CJS_MOV")),
+                      QStringLiteral("1 %1 3 %2 %3 0.0000")
+                          .arg(box)
+                          .arg(disbursement)
+                          .arg(payment));
+            const int twinDisbursement = count("SELECT IDC_DOC FROM DAT_DCJ");
+            ASSERT_GT(twinDisbursement, 0);
+            EXPECT_EQ(text(moves.arg(mirrorTable("CJS_MOV"))),
+                      QStringLiteral("1 %1 3 %2 %3 0.0000")
+                          .arg(boxTwin)
+                          .arg(twinDisbursement)
+                          .arg(payment));
+        }
     }
 }
 
