@@ -714,6 +714,143 @@ TEST_F(RegistersTest, CancelledLineChangesLeaveTheStoredRegisterAsItWas) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirrorTable("RGM_DTA"))), 2);
 }
 
+// A register paid by check, edited: still one check, its lines rebuilt from
+// the new entry; then paid from petty cash: the check goes with its lines and
+// ledger rows in both books, and a disbursement pays instead. Deleted, it
+// takes everything with it and its number stays used.
+TEST_F(RegistersTest, ChangingThePaymentReplacesThePaymentDocumentAndDeleteRemovesIt) {
+    const int box = addBox();
+    auto a = start();
+    TfrmMan_RGM2* form = newMinorExpense(a);
+    ASSERT_NE(form, nullptr);
+    addLine(a, form, {"6101", "1000", "180"});
+    data::Dataset& rgm = *a.data->DAT_RGM;
+    rgm.setValue("COD_TPG", 4);
+    rgm.setValue("COD_DOC", bankAccount);
+    dialogs.expectConfirm("Desea imprimir este Registro de Gastos Menores?", false);
+    form->cmdAceptarClick();
+    pay(form, 4, box);
+    settle();
+    const int id = count("SELECT ID_RGM FROM DAT_RGM");
+    const int check = count("SELECT ID_CHQ FROM DAT_CHQ");
+    const int twinCheck = count("SELECT IDC_DOC FROM DAT_CHQ");
+    ASSERT_GT(twinCheck, 0);
+
+    a->GastosMenores2Click();
+    auto* list = a->mdiArea()->findChild<TfrmMan_RGM*>();
+    ASSERT_NE(list, nullptr);
+    auto* edited = static_cast<TfrmMan_RGM2*>(list->cmdEditarClick());
+    ASSERT_NE(edited, nullptr);
+    addLine(a, edited, {"6101", "500"});
+    dialogs.expectConfirm("Desea imprimir este Registro de Gastos Menores?", false);
+    edited->cmdAceptarClick();
+    ASSERT_NE(edited->checkDialog(), nullptr);
+    EXPECT_EQ(edited->checkDialog()->DAT_CHQ().field("ID_CHQ").asInt(), check);
+    pay(edited, 4, box);
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CHQ"), 1);
+    EXPECT_EQ(text("SELECT MNT_CHQ FROM DAT_CHQ WHERE ID_CHQ = ?", {check}), "1320.0000");
+    EXPECT_EQ(text("SELECT SUM(VAL_CTC) FROM CHQ_CTA WHERE COD_CHQ = ?", {check}), "1320.0000");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHQ_CTA"), 4);
+    EXPECT_EQ(text("SELECT CONCAT(COUNT(*), ' ', SUM(DR_LBN)) FROM CBN_LBN"), "1 1320.0000");
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(COUNT(*), ' ', SUM(DR_LBN)) FROM %1")
+                       .arg(mirrorTable("CBN_LBN"))),
+              "1 1320.0000");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirrorTable("DAT_CHQ"))), 1);
+
+    // From petty cash now.
+    edited = static_cast<TfrmMan_RGM2*>(list->cmdEditarClick());
+    ASSERT_NE(edited, nullptr);
+    rgm.setValue("COD_TPG", 1);
+    dialogs.expectConfirm("Desea imprimir este Registro de Gastos Menores?", false);
+    edited->cmdAceptarClick();
+    pay(edited, 1, box);
+    settle();
+    dialogs.verify();
+    for (const char* table : {"DAT_CHQ", "CHQ_CTA", "CBN_LBN"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1")
+                            .arg(mirrorTable(QString::fromLatin1(table)))),
+                  0)
+            << table << " (mirror)";
+    }
+    const int entry = count("SELECT COD_DRO FROM DAT_RGM");
+    EXPECT_EQ(entryLines(entry),
+              "1103:0.00/1,320.00 1105:180.00/0.00 2102:0.00/180.00 6101:500.00/0.00 "
+              "6101:820.00/0.00");
+    EXPECT_EQ(text("SELECT CONCAT(COUNT(*), ' ', SUM(MNT_DCJ)) FROM DAT_DCJ WHERE COD_DRO = ?",
+                   {entry}),
+              "1 1320.0000");
+    EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(COUNT(*), ' ', SUM(DR_MOV)) FROM %1")
+                       .arg(mirrorTable("CJS_MOV"))),
+              "1 1320.0000");
+
+    // Deleted: every row it wrote, in both books; the number stays used.
+    const int number = count("SELECT COD_NCCL FROM DAT_RGM");
+    list->dataset().locate("ID_RGM", id);
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Registros de Gastos Menores?",
+                          true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    for (const char* table :
+         {"DAT_RGM", "RGM_DTA", "DAT_DRO", "DRO_CTA", "DAT_DCJ", "CJS_MOV", "DAT_CHQ"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1")
+                            .arg(mirrorTable(QString::fromLatin1(table)))),
+                  0)
+            << table << " (mirror)";
+    }
+    EXPECT_EQ(count("SELECT USD_NCF FROM NCF_CTL WHERE ID_NCCL = ?", {number}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CJS_MOV WHERE COD_CJS = ?", {box}), 0);
+}
+
+// The check dialog of a new register: cancelled, nothing is written and the
+// register stays open; accepted with no number left, nothing is written
+// either, the dialog stays open and the register with it.
+TEST_F(RegistersTest, ACheckThatIsNotWrittenLeavesNoRegister) {
+    const int box = addBox();
+    Q_UNUSED(box);
+    auto a = start();
+    TfrmMan_RPI2* form = newInformal(a);
+    ASSERT_NE(form, nullptr);
+    addLine(a, form, {"6101", "1000", "50", "150", "100"});
+    data::Dataset& rpi = *a.data->DAT_RPI;
+    rpi.setValue("COD_TPG", 4);
+    rpi.setValue("COD_DOC", bankAccount);
+    form->cmdAceptarClick();
+    TfrmMan_CHQC* check = form->checkDialog();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->DAT_CHQ().field("MNT_CHQ").asMoney(), money("850"));
+    EXPECT_EQ(check->DAT_CHQ().field("BNF_CHQ").asString(), "JOSE REYES (CHATARRA)");
+    check->cmdCancelarClick();
+    settle();
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(rpi.isEditing());
+    const QStringList written{"DAT_RPI", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA", "CBN_LBN"};
+    for (const QString& table : written)
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0) << table.toStdString();
+
+    db().exec("UPDATE NCF_CTL SET USD_NCF = 1");
+    form->cmdAceptarClick();
+    check = form->checkDialog();
+    ASSERT_NE(check, nullptr);
+    check->txtNumero->setText("1046");
+    check->DAT_CHQ().setValue("NUM_CHQ", 1046);
+    EXPECT_THROW(check->cmdAceptarClick(), FiscalNumbersExhausted);
+    EXPECT_FALSE(check->Guar);
+    for (const QString& table : written)
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0) << table.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirrorTable("DAT_CHQ"))), 0);
+    EXPECT_TRUE(rpi.isEditing());
+    check->close();
+    settle();
+    EXPECT_TRUE(form->isEnabled());
+    form->close();
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RPI_DTA"), 0);
+}
+
 // --- Deletion --------------------------------------------------------------------
 
 TEST_F(RegistersTest, DeleteRemovesEverythingTheRegisterWroteAndKeepsItsNumberUsed) {
