@@ -83,33 +83,19 @@ TfrmGen_RGM2::TfrmGen_RGM2(TfrmMen_Con& main, QWidget* parent) : ChildWindow(par
     setObjectName(QStringLiteral("frmGen_RGM2"));
     setWindowTitle(QStringLiteral("Seleccionar Periodo"));
     setFixedClientSize(360, 130);
-    data::Dataset& rgm = *main.data().DAT_RGM;
-    txtAno = new ui::LineEdit;
-    txtAno->setEditMask(QStringLiteral("!0000;0;_"));
-    txtAno->bind(rgm, "PAN_RGM");
-    cbxMes = new ui::LookupCombo;
-    cbxMes->setList(*main.data().DAT_MES, "ID_MES", "DSC_MES");
-    cbxMes->bind(rgm, "COD_MES");
-    txtPeriodo = new QLineEdit;
-    txtPeriodo->setReadOnly(true);
-    txtPeriodo->setFocusPolicy(Qt::NoFocus);
+    const RegisterPeriodGroup period = MakeRegisterPeriodGroup(main);
+    txtAno = period.txtAno;
+    cbxMes = period.cbxMes;
+    txtPeriodo = period.txtPeriodo;
     cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
 
-    auto* group = new QGroupBox(QStringLiteral("Periodo"));
-    auto* row = new QHBoxLayout(group);
-    row->addWidget(new QLabel(QStringLiteral("Año:")));
-    row->addWidget(txtAno);
-    row->addWidget(new QLabel(QStringLiteral("Mes:")));
-    row->addWidget(cbxMes, 1);
-    row->addWidget(new QLabel(QStringLiteral("Periodo:")));
-    row->addWidget(txtPeriodo);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSeleccionar);
     buttons->addWidget(cmdCancelar);
     auto* rows = new QVBoxLayout(body());
-    rows->addWidget(group);
+    rows->addWidget(period.group);
     rows->addLayout(buttons);
 
     connect(cbxMes, &ui::LookupCombo::keyChosen, this, &TfrmGen_RGM2::showPeriod);
@@ -123,11 +109,7 @@ void TfrmGen_RGM2::showPeriod() {
     data::Dataset& rgm = *main_.data().DAT_RGM;
     if (!rgm.isEditing())
         return;
-    const QString period =
-        rgm.field("PAN_RGM").asString() +
-        QStringLiteral("%1").arg(rgm.field("COD_MES").asInt(), 2, 10, QLatin1Char('0'));
-    rgm.setValue("PRD_RGM", period);
-    txtPeriodo->setText(period);
+    txtPeriodo->setText(UpdateRegisterPeriod(rgm));
 }
 
 TfrmMan_RGM2* TfrmGen_RGM2::cmdSeleccionarClick() {

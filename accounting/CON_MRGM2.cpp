@@ -59,28 +59,11 @@ TfrmMan_RGM2::TfrmMan_RGM2(TfrmMen_Con& main, QWidget* parent)
     setObjectName(QStringLiteral("frmMan_RGM2"));
     setWindowTitle(QStringLiteral("Registro de Gastos Menores"));
     setFixedClientSize(680, 600);
-    data::Dataset& rgm = dataset();
-
-    txtAno = new ui::LineEdit;
-    txtAno->setEditMask(QStringLiteral("!0000;0;_"));
-    txtAno->bind(rgm, "PAN_RGM");
-    txtAno->setFixedWidth(60);
-    cbxMes = new ui::LookupCombo;
-    cbxMes->setList(*main.data().DAT_MES, "ID_MES", "DSC_MES");
-    cbxMes->bind(rgm, "COD_MES");
-    txtPeriodo = new QLineEdit;
-    txtPeriodo->setReadOnly(true);
-    txtPeriodo->setFocusPolicy(Qt::NoFocus);
-    txtPeriodo->setFixedWidth(70);
-    auto* periodo = new QGroupBox(QStringLiteral("Periodo"));
-    auto* row = new QHBoxLayout(periodo);
-    row->addWidget(new QLabel(QStringLiteral("Año:")));
-    row->addWidget(txtAno);
-    row->addWidget(new QLabel(QStringLiteral("Mes:")));
-    row->addWidget(cbxMes, 1);
-    row->addWidget(new QLabel(QStringLiteral("Periodo:")));
-    row->addWidget(txtPeriodo);
-    addHeaderRow(periodo);
+    const RegisterPeriodGroup period = MakeRegisterPeriodGroup(main);
+    txtAno = period.txtAno;
+    cbxMes = period.cbxMes;
+    txtPeriodo = period.txtPeriodo;
+    addHeaderRow(period.group);
     cmdRegenerar = new QPushButton(QStringLiteral("&Regenerar"));
     lineBar()->insertWidget(0, cmdRegenerar);
 
@@ -109,11 +92,7 @@ void TfrmMan_RGM2::computeTotals() {
     data::Dataset& rgm = dataset();
     rgm.setValue("IMP2_RGM", lineSet().sumOf(QStringLiteral("MIMP_RGM")));
     rgm.setValue("TOT_RGM", lineSet().sumOf(QStringLiteral("MNT_CTC")));
-    const QString period =
-        rgm.field("PAN_RGM").asString() +
-        QStringLiteral("%1").arg(rgm.field("COD_MES").asInt(), 2, 10, QLatin1Char('0'));
-    rgm.setValue("PRD_RGM", period);
-    txtPeriodo->setText(period);
+    txtPeriodo->setText(UpdateRegisterPeriod(rgm));
 }
 
 void TfrmMan_RGM2::openLine(const QString& caption) {
@@ -204,6 +183,36 @@ void TfrmMan_RGM2::afterSave(int id) {
     RegisterEditor::afterSave(id);
     if (ui::confirm(QStringLiteral("Desea imprimir este Registro de Gastos Menores?"), this))
         PrintMinorExpenseRegister(main(), id, &main());
+}
+
+RegisterPeriodGroup MakeRegisterPeriodGroup(TfrmMen_Con& main) {
+    data::Dataset& rgm = *main.data().DAT_RGM;
+    RegisterPeriodGroup g{new QGroupBox(QStringLiteral("Periodo")), new ui::LineEdit,
+                          new ui::LookupCombo, new QLineEdit};
+    g.txtAno->setEditMask(QStringLiteral("!0000;0;_"));
+    g.txtAno->bind(rgm, "PAN_RGM");
+    g.txtAno->setFixedWidth(60);
+    g.cbxMes->setList(*main.data().DAT_MES, "ID_MES", "DSC_MES");
+    g.cbxMes->bind(rgm, "COD_MES");
+    g.txtPeriodo->setReadOnly(true);
+    g.txtPeriodo->setFocusPolicy(Qt::NoFocus);
+    g.txtPeriodo->setFixedWidth(70);
+    auto* row = new QHBoxLayout(g.group);
+    row->addWidget(new QLabel(QStringLiteral("Año:")));
+    row->addWidget(g.txtAno);
+    row->addWidget(new QLabel(QStringLiteral("Mes:")));
+    row->addWidget(g.cbxMes, 1);
+    row->addWidget(new QLabel(QStringLiteral("Periodo:")));
+    row->addWidget(g.txtPeriodo);
+    return g;
+}
+
+QString UpdateRegisterPeriod(data::Dataset& rgm) {
+    const QString period =
+        rgm.field("PAN_RGM").asString() +
+        QStringLiteral("%1").arg(rgm.field("COD_MES").asInt(), 2, 10, QLatin1Char('0'));
+    rgm.setValue("PRD_RGM", period);
+    return period;
 }
 
 MinorExpenseRegisterReport::MinorExpenseRegisterReport(data::Connection& db,

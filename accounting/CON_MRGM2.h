@@ -11,6 +11,8 @@
 #include "data/Dataset.h"
 #include "report/ReportEngine.h"
 
+class QGroupBox;
+
 // The register as the mirror copy sees it, its lines under the twin.
 extern const DocumentMirror MinorExpenseRegisterMirror;
 extern const RegisterKind MinorExpenseRegister;
@@ -45,6 +47,20 @@ protected:
 private:
     void openLine(const QString& caption);
 };
+
+// The "Periodo" group of a minor-expense register ("Año:", "Mes:" and the
+// read-only "Periodo:"), bound to the data module's DAT_RGM; shared by the
+// register form and the period form.
+struct RegisterPeriodGroup {
+    QGroupBox* group;
+    tallora::ui::LineEdit* txtAno;
+    tallora::ui::LookupCombo* cbxMes;
+    QLineEdit* txtPeriodo;
+};
+RegisterPeriodGroup MakeRegisterPeriodGroup(TfrmMen_Con& main);
+// PRD_RGM: the year followed by the month as two digits (202512), written
+// into the register being edited and returned.
+QString UpdateRegisterPeriod(tallora::data::Dataset& rgm);
 
 // rptRGM on one register: the company, its number, period, payment and
 // total, and its lines with account code and name.

@@ -317,7 +317,12 @@ bool RegisterEditor::handOverSave() {
                 *saved = saveWithin();
                 return dataset().field("COD_DRO").asInt();
             },
-        .saved = [this, saved] { completeSave(*saved); },
+        .saved =
+            [this, saved] {
+                check_ = nullptr; // closed already
+                disbursement_ = nullptr;
+                completeSave(*saved);
+            },
         .lines = [this] { return checkLines_; },
         .ledgerType = CheckLedgerType,
         // Both registers' checks read so in the bank ledger.
@@ -342,6 +347,15 @@ bool RegisterEditor::handOverSave() {
     dialog->setOpener(this);
     showBeside(this, dialog);
     return true;
+}
+
+void RegisterEditor::closeEvent(QCloseEvent* event) {
+    // A payment dialog left open would save a register that is gone.
+    if (check_)
+        check_->close();
+    if (disbursement_)
+        disbursement_->close();
+    DocumentEditor::closeEvent(event);
 }
 
 void DeleteRegister(data::Connection& db, const RegisterKind& kind, int id) {

@@ -115,6 +115,7 @@ protected:
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void afterSave(int id) override;
     bool handOverSave() override;
+    void closeEvent(QCloseEvent* event) override;
 
 
 private:

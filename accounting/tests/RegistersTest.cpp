@@ -917,4 +917,46 @@ TEST_F(RegistersTest, ThePrintShowsTheCompanyNumberLinesAndTotal) {
         report.engine().exportTo(report::ExportFormat::Pdf, QString::fromLocal8Bit(out));
 }
 
+// Both register forms and the check dialog, for a person to look at; run
+// under a display (Xvfb) with TALLORA_SCREENSHOT_DIR set.
+TEST_F(RegistersTest, ScreenshotsWhenAsked) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
+    auto a = start();
+    a->resize(1100, 800);
+    a->show();
+    auto shoot = [&](QWidget* w, const QString& name) {
+        a->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w));
+        w->raise();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        a->grab().save(QDir(folder).filePath(name + ".png"));
+    };
+    TfrmMan_RGM2* minor = newMinorExpense(a);
+    ASSERT_NE(minor, nullptr);
+    addLine(a, minor, {"6101", "1000", "180"});
+    addLine(a, minor, {"6101", "250"});
+    a.data->DAT_RGM->setValue("COD_TPG", 4);
+    a.data->DAT_RGM->setValue("COD_DOC", bankAccount);
+    minor->cbxTipoPagoChange();
+    shoot(minor, "register-minor-expense");
+    minor->cmdAceptarClick();
+    ASSERT_NE(minor->checkDialog(), nullptr);
+    minor->checkDialog()->txtNumero->setText("1046");
+    minor->checkDialog()->DAT_CHQ().setValue("NUM_CHQ", 1046);
+    shoot(minor->checkDialog(), "register-check");
+    minor->checkDialog()->close();
+    minor->close();
+    settle();
+    TfrmMan_RPI2* informal = newInformal(a);
+    ASSERT_NE(informal, nullptr);
+    addLine(a, informal, {"6101", "1000", "50", "150", "100"});
+    a.data->DAT_RPI->setValue("COD_TPG", 2);
+    informal->cbxTipoPagoChange();
+    shoot(informal, "register-informal");
+    informal->close();
+    settle();
+}
+
 } // namespace
