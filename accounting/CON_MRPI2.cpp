@@ -50,7 +50,7 @@ TfrmMan_RPI2::TfrmMan_RPI2(TfrmMen_Con& main, QWidget* parent)
                      parent) {
     setObjectName(QStringLiteral("frmMan_RPI2"));
     setWindowTitle(QStringLiteral("Registro Proveedores Informales"));
-    setFixedClientSize(720, 580);
+    setFixedClientSize(800, 560);
     cbxProveedor = new ui::LookupCombo;
     cbxProveedor->setList(*main.data().DAT_PVD, "ID_PVD", "NOM_PVD");
     cbxProveedor->bind(dataset(), "COD_PVD");

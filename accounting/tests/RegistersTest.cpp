@@ -868,6 +868,13 @@ TEST_F(RegistersTest, DeleteRemovesEverythingTheRegisterWroteAndKeepsItsNumberUs
     auto* list = a->mdiArea()->findChild<TfrmMan_RPI*>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->dataset().field("PVD_RPI").asString(), "Jose Reyes (Chatarra)");
+    TfrmCon_DROG* view = list->EntradadeDiario1Click();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(),
+              QStringLiteral("Registro de Proveedores Informales ID#: %1 - Entrada de Diario")
+                  .arg(list->dataset().field("ID_RPI").asInt()));
+    view->close();
+    settle();
     dialogs.expectConfirm("Esta seguro que quiere eleminar este Registro de Proveedores "
                           "Informales?",
                           true);
