@@ -648,9 +648,27 @@ TEST_F(RegistersTest, RefusalsLeaveTheRegisterOpenAndUnsaved) {
         dialogs.verify();
         EXPECT_TRUE(rgm.isEditing()) << c.message;
     }
-    // A total of 0.
+    // Petty cash without a box: the disbursement dialog refuses.
+    db().exec("UPDATE DAT_PMT SET CPE_CTC = ?", {loans});
+    rgm.setValue("COD_TPG", 1);
+    form->cmdAceptarClick();
+    ASSERT_NE(form->disbursementDialog(), nullptr);
+    dialogs.expectError("Tiene que seleccionar una Caja");
+    form->disbursementDialog()->cmdAceptarClick();
+    dialogs.verify();
+    form->disbursementDialog()->close();
+    settle();
+    EXPECT_TRUE(form->isEnabled());
+    // A total of 0 (a line of 0 the line dialog would not take), then no lines.
     form->cmdRemoverClick();
+    db().exec("INSERT INTO RGM_DTA (COD_RGM, COD_CTC, MNT_CTC) VALUES (?, ?, 0)",
+              {form->DTA_COD, expense});
+    a.data->RGM_DTA->requery();
     rgm.setValue("COD_TPG", 2);
+    dialogs.expectError("El Total del Dia debe ser mayor a 0.00");
+    form->cmdAceptarClick();
+    dialogs.verify();
+    form->cmdRemoverClick();
     dialogs.expectError("No se han Detallado Cuentas para Registrar");
     form->cmdAceptarClick();
     dialogs.verify();
