@@ -11,7 +11,8 @@
 //          dataset, a stored document's lines copied there first.
 //  lines   startNewLine / startLineEdit / removeLine / showLineDialog change
 //          only the working sets; totales() is called after each change.
-//  save    "&Aceptar": checkDocument() (shows its own messages), then one
+//  save    "&Aceptar": checkDocument() (shows its own messages), then
+//          routeSave() (a payment dialog may take the save over), then one
 //          transaction: beforeHeaderPost(), the header's post (the dataset
 //          sets and checks the change stamp, so a document another user saved
 //          meanwhile is refused and nothing is written), each line set moved
@@ -23,10 +24,6 @@
 //          deadlock or lock wait timeout with another program's save is not
 //          shown: the transaction runs again from beforeHeaderPost() (see
 //          Transaction::retrying), so the hooks must be safe to run twice.
-//          A document paid through a payment dialog (a check, a petty-cash
-//          disbursement) hands its save over instead (handOverSave()): the
-//          dialog runs saveWithin() inside its own transaction, before its
-//          own writes, and completeSave() after its commit.
 //  close   "&Cancelar" or closing in any way: an open line dialog goes, an
 //          unsaved header is cancelled, the working sets are deleted. The
 //          stored document and its twin are exactly as they were.
@@ -57,11 +54,6 @@ public:
     ~DocumentEditor() override;
 
     void cmdAceptarClick() final;
-    // The save's unit of work, inside the caller's transaction: header, lines,
-    // postings and mirror copy, as "&Aceptar" runs them. Returns the key.
-    int saveWithin();
-    // After the save's commit: the line datasets re-read, afterSave(), close.
-    void completeSave(int id);
     // Whether the document was saved by this editor.
     bool saved() const { return saved_; }
     // The key of the lines while the editor is open (the forms' DTA_COD).
@@ -108,11 +100,27 @@ protected:
         Q_UNUSED(id);
         Q_UNUSED(state);
     }
-    // After checkDocument(): true when the editor handed its save to a payment
-    // dialog (which calls saveWithin() and completeSave()); false saves at once.
-    virtual bool handOverSave() { return false; }
     // After the commit, before the window closes (lists re-read, print offer).
     virtual void afterSave(int id) { Q_UNUSED(id); }
+    // Whether the window closes after a save (a document that goes on to the
+    // next new one stays open and starts it in afterSave).
+    virtual bool closesAfterSave() const { return true; }
+
+    // "&Aceptar" after the checks: by default the save runs at once. A
+    // document paid at once through a dialog (payables/payments) opens it
+    // instead; the dialog runs saveDocument() inside its own transaction and,
+    // after the commit, the document calls finishSave().
+    virtual void routeSave();
+    // The save's unit of work, inside the caller's transaction: by default
+    // beforeHeaderPost(), the header's post, saveLines(), postEntries(),
+    // mirrorCopy(). Returns the document's key. A document whose save posts
+    // its header itself overrides it and calls saveLines() at its point.
+    virtual int saveDocument();
+    // Moves each line set under `key` (`isNew`: the document was inserted by this save).
+    void saveLines(int key, bool isNew);
+    // After the commit: the lines re-read, afterSave(), and the window closes
+    // when closesAfterSave().
+    void finishSave(int id);
 
     void closeEvent(QCloseEvent* event) override;
 

@@ -281,13 +281,15 @@ void RegisterEditor::afterSave(int id) {
     doc.locate(kind_.key, id);
 }
 
-bool RegisterEditor::handOverSave() {
+void RegisterEditor::routeSave() {
     data::Dataset& doc = dataset();
     const int type = doc.field("COD_TPG").asInt();
     const Money amount = paymentAmount();
     // Nothing to pay (every line came from a disbursement): saved at once.
-    if ((type != 1 && type != 4) || !(amount > Money()))
-        return false;
+    if ((type != 1 && type != 4) || !(amount > Money())) {
+        DocumentEditor::routeSave();
+        return;
+    }
     data::Connection& db = connection();
     TCon_Dat& data = main_.data();
     const RegisterAmounts amounts = registerAmounts(temporaryKey());
@@ -314,14 +316,14 @@ bool RegisterEditor::handOverSave() {
             [this, type, saved](int source) {
                 if (type == 4)
                     dataset().setValue("COD_DOC", source);
-                *saved = saveWithin();
+                *saved = saveDocument();
                 return dataset().field("COD_DRO").asInt();
             },
         .saved =
             [this, saved] {
                 check_ = nullptr; // closed already
                 disbursement_ = nullptr;
-                completeSave(*saved);
+                finishSave(*saved);
             },
         .lines = [this] { return checkLines_; },
         .ledgerType = CheckLedgerType,
@@ -346,7 +348,6 @@ bool RegisterEditor::handOverSave() {
     // The register waits disabled; cancelling gives it back, open and unsaved.
     dialog->setOpener(this);
     showBeside(this, dialog);
-    return true;
 }
 
 void RegisterEditor::closeEvent(QCloseEvent* event) {

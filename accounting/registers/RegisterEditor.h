@@ -114,7 +114,7 @@ protected:
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void afterSave(int id) override;
-    bool handOverSave() override;
+    void routeSave() override;
     void closeEvent(QCloseEvent* event) override;
 
 

@@ -156,9 +156,22 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     fdc.setValue("COD_CTC",
                  CreditedAccount(db, terms, paymentType, fdc.field("COD_ORG").asInt(),
                                  fdc.field("DOC_TPG").asInt(), fdc.field("COD_CTC").asInt()));
+    // A charge a payroll run already deducted stays as it was deducted.
+    std::optional<EmployeeCharge> charge = save.charge;
+    bool adopted = false;
+    if (save.keepsCharge && !isNew) {
+        data::Command row(db, QStringLiteral("SELECT COD_EMP, COD_PNMN, COD_PMES, VAL2_DDC FROM "
+                                             "NMN_DTA2 WHERE COD_FDC = ? AND COD_NMN <> 0 LIMIT 1"));
+        row.bind(fdc.field("ID_FDC").asInt()).exec();
+        if (row.next()) {
+            adopted = true;
+            charge = EmployeeCharge{row.value(0).toInt(), row.value(1).toInt(),
+                                    row.value(2).toInt(), money(row.value(3))};
+        }
+    }
     if (save.keepsCharge) {
-        fdc.setValue("CCE_FDC", save.charge ? 1 : 0);
-        fdc.setValue("COD_EMP", save.charge ? save.charge->employee : 0);
+        fdc.setValue("CCE_FDC", charge ? 1 : 0);
+        fdc.setValue("COD_EMP", charge ? charge->employee : 0);
     }
     fdc.post();
     const int id = fdc.field("ID_FDC").asInt();
@@ -176,10 +189,10 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
                            fdc.field("NCF_FDC").asString();
     JournalEntry entry = storedEntry > 0 ? JournalEntry::replacing(storedEntry, tag, date, detail)
                                          : JournalEntry(tag, date, detail);
-    if (save.charge) {
-        // The employee owes what payroll will deduct from him.
-        entry.add(accounts.cce1, save.charge->amount, Money(), rate, foreign)
-            .add(accounts.cce2, Money(), save.charge->amount, rate, foreign);
+    if (charge) {
+        // The employee owes what payroll deducts from him.
+        entry.add(accounts.cce1, charge->amount, Money(), rate, foreign)
+            .add(accounts.cce2, Money(), charge->amount, rate, foreign);
     }
     entry.add(fdc.field("COD_CTC").asInt(), Money(), total - withheld, rate, foreign);
     if (withheld > Money())
@@ -247,7 +260,7 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     if (!(cash && paymentType == 1))
         RemoveDisbursementsOfEntry(db, dro);
 
-    if (save.keepsCharge) {
+    if (save.keepsCharge && !adopted) {
         db.exec(QStringLiteral("DELETE FROM NMN_DTA2 WHERE COD_FDC = ?"), {id});
         if (save.charge)
             db.exec(QStringLiteral("INSERT INTO NMN_DTA2 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, "

@@ -63,7 +63,8 @@ struct PurchaseInvoiceSave {
     // a stock entry's invoice credits TOT and applies what the entry paid.
     bool withholding = true;
     // Whether this save keeps the employee charge (payables' window): the row
-    // exists exactly while `charge` is given, CCE_FDC and COD_EMP follow it.
+    // exists exactly while `charge` is given, CCE_FDC and COD_EMP follow it;
+    // a row a payroll run adopted (COD_NMN set) is kept as it is and rules.
     bool keepsCharge = false;
     std::optional<EmployeeCharge> charge = {};
     // Moves the invoice's lines under its key (the editor's working set).

@@ -238,6 +238,14 @@ TEST_F(PurchaseInvoiceTest, TheEntryLinesComeInTheirOrder) {
                   .toString(),
               QStringLiteral("1 %1").arg(employee));
 
+    // Once a payroll run deducted it, the charge stays as deducted.
+    db().exec("UPDATE NMN_DTA2 SET COD_NMN = 7");
+    save({}, id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN = 7"), 1);
+    EXPECT_EQ(value("SELECT CCE_FDC FROM DAT_FDC WHERE ID_FDC = ?", {id}).toInt(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_CTC = ?", {employeeCharges}), 1);
+    db().exec("UPDATE NMN_DTA2 SET COD_NMN = 0");
+
     // Unchecked: the row goes, the invoice forgets the employee, the charge lines go.
     save({}, id);
     EXPECT_EQ(count("SELECT COUNT(*) FROM NMN_DTA2"), 0);
