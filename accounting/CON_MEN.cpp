@@ -24,6 +24,11 @@
 #include "accounting/CON_MRCJ.h"
 #include "accounting/CON_MRCJ2.h"
 #include "data/Command.h"
+// The registers.
+#include "accounting/CON_GRGM.h"
+#include "accounting/CON_MRGM.h"
+#include "accounting/CON_MRPI.h"
+#include "accounting/CON_MRPI2.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -106,6 +111,7 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
     connect(BloqueosdeTransacciones1, &QAction::triggered, this,
             &TfrmMen_Con::BloqueosdeTransacciones1Click);
     connectBooksMenu();
+    connectRegisters();
 
     FormCreate();
 }
@@ -337,5 +343,56 @@ void TfrmMen_Con::EstadoFinanciero1Click() {
 void TfrmMen_Con::CierreContable1Click() {
     auto* list = new TfrmMan_CRE(*this);
     list->setOpenedBy(CierreContable1);
+    showChild(list);
+}
+
+// --- The registers -----------------------------------------------------------
+
+void TfrmMen_Con::connectRegisters() {
+    connect(GastosMenores1, &QAction::triggered, this, &TfrmMen_Con::GastosMenores1Click);
+    connect(GastosMenores2, &QAction::triggered, this, &TfrmMen_Con::GastosMenores2Click);
+    connect(ProveedoresInformales1, &QAction::triggered, this,
+            &TfrmMen_Con::ProveedoresInformales1Click);
+    connect(ProveedoresInformales2, &QAction::triggered, this,
+            &TfrmMen_Con::ProveedoresInformales2Click);
+}
+
+void TfrmMen_Con::GastosMenores1Click() {
+    auto* options = new TfrmGen_RGM(*this);
+    options->setOpenedBy(GastosMenores1);
+    showChild(options);
+}
+
+void TfrmMen_Con::GastosMenores2Click() {
+    auto* list = new TfrmMan_RGM(*this);
+    list->setOpenedBy(GastosMenores2);
+    showChild(list);
+}
+
+void TfrmMen_Con::ProveedoresInformales1Click() {
+    tallora::data::Dataset& rpi = *data().DAT_RPI;
+    rpi.append();
+    rpi.setValue("FCH_RPI", QDate::currentDate());
+    rpi.setValue("TOT_RPI", tallora::data::Money());
+    TfrmMan_RPI2* editor = nullptr;
+    try {
+        editor = new TfrmMan_RPI2(*this);
+    } catch (...) {
+        if (rpi.isEditing())
+            rpi.cancel();
+        throw;
+    }
+    if (!editor->isOpen()) {
+        editor->close();
+        return;
+    }
+    editor->setWindowTitle(QStringLiteral("Registro Proveedores Informales - Generar"));
+    editor->setOpenedBy(ProveedoresInformales1);
+    showChild(editor);
+}
+
+void TfrmMen_Con::ProveedoresInformales2Click() {
+    auto* list = new TfrmMan_RPI(*this);
+    list->setOpenedBy(ProveedoresInformales2);
     showChild(list);
 }

@@ -51,6 +51,11 @@ public:
     void BalancedeComprobacion1Click();
     void EstadoFinanciero1Click();
     void CierreContable1Click();
+    // The minor-expense and informal-supplier registers.
+    void GastosMenores1Click();         // the options of a new register
+    void GastosMenores2Click();         // the registers
+    void ProveedoresInformales1Click(); // a new register
+    void ProveedoresInformales2Click(); // the registers
 
 protected:
     void applyRights(const UserRights& user) override;
@@ -58,4 +63,5 @@ protected:
 private:
     void connectFiscalAndPettyCash();
     void connectBooksMenu();
+    void connectRegisters();
 };

@@ -87,6 +87,7 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
     CGC_DTA->addLookupField(QStringLiteral("NOM_CTC"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
                             {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
     AddFiscalAndPettyCashFields(*this);
+    AddRegisterFields(*this);
     DAT_CMP->first();
     DAT_PMT->first();
     DAT_PMT2->first();
@@ -113,4 +114,28 @@ void AddFiscalAndPettyCashFields(TCon_Dat& data) {
     data.DAT_RCJ->addLookupField(QStringLiteral("CJS_RCJ"), {QStringLiteral("COD_CJS")},
                                  *data.DAT_CJS, {QStringLiteral("ID_CJS")},
                                  QStringLiteral("NOM_CJS"));
+}
+
+// Display fields of the registers: their fiscal number and supplier, and
+// their lines' account code and name.
+void AddRegisterFields(TCon_Dat& data) {
+    for (auto [lines, key] : {std::pair{data.RGM_DTA.get(), "COD_RGM"},
+                              std::pair{data.RPI_DTA.get(), "COD_RPI"}}) {
+        Q_UNUSED(key);
+        lines->addLookupField(QStringLiteral("IDN_CTC"), {QStringLiteral("COD_CTC")},
+                              *data.CNS2_CTC, {QStringLiteral("ID_CTC")},
+                              QStringLiteral("IDN_CTC"));
+        lines->addLookupField(QStringLiteral("NOM_CTC"), {QStringLiteral("COD_CTC")},
+                              *data.CNS2_CTC, {QStringLiteral("ID_CTC")},
+                              QStringLiteral("NOM_CTC"));
+    }
+    data.DAT_RGM->addLookupField(QStringLiteral("NCCL_RGM"), {QStringLiteral("COD_NCCL")},
+                                 *data.NCF_CTL, {QStringLiteral("ID_NCCL")},
+                                 QStringLiteral("NCF_NCF"));
+    data.DAT_RPI->addLookupField(QStringLiteral("NCCL_RPI"), {QStringLiteral("COD_NCCL")},
+                                 *data.NCF_CTL, {QStringLiteral("ID_NCCL")},
+                                 QStringLiteral("NCF_NCF"));
+    data.DAT_RPI->addLookupField(QStringLiteral("PVD_RPI"), {QStringLiteral("COD_PVD")},
+                                 *data.DAT_PVD, {QStringLiteral("ID_PVD")},
+                                 QStringLiteral("NOM_PVD"));
 }

@@ -28,3 +28,7 @@ protected:
 // petty-cash documents (box, account code and name), added once the tables
 // are open.
 void AddFiscalAndPettyCashFields(TCon_Dat& data);
+
+// The display fields of the registers (fiscal number, supplier, the lines'
+// account code and name).
+void AddRegisterFields(TCon_Dat& data);

@@ -596,6 +596,9 @@ CREATE TABLE IF NOT EXISTS DAT_RGM (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Expense lines of a minor-expense register; COD_RGM is negative while pending.
+-- COD_DCJ is the petty-cash disbursement a regenerated line came from (0 for a
+-- line typed by hand): that disbursement already posted and paid it, and no
+-- other register takes it again.
 CREATE TABLE IF NOT EXISTS RGM_DTA (
   COD_RGM INT NOT NULL DEFAULT 0,
   COD_CTC INT NOT NULL DEFAULT 0,
@@ -604,7 +607,9 @@ CREATE TABLE IF NOT EXISTS RGM_DTA (
   COD_TIMP SMALLINT UNSIGNED NOT NULL DEFAULT 0,
   CCT_RGM VARCHAR(255) NOT NULL DEFAULT '',
   COD_EDM INT NOT NULL DEFAULT 0,
-  KEY COD_RGM (COD_RGM)
+  COD_DCJ INT NOT NULL DEFAULT 0,
+  KEY COD_RGM (COD_RGM),
+  KEY COD_DCJ (COD_DCJ)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Informal-supplier register: purchases from one supplier without a fiscal

@@ -12,6 +12,10 @@
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MPMT.h"
+#include "accounting/CON_MRPI.h"
+#include "accounting/CON_MRPI2.h"
+#include "accounting/CON_MRRPI2.h"
+#include "accounting/accounts/AccountPicker.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "common/MSJ_MDMSJ2.h"
@@ -75,7 +79,8 @@ void flush() {
 // Every row of the tables in both books, as text, in a stable order; lines
 // being edited (under a negative working key) are not stored data.
 QStringList contents(const QStringList& tables) {
-    const QHash<QString, QString> lineKeys{{"DRO_CTA", "COD_DRO"}, {"MSJ_DTA", "COD_MSJ"}};
+    const QHash<QString, QString> lineKeys{
+        {"DRO_CTA", "COD_DRO"}, {"MSJ_DTA", "COD_MSJ"}, {"RPI_DTA", "COD_RPI"}};
     QStringList all;
     auto& t = TestInstallation::get();
     for (const QString& database : {t.mainDatabase(), t.mirrorDatabase()}) {
@@ -532,8 +537,73 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
                              {f.luis}),
                        1);
          }},
+        {"registro informal editado",
+         {"DAT_RPI", "RPI_DTA", "DAT_DRO", "DRO_CTA"},
+         [](FailedSaveTest& f) -> EditWindow* {
+             TestInstallation::get().clearTables({"DAT_RPI", "RPI_DTA", "CGC_DTA", "DAT_PVD"});
+             const int expense = AddAccount({.code = 6101, .name = "Gastos de Oficina"});
+             db().exec("INSERT INTO CGC_DTA (COD_CGC, COD_CTC) VALUES (2, ?)", {expense});
+             db().exec("UPDATE DAT_PMT SET CCG_CTC = ?, CPE_CTC = ?", {f.cash, f.bank});
+             const int supplier = AddSupplier();
+             db().exec("INSERT INTO DAT_RPI (FCH_RPI, COD_TPG, COD_PVD, COD_CGC, TOT_RPI, "
+                       "COD_EDM) VALUES ('2024-03-06', 2, ?, 2, 100, 5)",
+                       {supplier});
+             db().exec("INSERT INTO RPI_DTA (COD_RPI, DSC_RPI, COD_CTC, MNT_RPI) VALUES "
+                       "((SELECT MAX(ID_RPI) FROM DAT_RPI), 'Chatarra', ?, 100)",
+                       {expense});
+             f.a->data->DAT_RPI->requery();
+             (*f.a)->ProveedoresInformales2Click();
+             auto* list = f.newest<TfrmMan_RPI>();
+             auto* editor = static_cast<TfrmMan_RPI2*>(list->cmdEditarClick());
+             editor->cmdAnadirClick();
+             auto* line = f.newest<TfrmMan_RRPI2>();
+             line->pckCuenta->txtCodigo->setText("6101");
+             line->pckCuenta->cmdBuscarClick();
+             line->dataset().setValue("MNT_RPI", Money::parse("50"));
+             line->cmdAceptarClick();
+             flush();
+             f.a->data->DAT_RPI->setValue("COD_TPG", 3);
+             return editor;
+         },
+         [](FailedSaveTest& f) -> data::Dataset& { return *f.a->data->DAT_RPI; },
+         {{"COD_TPG", 3}},
+         [own, twin](FailedSaveTest&, Failure failure) {
+             return failure == Failure::DuplicateKey
+                        ? std::make_unique<Sabotage>(own, "RPI_DTA", "UPDATE", "NEW.COD_RPI > 0",
+                                                     1062)
+                        : std::make_unique<Sabotage>(twin, "RPI_DTA", "INSERT", "", 1644);
+         },
+         [](data::Connection& other, bool remove) {
+             if (remove) {
+                 other.exec("DELETE FROM RPI_DTA WHERE COD_RPI > 0");
+                 other.exec("DELETE FROM DAT_RPI");
+                 return;
+             }
+             data::Dataset rpi(other);
+             rpi.openTable("DAT_RPI");
+             rpi.edit();
+             rpi.setValue("FCH_RPI", QDate(2024, 3, 7));
+             rpi.post();
+         },
+         [](FailedSaveTest& f) {
+             const int id = count("SELECT ID_RPI FROM DAT_RPI");
+             const int entry = count("SELECT COD_DRO FROM DAT_RPI");
+             EXPECT_EQ(count("SELECT COUNT(*) FROM RPI_DTA WHERE COD_RPI = ?", {id}), 2);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_RPI WHERE COD_CTC = ?", {f.bank}), 1);
+             EXPECT_EQ(db().scalar("SELECT CONCAT(SUM(DR_CTA), '/', SUM(CR_CTA)) FROM DRO_CTA "
+                                   "WHERE COD_DRO = ?",
+                                   {entry})
+                           .toString(),
+                       "150.0000/150.0000");
+             const int twinId = count("SELECT IDC_DOC FROM DAT_RPI");
+             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_RPI = ?")
+                                 .arg(mirror("RPI_DTA")),
+                             {twinId}),
+                       2);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM RPI_DTA WHERE COD_RPI < 0"), 0);
+         }},
     };
-    const bool mirrored[] = {true, true, true, true, true, true, false, false};
+    const bool mirrored[] = {true, true, true, true, true, true, false, false, true};
 
     const Failure failures[] = {Failure::DuplicateKey, Failure::MirrorCopy,
                                 Failure::ChangedByAnother, Failure::DeletedByAnother};

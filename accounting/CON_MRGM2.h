@@ -1,0 +1,79 @@
+#pragma once
+// TfrmMan_RGM2: the minor-expense register ("Registro de Gastos Menores"): a
+// tax period's small expenses without a supplier's receipt, under a fiscal
+// number of type 8, new (the options form) or stored (the list's "&Editar").
+// The caller has put the data module's DAT_RGM in insert or edit state.
+// "&Regenerar" fills the lines from the period's manual petty-cash
+// disbursements; those lines were posted and paid by their disbursements, so
+// they post nothing again, and no other register takes them.
+
+#include "accounting/registers/RegisterEditor.h"
+#include "data/Dataset.h"
+#include "report/ReportEngine.h"
+
+class QGroupBox;
+
+// The register as the mirror copy sees it, its lines under the twin.
+extern const DocumentMirror MinorExpenseRegisterMirror;
+extern const RegisterKind MinorExpenseRegister;
+
+class TfrmMan_RGM2 : public RegisterEditor {
+    Q_OBJECT
+public:
+    explicit TfrmMan_RGM2(TfrmMen_Con& main, QWidget* parent = nullptr);
+    ~TfrmMan_RGM2() override;
+
+    // The temporary key of the lines (DTA_COD).
+    int DTA_COD = 0;
+    tallora::ui::LineEdit* txtAno;
+    tallora::ui::LookupCombo* cbxMes;
+    QLineEdit* txtPeriodo;
+    QPushButton* cmdRegenerar;
+
+    QString beneficiary() const override;
+
+    void cmdAnadirClick();
+    void cmdRemoverClick();
+    void cmdModificarClick();
+    void cmdRegenerarClick();
+    void periodoChange();
+
+protected:
+    void computeTotals() override;
+    void beforeHeaderPost(tallora::data::DatasetState state) override;
+    void postEntries(int id, tallora::data::DatasetState state) override;
+    void afterSave(int id) override;
+
+private:
+    void openLine(const QString& caption);
+};
+
+// The "Periodo" group of a minor-expense register ("Año:", "Mes:" and the
+// read-only "Periodo:"), bound to the data module's DAT_RGM; shared by the
+// register form and the period form.
+struct RegisterPeriodGroup {
+    QGroupBox* group;
+    tallora::ui::LineEdit* txtAno;
+    tallora::ui::LookupCombo* cbxMes;
+    QLineEdit* txtPeriodo;
+};
+RegisterPeriodGroup MakeRegisterPeriodGroup(TfrmMen_Con& main);
+// PRD_RGM: the year followed by the month as two digits (202512), written
+// into the register being edited and returned.
+QString UpdateRegisterPeriod(tallora::data::Dataset& rgm);
+
+// rptRGM on one register: the company, its number, period, payment and
+// total, and its lines with account code and name.
+class MinorExpenseRegisterReport {
+public:
+    MinorExpenseRegisterReport(tallora::data::Connection& db, const QString& programFolder, int id);
+    tallora::report::ReportEngine& engine() { return engine_; }
+
+private:
+    tallora::data::Dataset DAT_RGM_;
+    tallora::data::Dataset RGM_DTA_;
+    tallora::report::ReportEngine engine_;
+};
+
+// rptRGM on register `id`, previewed.
+void PrintMinorExpenseRegister(TfrmMen_Con& main, int id, QWidget* parent);
