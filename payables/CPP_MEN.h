@@ -17,6 +17,9 @@ class TfrmGen_CXP;
 class TfrmMan_CXP;
 class TfrmGen_DPP;
 class TfrmMan_DPP;
+class TfrmMan_FDC;
+class TfrmMan_FDC2;
+class TfrmMan_BIP;
 class QMenu;
 class QAction;
 namespace tallora::data {
@@ -49,6 +52,15 @@ public:
 
     // "Pro&veedores": the supplier list, opened once.
     void Proveedores1Click();
+    // "&Entradas" > "&Facturas de Compras...": a new invoice in its window, opened once.
+    TfrmMan_FDC2* FacturasdeCompras1Click();
+    // "&Mantenimiento" > "&Facturas de Compras...": the invoice list, opened once.
+    TfrmMan_FDC* FacturasdeCompras2Click();
+    // "&Balances Iniciales": the opening balances, opened once.
+    TfrmMan_BIP* BalancesIniciales1Click();
+    // rptFDC on invoice `invoice`, and its preview.
+    std::unique_ptr<tallora::report::ReportEngine> invoiceReport(int invoice);
+    void printInvoice(int invoice);
     // "&Proveedores (Lista)": previews rptLPVD.
     void ProveedoresLista1Click();
     // The supplier list, opened when it is not open yet (the invoice window's
@@ -88,4 +100,9 @@ private:
     QPointer<TfrmMan_PVD> suppliers_;
     // The report datasets of rptRPP, filled for each print.
     std::unique_ptr<tallora::data::Dataset> rptDAT_RPP_, rptRPP_DTA_;
+    QPointer<TfrmMan_FDC2> newInvoice_;
+    QPointer<TfrmMan_FDC> invoices_;
+    QPointer<TfrmMan_BIP> balances_;
+    // The invoice report's dataset (rptDAT_FDC), one invoice at a time.
+    std::unique_ptr<tallora::data::Dataset> DAT_FDC_;
 };
