@@ -306,14 +306,19 @@ int SavePayment(Connection& db, Dataset& rpp) {
     } else if (type == 4) {
         Money left = amount;
         Money foreign;
-        for (const OpenPayable& row : LockPayables(
-                 db,
-                 // 'PG' too: an edit's own applications are undone but the
-                 // invoices not yet marked again.
-                 QStringLiteral("DAT_FDC.COD_PVD = ? AND DAT_FDC.EST_FDC IN ('PC','PG') AND "
-                                "DAT_FDC.IDC_DOC") +
-                     pmt.CCondicion(),
-                 {supplier})) {
+        // The open invoices, and those an edit's undone applications opened
+        // again but that are not marked again yet.
+        QString where = QStringLiteral("DAT_FDC.COD_PVD = ? AND DAT_FDC.IDC_DOC") +
+                        pmt.CCondicion() + QStringLiteral(" AND (DAT_FDC.EST_FDC = 'PC'");
+        QVariantList params{supplier};
+        if (!touched.empty()) {
+            where += QStringLiteral(" OR DAT_FDC.ID_FDC IN (?") +
+                     QStringLiteral(", ?").repeated(int(touched.size()) - 1) + QLatin1Char(')');
+            for (int invoice : touched)
+                params << invoice;
+        }
+        where += QLatin1Char(')');
+        for (const OpenPayable& row : LockPayables(db, where, params)) {
             if (left <= Money())
                 break;
             if (row.balance <= Money())
