@@ -88,26 +88,33 @@ void DocumentEditor::cmdAceptarClick() {
     data::Dataset& header = dataset();
     if (!header.isEditing() || !checkDocument())
         return;
-    const data::DatasetState state = header.state();
+    routeSave();
+}
+
+void DocumentEditor::routeSave() {
     // Header, lines, postings and mirror copy: one unit of work. A failure
     // undoes it and puts the header dataset back in edit with what was typed;
     // the lines stay in their sets. That is also what lets a save that met
     // another program's in a deadlock run again as it stands.
-    const int id = data::Transaction::retrying(connection(), [&] { return saveInTransaction(state); });
-    finishSave(id);
+    finishSave(data::Transaction::retrying(connection(), [&] { return saveDocument(); }));
 }
 
-int DocumentEditor::saveInTransaction(data::DatasetState state) {
+int DocumentEditor::saveDocument() {
     data::Dataset& header = dataset();
+    const data::DatasetState state = header.state();
     beforeHeaderPost(state);
     header.post();
     const int key = header.field(keyColumn_).asInt();
-    // A new document's key has no stored lines to replace.
-    for (LineSet& set : lineSets_)
-        set.lines->save(key, state == data::DatasetState::Insert);
+    saveLines(key, state == data::DatasetState::Insert);
     postEntries(key, state);
     mirrorCopy(key, state);
     return key;
+}
+
+void DocumentEditor::saveLines(int key, bool isNew) {
+    // A new document's key has no stored lines to replace.
+    for (LineSet& set : lineSets_)
+        set.lines->save(key, isNew);
 }
 
 void DocumentEditor::finishSave(int id) {
@@ -115,7 +122,8 @@ void DocumentEditor::finishSave(int id) {
     for (LineSet& set : lineSets_)
         set.dataset->requery();
     afterSave(id);
-    close();
+    if (closesAfterSave())
+        close();
 }
 
 void DocumentEditor::closeEvent(QCloseEvent* event) {

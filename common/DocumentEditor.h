@@ -11,7 +11,8 @@
 //          dataset, a stored document's lines copied there first.
 //  lines   startNewLine / startLineEdit / removeLine / showLineDialog change
 //          only the working sets; totales() is called after each change.
-//  save    "&Aceptar": checkDocument() (shows its own messages), then one
+//  save    "&Aceptar": checkDocument() (shows its own messages), then
+//          routeSave() (a payment dialog may take the save over), then one
 //          transaction: beforeHeaderPost(), the header's post (the dataset
 //          sets and checks the change stamp, so a document another user saved
 //          meanwhile is refused and nothing is written), each line set moved
@@ -101,16 +102,27 @@ protected:
     }
     // After the commit, before the window closes (lists re-read, print offer).
     virtual void afterSave(int id) { Q_UNUSED(id); }
+    // Whether the window closes after a save (a document that goes on to the
+    // next new one stays open and starts it in afterSave).
+    virtual bool closesAfterSave() const { return true; }
+
+    // "&Aceptar" after the checks: by default the save runs at once. A
+    // document paid at once through a dialog (payables/payments) opens it
+    // instead; the dialog runs saveDocument() inside its own transaction and,
+    // after the commit, the document calls finishSave().
+    virtual void routeSave();
+    // The save's unit of work, inside the caller's transaction: by default
+    // beforeHeaderPost(), the header's post, saveLines(), postEntries(),
+    // mirrorCopy(). Returns the document's key. A document whose save posts
+    // its header itself overrides it and calls saveLines() at its point.
+    virtual int saveDocument();
+    // Moves each line set under `key` (`isNew`: the document was inserted by this save).
+    void saveLines(int key, bool isNew);
+    // After the commit: the lines re-read, afterSave(), and the window closes
+    // when closesAfterSave().
+    void finishSave(int id);
 
     void closeEvent(QCloseEvent* event) override;
-
-    // For a document saved by another window inside that window's
-    // transaction (a payment dialog runs the document's save first): the
-    // save's work as "&Aceptar" does it, joining the caller's transaction,
-    // returning the document's key; then, after the caller's commit,
-    // finishSave() does what follows a save and closes the editor.
-    int saveInTransaction(tallora::data::DatasetState state);
-    void finishSave(int id);
 
 private:
     struct LineSet {

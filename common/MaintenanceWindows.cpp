@@ -1,8 +1,10 @@
 #include "common/MaintenanceWindows.h"
 
+#include "common/MSJ_Base.h"
 #include "data/Dataset.h"
 #include "ui/Dialogs.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -224,4 +226,75 @@ void CodeSearchWindow::cmdBuscarClick() {
         code = txtValor->text().toLongLong(&isNumber);
     if (isNumber)
         dataset_->locate(field_, code);
+}
+
+ChoiceSearchWindow::ChoiceSearchWindow(const QString& caption, data::Connection& connection,
+                                       QList<Way> ways,
+                                       const QList<data::GridColumn>& columns, int defaultWay,
+                                       QWidget* parent)
+    : SearchWindow(caption, QString(), parent), ways_(std::move(ways)),
+      results_(std::make_unique<data::Dataset>(connection)) {
+    cbxBuscarpor = new QComboBox;
+    cbxBuscarpor->setObjectName(QStringLiteral("cbxBuscarpor"));
+    for (const Way& way : ways_)
+        cbxBuscarpor->addItem(way.caption);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(new QLabel(QStringLiteral("Buscar por:")));
+    choice->addWidget(cbxBuscarpor, 1);
+    rows()->insertLayout(0, choice);
+    // The first query finds nothing: the grid knows its columns from the start.
+    results_->openQuery(QStringLiteral("SELECT * FROM (%1) AS found WHERE 1 = 0").arg(ways_.value(0).sql),
+                        {.params = QVariantList(ways_.value(0).sql.count(QLatin1Char('?')), 0)});
+    grdDatos = new ui::Grid(*results_, columns);
+    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+    rows()->addWidget(grdDatos, 1);
+    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
+    cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSeleccionar);
+    buttons->addWidget(cmdCancelar);
+    rows()->addLayout(buttons);
+    setFixedClientSize(520, 340);
+
+    connect(cbxBuscarpor, &QComboBox::currentIndexChanged, this,
+            &ChoiceSearchWindow::cbxBuscarporChange);
+    connect(txtValor, &QLineEdit::textChanged, this, [this] { cmdBuscarClick(); });
+    connect(cmdSeleccionar, &QPushButton::clicked, this, &ChoiceSearchWindow::cmdSeleccionarClick);
+    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
+    connect(grdDatos, &QAbstractItemView::activated, this,
+            &ChoiceSearchWindow::cmdSeleccionarClick);
+    cbxBuscarpor->setCurrentIndex(defaultWay);
+    cbxBuscarporChange();
+}
+
+ChoiceSearchWindow::~ChoiceSearchWindow() = default;
+
+void ChoiceSearchWindow::cbxBuscarporChange() {
+    const Way way = ways_.value(cbxBuscarpor->currentIndex());
+    lblBuscar->setText(way.label);
+    txtValor->clear();
+    txtValor->setValidator(way.number ? new QRegularExpressionValidator(
+                                            QRegularExpression(QStringLiteral("[0-9]{0,9}")),
+                                            txtValor)
+                                      : nullptr);
+    txtValor->setFocus();
+}
+
+void ChoiceSearchWindow::cmdBuscarClick() {
+    const Way way = ways_.value(cbxBuscarpor->currentIndex());
+    const QString text = txtValor->text();
+    if (way.number && text.isEmpty())
+        return;
+    const QVariant bound = way.number ? QVariant(text.toInt()) : QVariant(ContainsPattern(text));
+    results_->openQuery(way.sql, {.params = QVariantList(way.sql.count(QLatin1Char('?')), bound)});
+}
+
+void ChoiceSearchWindow::cmdSeleccionarClick() {
+    if (!results_->isOpen() || results_->isEmpty() || !selected)
+        return;
+    if (selected(*results_))
+        close();
 }

@@ -11,6 +11,8 @@
 //  SearchWindow "Buscar - <X>": one value and "&Buscar" (Enter runs it).
 //  CodeSearchWindow  the SearchWindow of the lists that find a row by its
 //               code or key; the lists open it as it is.
+//  ChoiceSearchWindow  the SearchWindow with "Buscar por:", a grid of what
+//               was found and "&Seleccionar", that hands a row to its opener.
 //
 // A form derives from one, lays out its own controls and fills in its handlers.
 
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QHBoxLayout;
 class QMdiArea;
 class QMenu;
@@ -169,4 +172,51 @@ private:
     QString field_;
     Kind kind_;
     QString busyMessage_;
+};
+
+// "Buscar - <X>" with "Buscar por:": each way of searching has its caption,
+// the label of its value, whether the value is a number, and its query. The
+// query runs as the value is typed (an empty number runs none): a number is
+// bound to the query's one `?`; a text is bound to each `?` as a LIKE
+// pattern that finds it anywhere, its wildcards escaped (the query writes
+// "LIKE ? ESCAPE '!'"). "&Seleccionar", or Enter in the grid, hands the
+// current row to `selected` when a row was found; `selected` returns whether
+// the window closes.
+//
+//   auto* search = new ChoiceSearchWindow(
+//       "Buscar - Proveedor", db,
+//       {{"ID. Proveedor", "ID. Proveedor:", true, "SELECT ... WHERE ID_PVD = ?"},
+//        {"Datos del Proveedor", "Datos del Proveedor:", false,
+//         "SELECT ... WHERE NOM_PVD LIKE ? ESCAPE '!' OR DCL_PVD LIKE ? ESCAPE '!'"}},
+//       {{"ID_PVD", "ID#", 50}, {"NOM_PVD", "Nombre", 220}}, 1);
+//   search->selected = [](tallora::data::Dataset& row) { ...; return true; };
+class ChoiceSearchWindow : public SearchWindow {
+    Q_OBJECT
+public:
+    struct Way {
+        QString caption;
+        QString label;
+        bool number = false;
+        QString sql;
+    };
+    ChoiceSearchWindow(const QString& caption, tallora::data::Connection& connection,
+                       QList<Way> ways, const QList<tallora::data::GridColumn>& columns,
+                       int defaultWay = 0, QWidget* parent = nullptr);
+    ~ChoiceSearchWindow() override;
+
+    QComboBox* cbxBuscarpor;
+    tallora::ui::Grid* grdDatos;
+    QPushButton* cmdSeleccionar;
+    QPushButton* cmdCancelar;
+
+    std::function<bool(tallora::data::Dataset& row)> selected;
+
+    void cbxBuscarporChange();
+    void cmdBuscarClick() override;
+    void cmdSeleccionarClick();
+    tallora::data::Dataset& results() const { return *results_; }
+
+private:
+    QList<Way> ways_;
+    std::unique_ptr<tallora::data::Dataset> results_;
 };

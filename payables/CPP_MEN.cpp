@@ -1,5 +1,9 @@
 #include "payables/CPP_MEN.h"
 
+#include "data/Dataset.h"
+#include "payables/CPP_MBIP.h"
+#include "payables/CPP_MFDC.h"
+#include "payables/CPP_MFDC2.h"
 #include "payables/CPP_MPVD.h"
 #include "payables/DAT_CPP.h"
 #include "report/ReportEngine.h"
@@ -49,10 +53,15 @@ TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Pro
     ProveedoresLista1 = Reportes1->addAction(QStringLiteral("&Proveedores (Lista)"));
 
     connect(Proveedores1, &QAction::triggered, this, &TfrmMen_CPP::Proveedores1Click);
+    connect(FacturasdeCompras1, &QAction::triggered, this, [this] { FacturasdeCompras1Click(); });
+    connect(FacturasdeCompras2, &QAction::triggered, this, [this] { FacturasdeCompras2Click(); });
+    connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(ProveedoresLista1, &QAction::triggered, this, &TfrmMen_CPP::ProveedoresLista1Click);
 
     FormCreate();
 }
+
+TfrmMen_CPP::~TfrmMen_CPP() = default;
 
 TCPP_Dat& TfrmMen_CPP::data() const {
     return static_cast<TCPP_Dat&>(*dataModule());
@@ -68,6 +77,49 @@ void TfrmMen_CPP::applyRights(const UserRights& user) {
 
 void TfrmMen_CPP::Proveedores1Click() {
     supplierList();
+}
+
+TfrmMan_FDC2* TfrmMen_CPP::FacturasdeCompras1Click() {
+    if (!newInvoice_) {
+        TfrmMan_FDC2::StartNewInvoice(data());
+        newInvoice_ = new TfrmMan_FDC2(*this);
+        newInvoice_->setOpenedBy(FacturasdeCompras1);
+        showChild(newInvoice_);
+    }
+    return newInvoice_;
+}
+
+TfrmMan_FDC* TfrmMen_CPP::FacturasdeCompras2Click() {
+    if (!invoices_) {
+        invoices_ = new TfrmMan_FDC(*this);
+        invoices_->setOpenedBy(FacturasdeCompras2);
+        showChild(invoices_);
+    }
+    return invoices_;
+}
+
+TfrmMan_BIP* TfrmMen_CPP::BalancesIniciales1Click() {
+    if (!balances_) {
+        balances_ = new TfrmMan_BIP(*this);
+        balances_->setOpenedBy(BalancesIniciales1);
+        showChild(balances_);
+    }
+    return balances_;
+}
+
+std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::invoiceReport(int invoice) {
+    if (!DAT_FDC_)
+        DAT_FDC_ = std::make_unique<tallora::data::Dataset>(connection());
+    DAT_FDC_->openQuery(
+        QStringLiteral("SELECT DAT_FDC.*, DAT_PVD.NOM_PVD, DAT_CND.DSC_CND FROM DAT_FDC LEFT JOIN "
+                       "DAT_PVD ON DAT_PVD.ID_PVD = DAT_FDC.COD_PVD LEFT JOIN DAT_CND ON "
+                       "DAT_CND.ID_CND = DAT_FDC.COD_CND WHERE DAT_FDC.ID_FDC = ?"),
+        {.params = {invoice}});
+    return report(QStringLiteral("rptFDC"), {{QStringLiteral("DAT_FDC"), DAT_FDC_.get()}});
+}
+
+void TfrmMen_CPP::printInvoice(int invoice) {
+    invoiceReport(invoice)->preview(this);
 }
 
 TfrmMan_PVD* TfrmMen_CPP::supplierList() {

@@ -13,6 +13,9 @@
 class TCPP_Dat;
 class TfrmMan_PVD;
 class TfrmMan_PVD2;
+class TfrmMan_FDC;
+class TfrmMan_FDC2;
+class TfrmMan_BIP;
 class QMenu;
 class QAction;
 namespace tallora::data {
@@ -26,6 +29,7 @@ class TfrmMen_CPP : public TfrmMen {
     Q_OBJECT
 public:
     TfrmMen_CPP();
+    ~TfrmMen_CPP() override;
 
     TCPP_Dat& data() const;
 
@@ -44,6 +48,15 @@ public:
 
     // "Pro&veedores": the supplier list, opened once.
     void Proveedores1Click();
+    // "&Entradas" > "&Facturas de Compras...": a new invoice in its window, opened once.
+    TfrmMan_FDC2* FacturasdeCompras1Click();
+    // "&Mantenimiento" > "&Facturas de Compras...": the invoice list, opened once.
+    TfrmMan_FDC* FacturasdeCompras2Click();
+    // "&Balances Iniciales": the opening balances, opened once.
+    TfrmMan_BIP* BalancesIniciales1Click();
+    // rptFDC on invoice `invoice`, and its preview.
+    std::unique_ptr<tallora::report::ReportEngine> invoiceReport(int invoice);
+    void printInvoice(int invoice);
     // "&Proveedores (Lista)": previews rptLPVD.
     void ProveedoresLista1Click();
     // The supplier list, opened when it is not open yet (the invoice window's
@@ -65,4 +78,9 @@ protected:
 
 private:
     QPointer<TfrmMan_PVD> suppliers_;
+    QPointer<TfrmMan_FDC2> newInvoice_;
+    QPointer<TfrmMan_FDC> invoices_;
+    QPointer<TfrmMan_BIP> balances_;
+    // The invoice report's dataset (rptDAT_FDC), one invoice at a time.
+    std::unique_ptr<tallora::data::Dataset> DAT_FDC_;
 };

@@ -76,6 +76,22 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
                             {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
     DAT_PVD->addLookupField(QStringLiteral("CTA_PVD"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
                             {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
+    // An invoice shows its supplier, terms and class by name; its lines their account.
+    DAT_FDC->addLookupField(QStringLiteral("PVD_FDC"), {QStringLiteral("COD_PVD")}, *DAT_PVD,
+                            {QStringLiteral("ID_PVD")}, QStringLiteral("NOM_PVD"));
+    DAT_FDC->addLookupField(QStringLiteral("CND_FDC"), {QStringLiteral("COD_CND")}, *DAT_CND,
+                            {QStringLiteral("ID_CND")}, QStringLiteral("DSC_CND"));
+    DAT_FDC->addLookupField(QStringLiteral("CLF_FDC"), {QStringLiteral("COD_CLF")}, *FDC_CLF,
+                            {QStringLiteral("ID_CLF")}, QStringLiteral("DSC_CLF"));
+    FDC_CTA->addLookupField(QStringLiteral("IDN_CTA"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("IDN_CTC"));
+    FDC_CTA->addLookupField(QStringLiteral("CTA_FDC"), {QStringLiteral("COD_CTC")}, *CNS2_CTC,
+                            {QStringLiteral("ID_CTC")}, QStringLiteral("NOM_CTC"));
+    // An opening balance shows its supplier and currency by name.
+    PVD_BIP->addLookupField(QStringLiteral("PVD_BIP"), {QStringLiteral("COD_PVD")}, *DAT_PVD,
+                            {QStringLiteral("ID_PVD")}, QStringLiteral("NOM_PVD"));
+    PVD_BIP->addLookupField(QStringLiteral("MND_BIP"), {QStringLiteral("COD_MND")}, *DAT_MND,
+                            {QStringLiteral("ID_MND")}, QStringLiteral("DSC_MND"));
     DAT_CMP->first();
 }
 

@@ -74,18 +74,7 @@ QString everything() {
 // A row of `table` in the mirror database linked to `id` both ways.
 int MakeTwin(const char* table, const char* key, int id, const QString& columns = {},
              const QVariantList& values = {}) {
-    const QString t = QString::fromLatin1(table);
-    db().exec(QStringLiteral("INSERT INTO %1 (IDC_DOC%2) VALUES (?%3)")
-                  .arg(mirrorTable(table), columns.isEmpty() ? QString() : ", " + columns,
-                       QStringLiteral(", ?").repeated(int(values.size()))),
-              QVariantList{id} + values);
-    const int twin = db().scalar(QStringLiteral("SELECT MAX(%1) FROM %2")
-                                     .arg(QString::fromLatin1(key), mirrorTable(table)))
-                         .toInt();
-    db().exec(
-        QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE %2 = ?").arg(t, QString::fromLatin1(key)),
-        {twin, id});
-    return twin;
+    return AddTwin(QString::fromLatin1(table), QString::fromLatin1(key), id, columns, values);
 }
 
 class PettyCashTest : public ::testing::Test {

@@ -33,18 +33,47 @@ std::vector<TCampos> withCheckAccount() {
     return keys;
 }
 
-// The posting accounts of the parameter row this save uses.
+// The posting accounts of the parameter row an invoice uses, read at once.
 struct Accounts {
-    int cce1 = 0, cce2 = 0, imp3 = 0;
+    int cce1 = 0, cce2 = 0, imp3 = 0, ccc = 0, ccg = 0, cpe = 0, cxp1 = 0, cxp2 = 0;
 };
 
 Accounts postingAccounts(data::Connection& db) {
-    data::Command q(db, QStringLiteral("SELECT CCE1_CTC, CCE2_CTC, IMP3_CTC FROM DAT_PMT ORDER BY "
-                                       "ID_PMT LIMIT 1"));
+    data::Command q(db, QStringLiteral("SELECT CCE1_CTC, CCE2_CTC, IMP3_CTC, CCC_CTC, CCG_CTC, "
+                                       "CPE_CTC, CXP1_CTC, CXP2_CTC FROM DAT_PMT ORDER BY ID_PMT "
+                                       "LIMIT 1"));
     q.exec();
     if (!q.next())
         return {};
-    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+    auto at = [&q](int i) { return q.value(i).toInt(); };
+    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+}
+
+int creditedAccount(data::Connection& db, const Accounts& accounts, int terms, int paymentType,
+                    int origin, int paymentSource, int current) {
+    if (terms == 1) {
+        switch (paymentType) {
+        case 1:
+            return accounts.ccc;
+        case 2:
+            return accounts.ccg;
+        case 3:
+            return current != 0 ? current : accounts.cpe;
+        case 4:
+            return paymentSource > 0
+                       ? db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
+                                   {paymentSource})
+                             .toInt()
+                       : 0;
+        default:
+            return current;
+        }
+    }
+    if (origin == 1)
+        return accounts.cxp1;
+    if (origin == 2)
+        return accounts.cxp2;
+    return current;
 }
 
 Money money(const QVariant& v) {
@@ -69,19 +98,23 @@ void removePayable(data::Connection& db, int payable) {
     db.exec(QStringLiteral("DELETE FROM FDC_CXP WHERE ID_CXP = ?"), {payable});
 }
 
-// The payable's own application (COD_DRO -1), in both databases.
+// The payable's own application (COD_DRO -1), in both databases; `fresh`: the
+// payable was made by this save and has none to replace.
 void writeOwnApplication(data::Connection& db, int payable, int twin, const QDate& date,
-                         Money amount) {
+                         Money amount, bool fresh) {
     const QString mirrorAbn =
         data::Connection::qualified(db.mirrorDatabaseName(), QStringLiteral("CXP_ABN"));
-    db.exec(QStringLiteral("DELETE FROM CXP_ABN WHERE COD_CXP = ? AND COD_DRO = -1"), {payable});
+    if (!fresh)
+        db.exec(QStringLiteral("DELETE FROM CXP_ABN WHERE COD_CXP = ? AND COD_DRO = -1"),
+                {payable});
     db.exec(QStringLiteral("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
                            "VALUES (?, -1, ?, ?, 0)"),
             {payable, date, QVariant::fromValue(amount)});
     if (twin < 1)
         return;
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CXP = ? AND COD_DRO = -1").arg(mirrorAbn),
-            {twin});
+    if (!fresh)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CXP = ? AND COD_DRO = -1").arg(mirrorAbn),
+                {twin});
     db.exec(QStringLiteral("INSERT INTO %1 (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
                            "VALUES (?, -1, ?, ?, 0)")
                 .arg(mirrorAbn),
@@ -111,35 +144,8 @@ bool HasForeignApplications(data::Connection& db, int invoice) {
 
 int CreditedAccount(data::Connection& db, int terms, int paymentType, int origin,
                     int paymentSource, int current) {
-    auto parameter = [&db](const char* column) {
-        return db
-            .scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
-                        .arg(QString::fromLatin1(column)))
-            .toInt();
-    };
-    if (terms == 1) {
-        switch (paymentType) {
-        case 1:
-            return parameter("CCC_CTC");
-        case 2:
-            return parameter("CCG_CTC");
-        case 3:
-            return current != 0 ? current : parameter("CPE_CTC");
-        case 4:
-            return paymentSource > 0
-                       ? db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
-                                   {paymentSource})
-                             .toInt()
-                       : 0;
-        default:
-            return current;
-        }
-    }
-    if (origin == 1)
-        return parameter("CXP1_CTC");
-    if (origin == 2)
-        return parameter("CXP2_CTC");
-    return current;
+    return creditedAccount(db, postingAccounts(db), terms, paymentType, origin, paymentSource,
+                           current);
 }
 
 int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const PurchaseInvoiceSave& save) {
@@ -153,12 +159,27 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     const int stockEntry = fdc.field("COD_EPT").asInt();
     const QDate date = fdc.field("FCH_FDC").asDate();
 
-    fdc.setValue("COD_CTC",
-                 CreditedAccount(db, terms, paymentType, fdc.field("COD_ORG").asInt(),
-                                 fdc.field("DOC_TPG").asInt(), fdc.field("COD_CTC").asInt()));
+    const Accounts accounts = postingAccounts(db);
+    fdc.setValue("COD_CTC", creditedAccount(db, accounts, terms, paymentType,
+                                            fdc.field("COD_ORG").asInt(),
+                                            fdc.field("DOC_TPG").asInt(),
+                                            fdc.field("COD_CTC").asInt()));
+    // A charge a payroll run already deducted stays as it was deducted.
+    std::optional<EmployeeCharge> charge = save.charge;
+    bool adopted = false;
+    if (save.keepsCharge && !isNew) {
+        data::Command row(db, QStringLiteral("SELECT COD_EMP, COD_PNMN, COD_PMES, VAL2_DDC FROM "
+                                             "NMN_DTA2 WHERE COD_FDC = ? AND COD_NMN <> 0 LIMIT 1"));
+        row.bind(fdc.field("ID_FDC").asInt()).exec();
+        if (row.next()) {
+            adopted = true;
+            charge = EmployeeCharge{row.value(0).toInt(), row.value(1).toInt(),
+                                    row.value(2).toInt(), money(row.value(3))};
+        }
+    }
     if (save.keepsCharge) {
-        fdc.setValue("CCE_FDC", save.charge ? 1 : 0);
-        fdc.setValue("COD_EMP", save.charge ? save.charge->employee : 0);
+        fdc.setValue("CCE_FDC", charge ? 1 : 0);
+        fdc.setValue("COD_EMP", charge ? charge->employee : 0);
     }
     fdc.post();
     const int id = fdc.field("ID_FDC").asInt();
@@ -166,7 +187,6 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
         save.saveLines(id, isNew);
 
     // The journal entry.
-    const Accounts accounts = postingAccounts(db);
     const bool foreign = fdc.field("COD_MND").asInt() != 0;
     const double rate = fdc.field("TDC2_FDC").asDouble();
     const int storedEntry = fdc.field("COD_DRO").asInt();
@@ -176,10 +196,10 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
                            fdc.field("NCF_FDC").asString();
     JournalEntry entry = storedEntry > 0 ? JournalEntry::replacing(storedEntry, tag, date, detail)
                                          : JournalEntry(tag, date, detail);
-    if (save.charge) {
-        // The employee owes what payroll will deduct from him.
-        entry.add(accounts.cce1, save.charge->amount, Money(), rate, foreign)
-            .add(accounts.cce2, Money(), save.charge->amount, rate, foreign);
+    if (charge) {
+        // The employee owes what payroll deducts from him.
+        entry.add(accounts.cce1, charge->amount, Money(), rate, foreign)
+            .add(accounts.cce2, Money(), charge->amount, rate, foreign);
     }
     entry.add(fdc.field("COD_CTC").asInt(), Money(), total - withheld, rate, foreign);
     if (withheld > Money())
@@ -196,7 +216,8 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
                storedEntry > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
 
     // The payable and what the invoice owes.
-    int payable = payableOf(db, id);
+    int payable = isNew ? 0 : payableOf(db, id);
+    bool freshPayable = false;
     Money own;
     QString state = QStringLiteral("PG");
     if (!cash) {
@@ -204,9 +225,11 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
             db.exec(QStringLiteral("UPDATE FDC_CXP SET MNT_CXP = ? WHERE ID_CXP = ?"),
                     {QVariant::fromValue(total), payable});
         } else {
-            db.exec(QStringLiteral("INSERT INTO FDC_CXP (COD_FDC, MNT_CXP) VALUES (?, ?)"),
-                    {id, QVariant::fromValue(total)});
-            payable = payableOf(db, id);
+            data::Command insert(db, QStringLiteral("INSERT INTO FDC_CXP (COD_FDC, MNT_CXP) "
+                                                    "VALUES (?, ?)"));
+            insert.bind(id).bind(total).exec();
+            payable = int(insert.lastInsertId());
+            freshPayable = true;
         }
         const Money stockPaid =
             stockEntry > 0
@@ -215,10 +238,12 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
                                   {stockEntry}))
                 : Money();
         own = withheld + stockPaid;
+        // A payable made by this save has no other applications yet.
         const Money others =
-            money(db.scalar(QStringLiteral("SELECT SUM(MNT_ABN) FROM CXP_ABN WHERE COD_CXP = ? "
-                                           "AND COD_DRO <> -1"),
-                            {payable}));
+            isNew ? Money()
+                  : money(db.scalar(QStringLiteral("SELECT SUM(MNT_ABN) FROM CXP_ABN WHERE "
+                                                   "COD_CXP = ? AND COD_DRO <> -1"),
+                                    {payable}));
         if (total - own - others > Money())
             state = QStringLiteral("PC");
     } else if (payable > 0) {
@@ -229,26 +254,28 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
         removePayable(db, payable);
         payable = 0;
     }
-    fdc.edit();
-    fdc.setValue("COD_DRO", dro);
-    fdc.setValue("EST_FDC", state);
-    fdc.post();
+    // Written straight to the row: a header dataset filtered on the invoice's
+    // entry or state would lose it from view if it were posted again. The
+    // caller re-reads its dataset after the commit.
+    db.exec(QStringLiteral("UPDATE DAT_FDC SET COD_DRO = ?, EST_FDC = ? WHERE ID_FDC = ?"),
+            {dro, state, id});
 
     MirrorSave(db, cash && paymentType == 4 ? PurchaseInvoiceByCheckMirror : PurchaseInvoiceMirror,
                id, isNew ? data::DatasetState::Insert : data::DatasetState::Edit);
     if (payable > 0) {
         const int twin = MirrorSave(db, PayableMirror, payable, data::DatasetState::Edit);
-        writeOwnApplication(db, payable, twin, date, own);
+        writeOwnApplication(db, payable, twin, date, own, freshPayable);
     }
 
-    // Payments this invoice no longer makes.
-    if (!(cash && paymentType == 4))
+    // Payments this invoice no longer makes (a new one has made none yet).
+    if (!isNew && !(cash && paymentType == 4))
         RemoveChecksOfEntry(db, dro);
-    if (!(cash && paymentType == 1))
+    if (!isNew && !(cash && paymentType == 1))
         RemoveDisbursementsOfEntry(db, dro);
 
-    if (save.keepsCharge) {
-        db.exec(QStringLiteral("DELETE FROM NMN_DTA2 WHERE COD_FDC = ?"), {id});
+    if (save.keepsCharge && !adopted) {
+        if (!isNew)
+            db.exec(QStringLiteral("DELETE FROM NMN_DTA2 WHERE COD_FDC = ?"), {id});
         if (save.charge)
             db.exec(QStringLiteral("INSERT INTO NMN_DTA2 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, "
                                    "COD_PMES, DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, COD_EDM) "
@@ -262,6 +289,11 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     return id;
 }
 
+int PurchaseInvoiceEntry(data::Connection& db, int invoice) {
+    return db.scalar(QStringLiteral("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?"), {invoice})
+        .toInt();
+}
+
 void DeletePurchaseInvoice(data::Connection& db, int invoice) {
     if (invoice < 1)
         return;
@@ -270,9 +302,7 @@ void DeletePurchaseInvoice(data::Connection& db, int invoice) {
         throw data::DataError(
             QStringLiteral("La factura %1 tiene pagos registrados y no se puede eliminar")
                 .arg(invoice));
-    const int entry =
-        db.scalar(QStringLiteral("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?"), {invoice})
-            .toInt();
+    const int entry = PurchaseInvoiceEntry(db, invoice);
     removePayable(db, payableOf(db, invoice));
     RemoveChecksOfEntry(db, entry);
     RemoveDisbursementsOfEntry(db, entry);

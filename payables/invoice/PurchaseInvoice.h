@@ -63,7 +63,8 @@ struct PurchaseInvoiceSave {
     // a stock entry's invoice credits TOT and applies what the entry paid.
     bool withholding = true;
     // Whether this save keeps the employee charge (payables' window): the row
-    // exists exactly while `charge` is given, CCE_FDC and COD_EMP follow it.
+    // exists exactly while `charge` is given, CCE_FDC and COD_EMP follow it;
+    // a row a payroll run adopted (COD_NMN set) is kept as it is and rules.
     bool keepsCharge = false;
     std::optional<EmployeeCharge> charge = {};
     // Moves the invoice's lines under its key (the editor's working set).
@@ -71,10 +72,15 @@ struct PurchaseInvoiceSave {
 };
 
 // Saves the invoice `header` holds (DAT_FDC in insert or edit state) and
-// returns its key. Joins the caller's transaction (or runs in its own);
+// returns its key. The header is posted once; its entry and state are then
+// written to the stored row, so the caller re-reads the dataset after the
+// commit (PurchaseInvoiceEntry gives the entry inside the transaction). Joins the caller's transaction (or runs in its own);
 // throws DataError, leaving the transaction to roll back, on any failure.
 int SavePurchaseInvoice(tallora::data::Connection& db, tallora::data::Dataset& header,
                         const PurchaseInvoiceSave& save);
+
+// The journal entry of invoice `invoice` (its COD_DRO as stored).
+int PurchaseInvoiceEntry(tallora::data::Connection& db, int invoice);
 
 // Removes invoice `invoice` with everything its saves wrote: payable and
 // applications, check, disbursement, employee charge, entry, lines, every

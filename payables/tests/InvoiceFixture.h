@@ -86,8 +86,9 @@ protected:
         employeeCredit =
             AddAccount({.code = 2106, .name = "Cargos a Empleados", .superior = chart.currentLiabilities});
         adjustments = AddAccount({.code = 3101, .name = "Ajustes", .accountClass = 3});
+        otherClass = AddAccount({.code = 6201, .name = "Combustibles", .superior = expenses});
         db().exec("INSERT INTO CGC_DTA (COD_CGC, COD_CTC) VALUES (2, ?), (2, ?), (3, ?)",
-                  {expense, otherExpense, itbisPaid});
+                  {expense, otherExpense, otherClass});
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1, TDC_PMT = 58.5, TDC2_PMT = 59, "
                   "IMP2_CTC = ?, IMP3_CTC = ?, CXP1_CTC = ?, CXP2_CTC = ?, CCC_CTC = ?, "
                   "CCG_CTC = ?, CPE_CTC = ?, CCE1_CTC = ?, CCE2_CTC = ?, CDA_CTC = ?",
@@ -119,7 +120,7 @@ protected:
     }
 
     tallora::testing::SmallChart chart{};
-    int expense = 0, otherExpense = 0, unclassed = 0, itbisPaid = 0, itbisWithheld = 0,
+    int expense = 0, otherExpense = 0, otherClass = 0, unclassed = 0, itbisPaid = 0, itbisWithheld = 0,
         foreignPayables = 0, pettyCash = 0, employeeLoans = 0, employeeCharges = 0,
         employeeCredit = 0, adjustments = 0;
     int supplier = 0, supplierTwin = 0, bank = 0, bankTwin = 0, box = 0, boxTwin = 0, employee = 0;

@@ -145,7 +145,7 @@ protected:
         dialog->setPartner({.save = [&, o](int bankAccount) {
             fdc->setValue("DOC_TPG", bankAccount);
             saved = SavePurchaseInvoice(db(), *fdc, o);
-            return fdc->field("COD_DRO").asInt();
+            return PurchaseInvoiceEntry(db(), saved);
         }});
         dialog->DAT_CHQ().setValue("NUM_CHQ", 501);
         dialog->cmdAceptarClick();
@@ -237,6 +237,14 @@ TEST_F(PurchaseInvoiceTest, TheEntryLinesComeInTheirOrder) {
     EXPECT_EQ(value("SELECT CONCAT(CCE_FDC, ' ', COD_EMP) FROM DAT_FDC WHERE ID_FDC = ?", {id})
                   .toString(),
               QStringLiteral("1 %1").arg(employee));
+
+    // Once a payroll run deducted it, the charge stays as deducted.
+    db().exec("UPDATE NMN_DTA2 SET COD_NMN = 7");
+    save({}, id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN = 7"), 1);
+    EXPECT_EQ(value("SELECT CCE_FDC FROM DAT_FDC WHERE ID_FDC = ?", {id}).toInt(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_CTC = ?", {employeeCharges}), 1);
+    db().exec("UPDATE NMN_DTA2 SET COD_NMN = 0");
 
     // Unchecked: the row goes, the invoice forgets the employee, the charge lines go.
     save({}, id);
@@ -364,7 +372,7 @@ TEST_F(PurchaseInvoiceTest, DeleteRemovesEverythingOrNothing) {
     dialog->setPartner({.save = [&, o](int chosen) {
         fdc->setValue("DOC_TPG", chosen);
         pettyCashInvoice = SavePurchaseInvoice(db(), *fdc, o);
-        return fdc->field("COD_DRO").asInt();
+        return PurchaseInvoiceEntry(db(), pettyCashInvoice);
     }});
     dialog->cmdAceptarClick();
     ASSERT_GT(pettyCashInvoice, 0);

@@ -1,0 +1,33 @@
+#pragma once
+// TfrmMan_BIP2: one opening balance of a supplier ("Proveedores - Balance
+// Inicial CXC - Creacion/Edicion"): supplier, date, value, origin, currency,
+// rate and notes. The save writes the balance, its entry "[CXP][BIP][<id>]"
+// (credit the payables account of its origin, debit the adjustments
+// account, at the balance's rate in another currency) and both twins in one
+// transaction.
+
+#include "common/MaintenanceWindows.h"
+
+#include <QLineEdit>
+
+class TfrmMen_CPP;
+
+class TfrmMan_BIP2 : public EditWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMan_BIP2(TfrmMen_CPP& main, QWidget* parent = nullptr);
+
+    QLineEdit* txtCodigo;
+    tallora::ui::LookupCombo* cbxProveedor;
+    tallora::ui::LineEdit* txtFecha;
+    tallora::ui::LineEdit* txtValor;
+    tallora::ui::LookupCombo* cbxOrigen;
+    tallora::ui::LookupCombo* cbxMoneda;
+    tallora::ui::LineEdit* txtTasa;
+    tallora::ui::Memo* memNotas;
+
+    void cmdAceptarClick() override;
+
+private:
+    TfrmMen_CPP& main_;
+};

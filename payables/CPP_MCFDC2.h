@@ -1,0 +1,41 @@
+#pragma once
+// TfrmMan_CFDC2: one account line of a supplier invoice ("Cuentas - Añadir" /
+// "Cuentas - Modificar"): the account, by name, by number ("Codigo:" and
+// "Buscar") or through the account search, and the amount. Every way of
+// choosing applies the 606 check: an active account assigned to the
+// invoice's class, or to any class while the invoice has none (the class it
+// then takes is announced by classFound). It edits the current row of the
+// data module's FDC_CTA, which the invoice window put in insert or edit state.
+
+#include "common/MaintenanceWindows.h"
+
+#include <QToolButton>
+#include <memory>
+
+class TfrmMen_CPP;
+class AccountPicker;
+
+class TfrmMan_CFDC2 : public EditWindow {
+    Q_OBJECT
+public:
+    TfrmMan_CFDC2(TfrmMen_CPP& main, int invoiceClass, QWidget* parent = nullptr);
+    ~TfrmMan_CFDC2() override;
+
+    AccountPicker* pckCuenta;
+    QToolButton* cmdBuscarCuentas;
+    tallora::ui::LineEdit* txtMonto;
+
+    // Takes account `account` when it passes the 606 check; else the line
+    // has no account and the error is shown.
+    void accountChosen(int account);
+    void cmdBuscarCuentasClick();
+    void cmdAceptarClick() override;
+
+signals:
+    void classFound(int expenseClass);
+
+private:
+    TfrmMen_CPP& main_;
+    int class_;
+    std::unique_ptr<tallora::data::Dataset> accounts_;
+};

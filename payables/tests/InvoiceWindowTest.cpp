@@ -1,0 +1,528 @@
+// The invoice window, its line dialog and its payment routing; the invoice
+// list with its gates, delete and journal view; the opening balances; the
+// invoice report. Driven as a user would, on the running payables program.
+
+#include "accounting/accounts/AccountPicker.h"
+#include "accounting/view/GEN_CDRO.h"
+#include "common/Program.h"
+#include "payables/CPP_BPVFDC2.h"
+#include "payables/CPP_MBIP.h"
+#include "payables/CPP_MBIP2.h"
+#include "payables/CPP_MCFDC2.h"
+#include "payables/CPP_MFDC.h"
+#include "payables/CPP_MFDC2.h"
+#include "payables/tests/InvoiceFixture.h"
+#include "payables/tests/PayablesProgram.h"
+#include "report/Renderers.h"
+#include "report/ReportEngine.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QPointer>
+
+using namespace tallora;
+using namespace invoice_testing;
+
+namespace {
+
+const QString PrintQuestion = QStringLiteral("Desea imprimir esta Factura de Gasto?");
+
+class InvoiceWindowTest : public InvoiceTest {
+protected:
+    static void SetUpTestSuite() { tallora::testing::InstallReports({"rptFDC"}); }
+    void SetUp() override {
+        InvoiceTest::SetUp();
+        SetEndProgramHandler([] {});
+        p = StartPayables();
+        p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+    }
+    void TearDown() override {
+        p.stop();
+        SetEndProgramHandler({});
+        InvoiceTest::TearDown();
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    data::Dataset& fdc() { return *p.data->DAT_FDC; }
+
+    // The invoice's data as typed: supplier, numbers, terms, origin, amounts.
+    void type(int terms = 2, int paymentType = 0, const char* subtotal = "1000",
+              const char* tax = "180", const char* withheld = "54") {
+        fdc().setValue("COD_PVD", supplier);
+        fdc().setValue("NFAC_FDC", 4410);
+        fdc().setValue("NCF_FDC", QStringLiteral("B0100000000000000012").left(19));
+        fdc().setValue("COD_CND", terms);
+        fdc().setValue("COD_ORG", 1);
+        fdc().setValue("COD_TPG", paymentType);
+        fdc().setValue("STOT_FDC", Money::parse(subtotal));
+        fdc().setValue("IMP_FDC", Money::parse(tax));
+        fdc().setValue("IMP2_FDC", Money::parse(withheld));
+        window->cbxTipodePagoClick();
+        window->totales();
+    }
+    // A line through the line dialog, its account found by number.
+    void addLine(const char* number, const char* amount) {
+        window->cmdAnadirClick();
+        auto* dialog = p->mdiArea()->findChild<TfrmMan_CFDC2*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->pckCuenta->txtCodigo->setText(QString::fromLatin1(number));
+        dialog->pckCuenta->cmdBuscarClick();
+        dialog->dataset().setValue("VAL_CTC", Money::parse(amount));
+        dialog->cmdAceptarClick();
+        settle();
+    }
+    TfrmMan_FDC2* newInvoice() {
+        window = p->FacturasdeCompras1Click();
+        return window;
+    }
+
+    PayablesProgram p;
+    QPointer<TfrmMan_FDC2> window;
+    ui::ScriptedDialogs dialogs;
+};
+
+TEST_F(InvoiceWindowTest, ChecksComeInOrderAndNeverDuplicateTheAutomaticLines) {
+    newInvoice();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Generar - Factura de Compras y Gastos");
+    EXPECT_FALSE(p->FacturasdeCompras1->isEnabled()) << "open once";
+    struct Case {
+        const char* message;
+        std::function<void(data::Dataset&)> fix; // makes this check pass
+    };
+    const std::vector<Case> cases{
+        {"Tiene que especificar el Nombre del Proveedor",
+         [&](data::Dataset& f) { f.setValue("COD_PVD", supplier); }},
+        {"Tiene que especificar el Numero de Factura",
+         [](data::Dataset& f) { f.setValue("NFAC_FDC", 7); }},
+        {"Tiene que introducir el Numero de Comprobante Fiscal",
+         [](data::Dataset& f) { f.setValue("NCF_FDC", QStringLiteral("B01000000000000123")); }},
+        {"Tiene que introducir el Numero de Comprobante Fiscal",
+         [](data::Dataset& f) { f.setValue("NCF_FDC", QStringLiteral("B010000000000001234")); }},
+        {"Tiene que especificar las Condiciones", [](data::Dataset& f) { f.setValue("COD_CND", 2); }},
+        {"Tiene que introducir el Sub-Total",
+         [](data::Dataset& f) { f.setValue("STOT_FDC", Money::parse("1000")); }},
+        {"Tiene que introducir el ITBIS",
+         [](data::Dataset& f) { f.setValue("IMP_FDC", Money::parse("180")); }},
+        {"Tiene que especificar el Origen", [](data::Dataset& f) { f.setValue("COD_ORG", 1); }},
+        {"Tiene que especificar la Moneda", [](data::Dataset& f) { f.setValue("COD_MND", 0); }},
+        {"Tiene que especificar las Cuentas a Registrar", [&](data::Dataset&) {}},
+        {"El total a acreditar y debitar es diferente al total,\n\rde la Factura de Gastos",
+         [&](data::Dataset&) { addLine("6101", "1000"); }},
+    };
+    fdc().setValue("IMP_FDC", Money::parse("-1"));
+    fdc().setValue("COD_MND", QVariant());
+    fdc().setValue("IMP2_FDC", Money::parse("54"));
+    // An empty fiscal number with blanks: the tax only (no sub-total) is no invoice either.
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].message);
+        if (QString::fromLatin1(cases[i].message).startsWith("Tiene que especificar las Cuentas")) {
+            // The automatic lines come only with the ITBIS: none yet.
+            fdc().setValue("IMP_FDC", Money());
+            fdc().setValue("IMP2_FDC", Money());
+        }
+        dialogs.expectError(QString::fromLatin1(cases[i].message));
+        window->cmdAceptarClick();
+        dialogs.verify();
+        cases[i].fix(fdc());
+        if (QString::fromLatin1(cases[i].message).startsWith("Tiene que especificar las Cuentas")) {
+            fdc().setValue("IMP_FDC", Money::parse("180"));
+            fdc().setValue("IMP2_FDC", Money::parse("54"));
+        }
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), 0);
+    // Clicking "Origen:" and accepting again rebuild the tax lines, never twice.
+    window->cbxOrigenClick();
+    window->cbxOrigenClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDC_CTA WHERE COD_FDC = ?", {window->DTA_COD}), 3);
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    dialogs.verify();
+    const int id = value("SELECT MAX(ID_FDC) FROM DAT_FDC").toInt();
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(c.IDN_CTC, ':', ROUND(l.VAL_CTC, 2)) ORDER BY "
+                    "c.IDN_CTC SEPARATOR ' ') FROM FDC_CTA l JOIN DAT_CTC c ON c.ID_CTC = "
+                    "l.COD_CTC WHERE l.COD_FDC = ?",
+                    {id})
+                  .toString(),
+              "1105:126.00 2105:54.00 6101:1000.00");
+    EXPECT_EQ(value("SELECT CONCAT(EST_FDC, ' ', COD_CGC) FROM DAT_FDC WHERE ID_FDC = ?", {id})
+                  .toString(),
+              "PC 2");
+    // The window stays for the next invoice, empty and new.
+    settle();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(fdc().state(), data::DatasetState::Insert);
+    EXPECT_EQ(fdc().field("EST_FDC").asString(), "PR");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDC_CTA WHERE COD_FDC = ?", {window->temporaryKey()}), 0);
+}
+
+TEST_F(InvoiceWindowTest, LineDialogAppliesThe606CheckEveryWay) {
+    newInvoice();
+    type();
+    window->cmdAnadirClick();
+    auto* dialog = p->mdiArea()->findChild<TfrmMan_CFDC2*>();
+    ASSERT_NE(dialog, nullptr);
+    const QString notClassed = QStringLiteral("No se encontro la Cuenta en el Catalogo y/o la "
+                                              "cuenta no esta\r\nclasificada dentro de la "
+                                              "Clasificacion 606.");
+    // Unknown and unclassed numbers are refused aloud; so is an unclassed name.
+    for (const char* number : {"9999", "6103"}) {
+        dialogs.expectError(notClassed);
+        dialog->pckCuenta->txtCodigo->setText(QString::fromLatin1(number));
+        dialog->pckCuenta->cmdBuscarClick();
+        dialogs.verify();
+        EXPECT_EQ(dialog->dataset().field("COD_CTC").asInt(), 0) << number;
+    }
+    dialogs.expectError(notClassed);
+    dialog->accountChosen(unclassed);
+    dialogs.verify();
+    EXPECT_EQ(dialog->dataset().field("COD_CTC").asInt(), 0);
+    // A classed account gives the invoice its class; one of another class is refused.
+    dialog->accountChosen(expense);
+    EXPECT_EQ(fdc().field("COD_CGC").asInt(), 2);
+    dialogs.expectError(notClassed);
+    dialog->accountChosen(otherClass);
+    dialogs.verify();
+    dialog->accountChosen(expense);
+    for (const char* amount : {"0", "-5"}) {
+        dialog->dataset().setValue("VAL_CTC", Money::parse(amount));
+        dialogs.expectError("No se ha especificado un Monto");
+        dialog->cmdAceptarClick();
+        dialogs.verify();
+    }
+    // Cancelled: nothing stays.
+    dialog->cmdCancelarClick();
+    settle();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDC_CTA"), 0);
+    EXPECT_TRUE(window->isEnabled());
+    // The supplier search finds by any of its data, its text taken literally.
+    window->cmdBuscarPVDClick();
+    auto* search = p->mdiArea()->findChild<TfrmBus_PVFDC2*>();
+    ASSERT_NE(search, nullptr);
+    for (const auto& [text, found] : std::vector<std::pair<QString, int>>{
+             {"cibao", 1}, {"101000011", 1}, {"%", 0}, {"_", 0}}) {
+        search->txtValor->setText(text);
+        EXPECT_EQ(search->results().recordCount(), found) << text.toStdString();
+    }
+    fdc().setValue("COD_PVD", 0);
+    search->txtValor->setText("Cibao");
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(fdc().field("COD_PVD").asInt(), supplier);
+}
+
+TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
+    // Types 2 and 3 are saved at once on their account; no payable, check or box move.
+    struct Case {
+        int type;
+        int chosen;
+        int credited;
+    };
+    for (const Case& c : {Case{2, 0, chart.cash}, Case{3, 0, employeeLoans},
+                          Case{3, chart.bank, chart.bank}}) {
+        SCOPED_TRACE(c.type);
+        newInvoice();
+        type(1, c.type, "1000", "180", "0");
+        if (c.chosen)
+            fdc().setValue("COD_CTC", c.chosen);
+        window->cbxTipodePagoClick();
+        EXPECT_EQ(window->pckCuenta->isEnabled(), c.type == 3);
+        addLine("6101", "1000");
+        dialogs.expectConfirm(PrintQuestion, false);
+        window->cmdAceptarClick();
+        dialogs.verify();
+        const int id = value("SELECT MAX(ID_FDC) FROM DAT_FDC").toInt();
+        EXPECT_EQ(value("SELECT CONCAT(EST_FDC, ' ', COD_CTC) FROM DAT_FDC WHERE ID_FDC = ?", {id})
+                      .toString(),
+                  QStringLiteral("PG %1").arg(c.credited));
+        window->close();
+        settle();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDC_CXP") + count("SELECT COUNT(*) FROM DAT_CHQ") +
+                  count("SELECT COUNT(*) FROM DAT_DCJ"),
+              0);
+
+    // Type 4 opens the check; cancelling it saves nothing and gives the window back.
+    newInvoice();
+    type(1, 4);
+    addLine("6101", "1000");
+    window->cbxOrigenClick(); // as "&Aceptar" does, in the working set only
+    const QString before = everything();
+    window->cmdAceptarClick();
+    ASSERT_NE(window->checkDialog(), nullptr);
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_EQ(window->checkDialog()->DAT_CHQ().field("BNF_CHQ").asString(), "PINTURAS DEL CIBAO");
+    EXPECT_EQ(window->checkDialog()->DAT_CHQ().field("MNT_CHQ").asMoney(), Money::parse("1126"));
+    window->checkDialog()->cmdCancelarClick();
+    settle();
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(everything(), before);
+    window->cmdAceptarClick();
+    TfrmMan_CHQC* check = window->checkDialog();
+    check->DAT_CHQ().setValue("COD_CBN", bank);
+    check->DAT_CHQ().setValue("NUM_CHQ", 88);
+    dialogs.expectConfirm(PrintQuestion, false);
+    check->cmdAceptarClick();
+    dialogs.verify();
+    settle();
+    const int byCheck = value("SELECT MAX(ID_FDC) FROM DAT_FDC").toInt();
+    const int entry = value("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {byCheck}).toInt();
+    EXPECT_EQ(value("SELECT CONCAT(COD_DRO, ' ', NUM_CHQ, ' ', ROUND(MNT_CHQ, 2)) FROM DAT_CHQ")
+                  .toString(),
+              QStringLiteral("%1 88 1126.00").arg(entry));
+    EXPECT_EQ(value("SELECT DOC_TPG FROM DAT_FDC WHERE ID_FDC = ?", {byCheck}).toInt(), bank);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHQ_CTA"), 3) << "the invoice's lines";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CBN = ?").arg(mirror("CBN_LBN")),
+                    {bankTwin}),
+              1);
+    EXPECT_EQ(fdc().state(), data::DatasetState::Insert) << "the next invoice";
+
+    // Type 1 opens the disbursement on the box; its move in both books.
+    type(1, 1);
+    addLine("6101", "1000");
+    window->cmdAceptarClick();
+    TfrmMan_DCJC3* disbursement = window->disbursementDialog();
+    ASSERT_NE(disbursement, nullptr);
+    disbursement->DAT_DCJ().setValue("COD_CJS", box);
+    dialogs.expectConfirm(PrintQuestion, false);
+    disbursement->cmdAceptarClick();
+    dialogs.verify();
+    const int byBox = value("SELECT MAX(ID_FDC) FROM DAT_FDC").toInt();
+    EXPECT_EQ(value("SELECT COD_DRO FROM DAT_DCJ").toInt(),
+              value("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {byBox}).toInt());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CJS = ?").arg(mirror("CJS_MOV")),
+                    {boxTwin}),
+              1);
+}
+
+TEST_F(InvoiceWindowTest, ACancelledEditLeavesBothDatabasesAsTheyWere) {
+    newInvoice();
+    type();
+    addLine("6101", "1000");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    window->close();
+    settle();
+    const QString saved = everything();
+
+    TfrmMan_FDC* list = p->FacturasdeCompras2Click();
+    ASSERT_NE(list, nullptr);
+    list->cmdUltimoClick();
+    window = list->cmdEditarClick();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Factura de Compras y Gastos - Edicion");
+    EXPECT_FALSE(list->isEnabled());
+    // Lines changed, removed and added, amounts raised, charged to an employee...
+    window->cmdRemoverClick();
+    addLine("6102", "1100");
+    fdc().setValue("STOT_FDC", Money::parse("1100"));
+    window->chxEmpleado->setChecked(true);
+    window->cbxOrigenClick();
+    // ...and then "&Cancelar".
+    window->cmdCancelarClick();
+    settle();
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(everything(), saved);
+}
+
+TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {
+    TfrmMan_FDC* list = p->FacturasdeCompras2Click();
+    dialogs.expectError("No hay Facturas de Compras y Gastos para EDITAR")
+        .expectError("No hay Facturas de Compras y Gastos para ELIMINAR")
+        .expectError("No hay Facturas de Compras y Gastos para IMPRIMIRR")
+        .expectError("No hay Facturas de Compras y Gastos para Ver su Entrada de Diario");
+    EXPECT_EQ(list->cmdEditarClick(), nullptr);
+    list->cmdEliminarClick();
+    list->cmdImprimirClick();
+    EXPECT_EQ(list->EntradadeDiario1Click(), nullptr);
+    dialogs.verify();
+
+    // Made by another program; sharing its entry with a stock entry; an
+    // invoice without entry beside a stock entry without one.
+    db().exec("INSERT INTO DAT_FDC (COD_PVD, SIS_FDC, COD_DRO) VALUES (?, 1, 0), (?, 0, 31), "
+              "(?, 0, 0)",
+              {supplier, supplier, supplier});
+    db().exec("INSERT INTO DAT_EPT (COD_DRO) VALUES (31), (0)");
+    fdc().requery();
+    list->cmdPrimeroClick();
+    dialogs.expectInfo("Esta es una Facturas de Compras y Gastos del Sistema y no se puede EDITAR")
+        .expectInfo("No se puede eliminar una Facturas de Compras y Gastos del Sistema");
+    EXPECT_EQ(list->cmdEditarClick(), nullptr);
+    list->cmdEliminarClick();
+    list->cmdSiguienteClick();
+    dialogs.expectError("Este Factura no se puede EDITAR, porque\r\nviene de una Entrada de "
+                        "Inventario")
+        .expectError("Este Factura no se puede eliminar, porque\r\nviene de una Entrada de "
+                     "Inventario");
+    EXPECT_EQ(list->cmdEditarClick(), nullptr);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    list->cmdSiguienteClick();
+    dialogs.expectInfo("Esta Factura de Compras y Gastos no tiene Entrada de Diario");
+    EXPECT_EQ(list->EntradadeDiario1Click(), nullptr);
+    dialogs.verify();
+    TfrmMan_FDC2* editor = list->cmdEditarClick();
+    EXPECT_NE(editor, nullptr) << "entry 0 shares nothing with the stock entry's 0";
+    editor->close();
+    settle();
+    tallora::testing::TestInstallation::get().clearTables({"DAT_FDC", "DAT_EPT"});
+
+    // A saved credit invoice: refused while paid, deleted with its own application only.
+    newInvoice();
+    type();
+    addLine("6101", "1000");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    window->close();
+    settle();
+    fdc().requery();
+    list->cmdUltimoClick();
+    const int id = fdc().field("ID_FDC").asInt();
+    TfrmCon_DROG* view = list->EntradadeDiario1Click();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(),
+              QStringLiteral("Factura de Compras y Gastos ID#: %1 - Entrada de Diario").arg(id));
+    view->close();
+    settle();
+    db().exec("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, MNT_ABN) SELECT ID_CXP, 0, 5 FROM FDC_CXP");
+    dialogs.expectError("Este Factura no se puede eliminar, porque\r\ntiene Pagos registrados.");
+    list->cmdEliminarClick();
+    dialogs.verify();
+    db().exec("DELETE FROM CXP_ABN WHERE COD_DRO = 0");
+    dialogs.expectConfirm("Esta seguro que quiere eleminar esta Factura de Compras y Gastos?", true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    for (const QString& table : InvoiceTables) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0)
+            << table.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1")
+                            .arg(tallora::testing::MirrorTable(table))),
+                  0)
+            << table.toStdString();
+    }
+}
+
+TEST_F(InvoiceWindowTest, OpeningBalancesPostByOriginInBothBooks) {
+    TfrmMan_BIP* list = p->BalancesIniciales1Click();
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        int origin, currency;
+        double rate;
+        QString lines; // credits, then debits
+    };
+    const std::vector<Case> cases{
+        {1, 0, 0, "2101:0.00:500.00 3101:500.00:0.00"},
+        {2, 1, 58.25, "2102:0.00:29125.00 3101:29125.00:0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin);
+        TfrmMan_BIP2* editor = list->cmdAgregarClick();
+        data::Dataset& bip = *p.data->PVD_BIP;
+        bip.setValue("VAL_BIP", Money::parse("500"));
+        dialogs.expectError("Tiene que especificar un Nombre")
+            .expectError("Tiene que especificar el Origen");
+        editor->cmdAceptarClick();
+        bip.setValue("COD_PVD", supplier);
+        editor->cmdAceptarClick();
+        dialogs.verify();
+        bip.setValue("COD_ORG", c.origin);
+        bip.setValue("COD_MND", c.currency);
+        bip.setValue("TDC_BIP", c.rate);
+        editor->cmdAceptarClick();
+        settle();
+        const int id = bip.field("ID_BIP").asInt();
+        const int entry = bip.field("COD_DRO").asInt();
+        EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
+                  QStringLiteral("[CXP][BIP][%1]").arg(id));
+        EXPECT_EQ(entryLines(entry), c.lines);
+        const int twin = twinOf("PVD_BIP", "ID_BIP", id);
+        ASSERT_GT(twin, 0);
+        const int entryTwin = twinOf("DAT_DRO", "ID_DRO", entry);
+        EXPECT_EQ(entryLines(entryTwin, mirror("DRO_CTA"), mirror("DAT_CTC")), c.lines);
+        EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(COD_PVD, ' ', COD_DRO) FROM %1 WHERE "
+                                       "ID_BIP = ?")
+                            .arg(mirror("PVD_BIP")),
+                        {twin})
+                      .toString(),
+                  QStringLiteral("%1 %2").arg(supplierTwin).arg(entryTwin));
+    }
+    // A paid balance stays; an unpaid one goes with its entry and twins.
+    data::Dataset& bip = *p.data->PVD_BIP;
+    bip.first();
+    const int paid = bip.field("ID_BIP").asInt();
+    db().exec("INSERT INTO DAT_RPP (TIP_RPP, COD_DOC, MNT_RPP) VALUES (5, ?, 100)", {paid});
+    dialogs.expectError("Este Balance Inicial no se puede eliminar, porque\r\ntiene Pagos "
+                        "registrados.");
+    list->cmdEliminarClick();
+    dialogs.verify();
+    db().exec("DELETE FROM DAT_RPP");
+    for (int i = 0; i < 2; ++i) {
+        dialogs.expectConfirm("Esta seguro que quiere eleminar este Balance Inicial?", true);
+        list->cmdEliminarClick();
+    }
+    dialogs.verify();
+    for (const char* table : {"PVD_BIP", "DAT_DRO", "DRO_CTA"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror(table))), 0) << table;
+    }
+}
+
+TEST_F(InvoiceWindowTest, InvoiceReportShowsTheInvoice) {
+    db().exec("DELETE FROM DAT_CMP");
+    db().exec("INSERT INTO DAT_CMP (NOM_CMP) VALUES ('Taller La Esquina')");
+    p.data->DAT_CMP->requery();
+    db().exec("INSERT INTO DAT_FDC (FCH_FDC, COD_PVD, NFAC_FDC, COD_CND, NCF_FDC, STOT_FDC, "
+              "IMP_FDC, IMP2_FDC, TOT_FDC, EST_FDC, NOT_FDC) VALUES ('2026-03-14', ?, 4410, 2, "
+              "'B01000000000000001', 1000, 180, 54, 1180, 'PC', 'Pintura azul')",
+              {supplier});
+    const int id = value("SELECT MAX(ID_FDC) FROM DAT_FDC").toInt();
+    const QString text = report::renderText(p->invoiceReport(id)->layOut());
+    for (const char* shown : {"Taller La Esquina", "Factura de Compras y Gastos", "14/03/2026",
+                              "Pinturas del Cibao", "4410", "Credito 30 dias",
+                              "B01000000000000001", "1,000.00", "180.00", "1,180.00", "54.00",
+                              "Pintura azul"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n"
+                                                               << text.toStdString();
+}
+
+// Not a check: with TALLORA_SCREENSHOT_DIR set (and a display, e.g. under
+// Xvfb), saves the invoice window with its lines, the check that pays it and
+// the invoice list as PNG there, for a person to look at.
+TEST_F(InvoiceWindowTest, ScreenshotsWhenAsked) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
+    p->resize(1200, 860);
+    p->show();
+    auto shoot = [&](const QString& name) {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        p->grab().save(QDir(folder).filePath(name + ".png"));
+    };
+    newInvoice();
+    type(1, 4);
+    fdc().setValue("NOT_FDC", QStringLiteral("Pintura y materiales de la orden 118"));
+    addLine("6101", "600");
+    addLine("6102", "400");
+    window->cbxOrigenClick();
+    window->totales();
+    shoot("invoice");
+    window->cmdAceptarClick();
+    TfrmMan_CHQC* check = window->checkDialog();
+    ASSERT_NE(check, nullptr);
+    check->DAT_CHQ().setValue("COD_CBN", bank);
+    check->DAT_CHQ().setValue("NUM_CHQ", 1045);
+    shoot("check");
+    dialogs.expectConfirm(PrintQuestion, false);
+    check->cmdAceptarClick();
+    type(2, 0, "2500", "450", "0");
+    addLine("6101", "2500");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    window->close();
+    settle();
+    p->FacturasdeCompras2Click();
+    shoot("list");
+}
+
+} // namespace
