@@ -552,14 +552,18 @@ bool TfrmMan_EPT2::checkDocument() {
             HasPayments(connection(), ept.value(QStringLiteral("ID_EPT")).toInt()))
             return refuse(QStringLiteral("Esta Entrada tiene Pagos registrados,\r\nsu Factura no "
                                          "puede ser de Contado."));
-        // Paid by check: the check's "&Aceptar" saves the entry with it.
-        if (ept.value(QStringLiteral("COD_CND")).toInt() == 1 &&
-            ept.value(QStringLiteral("COD_TPG")).toInt() == 4) {
-            openCheck();
-            return false;
-        }
     }
     return true;
+}
+
+void TfrmMan_EPT2::routeSave() {
+    // Paid by check: the check's "&Aceptar" saves the entry with it.
+    data::Dataset& ept = dataset();
+    if (savesInvoice() && ept.value(QStringLiteral("COD_CND")).toInt() == 1 &&
+        ept.value(QStringLiteral("COD_TPG")).toInt() == 4)
+        openCheck();
+    else
+        DocumentEditor::routeSave();
 }
 
 void TfrmMan_EPT2::openCheck() {
@@ -649,12 +653,14 @@ void TfrmMan_EPT2::saveInvoiceSide(int id) {
                                "?, COD_CTC, VAL_CTC, 0 FROM EPT_CTA WHERE COD_EPT = ?"),
                 {invoice, id});
     };
-    SavePurchaseInvoice(db, *DAT_FDC, save);
-    invoiceEntry_ = DAT_FDC->value(QStringLiteral("COD_DRO")).toInt();
-    db.exec(QStringLiteral("UPDATE DAT_EPT SET COD_DRO = ?, DOC_TPG = ?, COD_CTC = ?, EST_EPT = "
-                           "'FC' WHERE ID_EPT = ?"),
-            {invoiceEntry_, DAT_FDC->value(QStringLiteral("DOC_TPG")),
-             DAT_FDC->value(QStringLiteral("COD_CTC")), id});
+    const int saved = SavePurchaseInvoice(db, *DAT_FDC, save);
+    // The entry takes the invoice's journal entry, paying document and account as stored.
+    db.exec(QStringLiteral("UPDATE DAT_EPT JOIN DAT_FDC ON DAT_FDC.ID_FDC = ? SET DAT_EPT.COD_DRO "
+                           "= DAT_FDC.COD_DRO, DAT_EPT.DOC_TPG = DAT_FDC.DOC_TPG, DAT_EPT.COD_CTC "
+                           "= DAT_FDC.COD_CTC, DAT_EPT.EST_EPT = 'FC' WHERE DAT_EPT.ID_EPT = ?"),
+            {saved, id});
+    invoiceEntry_ =
+        db.scalar(QStringLiteral("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?"), {saved}).toInt();
 }
 
 void TfrmMan_EPT2::postEntries(int id, data::DatasetState state) {

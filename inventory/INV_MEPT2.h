@@ -74,6 +74,7 @@ public:
 
 protected:
     bool checkDocument() override;
+    void routeSave() override;
     void postEntries(int id, tallora::data::DatasetState state) override;
     void afterSave(int id) override;
 
