@@ -77,20 +77,8 @@ void TfrmMan_DCJ2::cuentaChosen(int account) {
 
 void TfrmMan_DCJ2::cmdAceptarClick() {
     data::Dataset& dcj = dataset();
-    if (dcj.field("BNF_DCJ").asString().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Tiene que especificar el Beneficiario"), this);
-        return;
-    }
-    if (dcj.field("MNT_DCJ").asMoney() <= data::Money()) {
-        ui::error(QStringLiteral("Tiene que especificar el Monto"), this);
-        return;
-    }
-    if (dcj.field("CCT_DCJ").asString().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Tiene que especificar el Concepto"), this);
-        return;
-    }
-    if (dcj.field("COD_CJS").asInt() == 0) {
-        ui::error(QStringLiteral("Tiene que seleccionar una Caja"), this);
+    if (const QString refusal = DisbursementRefusal(dcj); !refusal.isEmpty()) {
+        ui::error(refusal, this);
         return;
     }
     data::Connection& db = main_.connection();

@@ -184,3 +184,16 @@ int RemoveDisbursementsOfEntry(data::Connection& db, int entry) {
     tx.commit();
     return int(rows.size());
 }
+
+QString DisbursementRefusal(data::Dataset& dcj) {
+    if (dcj.field("BNF_DCJ").asString().trimmed().isEmpty())
+        return QStringLiteral("Tiene que especificar el Beneficiario");
+    if (dcj.field("MNT_DCJ").asMoney() <= data::Money())
+        return QStringLiteral("Tiene que especificar el Monto");
+    if (dcj.field("CCT_DCJ").asString().trimmed().isEmpty())
+        return QStringLiteral("Tiene que especificar el Concepto");
+    // A move on no box would leave petty cash short with nothing to show for it.
+    if (dcj.field("COD_CJS").asInt() == 0)
+        return QStringLiteral("Tiene que seleccionar una Caja");
+    return {};
+}

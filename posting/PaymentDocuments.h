@@ -79,3 +79,7 @@ int PostDisbursement(tallora::data::Connection& connection, int disbursement,
 void RemoveDisbursement(tallora::data::Connection& connection, int disbursement);
 // Removes the disbursements of journal entry `entry` (none when `entry` < 1).
 int RemoveDisbursementsOfEntry(tallora::data::Connection& connection, int entry);
+// What a disbursement being edited in `dcj` still lacks before it may be
+// written (beneficiary, amount above 0, concept, box), as the message to show;
+// empty when nothing is missing.
+QString DisbursementRefusal(tallora::data::Dataset& dcj);

@@ -92,21 +92,8 @@ void TfrmMan_DCJC3::cmdAceptarClick() {
     data::Dataset& dcj = dataset();
     if (!dcj.isEditing())
         return;
-    if (dcj.field("BNF_DCJ").asString().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Tiene que especificar el Beneficiario"), this);
-        return;
-    }
-    if (dcj.field("MNT_DCJ").asMoney() <= data::Money()) {
-        ui::error(QStringLiteral("Tiene que especificar el Monto"), this);
-        return;
-    }
-    if (dcj.field("CCT_DCJ").asString().trimmed().isEmpty()) {
-        ui::error(QStringLiteral("Tiene que especificar el Concepto"), this);
-        return;
-    }
-    // A move on no box would leave petty cash short with nothing to show for it.
-    if (dcj.field("COD_CJS").asInt() == 0) {
-        ui::error(QStringLiteral("Tiene que seleccionar una Caja"), this);
+    if (const QString refusal = DisbursementRefusal(dcj); !refusal.isEmpty()) {
+        ui::error(refusal, this);
         return;
     }
     const data::DatasetState state = dcj.state();
