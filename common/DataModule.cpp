@@ -94,10 +94,15 @@ void TDataModule::openDatasets(TfrmInc_SIS& splash, const std::vector<Opening>& 
         if (!*o.dataset)
             *o.dataset = std::make_unique<data::Dataset>(db);
         data::Dataset& ds = **o.dataset;
-        if (o.statement.isEmpty())
-            ds.openTable(o.table, o.options);
-        else
+        if (o.statement.isEmpty()) {
+            // The login form comes first: no table's rows are needed before it.
+            data::TableOptions options = o.options;
+            options.firstPageWhenNeeded = true;
+            ds.openTable(o.table, options);
+        }
+        else {
             ds.openQuery(o.statement);
+        }
         if (!o.flags.isEmpty()) {
             auto setFlags = [flags = o.flags](data::Dataset& d) {
                 for (const QString& table : flags)

@@ -136,9 +136,7 @@ void Connection::open(const DataSource& source) {
 void Connection::setUpSession() {
     // Strict mode whatever the server's default: a text too long or a bad date
     // must fail, never be cut or zeroed silently.
-    exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                        "NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION'"));
-    exec(QStringLiteral("SET NAMES utf8mb4"));
+    //
     // Many programs save documents at once. Under REPEATABLE READ a delete or
     // locking read that finds no row locks the gap where it looked (where
     // other saves insert), and an update keeps a lock on every row it
@@ -146,7 +144,12 @@ void Connection::setUpSession() {
     // snapshot older than its own statements: the rows it builds on are
     // checked by their change stamps. (A server with a binary log must then
     // log by rows or mixed, MariaDB's default, not by statements.)
-    exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    //
+    // One statement for the three settings: every program and every reconnect
+    // pays for it before its first screen.
+    exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+                        "NO_ZERO_DATE,NO_ENGINE_SUBSTITUTION', NAMES utf8mb4, "
+                        "SESSION tx_isolation = 'READ-COMMITTED'"));
 }
 
 // The QSqlDatabase keeps the data source's settings: closing and opening it

@@ -304,11 +304,29 @@ void Dataset::openCommon(std::vector<FieldDef> computed,
     }
     setState(DatasetState::Browse);
     emit rowsReset();
+    const bool deferred = !isQuery_ && tableOptions_.firstPageWhenNeeded;
+    firstPagePending_ = deferred;
+    if (deferred) {
+        current_ = -1;
+        bof_ = eof_ = true;
+    }
     fire(afterOpen_);
-    first();
+    if (!deferred)
+        first();
+}
+
+void Dataset::settle() const {
+    if (!firstPagePending_)
+        return;
+    // Datasets are never const objects: a const reader of rows moves it to
+    // the first row as opening would have.
+    auto* self = const_cast<Dataset*>(this);
+    self->firstPagePending_ = false;
+    self->first();
 }
 
 void Dataset::close() {
+    firstPagePending_ = false;
     if (state_ == DatasetState::Inactive)
         return;
     pages_.clear();
@@ -345,6 +363,7 @@ void Dataset::setPaging(int rowsPerPage, int pagesKept) {
 void Dataset::setFilter(const QString& filter, const QVariantList& params) {
     if (isQuery_)
         throw DataError(QStringLiteral("Un conjunto de consulta no admite filtro"));
+    firstPagePending_ = false; // read under the new filter below, not under the old one
     checkBrowsable("filtrar");
     tableOptions_.filter = filter;
     tableOptions_.params = params;
@@ -364,6 +383,10 @@ void Dataset::setParams(const QVariantList& params) {
 }
 
 void Dataset::requery() {
+    if (firstPagePending_) {
+        first(); // nothing was read yet: reading the first page is reading again
+        return;
+    }
     checkBrowsable("volver a leer");
     std::optional<Row> keyRow;
     int oldPosition = current_;
@@ -513,6 +536,7 @@ Dataset::Row Dataset::readRow(const Command& cmd) const {
 }
 
 std::optional<Dataset::Row> Dataset::rowAt(int row) const {
+    settle();
     if (row < 0)
         return std::nullopt;
     const int page = row / rowsPerPage_;
@@ -535,6 +559,7 @@ std::optional<Dataset::Row> Dataset::rowAt(int row) const {
 }
 
 void Dataset::ensureKnown(int row) {
+    settle();
     if (countKnown_ || row < knownRows_ || row < 0)
         return;
     const int before = knownRows_;
@@ -557,15 +582,18 @@ void Dataset::ensureKnown(int row) {
 }
 
 int Dataset::knownRowCount() const {
+    settle();
     return knownRows_;
 }
 
 void Dataset::fetchMore() {
+    settle();
     if (!countKnown_ && isOpen())
         ensureKnown(knownRows_);
 }
 
 bool Dataset::isEmpty() {
+    settle();
     if (!isOpen())
         return true;
     ensureKnown(0);
@@ -573,6 +601,7 @@ bool Dataset::isEmpty() {
 }
 
 int Dataset::recordCount() {
+    settle();
     if (!isOpen())
         return 0;
     if (!countKnown_) {
@@ -640,6 +669,7 @@ QVariant Dataset::computedValue(int fieldIndex, const Row& row, int rowNumber) c
 }
 
 QVariant Dataset::valueAt(int row, int fieldIndex) const {
+    settle();
     if (fieldIndex < 0 || fieldIndex >= int(fields_.size()))
         return {};
     const bool editingThis = state_ == DatasetState::Edit && row == current_;
@@ -658,6 +688,7 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const {
 }
 
 QVariant Dataset::value(const QString& name) const {
+    settle();
     int index = fieldIndex(name);
     if (index < 0)
         throw DataError(QStringLiteral("El campo %1 no existe en %2")
@@ -755,6 +786,7 @@ void Dataset::checkBrowsable(const char* action) const {
     if (!isOpen())
         throw DataError(
             QStringLiteral("El conjunto de datos está cerrado (%1)").arg(QLatin1String(action)));
+    settle();
 }
 
 // Leaving a row being edited posts it when it was changed, as the original's
@@ -793,6 +825,7 @@ void Dataset::moveToNearest(int row) {
 }
 
 void Dataset::first() {
+    firstPagePending_ = false; // what the first page was left for
     checkBrowsable("ir al primero");
     leaveRow();
     moveToNearest(0);
@@ -1032,6 +1065,7 @@ QVariant Dataset::lookup(const QStringList& fields, const QVariantList& values,
                          const QString& resultField) {
     if (!isOpen())
         return {};
+    settle();
     QString key = fields.join(QLatin1Char('|')) + QLatin1Char('#') + resultField;
     for (const QVariant& v : values)
         key += QLatin1Char('|') + v.toString();
@@ -1208,6 +1242,7 @@ void Dataset::postInsert() {
 }
 
 int Dataset::position() {
+    settle();
     resolvePosition();
     return current_;
 }

@@ -76,6 +76,11 @@ struct TableOptions {
     QVariantList params = {}; // values of the filter's placeholders
     QString orderBy = {};     // column list written by code ("FCH_DRO DESC, ID_DRO")
     QString database = {};    // empty: the connection's own database (else, e.g., the mirror)
+    // The first page is read when something first needs a row (a move, a
+    // value, a count, eof()...), not by openTable: a program opening dozens
+    // of tables as it starts reads only those its first screen shows. An
+    // error in the filter or order then shows at that first need.
+    bool firstPageWhenNeeded = false;
 };
 
 struct QueryOptions {
@@ -188,11 +193,20 @@ public:
     int recordCount();
     // Rows known so far without counting (grids grow as they scroll).
     int knownRowCount() const;
-    bool allRowsKnown() const { return countKnown_; }
+    bool allRowsKnown() const {
+        settle();
+        return countKnown_;
+    }
     void fetchMore();
     int position(); // 0-based; -1 when empty
-    bool bof() const { return bof_; }
-    bool eof() const { return eof_; }
+    bool bof() const {
+        settle();
+        return bof_;
+    }
+    bool eof() const {
+        settle();
+        return eof_;
+    }
     void first();
     void last();
     void next();
@@ -320,6 +334,9 @@ private:
     void restore(const Snapshot& snapshot);
 
     // Writing.
+    // Reads the first page and moves to the first row when the opening left
+    // it for when it is needed; nothing otherwise.
+    void settle() const;
     void checkBrowsable(const char* action) const;
     void checkWritable() const;
     void checkText(int fieldIndex, const QVariant& value) const;
@@ -367,6 +384,8 @@ private:
     // Page 0 in pages_ was read by openQuery and is still to be counted in by
     // the first move (which would otherwise read it from the server).
     mutable bool firstPageRead_ = false;
+    // Opened with firstPageWhenNeeded and not yet moved to its first row.
+    bool firstPagePending_ = false;
 
     int current_ = -1;
     bool bof_ = true;

@@ -6,6 +6,7 @@
 #include "testing/TestInstallation.h"
 
 #include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tallora::data;
@@ -626,6 +627,85 @@ TEST_F(DatasetTest, OneIdentifierCheckAndOneColumnLookup) {
         EXPECT_EQ(e.serverCode(), 1054);
         EXPECT_EQ(e.message(), "La tabla T_KEYED no tiene la columna NO_SUCH");
     }
+}
+
+// A table opened with its first page left for when it is needed sends no
+// statement; whatever first needs a row reads the first page once and finds
+// the dataset where opening would have left it, on its first row.
+TEST_F(DatasetTest, AFirstPageLeftForWhenItIsNeededIsReadByTheFirstNeed) {
+    addKeyed("B");
+    addKeyed("A");
+    addKeyed("C");
+    const TableOptions byName{.orderBy = "NOM_K", .firstPageWhenNeeded = true};
+    db().tableInfo("T_KEYED"); // the columns are read once, whatever the first page
+    const struct {
+        const char* need;
+        std::function<QString(Dataset&)> use;
+        QString result;
+        int statements;
+    } needs[] = {
+        {"eof", [](Dataset& d) { return QString::number(d.eof()); }, "0", 1},
+        {"bof", [](Dataset& d) { return QString::number(d.bof()); }, "1", 1},
+        {"value", [](Dataset& d) { return d.value("NOM_K").toString(); }, "A", 1},
+        {"next", [](Dataset& d) { d.next(); return d.value("NOM_K").toString(); }, "B", 1},
+        {"last", [](Dataset& d) { d.last(); return d.value("NOM_K").toString(); }, "C", 1},
+        {"known rows", [](Dataset& d) { return QString::number(d.knownRowCount()); }, "3", 1},
+        {"empty", [](Dataset& d) { return QString::number(d.isEmpty()); }, "0", 1},
+        {"locate",
+         [](Dataset& d) {
+             const bool found = d.locate("NOM_K", "C");
+             return QString::number(found) + d.value("NOM_K").toString();
+         },
+         "1C", -1},
+        {"edit",
+         [](Dataset& d) {
+             d.edit();
+             d.setValue("NOM_K", "Z");
+             d.post();
+             return d.value("NOM_K").toString();
+         },
+         "Z", -1},
+        {"filter",
+         [](Dataset& d) {
+             d.setFilter("NOM_K <> ?", {"A"});
+             return d.value("NOM_K").toString();
+         },
+         "B", 1},
+        {"requery", [](Dataset& d) { d.requery(); return d.value("NOM_K").toString(); }, "A", 1},
+    };
+    for (const auto& n : needs) {
+        SCOPED_TRACE(n.need);
+        Dataset d(db());
+        int scrolls = 0;
+        d.onAfterScroll([&](Dataset&) { ++scrolls; });
+        EXPECT_EQ(statementsOf(db(), [&] { d.openTable("T_KEYED", byName); }), 0);
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_EQ(scrolls, 0);
+        QString result;
+        const int statements = statementsOf(db(), [&] { result = n.use(d); });
+        EXPECT_EQ(result, n.result);
+        if (n.statements >= 0)
+            EXPECT_EQ(statements, n.statements);
+        EXPECT_GE(scrolls, 1);
+        db().exec("UPDATE T_KEYED SET NOM_K = 'A' WHERE NOM_K = 'Z'");
+    }
+
+    // An empty table: at its end and beginning at once, as when opened.
+    TestInstallation::get().clearTables({"T_KEYED"});
+    Dataset empty(db());
+    empty.openTable("T_KEYED", byName);
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.value("NOM_K").isNull());
+    // Closed before anything needed a row: nothing is read.
+    Dataset closed(db());
+    EXPECT_EQ(statementsOf(db(),
+                           [&] {
+                               closed.openTable("T_KEYED", byName);
+                               closed.close();
+                           }),
+              0);
 }
 
 // Columns of every kind the schema uses, a key of two columns, defaults of

@@ -479,8 +479,15 @@ TEST_F(LostConnectionTest, AStatementAfterAKillReconnectsWithTheSameSettings) {
     EXPECT_EQ(reconnects, 1);
     EXPECT_NE(conn->scalar("SELECT CONNECTION_ID()"), before);
     EXPECT_EQ(conn->scalar("SELECT @tallora_lock").toString(), "tomado");
-    EXPECT_TRUE(conn->scalar("SELECT @@SESSION.sql_mode").toString().contains("STRICT_ALL_TABLES"));
-    EXPECT_EQ(conn->scalar("SELECT @@character_set_client").toString(), "utf8mb4");
+    const QString mode = conn->scalar("SELECT @@SESSION.sql_mode").toString();
+    for (const char* part : {"STRICT_ALL_TABLES", "ERROR_FOR_DIVISION_BY_ZERO", "NO_ZERO_DATE",
+                             "NO_ENGINE_SUBSTITUTION"})
+        EXPECT_TRUE(mode.contains(QLatin1String(part))) << part;
+    for (const char* variable : {"@@character_set_client", "@@character_set_connection",
+                                 "@@character_set_results"})
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT %1").arg(QLatin1String(variable))).toString(),
+                  "utf8mb4")
+            << variable;
     EXPECT_EQ(conn->scalar("SELECT @@SESSION.tx_isolation").toString(), "READ-COMMITTED");
     EXPECT_EQ(conn->databaseName(), conn->scalar("SELECT DATABASE()").toString());
 
