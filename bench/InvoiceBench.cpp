@@ -106,7 +106,8 @@ void saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr) {
     Transaction::retrying(f.db, [&] {
         return SavePurchaseInvoice(f.db, f.invoices,
                                    {.supplierName = QStringLiteral("Pinturas del Cibao"),
-                                    .saveLines = [&](int id, bool isNew) { lines.save(id, isNew); }});
+                                    .saveLines = [&](int id, bool isNew) { lines.save(id, isNew); },
+                                    .workingKey = key});
     });
 }
 

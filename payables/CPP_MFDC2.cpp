@@ -484,7 +484,8 @@ int TfrmMan_FDC2::saveDocument() {
          .supplierName = supplierName(),
          .keepsCharge = true,
          .charge = charge(),
-         .saveLines = [this](int id, bool isNew) { saveLines(id, isNew); }});
+         .saveLines = [this](int id, bool isNew) { saveLines(id, isNew); },
+         .workingKey = temporaryKey()});
     return savedId_;
 }
 

@@ -181,45 +181,102 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
         fdc.setValue("CCE_FDC", charge ? 1 : 0);
         fdc.setValue("COD_EMP", charge ? charge->employee : 0);
     }
-    fdc.post();
-    const int id = fdc.field("ID_FDC").asInt();
-    if (save.saveLines)
-        save.saveLines(id, isNew);
+    const int storedId = isNew ? 0 : fdc.field("ID_FDC").asInt();
+
+    // The payable and what the invoice owes, known before anything is written.
+    int payable = isNew ? 0 : payableOf(db, storedId);
+    Money own;
+    QString state = QStringLiteral("PG");
+    if (!cash) {
+        const Money stockPaid =
+            stockEntry > 0
+                ? money(db.scalar(QStringLiteral("SELECT SUM(MNT_RPP) FROM DAT_RPP WHERE "
+                                                 "TIP_RPP = 1 AND COD_DOC = ?"),
+                                  {stockEntry}))
+                : Money();
+        own = withheld + stockPaid;
+        // A payable made by this save has no other applications yet.
+        const Money others =
+            payable > 0 ? money(db.scalar(QStringLiteral("SELECT SUM(MNT_ABN) FROM CXP_ABN WHERE "
+                                                         "COD_CXP = ? AND COD_DRO <> -1"),
+                                          {payable}))
+                        : Money();
+        if (total - own - others > Money())
+            state = QStringLiteral("PC");
+    } else if (payable > 0 && HasForeignApplications(db, storedId)) {
+        throw data::DataError(
+            QStringLiteral("La factura %1 tiene pagos registrados y no puede ser de contado")
+                .arg(storedId));
+    }
 
     // The journal entry.
     const bool foreign = fdc.field("COD_MND").asInt() != 0;
     const double rate = fdc.field("TDC2_FDC").asDouble();
-    const int storedEntry = fdc.field("COD_DRO").asInt();
-    const QString tag = JournalTag::SupplierInvoice(QString::number(id));
+    // Read as stored: a save run again after a rollback finds its own entry gone.
+    const int storedEntry = isNew ? 0 : PurchaseInvoiceEntry(db, storedId);
     const QString detail = QStringLiteral("Factura de Gastos del Proveedor: ") + save.supplierName +
                            QStringLiteral(" ,y con el Numero de Comprobante Fiscal: ") +
                            fdc.field("NCF_FDC").asString();
-    JournalEntry entry = storedEntry > 0 ? JournalEntry::replacing(storedEntry, tag, date, detail)
-                                         : JournalEntry(tag, date, detail);
-    if (charge) {
-        // The employee owes what payroll deducts from him.
-        entry.add(accounts.cce1, charge->amount, Money(), rate, foreign)
-            .add(accounts.cce2, Money(), charge->amount, rate, foreign);
-    }
-    entry.add(fdc.field("COD_CTC").asInt(), Money(), total - withheld, rate, foreign);
-    if (withheld > Money())
-        entry.add(accounts.imp3, Money(), withheld, rate, foreign);
-    {
+    auto postEntry = [&](int invoice, int linesKey) {
+        const QString tag = JournalTag::SupplierInvoice(invoice > 0 ? QString::number(invoice)
+                                                                    : QString());
+        JournalEntry entry = storedEntry > 0
+                                 ? JournalEntry::replacing(storedEntry, tag, date, detail)
+                                 : JournalEntry(tag, date, detail);
+        if (charge) {
+            // The employee owes what payroll deducts from him.
+            entry.add(accounts.cce1, charge->amount, Money(), rate, foreign)
+                .add(accounts.cce2, Money(), charge->amount, rate, foreign);
+        }
+        entry.add(fdc.field("COD_CTC").asInt(), Money(), total - withheld, rate, foreign);
+        if (withheld > Money())
+            entry.add(accounts.imp3, Money(), withheld, rate, foreign);
         data::Command lines(db, QStringLiteral("SELECT COD_CTC, VAL_CTC FROM FDC_CTA WHERE "
                                                "COD_FDC = ?"));
-        lines.bind(id).exec();
+        lines.bind(linesKey).exec();
         while (lines.next())
             entry.add(lines.value(0).toInt(), money(lines.value(1)), Money(), rate, foreign);
+        return entry.post(db);
+    };
+
+    // With the lines readable where they wait, the entry goes first and the
+    // header is written once, with its entry and state; a new invoice's entry
+    // has its tag completed once the invoice has its key. Otherwise the header
+    // goes first and, when the entry is a new one, takes it in a second write.
+    int dro = 0;
+    if (save.workingKey != 0) {
+        dro = postEntry(storedId, save.workingKey);
+        fdc.setValue("COD_DRO", dro);
+    } else if (storedEntry > 0) {
+        fdc.setValue("COD_DRO", storedEntry); // replaced in place: keeps its key
     }
-    const int dro = entry.post(db);
+    fdc.setValue("EST_FDC", state);
+    fdc.post();
+    const int id = fdc.field("ID_FDC").asInt();
+    if (save.saveLines)
+        save.saveLines(id, isNew);
+    if (dro == 0) {
+        dro = postEntry(id, id);
+        if (dro != storedEntry) {
+            // The header shows its entry; a dataset whose filter let the new
+            // row go out of view has it written to the row instead.
+            if (!fdc.isEmpty() && fdc.field("ID_FDC").asInt() == id) {
+                fdc.edit();
+                fdc.setValue("COD_DRO", dro);
+                fdc.post();
+            } else {
+                db.exec(QStringLiteral("UPDATE DAT_FDC SET COD_DRO = ? WHERE ID_FDC = ?"),
+                        {dro, id});
+            }
+        }
+    } else if (isNew) {
+        db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"),
+                {JournalTag::SupplierInvoice(QString::number(id)), dro});
+    }
     MirrorSave(db, JournalEntryMirror, dro,
                storedEntry > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
 
-    // The payable and what the invoice owes.
-    int payable = isNew ? 0 : payableOf(db, id);
     bool freshPayable = false;
-    Money own;
-    QString state = QStringLiteral("PG");
     if (!cash) {
         if (payable > 0) {
             db.exec(QStringLiteral("UPDATE FDC_CXP SET MNT_CXP = ? WHERE ID_CXP = ?"),
@@ -231,39 +288,9 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
             payable = int(insert.lastInsertId());
             freshPayable = true;
         }
-        const Money stockPaid =
-            stockEntry > 0
-                ? money(db.scalar(QStringLiteral("SELECT SUM(MNT_RPP) FROM DAT_RPP WHERE "
-                                                 "TIP_RPP = 1 AND COD_DOC = ?"),
-                                  {stockEntry}))
-                : Money();
-        own = withheld + stockPaid;
-        // A payable made by this save has no other applications yet.
-        const Money others =
-            isNew ? Money()
-                  : money(db.scalar(QStringLiteral("SELECT SUM(MNT_ABN) FROM CXP_ABN WHERE "
-                                                   "COD_CXP = ? AND COD_DRO <> -1"),
-                                    {payable}));
-        if (total - own - others > Money())
-            state = QStringLiteral("PC");
     } else if (payable > 0) {
-        if (HasForeignApplications(db, id))
-            throw data::DataError(
-                QStringLiteral("La factura %1 tiene pagos registrados y no puede ser de contado")
-                    .arg(id));
         removePayable(db, payable);
         payable = 0;
-    }
-    // The header shows its entry and state; a dataset whose filter let the
-    // new row go out of view has them written to the row instead.
-    if (!fdc.isEmpty() && fdc.field("ID_FDC").asInt() == id) {
-        fdc.edit();
-        fdc.setValue("COD_DRO", dro);
-        fdc.setValue("EST_FDC", state);
-        fdc.post();
-    } else {
-        db.exec(QStringLiteral("UPDATE DAT_FDC SET COD_DRO = ?, EST_FDC = ? WHERE ID_FDC = ?"),
-                {dro, state, id});
     }
 
     MirrorSave(db, cash && paymentType == 4 ? PurchaseInvoiceByCheckMirror : PurchaseInvoiceMirror,

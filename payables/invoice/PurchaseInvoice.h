@@ -24,7 +24,8 @@
 //   Transaction::retrying(db, [&] {
 //       return SavePurchaseInvoice(db, *data.DAT_FDC,
 //                                  {.openingTerms = 2, .supplierName = name,
-//                                   .saveLines = [&](int id, bool isNew) { lines.save(id, isNew); }});
+//                                   .saveLines = [&](int id, bool isNew) { lines.save(id, isNew); },
+//                                   .workingKey = lines.temporaryKey()});
 //   });
 
 #include "data/Connection.h"
@@ -69,12 +70,17 @@ struct PurchaseInvoiceSave {
     std::optional<EmployeeCharge> charge = {};
     // Moves the invoice's lines under its key (the editor's working set).
     std::function<void(int invoice, bool isNew)> saveLines = {};
+    // The key the lines are under until saveLines moves them (the working
+    // set's), when the caller knows it: the entry is then posted from there
+    // first and the header written once. 0: the entry follows the header.
+    int workingKey = 0;
 };
 
 // Saves the invoice `header` holds (DAT_FDC in insert or edit state) and
-// returns its key. The header dataset then holds the invoice with its entry
-// (COD_DRO) and state, unless its filter let the new row go out of view
-// (PurchaseInvoiceEntry gives the entry either way). Joins the caller's transaction (or runs in its own);
+// returns its key. The header dataset then holds the invoice with its state,
+// and with its entry (COD_DRO) unless a new invoice without `workingKey` went
+// out of view of its filter (PurchaseInvoiceEntry gives the entry either
+// way). Joins the caller's transaction (or runs in its own);
 // throws DataError, leaving the transaction to roll back, on any failure.
 int SavePurchaseInvoice(tallora::data::Connection& db, tallora::data::Dataset& header,
                         const PurchaseInvoiceSave& save);

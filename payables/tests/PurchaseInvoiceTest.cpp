@@ -96,8 +96,12 @@ protected:
                 .supplierName = QStringLiteral("Pinturas del Cibao"),
                 .keepsCharge = true,
                 .charge = invoice.charge,
-                .saveLines = [&lines](int id, bool isNew) { lines.save(id, isNew); }};
+                .saveLines = [&lines](int id, bool isNew) { lines.save(id, isNew); },
+                .workingKey = fromWorkingSet ? lines.temporaryKey() : 0};
     }
+    // Whether the save is told where the lines wait (the window does; the
+    // entry is then posted before the header).
+    bool fromWorkingSet = true;
 
     int entryOf(int invoice) {
         return count("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {invoice});
@@ -178,72 +182,85 @@ TEST_F(PurchaseInvoiceTest, CreditInvoicePostsEntryPayableOwnApplicationAndTwins
         {"nothing withheld", "0", "2101:0.00:1180.00 1105:180.00:0.00 6101:1000.00:0.00",
          "1180.00 -1:0.00"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int id = save({.withheld = Money::parse(c.withheld)});
-        const int entry = entryOf(id);
-        ASSERT_GT(entry, 0);
-        EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
-                  QStringLiteral("[FDC][%1]").arg(id));
-        EXPECT_EQ(entryLines(entry), c.entry);
-        EXPECT_EQ(payable(id), c.payable);
-        EXPECT_EQ(state(id), "PC");
-        EXPECT_EQ(value("SELECT COD_CTC FROM DAT_FDC WHERE ID_FDC = ?", {id}).toInt(),
-                  chart.payables);
-        // Every row has its twin, linked to the twins of what it names.
-        const int entryTwin = twinOf("DAT_DRO", "ID_DRO", entry);
-        ASSERT_GT(entryTwin, 0);
-        EXPECT_EQ(entryLines(entryTwin, mirror("DRO_CTA"), mirror("DAT_CTC")), c.entry);
-        const int twin = twinOf("DAT_FDC", "ID_FDC", id);
-        ASSERT_GT(twin, 0);
-        EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(COD_DRO, ' ', COD_PVD, ' ', EST_FDC, ' ', "
-                                       "(SELECT COUNT(*) FROM %2 WHERE COD_FDC = %1.ID_FDC)) "
-                                       "FROM %1 WHERE ID_FDC = ?")
-                            .arg(mirror("DAT_FDC"), mirror("FDC_CTA")),
-                        {twin})
-                      .toString(),
-                  QStringLiteral("%1 %2 PC %3")
-                      .arg(entryTwin)
-                      .arg(supplierTwin)
-                      .arg(count("SELECT COUNT(*) FROM FDC_CTA WHERE COD_FDC = ?", {id})));
-        EXPECT_EQ(twinPayable(id), c.payable);
-    }
+    for (const bool workingSet : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (workingSet ? ", lines from the working set" : ", lines after the header"));
+            fromWorkingSet = workingSet;
+            const int id = save({.withheld = Money::parse(c.withheld)});
+            const int entry = entryOf(id);
+            ASSERT_GT(entry, 0);
+            EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
+                      QStringLiteral("[FDC][%1]").arg(id));
+            EXPECT_EQ(entryLines(entry), c.entry);
+            EXPECT_EQ(payable(id), c.payable);
+            EXPECT_EQ(state(id), "PC");
+            EXPECT_EQ(value("SELECT COD_CTC FROM DAT_FDC WHERE ID_FDC = ?", {id}).toInt(),
+                      chart.payables);
+            // Every row has its twin, linked to the twins of what it names.
+            const int entryTwin = twinOf("DAT_DRO", "ID_DRO", entry);
+            ASSERT_GT(entryTwin, 0);
+            EXPECT_EQ(entryLines(entryTwin, mirror("DRO_CTA"), mirror("DAT_CTC")), c.entry);
+            EXPECT_EQ(value(QStringLiteral("SELECT REF_DRO FROM %1 WHERE ID_DRO = ?")
+                                .arg(mirror("DAT_DRO")),
+                            {entryTwin})
+                          .toString(),
+                      QStringLiteral("[FDC][%1]").arg(id));
+            const int twin = twinOf("DAT_FDC", "ID_FDC", id);
+            ASSERT_GT(twin, 0);
+            EXPECT_EQ(
+                value(QStringLiteral("SELECT CONCAT(COD_DRO, ' ', COD_PVD, ' ', EST_FDC, ' ', "
+                                     "(SELECT COUNT(*) FROM %2 WHERE COD_FDC = %1.ID_FDC)) "
+                                     "FROM %1 WHERE ID_FDC = ?")
+                          .arg(mirror("DAT_FDC"), mirror("FDC_CTA")),
+                      {twin})
+                    .toString(),
+                QStringLiteral("%1 %2 PC %3")
+                    .arg(entryTwin)
+                    .arg(supplierTwin)
+                    .arg(count("SELECT COUNT(*) FROM FDC_CTA WHERE COD_FDC = ?", {id})));
+            EXPECT_EQ(twinPayable(id), c.payable);
+        }
 }
 
 TEST_F(PurchaseInvoiceTest, TheHeaderDatasetShowsTheEntryAndStateWhateverItsFilter) {
-    // The whole table (payables' window) and the stock entry's own invoice.
-    for (const char* filter : {"", "COD_EPT = 77"}) {
-        SCOPED_TRACE(filter);
-        data::Dataset fdc(db());
-        fdc.openTable("DAT_FDC", {.filter = QString::fromLatin1(filter)});
-        auto [unused, lines] = open({.stockEntry = 77}, 0);
-        fdc.append();
-        for (const char* column : {"COD_PVD", "COD_CND", "COD_ORG", "COD_EPT", "STOT_FDC",
-                                   "IMP_FDC", "IMP2_FDC", "TOT_FDC", "FCH_FDC", "EST_FDC"})
-            fdc.setValue(column, unused->value(column));
-        unused->cancel();
+    for (const bool workingSet : {true, false}) {
+        SCOPED_TRACE(workingSet ? "lines from the working set" : "lines after the header");
+        fromWorkingSet = workingSet;
+        // The whole table (payables' window) and the stock entry's own invoice.
+        for (const char* filter : {"", "COD_EPT = 77"}) {
+            SCOPED_TRACE(filter);
+            data::Dataset fdc(db());
+            fdc.openTable("DAT_FDC", {.filter = QString::fromLatin1(filter)});
+            auto [unused, lines] = open({.stockEntry = 77}, 0);
+            fdc.append();
+            for (const char* column : {"COD_PVD", "COD_CND", "COD_ORG", "COD_EPT", "STOT_FDC",
+                                       "IMP_FDC", "IMP2_FDC", "TOT_FDC", "FCH_FDC", "EST_FDC"})
+                fdc.setValue(column, unused->value(column));
+            unused->cancel();
+            const int id = data::Transaction::retrying(
+                db(), [&] { return SavePurchaseInvoice(db(), fdc, options({}, 0, *lines)); });
+            EXPECT_EQ(fdc.field("ID_FDC").asInt(), id);
+            EXPECT_EQ(fdc.field("COD_DRO").asInt(), entryOf(id));
+            EXPECT_EQ(fdc.field("EST_FDC").asString(), "PC");
+        }
+        // A filter the new row leaves: the row still gets them, and only once.
+        data::Dataset none(db());
+        none.openTable("DAT_FDC", {.filter = "ID_FDC = 0"});
+        auto [typed, lines] = open({}, 0);
+        none.append();
+        for (const char* column : {"COD_PVD", "COD_CND", "COD_ORG", "STOT_FDC", "IMP_FDC",
+                                   "IMP2_FDC", "TOT_FDC", "FCH_FDC", "EST_FDC"})
+            none.setValue(column, typed->value(column));
+        typed->cancel();
+        const int before = count("SELECT COUNT(*) FROM DAT_FDC");
         const int id = data::Transaction::retrying(
-            db(), [&] { return SavePurchaseInvoice(db(), fdc, options({}, 0, *lines)); });
-        EXPECT_EQ(fdc.field("ID_FDC").asInt(), id);
-        EXPECT_EQ(fdc.field("COD_DRO").asInt(), entryOf(id));
-        EXPECT_EQ(fdc.field("EST_FDC").asString(), "PC");
+            db(), [&] { return SavePurchaseInvoice(db(), none, options({}, 0, *lines)); });
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), before + 1);
+        EXPECT_GT(entryOf(id), 0);
+        EXPECT_EQ(PurchaseInvoiceEntry(db(), id), entryOf(id));
+        EXPECT_EQ(state(id), "PC");
     }
-    // A filter the new row leaves: the row still gets them, and only once.
-    data::Dataset none(db());
-    none.openTable("DAT_FDC", {.filter = "ID_FDC = 0"});
-    auto [typed, lines] = open({}, 0);
-    none.append();
-    for (const char* column : {"COD_PVD", "COD_CND", "COD_ORG", "STOT_FDC", "IMP_FDC", "IMP2_FDC",
-                               "TOT_FDC", "FCH_FDC", "EST_FDC"})
-        none.setValue(column, typed->value(column));
-    typed->cancel();
-    const int before = count("SELECT COUNT(*) FROM DAT_FDC");
-    const int id = data::Transaction::retrying(
-        db(), [&] { return SavePurchaseInvoice(db(), none, options({}, 0, *lines)); });
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), before + 1);
-    EXPECT_GT(entryOf(id), 0);
-    EXPECT_EQ(PurchaseInvoiceEntry(db(), id), entryOf(id));
-    EXPECT_EQ(state(id), "PC");
 }
 
 TEST_F(PurchaseInvoiceTest, TheEntryLinesComeInTheirOrder) {
