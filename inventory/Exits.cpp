@@ -31,3 +31,26 @@ void DeleteExit(Connection& db, int exit) {
     db.exec(QStringLiteral("DELETE FROM DAT_SPT WHERE ID_SPT = ?"), {exit});
     tx.commit();
 }
+
+std::optional<QString> ReturnRefusal(double original, double returned) {
+    if (returned < 0)
+        return QStringLiteral("Tiene que especificar la Cantidad");
+    if (returned > original)
+        return QStringLiteral("Tiene que especificar la Cantidad Menor o Igual a la de Salida");
+    return std::nullopt;
+}
+
+void SettleExit(Connection& db, int exit) {
+    if (exit <= 0)
+        return;
+    tallora::data::Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE DAT_SPT SET TOT_SPT = (SELECT COALESCE(SUM(VAL_SPT), 0) FROM "
+                           "SPT_DTA WHERE COD_SPT = ?) WHERE ID_SPT = ?"),
+            {exit, exit});
+    // Only an existing twin follows: an exit never copied stays uncopied.
+    if (db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?"), {exit}).toInt() >
+        0)
+        MirrorSave(db, ExitMirror, exit, tallora::data::DatasetState::Edit, true);
+    stock::SaveExitStock(db, exit);
+    tx.commit();
+}

@@ -190,3 +190,48 @@ TEST_F(ExitDeleteTest, RemovesLinesMovesAndTwin) {
 }
 
 } // namespace
+
+// A return settles the exit at once: total, twin's lines and moves.
+namespace {
+
+class ExitReturnTest : public ExitStockTest {};
+
+TEST_F(ExitReturnTest, ReturnedQuantityLimits) {
+    struct Case {
+        double returned;
+        bool refused;
+    };
+    for (const Case& c : {Case{3, false}, Case{10, false}, Case{0, false}, Case{12, true},
+                          Case{-1, true}}) {
+        SCOPED_TRACE(c.returned);
+        EXPECT_EQ(ReturnRefusal(10, c.returned).has_value(), c.refused);
+    }
+}
+
+TEST_F(ExitReturnTest, SettledExitFollowsTheReducedLine) {
+    db().exec(QStringLiteral("INSERT INTO %1 (ID_ATR, IDC_DOC, IDN_ATR, NOM_ATR, COD_CSA) VALUES "
+                             "(50, 5, 'MAS', 'Masilla', 3)")
+                  .arg(mirror("DAT_ATR")));
+    exit(7, 0, {{5, 10}});
+    db().exec("UPDATE SPT_DTA SET PRU_ATR = 2.5, VAL_SPT = 25, CNT2_ATR = 10, PDR_SPT = 1");
+    MirrorSave(db(), ExitMirror, 7, data::DatasetState::Insert, true);
+    SettleExit(db(), 7);
+    const QString twin = db().scalar("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = 7").toString();
+    EXPECT_EQ(moves(mirror("ATR_EXT")), "2/" + twin + "/10/50");
+
+    // 3 come back: the line keeps 7 at the same cost.
+    db().exec("UPDATE SPT_DTA SET CNT3_ATR = 3, CNT_ATR = 7, VAL_SPT = 17.5, PDR2_SPT = 1");
+    SettleExit(db(), 7);
+
+    EXPECT_EQ(db().scalar("SELECT TOT_SPT FROM DAT_SPT WHERE ID_SPT = 7").toDouble(), 17.5);
+    EXPECT_EQ(moves(), "1/7/7/5");
+    EXPECT_EQ(moves(mirror("ATR_EXT")), "2/" + twin + "/7/50");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CONCAT_WS('/', CNT_ATR, VAL_SPT) FROM %1 WHERE "
+                                         "COD_SPT = ?")
+                              .arg(mirror("SPT_DTA")),
+                          {twin.toInt()})
+                  .toString(),
+              "7/17.5000");
+}
+
+} // namespace
