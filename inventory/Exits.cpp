@@ -1,0 +1,56 @@
+#include "inventory/Exits.h"
+
+#include "data/Transaction.h"
+#include "inventory/ExitStock.h"
+
+using tallora::data::Connection;
+
+const DocumentMirror ExitMirror{
+    QStringLiteral("DAT_SPT"),
+    QStringLiteral("ID_SPT"),
+    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
+     {QStringLiteral("COD_ORD"), QStringLiteral("DAT_ORD"), QString(), QStringLiteral("ID_ORD")},
+     {QStringLiteral("COD_AJR"), QStringLiteral("DAT_AJR"), QString(), QStringLiteral("ID_AJR")}},
+    {{QStringLiteral("SPT_DTA"),
+      QStringLiteral("COD_SPT"),
+      {{QStringLiteral("COD_ATR"), QStringLiteral("DAT_ATR"), QString(), QStringLiteral("ID_ATR")}},
+      MirrorMode::LinesUnderTwin}},
+};
+
+void DeleteExit(Connection& db, int exit) {
+    // Key 0 or below is no saved exit: lines being typed are their form's.
+    if (exit <= 0)
+        return;
+    tallora::data::Transaction tx(db);
+    const int twin =
+        db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?"), {exit}).toInt();
+    stock::RemoveExitStock(db, exit, twin);
+    // The twin goes whatever the switches say, as its copy was made.
+    MirrorRemove(db, ExitMirror, exit, true);
+    db.exec(QStringLiteral("DELETE FROM SPT_DTA WHERE COD_SPT = ?"), {exit});
+    db.exec(QStringLiteral("DELETE FROM DAT_SPT WHERE ID_SPT = ?"), {exit});
+    tx.commit();
+}
+
+std::optional<QString> ReturnRefusal(double original, double returned) {
+    if (returned < 0)
+        return QStringLiteral("Tiene que especificar la Cantidad");
+    if (returned > original)
+        return QStringLiteral("Tiene que especificar la Cantidad Menor o Igual a la de Salida");
+    return std::nullopt;
+}
+
+void SettleExit(Connection& db, int exit) {
+    if (exit <= 0)
+        return;
+    tallora::data::Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE DAT_SPT SET TOT_SPT = (SELECT COALESCE(SUM(VAL_SPT), 0) FROM "
+                           "SPT_DTA WHERE COD_SPT = ?) WHERE ID_SPT = ?"),
+            {exit, exit});
+    // Only an existing twin follows: an exit never copied stays uncopied.
+    if (db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?"), {exit}).toInt() >
+        0)
+        MirrorSave(db, ExitMirror, exit, tallora::data::DatasetState::Edit, true);
+    stock::SaveExitStock(db, exit);
+    tx.commit();
+}
