@@ -112,11 +112,15 @@ Money AverageCostAfter(Connection& db, const CostLine& l) {
     const auto cost = CostBefore(db, l);
     if (!cost)
         return l.unitCost;
-    const double after = l.quantity - ReturnedOfThisInvoice(db, l) + before;
+    const double returned = ReturnedOfThisInvoice(db, l);
+    const double after = l.quantity - returned + before;
     // Nothing left to spread the value over: the cost stays what it was.
     if (after <= 0)
         return Money::fromDouble(*cost);
-    return Money::fromDouble((*cost * before + l.value.toDouble()) / after);
+    // Returned units go back with the value they came in with.
+    const double kept =
+        l.value.toDouble() - (l.quantity > 0 ? l.value.toDouble() * returned / l.quantity : 0);
+    return Money::fromDouble((*cost * before + kept) / after);
 }
 
 void RefreshAverageCost(Connection& db, const QString& database, int article) {

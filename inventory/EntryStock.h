@@ -54,8 +54,8 @@ struct CostLine {
 // The article's average unit cost after the line, in the connection's own
 // database: the cost before it (the latest cost row ordered before the line)
 // weighted by the stock before it (moves ordered before it, less returns to
-// suppliers of other invoices), plus the line's value, over the stock after
-// it (less what was returned of this invoice). No stock before: the line's
+// suppliers of other invoices), plus the line's value less that of the units
+// returned of this invoice, over the stock after it (less those units). No stock before: the line's
 // own cost. A stock after that is not above 0 keeps the cost before.
 tallora::data::Money AverageCostAfter(tallora::data::Connection& db, const CostLine& line);
 

@@ -212,8 +212,9 @@ TEST_F(EntryStockTest, ReturnsOfTheEntrysInvoiceShrinkTheStockAfterButNeverToADi
         double returned;
         const char* cost;
     } cases[] = {
-        // (5.00 x 10 + 70.00) / (10 - 4 + 10)
-        {4, "7.5000"},
+        // (5.00 x 10 + 70.00 - 4 x 7.00) / (10 - 4 + 10): the returned units
+        // leave with their value.
+        {4, "5.7500"},
         // Nothing left after the returns: the cost before stays.
         {20, "5.0000"},
         {30, "5.0000"},

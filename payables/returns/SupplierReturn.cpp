@@ -1,0 +1,322 @@
+#include "payables/returns/SupplierReturn.h"
+
+#include "data/ChangeStamp.h"
+#include "data/Command.h"
+#include "data/DataError.h"
+#include "data/Transaction.h"
+#include "inventory/EntryStock.h"
+#include "payables/SupplierPayments.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+
+#include <QSet>
+
+using namespace tallora;
+using data::Connection;
+using data::Money;
+
+namespace {
+
+TCampos key(const char* column, const char* table, const char* referenced) {
+    return {QString::fromLatin1(column), QString::fromLatin1(table), QString(),
+            QString::fromLatin1(referenced)};
+}
+
+Money money(const QVariant& v) {
+    return v.isNull() ? Money() : Money::parse(v.toString());
+}
+
+// The accounts of the parameter row a return posts to besides the payables'.
+struct ReturnAccounts {
+    int dvp1 = 0, dvp2 = 0, imp2 = 0, imp3 = 0;
+};
+
+ReturnAccounts returnAccounts(Connection& db) {
+    data::Command q(db, QStringLiteral("SELECT DVP1_CTC, DVP2_CTC, IMP2_CTC, IMP3_CTC FROM DAT_PMT "
+                                       "ORDER BY ID_PMT LIMIT 1"));
+    q.exec();
+    if (!q.next())
+        return {};
+    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+}
+
+// The invoice a return is made against, locked for the save.
+struct ReturnedInvoice {
+    int terms = 0;
+    int stockEntry = 0;
+};
+
+ReturnedInvoice lockInvoice(Connection& db, int invoice) {
+    data::Command q(db, QStringLiteral("SELECT COD_CND, COD_EPT FROM DAT_FDC WHERE ID_FDC = ? "
+                                       "FOR UPDATE"));
+    q.bind(invoice).exec();
+    if (!q.next())
+        throw data::DataError(
+            QStringLiteral("La Factura de Gastos %1 no existe").arg(invoice));
+    return {q.value(0).toInt(), q.value(1).toInt()};
+}
+
+// The articles return `id` has moves of in `database`, under book `book`.
+QList<int> returnedArticles(Connection& db, const QString& database, int book, int id) {
+    QList<int> articles;
+    data::Command q(db, QStringLiteral("SELECT DISTINCT COD_ATR FROM %1 WHERE COD_CON = ? AND "
+                                       "COD_TIP = ? AND COD_DOC = ?")
+                            .arg(Connection::qualified(database, QStringLiteral("ATR_EXT"))));
+    q.bindAll({book, stock::SupplierReturnMove, id}).exec();
+    while (q.next())
+        articles << q.value(0).toInt();
+    return articles;
+}
+
+// Removes the return's stock moves in both databases; returns the articles
+// they were of, per database.
+std::pair<QList<int>, QList<int>> removeMoves(Connection& db, int book, int id) {
+    const QString own = db.databaseName(), mirror = db.mirrorDatabaseName();
+    auto articles = std::make_pair(returnedArticles(db, own, book, id),
+                                   returnedArticles(db, mirror, book, id));
+    for (const QString& database : {own, mirror})
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CON = ? AND COD_TIP = ? AND COD_DOC = ?")
+                    .arg(Connection::qualified(database, QStringLiteral("ATR_EXT"))),
+                {book, stock::SupplierReturnMove, id});
+    return articles;
+}
+
+// After the return's moves changed: the stock entry's cost rows again, and
+// the average cost of every article the return had or has.
+void recomputeCost(Connection& db, int stockEntry, const std::pair<QList<int>, QList<int>>& touched) {
+    if (stockEntry > 0)
+        stock::SaveEntryStock(db, stockEntry, stockEntry);
+    for (int article : QSet<int>(touched.first.begin(), touched.first.end()))
+        stock::RefreshAverageCost(db, db.databaseName(), article);
+    for (int article : QSet<int>(touched.second.begin(), touched.second.end()))
+        if (article > 0)
+            stock::RefreshAverageCost(db, db.mirrorDatabaseName(), article);
+}
+
+int stockEntryOf(Connection& db, int invoiceEntry) {
+    if (invoiceEntry <= 0)
+        return 0;
+    return db.scalar(QStringLiteral("SELECT ID_EPT FROM DAT_EPT WHERE ID_EPT = ?"), {invoiceEntry})
+        .toInt();
+}
+
+} // namespace
+
+const DocumentMirror SupplierReturnMirror{
+    QStringLiteral("DAT_DVP"),
+    QStringLiteral("ID_DVP"),
+    {key("COD_DRO", "DAT_DRO", "ID_DRO"), key("COD_FDC", "DAT_FDC", "ID_FDC"),
+     key("COD_PVD", "DAT_PVD", "ID_PVD"), key("COD_CTC", "DAT_CTC", "ID_CTC")},
+    {{QStringLiteral("DVP_CTA"),
+      QStringLiteral("COD_DVP"),
+      {key("COD_CTC", "DAT_CTC", "ID_CTC")},
+      MirrorMode::LinesUnderTwin}},
+};
+
+std::vector<ReturnAccountLine> ReturnAccountLines(Connection& db, const ReturnAmounts& a) {
+    const PayablesParameters pmt = PayablesParameters::read(db);
+    const ReturnAccounts accounts = returnAccounts(db);
+    const int byOrigin = a.origin == 2 ? accounts.dvp2 : accounts.dvp1;
+    int main = pmt.DPP_CTC;
+    if (a.paymentType == 1)
+        main = byOrigin;
+    else if (a.paymentType == 2)
+        // A cash invoice's return through general cash debits that cash; its
+        // credit goes to the returns, or the entry would cancel itself.
+        main = a.terms == 1 ? byOrigin : pmt.CCG_CTC;
+    std::vector<ReturnAccountLine> lines{{main, a.total - a.tax}};
+    if (a.tax > Money())
+        lines.push_back({accounts.imp2, a.tax});
+    return lines;
+}
+
+void RebuildReturnAccountLines(Connection& db, int workingKey, const ReturnAmounts& amounts) {
+    if (workingKey >= 0)
+        throw data::DataError(QStringLiteral("Las cuentas se rehacen solo en su copia de trabajo"));
+    db.exec(QStringLiteral("DELETE FROM DVP_CTA WHERE COD_DVP = ?"), {workingKey});
+    for (const ReturnAccountLine& line : ReturnAccountLines(db, amounts))
+        db.exec(QStringLiteral("INSERT INTO DVP_CTA (COD_DVP, COD_CTC, VAL_CTC, COD_EDM) "
+                               "VALUES (?, ?, ?, ?)"),
+                {workingKey, line.account, QVariant::fromValue(line.value),
+                 data::NewChangeStamp(0)});
+}
+
+QString ReturnRefusal(data::Dataset& row, const ReturnShown& shown) {
+    const auto fiscal = [&row](const char* column) {
+        return row.field(QString::fromLatin1(column)).asString().remove(QLatin1Char(' ')).size() ==
+               19;
+    };
+    if (shown.supplierName.trimmed().isEmpty())
+        return QStringLiteral("Tiene que especificar el Nombre del Proveedor");
+    if (row.field("NFAC_DVP").asInt() <= 0)
+        return QStringLiteral("Tiene que especificar el Numero de Factura");
+    if (!fiscal("NCF_DVP") || !fiscal("NCF2_DVP"))
+        return QStringLiteral("Tiene que introducir el Numero de Comprobante Fiscal");
+    if (shown.paymentTypeText.trimmed().isEmpty())
+        return QStringLiteral("Tiene que especificar la Forma en que le Pagaron la Devolucion");
+    if (row.field("STOT_DVP").asMoney() <= Money())
+        return QStringLiteral("Tiene que introducir el Sub-Total");
+    if (row.field("IMP_DVP").asMoney() < Money())
+        return QStringLiteral("Tiene que introducir el ITBIS");
+    if (shown.originText.trimmed().isEmpty())
+        return QStringLiteral("Tiene que especificar el Origen");
+    if (shown.currencyText.trimmed().isEmpty())
+        return QStringLiteral("Tiene que especificar la Moneda");
+    if (shown.accountLines == 0)
+        return QStringLiteral("Tiene que especificar las Cuentas a Registrar");
+    if (shown.accountsTotal != row.field("TOT_DVP").asMoney())
+        return QStringLiteral(
+            "El total a acreditar y debitar es diferente al total,\n\rde la Factura de Gastos");
+    return {};
+}
+
+int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnSave& save) {
+    data::Transaction tx(db);
+    const data::DatasetState state = dvp.state();
+    const bool isNew = state == data::DatasetState::Insert;
+    const PayablesParameters pmt = PayablesParameters::read(db);
+    const ReturnAccounts accounts = returnAccounts(db);
+    const int invoice = dvp.field("COD_FDC").asInt();
+    const ReturnedInvoice fdc = lockInvoice(db, invoice);
+    const bool credit = fdc.terms != 1;
+    const QDate date = dvp.field("FCH_DVP").asDate();
+    const Money total = dvp.field("TOT_DVP").asMoney();
+    const Money withheld = dvp.field("IMP2_DVP").asMoney();
+    const bool foreign = dvp.field("COD_MND").asInt() != 0;
+    const double rate = dvp.field("TDC2_DVP").asDouble();
+    const int origin = dvp.field("COD_ORG").asInt();
+    const int storedEntry = isNew ? 0 : dvp.field("COD_DRO").asInt();
+
+    // The return's earlier application is undone before the balance is read.
+    std::vector<int> touched = RemoveApplications(db, storedEntry);
+    int payable = 0;
+    const Money applied = total - withheld;
+    if (credit) {
+        payable = PayableOf(db, invoice);
+        if (payable > 0)
+            db.scalar(QStringLiteral("SELECT ID_CXP FROM FDC_CXP WHERE ID_CXP = ? FOR UPDATE"),
+                      {payable});
+        if (payable <= 0 || applied > PayableBalance(db, payable))
+            throw PaymentRefused(AmountAboveDebtMessage);
+        if (std::find(touched.begin(), touched.end(), invoice) == touched.end())
+            touched.push_back(invoice);
+    }
+
+    // The account the return debits: how the cash invoice was paid, or the
+    // payables of the invoice's origin.
+    int debited = dvp.field("COD_CTC").asInt();
+    if (!credit) {
+        if (const int paid = PayAccount(db, pmt, dvp.field("COD_TPG").asInt(),
+                                        dvp.field("DOC_TPG").asInt()))
+            debited = paid;
+    } else if (origin == 1) {
+        debited = pmt.CXP1_CTC;
+    } else if (origin == 2) {
+        debited = pmt.CXP2_CTC;
+    }
+    dvp.setValue("COD_CTC", debited);
+    dvp.setValue("COD_EDM", data::NewChangeStamp(dvp.field("COD_EDM").asInt()));
+    dvp.post();
+    const int id = dvp.field("ID_DVP").asInt();
+    if (save.saveLines)
+        save.saveLines(id, isNew);
+
+    const QString tag = JournalTag::SupplierReturn(QString::number(id));
+    const QString detail = QStringLiteral("Devolucion al Proveedor: ") + save.supplierName +
+                           QStringLiteral(" ,y con el Numero de Comprobante Fiscal: ") +
+                           dvp.field("NCF_DVP").asString();
+    JournalEntry entry = storedEntry > 0 ? JournalEntry::replacing(storedEntry, tag, date, detail)
+                                         : JournalEntry(tag, date, detail);
+    entry.add(debited, total - withheld, Money(), rate, foreign);
+    if (withheld > Money())
+        entry.add(accounts.imp3, withheld, Money(), rate, foreign);
+    {
+        data::Command lines(db, QStringLiteral("SELECT COD_CTC, VAL_CTC FROM DVP_CTA WHERE "
+                                               "COD_DVP = ?"));
+        lines.bind(id).exec();
+        while (lines.next())
+            entry.add(lines.value(0).toInt(), Money(), money(lines.value(1)), rate, foreign);
+    }
+    const int dro = entry.post(db);
+    if (credit)
+        db.exec(QStringLiteral("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
+                               "VALUES (?, ?, ?, ?, 0)"),
+                {payable, dro, date, QVariant::fromValue(applied)});
+    RemarkInvoices(db, pmt, touched);
+
+    if (dvp.isEmpty() || dvp.field("ID_DVP").asInt() != id) {
+        db.exec(QStringLiteral("UPDATE DAT_DVP SET COD_DRO = ? WHERE ID_DVP = ?"), {dro, id});
+    } else {
+        dvp.edit();
+        dvp.setValue("COD_DRO", dro);
+        dvp.post();
+    }
+    // The entry's header goes before its applications, then the return.
+    MirrorSave(db, PaymentEntryMirror, dro,
+               storedEntry > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    MirrorSave(db, SupplierReturnMirror, id, state);
+
+    // Stock: only what came in by a stock entry goes back out of stock.
+    const int book = stock::Book(db);
+    auto moved = removeMoves(db, book, id);
+    const int stockEntry = stockEntryOf(db, fdc.stockEntry);
+    if (stockEntry > 0) {
+        const QString insert = QStringLiteral(
+            "INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM) "
+            "VALUES (?, ?, ?, ?, ?, ?, 0)");
+        data::Command lines(db, QStringLiteral("SELECT DVP_DTA.COD_ATR, DVP_DTA.CNT_ATR, "
+                                               "COALESCE(DAT_ATR.IDC_DOC, 0) FROM DVP_DTA LEFT "
+                                               "JOIN DAT_ATR ON DAT_ATR.ID_ATR = DVP_DTA.COD_ATR "
+                                               "WHERE DVP_DTA.COD_DVP = ?"));
+        lines.bind(id).exec();
+        while (lines.next()) {
+            const int article = lines.value(0).toInt();
+            const int twin = lines.value(2).toInt();
+            const double quantity = lines.value(1).toDouble();
+            db.exec(insert.arg(Connection::qualified(db.databaseName(), QStringLiteral("ATR_EXT"))),
+                    {book, stock::SupplierReturnMove, id, date, quantity, article});
+            moved.first << article;
+            // An article without a twin has no row to stand for it there.
+            if (twin > 0) {
+                db.exec(insert.arg(Connection::qualified(db.mirrorDatabaseName(),
+                                                         QStringLiteral("ATR_EXT"))),
+                        {book, stock::SupplierReturnMove, id, date, quantity, twin});
+                moved.second << twin;
+            }
+        }
+    }
+    recomputeCost(db, stockEntry, moved);
+    tx.commit();
+    return id;
+}
+
+void DeleteSupplierReturn(Connection& db, int id) {
+    if (id <= 0)
+        return;
+    data::Transaction tx(db);
+    data::Command row(db, QStringLiteral("SELECT COD_DRO, COD_FDC FROM DAT_DVP WHERE ID_DVP = ? "
+                                         "FOR UPDATE"));
+    row.bind(id).exec();
+    if (!row.next())
+        return;
+    const int entry = row.value(0).toInt();
+    const int invoice = row.value(1).toInt();
+    const int stockEntry = stockEntryOf(
+        db, db.scalar(QStringLiteral("SELECT COD_EPT FROM DAT_FDC WHERE ID_FDC = ?"), {invoice})
+                .toInt());
+    const std::vector<int> touched = RemoveApplications(db, entry);
+    if (entry > 0) {
+        MirrorRemove(db, JournalEntryMirror, entry);
+        db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
+        db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
+    }
+    const auto moved = removeMoves(db, stock::Book(db), id);
+    MirrorRemove(db, SupplierReturnMirror, id);
+    db.exec(QStringLiteral("DELETE FROM DVP_DTA WHERE COD_DVP = ?"), {id});
+    db.exec(QStringLiteral("DELETE FROM DVP_CTA WHERE COD_DVP = ?"), {id});
+    db.exec(QStringLiteral("DELETE FROM DAT_DVP WHERE ID_DVP = ?"), {id});
+    RemarkInvoices(db, PayablesParameters::read(db), touched);
+    recomputeCost(db, stockEntry, moved);
+    tx.commit();
+}

@@ -1,0 +1,387 @@
+// The return to a supplier as its window saves and deletes it: the entry,
+// the application to the invoice's payable and the invoice's state, the
+// accounts by terms and payment type, the stock moves and the average cost in
+// both databases, and the checks before a save.
+
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/Transaction.h"
+#include "inventory/EntryStock.h"
+#include "payables/SupplierPayments.h"
+#include "payables/invoice/PurchaseInvoice.h"
+#include "payables/returns/SupplierReturn.h"
+#include "payables/tests/InvoiceFixture.h"
+
+#include <memory>
+
+using namespace tallora;
+using namespace invoice_testing;
+using tallora::testing::AddAccount;
+
+namespace {
+
+const QDate InvoiceDay(2026, 3, 10);
+const QDate ReturnDay(2026, 3, 20);
+
+struct Return {
+    Money subtotal = Money::parse("100");
+    Money tax = Money::parse("18");
+    Money withheld = {};
+    int paymentType = 1;
+    int currency = 0;
+    double rate = 0;
+    std::vector<std::pair<int, double>> products = {}; // article, stock units
+};
+
+class SupplierReturnTest : public InvoiceTest {
+protected:
+    void SetUp() override {
+        InvoiceTest::SetUp();
+        tallora::testing::TestInstallation::get().clearTables(
+            {"DAT_DVP", "DVP_DTA", "DVP_CTA", "DAT_ATR", "EPT_DTA", "ATR_EXT", "ATR_HCV"});
+        returns = AddAccount({.code = 4201, .name = "Devoluciones Locales", .accountClass = 4});
+        foreignReturns =
+            AddAccount({.code = 4202, .name = "Devoluciones Internacionales", .accountClass = 4});
+        discounts = AddAccount({.code = 4203, .name = "Descuentos por Compras", .accountClass = 4});
+        db().exec("UPDATE DAT_PMT SET CON_PMT = 1, DVP1_CTC = ?, DVP2_CTC = ?, DPP_CTC = ?",
+                  {returns, foreignReturns, discounts});
+        db().exec(QStringLiteral("UPDATE %1 SET CON_PMT = 2").arg(mirror("DAT_PMT")));
+        // Article 5 has its twin 50 in the mirror.
+        db().exec("INSERT INTO DAT_ATR (ID_ATR, IDC_DOC, IDN_ATR, NOM_ATR, COD_CSA) VALUES "
+                  "(5, 50, 'MAS', 'Masilla', 3)");
+        db().exec(QStringLiteral("INSERT INTO %1 (ID_ATR, IDC_DOC, IDN_ATR, NOM_ATR, COD_CSA) "
+                                 "VALUES (50, 5, 'MAS', 'Masilla', 3)")
+                      .arg(mirror("DAT_ATR")));
+    }
+
+    // A stock entry `id` of article 5 with its cost rows and moves written.
+    void stockEntry(int id, QDate date, double quantity, double unitCost) {
+        db().exec("INSERT INTO DAT_EPT (ID_EPT, IDC_DOC, FCH_EPT) VALUES (?, ?, ?)", {id, id, date});
+        db().exec("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT_ATR, PUS_ATR, PRU_ATR, VAL_ATR, "
+                  "CNT2_ATR) VALUES (?, 5, ?, ?, ?, ?, ?)",
+                  {id, quantity, unitCost, unitCost, quantity * unitCost, quantity});
+        data::Transaction tx(db());
+        stock::SaveEntryStock(db(), id, id);
+        tx.commit();
+    }
+
+    // A saved invoice of `total` (expense lines only) on these terms.
+    int invoice(int terms, int paymentType, Money total, int entry = 0, int source = 0) {
+        data::Dataset fdc(db());
+        fdc.openTable("DAT_FDC");
+        fdc.append();
+        fdc.setValue("FCH_FDC", InvoiceDay);
+        fdc.setValue("NFAC_FDC", 4410);
+        fdc.setValue("NCF_FDC", QStringLiteral("B010000000000000012"));
+        fdc.setValue("EST_FDC", QStringLiteral("PR"));
+        fdc.setValue("COD_PVD", supplier);
+        fdc.setValue("COD_CND", terms);
+        fdc.setValue("COD_TPG", paymentType);
+        fdc.setValue("DOC_TPG", source);
+        fdc.setValue("COD_ORG", 1);
+        fdc.setValue("COD_EPT", entry);
+        fdc.setValue("STOT_FDC", total);
+        fdc.setValue("TOT_FDC", total);
+        return data::Transaction::retrying(db(), [&] {
+            return SavePurchaseInvoice(
+                db(), fdc,
+                {.supplierName = "Pinturas del Cibao",
+                 .saveLines = [&](int id, bool) {
+                     db().exec("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC) VALUES (?, ?, ?)",
+                               {id, expense, QVariant::fromValue(total)});
+                 }});
+        });
+    }
+
+    // Saves `r` against invoice `fdcId` as new (id 0) or over return `id`,
+    // its lines generated as the window's accept does.
+    int save(int fdcId, const Return& r, int id = 0) {
+        data::Dataset dvp(db());
+        dvp.openTable("DAT_DVP");
+        if (id) {
+            EXPECT_TRUE(dvp.locate("ID_DVP", id));
+            dvp.edit();
+        } else {
+            dvp.append();
+            dvp.setValue("FCH_DVP", ReturnDay);
+            dvp.setValue("COD_FDC", fdcId);
+            dvp.setValue("COD_PVD", supplier);
+            dvp.setValue("NFAC_DVP", 4410);
+            dvp.setValue("NCF_DVP", QStringLiteral("B040000000000000077"));
+            dvp.setValue("COD_ORG", 1);
+            dvp.setValue("EST_DVP", QStringLiteral("PR"));
+        }
+        dvp.setValue("COD_TPG", r.paymentType);
+        dvp.setValue("DOC_TPG", r.paymentType == 4 ? bank : 0);
+        dvp.setValue("COD_MND", r.currency);
+        dvp.setValue("TDC2_DVP", r.rate);
+        dvp.setValue("STOT_DVP", r.subtotal);
+        dvp.setValue("IMP_DVP", r.tax);
+        dvp.setValue("IMP2_DVP", r.withheld);
+        dvp.setValue("TOT_DVP", r.subtotal + r.tax);
+        const int terms = count("SELECT COD_CND FROM DAT_FDC WHERE ID_FDC = ?", {fdcId});
+        const int working = -1000 - id;
+        RebuildReturnAccountLines(db(), working,
+                                  {.paymentType = r.paymentType,
+                                   .origin = 1,
+                                   .terms = terms,
+                                   .total = r.subtotal + r.tax,
+                                   .tax = r.tax});
+        for (const auto& [article, quantity] : r.products)
+            db().exec("INSERT INTO DVP_DTA (COD_DVP, COD_ATR, CNT_ATR, PRU_ATR, VAL_ATR) VALUES "
+                      "(?, ?, ?, 10, ?)",
+                      {working, article, quantity, quantity * 10});
+        const auto saveLines = [&](int key, bool) {
+            for (const char* table : {"DVP_DTA", "DVP_CTA"}) {
+                db().exec(QStringLiteral("DELETE FROM %1 WHERE COD_DVP = ?").arg(table), {key});
+                db().exec(QStringLiteral("UPDATE %1 SET COD_DVP = ? WHERE COD_DVP = ?").arg(table),
+                          {key, working});
+            }
+        };
+        try {
+            return data::Transaction::retrying(db(), [&] {
+                return SaveSupplierReturn(db(), dvp,
+                                          {.supplierName = "Pinturas del Cibao",
+                                           .saveLines = saveLines});
+            });
+        } catch (...) {
+            db().exec("DELETE FROM DVP_CTA WHERE COD_DVP = ?", {working});
+            db().exec("DELETE FROM DVP_DTA WHERE COD_DVP = ?", {working});
+            throw;
+        }
+    }
+
+    QString state(int fdcId) {
+        return value("SELECT EST_FDC FROM DAT_FDC WHERE ID_FDC = ?", {fdcId}).toString();
+    }
+    int entryOf(int id) { return count("SELECT COD_DRO FROM DAT_DVP WHERE ID_DVP = ?", {id}); }
+    QString balanced(int entry) {
+        return value("SELECT CONCAT(ROUND(SUM(DR_CTA), 2), '=', ROUND(SUM(CR_CTA), 2)) FROM "
+                     "DRO_CTA WHERE COD_DRO = ?",
+                     {entry})
+            .toString();
+    }
+    Money applied(int entry, const QString& table = QStringLiteral("CXP_ABN")) {
+        return Money::parse(value(QStringLiteral("SELECT COALESCE(SUM(MNT_ABN), 0) FROM %1 WHERE "
+                                                 "COD_DRO = ?")
+                                      .arg(table),
+                                  {entry})
+                                .toString());
+    }
+    double averageCost(const QString& table, int article) {
+        return value(QStringLiteral("SELECT PRU2_ATR FROM %1 WHERE ID_ATR = ?").arg(table),
+                     {article})
+            .toDouble();
+    }
+    int moves(const QString& table, int article) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_TIP = 32 AND COD_ATR = ?")
+                         .arg(table),
+                     {article});
+    }
+
+    int returns = 0, foreignReturns = 0, discounts = 0;
+};
+
+TEST_F(SupplierReturnTest, CreditInvoiceReturnPostsAndAppliesInLocalAndForeignMoney) {
+    struct Case {
+        const char* name;
+        int currency;
+        double rate;
+        const char* entry; // account code:debit:credit
+    };
+    const Case cases[] = {
+        {"local", 0, 0, "1105:0.00:18.00 4201:0.00:100.00 2101:118.00:0.00"},
+        {"dollars", 1, 58.4567, "1105:0.00:1052.22 4201:0.00:5845.67 2101:6897.89:0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fdcId = invoice(2, 0, Money::parse("1180"));
+        const int id = save(fdcId, {.currency = c.currency, .rate = c.rate});
+        const int entry = entryOf(id);
+        ASSERT_GT(entry, 0);
+        EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
+                  QStringLiteral("[DVP][%1]").arg(id));
+        EXPECT_EQ(entryLines(entry), QString::fromLatin1(c.entry));
+        const QStringList sides = balanced(entry).split('=');
+        EXPECT_EQ(sides.value(0), sides.value(1));
+        // The application is the return's total in the invoice's money.
+        EXPECT_EQ(applied(entry), Money::parse("118"));
+        EXPECT_EQ(applied(twinOf("DAT_DRO", "ID_DRO", entry), mirror("CXP_ABN")),
+                  Money::parse("118"));
+        EXPECT_EQ(state(fdcId), "PC");
+        EXPECT_GT(twinOf("DAT_DVP", "ID_DVP", id), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DVP = ?")
+                            .arg(mirror("DVP_CTA")),
+                        {twinOf("DAT_DVP", "ID_DVP", id)}),
+                  2);
+    }
+}
+
+TEST_F(SupplierReturnTest, ReturnThatSettlesTheInvoiceMarksItPaidAndALargerOneIsRefused) {
+    const int fdcId = invoice(2, 0, Money::parse("118"));
+    const QString before = everything();
+    EXPECT_THROW(save(fdcId, {.subtotal = Money::parse("101")}), PaymentRefused);
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DVP"), 0);
+
+    const int id = save(fdcId, {});
+    EXPECT_EQ(state(fdcId), "PG");
+    EXPECT_EQ(value(QStringLiteral("SELECT EST_FDC FROM %1 WHERE ID_FDC = ?").arg(mirror("DAT_FDC")),
+                    {twinOf("DAT_FDC", "ID_FDC", fdcId)})
+                  .toString(),
+              "PG");
+    // Saving it again undoes its own application first: still the whole debt.
+    save(fdcId, {}, id);
+    EXPECT_EQ(applied(entryOf(id)), Money::parse("118"));
+    EXPECT_EQ(state(fdcId), "PG");
+
+    DeleteSupplierReturn(db(), id);
+    EXPECT_EQ(state(fdcId), "PC");
+    for (const char* table : {"DAT_DVP", "DVP_CTA", "CXP_ABN WHERE COD_DRO >= 0"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO WHERE REF_DRO LIKE '[DVP]%'"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_DRO LIKE '[DVP]%'")
+                        .arg(mirror("DAT_DRO"))),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_DVP"))), 0);
+}
+
+TEST_F(SupplierReturnTest, TwoReturnsOfOneInvoiceKeepEachOthersMirrorApplications) {
+    const int fdcId = invoice(2, 0, Money::parse("1180"));
+    const int first = save(fdcId, {});
+    const int second = save(fdcId, {.subtotal = Money::parse("200"), .tax = {}});
+    save(fdcId, {}, first);
+    const QString abn = mirror("CXP_ABN");
+    EXPECT_EQ(applied(twinOf("DAT_DRO", "ID_DRO", entryOf(first)), abn), Money::parse("118"));
+    EXPECT_EQ(applied(twinOf("DAT_DRO", "ID_DRO", entryOf(second)), abn), Money::parse("200"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = 0").arg(abn)), 0);
+    EXPECT_EQ(state(fdcId), "PC");
+}
+
+TEST_F(SupplierReturnTest, CashInvoiceReturnDebitsHowItWasPaidAndAppliesNothing) {
+    struct Case {
+        int paymentType;
+        const char* debited;
+        const char* credited;
+    };
+    const Case cases[] = {
+        {1, "1103", "4201"}, // petty cash; returns
+        {2, "1101", "4201"}, // general cash; returns, not the cash itself
+        {3, "1104", "4203"}, // employee loans; purchase discounts
+        {4, "1102", "4203"}, // the bank account's ledger account
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paymentType);
+        const int fdcId = invoice(1, 2, Money::parse("1180"));
+        const int id = save(fdcId, {.paymentType = c.paymentType});
+        const int entry = entryOf(id);
+        EXPECT_EQ(entryLines(entry), QStringLiteral("1105:0.00:18.00 %1:0.00:100.00 %2:118.00:0.00")
+                                         .arg(c.credited, c.debited));
+        EXPECT_EQ(applied(entry), Money());
+    }
+}
+
+TEST_F(SupplierReturnTest, ReturnedUnitsLeaveStockWithTheirValueInBothDatabases) {
+    // 10 in stock at 8.00, then an entry of 10 for 100.00 of which 5 go back.
+    stockEntry(2, QDate(2026, 3, 1), 10, 8);
+    stockEntry(3, InvoiceDay, 10, 10);
+    const int fdcId = invoice(2, 0, Money::parse("1180"), 3);
+    const int id = save(fdcId, {.subtotal = Money::parse("50"), .tax = {}, .products = {{5, 5}}});
+    EXPECT_NEAR(averageCost("DAT_ATR", 5), 130.0 / 15, 0.0001);
+    EXPECT_NEAR(averageCost(mirror("DAT_ATR"), 50), 130.0 / 15, 0.0001);
+    EXPECT_EQ(moves("ATR_EXT", 5), 1);
+    EXPECT_EQ(moves(mirror("ATR_EXT"), 50), 1);
+
+    // Saved again: its moves are replaced, not added.
+    save(fdcId, {.subtotal = Money::parse("50"), .tax = {}, .products = {{5, 5}}}, id);
+    EXPECT_EQ(moves("ATR_EXT", 5), 1);
+    EXPECT_EQ(moves(mirror("ATR_EXT"), 50), 1);
+
+    DeleteSupplierReturn(db(), id);
+    EXPECT_EQ(moves("ATR_EXT", 5), 0);
+    EXPECT_EQ(moves(mirror("ATR_EXT"), 50), 0);
+    EXPECT_NEAR(averageCost("DAT_ATR", 5), 9.0, 0.0001);
+    EXPECT_NEAR(averageCost(mirror("DAT_ATR"), 50), 9.0, 0.0001);
+}
+
+TEST_F(SupplierReturnTest, InvoiceWithoutStockEntryMovesNoStock) {
+    const int fdcId = invoice(2, 0, Money::parse("1180"));
+    save(fdcId, {.products = {{5, 3}}});
+    EXPECT_EQ(moves("ATR_EXT", 5), 0);
+    EXPECT_EQ(moves(mirror("ATR_EXT"), 50), 0);
+}
+
+TEST_F(SupplierReturnTest, ChecksRunInTheWindowsOrder) {
+    data::Dataset dvp(db());
+    dvp.openTable("DAT_DVP");
+    const auto fill = [&] {
+        dvp.append();
+        dvp.setValue("NFAC_DVP", 12);
+        dvp.setValue("NCF_DVP", QStringLiteral("B040000000000000077"));
+        dvp.setValue("NCF2_DVP", QStringLiteral("B010000000000000012"));
+        dvp.setValue("STOT_DVP", Money::parse("100"));
+        dvp.setValue("IMP_DVP", Money::parse("18"));
+        dvp.setValue("TOT_DVP", Money::parse("118"));
+    };
+    const ReturnShown good{.supplierName = "Pinturas del Cibao",
+                           .paymentTypeText = "Caja Chica",
+                           .originText = "Local",
+                           .currencyText = "Peso",
+                           .accountLines = 2,
+                           .accountsTotal = Money::parse("118")};
+    struct Case {
+        std::function<void(ReturnShown&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](ReturnShown& s) { s.supplierName = " "; s.accountLines = 0; },
+         "Tiene que especificar el Nombre del Proveedor"},
+        {[&](ReturnShown&) { dvp.setValue("NFAC_DVP", 0); dvp.setValue("STOT_DVP", Money()); },
+         "Tiene que especificar el Numero de Factura"},
+        {[&](ReturnShown&) { dvp.setValue("NCF_DVP", QStringLiteral("B04 000000000000077")); },
+         "Tiene que introducir el Numero de Comprobante Fiscal"},
+        {[&](ReturnShown&) { dvp.setValue("NCF2_DVP", QStringLiteral("B01")); },
+         "Tiene que introducir el Numero de Comprobante Fiscal"},
+        {[&](ReturnShown& s) { s.paymentTypeText.clear(); dvp.setValue("STOT_DVP", Money()); },
+         "Tiene que especificar la Forma en que le Pagaron la Devolucion"},
+        {[&](ReturnShown& s) { dvp.setValue("STOT_DVP", Money()); s.originText.clear(); },
+         "Tiene que introducir el Sub-Total"},
+        {[&](ReturnShown& s) { dvp.setValue("IMP_DVP", Money::parse("-1")); s.currencyText.clear(); },
+         "Tiene que introducir el ITBIS"},
+        {[](ReturnShown& s) { s.originText.clear(); s.currencyText.clear(); },
+         "Tiene que especificar el Origen"},
+        {[](ReturnShown& s) { s.currencyText.clear(); s.accountLines = 0; },
+         "Tiene que especificar la Moneda"},
+        {[](ReturnShown& s) { s.accountLines = 0; s.accountsTotal = Money(); },
+         "Tiene que especificar las Cuentas a Registrar"},
+        {[](ReturnShown& s) { s.accountsTotal = Money::parse("172"); },
+         "El total a acreditar y debitar es diferente al total,\n\rde la Factura de Gastos"},
+        {[](ReturnShown&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        fill();
+        ReturnShown shown = good;
+        c.spoil(shown);
+        EXPECT_EQ(ReturnRefusal(dvp, shown), QString::fromUtf8(c.message));
+        dvp.cancel();
+    }
+}
+
+TEST_F(SupplierReturnTest, GeneratedAccountLinesReplaceTheWorkingSetOnly) {
+    db().exec("INSERT INTO DVP_CTA (COD_DVP, COD_CTC, VAL_CTC) VALUES (-7, ?, 500), (7, ?, 9)",
+              {expense, expense});
+    RebuildReturnAccountLines(db(), -7,
+                              {.paymentType = 3, .origin = 2, .terms = 2,
+                               .total = Money::parse("118"), .tax = Money::parse("18")});
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ':', ROUND(VAL_CTC, 2)) ORDER BY VAL_CTC "
+                    "DESC) FROM DVP_CTA WHERE COD_DVP = -7")
+                  .toString(),
+              QStringLiteral("%1:100.00,%2:18.00").arg(discounts).arg(itbisPaid));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DVP_CTA WHERE COD_DVP = 7"), 1);
+    EXPECT_THROW(RebuildReturnAccountLines(db(), 7, {}), data::DataError);
+}
+
+} // namespace
