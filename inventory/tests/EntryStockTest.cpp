@@ -19,10 +19,6 @@ data::Connection& db() {
     return TestInstallation::get().connection();
 }
 
-QString mirror(const char* table) {
-    return data::Connection::qualified(TestInstallation::get().mirrorDatabase(),
-                                       QString::fromLatin1(table));
-}
 
 const QDate Day(2026, 3, 10);
 
@@ -32,13 +28,13 @@ protected:
         TestInstallation::get().clearTables(
             {"DAT_ATR", "DAT_EPT", "EPT_DTA", "ATR_EXT", "ATR_HCV", "DAT_FDC", "DAT_DVP"});
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
-        db().exec(QStringLiteral("UPDATE %1 SET CON_PMT = 2").arg(mirror("DAT_PMT")));
+        db().exec(QStringLiteral("UPDATE %1 SET CON_PMT = 2").arg(MirrorTable("DAT_PMT")));
         // Article 5 has its twin 50 in the mirror; article 6 has none.
         db().exec("INSERT INTO DAT_ATR (ID_ATR, IDC_DOC, IDN_ATR, NOM_ATR, COD_CSA) VALUES "
                   "(5, 50, 'MAS', 'Masilla', 3), (6, 0, 'LIJ', 'Lija', 3)");
         db().exec(QStringLiteral("INSERT INTO %1 (ID_ATR, IDC_DOC, IDN_ATR, NOM_ATR, COD_CSA) "
                                  "VALUES (50, 5, 'MAS', 'Masilla', 3)")
-                      .arg(mirror("DAT_ATR")));
+                      .arg(MirrorTable("DAT_ATR")));
     }
 
     // An entry of `date` with lines (article, stock quantity, unit cost).
@@ -87,18 +83,18 @@ TEST_F(EntryStockTest, AnEntryRaisesStockAndWeighsItsCostAgainstTheStockBefore) 
     entry(2, Day, {{5, 10, 5.00}});
     save(2);
     EXPECT_EQ(moves(), "1/1/2/2026-03-10/10/5");
-    EXPECT_EQ(moves(mirror("ATR_EXT")), "1/1/2/2026-03-10/10/50");
+    EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "1/1/2/2026-03-10/10/50");
     EXPECT_EQ(costs(), "1/5/2/5.0000");
-    EXPECT_EQ(costs(mirror("ATR_HCV")), "1/50/2/5.0000");
+    EXPECT_EQ(costs(MirrorTable("ATR_HCV")), "1/50/2/5.0000");
     EXPECT_EQ(averageCost(5), "5.0000");
-    EXPECT_EQ(averageCost(50, mirror("DAT_ATR")), "5.0000");
+    EXPECT_EQ(averageCost(50, MirrorTable("DAT_ATR")), "5.0000");
 
     // (5.00 x 10 + 70.00) / (10 + 10)
     entry(3, Day.addDays(1), {{5, 10, 7.00}});
     save(3);
     EXPECT_EQ(costs(), "1/5/2/5.0000 1/5/3/6.0000");
     EXPECT_EQ(averageCost(5), "6.0000");
-    EXPECT_EQ(averageCost(50, mirror("DAT_ATR")), "6.0000");
+    EXPECT_EQ(averageCost(50, MirrorTable("DAT_ATR")), "6.0000");
 }
 
 TEST_F(EntryStockTest, ASecondLineOfOneArticleCountsTheFirst) {
@@ -157,19 +153,19 @@ TEST_F(EntryStockTest, AnArticleWithoutTwinWritesNothingInTheMirror) {
     entry(2, Day, {{6, 4, 3.00}});
     save(2);
     EXPECT_EQ(moves(), "1/1/2/2026-03-10/4/6");
-    EXPECT_EQ(moves(mirror("ATR_EXT")), "");
-    EXPECT_EQ(costs(mirror("ATR_HCV")), "");
+    EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "");
+    EXPECT_EQ(costs(MirrorTable("ATR_HCV")), "");
 }
 
 TEST_F(EntryStockTest, EachDatabaseKeepsItsOwnOpeningEntry) {
     // The mirror's own opening entry, book 0 key 1.
     db().exec(QStringLiteral("INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, "
                              "COD_ATR) VALUES (0, 1, 1, ?, 3, 50)")
-                  .arg(mirror("ATR_EXT")),
+                  .arg(MirrorTable("ATR_EXT")),
               {Day});
     db().exec(QStringLiteral("INSERT INTO %1 (COD_CON, COD_ATR, COD_EPT, FCH_HCV, CDV_ATR) "
                              "VALUES (0, 50, 1, ?, 9)")
-                  .arg(mirror("ATR_HCV")),
+                  .arg(MirrorTable("ATR_HCV")),
               {Day});
     entry(1, Day, {{5, 10, 5.00}});
     // This database's opening entry has its twin under key 7 in the mirror.
@@ -177,10 +173,10 @@ TEST_F(EntryStockTest, EachDatabaseKeepsItsOwnOpeningEntry) {
         save(1, 7);
         EXPECT_EQ(moves(), "0/1/1/2026-03-10/10/5");
         EXPECT_EQ(costs(), "0/5/1/5.0000");
-        EXPECT_EQ(moves(mirror("ATR_EXT")), "0/1/1/2026-03-10/3/50 0/1/7/2026-03-10/10/50");
+        EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "0/1/1/2026-03-10/3/50 0/1/7/2026-03-10/10/50");
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', COD_EPT, "
                                              "ROUND(CDV_ATR, 4)) ORDER BY COD_EPT) FROM %1")
-                                  .arg(mirror("ATR_HCV")))
+                                  .arg(MirrorTable("ATR_HCV")))
                       .toString(),
                   "1/9.0000,7/5.0000");
     }
@@ -198,9 +194,9 @@ TEST_F(EntryStockTest, RemovingAnEntryRecomputesTheAverageCost) {
         tx.commit();
     }
     EXPECT_EQ(moves(), "1/1/2/2026-03-10/10/5");
-    EXPECT_EQ(costs(mirror("ATR_HCV")), "1/50/2/5.0000");
+    EXPECT_EQ(costs(MirrorTable("ATR_HCV")), "1/50/2/5.0000");
     EXPECT_EQ(averageCost(5), "5.0000");
-    EXPECT_EQ(averageCost(50, mirror("DAT_ATR")), "5.0000");
+    EXPECT_EQ(averageCost(50, MirrorTable("DAT_ATR")), "5.0000");
 }
 
 TEST_F(EntryStockTest, ReturnsOfTheEntrysInvoiceShrinkTheStockAfterButNeverToADivisionByZero) {

@@ -5,6 +5,7 @@
 #include "inventory/ExitStock.h"
 #include "data/Dataset.h"
 #include "inventory/Exits.h"
+#include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,6 @@ data::Connection& db() {
     return TestInstallation::get().connection();
 }
 
-QString mirror(const char* table) {
-    return data::Connection::qualified(TestInstallation::get().mirrorDatabase(),
-                                       QString::fromLatin1(table));
-}
 
 const QDate Day(2026, 3, 10);
 
@@ -30,7 +27,7 @@ protected:
     void SetUp() override {
         TestInstallation::get().clearTables({"DAT_ATR", "DAT_SPT", "SPT_DTA", "EPT_DTA", "ATR_EXT"});
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
-        db().exec(QStringLiteral("UPDATE %1 SET CON_PMT = 2").arg(mirror("DAT_PMT")));
+        db().exec(QStringLiteral("UPDATE %1 SET CON_PMT = 2").arg(MirrorTable("DAT_PMT")));
         // Article 5 has its twin 50 in the mirror; article 6 has none.
         db().exec("INSERT INTO DAT_ATR (ID_ATR, IDC_DOC, IDN_ATR, NOM_ATR, COD_CSA, VEX_ATR) "
                   "VALUES (5, 50, 'MAS', 'Masilla', 3, 1), (6, 0, 'LIJ', 'Lija', 3, 0)");
@@ -82,10 +79,10 @@ TEST_F(ExitStockTest, MovesFollowTheBookAndKeyRule) {
         stock::SaveExitStock(db(), 7);
         stock::SaveExitStock(db(), 7); // saved again: still one set per line
         EXPECT_EQ(moves(), c.own);
-        EXPECT_EQ(moves(mirror("ATR_EXT")), c.mirrored);
+        EXPECT_EQ(moves(MirrorTable("ATR_EXT")), c.mirrored);
         stock::RemoveExitStock(db(), 7, c.twin);
         EXPECT_EQ(moves(), "");
-        EXPECT_EQ(moves(mirror("ATR_EXT")), "");
+        EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "");
     }
 }
 
@@ -99,7 +96,7 @@ TEST_F(ExitStockTest, EditedExitReplacesItsMovesAndLeavesOthers) {
     db().exec("UPDATE SPT_DTA SET CNT_ATR = 3 WHERE COD_SPT = 7");
     stock::SaveExitStock(db(), 7);
     EXPECT_EQ(moves(), "1/7/3/5 1/8/1/5");
-    EXPECT_EQ(moves(mirror("ATR_EXT")), "1/8/1/50 2/70/3/50");
+    EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "1/8/1/50 2/70/3/50");
 }
 
 TEST_F(ExitStockTest, LinesBeingTypedWriteNothing) {
@@ -107,7 +104,7 @@ TEST_F(ExitStockTest, LinesBeingTypedWriteNothing) {
     stock::SaveExitStock(db(), -4711);
     stock::SaveExitStock(db(), 0);
     EXPECT_EQ(moves(), "");
-    EXPECT_EQ(moves(mirror("ATR_EXT")), "");
+    EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "");
 }
 
 TEST_F(ExitStockTest, LinesCheckedAgainstTheStockOnHand) {
@@ -166,7 +163,7 @@ QString count(const QString& table, const char* where = "1") {
 TEST_F(ExitDeleteTest, RemovesLinesMovesAndTwin) {
     db().exec(QStringLiteral("INSERT INTO %1 (ID_ATR, IDC_DOC, IDN_ATR, NOM_ATR, COD_CSA) VALUES "
                              "(50, 5, 'MAS', 'Masilla', 3)")
-                  .arg(mirror("DAT_ATR")));
+                  .arg(MirrorTable("DAT_ATR")));
     exit(7, 0, {{5, 4}, {6, 2}});
     exit(8, 0, {{5, 1}});
     for (int id : {7, 8}) {
@@ -181,10 +178,10 @@ TEST_F(ExitDeleteTest, RemovesLinesMovesAndTwin) {
     EXPECT_EQ(count("DAT_SPT"), "1");
     EXPECT_EQ(count("SPT_DTA"), "1");
     EXPECT_EQ(moves(), "1/8/1/5");
-    EXPECT_EQ(count(mirror("DAT_SPT")), "1");
-    EXPECT_EQ(count(mirror("SPT_DTA"), qPrintable("COD_SPT = " + twin7)), "0");
-    EXPECT_EQ(count(mirror("SPT_DTA")), "1");
-    EXPECT_EQ(moves(mirror("ATR_EXT")), "2/" +
+    EXPECT_EQ(count(MirrorTable("DAT_SPT")), "1");
+    EXPECT_EQ(count(MirrorTable("SPT_DTA"), qPrintable("COD_SPT = " + twin7)), "0");
+    EXPECT_EQ(count(MirrorTable("SPT_DTA")), "1");
+    EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "2/" +
                   db().scalar("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = 8").toString() +
                   "/1/50");
 }
@@ -211,13 +208,13 @@ TEST_F(ExitReturnTest, ReturnedQuantityLimits) {
 TEST_F(ExitReturnTest, SettledExitFollowsTheReducedLine) {
     db().exec(QStringLiteral("INSERT INTO %1 (ID_ATR, IDC_DOC, IDN_ATR, NOM_ATR, COD_CSA) VALUES "
                              "(50, 5, 'MAS', 'Masilla', 3)")
-                  .arg(mirror("DAT_ATR")));
+                  .arg(MirrorTable("DAT_ATR")));
     exit(7, 0, {{5, 10}});
     db().exec("UPDATE SPT_DTA SET PRU_ATR = 2.5, VAL_SPT = 25, CNT2_ATR = 10, PDR_SPT = 1");
     MirrorSave(db(), ExitMirror, 7, data::DatasetState::Insert, true);
     SettleExit(db(), 7);
     const QString twin = db().scalar("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = 7").toString();
-    EXPECT_EQ(moves(mirror("ATR_EXT")), "2/" + twin + "/10/50");
+    EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "2/" + twin + "/10/50");
 
     // 3 come back: the line keeps 7 at the same cost.
     db().exec("UPDATE SPT_DTA SET CNT3_ATR = 3, CNT_ATR = 7, VAL_SPT = 17.5, PDR2_SPT = 1");
@@ -225,10 +222,10 @@ TEST_F(ExitReturnTest, SettledExitFollowsTheReducedLine) {
 
     EXPECT_EQ(db().scalar("SELECT TOT_SPT FROM DAT_SPT WHERE ID_SPT = 7").toDouble(), 17.5);
     EXPECT_EQ(moves(), "1/7/7/5");
-    EXPECT_EQ(moves(mirror("ATR_EXT")), "2/" + twin + "/7/50");
+    EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "2/" + twin + "/7/50");
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CONCAT_WS('/', CNT_ATR, VAL_SPT) FROM %1 WHERE "
                                          "COD_SPT = ?")
-                              .arg(mirror("SPT_DTA")),
+                              .arg(MirrorTable("SPT_DTA")),
                           {twin.toInt()})
                   .toString(),
               "7/17.5000");

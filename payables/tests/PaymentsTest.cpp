@@ -43,10 +43,6 @@ data::Connection& db() {
     return TestInstallation::get().connection();
 }
 
-QString mirror(const char* table) {
-    return data::Connection::qualified(TestInstallation::get().mirrorDatabase(),
-                                       QString::fromLatin1(table));
-}
 
 Money M(const char* text) {
     return Money::parse(QString::fromLatin1(text));
@@ -121,7 +117,7 @@ protected:
         const int id = AddSupplier({.name = name});
         if (twin) {
             const int t = Insert(QStringLiteral("INSERT INTO %1 (NOM_PVD, IDC_DOC) VALUES (?, ?)")
-                                     .arg(mirror("DAT_PVD")),
+                                     .arg(MirrorTable("DAT_PVD")),
                                  {name, id});
             db().exec(QStringLiteral("UPDATE DAT_PVD SET IDC_DOC = ? WHERE ID_PVD = ?"), {t, id});
         }
@@ -146,16 +142,16 @@ protected:
             const int twinPvd =
                 db().scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_PVD WHERE ID_PVD = ?"), {pvd})
                     .toInt();
-            const int t = Insert(fdcSql.arg(mirror("DAT_FDC")),
+            const int t = Insert(fdcSql.arg(MirrorTable("DAT_FDC")),
                                  {date, twinPvd, number, origin, currency, V(total), id});
             const int tc =
                 Insert(QStringLiteral("INSERT INTO %1 (COD_FDC, MNT_CXP, IDC_DOC) VALUES "
                                       "(?, ?, ?)")
-                           .arg(mirror("FDC_CXP")),
+                           .arg(MirrorTable("FDC_CXP")),
                        {t, V(total), cxp});
             db().exec(QStringLiteral("INSERT INTO %1 (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN) VALUES "
                                      "(?, -1, ?, 0)")
-                          .arg(mirror("CXP_ABN")),
+                          .arg(MirrorTable("CXP_ABN")),
                       {tc, date});
             db().exec(QStringLiteral("UPDATE DAT_FDC SET IDC_DOC = ? WHERE ID_FDC = ?"), {t, id});
             db().exec(QStringLiteral("UPDATE FDC_CXP SET IDC_DOC = ? WHERE ID_CXP = ?"), {tc, cxp});
@@ -179,7 +175,7 @@ protected:
         const int twin =
             db().scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_FDC WHERE ID_FDC = ?"), {fdc})
                 .toInt();
-        return MoneyOf(db().scalar(sql.arg(mirror("CXP_ABN"), mirror("FDC_CXP")), {twin}));
+        return MoneyOf(db().scalar(sql.arg(MirrorTable("CXP_ABN"), MirrorTable("FDC_CXP")), {twin}));
     }
 
     QString state(int fdc) {
@@ -487,7 +483,7 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
     EXPECT_EQ(balance(b, true), M("60"));
     EXPECT_EQ(
         db().scalar(
-                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
+                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_FDC")),
                 {a})
             .toString(),
         "PG");
@@ -497,14 +493,14 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
             db().scalar("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toInt();
         ASSERT_GT(twinEntry, 0);
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = ?")
-                                  .arg(mirror("DRO_CTA")),
+                                  .arg(MirrorTable("DRO_CTA")),
                               {twinEntry})
                       .toInt(),
                   2);
         // The twin payment names the twins of its entry, supplier and invoice.
         data::Command twin(db(), QStringLiteral("SELECT COD_DRO, COD_PVD, COD_DOC FROM %1 WHERE "
                                                 "IDC_DOC = ?")
-                                     .arg(mirror("DAT_RPP")));
+                                     .arg(MirrorTable("DAT_RPP")));
         twin.bind(rpp).exec();
         ASSERT_TRUE(twin.next());
         EXPECT_EQ(twin.value(0).toInt(), twinEntry);
@@ -513,7 +509,7 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
     }
     EXPECT_EQ(
         db().scalar(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = 0").arg(mirror("CXP_ABN")))
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = 0").arg(MirrorTable("CXP_ABN")))
             .toInt(),
         0)
         << "never lines under key 0";
@@ -526,13 +522,13 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
     EXPECT_EQ(balance(a, true), M("100"));
     EXPECT_EQ(
         db().scalar(
-                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
+                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_FDC")),
                 {a})
             .toString(),
         "PC");
     EXPECT_EQ(
         db().scalar(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_RPP")),
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_RPP")),
                 {first})
             .toInt(),
         0);
@@ -693,7 +689,7 @@ TEST_F(PaymentsTest, CheckPaymentsPayInLocalMoneyAndFollowTheirPayment) {
                       .arg(M(amount).toSqlText()));
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CBN = ? AND "
                                              "COD_DOC = ? AND DR_LBN = ?")
-                                  .arg(mirror("CBN_LBN")),
+                                  .arg(MirrorTable("CBN_LBN")),
                               {bankTwin, chqTwin, V(M(amount))})
                       .toInt(),
                   1);
@@ -741,7 +737,7 @@ TEST_F(PaymentsTest, CheckPaymentsPayInLocalMoneyAndFollowTheirPayment) {
     dialogs.verify();
     for (const QString& table :
          {QStringLiteral("DAT_CHQ"), QStringLiteral("CHQ_CTA"), QStringLiteral("CBN_LBN"),
-          mirror("DAT_CHQ"), mirror("CHQ_CTA"), mirror("CBN_LBN")})
+          MirrorTable("DAT_CHQ"), MirrorTable("CHQ_CTA"), MirrorTable("CBN_LBN")})
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0)
             << table.toStdString();
 }
@@ -804,7 +800,7 @@ TEST_F(PaymentsTest, DeletingACheckOrPettyCashPaymentRemovesWhatPaidIt) {
          {"DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_DCJ", "CJS_MOV", "DAT_DRO", "DRO_CTA", "DAT_RPP"}) {
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0)
             << table;
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror(table))).toInt(),
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable(table))).toInt(),
                   0)
             << "mirror " << table;
     }
@@ -926,7 +922,7 @@ TEST_F(PaymentsTest, AnInvoiceAsItsSaveLeavesItIsPaidInBothDatabases) {
     EXPECT_EQ(balance(id, true), Money());
     EXPECT_EQ(
         db().scalar(
-                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
+                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_FDC")),
                 {id})
             .toString(),
         "PG");
@@ -990,7 +986,7 @@ TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
     EXPECT_EQ(state(fdc), "PG");
     EXPECT_EQ(
         db().scalar(
-                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
+                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_FDC")),
                 {fdc})
             .toString(),
         "PG");
@@ -1010,7 +1006,7 @@ TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
     EXPECT_EQ(balance(fdc, true), M("250"));
     EXPECT_EQ(
         db().scalar(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_DPP")),
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_DPP")),
                 {whole})
             .toInt(),
         0);
@@ -1080,7 +1076,7 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
             }
             const QString twinState =
                 c.scalar(QStringLiteral("SELECT EST_FDC FROM %1 WHERE ID_FDC = ?")
-                             .arg(mirror("DAT_FDC")),
+                             .arg(MirrorTable("DAT_FDC")),
                          {q.value(3)})
                     .toString();
             if (twinState != q.value(1).toString()) {
@@ -1089,7 +1085,7 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
                 return false;
             }
         }
-        for (const QString& table : {QStringLiteral("DRO_CTA"), mirror("DRO_CTA")}) {
+        for (const QString& table : {QStringLiteral("DRO_CTA"), MirrorTable("DRO_CTA")}) {
             const QVariant unbalanced = c.scalar(
                 QStringLiteral("SELECT COD_DRO FROM %1 GROUP BY COD_DRO HAVING SUM(DR_CTA) <> "
                                "SUM(CR_CTA) LIMIT 1")
@@ -1102,7 +1098,7 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
         }
         const int payments = c.scalar("SELECT COUNT(*) FROM DAT_RPP").toInt();
         const int twins =
-            c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_RPP"))).toInt();
+            c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("DAT_RPP"))).toInt();
         if (payments != twins) {
             ADD_FAILURE() << payments << " payments, " << twins << " twins" << where.toStdString();
             return false;
