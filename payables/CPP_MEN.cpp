@@ -4,9 +4,11 @@
 #include "data/Dataset.h"
 #include "payables/CPP_GCXP.h"
 #include "payables/CPP_GDPP.h"
+#include "payables/CPP_GDVP.h"
 #include "payables/CPP_MBIP.h"
 #include "payables/CPP_MCXP.h"
 #include "payables/CPP_MDPP.h"
+#include "payables/CPP_MDVP.h"
 #include "payables/CPP_MFDC.h"
 #include "payables/CPP_MFDC2.h"
 #include "payables/CPP_MPVD.h"
@@ -68,6 +70,8 @@ TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Pro
             [this] { DescuentosCuentasporPagar1Click(); });
     connect(DescuentosCuentasporPagar2, &QAction::triggered, this,
             [this] { DescuentosCuentasporPagar2Click(); });
+    connect(Devoluciones1, &QAction::triggered, this, [this] { Devoluciones1Click(); });
+    connect(Devoluciones2, &QAction::triggered, this, [this] { Devoluciones2Click(); });
 
     FormCreate();
 }
@@ -246,4 +250,50 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::paymentReport(int id
                                                                 paid.join(QStringLiteral(", ")) +
                                                                 QStringLiteral("."));
     return engine;
+}
+
+TfrmGen_DVP* TfrmMen_CPP::Devoluciones1Click() {
+    auto* choice = new TfrmGen_DVP(*this);
+    choice->setOpenedBy(Devoluciones1);
+    showChild(choice);
+    return choice;
+}
+
+TfrmMan_DVP* TfrmMen_CPP::Devoluciones2Click() {
+    if (!returns_) {
+        returns_ = new TfrmMan_DVP(*this);
+        returns_->setOpenedBy(Devoluciones2);
+        showChild(returns_);
+    }
+    return returns_;
+}
+
+TfrmMan_DVP* TfrmMen_CPP::returnList() const {
+    return returns_;
+}
+
+std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::returnReport(int idDvp) {
+    using tallora::data::Dataset;
+    rptDAT_DVP_ = std::make_unique<Dataset>(connection());
+    rptDAT_DVP_->openQuery(
+        QStringLiteral("SELECT DAT_DVP.*, DAT_PVD.NOM_PVD AS PVD_DVP, DAT_CND.DSC_CND AS CND_DVP, "
+                       "DAT_TPG.DSC_TPG AS TPG_DVP, DAT_MND.DSC_MND AS MND_DVP FROM DAT_DVP "
+                       "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_DVP.COD_PVD "
+                       "LEFT JOIN DAT_CND ON DAT_CND.ID_CND = DAT_DVP.COD_CND "
+                       "LEFT JOIN DAT_TPG ON DAT_TPG.ID_TPG = DAT_DVP.COD_TPG "
+                       "LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DAT_DVP.COD_MND "
+                       "WHERE DAT_DVP.ID_DVP = ?"),
+        {.params = {idDvp}});
+    rptDVP_DTA_ = std::make_unique<Dataset>(connection());
+    rptDVP_DTA_->openQuery(
+        QStringLiteral("SELECT DVP_DTA.*, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR AS ATR_DVP FROM DVP_DTA "
+                       "LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = DVP_DTA.COD_ATR "
+                       "WHERE DVP_DTA.COD_DVP = ? AND DVP_DTA.COD_DVP > 0"),
+        {.params = {idDvp}});
+    return report(QStringLiteral("rptDVP"), {{QStringLiteral("DAT_DVP"), rptDAT_DVP_.get()},
+                                             {QStringLiteral("DVP_DTA"), rptDVP_DTA_.get()}});
+}
+
+void TfrmMen_CPP::printReturn(int idDvp) {
+    returnReport(idDvp)->preview(this);
 }

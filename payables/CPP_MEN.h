@@ -20,6 +20,8 @@ class TfrmGen_CXP;
 class TfrmMan_CXP;
 class TfrmGen_DPP;
 class TfrmMan_DPP;
+class TfrmGen_DVP;
+class TfrmMan_DVP;
 class QMenu;
 class QAction;
 namespace tallora::data {
@@ -80,6 +82,16 @@ public:
     TfrmGen_DPP* DescuentosCuentasporPagar1Click();
     TfrmMan_DPP* DescuentosCuentasporPagar2Click();
 
+    // "&Devoluciones" of "&Entradas": the invoice a new return is made
+    // against; of "&Mantenimiento": the return list, opened once (null: none open).
+    TfrmGen_DVP* Devoluciones1Click();
+    TfrmMan_DVP* Devoluciones2Click();
+    TfrmMan_DVP* returnList() const;
+    // rptDVP on return `idDvp` (the return with its supplier, terms and
+    // payment type; its product lines), and its preview.
+    std::unique_ptr<tallora::report::ReportEngine> returnReport(int idDvp);
+    void printReturn(int idDvp);
+
     // rptRPP on payment `idRpp`: DAT_RPP with its currency symbol SBL_MND,
     // RPP_DTA its applications with the invoices' numbers, and PFacturas
     // naming the paid invoices of an on-account payment.
@@ -105,4 +117,7 @@ private:
     std::unique_ptr<tallora::data::Dataset> DAT_FDC_;
     // The report datasets of rptRPP, filled for each print.
     std::unique_ptr<tallora::data::Dataset> rptDAT_RPP_, rptRPP_DTA_;
+    // The return list, and rptDVP's datasets, filled for each print.
+    QPointer<TfrmMan_DVP> returns_;
+    std::unique_ptr<tallora::data::Dataset> rptDAT_DVP_, rptDVP_DTA_;
 };
