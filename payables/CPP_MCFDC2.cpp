@@ -75,6 +75,13 @@ void TfrmMan_CFDC2::accountChosen(int account) {
     }
 }
 
+void TfrmMan_CFDC2::giveClassTo(data::Dataset& document) {
+    connect(this, &TfrmMan_CFDC2::classFound, &document, [&document](int expenseClass) {
+        if (document.isEditing() && document.field("COD_CGC").asInt() == 0)
+            document.setValue("COD_CGC", expenseClass);
+    });
+}
+
 ChoiceSearchWindow* TfrmMan_CFDC2::newAccountSearch() {
     return new TfrmBus_CFDC2(main_.connection());
 }

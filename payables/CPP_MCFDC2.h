@@ -34,6 +34,9 @@ public:
     void accountChosen(int account);
     void cmdBuscarCuentasClick();
     void cmdAceptarClick() override;
+    // The class the chosen account gives is written to `document`'s COD_CGC
+    // while it is being edited and has none yet.
+    void giveClassTo(tallora::data::Dataset& document);
 
 signals:
     void classFound(int expenseClass);

@@ -263,10 +263,7 @@ void TfrmMan_DVP2::openAccount(const QString& caption) {
     auto* dialog = new TfrmMan_CDVP2(main_);
     dialog->setWindowTitle(caption);
     // The first classified account of a return without class gives it its class.
-    connect(dialog, &TfrmMan_CFDC2::classFound, this, [this](int expenseClass) {
-        if (dataset().isEditing() && dataset().field("COD_CGC").asInt() == 0)
-            dataset().setValue("COD_CGC", expenseClass);
-    });
+    dialog->giveClassTo(dataset());
     showLineDialog(dialog, *main_.data().DVP_CTA);
 }
 

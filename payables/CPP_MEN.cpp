@@ -279,7 +279,10 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::returnReport(int idD
         QStringLiteral("SELECT DAT_DVP.*, DAT_PVD.NOM_PVD AS PVD_DVP, DAT_CND.DSC_CND AS CND_DVP, "
                        "DAT_TPG.DSC_TPG AS TPG_DVP, DAT_MND.DSC_MND AS MND_DVP FROM DAT_DVP "
                        "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_DVP.COD_PVD "
-                       "LEFT JOIN DAT_CND ON DAT_CND.ID_CND = DAT_DVP.COD_CND "
+                       "LEFT JOIN DAT_FDC ON DAT_FDC.ID_FDC = DAT_DVP.COD_FDC "
+                       // A return keeps no terms of its own: the invoice's.
+                       "LEFT JOIN DAT_CND ON DAT_CND.ID_CND = IF(DAT_DVP.COD_CND > 0, "
+                       "DAT_DVP.COD_CND, DAT_FDC.COD_CND) "
                        "LEFT JOIN DAT_TPG ON DAT_TPG.ID_TPG = DAT_DVP.COD_TPG "
                        "LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DAT_DVP.COD_MND "
                        "WHERE DAT_DVP.ID_DVP = ?"),

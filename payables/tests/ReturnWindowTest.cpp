@@ -34,21 +34,9 @@ namespace {
 
 const QString PrintQuestion = QStringLiteral("Desea imprimir esta Devolucion?");
 
-class ReturnWindowTest : public ReturnTest {
+class ReturnWindowTest : public WithPayables<ReturnTest> {
 protected:
     static void SetUpTestSuite() { tallora::testing::InstallReports({"rptDVP"}); }
-    void SetUp() override {
-        ReturnTest::SetUp();
-        SetEndProgramHandler([] {});
-        p = StartPayables();
-        p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
-    }
-    void TearDown() override {
-        p.stop();
-        SetEndProgramHandler({});
-        ReturnTest::TearDown();
-    }
-    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     data::Dataset& dvp() { return *p.data->DAT_DVP; }
 
@@ -145,9 +133,19 @@ protected:
         return invoice(2, 0, Money::parse("1180"), 3);
     }
 
-    PayablesProgram p;
+    // A new return of 5 units at 10.00 on the stock invoice, typed, not yet
+    // accepted; `tax` its ITBIS.
+    int typedStockReturn(const char* tax = "0") {
+        const int fdcId = stockInvoice();
+        EXPECT_NE(start(fdcId), nullptr);
+        if (window) {
+            type("50", tax);
+            addProduct("MAS", "5", "10");
+        }
+        return fdcId;
+    }
+
     QPointer<TfrmMan_DVP2> window;
-    ui::ScriptedDialogs dialogs;
 };
 
 TEST_F(ReturnWindowTest, ChoiceStartsTheReturnWithTheInvoicesDataAndAccounts) {
@@ -340,10 +338,7 @@ TEST_F(ReturnWindowTest, LineDialogsValueTheGoodsAndCheckTheAccounts) {
 }
 
 TEST_F(ReturnWindowTest, ReturnedGoodsLeaveStockAndComeBackWhenTheReturnGoes) {
-    const int fdcId = stockInvoice();
-    ASSERT_NE(start(fdcId), nullptr);
-    type("50", "0");
-    addProduct("MAS", "5", "10");
+    const int fdcId = typedStockReturn();
     accept();
     const int id = lastReturn();
     ASSERT_GT(id, 0);
@@ -393,10 +388,7 @@ TEST_F(ReturnWindowTest, ReturnedGoodsLeaveStockAndComeBackWhenTheReturnGoes) {
 }
 
 TEST_F(ReturnWindowTest, RefusedOrFailedSavesLeaveBothDatabasesAsTheyWere) {
-    const int fdcId = stockInvoice();
-    ASSERT_NE(start(fdcId), nullptr);
-    type("50", "0");
-    addProduct("MAS", "5", "10");
+    const int fdcId = typedStockReturn();
     accept();
     const int id = lastReturn();
     const QString saved = allRows();
@@ -503,11 +495,8 @@ TEST_F(ReturnWindowTest, ReturnReportShowsTheReturnAndItsGoods) {
     db().exec("DELETE FROM DAT_CMP");
     db().exec("INSERT INTO DAT_CMP (NOM_CMP) VALUES ('Taller La Esquina')");
     p.data->DAT_CMP->requery();
-    const int fdcId = stockInvoice();
-    ASSERT_NE(start(fdcId), nullptr);
-    type("50", "9");
+    typedStockReturn("9");
     dvp().setValue("NOT_DVP", QStringLiteral("Masilla vencida"));
-    addProduct("MAS", "5", "10");
     accept();
     const auto engine = p->returnReport(lastReturn());
     const QString text = report::renderText(engine->layOut());
@@ -516,8 +505,8 @@ TEST_F(ReturnWindowTest, ReturnReportShowsTheReturnAndItsGoods) {
         engine->exportTo(report::ExportFormat::Pdf, QDir(folder).filePath("rptDVP.pdf"));
     for (const char* shown :
          {"Taller La Esquina", "Devolucion al Proveedor", "10/03/2026", "Pinturas del Cibao",
-          "4410", "B040000000000000077", "B010000000000000012", "Caja Chica", "Peso", "50.00",
-          "9.00", "59.00", "Masilla vencida", "MAS", "Masilla", "10.00"})
+          "4410", "Credito 30 dias", "B040000000000000077", "B010000000000000012", "Caja Chica",
+          "Peso", "50.00", "9.00", "59.00", "Masilla vencida", "MAS", "Masilla", "10.00"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n"
                                                                << text.toStdString();
 }
@@ -536,11 +525,8 @@ TEST_F(ReturnWindowTest, ScreenshotsWhenAsked) {
             QCoreApplication::processEvents();
         p->grab().save(QDir(folder).filePath(name + ".png"));
     };
-    const int fdcId = stockInvoice();
-    ASSERT_NE(start(fdcId), nullptr);
-    type("50", "9");
+    typedStockReturn("9");
     dvp().setValue("NOT_DVP", QStringLiteral("Masilla vencida, devuelta al suplidor"));
-    addProduct("MAS", "5", "10");
     window->cbxOrigenClick();
     window->totales();
     window->pgcDatos->setCurrentIndex(0);
