@@ -20,7 +20,7 @@ SpecialLineDialog::Articles SpecialExitArticles(int group, int user) {
 TfrmMan_PSEPT2::TfrmMan_PSEPT2(TfrmMen_Inv& main, data::Dataset& lines, QWidget* parent)
     : SpecialLineDialog(SpecialExits, lines, SpecialExitArticles(main.USG_Act, main.IDU_Act),
                         parent) {
-    setFixedClientSize(480, 300);
+    setFixedClientSize(480, 270);
     lblUnidad = new QLabel;
     lblUnidad->setObjectName(QStringLiteral("lblUnidad"));
     txtPrecio = FieldBox(lines, "PRU_ATR", data::DisplayFormat::Money);

@@ -38,7 +38,7 @@ SpecialDocumentEditor::SpecialDocumentEditor(TfrmMen_Inv& main, const SpecialKin
                                              QWidget* parent)
     : DocumentEditor(header, kind.key, parent), main_(main), kind_(kind), lines_(lines) {
     setObjectName(QStringLiteral("frmMan_") + kind.header.mid(4) + QStringLiteral("2"));
-    setClientSize(640, 440);
+    setClientSize(740, 440);
     txtCodigo = FieldBox(header, qPrintable(kind.key));
     txtCodigo->setReadOnly(true);
     txtFecha = FieldBox(header, qPrintable(kind.date));
@@ -132,7 +132,7 @@ SpecialLineDialog::SpecialLineDialog(const SpecialKind& kind, data::Dataset& lin
     : EditWindow(lines, parent), lines_(lines), articles_(std::move(articles)) {
     setObjectName(QStringLiteral("frmMan_P") + kind.header.mid(4) + QStringLiteral("2"));
     setWindowTitle(QStringLiteral("Productos"));
-    setFixedClientSize(480, 260);
+    setFixedClientSize(480, 180);
     list_ = std::make_unique<data::Dataset>(lines.connection());
     list_->openQuery(QStringLiteral("SELECT ID_ATR, IDN_ATR, NOM_ATR FROM DAT_ATR WHERE %1 ORDER "
                                     "BY NOM_ATR")

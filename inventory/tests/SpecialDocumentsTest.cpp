@@ -513,10 +513,14 @@ TEST_F(SpecialDocumentsTest, ScreenshotsWhenAsked) {
     exit->dataset().setValue("NOT_SEPT", "Material danado en el taller");
     addLine<TfrmMan_PSEPT2>(exit, 5, 3, "RZN_SEPT");
     addLine<TfrmMan_PSEPT2>(exit, 8, 0.5, "RZN_SEPT");
+    saveMain(*p, folder, "special-exit-form");
+    exit->grab().save(QDir(folder).filePath(QStringLiteral("special-exit-form.png")));
     exit->cmdAnadirClick();
     exit->lines().setValue("COD_ATR", 5);
     exit->lines().setValue("CNT_ATR", 2);
-    p->findChild<TfrmMan_PSEPT2*>()->cmdAceptar->setFocus();
+    auto* line = p->findChild<TfrmMan_PSEPT2*>();
+    emit line->txtCantidad->editingFinished();
+    line->cmdAceptar->setFocus();
     saveMain(*p, folder, "special-exit");
     exit->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
