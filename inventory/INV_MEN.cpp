@@ -6,9 +6,13 @@
 #include "inventory/INV_MATR.h"
 #include "inventory/INV_Masters.h"
 #include "inventory/INV_MEPT.h"
+#include "inventory/INV_MEEPT.h"
+#include "inventory/INV_MEEPT2.h"
 #include "inventory/INV_MEPT2.h"
 #include "inventory/INV_MPMT.h"
 #include "inventory/INV_PADP.h"
+#include "inventory/INV_MSEPT.h"
+#include "inventory/INV_MSEPT2.h"
 #include "serial/ScalePort.h"
 #include "ui/Dialogs.h"
 #include "report/ReportEngine.h"
@@ -103,6 +107,12 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
     connect(EntradasVerificacion1, &QAction::triggered, this,
             &TfrmMen_Inv::EntradasVerificacion1Click);
     connect(Entradas2, &QAction::triggered, this, &TfrmMen_Inv::Entradas2Click);
+    connect(EntradasEspeciales1, &QAction::triggered, this,
+            &TfrmMen_Inv::EntradasEspeciales1Click);
+    connect(EntradasEspeciales2, &QAction::triggered, this,
+            &TfrmMen_Inv::EntradasEspeciales2Click);
+    connect(SalidasEspeciales1, &QAction::triggered, this, &TfrmMen_Inv::SalidasEspeciales1Click);
+    connect(SalidasEspeciales2, &QAction::triggered, this, &TfrmMen_Inv::SalidasEspeciales2Click);
 
     FormCreate();
     // The scale's serial layer lives as long as this window.
@@ -294,6 +304,57 @@ TfrmMan_EPT* TfrmMen_Inv::Entradas2Click() {
     entries_->setOpenedBy(Entradas2);
     showChild(entries_);
     return entries_;
+}
+
+namespace {
+
+// A "&Generar" item of a special document: the new row, then its form.
+template <class Form>
+Form* OpenNewSpecial(TfrmMen_Inv& main, QPointer<Form>& open, data::Dataset& header,
+                     const SpecialKind& kind, QAction* item) {
+    if (open)
+        return open;
+    if (!main.mayDo(kind.create) || !StartSpecialDocument(header, kind))
+        return nullptr;
+    open = new Form(main);
+    open->setWindowTitle(kind.plural + QStringLiteral(" - Creacion"));
+    open->setOpenedBy(item);
+    main.showChild(open);
+    return open;
+}
+
+// A "&Mantenimiento" item of a special document: its list, opened once.
+template <class List>
+List* OpenSpecialList(TfrmMen_Inv& main, QPointer<List>& open, const SpecialKind& kind,
+                      QAction* item) {
+    if (open)
+        return open;
+    if (!main.mayDo(kind.maintain))
+        return nullptr;
+    open = new List(main);
+    open->setOpenedBy(item);
+    main.showChild(open);
+    return open;
+}
+
+} // namespace
+
+TfrmMan_EEPT2* TfrmMen_Inv::EntradasEspeciales1Click() {
+    return OpenNewSpecial(*this, specialEntry_, *data().DAT_EEPT, SpecialEntries,
+                          EntradasEspeciales1);
+}
+
+TfrmMan_EEPT* TfrmMen_Inv::EntradasEspeciales2Click() {
+    return OpenSpecialList(*this, specialEntries_, SpecialEntries, EntradasEspeciales2);
+}
+
+TfrmMan_SEPT2* TfrmMen_Inv::SalidasEspeciales1Click() {
+    return OpenNewSpecial(*this, specialExit_, *data().DAT_SEPT, SpecialExits,
+                          SalidasEspeciales1);
+}
+
+TfrmMan_SEPT* TfrmMen_Inv::SalidasEspeciales2Click() {
+    return OpenSpecialList(*this, specialExits_, SpecialExits, SalidasEspeciales2);
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {

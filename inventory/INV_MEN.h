@@ -18,6 +18,10 @@ class TfrmPrc_ADP;
 class TfrmMan_EPT;
 class TfrmMan_EPT2;
 class TfrmGen_EPT;
+class TfrmMan_SEPT;
+class TfrmMan_SEPT2;
+class TfrmMan_EEPT;
+class TfrmMan_EEPT2;
 namespace scale {
 class TfrmMan_PMT;
 }
@@ -83,6 +87,12 @@ public:
     TfrmGen_EPT* EntradasVerificacion1Click();
     // The entries' maintenance list, opened once.
     TfrmMan_EPT* Entradas2Click();
+    // A new special entry or exit ("... - Creacion"), and their lists, each
+    // opened once; null when the user may not or one is being edited.
+    TfrmMan_EEPT2* EntradasEspeciales1Click();
+    TfrmMan_EEPT* EntradasEspeciales2Click();
+    TfrmMan_SEPT2* SalidasEspeciales1Click();
+    TfrmMan_SEPT* SalidasEspeciales2Click();
     // rptEPT on stock entry `id` and its lines.
     std::unique_ptr<tallora::report::ReportEngine> entryReport(int id);
     // The master lists, each opened once; null when the user may not.
@@ -116,6 +126,10 @@ private:
     QPointer<TfrmMan_EPT2> entry_;
     QPointer<TfrmGen_EPT> verification_;
     QPointer<TfrmMan_EPT> entries_;
+    QPointer<TfrmMan_EEPT2> specialEntry_;
+    QPointer<TfrmMan_EEPT> specialEntries_;
+    QPointer<TfrmMan_SEPT2> specialExit_;
+    QPointer<TfrmMan_SEPT> specialExits_;
     // The report datasets of rptEPT.
     std::unique_ptr<tallora::data::Dataset> rptEPT_, rptEPT_DTA_;
     bool serialLayer_ = false;

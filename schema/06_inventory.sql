@@ -381,8 +381,10 @@ CREATE TABLE IF NOT EXISTS ATR_SPV (
   KEY COD_FAC (COD_FAC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- Articles held in a warehouse; no program writes it, a warehouse it names
--- cannot be deleted.
+-- Articles held in a warehouse, the link between articles and warehouses: a
+-- special exit offers a user outside the administrators the articles held in
+-- the warehouses ALM_DTA assigns to that user. No program writes it (the
+-- installation does); a warehouse it names cannot be deleted.
 CREATE TABLE IF NOT EXISTS DAT_MTR (
   COD_ALM INT NOT NULL DEFAULT 0,
   COD_ATR INT NOT NULL DEFAULT 0,

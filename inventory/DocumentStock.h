@@ -1,0 +1,46 @@
+#pragma once
+// The stock moves of any document with lines, and the check of its lines
+// against the stock on hand: one way to write a document's ATR_EXT rows in
+// both databases and one way to ask whether its lines fit, used by the
+// exits to a work order and by the special entries and exits.
+//
+// A line table handed here has the columns COD_ATR (article) and CNT_ATR
+// (quantity in stock units) beside its header-key column. Table and column
+// names are our own constants; every value is bound.
+
+#include "data/Connection.h"
+#include "inventory/LedgerStock.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace stock {
+
+// The lines of one document: rows of `table` whose `keyColumn` is the key.
+struct LineTable {
+    QString table;
+    QString keyColumn;
+};
+
+// Deletes the moves of (book, type, document) in `database` (own or mirror).
+void DeleteMoves(tallora::data::Connection& db, const QString& database, int book, int type,
+                 int document);
+
+// Writes one move of `type` dated `date` per line of `lines` under `document`:
+// in the own database under (book, document) with the article, in the mirror
+// under (mirrorBook, mirrorKey) with the article's twin (0 when it has none).
+// The caller deletes what the document had first.
+void InsertMoves(tallora::data::Connection& db, const LineTable& lines, int document, int type,
+                 const QDate& date, int book, int mirrorBook, int mirrorKey);
+
+// The check of articles marked VEX_ATR: the first article of the lines under
+// any of `keys` (summed per article) taking more than its stock on hand at
+// `date`, `leftOut` moves not counted (a stored document's own). Returns the
+// message to show, or nothing when every line fits.
+std::optional<QString> LinesShortage(tallora::data::Connection& db, const LineTable& lines,
+                                     const QList<int>& keys, const QDate& date,
+                                     const std::optional<DocumentMoves>& leftOut = std::nullopt);
+
+} // namespace stock

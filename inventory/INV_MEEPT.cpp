@@ -1,0 +1,12 @@
+#include "inventory/INV_MEEPT.h"
+
+#include "inventory/DAT_INV.h"
+#include "inventory/INV_MEEPT2.h"
+#include "inventory/INV_MEN.h"
+
+TfrmMan_EEPT::TfrmMan_EEPT(TfrmMen_Inv& main, QWidget* parent)
+    : SpecialDocumentList(main, SpecialEntries, *main.data().DAT_EEPT, parent) {}
+
+SpecialDocumentEditor* TfrmMan_EEPT::newEditor() {
+    return new TfrmMan_EEPT2(main());
+}

@@ -1,0 +1,14 @@
+#pragma once
+// TfrmMan_EEPT: the special entries' list ("Mantenimiento - Entradas
+// Especiales") with its search ("Buscar - Entrada").
+
+#include "inventory/SpecialDocuments.h"
+
+class TfrmMan_EEPT : public SpecialDocumentList {
+    Q_OBJECT
+public:
+    explicit TfrmMan_EEPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+
+protected:
+    SpecialDocumentEditor* newEditor() override;
+};

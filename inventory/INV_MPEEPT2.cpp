@@ -1,0 +1,8 @@
+#include "inventory/INV_MPEEPT2.h"
+
+#include "inventory/INV_MEEPT2.h"
+
+TfrmMan_PEEPT2::TfrmMan_PEEPT2(tallora::data::Dataset& lines, QWidget* parent)
+    : SpecialLineDialog(SpecialEntries, lines, {QStringLiteral("TRUE"), {}}, parent) {
+    finish();
+}

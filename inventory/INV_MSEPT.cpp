@@ -1,0 +1,12 @@
+#include "inventory/INV_MSEPT.h"
+
+#include "inventory/DAT_INV.h"
+#include "inventory/INV_MEN.h"
+#include "inventory/INV_MSEPT2.h"
+
+TfrmMan_SEPT::TfrmMan_SEPT(TfrmMen_Inv& main, QWidget* parent)
+    : SpecialDocumentList(main, SpecialExits, *main.data().DAT_SEPT, parent) {}
+
+SpecialDocumentEditor* TfrmMan_SEPT::newEditor() {
+    return new TfrmMan_SEPT2(main());
+}

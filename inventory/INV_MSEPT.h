@@ -1,0 +1,14 @@
+#pragma once
+// TfrmMan_SEPT: the special exits' list ("Mantenimiento - Salidas
+// Especiales") with its search ("Buscar - Salida").
+
+#include "inventory/SpecialDocuments.h"
+
+class TfrmMan_SEPT : public SpecialDocumentList {
+    Q_OBJECT
+public:
+    explicit TfrmMan_SEPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+
+protected:
+    SpecialDocumentEditor* newEditor() override;
+};
