@@ -6,22 +6,15 @@
 // ("Seleccionar Periodo"); "&Seleccionar" opens the register form and runs
 // "&Regenerar" on it.
 
-#include "ui/ChildWindow.h"
-#include "ui/DataControls.h"
-
-#include <QLineEdit>
-#include <QPushButton>
+#include "accounting/registers/RegisterStart.h"
 
 class TfrmMen_Con;
 class TfrmMan_RBS2;
 
-class TfrmGen_RBS : public tallora::ui::ChildWindow {
+class TfrmGen_RBS : public RegisterOptions {
     Q_OBJECT
 public:
     explicit TfrmGen_RBS(TfrmMen_Con& main, QWidget* parent = nullptr);
-
-    QPushButton* cmdPeriodo;
-    QPushButton* cmdBlanco;
 
     class TfrmGen_RBS2* cmdPeriodoClick();
     TfrmMan_RBS2* cmdBlancoClick();
@@ -32,26 +25,14 @@ private:
     TfrmMen_Con& main_;
 };
 
-class TfrmGen_RBS2 : public tallora::ui::ChildWindow {
+class TfrmGen_RBS2 : public RegisterPeriodChoice {
     Q_OBJECT
 public:
     explicit TfrmGen_RBS2(TfrmMen_Con& main, QWidget* parent = nullptr);
 
-    tallora::ui::LineEdit* txtAno;
-    tallora::ui::LookupCombo* cbxMes;
-    QLineEdit* txtPeriodo;
-    QPushButton* cmdSeleccionar;
-    QPushButton* cmdCancelar;
-
     TfrmMan_RBS2* cmdSeleccionarClick();
     TfrmGen_RBS* cmdCancelarClick();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void showPeriod();
-
     TfrmMen_Con& main_;
-    bool selected_ = false;
 };
