@@ -4,12 +4,6 @@
 #include "accounting/CON_MRGM2.h"
 #include "accounting/DAT_CON.h"
 
-#include <QCloseEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-
 using namespace tallora;
 
 TfrmMan_RGM2* OpenNewMinorExpenseRegister(TfrmMen_Con& main) {
@@ -32,20 +26,9 @@ TfrmMan_RGM2* OpenNewMinorExpenseRegister(TfrmMen_Con& main) {
     return editor;
 }
 
-TfrmGen_RGM::TfrmGen_RGM(TfrmMen_Con& main, QWidget* parent) : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_RGM"));
-    setWindowTitle(QStringLiteral("Generacion - Opciones"));
-    setFixedClientSize(330, 120);
-    cmdPeriodo = new QPushButton(QStringLiteral("En Base a un &Periodo"));
-    cmdBlanco = new QPushButton(QStringLiteral("En &Blanco"));
-    auto* rows = new QVBoxLayout(body());
-    auto* question = new QLabel(QStringLiteral("Como desea generar el Registro de\nGastos Menores?"));
-    question->setAlignment(Qt::AlignCenter);
-    rows->addWidget(question);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdPeriodo);
-    buttons->addWidget(cmdBlanco);
-    rows->addLayout(buttons);
+TfrmGen_RGM::TfrmGen_RGM(TfrmMen_Con& main, QWidget* parent)
+    : RegisterOptions(QStringLiteral("frmGen_RGM"), QStringLiteral("Gastos Menores"), parent),
+      main_(main) {
     connect(cmdPeriodo, &QPushButton::clicked, this, [this] { cmdPeriodoClick(); });
     connect(cmdBlanco, &QPushButton::clicked, this, [this] { cmdBlancoClick(); });
 }
@@ -60,7 +43,6 @@ void TfrmGen_RGM::appendRegister() {
     rgm.setValue("PRD_RGM", QString());
     rgm.setValue("COD_DOC", 0);
     rgm.setValue("TOT_RGM", data::Money());
-    GEN_RGM = true;
     close();
 }
 
@@ -79,44 +61,19 @@ TfrmMan_RGM2* TfrmGen_RGM::cmdBlancoClick() {
     return OpenNewMinorExpenseRegister(main);
 }
 
-TfrmGen_RGM2::TfrmGen_RGM2(TfrmMen_Con& main, QWidget* parent) : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_RGM2"));
-    setWindowTitle(QStringLiteral("Seleccionar Periodo"));
-    setFixedClientSize(360, 130);
-    const RegisterPeriodGroup period = MakeRegisterPeriodGroup(main);
-    txtAno = period.txtAno;
-    cbxMes = period.cbxMes;
-    txtPeriodo = period.txtPeriodo;
-    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSeleccionar);
-    buttons->addWidget(cmdCancelar);
-    auto* rows = new QVBoxLayout(body());
-    rows->addWidget(period.group);
-    rows->addLayout(buttons);
-
-    connect(cbxMes, &ui::LookupCombo::keyChosen, this, &TfrmGen_RGM2::showPeriod);
-    connect(txtAno, &QLineEdit::editingFinished, this, &TfrmGen_RGM2::showPeriod);
+TfrmGen_RGM2::TfrmGen_RGM2(TfrmMen_Con& main, QWidget* parent)
+    : RegisterPeriodChoice(main, *main.data().DAT_RGM, QStringLiteral("PAN_RGM"),
+                           QStringLiteral("PRD_RGM"), QStringLiteral("frmGen_RGM2"), parent),
+      main_(main) {
     connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelarClick(); });
-    showPeriod();
-}
-
-void TfrmGen_RGM2::showPeriod() {
-    data::Dataset& rgm = *main_.data().DAT_RGM;
-    if (!rgm.isEditing())
-        return;
-    txtPeriodo->setText(UpdateRegisterPeriod(rgm));
 }
 
 TfrmMan_RGM2* TfrmGen_RGM2::cmdSeleccionarClick() {
     showPeriod();
     TfrmMan_RGM2* editor = OpenNewMinorExpenseRegister(main_);
     // Without a fiscal number the row is gone already.
-    Guard = true;
+    markSelected();
     if (editor)
         editor->cmdRegenerarClick();
     close();
@@ -130,11 +87,4 @@ TfrmGen_RGM* TfrmGen_RGM2::cmdCancelarClick() {
     options->setOpenedBy(main.GastosMenores1);
     main.showChild(options);
     return options;
-}
-
-void TfrmGen_RGM2::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
-    data::Dataset& rgm = *main_.data().DAT_RGM;
-    if (event->isAccepted() && !Guard && rgm.isEditing())
-        rgm.cancel();
 }

@@ -6,22 +6,15 @@
 // TfrmGen_RGM2: the period of a register generated from disbursements
 // ("Seleccionar Periodo").
 
-#include "ui/ChildWindow.h"
-#include "ui/DataControls.h"
-
-#include <QLineEdit>
-#include <QPushButton>
+#include "accounting/registers/RegisterStart.h"
 
 class TfrmMen_Con;
 class TfrmMan_RGM2;
 
-class TfrmGen_RGM : public tallora::ui::ChildWindow {
+class TfrmGen_RGM : public RegisterOptions {
     Q_OBJECT
 public:
     explicit TfrmGen_RGM(TfrmMen_Con& main, QWidget* parent = nullptr);
-
-    QPushButton* cmdPeriodo;
-    QPushButton* cmdBlanco;
 
     class TfrmGen_RGM2* cmdPeriodoClick();
     TfrmMan_RGM2* cmdBlancoClick();
@@ -30,31 +23,18 @@ private:
     void appendRegister();
 
     TfrmMen_Con& main_;
-    bool GEN_RGM = false;
 };
 
-class TfrmGen_RGM2 : public tallora::ui::ChildWindow {
+class TfrmGen_RGM2 : public RegisterPeriodChoice {
     Q_OBJECT
 public:
     explicit TfrmGen_RGM2(TfrmMen_Con& main, QWidget* parent = nullptr);
 
-    tallora::ui::LineEdit* txtAno;
-    tallora::ui::LookupCombo* cbxMes;
-    QLineEdit* txtPeriodo;
-    QPushButton* cmdSeleccionar;
-    QPushButton* cmdCancelar;
-
     TfrmMan_RGM2* cmdSeleccionarClick();
     TfrmGen_RGM* cmdCancelarClick();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void showPeriod();
-
     TfrmMen_Con& main_;
-    bool Guard = false;
 };
 
 // Opens the register form on the new DAT_RGM row ("Registro de Gastos

@@ -25,7 +25,9 @@
 #include "accounting/CON_MRCJ2.h"
 #include "data/Command.h"
 // The registers.
+#include "accounting/CON_GRBS.h"
 #include "accounting/CON_GRGM.h"
+#include "accounting/CON_MRBS.h"
 #include "accounting/CON_MRGM.h"
 #include "accounting/CON_MRPI.h"
 #include "accounting/CON_MRPI2.h"
@@ -355,6 +357,22 @@ void TfrmMen_Con::connectRegisters() {
             &TfrmMen_Con::ProveedoresInformales1Click);
     connect(ProveedoresInformales2, &QAction::triggered, this,
             &TfrmMen_Con::ProveedoresInformales2Click);
+    connect(ComprasdeBienesyServicios1, &QAction::triggered, this,
+            &TfrmMen_Con::ComprasdeBienesyServicios1Click);
+    connect(ComprasdeBienesyServicios2, &QAction::triggered, this,
+            &TfrmMen_Con::ComprasdeBienesyServicios2Click);
+}
+
+void TfrmMen_Con::ComprasdeBienesyServicios1Click() {
+    auto* options = new TfrmGen_RBS(*this);
+    options->setOpenedBy(ComprasdeBienesyServicios1);
+    showChild(options);
+}
+
+void TfrmMen_Con::ComprasdeBienesyServicios2Click() {
+    auto* list = new TfrmMan_RBS(*this);
+    list->setOpenedBy(ComprasdeBienesyServicios2);
+    showChild(list);
 }
 
 void TfrmMen_Con::GastosMenores1Click() {

@@ -56,6 +56,9 @@ public:
     void GastosMenores2Click();         // the registers
     void ProveedoresInformales1Click(); // a new register
     void ProveedoresInformales2Click(); // the registers
+    // The purchase register 606.
+    void ComprasdeBienesyServicios1Click(); // the options of a new register
+    void ComprasdeBienesyServicios2Click(); // the registers
 
 protected:
     void applyRights(const UserRights& user) override;

@@ -186,11 +186,15 @@ void TfrmMan_RGM2::afterSave(int id) {
 }
 
 RegisterPeriodGroup MakeRegisterPeriodGroup(TfrmMen_Con& main) {
-    data::Dataset& rgm = *main.data().DAT_RGM;
+    return MakeRegisterPeriodGroup(main, *main.data().DAT_RGM, QStringLiteral("PAN_RGM"));
+}
+
+RegisterPeriodGroup MakeRegisterPeriodGroup(TfrmMen_Con& main, data::Dataset& rgm,
+                                            const QString& yearField) {
     RegisterPeriodGroup g{new QGroupBox(QStringLiteral("Periodo")), new ui::LineEdit,
                           new ui::LookupCombo, new QLineEdit};
     g.txtAno->setEditMask(QStringLiteral("!0000;0;_"));
-    g.txtAno->bind(rgm, "PAN_RGM");
+    g.txtAno->bind(rgm, yearField);
     g.txtAno->setFixedWidth(60);
     g.cbxMes->setList(*main.data().DAT_MES, "ID_MES", "DSC_MES");
     g.cbxMes->bind(rgm, "COD_MES");
@@ -208,10 +212,15 @@ RegisterPeriodGroup MakeRegisterPeriodGroup(TfrmMen_Con& main) {
 }
 
 QString UpdateRegisterPeriod(data::Dataset& rgm) {
+    return UpdateRegisterPeriod(rgm, QStringLiteral("PAN_RGM"), QStringLiteral("PRD_RGM"));
+}
+
+QString UpdateRegisterPeriod(data::Dataset& rgm, const QString& yearField,
+                             const QString& periodField) {
     const QString period =
-        rgm.field("PAN_RGM").asString() +
+        rgm.field(yearField).asString() +
         QStringLiteral("%1").arg(rgm.field("COD_MES").asInt(), 2, 10, QLatin1Char('0'));
-    rgm.setValue("PRD_RGM", period);
+    rgm.setValue(periodField, period);
     return period;
 }
 

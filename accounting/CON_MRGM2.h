@@ -58,9 +58,16 @@ struct RegisterPeriodGroup {
     QLineEdit* txtPeriodo;
 };
 RegisterPeriodGroup MakeRegisterPeriodGroup(TfrmMen_Con& main);
+// The same group on another register of a month (`header` with COD_MES and
+// the year in `yearField`): the purchase register 606.
+RegisterPeriodGroup MakeRegisterPeriodGroup(TfrmMen_Con& main, tallora::data::Dataset& header,
+                                            const QString& yearField);
 // PRD_RGM: the year followed by the month as two digits (202512), written
 // into the register being edited and returned.
 QString UpdateRegisterPeriod(tallora::data::Dataset& rgm);
+// The same into `periodField` of another register of a month.
+QString UpdateRegisterPeriod(tallora::data::Dataset& header, const QString& yearField,
+                             const QString& periodField);
 
 // rptRGM on one register: the company, its number, period, payment and
 // total, and its lines with account code and name.

@@ -138,4 +138,11 @@ void AddRegisterFields(TCon_Dat& data) {
     data.DAT_RPI->addLookupField(QStringLiteral("PVD_RPI"), {QStringLiteral("COD_PVD")},
                                  *data.DAT_PVD, {QStringLiteral("ID_PVD")},
                                  QStringLiteral("NOM_PVD"));
+    // The purchase register 606: its month's name and its lines' class.
+    data.DAT_RBS->addLookupField(QStringLiteral("MES_RBS"), {QStringLiteral("COD_MES")},
+                                 *data.DAT_MES, {QStringLiteral("ID_MES")},
+                                 QStringLiteral("DSC_MES"));
+    data.RBS_DTA->addLookupField(QStringLiteral("CGC_RBS"), {QStringLiteral("COD_CGC")},
+                                 *data.DAT_CGC, {QStringLiteral("ID_CGC")},
+                                 QStringLiteral("DSC_CGC"));
 }
