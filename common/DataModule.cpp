@@ -101,7 +101,7 @@ void TDataModule::openDatasets(TfrmInc_SIS& splash, const std::vector<Opening>& 
             ds.openTable(o.table, options);
         }
         else {
-            ds.openQuery(o.statement);
+            ds.openQuery(o.statement, {.firstPageWhenNeeded = true});
         }
         if (!o.flags.isEmpty()) {
             auto setFlags = [flags = o.flags](data::Dataset& d) {

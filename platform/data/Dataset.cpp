@@ -227,39 +227,47 @@ void Dataset::openQuery(const QString& sql, const QueryOptions& options) {
     setStampColumn(info);
     // The first page names and types the columns too (an empty result as
     // well): opening costs the one statement the first screen needs anyway.
-    std::vector<FieldDef> computed;
-    std::vector<Row> firstRows;
-    {
-        Command page(connection_, pagedQuery());
-        page.bindAll(queryParams_).bind(rowsPerPage_).bind(qlonglong(0));
-        page.exec();
-        computed = takeComputedFields();
-        const QSqlRecord record = page.record();
-        for (int i = 0; i < record.count(); ++i) {
-            FieldDef f;
-            QSqlField qf = record.field(i);
-            f.name = qf.name();
-            int column = info ? info->indexOf(f.name) : -1;
-            if (column >= 0) {
-                const ColumnInfo& c = info->columns[size_t(column)];
-                f.type = c.type;
-                f.length = c.length;
-                f.generated = c.generated;
-                f.autoIncrement = c.autoIncrement;
-                f.primaryKey = c.primaryKey;
-                f.defaultValue = c.defaultValue;
-            } else {
-                f.type = typeOfQueryField(qf);
-                f.length = f.type == FieldType::Text ? qf.length() : 0;
-                f.generated = info != nullptr; // not a column of the posted table: never written
-            }
-            fields_.push_back(std::move(f));
-        }
-        storedCount_ = int(fields_.size()); // what readRow reads
-        while (page.next())
-            firstRows.push_back(readRow(page));
+    std::vector<FieldDef> computed = takeComputedFields();
+    if (options.firstPageWhenNeeded) {
+        queryFieldsPending_ = true;
+        openCommon(std::move(computed), std::nullopt);
+        return;
     }
+    std::vector<Row> firstRows;
+    readQueryFirstPage(firstRows);
     openCommon(std::move(computed), std::move(firstRows));
+}
+
+void Dataset::readQueryFirstPage(std::vector<Row>& rows) {
+    const TableInfo* info = table_.isEmpty() ? nullptr : &connection_.tableInfo(table_);
+    Command page(connection_, pagedQuery());
+    page.bindAll(queryParams_).bind(rowsPerPage_).bind(qlonglong(0));
+    page.exec();
+    fields_.clear();
+    const QSqlRecord record = page.record();
+    for (int i = 0; i < record.count(); ++i) {
+        FieldDef f;
+        QSqlField qf = record.field(i);
+        f.name = qf.name();
+        int column = info ? info->indexOf(f.name) : -1;
+        if (column >= 0) {
+            const ColumnInfo& c = info->columns[size_t(column)];
+            f.type = c.type;
+            f.length = c.length;
+            f.generated = c.generated;
+            f.autoIncrement = c.autoIncrement;
+            f.primaryKey = c.primaryKey;
+            f.defaultValue = c.defaultValue;
+        } else {
+            f.type = typeOfQueryField(qf);
+            f.length = f.type == FieldType::Text ? qf.length() : 0;
+            f.generated = info != nullptr; // not a column of the posted table: never written
+        }
+        fields_.push_back(std::move(f));
+    }
+    storedCount_ = int(fields_.size()); // what readRow reads
+    while (page.next())
+        rows.push_back(readRow(page));
 }
 
 void Dataset::setStampColumn(const TableInfo* postedTable) {
@@ -276,8 +284,7 @@ std::vector<Dataset::FieldDef> Dataset::takeComputedFields() {
     return computed;
 }
 
-void Dataset::openCommon(std::vector<FieldDef> computed,
-                         std::optional<std::vector<Row>> firstPage) {
+void Dataset::indexFields(std::vector<FieldDef> computed) {
     storedCount_ = int(fields_.size());
     for (FieldDef& f : computed)
         fields_.push_back(std::move(f));
@@ -297,6 +304,11 @@ void Dataset::openCommon(std::vector<FieldDef> computed,
             fields_[size_t(i)].name.compare(stampColumn_, Qt::CaseInsensitive) == 0)
             stampField_ = i;
     }
+}
+
+void Dataset::openCommon(std::vector<FieldDef> computed,
+                         std::optional<std::vector<Row>> firstPage) {
+    indexFields(std::move(computed));
     resetRows();
     if (firstPage) {
         pages_.emplace_front(0, std::move(*firstPage));
@@ -304,7 +316,7 @@ void Dataset::openCommon(std::vector<FieldDef> computed,
     }
     setState(DatasetState::Browse);
     emit rowsReset();
-    const bool deferred = !isQuery_ && tableOptions_.firstPageWhenNeeded;
+    const bool deferred = isQuery_ ? queryFieldsPending_ : tableOptions_.firstPageWhenNeeded;
     firstPagePending_ = deferred;
     if (deferred) {
         current_ = -1;
@@ -313,6 +325,11 @@ void Dataset::openCommon(std::vector<FieldDef> computed,
     fire(afterOpen_);
     if (!deferred)
         first();
+}
+
+void Dataset::settleFields() const {
+    if (queryFieldsPending_)
+        settle();
 }
 
 void Dataset::settle() const {
@@ -327,6 +344,7 @@ void Dataset::settle() const {
 
 void Dataset::close() {
     firstPagePending_ = false;
+    queryFieldsPending_ = false;
     if (state_ == DatasetState::Inactive)
         return;
     pages_.clear();
@@ -632,15 +650,28 @@ Dataset::Row Dataset::currentStoredRow() const {
 // ---------------------------------------------------------------- values
 
 int Dataset::fieldIndex(const QString& name) const {
+    settleFields();
     return fieldByName_.value(name.toUpper(), -1);
 }
 
 QString Dataset::fieldName(int index) const {
+    settleFields();
     return fields_.at(size_t(index)).name;
 }
 
 FieldType Dataset::fieldType(int index) const {
+    settleFields();
+    resolveLookupType(index);
     return fields_.at(size_t(index)).type;
+}
+
+void Dataset::resolveLookupType(int index) const {
+    auto& f = const_cast<FieldDef&>(fields_.at(size_t(index)));
+    if (!f.lookupTypePending)
+        return;
+    f.lookupTypePending = false;
+    const int result = f.lookup ? f.lookup->fieldIndex(f.resultField) : -1;
+    f.type = result >= 0 ? f.lookup->fieldType(result) : FieldType::Other;
 }
 
 Field Dataset::field(const QString& name) {
@@ -753,8 +784,9 @@ void Dataset::addLookupField(const QString& name, const QStringList& keyFields, 
     f.lookup = &lookup;
     f.lookupKeys = lookupKeys;
     f.resultField = resultField;
-    int resultIndex = lookup.fieldIndex(resultField);
-    f.type = resultIndex >= 0 ? lookup.fieldType(resultIndex) : FieldType::Other;
+    // Its type is the lookup's field's, asked for when first needed: a lookup
+    // query opened for later is not read for it.
+    f.lookupTypePending = true;
     fieldByName_.insert(name.toUpper(), int(fields_.size()));
     fields_.push_back(std::move(f));
     lookup.lookupUsers_.push_back(this);
@@ -826,6 +858,25 @@ void Dataset::moveToNearest(int row) {
 
 void Dataset::first() {
     firstPagePending_ = false; // what the first page was left for
+    if (queryFieldsPending_) {
+        queryFieldsPending_ = false;
+        // Until now fields_ held only the fields defined before opening.
+        std::vector<FieldDef> computed = takeComputedFields();
+        std::vector<Row> rows;
+        try {
+            readQueryFirstPage(rows);
+        } catch (...) {
+            // Left as opened: the next need tries again.
+            fields_ = std::move(computed);
+            storedCount_ = 0;
+            queryFieldsPending_ = firstPagePending_ = true;
+            throw;
+        }
+        indexFields(std::move(computed));
+        resetRows();
+        pages_.emplace_front(0, std::move(rows));
+        firstPageRead_ = true;
+    }
     checkBrowsable("ir al primero");
     leaveRow();
     moveToNearest(0);
@@ -947,6 +998,7 @@ std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList
             return std::nullopt;
         bool match = true;
         for (size_t k = 0; k < indexes.size() && match; ++k) {
+            resolveLookupType(indexes[k]);
             const FieldDef& f = fields_[size_t(indexes[k])];
             match = sameValue(valueAt(r, indexes[k]), toFieldValue(values[int(k)], f.type), f.type,
                               options);

@@ -86,6 +86,10 @@ struct TableOptions {
 struct QueryOptions {
     QVariantList params = {};
     QString updateTable = {}; // table that post/delete write, when the query is editable
+    // As TableOptions::firstPageWhenNeeded; the query's fields come with that
+    // page, so asking for a field reads it too. An error in the statement then
+    // shows at that first need.
+    bool firstPageWhenNeeded = false;
 };
 
 struct LocateOptions {
@@ -169,13 +173,19 @@ public:
     }
 
     // --- fields --------------------------------------------------------
-    int fieldCount() const { return int(fields_.size()); }
+    int fieldCount() const {
+        settleFields();
+        return int(fields_.size());
+    }
     int fieldIndex(const QString& name) const; // -1 when absent
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     QString fieldName(int index) const;
     FieldType fieldType(int index) const;
     Field field(const QString& name); // throws DataError when absent
-    Field field(int index) { return Field(*this, index); }
+    Field field(int index) {
+        settleFields();
+        return Field(*this, index);
+    }
     QVariant value(const QString& name) const; // of the current row
     void setValue(const QString& name, const QVariant& value);
     void setValue(const QString& name, const Money& value) {
@@ -281,6 +291,7 @@ private:
         QPointer<Dataset> lookup;
         QStringList lookupKeys;
         QString resultField;
+        bool lookupTypePending = false; // type not yet taken from the lookup
         // Calculated fields.
         Calculation calculation;
     };
@@ -337,6 +348,16 @@ private:
     // Reads the first page and moves to the first row when the opening left
     // it for when it is needed; nothing otherwise.
     void settle() const;
+    // Reads a query's first page when its fields are asked for before it.
+    void settleFields() const;
+    // Takes a lookup field's type from its lookup dataset, once.
+    void resolveLookupType(int index) const;
+    // A query's first page, the fields it names and types first: fields_
+    // holds the stored fields, `rows` the page's rows.
+    void readQueryFirstPage(std::vector<Row>& rows);
+    // Names the fields (stored ones, then `computed`) and finds the key,
+    // auto-increment and stamp fields among them.
+    void indexFields(std::vector<FieldDef> computed);
     void checkBrowsable(const char* action) const;
     void checkWritable() const;
     void checkText(int fieldIndex, const QVariant& value) const;
@@ -386,6 +407,8 @@ private:
     mutable bool firstPageRead_ = false;
     // Opened with firstPageWhenNeeded and not yet moved to its first row.
     bool firstPagePending_ = false;
+    // A query opened so: its fields are not known before its first page.
+    bool queryFieldsPending_ = false;
 
     int current_ = -1;
     bool bof_ = true;

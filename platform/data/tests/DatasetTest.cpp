@@ -708,6 +708,110 @@ TEST_F(DatasetTest, AFirstPageLeftForWhenItIsNeededIsReadByTheFirstNeed) {
               0);
 }
 
+// A query opened with its first page left for when it is needed sends no
+// statement; its fields come with that page, so asking for a field reads it
+// as well, once, and a calculated field defined before opening stays after
+// the query's own. A statement that fails does so at the first need, and
+// the next need tries again.
+TEST_F(DatasetTest, AQueryLeftForWhenItIsNeededReadsItsFieldsAndFirstPageAtTheFirstNeed) {
+    addKeyed("B", "1", 2);
+    addKeyed("A", "2", 2);
+    addKeyed("C", "3", 1);
+    const QString sql = "SELECT NOM_K, COD_G FROM T_KEYED WHERE COD_G = ? ORDER BY NOM_K";
+    const struct {
+        const char* need;
+        std::function<QString(Dataset&)> use;
+        QString result;
+        int statements;
+    } needs[] = {
+        {"field count", [](Dataset& d) { return QString::number(d.fieldCount()); }, "3", 1},
+        {"field index", [](Dataset& d) { return QString::number(d.fieldIndex("DOBLE")); }, "2", 1},
+        {"field name", [](Dataset& d) { return d.fieldName(1); }, "COD_G", 1},
+        {"field type",
+         [](Dataset& d) { return QString::number(d.fieldType(0) == FieldType::Text); }, "1", 1},
+        {"value", [](Dataset& d) { return d.value("NOM_K").toString(); }, "A", 1},
+        {"calculated", [](Dataset& d) { return d.value("DOBLE").toString(); }, "AA", 1},
+        {"eof", [](Dataset& d) { return QString::number(d.eof()); }, "0", 1},
+        {"next", [](Dataset& d) { d.next(); return d.value("NOM_K").toString(); }, "B", 1},
+        {"requery", [](Dataset& d) { d.requery(); return d.value("NOM_K").toString(); }, "A", 1},
+        {"new values",
+         [](Dataset& d) {
+             d.setParams({1});
+             return d.value("NOM_K").toString() + QString::number(d.recordCount());
+         },
+         "C1", -1},
+        {"lookup source",
+         [](Dataset& d) {
+             Dataset user(d.connection());
+             user.openTable("T_KEYED", {.filter = "NOM_K = 'C'"});
+             user.addLookupField("OTRO", {"NOM_K"}, d, {"NOM_K"}, "COD_G");
+             return QString::number(user.fieldType(user.fieldIndex("OTRO")) ==
+                                    d.fieldType(d.fieldIndex("COD_G"))) +
+                    user.value("OTRO").toString();
+         },
+         "1", -1},
+        {"own lookup field",
+         [](Dataset& d) {
+             Dataset source(d.connection());
+             source.openTable("T_KEYED");
+             d.addLookupField("MNT", {"NOM_K"}, source, {"NOM_K"}, "MNT_K");
+             return QString::number(d.fieldIndex("MNT")) + d.value("COD_G").toString();
+         },
+         "32", -1},
+    };
+    for (const auto& n : needs) {
+        SCOPED_TRACE(n.need);
+        Dataset d(db());
+        d.addCalculatedField("DOBLE", FieldType::Text, [](const RowRef& r) {
+            return QVariant(r.value("NOM_K").toString().repeated(2));
+        });
+        EXPECT_EQ(statementsOf(db(),
+                               [&] { d.openQuery(sql, {.params = {2}, .firstPageWhenNeeded = true}); }),
+                  0);
+        EXPECT_TRUE(d.isOpen());
+        QString result;
+        const int statements = statementsOf(db(), [&] { result = n.use(d); });
+        EXPECT_EQ(result, n.result);
+        if (n.statements >= 0) {
+            EXPECT_EQ(statements, n.statements);
+        }
+        EXPECT_EQ(d.fieldIndex("DOBLE"), 2) << "after the query's own fields";
+    }
+
+    // A statement that fails: opening sends nothing, the first need fails and
+    // the next one tries again, with the calculated field still there.
+    Dataset bad(db());
+    bad.addCalculatedField("X", FieldType::Text, [](const RowRef&) { return QVariant("x"); });
+    bad.openQuery("SELECT NOM_K FROM T_KEYED WHERE NO_SUCH_COLUMN = 1",
+                  {.firstPageWhenNeeded = true});
+    EXPECT_THROW(bad.fieldCount(), DataError);
+    EXPECT_THROW(bad.first(), DataError);
+    EXPECT_TRUE(bad.isOpen());
+}
+
+// Display fields are defined at start-up over datasets left for later: the
+// definition reads nothing, neither the user's page nor the lookup query's,
+// and the field takes its type from the lookup when first asked.
+TEST_F(DatasetTest, ALookupFieldOverDatasetsLeftForLaterReadsNothingUntilNeeded) {
+    addKeyed("A", "1", 2);
+    Dataset source(db());
+    source.openQuery("SELECT NOM_K, COD_G FROM T_KEYED", {.firstPageWhenNeeded = true});
+    Dataset user(db());
+    user.openTable("T_KEYED", {.firstPageWhenNeeded = true});
+    EXPECT_EQ(statementsOf(db(),
+                           [&] {
+                               user.addLookupField("GRUPO", {"NOM_K"}, source, {"NOM_K"},
+                                                   "COD_G");
+                               user.addCalculatedField("MAS", FieldType::Int32,
+                                                       [](const RowRef&) { return QVariant(1); });
+                               EXPECT_GE(user.fieldIndex("GRUPO"), 0);
+                               EXPECT_EQ(user.fieldName(user.fieldIndex("MAS")), "MAS");
+                           }),
+              0);
+    EXPECT_EQ(user.fieldType(user.fieldIndex("GRUPO")), source.fieldType(source.fieldIndex("COD_G")));
+    EXPECT_EQ(user.value("GRUPO").toInt(), 2);
+}
+
 // Columns of every kind the schema uses, a key of two columns, defaults of
 // each kind, an expression default and a generated column.
 const char* const MetadataColumns =
