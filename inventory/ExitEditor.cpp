@@ -7,6 +7,7 @@
 #include "inventory/Exits.h"
 #include "inventory/FormControls.h"
 #include "inventory/INV_MEN.h"
+#include "serial/ScaleRequest.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
@@ -40,6 +41,68 @@ QList<int> OrdersOf(data::Connection& db, const QString& plate, const QString& s
 }
 
 } // namespace
+
+ExitArticle ReadExitArticle(data::Connection& db, int article) {
+    ExitArticle a;
+    a.unitText = QStringLiteral("La unidad de medida es: Desconocida.");
+    data::Command row(db, QStringLiteral("SELECT DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR, "
+                                         "DAT_ATR.PPS_ATR, DAT_ATR.PRU2_ATR, DAT_UND.NOM_UND FROM "
+                                         "DAT_ATR LEFT JOIN DAT_UND ON DAT_ATR.COD_UND2 = "
+                                         "DAT_UND.ID_UND WHERE DAT_ATR.ID_ATR = ?"));
+    row.bind(article).exec();
+    if (!row.next())
+        return a;
+    a.found = true;
+    a.code = row.value(0).toString();
+    a.name = row.value(1).toString();
+    a.weighed = row.value(2).toInt() == 1;
+    a.cost = data::Money::parse(row.value(3).toString());
+    if (const QString unit = row.value(4).toString(); !unit.isEmpty())
+        a.unitText = QStringLiteral("La unidad de medida es: %1.").arg(unit);
+    return a;
+}
+
+WeighedQuantity::WeighedQuantity(QLineEdit* quantity, QPushButton* button,
+                                 serial::ScaleRequest* scale, std::function<void()> ask)
+    : QObject(quantity), quantity_(quantity), button_(button), scale_(scale),
+      ask_(std::move(ask)) {
+    quantity->installEventFilter(this);
+}
+
+void WeighedQuantity::apply(const ExitArticle& article, bool typingAllowed) {
+    button_->setEnabled(article.weighed && !scale_->isWaiting());
+    quantity_->setReadOnly(article.weighed && !typingAllowed);
+}
+
+bool WeighedQuantity::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == quantity_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_P) {
+        if (button_->isEnabled())
+            ask_();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+GridTabs::GridTabs(QWidget* grid, QWidget* backward, QWidget* forward)
+    : QObject(grid), backward_(backward), forward_(forward) {
+    grid->installEventFilter(this);
+}
+
+bool GridTabs::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backtab) {
+            backward_->setFocus();
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
+            forward_->setFocus();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 ExitEditor::ExitEditor(TfrmMen_Inv& main, data::Dataset& header, data::Dataset& lines,
                        QWidget* parent)
@@ -246,6 +309,7 @@ OrderChooser::OrderChooser(const QString& caption, data::Connection& db, QList<S
     connect(cmdSeleccionar, &QPushButton::clicked, this, &OrderChooser::cmdSeleccionarClick);
     connect(grdDatos, &QAbstractItemView::doubleClicked, this, &OrderChooser::cmdSeleccionarClick);
     grdDatos->installEventFilter(this);
+    new GridTabs(grdDatos, txtPlaca, txtPlaca);
 }
 
 OrderChooser::~OrderChooser() = default;
@@ -255,11 +319,6 @@ bool OrderChooser::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             cmdSeleccionarClick();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
-            txtPlaca->setFocus();
             return true;
         }
     }

@@ -14,6 +14,7 @@
 //   };
 
 #include "common/DocumentEditor.h"
+#include "data/Money.h"
 #include "ui/DataControls.h"
 
 #include <functional>
@@ -22,6 +23,56 @@
 class TfrmMen_Inv;
 class QComboBox;
 class QToolButton;
+namespace tallora::serial {
+class ScaleRequest;
+}
+
+// The article of an exit line as the line dialogs show it: its code, name,
+// whether it is weighed (PPS_ATR), its average cost PRU2_ATR and the text of
+// its exit unit (COD_UND2).
+struct ExitArticle {
+    bool found = false;
+    QString code;
+    QString name;
+    bool weighed = false;
+    tallora::data::Money cost;
+    QString unitText; // "La unidad de medida es: <unit>." or "... Desconocida."
+};
+ExitArticle ReadExitArticle(tallora::data::Connection& db, int article);
+
+// The quantity of a line dialog that can be weighed: apply() enables "Pedir
+// Peso" for a weighed article while no reading is awaited and leaves the
+// quantity typed only when the scale setting MPS_PMT allows it; the key P in
+// the quantity runs `ask` while the button is enabled and is never typed.
+class WeighedQuantity : public QObject {
+public:
+    WeighedQuantity(QLineEdit* quantity, QPushButton* button, tallora::serial::ScaleRequest* scale,
+                    std::function<void()> ask);
+    void apply(const ExitArticle& article, bool typingAllowed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* quantity_;
+    QPushButton* button_;
+    tallora::serial::ScaleRequest* scale_;
+    std::function<void()> ask_;
+};
+
+// The keys that leave a grid of the exit windows: Shift+Tab goes to
+// `backward`, Ctrl+Tab to `forward`.
+class GridTabs : public QObject {
+public:
+    GridTabs(QWidget* grid, QWidget* backward, QWidget* forward);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* backward_;
+    QWidget* forward_;
+};
 
 class ExitEditor : public DocumentEditor {
     Q_OBJECT

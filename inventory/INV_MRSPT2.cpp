@@ -6,6 +6,7 @@
 #include "inventory/DAT_INV.h"
 #include "inventory/Exits.h"
 #include "inventory/FormControls.h"
+#include "inventory/ExitEditor.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/Weighing.h"
 #include "serial/ScaleRequest.h"
@@ -80,26 +81,11 @@ TfrmMan_RSPT2::TfrmMan_RSPT2(TfrmMen_Inv& main, QWidget* parent)
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
     }
-    grdDatos->installEventFilter(this);
+    new GridTabs(grdDatos, cbxAjustero, cmdCerrar);
     refreshWorkers();
 }
 
 TfrmMan_RSPT2::~TfrmMan_RSPT2() = default;
-
-bool TfrmMan_RSPT2::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grdDatos && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backtab) {
-            cbxAjustero->setFocus();
-            return true;
-        }
-        if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
-            cmdCerrar->setFocus();
-            return true;
-        }
-    }
-    return ChildWindow::eventFilter(watched, event);
-}
 
 void TfrmMan_RSPT2::refreshWorkers() {
     const QVariant chosen = cbxAjustero->currentKey();
@@ -188,45 +174,18 @@ TfrmMan_PRSPT2::TfrmMan_PRSPT2(TfrmMen_Inv& main, data::Dataset& line, QWidget* 
     connect(scale, &serial::ScaleRequest::finished, this, [this] { refreshProduct(); });
     connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PRSPT2::cmdPedirPesoClick);
     connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_PRSPT2::cmdAceptarClick);
-    txtCantidad->installEventFilter(this);
+    quantity_ = new WeighedQuantity(txtCantidad, cmdPedirPeso, scale, [this] { cmdPedirPesoClick(); });
     refreshProduct();
 }
 
-bool TfrmMan_PRSPT2::eventFilter(QObject* watched, QEvent* event) {
-    // P in the quantity asks the scale, when the article is weighed; it is never typed.
-    if (watched == txtCantidad && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_P) {
-        if (cmdPedirPeso->isEnabled())
-            cmdPedirPesoClick();
-        return true;
-    }
-    return EditWindow::eventFilter(watched, event);
-}
-
 void TfrmMan_PRSPT2::refreshProduct() {
-    const QString unknown = QStringLiteral("La unidad de medida es: Desconocida.");
     if (!line_.isEditing())
         return;
-    cmdPedirPeso->setEnabled(false);
-    txtCantidad->setReadOnly(false);
-    data::Command row(line_.connection(),
-                      QStringLiteral("SELECT DAT_ATR.NOM_ATR, DAT_ATR.PPS_ATR, DAT_UND.NOM_UND "
-                                     "FROM DAT_ATR LEFT JOIN DAT_UND ON DAT_ATR.COD_UND2 = "
-                                     "DAT_UND.ID_UND WHERE DAT_ATR.ID_ATR = ?"));
-    row.bind(line_.value(QStringLiteral("COD_ATR")).toInt()).exec();
-    if (!row.next()) {
-        txtProducto->clear();
-        lblUnidad->setText(unknown);
-        return;
-    }
-    txtProducto->setText(row.value(0).toString());
-    if (row.value(1).toInt() == 1) {
-        cmdPedirPeso->setEnabled(!scale->isWaiting());
-        txtCantidad->setReadOnly(!main_.data().DAT_LPM.value(QStringLiteral("MPS_PMT")).toBool());
-    }
-    const QString unit = row.value(2).toString();
-    lblUnidad->setText(unit.isEmpty() ? unknown
-                                      : QStringLiteral("La unidad de medida es: %1.").arg(unit));
+    const ExitArticle a =
+        ReadExitArticle(line_.connection(), line_.value(QStringLiteral("COD_ATR")).toInt());
+    quantity_->apply(a, main_.data().DAT_LPM.value(QStringLiteral("MPS_PMT")).toBool());
+    txtProducto->setText(a.name);
+    lblUnidad->setText(a.unitText);
 }
 
 void TfrmMan_PRSPT2::cmdPedirPesoClick() {

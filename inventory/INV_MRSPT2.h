@@ -13,6 +13,7 @@ class TfrmMen_Inv;
 class QPlainTextEdit;
 class QToolButton;
 class TfrmMan_PRSPT2;
+class WeighedQuantity;
 namespace tallora::serial {
 class ScaleRequest;
 }
@@ -40,9 +41,6 @@ public:
     tallora::data::Dataset& workers() const { return *workers_; }
     tallora::data::Dataset& pending() const { return *lines_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     TfrmMen_Inv& main_;
     std::unique_ptr<tallora::data::Dataset> workers_, lines_, articles_;
@@ -68,10 +66,8 @@ public:
     void weighed(const QString& reply);
     void cmdAceptarClick() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     TfrmMen_Inv& main_;
+    WeighedQuantity* quantity_;
     tallora::data::Dataset& line_;
 };

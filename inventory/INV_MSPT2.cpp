@@ -99,7 +99,7 @@ TfrmMan_SPT2::TfrmMan_SPT2(TfrmMen_Inv& main, QWidget* parent)
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
     }
-    grdDatos->installEventFilter(this);
+    new GridTabs(grdDatos, cbxAjustero, cmdAceptar);
 
     DTA_COD = 0;
     openDocument();
@@ -108,21 +108,6 @@ TfrmMan_SPT2::TfrmMan_SPT2(TfrmMen_Inv& main, QWidget* parent)
     totales();
     if (!workers().isEmpty())
         cbxAjustero->setFocus();
-}
-
-bool TfrmMan_SPT2::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grdDatos && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backtab) {
-            cbxAjustero->setFocus();
-            return true;
-        }
-        if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
-            cmdAceptar->setFocus();
-            return true;
-        }
-    }
-    return ExitEditor::eventFilter(watched, event);
 }
 
 void TfrmMan_SPT2::totales() {
@@ -249,54 +234,23 @@ TfrmMan_PSPT2::TfrmMan_PSPT2(TfrmMen_Inv& main, data::Dataset& lines,
     connect(txtCantidad, &QLineEdit::editingFinished, this, &TfrmMan_PSPT2::cbxProductoClick);
     connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PSPT2::cmdPedirPesoClick);
     connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_PSPT2::cmdAceptarClick);
-    txtCantidad->installEventFilter(this);
+    quantity_ = new WeighedQuantity(txtCantidad, cmdPedirPeso, scale, [this] { cmdPedirPesoClick(); });
     cbxProductoClick();
 }
 
 TfrmMan_PSPT2::~TfrmMan_PSPT2() = default;
 
-bool TfrmMan_PSPT2::eventFilter(QObject* watched, QEvent* event) {
-    // P in the quantity asks the scale, when the article is weighed; it is never typed.
-    if (watched == txtCantidad && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_P) {
-        if (cmdPedirPeso->isEnabled())
-            cmdPedirPesoClick();
-        return true;
-    }
-    return EditWindow::eventFilter(watched, event);
-}
-
 void TfrmMan_PSPT2::cbxProductoClick() {
-    const QString unknown = QStringLiteral("La unidad de medida es: Desconocida.");
     if (!lines_.isEditing())
         return;
-    cmdPedirPeso->setEnabled(false);
-    txtCantidad->setReadOnly(false);
-    data::Command row(lines_.connection(),
-                      QStringLiteral("SELECT DAT_ATR.IDN_ATR, DAT_ATR.PPS_ATR, DAT_ATR.PRU2_ATR, "
-                                     "DAT_UND.NOM_UND FROM DAT_ATR LEFT JOIN DAT_UND ON "
-                                     "DAT_ATR.COD_UND2 = DAT_UND.ID_UND WHERE DAT_ATR.ID_ATR = ?"));
-    row.bind(lines_.value(QStringLiteral("COD_ATR")).toInt()).exec();
-    if (!row.next()) {
-        txtCodigo->clear();
-        lines_.setValue(QStringLiteral("PRU_ATR"), Money());
-        lblUnidad->setText(unknown);
-    } else {
-        txtCodigo->setText(row.value(0).toString());
-        if (row.value(1).toInt() == 1) {
-            cmdPedirPeso->setEnabled(!scale->isWaiting());
-            txtCantidad->setReadOnly(
-                !main_.data().DAT_LPM.value(QStringLiteral("MPS_PMT")).toBool());
-        }
-        lines_.setValue(QStringLiteral("PRU_ATR"), Money::parse(row.value(2).toString()));
-        const QString unit = row.value(3).toString();
-        lblUnidad->setText(unit.isEmpty() ? unknown
-                                          : QStringLiteral("La unidad de medida es: %1.").arg(unit));
-    }
+    const ExitArticle a =
+        ReadExitArticle(lines_.connection(), lines_.value(QStringLiteral("COD_ATR")).toInt());
+    quantity_->apply(a, main_.data().DAT_LPM.value(QStringLiteral("MPS_PMT")).toBool());
+    txtCodigo->setText(a.code);
+    lblUnidad->setText(a.unitText);
+    lines_.setValue(QStringLiteral("PRU_ATR"), a.cost);
     lines_.setValue(QStringLiteral("VAL_SPT"),
-                    lines_.field(QStringLiteral("PRU_ATR"))
-                        .asMoney()
-                        .multipliedBy(lines_.value(QStringLiteral("CNT_ATR")).toDouble()));
+                    a.cost.multipliedBy(lines_.value(QStringLiteral("CNT_ATR")).toDouble()));
 }
 
 void TfrmMan_PSPT2::cmdBuscarClick() {

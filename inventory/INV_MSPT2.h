@@ -47,7 +47,6 @@ public:
 
 protected:
     void chooseOrder(const QString& plate, bool open) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TfrmMan_PSPT2* addLine(bool withReturn);
@@ -79,11 +78,9 @@ public:
     void cmdPedirPesoClick();
     void cmdAceptarClick() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     TfrmMen_Inv& main_;
+    WeighedQuantity* quantity_;
     tallora::data::Dataset& lines_;
     std::function<void()> nextLine_;
     std::unique_ptr<tallora::data::Dataset> articles_;

@@ -7,12 +7,15 @@
 #include "inventory/INV_MSPT.h"
 #include "inventory/INV_MSPT2.h"
 #include "inventory/tests/InventoryProgram.h"
+#include "platform/serial/tests/FakeScale.h"
 #include "testing/Fixtures.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QPixmap>
 #include <QTest>
 
 using namespace tallora;
@@ -58,6 +61,14 @@ protected:
         ASSERT_TRUE(p->sessionOpen());
     }
     void TearDown() override { p.stop(); }
+
+    // The program again, with the scale on `scale`'s port.
+    void restartWithScale(const FakeScale& scale) {
+        p.stop();
+        InstallScaleOn(scale.port());
+        p = InventoryProgram::start({QStringLiteral("INVENTARIO")});
+        p.login("MATE", UserPassword);
+    }
 
     static void stock(double quantity) {
         db().exec("DELETE FROM ATR_EXT WHERE COD_TIP = 1");
@@ -318,6 +329,25 @@ TEST_F(ExitFormTest, ProductDialog) {
     EXPECT_EQ(form->dataset().field("TOT_SPT").asMoney().format(), "15.00");
 }
 
+TEST_F(ExitFormTest, WeighedLineTakesTheScalesReading) {
+    FakeScale scale;
+    ASSERT_TRUE(scale.ok());
+    restartWithScale(scale);
+    TfrmMan_SPT2* form = newExit({});
+    TfrmMan_PSPT2* line = form->cmdAnadirClick();
+    line->txtCodigo->setText("LIJ");
+    line->cmdBuscarClick();
+    ASSERT_TRUE(line->txtCantidad->isReadOnly());
+    scale.answer({{20, "  2.50kg\r\n"}});
+    // P asks the scale and is not typed.
+    QTest::keyClick(line->txtCantidad, Qt::Key_P);
+    EXPECT_FALSE(line->cmdPedirPeso->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return line->cmdPedirPeso->isEnabled(); }));
+    EXPECT_DOUBLE_EQ(p->data().SPT_DTA->value("CNT_ATR").toDouble(), 2.5);
+    EXPECT_EQ(p->data().SPT_DTA->field("VAL_SPT").asMoney().format(), "2.50");
+    EXPECT_EQ(scale.requests(), "P\r\n");
+}
+
 TEST_F(ExitFormTest, EmptyLineButtonsSaySo) {
     TfrmMan_SPT2* form = newExit({});
     ui::ScriptedDialogs dialogs;
@@ -369,6 +399,46 @@ TEST_F(ExitFormTest, RightsCheckedWhenTheActionRuns) {
     EXPECT_EQ(p->Salidas2Click(), nullptr);
     EXPECT_EQ(p->Retornos1Click(), nullptr);
     EXPECT_EQ(count("DAT_SPT"), "1");
+}
+
+// Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// real display (Xvfb), the exit form with its lines, the product line, the
+// order chooser, the list and the returns, each saved as a PNG.
+TEST_F(ExitFormTest, ScreenshotsWhenAsked) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    auto save = [&](const QString& name) {
+        p->resize(1100, 720);
+        p->show();
+        QTest::qWait(400);
+        p->grab().save(QDir(folder).filePath(name + ".png"));
+    };
+    TfrmMan_SPT2* form = newExit({{"MAS", 4}});
+    addLine(form, "LIJ", 2, true);
+    form->dataset().setValue("NOT_SPT", QStringLiteral("Puerta delantera"));
+    save("salida");
+    TfrmMan_PSPT2* line = form->cmdModificarClick();
+    save("salida-producto");
+    line->close();
+    flush();
+    form->txtPlaca->setText("B22");
+    form->txtPlacaSearch();
+    save("salida-ordenes");
+    form->orderChooser()->close();
+    form->takeOrder(31);
+    form->cmdPosicionClick(0);
+    form->cmdAceptarClick();
+    flush();
+    TfrmMan_SPT* list = p->Salidas2Click();
+    list->dataset().requery();
+    save("salidas-lista");
+    list->close();
+    TfrmMan_RSPT2* returns = p->Retornos1Click();
+    returns->cbxAjustero->setCurrentKey(4);
+    returns->cbxAjusteroClick();
+    returns->cmdRetornoClick();
+    save("retornos");
 }
 
 // Returns: a line added with return, 10 taken at 2.50.
@@ -435,6 +505,44 @@ TEST_F(ReturnFormTest, ReturnReducesTheLineTheExitAndItsMoves) {
     // The worker's last pending line closed: he is off the list.
     EXPECT_EQ(returns->workers().recordCount(), 0);
     EXPECT_EQ(returns->pending().recordCount(), 0);
+}
+
+TEST_F(ReturnFormTest, WeighedReturnReadsEitherScaleMode) {
+    FakeScale scale;
+    ASSERT_TRUE(scale.ok());
+    restartWithScale(scale);
+    db().exec("UPDATE DAT_ATR SET PPS_ATR = 1 WHERE ID_ATR = 5");
+    struct Case {
+        int mode; // COD_BLZ
+        QByteArray reply;
+        double returned;
+        const char* shown; // the reading shown in the second mode
+    };
+    const Case cases[] = {
+        {0, "  3.00kg\r\n", 3, nullptr},
+        // The weight is the second line, marked "+".
+        {1, "ST,GS\r\n+  3.20 lb\r\n", 3.2, "3.2"},
+        {1, "ST,GS\r\n  3.20\r\n", 0, nullptr},
+    };
+    TfrmMan_RSPT2* returns = openFor(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.constData());
+        p->data().DAT_LPM.insert("COD_BLZ", c.mode);
+        TfrmMan_PRSPT2* dialog = returns->cmdRetornoClick();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->cmdPedirPeso->isEnabled());
+        EXPECT_TRUE(dialog->txtCantidad->isReadOnly());
+        scale.answer({{20, c.reply}});
+        ui::ScriptedDialogs dialogs;
+        if (c.shown)
+            dialogs.expectInfo(QString::fromLatin1(c.shown));
+        QTest::keyClick(dialog->txtCantidad, Qt::Key_P);
+        ASSERT_TRUE(WaitFor([&] { return dialog->cmdPedirPeso->isEnabled(); }));
+        dialogs.verify();
+        EXPECT_DOUBLE_EQ(returns->pending().value("CNT3_ATR").toDouble(), c.returned);
+        dialog->close();
+        flush();
+    }
 }
 
 TEST_F(ReturnFormTest, RemoveClosesTheLineWithoutReturn) {
