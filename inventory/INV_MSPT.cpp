@@ -38,6 +38,7 @@ TfrmMan_SPT::TfrmMan_SPT(TfrmMen_Inv& main, QWidget* parent)
                  parent),
       main_(main) {
     setObjectName(QStringLiteral("frmMan_SPT"));
+    setClientSize(900, 420);
     main.data().DAT_ORD->requery();
     main.data().DAT_AJR->requery();
     dataset().requery();
