@@ -2,6 +2,11 @@
 
 #include "data/Command.h"
 #include "data/Dataset.h"
+#include "payables/CPP_CFDC2.h"
+#include "payables/CPP_CHCXP.h"
+#include "payables/CPP_CNDC.h"
+#include "payables/CPP_CPVEC.h"
+#include "payables/CPP_CRPP.h"
 #include "payables/CPP_GCXP.h"
 #include "payables/CPP_GDPP.h"
 #include "payables/CPP_MBIP.h"
@@ -12,6 +17,7 @@
 #include "payables/CPP_MPVD.h"
 #include "payables/DAT_CPP.h"
 #include "report/ReportEngine.h"
+#include "ui/Dialogs.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -68,8 +74,56 @@ TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Pro
             [this] { DescuentosCuentasporPagar1Click(); });
     connect(DescuentosCuentasporPagar2, &QAction::triggered, this,
             [this] { DescuentosCuentasporPagar2Click(); });
+    for (QAction* query : {HistoricodePagos1, HistoricodeFacturas1, FacturacionPorProveedores1,
+                           EstadodeCuenta1, CuentasporPagar3, HistoricodeCuentasporPagar1,
+                           NotasdeCredito1})
+        connect(query, &QAction::triggered, this, [this, query] { openQuery(query); });
 
     FormCreate();
+}
+
+PayablesQuery* TfrmMen_CPP::openQuery(QAction* item) {
+    QPointer<PayablesQuery>& open = queries_[item];
+    if (open)
+        return open;
+    if (item == HistoricodePagos1)
+        open = new TfrmCon_RPP(*this);
+    else if (item == HistoricodeFacturas1)
+        open = new TfrmCon_FDC(*this);
+    else if (item == FacturacionPorProveedores1)
+        open = new TfrmCon_FDC2(*this);
+    else if (item == EstadodeCuenta1)
+        open = new TfrmCon_PVEC(*this);
+    else if (item == CuentasporPagar3)
+        open = new TfrmCon_PCXP(*this);
+    else if (item == HistoricodeCuentasporPagar1)
+        open = new TfrmCon_HCXP(*this);
+    else if (item == NotasdeCredito1)
+        open = new TfrmCon_NDC(*this);
+    else
+        return nullptr;
+    open->setOpenedBy(item);
+    showChild(open);
+    return open;
+}
+
+QWidget* TfrmMen_CPP::editReturn(int idDvp) {
+    if (data().DAT_DVP->isEditing()) {
+        tallora::ui::error(QStringLiteral("No puede Abrir en modo de EDICION una NOTA DE CREDITO "
+                                          "con otra siendo Trabajada"),
+                           this);
+        return nullptr;
+    }
+    if (!returnEditor)
+        return nullptr;
+    FLAG_MANT_NDC = 1;
+    QWidget* editor = returnEditor(idDvp);
+    if (!editor) {
+        FLAG_MANT_NDC = 0;
+        return nullptr;
+    }
+    connect(editor, &QObject::destroyed, this, [this] { FLAG_MANT_NDC = 0; });
+    return editor;
 }
 
 TfrmMen_CPP::~TfrmMen_CPP() = default;
