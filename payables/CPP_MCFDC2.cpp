@@ -15,7 +15,11 @@
 using namespace tallora;
 
 TfrmMan_CFDC2::TfrmMan_CFDC2(TfrmMen_CPP& main, int invoiceClass, QWidget* parent)
-    : EditWindow(*main.data().FDC_CTA, parent), main_(main), class_(invoiceClass),
+    : TfrmMan_CFDC2(main, *main.data().FDC_CTA, invoiceClass, parent) {}
+
+TfrmMan_CFDC2::TfrmMan_CFDC2(TfrmMen_CPP& main, data::Dataset& lines, int documentClass,
+                             QWidget* parent)
+    : EditWindow(lines, parent), main_(main), class_(documentClass),
       accounts_(AccountPicker::openAccountList(main.connection())) {
     setObjectName(QStringLiteral("frmMan_CFDC2"));
     setWindowTitle(QStringLiteral("Cuentas - Añadir"));
@@ -71,8 +75,19 @@ void TfrmMan_CFDC2::accountChosen(int account) {
     }
 }
 
+void TfrmMan_CFDC2::giveClassTo(data::Dataset& document) {
+    connect(this, &TfrmMan_CFDC2::classFound, &document, [&document](int expenseClass) {
+        if (document.isEditing() && document.field("COD_CGC").asInt() == 0)
+            document.setValue("COD_CGC", expenseClass);
+    });
+}
+
+ChoiceSearchWindow* TfrmMan_CFDC2::newAccountSearch() {
+    return new TfrmBus_CFDC2(main_.connection());
+}
+
 void TfrmMan_CFDC2::cmdBuscarCuentasClick() {
-    auto* search = new TfrmBus_CFDC2(main_.connection());
+    ChoiceSearchWindow* search = newAccountSearch();
     search->selected = [this](data::Dataset& row) {
         if (!dataset().isEditing())
             return false;

@@ -5,7 +5,8 @@
 // choosing applies the 606 check: an active account assigned to the
 // invoice's class, or to any class while the invoice has none (the class it
 // then takes is announced by classFound). It edits the current row of the
-// data module's FDC_CTA, which the invoice window put in insert or edit state.
+// data module's FDC_CTA, which the invoice window put in insert or edit state;
+// a return's account line (TfrmMan_CDVP2) is the same dialog on DVP_CTA.
 
 #include "common/MaintenanceWindows.h"
 
@@ -19,6 +20,9 @@ class TfrmMan_CFDC2 : public EditWindow {
     Q_OBJECT
 public:
     TfrmMan_CFDC2(TfrmMen_CPP& main, int invoiceClass, QWidget* parent = nullptr);
+    // The dialog on another document's account lines (`lines`, with COD_CTC and VAL_CTC).
+    TfrmMan_CFDC2(TfrmMen_CPP& main, tallora::data::Dataset& lines, int documentClass,
+                  QWidget* parent = nullptr);
     ~TfrmMan_CFDC2() override;
 
     AccountPicker* pckCuenta;
@@ -30,9 +34,17 @@ public:
     void accountChosen(int account);
     void cmdBuscarCuentasClick();
     void cmdAceptarClick() override;
+    // The class the chosen account gives is written to `document`'s COD_CGC
+    // while it is being edited and has none yet.
+    void giveClassTo(tallora::data::Dataset& document);
 
 signals:
     void classFound(int expenseClass);
+
+protected:
+    // The account search "Buscar" opens (the invoice's by default).
+    virtual ChoiceSearchWindow* newAccountSearch();
+    TfrmMen_CPP& mainForm() const { return main_; }
 
 private:
     TfrmMen_CPP& main_;

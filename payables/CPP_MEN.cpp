@@ -9,9 +9,12 @@
 #include "payables/CPP_CRPP.h"
 #include "payables/CPP_GCXP.h"
 #include "payables/CPP_GDPP.h"
+#include "payables/CPP_GDVP.h"
 #include "payables/CPP_MBIP.h"
 #include "payables/CPP_MCXP.h"
 #include "payables/CPP_MDPP.h"
+#include "payables/CPP_MDVP.h"
+#include "payables/CPP_MDVP2.h"
 #include "payables/CPP_MFDC.h"
 #include "payables/CPP_MFDC2.h"
 #include "payables/CPP_MPVD.h"
@@ -78,6 +81,8 @@ TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Pro
                            EstadodeCuenta1, CuentasporPagar3, HistoricodeCuentasporPagar1,
                            NotasdeCredito1})
         connect(query, &QAction::triggered, this, [this, query] { openQuery(query); });
+    connect(Devoluciones1, &QAction::triggered, this, [this] { Devoluciones1Click(); });
+    connect(Devoluciones2, &QAction::triggered, this, [this] { Devoluciones2Click(); });
 
     FormCreate();
 }
@@ -114,16 +119,7 @@ QWidget* TfrmMen_CPP::editReturn(int idDvp) {
                            this);
         return nullptr;
     }
-    if (!returnEditor)
-        return nullptr;
-    FLAG_MANT_NDC = 1;
-    QWidget* editor = returnEditor(idDvp);
-    if (!editor) {
-        FLAG_MANT_NDC = 0;
-        return nullptr;
-    }
-    connect(editor, &QObject::destroyed, this, [this] { FLAG_MANT_NDC = 0; });
-    return editor;
+    return OpenReturnInEdit(*this, idDvp, true);
 }
 
 TfrmMen_CPP::~TfrmMen_CPP() = default;
@@ -300,4 +296,53 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::paymentReport(int id
                                                                 paid.join(QStringLiteral(", ")) +
                                                                 QStringLiteral("."));
     return engine;
+}
+
+TfrmGen_DVP* TfrmMen_CPP::Devoluciones1Click() {
+    auto* choice = new TfrmGen_DVP(*this);
+    choice->setOpenedBy(Devoluciones1);
+    showChild(choice);
+    return choice;
+}
+
+TfrmMan_DVP* TfrmMen_CPP::Devoluciones2Click() {
+    if (!returns_) {
+        returns_ = new TfrmMan_DVP(*this);
+        returns_->setOpenedBy(Devoluciones2);
+        showChild(returns_);
+    }
+    return returns_;
+}
+
+TfrmMan_DVP* TfrmMen_CPP::returnList() const {
+    return returns_;
+}
+
+std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::returnReport(int idDvp) {
+    using tallora::data::Dataset;
+    rptDAT_DVP_ = std::make_unique<Dataset>(connection());
+    rptDAT_DVP_->openQuery(
+        QStringLiteral("SELECT DAT_DVP.*, DAT_PVD.NOM_PVD AS PVD_DVP, DAT_CND.DSC_CND AS CND_DVP, "
+                       "DAT_TPG.DSC_TPG AS TPG_DVP, DAT_MND.DSC_MND AS MND_DVP FROM DAT_DVP "
+                       "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_DVP.COD_PVD "
+                       "LEFT JOIN DAT_FDC ON DAT_FDC.ID_FDC = DAT_DVP.COD_FDC "
+                       // A return keeps no terms of its own: the invoice's.
+                       "LEFT JOIN DAT_CND ON DAT_CND.ID_CND = IF(DAT_DVP.COD_CND > 0, "
+                       "DAT_DVP.COD_CND, DAT_FDC.COD_CND) "
+                       "LEFT JOIN DAT_TPG ON DAT_TPG.ID_TPG = DAT_DVP.COD_TPG "
+                       "LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DAT_DVP.COD_MND "
+                       "WHERE DAT_DVP.ID_DVP = ?"),
+        {.params = {idDvp}});
+    rptDVP_DTA_ = std::make_unique<Dataset>(connection());
+    rptDVP_DTA_->openQuery(
+        QStringLiteral("SELECT DVP_DTA.*, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR AS ATR_DVP FROM DVP_DTA "
+                       "LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = DVP_DTA.COD_ATR "
+                       "WHERE DVP_DTA.COD_DVP = ? AND DVP_DTA.COD_DVP > 0"),
+        {.params = {idDvp}});
+    return report(QStringLiteral("rptDVP"), {{QStringLiteral("DAT_DVP"), rptDAT_DVP_.get()},
+                                             {QStringLiteral("DVP_DTA"), rptDVP_DTA_.get()}});
+}
+
+void TfrmMen_CPP::printReturn(int idDvp) {
+    returnReport(idDvp)->preview(this);
 }

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 class TCPP_Dat;
@@ -24,6 +23,8 @@ class TfrmGen_DPP;
 class TfrmMan_DPP;
 class PayablesQuery;
 class TfrmCon_NDC;
+class TfrmGen_DVP;
+class TfrmMan_DVP;
 class QMenu;
 class QAction;
 namespace tallora::data {
@@ -84,6 +85,16 @@ public:
     TfrmGen_DPP* DescuentosCuentasporPagar1Click();
     TfrmMan_DPP* DescuentosCuentasporPagar2Click();
 
+    // "&Devoluciones" of "&Entradas": the invoice a new return is made
+    // against; of "&Mantenimiento": the return list, opened once (null: none open).
+    TfrmGen_DVP* Devoluciones1Click();
+    TfrmMan_DVP* Devoluciones2Click();
+    TfrmMan_DVP* returnList() const;
+    // rptDVP on return `idDvp` (the return with its supplier, terms and
+    // payment type; its product lines), and its preview.
+    std::unique_ptr<tallora::report::ReportEngine> returnReport(int idDvp);
+    void printReturn(int idDvp);
+
     // rptRPP on payment `idRpp`: DAT_RPP with its currency symbol SBL_MND,
     // RPP_DTA its applications with the invoices' numbers, and PFacturas
     // naming the paid invoices of an on-account payment.
@@ -94,10 +105,9 @@ public:
     PayablesQuery* openQuery(QAction* item);
 
     // Opens return `idDvp` in edit from the credit-note query: refused with
-    // an error while another return is being worked on; else FLAG_MANT_NDC
-    // is 1 until the return window closes. returnEditor opens the window.
+    // an error while another return is being worked on; else the return
+    // list opens it, and both close together (FLAG_MANT_NDC is 1 meanwhile).
     QWidget* editReturn(int idDvp);
-    std::function<QWidget*(int idDvp)> returnEditor;
 
     // A report project bound to the given datasets, each as the data
     // connection "d_rpt_<name>", and to the company data as "d_rpt_DAT_CMP".
@@ -120,4 +130,7 @@ private:
     std::unique_ptr<tallora::data::Dataset> DAT_FDC_;
     // The report datasets of rptRPP, filled for each print.
     std::unique_ptr<tallora::data::Dataset> rptDAT_RPP_, rptRPP_DTA_;
+    // The return list, and rptDVP's datasets, filled for each print.
+    QPointer<TfrmMan_DVP> returns_;
+    std::unique_ptr<tallora::data::Dataset> rptDAT_DVP_, rptDVP_DTA_;
 };

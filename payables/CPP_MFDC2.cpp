@@ -376,10 +376,7 @@ void TfrmMan_FDC2::openLine(const QString& caption) {
     auto* dialog = new TfrmMan_CFDC2(main_, dataset().field("COD_CGC").asInt());
     dialog->setWindowTitle(caption);
     // The line's account may give the invoice its class.
-    connect(dialog, &TfrmMan_CFDC2::classFound, this, [this](int expenseClass) {
-        if (dataset().isEditing() && dataset().field("COD_CGC").asInt() == 0)
-            dataset().setValue("COD_CGC", expenseClass);
-    });
+    dialog->giveClassTo(dataset());
     showLineDialog(dialog, *main_.data().FDC_CTA);
 }
 

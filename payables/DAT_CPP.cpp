@@ -92,6 +92,23 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
                             {QStringLiteral("ID_PVD")}, QStringLiteral("NOM_PVD"));
     PVD_BIP->addLookupField(QStringLiteral("MND_BIP"), {QStringLiteral("COD_MND")}, *DAT_MND,
                             {QStringLiteral("ID_MND")}, QStringLiteral("DSC_MND"));
+    // A return shows its supplier, classification, origin, payment type,
+    // currency and terms by name; its lines their article and account.
+    const auto show = [](Dataset& on, const char* name, const char* key, Dataset& from,
+                         const char* fromKey, const char* display) {
+        on.addLookupField(QString::fromLatin1(name), {QString::fromLatin1(key)}, from,
+                          {QString::fromLatin1(fromKey)}, QString::fromLatin1(display));
+    };
+    show(*DAT_DVP, "PVD_DVP", "COD_PVD", *DAT_PVD, "ID_PVD", "NOM_PVD");
+    show(*DAT_DVP, "CLF_DVP", "COD_CLF", *FDC_CLF, "ID_CLF", "DSC_CLF");
+    show(*DAT_DVP, "ORG_DVP", "COD_ORG", *FDC_ORG, "ID_ORG", "DSC_ORG");
+    show(*DAT_DVP, "TPG_DVP", "COD_TPG", *DVP_TPG, "ID_TPG", "DSC_TPG");
+    show(*DAT_DVP, "MND_DVP", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
+    show(*DAT_DVP, "CND_DVP", "COD_CND", *DAT_CND, "ID_CND", "DSC_CND");
+    show(*DVP_DTA, "IDN_ATR", "COD_ATR", *DAT_ATR, "ID_ATR", "IDN_ATR");
+    show(*DVP_DTA, "ATR_DVP", "COD_ATR", *DAT_ATR, "ID_ATR", "NOM_ATR");
+    show(*DVP_CTA, "IDN_CTA", "COD_CTC", *CNS2_CTC, "ID_CTC", "IDN_CTC");
+    show(*DVP_CTA, "CTA_DVP", "COD_CTC", *CNS2_CTC, "ID_CTC", "NOM_CTC");
     DAT_CMP->first();
 }
 

@@ -194,4 +194,21 @@ QString WholeRows(const QString& table, const QString& orderBy) {
     return values.join(QLatin1Char(' '));
 }
 
+RefusedWrite::RefusedWrite(const QString& table, const char* event) {
+    admin_ = TestInstallation::get().adminConnection();
+    // The trigger lives in the database of the table it watches.
+    const QString database = table.contains(QLatin1Char('.'))
+                                 ? table.section(QLatin1Char('.'), 0, 0).remove(QLatin1Char('`'))
+                                 : TestInstallation::get().mainDatabase();
+    name_ = data::Connection::qualified(database, QStringLiteral("prueba_falla_escritura"));
+    admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_));
+    admin_->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW SIGNAL "
+                                "SQLSTATE '45000' SET MESSAGE_TEXT = 'Falla de prueba'")
+                     .arg(name_, QString::fromLatin1(event), table));
+}
+
+RefusedWrite::~RefusedWrite() {
+    admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_));
+}
+
 } // namespace tallora::testing

@@ -15,9 +15,12 @@
 //   const int bankAccount = AddBankAccount({.account = chart.bank});
 //   InstallReports({"rptCTC"});                        // reports/rptCTC.rav in Datos/Reportes
 
+#include "data/Connection.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 
 namespace tallora::testing {
 
@@ -99,5 +102,23 @@ void InstallReports(const QStringList& projects);
 // Every row of `table` (our own name; "db.table" qualified when needed) as
 // "COLUMN=value ..." text in `orderBy` order: a whole table in one comparable string.
 QString WholeRows(const QString& table, const QString& orderBy);
+
+// A write that the server refuses while the object lives: a trigger on
+// `table` (qualified, in either database) failing every `event` ("INSERT",
+// "UPDATE", "DELETE") with "Falla de prueba". The failure a test injects to
+// see that a save or delete leaves nothing half written.
+//
+//   { RefusedWrite refused(MirrorTable("ATR_EXT"), "INSERT"); ... }
+class RefusedWrite {
+public:
+    RefusedWrite(const QString& table, const char* event);
+    ~RefusedWrite();
+    RefusedWrite(const RefusedWrite&) = delete;
+    RefusedWrite& operator=(const RefusedWrite&) = delete;
+
+private:
+    std::unique_ptr<data::Connection> admin_;
+    QString name_;
+};
 
 } // namespace tallora::testing

@@ -551,26 +551,6 @@ TEST_F(ReplenishmentTest, ASaveWritesCheckEntryLedgersAndTwinsAndAnEditKeepsTheK
     }
 }
 
-// A write of the other book that the server refuses, by a trigger; it goes
-// with the scope.
-class RefusedWrite {
-public:
-    RefusedWrite(const QString& table, const char* event) {
-        admin_ = TestInstallation::get().adminConnection();
-        name_ = data::Connection::qualified(TestInstallation::get().mirrorDatabase(),
-                                            QStringLiteral("prueba_caja"));
-        admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_));
-        admin_->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW SIGNAL "
-                                    "SQLSTATE '45000' SET MESSAGE_TEXT = 'Falla de prueba'")
-                         .arg(name_, QString::fromLatin1(event), table));
-    }
-    ~RefusedWrite() { admin_->exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name_)); }
-
-private:
-    std::unique_ptr<data::Connection> admin_;
-    QString name_;
-};
-
 // Every save and delete of these windows, a write of the mirror database
 // refused: nothing of it stays in either database, and the same action done
 // again afterwards goes through.

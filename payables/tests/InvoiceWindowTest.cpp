@@ -28,21 +28,9 @@ namespace {
 
 const QString PrintQuestion = QStringLiteral("Desea imprimir esta Factura de Gasto?");
 
-class InvoiceWindowTest : public InvoiceTest {
+class InvoiceWindowTest : public WithPayables<InvoiceTest> {
 protected:
     static void SetUpTestSuite() { tallora::testing::InstallReports({"rptFDC"}); }
-    void SetUp() override {
-        InvoiceTest::SetUp();
-        SetEndProgramHandler([] {});
-        p = StartPayables();
-        p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
-    }
-    void TearDown() override {
-        p.stop();
-        SetEndProgramHandler({});
-        InvoiceTest::TearDown();
-    }
-    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     data::Dataset& fdc() { return *p.data->DAT_FDC; }
 
@@ -77,9 +65,7 @@ protected:
         return window;
     }
 
-    PayablesProgram p;
     QPointer<TfrmMan_FDC2> window;
-    ui::ScriptedDialogs dialogs;
 };
 
 TEST_F(InvoiceWindowTest, ChecksComeInOrderAndNeverDuplicateTheAutomaticLines) {

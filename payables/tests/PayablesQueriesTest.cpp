@@ -13,6 +13,7 @@
 #include "payables/CPP_MCXP1.h"
 #include "payables/CPP_MCXP2.h"
 #include "payables/CPP_MCXP3.h"
+#include "payables/CPP_MDVP.h"
 #include "payables/SupplierPayments.h"
 #include "payables/invoice/PurchaseInvoice.h"
 #include "payables/returns/SupplierReturn.h"
@@ -349,10 +350,9 @@ TEST_F(PayablesQueriesTest, InvoiceHistoryShowsReturnsAndWhatIsStillOwed) {
     EXPECT_EQ(keys(*w, "ID_FDC"), QStringList{QString::number(cash)});
 }
 
-class ReturnEditorStub : public QWidget {};
-
 TEST_F(PayablesQueriesTest, OpenMaintenanceNeedsTheRightAndNoReturnBeingWorkedOn) {
     const int fdc = invoice({});
+    creditNote(fdc, Today.addDays(-1));
     const int dvp = creditNote(fdc, Today);
     tallora::testing::AddUser({.login = "CONS", .rights = {"CPAC_EST", "CPCN_EST"}});
     tallora::testing::AddUser({.login = "MANT", .rights = {"CPAC_EST", "CPCN_EST", "CPMT_EST"}});
@@ -363,24 +363,26 @@ TEST_F(PayablesQueriesTest, OpenMaintenanceNeedsTheRightAndNoReturnBeingWorkedOn
     for (const Case c : {Case{"CONS", false}, Case{"MANT", true}}) {
         SCOPED_TRACE(c.user);
         start(1, c.user, tallora::testing::UserPassword);
-        QList<int> opened;
-        QPointer<QWidget> editor;
-        p->returnEditor = [&](int id) {
-            opened << id;
-            editor = new ReturnEditorStub;
-            return editor.data();
-        };
         auto* w = open<TfrmCon_NDC>(p->NotasdeCredito1);
-        EXPECT_EQ(w->cmdAbrirClick() != nullptr, c.opens);
-        EXPECT_EQ(opened, c.opens ? QList<int>{dvp} : QList<int>{});
+        w->result().last();
+        QPointer<QWidget> editor = w->cmdAbrirClick();
+        EXPECT_EQ(!editor.isNull(), c.opens);
         EXPECT_EQ(p->FLAG_MANT_NDC, c.opens ? 1 : 0);
-        delete editor.data();
-        EXPECT_EQ(p->FLAG_MANT_NDC, 0);
+        if (c.opens) {
+            EXPECT_EQ(p.data->DAT_DVP->field("ID_DVP").asInt(), dvp);
+            EXPECT_TRUE(p.data->DAT_DVP->isEditing());
+            // The return and its list close together.
+            editor->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(p->FLAG_MANT_NDC, 0);
+            EXPECT_EQ(p->returnList(), nullptr);
+        } else {
+            EXPECT_EQ(p->returnList(), nullptr);
+        }
         p.stop();
     }
     // Another return in edit: refused.
     start();
-    p->returnEditor = [](int) { return new ReturnEditorStub; };
     auto* w = open<TfrmCon_NDC>(p->NotasdeCredito1);
     p.data->DAT_DVP->first();
     p.data->DAT_DVP->edit();
