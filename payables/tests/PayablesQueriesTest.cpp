@@ -23,7 +23,9 @@
 #include "report/ReportEngine.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QMdiArea>
+#include <tuple>
 #include <map>
 
 using namespace tallora;
@@ -535,6 +537,36 @@ TEST_F(PayablesQueriesTest, OneSupplierOwesTheSameInEveryWindow) {
     TfrmMan_CXP3 opening3(*p.main);
     ASSERT_TRUE(opening3.inicio());
     EXPECT_EQ(opening3.list().field("BAL_FDC").asMoney(), opening);
+}
+
+TEST_F(PayablesQueriesTest, ScreenshotsWhenAsked) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
+    const int other = AddSupplier({.name = "Importadora del Este"});
+    for (const auto& [days, total, currency, who] :
+         std::initializer_list<std::tuple<int, const char*, int, int>>{
+             {3, "1250.50", 0, supplier}, {22, "830", 0, supplier}, {45, "4100", 0, other},
+             {75, "615.25", 0, other}, {12, "310", 1, other}}) {
+        const int fdc = invoice({.date = Today.addDays(-days), .total = Money::parse(total),
+                                 .currency = currency, .supplier = who});
+        if (days == 22)
+            apply(fdc, "300", Today);
+        if (days == 45)
+            creditNote(fdc, Today.addDays(-days + 5));
+    }
+    start();
+    p->resize(1200, 700);
+    p->show();
+    auto shoot = [&](Q* w, const QString& name) {
+        p->mdiArea()->setActiveSubWindow(w);
+        w->showMaximized();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        p->grab().save(QDir(folder).filePath(name + ".png"));
+    };
+    shoot(p->openQuery(p->EstadodeCuenta1), "aged-statement");
+    shoot(p->openQuery(p->NotasdeCredito1), "credit-notes");
 }
 
 } // namespace
