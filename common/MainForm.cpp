@@ -330,3 +330,15 @@ void TfrmMen::tmrMensajeriaTimer() {
     stbMensajeria->setText(1,
                            QStringLiteral("Menjs. no Leidos: ") + QString::number(unread.toInt()));
 }
+
+bool TfrmMen::hasRight(const QString& column) const {
+    if (!sessionOpen())
+        return false;
+    tallora::data::Command row(connection(), QStringLiteral("SELECT * FROM DAT_USR WHERE ID_USR = ?"));
+    row.bind(IDU_Act).exec();
+    QHash<QString, QVariant> columns;
+    if (row.next())
+        for (int i = 0; i < row.columnCount(); ++i)
+            columns.insert(row.columnName(i).toUpper(), row.value(i));
+    return UserRights(std::move(columns)).right(column);
+}

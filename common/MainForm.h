@@ -85,6 +85,9 @@ public:
     const ProgramInfo& program() const { return info_; }
     int lastTopIndex() const { return lastTopIndex_; }
     bool sessionOpen() const { return sessionOpen_; }
+    // The session user's 0/1 rights column, read now (an action that needs a
+    // right checks it when it runs, not only when the menus were enabled).
+    bool hasRight(const QString& column) const;
     void setDataModule(TDataModule* data) { data_ = data; }
     TDataModule* dataModule() const { return data_; }
     tallora::data::Connection& connection() const;

@@ -16,7 +16,7 @@ TfrmGen_DPP::TfrmGen_DPP(TfrmMen_CPP& main, QWidget* parent)
     setObjectName(QStringLiteral("frmGen_DPP"));
 }
 
-QString TfrmGen_DPP::listSql() const {
+DebtStatement TfrmGen_DPP::listSql() const {
     return OpenInvoicesSql(CCondicion);
 }
 

@@ -11,7 +11,7 @@ public:
     explicit TfrmGen_DPP(TfrmMen_CPP& main, QWidget* parent = nullptr);
 
 protected:
-    QString listSql() const override;
+    DebtStatement listSql() const override;
     QList<tallora::data::GridColumn> columns() const override;
     int payableKey() const override;
     void openRegister(const QDate& date, tallora::data::Money amount) override;

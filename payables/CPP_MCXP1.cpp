@@ -15,7 +15,7 @@ TfrmMan_CXP1::TfrmMan_CXP1(TfrmMen_CPP& main, QWidget* parent)
     returnToChooser_ = true;
 }
 
-QString TfrmMan_CXP1::listSql() const {
+DebtStatement TfrmMan_CXP1::listSql() const {
     return OpenInvoicesSql(CCondicion);
 }
 

@@ -15,28 +15,13 @@ TfrmMan_CXP2::TfrmMan_CXP2(TfrmMen_CPP& main, QWidget* parent)
     returnToChooser_ = true;
 }
 
-QString TfrmMan_CXP2::listSql() const {
-    // Per supplier: what its open invoices owe and what its opening balances
-    // still owe, each counted only when above 0.
-    const QString c = CCondicion;
-    return QStringLiteral(
-               "SELECT * FROM (SELECT DAT_PVD.ID_PVD, DAT_PVD.NOM_PVD, "
-               "GREATEST(COALESCE(FDC.BAL, 0), 0) AS BAL_FDC, "
-               "GREATEST(COALESCE(BIP.VAL, 0) - COALESCE(RPP.MNT, 0), 0) AS BAL_PBI, "
-               "GREATEST(COALESCE(FDC.BAL, 0), 0) + "
-               "GREATEST(COALESCE(BIP.VAL, 0) - COALESCE(RPP.MNT, 0), 0) AS BAL_PVD "
-               "FROM DAT_PVD "
-               "LEFT JOIN (SELECT DAT_FDC.COD_PVD, SUM(FDC_CXP.MNT_CXP - COALESCE((SELECT "
-               "SUM(CXP_ABN.MNT_ABN) FROM CXP_ABN WHERE CXP_ABN.COD_CXP = FDC_CXP.ID_CXP), 0)) "
-               "AS BAL FROM DAT_FDC INNER JOIN FDC_CXP ON FDC_CXP.COD_FDC = DAT_FDC.ID_FDC "
-               "WHERE DAT_FDC.EST_FDC = 'PC' AND DAT_FDC.IDC_DOC%1 GROUP BY DAT_FDC.COD_PVD) "
-               "AS FDC ON FDC.COD_PVD = DAT_PVD.ID_PVD "
-               "LEFT JOIN (SELECT COD_PVD, SUM(VAL_BIP) AS VAL FROM PVD_BIP WHERE IDC_DOC%1 "
-               "GROUP BY COD_PVD) AS BIP ON BIP.COD_PVD = DAT_PVD.ID_PVD "
-               "LEFT JOIN (SELECT COD_PVD, SUM(MNT_RPP) AS MNT FROM DAT_RPP WHERE TIP_RPP = 5 "
-               "AND IDC_DOC%1 GROUP BY COD_PVD) AS RPP ON RPP.COD_PVD = DAT_PVD.ID_PVD) AS DEU "
-               "WHERE DEU.BAL_PVD > 0 ORDER BY DEU.NOM_PVD, DEU.ID_PVD")
-        .arg(c);
+DebtStatement TfrmMan_CXP2::listSql() const {
+    // The suppliers that owe something in the local currency; a payment on
+    // account goes to their invoices, so their invoice debt is its limit.
+    DebtStatement s = SupplierDebts({.currency = 0, .idcComparison = CCondicion});
+    s.sql = QStringLiteral("SELECT * FROM ") + s.sql +
+            QStringLiteral(" AS DEU WHERE DEU.BAL_PVD > 0 ORDER BY DEU.NOM_PVD, DEU.ID_PVD");
+    return s;
 }
 
 QList<data::GridColumn> TfrmMan_CXP2::columns() const {

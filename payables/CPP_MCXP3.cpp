@@ -15,18 +15,14 @@ TfrmMan_CXP3::TfrmMan_CXP3(TfrmMen_CPP& main, QWidget* parent)
     returnToChooser_ = true;
 }
 
-QString TfrmMan_CXP3::listSql() const {
-    // One row per supplier, named by its first opening balance, which every
-    // opening-balance payment of the supplier refers to.
-    return QStringLiteral(
-               "SELECT * FROM (SELECT BIP.ID_BIP, DAT_PVD.ID_PVD, DAT_PVD.NOM_PVD, "
-               "GREATEST(BIP.VAL, 0) - GREATEST(COALESCE(RPP.MNT, 0), 0) AS BAL_FDC "
-               "FROM (SELECT COD_PVD, MIN(ID_BIP) AS ID_BIP, SUM(VAL_BIP) AS VAL FROM PVD_BIP "
-               "WHERE IDC_DOC%1 GROUP BY COD_PVD) AS BIP INNER JOIN DAT_PVD ON DAT_PVD.ID_PVD = "
-               "BIP.COD_PVD LEFT JOIN (SELECT COD_DOC, SUM(MNT_RPP) AS MNT FROM DAT_RPP WHERE "
-               "TIP_RPP = 5 AND IDC_DOC%1 GROUP BY COD_DOC) AS RPP ON RPP.COD_DOC = BIP.ID_BIP) "
-               "AS DEU WHERE DEU.BAL_FDC > 0 ORDER BY DEU.NOM_PVD, DEU.ID_PVD")
-        .arg(CCondicion);
+DebtStatement TfrmMan_CXP3::listSql() const {
+    // What each supplier's opening balances still owe in the local currency,
+    // named by its first opening balance, which its payments refer to.
+    DebtStatement s = SupplierDebts({.currency = 0, .idcComparison = CCondicion});
+    s.sql = QStringLiteral("SELECT DEU.ID_BIP, DEU.ID_PVD, DEU.NOM_PVD, DEU.BAL_PBI AS BAL_FDC "
+                           "FROM ") +
+            s.sql + QStringLiteral(" AS DEU WHERE DEU.BAL_PBI > 0 ORDER BY DEU.NOM_PVD, DEU.ID_PVD");
+    return s;
 }
 
 QList<data::GridColumn> TfrmMan_CXP3::columns() const {

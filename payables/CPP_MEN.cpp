@@ -2,6 +2,11 @@
 
 #include "data/Command.h"
 #include "data/Dataset.h"
+#include "payables/CPP_CFDC2.h"
+#include "payables/CPP_CHCXP.h"
+#include "payables/CPP_CNDC.h"
+#include "payables/CPP_CPVEC.h"
+#include "payables/CPP_CRPP.h"
 #include "payables/CPP_GCXP.h"
 #include "payables/CPP_GDPP.h"
 #include "payables/CPP_GDVP.h"
@@ -9,11 +14,13 @@
 #include "payables/CPP_MCXP.h"
 #include "payables/CPP_MDPP.h"
 #include "payables/CPP_MDVP.h"
+#include "payables/CPP_MDVP2.h"
 #include "payables/CPP_MFDC.h"
 #include "payables/CPP_MFDC2.h"
 #include "payables/CPP_MPVD.h"
 #include "payables/DAT_CPP.h"
 #include "report/ReportEngine.h"
+#include "ui/Dialogs.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -70,10 +77,49 @@ TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Pro
             [this] { DescuentosCuentasporPagar1Click(); });
     connect(DescuentosCuentasporPagar2, &QAction::triggered, this,
             [this] { DescuentosCuentasporPagar2Click(); });
+    for (QAction* query : {HistoricodePagos1, HistoricodeFacturas1, FacturacionPorProveedores1,
+                           EstadodeCuenta1, CuentasporPagar3, HistoricodeCuentasporPagar1,
+                           NotasdeCredito1})
+        connect(query, &QAction::triggered, this, [this, query] { openQuery(query); });
     connect(Devoluciones1, &QAction::triggered, this, [this] { Devoluciones1Click(); });
     connect(Devoluciones2, &QAction::triggered, this, [this] { Devoluciones2Click(); });
 
     FormCreate();
+}
+
+PayablesQuery* TfrmMen_CPP::openQuery(QAction* item) {
+    QPointer<PayablesQuery>& open = queries_[item];
+    if (open)
+        return open;
+    if (item == HistoricodePagos1)
+        open = new TfrmCon_RPP(*this);
+    else if (item == HistoricodeFacturas1)
+        open = new TfrmCon_FDC(*this);
+    else if (item == FacturacionPorProveedores1)
+        open = new TfrmCon_FDC2(*this);
+    else if (item == EstadodeCuenta1)
+        open = new TfrmCon_PVEC(*this);
+    else if (item == CuentasporPagar3)
+        open = new TfrmCon_PCXP(*this);
+    else if (item == HistoricodeCuentasporPagar1)
+        open = new TfrmCon_HCXP(*this);
+    else if (item == NotasdeCredito1)
+        open = new TfrmCon_NDC(*this);
+    else
+        return nullptr;
+    open->setOpenedBy(item);
+    showChild(open);
+    return open;
+}
+
+QWidget* TfrmMen_CPP::editReturn(int idDvp) {
+    if (data().DAT_DVP->isEditing()) {
+        tallora::ui::error(QStringLiteral("No puede Abrir en modo de EDICION una NOTA DE CREDITO "
+                                          "con otra siendo Trabajada"),
+                           this);
+        return nullptr;
+    }
+    return OpenReturnInEdit(*this, idDvp, true);
 }
 
 TfrmMen_CPP::~TfrmMen_CPP() = default;

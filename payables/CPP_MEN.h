@@ -5,6 +5,7 @@
 
 #include "common/MainForm.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -20,6 +21,8 @@ class TfrmGen_CXP;
 class TfrmMan_CXP;
 class TfrmGen_DPP;
 class TfrmMan_DPP;
+class PayablesQuery;
+class TfrmCon_NDC;
 class TfrmGen_DVP;
 class TfrmMan_DVP;
 class QMenu;
@@ -97,6 +100,15 @@ public:
     // naming the paid invoices of an on-account payment.
     std::unique_ptr<tallora::report::ReportEngine> paymentReport(int idRpp);
 
+    // The seven query windows of "&Consultas", each opened once; its item is
+    // off while it is open.
+    PayablesQuery* openQuery(QAction* item);
+
+    // Opens return `idDvp` in edit from the credit-note query: refused with
+    // an error while another return is being worked on; else the return
+    // list opens it, and both close together (FLAG_MANT_NDC is 1 meanwhile).
+    QWidget* editReturn(int idDvp);
+
     // A report project bound to the given datasets, each as the data
     // connection "d_rpt_<name>", and to the company data as "d_rpt_DAT_CMP".
     std::unique_ptr<tallora::report::ReportEngine>
@@ -113,6 +125,7 @@ private:
     QPointer<TfrmMan_FDC2> newInvoice_;
     QPointer<TfrmMan_FDC> invoices_;
     QPointer<TfrmMan_BIP> balances_;
+    QHash<QAction*, QPointer<PayablesQuery>> queries_;
     // The invoice report's dataset (rptDAT_FDC), one invoice at a time.
     std::unique_ptr<tallora::data::Dataset> DAT_FDC_;
     // The report datasets of rptRPP, filled for each print.

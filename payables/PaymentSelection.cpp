@@ -11,16 +11,10 @@
 
 using namespace tallora;
 
-QString OpenInvoicesSql(const QString& condition) {
-    return QStringLiteral(
-               "SELECT DAT_FDC.ID_FDC, DAT_FDC.NFAC_FDC, DAT_FDC.COD_PVD, DAT_PVD.NOM_PVD, "
-               "DAT_FDC.FCH_FDC, DAT_FDC.TOT_FDC, FDC_CXP.ID_CXP, "
-               "FDC_CXP.MNT_CXP - COALESCE((SELECT SUM(CXP_ABN.MNT_ABN) FROM CXP_ABN WHERE "
-               "CXP_ABN.COD_CXP = FDC_CXP.ID_CXP), 0) AS BAL_FDC "
-               "FROM DAT_FDC INNER JOIN FDC_CXP ON FDC_CXP.COD_FDC = DAT_FDC.ID_FDC "
-               "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_FDC.COD_PVD "
-               "WHERE DAT_FDC.EST_FDC = 'PC' AND DAT_FDC.IDC_DOC") +
-           condition + QStringLiteral(" ORDER BY DAT_FDC.ID_FDC");
+DebtStatement OpenInvoicesSql(const QString& condition) {
+    DebtStatement s = CreditInvoices(condition, QStringLiteral("DAT_FDC.EST_FDC = 'PC'"));
+    s.sql = QStringLiteral("SELECT * FROM ") + s.sql + QStringLiteral(" AS FDC ORDER BY FDC.ID_FDC");
+    return s;
 }
 
 QList<data::GridColumn> OpenInvoicesColumns() {
@@ -80,7 +74,8 @@ PaymentSelection::PaymentSelection(TfrmMen_CPP& main, Texts texts, QWidget* pare
 PaymentSelection::~PaymentSelection() = default;
 
 bool PaymentSelection::inicio() {
-    list_->openQuery(listSql());
+    const DebtStatement list = listSql();
+    list_->openQuery(list.sql, {.params = list.params});
     grdDatos->setDataset(*list_, columns());
     if (list_->isEmpty()) {
         ui::info(texts_.emptyMessage, this);

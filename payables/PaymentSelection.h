@@ -10,6 +10,7 @@
 // A form fills in its list, its texts and openRegister(); inicio() opens the
 // list and, when it is empty, says so and closes the form.
 
+#include "payables/SupplierDebt.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 
@@ -52,7 +53,7 @@ protected:
 
     // The list's statement (CCondicion spliced after IDC_DOC) and its columns;
     // BAL_FDC is the balance the amount may not exceed.
-    virtual QString listSql() const = 0;
+    virtual DebtStatement listSql() const = 0;
     virtual QList<tallora::data::GridColumn> columns() const = 0;
     // The scratch row's COD_CXP for the current list row.
     virtual int payableKey() const = 0;
@@ -72,7 +73,7 @@ private:
     std::unique_ptr<tallora::data::Dataset> scratch_;
 };
 
-// The open invoices (credit invoices in 'PC' with their payable's balance),
-// as the invoice payment and the discount pick them.
-QString OpenInvoicesSql(const QString& condition);
+// The open invoices (credit invoices in 'PC' with their payable's balance,
+// in every currency), as the invoice payment and the discount pick them.
+DebtStatement OpenInvoicesSql(const QString& condition);
 QList<tallora::data::GridColumn> OpenInvoicesColumns();

@@ -41,18 +41,6 @@ TADT_Dat& TfrmMen_ADT::data() const {
     return static_cast<TADT_Dat&>(*dataModule());
 }
 
-bool TfrmMen_ADT::hasRight(const QString& column) const {
-    if (!sessionOpen())
-        return false;
-    data::Command row(connection(), QStringLiteral("SELECT * FROM DAT_USR WHERE ID_USR = ?"));
-    row.bind(IDU_Act).exec();
-    QHash<QString, QVariant> columns;
-    if (row.next())
-        for (int i = 0; i < row.columnCount(); ++i)
-            columns.insert(row.columnName(i).toUpper(), row.value(i));
-    return UserRights(std::move(columns)).right(column);
-}
-
 void TfrmMen_ADT::applyRights(const UserRights& user) {
     const bool consult = user.right(QStringLiteral("ADCN_EST"));
     // The query opens by itself only for a user who may query orders.

@@ -38,9 +38,6 @@ public:
     TfrmMan_ORD2221* orderList() const;
     TfrmCon_ORD12* orderQuery() const;
 
-    // Whether the session's user has the DAT_USR right `column` now.
-    bool hasRight(const QString& column) const;
-
 protected:
     void applyRights(const UserRights& user) override;
     // The next user logs in on the master-key page too.

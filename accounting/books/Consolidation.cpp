@@ -1,5 +1,7 @@
 #include "accounting/books/Consolidation.h"
 
+#include "ui/Dialogs.h"
+
 Consolidation Consolidation::forBook(int conPmt, bool checked) {
     Consolidation c;
     if (conPmt == 1)
@@ -9,9 +11,19 @@ Consolidation Consolidation::forBook(int conPmt, bool checked) {
     return c;
 }
 
+Consolidation Consolidation::asked(int conPmt, QWidget* parent) {
+    if (conPmt == 1)
+        return forBook(conPmt, true);
+    return forBook(conPmt, tallora::ui::confirm(
+                               QStringLiteral("Desea ver los Datos Consolidados?"), parent));
+}
+
+QString Consolidation::comparison() const {
+    return entries_ == Entries::OwnBook ? QStringLiteral("=0") : QStringLiteral(">=0");
+}
+
 QString Consolidation::condition(const QString& column) const {
-    return QStringLiteral("(%1)%2").arg(
-        column, entries_ == Entries::OwnBook ? QStringLiteral("=0") : QStringLiteral(">=0"));
+    return QStringLiteral("(%1)%2").arg(column, comparison());
 }
 
 ConsolidationCheck::ConsolidationCheck(int conPmt, QWidget* parent)

@@ -5,6 +5,8 @@
 // with IDC_DOC >= 0 and offers no choice; the other book offers the check box:
 // checked, the entries with IDC_DOC >= 0 ("*+" for the reports' parameter
 // PDContabilidad); unchecked, its own entries only, IDC_DOC = 0 ("*").
+// Queries without the check box ask the question "Desea ver los Datos
+// Consolidados?" instead: Yes is the checked box, No the unchecked one.
 //
 //   auto* chkConsolidados = new ConsolidationCheck(main.CON_PMT, this);
 //   const Consolidation c = chkConsolidados->choice();
@@ -21,9 +23,13 @@ public:
     // The choice of a database of book `conPmt` with the check box `checked`
     // (ignored for book 1, which shows it hidden).
     static Consolidation forBook(int conPmt, bool checked);
+    // The choice asked of the user (no question for book 1).
+    static Consolidation asked(int conPmt, QWidget* parent = nullptr);
     Entries entries() const { return entries_; }
     // Our own SQL condition on an IDC_DOC column (no value is bound).
     QString condition(const QString& column = QStringLiteral("DAT_DRO.IDC_DOC")) const;
+    // The same condition without its column: ">=0" or "=0".
+    QString comparison() const;
     // The report parameter PDContabilidad: "", "*+" or "*".
     QString mark() const { return mark_; }
 

@@ -1,0 +1,21 @@
+#pragma once
+// TfrmCon_FDC2: the invoices of one or every supplier, by supplier name
+// (see CPP_CFDC.h).
+
+#include "payables/CPP_CFDC.h"
+
+class TfrmCon_FDC2 : public InvoiceHistoryQuery {
+    Q_OBJECT
+public:
+    explicit TfrmCon_FDC2(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    ~TfrmCon_FDC2() override;
+
+    tallora::data::Dataset& DAT_PVD3() const { return *DAT_PVD3_; }
+    void cmdFiltrarClick() override;
+
+protected:
+    QList<QPair<QString, tallora::data::Dataset*>> reportData() const override;
+
+private:
+    std::unique_ptr<tallora::data::Dataset> DAT_PVD3_;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// TfrmCon_NDC: the returns to suppliers with their fiscal numbers ("Consulta -
+// Nota de Credito"), printed as rptNTC_P; "&Abrir Mantenimiento" (or a double
+// click) opens the chosen return in edit for a user with the maintenance right.
+
+#include "payables/queries/PayablesQuery.h"
+
+class TfrmCon_NDC : public PayablesQuery {
+    Q_OBJECT
+public:
+    explicit TfrmCon_NDC(TfrmMen_CPP& main, QWidget* parent = nullptr);
+
+    QComboBox* cbxOrganizar;
+    QPushButton* cmdAbrir;
+
+    void cmdFiltrarClick() override;
+    // The return window opened, or null when refused.
+    QWidget* cmdAbrirClick();
+};

@@ -1,0 +1,27 @@
+#pragma once
+// TfrmCon_PCXP: each supplier's debt in one currency ("Consulta -
+// Proveedores - Cuentas por Pagar"): opening balances, invoices and the two
+// together, for every supplier that owes or is owed something; printed as
+// rptPVD_CXP. TfrmCon_HCXP asks the same at the end of a period.
+
+#include "payables/queries/PayablesQuery.h"
+
+class TfrmCon_PCXP : public PayablesQuery {
+    Q_OBJECT
+public:
+    explicit TfrmCon_PCXP(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    ~TfrmCon_PCXP() override;
+
+    tallora::ui::LookupCombo* cbxMoneda;
+    FilterRow& moneda() { return *moneda_; }
+
+    void cmdFiltrarClick() override;
+
+protected:
+    TfrmCon_PCXP(TfrmMen_CPP& main, Settings settings, QWidget* parent);
+    // Null: the debt now; else at the end of that day.
+    virtual QDate asOf() const { return {}; }
+
+private:
+    std::unique_ptr<FilterRow> moneda_;
+};
