@@ -1,6 +1,7 @@
 #include "accounting/CON_CIMP.h"
 
 #include "accounting/CON_MEN.h"
+#include "accounting/FormControls.h"
 #include "accounting/tax/Sales.h"
 #include "data/Money.h"
 #include "report/ReportEngine.h"
@@ -13,13 +14,6 @@ using namespace tallora;
 using data::Money;
 
 namespace {
-
-QDateEdit* datePicker() {
-    auto* picker = new QDateEdit(QDate::currentDate());
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
 
 Money sumOf(data::Connection& db, const QString& sql, const QVariantList& params) {
     return Money::parse(db.scalar(sql, params).toString());
@@ -36,9 +30,9 @@ TfrmCon_IMP::TfrmCon_IMP(TfrmMen_Con& main, QWidget* parent) : ChildWindow(paren
     sales_ = std::make_unique<data::Dataset>(db);
     summary_ = std::make_unique<data::Dataset>(db);
 
-    dtpDesde = datePicker();
+    dtpDesde = QueryDatePicker();
     dtpDesde->setObjectName(QStringLiteral("dtpDesde"));
-    dtpHasta = datePicker();
+    dtpHasta = QueryDatePicker();
     dtpHasta->setObjectName(QStringLiteral("dtpHasta"));
     cmdFiltrar = new QPushButton(QStringLiteral("&Filtrar"));
     txtCobrado = new ui::LineEdit;

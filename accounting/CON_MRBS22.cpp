@@ -3,6 +3,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRRBS22.h"
 #include "accounting/DAT_CON.h"
+#include "accounting/FormControls.h"
 #include "accounting/tax/DgiiFiles.h"
 #include "accounting/tax/Sales.h"
 #include "accounting/tax/TaxIds.h"
@@ -15,30 +16,6 @@
 #include <QVBoxLayout>
 
 using namespace tallora;
-
-namespace {
-
-QToolButton* speedButton(const QString& hint) {
-    auto* b = new QToolButton;
-    b->setToolTip(hint);
-    b->setText(hint);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return b;
-}
-
-tallora::ui::LineEdit* totalBox(data::Dataset& header, const char* field) {
-    auto* box = new ui::LineEdit;
-    box->setObjectName(QStringLiteral("txt") + QString::fromLatin1(field));
-    box->setDisplayFormat(data::DisplayFormat::Money);
-    box->bind(header, QString::fromLatin1(field));
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setAlignment(Qt::AlignRight);
-    box->setFixedWidth(130);
-    return box;
-}
-
-} // namespace
 
 TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
     : DocumentEditor(*main.data().DAT_RBS2, QStringLiteral("ID_RBS"), parent), main_(main) {
@@ -79,11 +56,11 @@ TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
                              {"IMP_RBS", "ITBIS Facturado", 100, data::DisplayFormat::Money},
                              {"MFC_RBS", "Monto Facturado", 100, data::DisplayFormat::Money}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
-    cmdAnadir = speedButton(QStringLiteral("Añadir"));
-    cmdRemover = speedButton(QStringLiteral("Remover"));
-    cmdModificar = speedButton(QStringLiteral("Modificar"));
-    txtTotMontoFacturado = totalBox(rbs, "TMFC_RBS");
-    txtTotITBISFacturado = totalBox(rbs, "TIMP_RBS");
+    cmdAnadir = LineButton(QStringLiteral("Añadir"));
+    cmdRemover = LineButton(QStringLiteral("Remover"));
+    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    txtTotMontoFacturado = MoneyTotalBox(rbs, QStringLiteral("TMFC_RBS"));
+    txtTotITBISFacturado = MoneyTotalBox(rbs, QStringLiteral("TIMP_RBS"));
 
     auto* header = new QHBoxLayout;
     header->addWidget(new QLabel(QStringLiteral("Codigo:")));

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 using namespace tax_test;
 
@@ -303,6 +304,32 @@ TEST_F(SalesRegisterTest, ListDeletesOneRegisterAndGeneratesItsFile) {
         c.action();
         dialogs.verify();
     }
+}
+
+} // namespace
+
+namespace {
+
+// With TALLORA_SCREENSHOTS=<folder> (and a real display), the sales register
+// form of a generated year is saved as a PNG in the folder.
+TEST_F(SalesRegisterTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    const int rnc = AddCustomer({.name = "Repuestos SRL", .taxId = "101-12345-6"});
+    const int cedula = AddCustomer({.name = "Ana Diaz", .taxId = "001-0000001-1"});
+    AddInvoice({.date = QDate(2012, 3, 5), .itbis = "180", .total = "1180",
+                .ncf = "A010010010100000001", .customer = rnc});
+    AddInvoice({.date = QDate(2012, 7, 12), .itbis = "432", .total = "3132",
+                .ncf = "A010010010100000002", .customer = cedula});
+    AddInvoice({.date = QDate(2012, 8, 1), .itbis = "90", .total = "590",
+                .ncf = "A010010010100000003", .customer = cedula, .state = "AN"});
+    auto a = start();
+    a->showMaximized();
+    generated(a);
+    a->resize(1280, 800);
+    QTest::qWait(400);
+    a->grab().save(QDir(folder).filePath("registro-607.png"));
 }
 
 } // namespace

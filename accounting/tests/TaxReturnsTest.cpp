@@ -12,7 +12,9 @@
 #include "testing/ReferenceFile.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QFocusEvent>
+#include <QTest>
 
 using namespace tax_test;
 
@@ -363,6 +365,39 @@ TEST_F(ItbisQueryTest, ReportsMatchTheirReferences) {
     db().exec("UPDATE DAT_IT1 SET ID_IT1 = 1, FCH_IT1 = '2012-04-10' WHERE ID_IT1 = ?", {id});
     It1ReturnReport it1(*a, 1);
     EXPECT_TRUE(matches(it1.engine(), "rptIT1"));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> (and a
+// real display, e.g. under Xvfb) the IT-1 form of a regenerated month and the
+// ITBIS query are saved as PNGs in the folder.
+TEST_F(ItbisQueryTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    AddInvoice({.date = Mar5, .subtotal = "12500", .taxes = "2000"});
+    auto a = start();
+    a->showMaximized();
+    auto save = [&](const QString& name) {
+        a->resize(1280, 800);
+        QTest::qWait(400);
+        a->grab().save(QDir(folder).filePath(name + ".png"));
+    };
+    TfrmMan_IT12* form = newReturn(a);
+    form->cmdRegenerarClick();
+    setBox(form, 7, "950");
+    setBox(form, 26, "1000");
+    form->totales();
+    save("it1-casillas-1-15");
+    form->pgcCasillas->setCurrentIndex(2);
+    save("it1-casillas-24-36");
+    form->close();
+    flush();
+    query(a, Mar1, Mar31);
+    save("consulta-itbis");
 }
 
 } // namespace
