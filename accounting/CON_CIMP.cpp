@@ -24,7 +24,7 @@ Money sumOf(data::Connection& db, const QString& sql, const QVariantList& params
 TfrmCon_IMP::TfrmCon_IMP(TfrmMen_Con& main, QWidget* parent) : ChildWindow(parent), main_(main) {
     setObjectName(QStringLiteral("frmCon_IMP"));
     setWindowTitle(QStringLiteral("Consulta - ITBIS"));
-    setFixedClientSize(440, 200);
+    setFixedClientSize(560, 200);
     data::Connection& db = main.connection();
     purchases_ = std::make_unique<data::Dataset>(db);
     sales_ = std::make_unique<data::Dataset>(db);

@@ -21,7 +21,7 @@ TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
     : DocumentEditor(*main.data().DAT_RBS2, QStringLiteral("ID_RBS"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_RBS22"));
     setWindowTitle(QStringLiteral("Registro de Ventas de Bienes y Servicios"));
-    setClientSize(760, 430);
+    setClientSize(900, 430);
     TCon_Dat& data = main.data();
     data::Dataset& rbs = dataset();
 
