@@ -1,6 +1,7 @@
 #include "accounting/CON_CEFN.h"
 
 #include "accounting/CON_MEN.h"
+#include "accounting/FormControls.h"
 #include "report/ReportEngine.h"
 
 #include <QGridLayout>
@@ -12,13 +13,6 @@ using namespace tallora;
 using Table = BalanceWork::Table;
 
 namespace {
-
-QDateEdit* datePicker() {
-    auto* picker = new QDateEdit(QDate::currentDate());
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
 
 // The totals' fields in the order of their values, with their boxes' captions.
 const std::pair<const char*, const char*> TotalFields[] = {
@@ -50,8 +44,8 @@ TfrmCon_EFN::TfrmCon_EFN(TfrmMen_Con& main, QWidget* parent) : ChildWindow(paren
                              "EIN_EFN3", "CPS_EFN", "TOT_EFN", "FCH_EFN"})
         queries_[QLatin1String(name)] = std::make_unique<data::Dataset>(db);
 
-    dtpDesde = datePicker();
-    dtpHasta = datePicker();
+    dtpDesde = QueryDatePicker();
+    dtpHasta = QueryDatePicker();
     cmdFiltrar = new QPushButton(QStringLiteral("&Filtrar"));
     cmdGenerar = new QPushButton(QStringLiteral("&Generar Reporte"));
     chkConsolidados = new ConsolidationCheck(main.CON_PMT);

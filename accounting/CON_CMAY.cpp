@@ -1,6 +1,7 @@
 #include "accounting/CON_CMAY.h"
 
 #include "accounting/CON_MEN.h"
+#include "accounting/FormControls.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/books/BalanceEngine.h"
 #include "report/ReportEngine.h"
@@ -14,13 +15,6 @@
 using namespace tallora;
 
 namespace {
-
-QDateEdit* datePicker() {
-    auto* picker = new QDateEdit(QDate::currentDate());
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
 
 // The account's row with its two balances and the period, for the boxes and
 // the report; no row while no account is chosen.
@@ -51,8 +45,8 @@ TfrmCon_MAY::TfrmCon_MAY(TfrmMen_Con& main, QWidget* parent) : ChildWindow(paren
     cbxCuenta->setObjectName(QStringLiteral("cbxCuenta"));
     cbxCuenta->setList(*data.DAT_CTC, QStringLiteral("ID_CTC"), QStringLiteral("NOM_CTC"));
     cbxCuenta->bind(filter_->dataset(), QStringLiteral("COD_PMT"));
-    dtpDesde = datePicker();
-    dtpHasta = datePicker();
+    dtpDesde = QueryDatePicker();
+    dtpHasta = QueryDatePicker();
     cbxOrganizar = new QComboBox;
     cbxOrganizar->addItems({QStringLiteral("Por Fecha"), QStringLiteral("Por Cod. de Referencia")});
     chkConsolidados = new ConsolidationCheck(main.CON_PMT);

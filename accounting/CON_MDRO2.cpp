@@ -4,6 +4,7 @@
 #include "accounting/CON_MDRO.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "accounting/FormControls.h"
 #include "accounting/ValidGen.h"
 #include "posting/JournalMirror.h"
 #include "ui/Application.h"
@@ -28,13 +29,6 @@ QLineEdit* totalBox(const char* name) {
     return box;
 }
 
-QToolButton* speedButton(const QString& hint) {
-    auto* b = new QToolButton;
-    b->setToolTip(hint);
-    b->setText(hint);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return b;
-}
 
 } // namespace
 
@@ -59,9 +53,9 @@ TfrmMan_DRO2::TfrmMan_DRO2(TfrmMen_Con& main, QWidget* parent)
                                             {"DR_CTA", "Debito", 110},
                                             {"CR_CTA", "Credito", 110}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
-    cmdAnadir = speedButton(QStringLiteral("Añadir"));
-    cmdRemover = speedButton(QStringLiteral("Remover"));
-    cmdModificar = speedButton(QStringLiteral("Modificar"));
+    cmdAnadir = LineButton(QStringLiteral("Añadir"));
+    cmdRemover = LineButton(QStringLiteral("Remover"));
+    cmdModificar = LineButton(QStringLiteral("Modificar"));
     txtTotDebito = totalBox("txtTotDebito");
     txtTotCredito = totalBox("txtTotCredito");
     txtBalance = totalBox("txtBalance");

@@ -31,6 +31,12 @@
 #include "accounting/CON_MRGM.h"
 #include "accounting/CON_MRPI.h"
 #include "accounting/CON_MRPI2.h"
+// The IT-1 return and the ITBIS query.
+#include "accounting/CON_CIMP.h"
+#include "accounting/CON_MIT1.h"
+// The sales register 607.
+#include "accounting/CON_GRBS2.h"
+#include "accounting/CON_MRBS21.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -114,6 +120,7 @@ TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Co
             &TfrmMen_Con::BloqueosdeTransacciones1Click);
     connectBooksMenu();
     connectRegisters();
+    connectTaxReturns();
 
     FormCreate();
 }
@@ -412,5 +419,45 @@ void TfrmMen_Con::ProveedoresInformales1Click() {
 void TfrmMen_Con::ProveedoresInformales2Click() {
     auto* list = new TfrmMan_RPI(*this);
     list->setOpenedBy(ProveedoresInformales2);
+    showChild(list);
+}
+
+// --- The IT-1 return and the ITBIS query ------------------------------------
+
+void TfrmMen_Con::connectTaxReturns() {
+    connect(FormulariodeIT11, &QAction::triggered, this, &TfrmMen_Con::FormulariodeIT11Click);
+    connect(FormulariodeIT12, &QAction::triggered, this, &TfrmMen_Con::FormulariodeIT12Click);
+    connect(ITBIS1, &QAction::triggered, this, &TfrmMen_Con::ITBIS1Click);
+    connect(VentasdeBienesyServicios1, &QAction::triggered, this,
+            &TfrmMen_Con::VentasdeBienesyServicios1Click);
+    connect(VentasdeBienesyServicios2, &QAction::triggered, this,
+            &TfrmMen_Con::VentasdeBienesyServicios2Click);
+}
+
+void TfrmMen_Con::FormulariodeIT11Click() {
+    OpenNewIt1Return(*this);
+}
+
+void TfrmMen_Con::FormulariodeIT12Click() {
+    auto* list = new TfrmMan_IT1(*this);
+    list->setOpenedBy(FormulariodeIT12);
+    showChild(list);
+}
+
+void TfrmMen_Con::ITBIS1Click() {
+    // Its item stays hidden and disabled for good: the window does not take
+    // the item as its opener, which would enable it again on closing.
+    showChild(new TfrmCon_IMP(*this));
+}
+
+void TfrmMen_Con::VentasdeBienesyServicios1Click() {
+    auto* options = new TfrmGen_RBS21(*this);
+    options->setOpenedBy(VentasdeBienesyServicios1);
+    showChild(options);
+}
+
+void TfrmMen_Con::VentasdeBienesyServicios2Click() {
+    auto* list = new TfrmMan_RBS21(*this);
+    list->setOpenedBy(VentasdeBienesyServicios2);
     showChild(list);
 }

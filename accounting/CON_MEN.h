@@ -59,6 +59,13 @@ public:
     // The purchase register 606.
     void ComprasdeBienesyServicios1Click(); // the options of a new register
     void ComprasdeBienesyServicios2Click(); // the registers
+    // The IT-1 return and the ITBIS query.
+    void FormulariodeIT11Click(); // a new return
+    void FormulariodeIT12Click(); // the returns
+    void ITBIS1Click();
+    // The sales register 607.
+    void VentasdeBienesyServicios1Click(); // the options of a new register
+    void VentasdeBienesyServicios2Click(); // the registers
 
 protected:
     void applyRights(const UserRights& user) override;
@@ -67,4 +74,5 @@ private:
     void connectFiscalAndPettyCash();
     void connectBooksMenu();
     void connectRegisters();
+    void connectTaxReturns();
 };

@@ -2,6 +2,7 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "accounting/FormControls.h"
 #include "accounting/accounts/ExpenseClassCheck.h"
 #include "accounting/fiscal/FiscalNumbers.h"
 #include "data/Command.h"
@@ -26,14 +27,6 @@ QLineEdit* readOnlyBox(const QString& text = {}) {
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     return box;
-}
-
-QToolButton* lineButton(const QString& caption) {
-    auto* b = new QToolButton;
-    b->setText(caption);
-    b->setToolTip(caption);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return b;
 }
 
 // Removes the journal entry `entry` and its twin.
@@ -74,9 +67,9 @@ RegisterEditor::RegisterEditor(TfrmMen_Con& main, const RegisterKind& kind,
     cbxCtaBanco->setList(*data.DAT_CBN, "ID_CBN", "NOM_CBN");
     cbxCtaBanco->bind(doc, "COD_DOC");
     grdDatos = new ui::Grid(lines, columns);
-    cmdAnadir = lineButton(QStringLiteral("Añadir"));
-    cmdRemover = lineButton(QStringLiteral("Remover"));
-    cmdModificar = lineButton(QStringLiteral("Modificar"));
+    cmdAnadir = LineButton(QStringLiteral("Añadir"));
+    cmdRemover = LineButton(QStringLiteral("Remover"));
+    cmdModificar = LineButton(QStringLiteral("Modificar"));
     txtTotal = readOnlyBox(QStringLiteral("0.00"));
     txtTotal->setAlignment(Qt::AlignRight);
     txtTotal->setFixedWidth(130);

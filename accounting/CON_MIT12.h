@@ -1,0 +1,63 @@
+#pragma once
+// TfrmMan_IT12: one IT-1 return ("Formulario de IT1"): its period and its 41
+// boxes on four pages, the typed ones editable and the worked-out ones
+// read-only. Entering or leaving a box works the totals out again (the order
+// of It1Return.h); "&Regenerar" fills boxes 1 and 3 from the month's
+// invoices; "&Aceptar" saves the return and offers its print.
+
+#include "accounting/tax/It1Return.h"
+#include "common/MaintenanceWindows.h"
+
+#include <QTabWidget>
+#include <array>
+#include <memory>
+
+class TfrmMen_Con;
+
+class TfrmMan_IT12 : public EditWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMan_IT12(TfrmMen_Con& main, QWidget* parent = nullptr);
+
+    tallora::ui::LineEdit* txtCodigo;
+    tallora::ui::LineEdit* txtFecha;
+    tallora::ui::LineEdit* txtAno;
+    tallora::ui::LookupCombo* cbxMes;
+    tallora::ui::LineEdit* txtPeriodo;
+    QTabWidget* pgcCasillas;
+    QPushButton* cmdRegenerar;
+    // The box edits by box number (index 0 unused).
+    std::array<tallora::ui::LineEdit*, 42> txtCasilla{};
+
+    void totales();
+    void cmdRegenerarClick();
+    void cmdAceptarClick() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* page(int first, int last, const QList<std::pair<int, QString>>& headings);
+
+    TfrmMen_Con& main_;
+};
+
+namespace tallora::report {
+class ReportEngine;
+}
+
+// rptIT1 of return `id`, the return's row (with its month's name MES_IT1) as
+// its data connection DAT_IT1.
+class It1ReturnReport {
+public:
+    It1ReturnReport(TfrmMen_Con& main, int id);
+    ~It1ReturnReport();
+    tallora::report::ReportEngine& engine() const { return *engine_; }
+
+private:
+    std::unique_ptr<tallora::data::Dataset> row_;
+    std::unique_ptr<tallora::report::ReportEngine> engine_;
+};
+
+// Shows rptIT1 of return `id`.
+void PrintIt1Return(TfrmMen_Con& main, int id);

@@ -1,0 +1,217 @@
+#include "accounting/CON_MRBS22.h"
+
+#include "accounting/CON_MEN.h"
+#include "accounting/CON_MRRBS22.h"
+#include "accounting/DAT_CON.h"
+#include "accounting/FormControls.h"
+#include "accounting/tax/DgiiFiles.h"
+#include "accounting/tax/Sales.h"
+#include "accounting/tax/TaxIds.h"
+#include "data/Command.h"
+#include "ui/Dialogs.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace tallora;
+
+TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
+    : DocumentEditor(*main.data().DAT_RBS2, QStringLiteral("ID_RBS"), parent), main_(main) {
+    setObjectName(QStringLiteral("frmMan_RBS22"));
+    setWindowTitle(QStringLiteral("Registro de Ventas de Bienes y Servicios"));
+    setClientSize(900, 430);
+    TCon_Dat& data = main.data();
+    data::Dataset& rbs = dataset();
+
+    txtCodigo = new ui::LineEdit;
+    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
+    txtCodigo->bind(rbs, "ID_RBS");
+    txtCodigo->setReadOnly(true);
+    txtCodigo->setFocusPolicy(Qt::NoFocus);
+    txtCodigo->setFixedWidth(90);
+    txtFecha = new ui::LineEdit;
+    txtFecha->setObjectName(QStringLiteral("txtFecha"));
+    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFecha->bind(rbs, "FCH_RBS");
+    txtFecha->setFixedWidth(90);
+    txtRNC = new QLineEdit(data.DAT_CMP->field("RNC_CMP").asString());
+    txtRNC->setObjectName(QStringLiteral("txtRNC"));
+    txtRNC->setReadOnly(true);
+    txtRNC->setFocusPolicy(Qt::NoFocus);
+    txtRNC->setFixedWidth(120);
+    txtAno = new ui::LineEdit;
+    txtAno->setObjectName(QStringLiteral("txtAno"));
+    txtAno->setEditMask(QStringLiteral("!0000;0;_"));
+    txtAno->bind(rbs, "PAN_RBS");
+    txtAno->setFixedWidth(60);
+
+    grdDatos = new ui::Grid(*data.RBS2_DTA,
+                            {{"DCL_RBS", "RNC o Cedula", 95},
+                             {"TDC_RBS", "Tipo ID.", 50},
+                             {"NCF1_RBS", "NCF", 140},
+                             {"NCF2_RBS", "NCF o Documento Modificado", 140},
+                             {"FCF_RBS", "Fecha C.F.", 75, data::DisplayFormat::Date},
+                             {"IMP_RBS", "ITBIS Facturado", 100, data::DisplayFormat::Money},
+                             {"MFC_RBS", "Monto Facturado", 100, data::DisplayFormat::Money}});
+    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+    cmdAnadir = LineButton(QStringLiteral("Añadir"));
+    cmdRemover = LineButton(QStringLiteral("Remover"));
+    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    txtTotMontoFacturado = MoneyTotalBox(rbs, QStringLiteral("TMFC_RBS"));
+    txtTotITBISFacturado = MoneyTotalBox(rbs, QStringLiteral("TIMP_RBS"));
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(new QLabel(QStringLiteral("Codigo:")));
+    header->addWidget(txtCodigo);
+    header->addWidget(new QLabel(QStringLiteral("Fecha:")));
+    header->addWidget(txtFecha);
+    header->addWidget(new QLabel(QStringLiteral("RNC o Cedula:")));
+    header->addWidget(txtRNC);
+    auto* period = new QGroupBox(QStringLiteral("Periodo"));
+    auto* year = new QHBoxLayout(period);
+    year->addWidget(new QLabel(QStringLiteral("Año:")));
+    year->addWidget(txtAno);
+    header->addWidget(period);
+    header->addStretch();
+    auto* lineButtons = new QVBoxLayout;
+    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
+        lineButtons->addWidget(b);
+    lineButtons->addStretch();
+    auto* linesRow = new QHBoxLayout;
+    linesRow->addWidget(grdDatos, 1);
+    linesRow->addLayout(lineButtons);
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral("Tot. Mnt. Facturado:")));
+    totals->addWidget(txtTotMontoFacturado);
+    totals->addWidget(new QLabel(QStringLiteral("Tot. ITBIS Facturado:")));
+    totals->addWidget(txtTotITBISFacturado);
+    fields()->addRow(header);
+    fields()->addRow(linesRow);
+    fields()->addRow(totals);
+
+    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
+    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_RBS22::cmdRemoverClick);
+    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
+
+    addLineSet(*data.RBS2_DTA, QStringLiteral("RBS2_DTA"), QStringLiteral("COD_RBS"));
+    openDocument();
+    totales();
+}
+
+void TfrmMan_RBS22::generate() {
+    data::Dataset& rbs = dataset();
+    const int year = rbs.field("PAN_RBS").asString().trimmed().toInt();
+    if (year < 1)
+        return;
+    data::Connection& db = connection();
+    // The year's invoices that hold a fiscal number, in the file's order.
+    data::Command invoices(
+        db, QStringLiteral("SELECT DAT_CLT.DCL_CLT, NCF_CTL.NCF_NCF, DAT_FAC.FCH_FAC, "
+                           "DAT_FAC.IMP2_FAC, DAT_FAC.TOT_FAC FROM (DAT_FAC INNER JOIN DAT_CLT ON "
+                           "DAT_CLT.ID_CLT = DAT_FAC.COD_CLT) INNER JOIN NCF_CTL ON "
+                           "NCF_CTL.ID_NCCL = DAT_FAC.COD_NCCL WHERE DAT_FAC.FCH_FAC>=? AND "
+                           "DAT_FAC.FCH_FAC<? AND DAT_FAC.COD_NCCL<>0 AND ") +
+                NotAnnulledInvoice() +
+                QStringLiteral(" ORDER BY DAT_FAC.FCH_FAC, NCF_CTL.NCF_NCF, DAT_FAC.ID_FAC"));
+    invoices.bindAll({QDate(year, 1, 1), QDate(year + 1, 1, 1)});
+    invoices.exec();
+    const QString insert = QStringLiteral("INSERT INTO RBS2_DTA (COD_RBS, DCL_RBS, TDC_RBS, "
+                                          "NCF1_RBS, NCF2_RBS, FCF_RBS, IMP_RBS, MFC_RBS) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString noNumber(19, QLatin1Char(' '));
+    std::vector<QVariantList> rows;
+    while (invoices.next()) {
+        const QString taxId = RegisterTaxId(invoices.value(0).toString());
+        rows.push_back({temporaryKey(), taxId.left(11), TaxIdType(taxId), invoices.value(1),
+                        noNumber, invoices.value(2), invoices.value(3), invoices.value(4)});
+    }
+    for (const QVariantList& row : rows)
+        db.exec(insert, row);
+    main_.data().RBS2_DTA->requery();
+    totales();
+}
+
+void TfrmMan_RBS22::totales() {
+    data::Dataset& rbs = dataset();
+    if (!rbs.isEditing())
+        return;
+    rbs.setValue("TMFC_RBS", lineSet().sumOf(QStringLiteral("MFC_RBS")));
+    rbs.setValue("TIMP_RBS", lineSet().sumOf(QStringLiteral("IMP_RBS")));
+}
+
+TfrmMan_RRBS22* TfrmMan_RBS22::openLine(const QString& caption) {
+    auto* form = new TfrmMan_RRBS22(main_);
+    form->setWindowTitle(caption);
+    showLineDialog(form, *main_.data().RBS2_DTA);
+    return form;
+}
+
+TfrmMan_RRBS22* TfrmMan_RBS22::cmdAnadirClick() {
+    data::Dataset& lines = *main_.data().RBS2_DTA;
+    const int year = dataset().field("PAN_RBS").asString().trimmed().toInt();
+    startNewLine(lines);
+    lines.setValue("DCL_RBS", QString(11, QLatin1Char(' ')));
+    lines.setValue("TDC_RBS", 0);
+    lines.setValue("NCF1_RBS", QString(19, QLatin1Char(' ')));
+    lines.setValue("NCF2_RBS", QString(19, QLatin1Char(' ')));
+    lines.setValue("FCF_RBS", year > 0 ? QDate(year, 1, 1) : QDate());
+    lines.setValue("IMP_RBS", data::Money());
+    lines.setValue("MFC_RBS", data::Money());
+    return openLine(QStringLiteral("Cuentas - Añadir"));
+}
+
+TfrmMan_RRBS22* TfrmMan_RBS22::cmdModificarClick() {
+    if (!startLineEdit(*main_.data().RBS2_DTA, QStringLiteral("No hay Cuentas para MODIFICAR")))
+        return nullptr;
+    return openLine(QStringLiteral("Cuentas - Modificar"));
+}
+
+void TfrmMan_RBS22::cmdRemoverClick() {
+    removeLine(*main_.data().RBS2_DTA, QStringLiteral("No hay Cuentas para REMOVER"));
+}
+
+bool TfrmMan_RBS22::checkDocument() {
+    totales();
+    if (lineSet().count() == 0) {
+        ui::error(QStringLiteral("No se han Detallado Cuentas para Registrar"), this);
+        return false;
+    }
+    if (!(dataset().field("TMFC_RBS").asMoney() > data::Money())) {
+        ui::error(QStringLiteral("El Total del Dia debe ser mayor a 0.00"), this);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMan_RBS22::afterSave(int id) {
+    if (ui::confirm(QStringLiteral("Desea Generar Archivo Plano de,\nRegistro de Ventas de Bienes "
+                                   "y Servicios?"),
+                    this))
+        GenerateSalesRegisterFile(main_, id, this);
+}
+
+TfrmMan_RBS22* OpenNewSalesRegister(TfrmMen_Con& main) {
+    data::Dataset& rbs = *main.data().DAT_RBS2;
+    TfrmMan_RBS22* editor = nullptr;
+    try {
+        editor = new TfrmMan_RBS22(main);
+    } catch (...) {
+        if (rbs.isEditing())
+            rbs.cancel();
+        throw;
+    }
+    editor->setOpenedBy(main.VentasdeBienesyServicios1);
+    main.showChild(editor);
+    return editor;
+}
+
+void GenerateSalesRegisterFile(TfrmMen_Con& main, int id, QWidget* owner) {
+    try {
+        WriteDgii607File(owner, main.connection(), id, main.Wdir);
+    } catch (const DgiiFileError& refused) {
+        ui::error(refused.message(), owner);
+    }
+}
