@@ -7,6 +7,7 @@
 #include "inventory/INV_Masters.h"
 #include "inventory/INV_MEPT.h"
 #include "inventory/INV_MEPT2.h"
+#include "inventory/INV_MFPT.h"
 #include "inventory/INV_MPMT.h"
 #include "inventory/INV_PADP.h"
 #include "serial/ScalePort.h"
@@ -103,6 +104,7 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
     connect(EntradasVerificacion1, &QAction::triggered, this,
             &TfrmMen_Inv::EntradasVerificacion1Click);
     connect(Entradas2, &QAction::triggered, this, &TfrmMen_Inv::Entradas2Click);
+    connect(Formulas1, &QAction::triggered, this, &TfrmMen_Inv::Formulas1Click);
 
     FormCreate();
     // The scale's serial layer lives as long as this window.
@@ -294,6 +296,17 @@ TfrmMan_EPT* TfrmMen_Inv::Entradas2Click() {
     entries_->setOpenedBy(Entradas2);
     showChild(entries_);
     return entries_;
+}
+
+TfrmMan_FPT* TfrmMen_Inv::Formulas1Click() {
+    if (formulas_)
+        return formulas_;
+    if (!mayDo(A::Formulas))
+        return nullptr;
+    formulas_ = new TfrmMan_FPT(*this);
+    formulas_->setOpenedBy(Formulas1);
+    showChild(formulas_);
+    return formulas_;
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {

@@ -18,6 +18,9 @@ class TfrmPrc_ADP;
 class TfrmMan_EPT;
 class TfrmMan_EPT2;
 class TfrmGen_EPT;
+class TfrmMan_FPT;
+class TfrmMan_SPT21;
+class TfrmMan_SPT22;
 namespace scale {
 class TfrmMan_PMT;
 }
@@ -83,6 +86,12 @@ public:
     TfrmGen_EPT* EntradasVerificacion1Click();
     // The entries' maintenance list, opened once.
     TfrmMan_EPT* Entradas2Click();
+    // The paint formulas, opened once.
+    TfrmMan_FPT* Formulas1Click();
+    // A new paint exit ("Salidas - Creacion"); null when the user may not or one is open.
+    TfrmMan_SPT22* SalidasPinturas1Click();
+    // The paint exits' list, opened once.
+    TfrmMan_SPT21* SalidasPinturas2Click();
     // rptEPT on stock entry `id` and its lines.
     std::unique_ptr<tallora::report::ReportEngine> entryReport(int id);
     // The master lists, each opened once; null when the user may not.
@@ -116,6 +125,9 @@ private:
     QPointer<TfrmMan_EPT2> entry_;
     QPointer<TfrmGen_EPT> verification_;
     QPointer<TfrmMan_EPT> entries_;
+    QPointer<TfrmMan_FPT> formulas_;
+    QPointer<TfrmMan_SPT22> paintExit_;
+    QPointer<TfrmMan_SPT21> paintExits_;
     // The report datasets of rptEPT.
     std::unique_ptr<tallora::data::Dataset> rptEPT_, rptEPT_DTA_;
     bool serialLayer_ = false;
