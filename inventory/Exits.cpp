@@ -1,9 +1,13 @@
 #include "inventory/Exits.h"
 
+#include "common/DocumentLines.h"
+#include "common/SIS_SMOD.h"
+#include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "inventory/ExitStock.h"
 
 using tallora::data::Connection;
+using tallora::data::DatasetState;
 
 const DocumentMirror ExitMirror{
     QStringLiteral("DAT_SPT"),
@@ -53,4 +57,40 @@ void SettleExit(Connection& db, int exit) {
         MirrorSave(db, ExitMirror, exit, tallora::data::DatasetState::Edit, true);
     stock::SaveExitStock(db, exit);
     tx.commit();
+}
+
+std::optional<QString> MissingExitFields(int order, int worker) {
+    if (order <= 0 || worker <= 0)
+        return QStringLiteral("Faltan Campos por Completar");
+    return std::nullopt;
+}
+
+int SaveExit(Connection& db, tallora::data::Dataset& header, DocumentLines& lines, int user) {
+    tallora::data::Transaction tx(db);
+    const DatasetState state = header.state();
+    const bool isNew = state == DatasetState::Insert;
+    header.setValue(QStringLiteral("TOT_SPT"), lines.sumOf(QStringLiteral("VAL_SPT")));
+    header.post();
+    const int exit = header.field(QStringLiteral("ID_SPT")).asInt();
+    lines.save(exit, isNew);
+
+    if (const auto shortage =
+            stock::ExitShortage(db, exit, exit, header.field(QStringLiteral("FCH_SPT")).asDate()))
+        throw ExitRefused(*shortage);
+
+    // Only side-A work orders go to the other book; anything else stays here.
+    const QString side =
+        db.scalar(QStringLiteral("SELECT EST_AUD FROM DAT_ORD WHERE ID_ORD = ?"),
+                  {header.field(QStringLiteral("COD_ORD")).asInt()})
+            .toString();
+    if (side == QLatin1String("A"))
+        MirrorSave(db, ExitMirror, exit, state, true);
+
+    stock::SaveExitStock(db, exit);
+    WriteUserLog(db, user,
+                 QStringLiteral("%1 de la Salida de Materiales, con el ID: %2.")
+                     .arg(isNew ? QStringLiteral("Creacion") : QStringLiteral("Modificacion"))
+                     .arg(exit));
+    tx.commit();
+    return exit;
 }
