@@ -9,6 +9,10 @@
 #include "inventory/INV_MEPT2.h"
 #include "inventory/INV_MFPT.h"
 #include "inventory/INV_MPMT.h"
+#include "inventory/Exits.h"
+#include "inventory/INV_MRSPT2.h"
+#include "inventory/INV_MSPT.h"
+#include "inventory/INV_MSPT2.h"
 #include "inventory/INV_PADP.h"
 #include "serial/ScalePort.h"
 #include "ui/Dialogs.h"
@@ -105,6 +109,9 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
             &TfrmMen_Inv::EntradasVerificacion1Click);
     connect(Entradas2, &QAction::triggered, this, &TfrmMen_Inv::Entradas2Click);
     connect(Formulas1, &QAction::triggered, this, &TfrmMen_Inv::Formulas1Click);
+    connect(Salidas1, &QAction::triggered, this, &TfrmMen_Inv::Salidas1Click);
+    connect(Salidas2, &QAction::triggered, this, &TfrmMen_Inv::Salidas2Click);
+    connect(Retornos1, &QAction::triggered, this, &TfrmMen_Inv::Retornos1Click);
 
     FormCreate();
     // The scale's serial layer lives as long as this window.
@@ -307,6 +314,50 @@ TfrmMan_FPT* TfrmMen_Inv::Formulas1Click() {
     formulas_->setOpenedBy(Formulas1);
     showChild(formulas_);
     return formulas_;
+}
+
+TfrmMan_SPT2* TfrmMen_Inv::Salidas1Click() {
+    if (exit_)
+        return exit_;
+    if (!mayDo(A::GenerarSalidas))
+        return nullptr;
+    data::Dataset& spt = *data().DAT_SPT;
+    if (spt.isEditing())
+        return nullptr;
+    spt.append();
+    for (const char* column : {"IDC_DOC", "COD_DRO", "COD_ORD", "COD_EDM"})
+        spt.setValue(QString::fromLatin1(column), 0);
+    spt.setValue(QStringLiteral("COD_TIP"), static_cast<int>(ExitKind::Materials));
+    spt.setValue(QStringLiteral("FCH_SPT"), QDate::currentDate());
+    spt.setValue(QStringLiteral("TOT_SPT"), data::Money());
+    spt.setValue(QStringLiteral("NOT_SPT"), QString());
+    exit_ = new TfrmMan_SPT2(*this);
+    exit_->setWindowTitle(QStringLiteral("Salidas - Creacion"));
+    exit_->setOpenedBy(Salidas1);
+    showChild(exit_);
+    return exit_;
+}
+
+TfrmMan_SPT* TfrmMen_Inv::Salidas2Click() {
+    if (exits_)
+        return exits_;
+    if (!mayDo(A::MantenimientoSalidas))
+        return nullptr;
+    exits_ = new TfrmMan_SPT(*this);
+    exits_->setOpenedBy(Salidas2);
+    showChild(exits_);
+    return exits_;
+}
+
+TfrmMan_RSPT2* TfrmMen_Inv::Retornos1Click() {
+    if (returns_)
+        return returns_;
+    if (!mayDo(A::Retornos))
+        return nullptr;
+    returns_ = new TfrmMan_RSPT2(*this);
+    returns_->setOpenedBy(Retornos1);
+    showChild(returns_);
+    return returns_;
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {

@@ -21,6 +21,9 @@ class TfrmGen_EPT;
 class TfrmMan_FPT;
 class TfrmMan_SPT21;
 class TfrmMan_SPT22;
+class TfrmMan_SPT;
+class TfrmMan_SPT2;
+class TfrmMan_RSPT2;
 namespace scale {
 class TfrmMan_PMT;
 }
@@ -94,6 +97,13 @@ public:
     TfrmMan_SPT21* SalidasPinturas2Click();
     // rptEPT on stock entry `id` and its lines.
     std::unique_ptr<tallora::report::ReportEngine> entryReport(int id);
+    // A new material exit ("Salidas - Creacion"); null when the user may not
+    // or one is open.
+    TfrmMan_SPT2* Salidas1Click();
+    // The material exits' list, opened once.
+    TfrmMan_SPT* Salidas2Click();
+    // The returns of exit lines, opened once.
+    TfrmMan_RSPT2* Retornos1Click();
     // The master lists, each opened once; null when the user may not.
     MasterList* Unidades1Click();
     MasterList* Almacenes1Click();
@@ -128,6 +138,9 @@ private:
     QPointer<TfrmMan_FPT> formulas_;
     QPointer<TfrmMan_SPT22> paintExit_;
     QPointer<TfrmMan_SPT21> paintExits_;
+    QPointer<TfrmMan_SPT2> exit_;
+    QPointer<TfrmMan_SPT> exits_;
+    QPointer<TfrmMan_RSPT2> returns_;
     // The report datasets of rptEPT.
     std::unique_ptr<tallora::data::Dataset> rptEPT_, rptEPT_DTA_;
     bool serialLayer_ = false;

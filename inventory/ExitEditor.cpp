@@ -1,0 +1,296 @@
+#include "inventory/ExitEditor.h"
+
+#include "common/MSJ_Base.h"
+#include "data/Command.h"
+#include "data/Money.h"
+#include "inventory/DAT_INV.h"
+#include "inventory/Exits.h"
+#include "inventory/FormControls.h"
+#include "inventory/INV_MEN.h"
+#include "ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace tallora;
+
+namespace {
+
+// Orders of vehicles whose plate holds a text, optionally of one state.
+const QString OrdersByPlate = QStringLiteral(
+    "SELECT DAT_ORD.ID_ORD FROM DAT_ORD INNER JOIN DAT_VHC ON DAT_ORD.COD_VHC = DAT_VHC.ID_VHC "
+    "WHERE DAT_VHC.PLC_VHC LIKE ? ESCAPE '!'");
+
+QList<int> OrdersOf(data::Connection& db, const QString& plate, const QString& state = {}) {
+    data::Command q(db, OrdersByPlate +
+                            (state.isEmpty() ? QString() : QStringLiteral(" AND DAT_ORD.EST_ORD = ?")) +
+                            QStringLiteral(" ORDER BY DAT_ORD.ID_ORD"));
+    q.bind(ContainsPattern(plate));
+    if (!state.isEmpty())
+        q.bind(state);
+    q.exec();
+    QList<int> orders;
+    while (q.next())
+        orders << q.value(0).toInt();
+    return orders;
+}
+
+} // namespace
+
+ExitEditor::ExitEditor(TfrmMen_Inv& main, data::Dataset& header, data::Dataset& lines,
+                       QWidget* parent)
+    : DocumentEditor(header, QStringLiteral("ID_SPT"), parent), main_(main), lines_(lines) {
+    TInv_Dat& data = main.data();
+    // Orders registered since the program started are offered too.
+    data.DAT_ORD->requery();
+    workers_ = std::make_unique<data::Dataset>(connection());
+    workers_->openQuery(QStringLiteral("SELECT ID_AJR, NOM_AJR FROM DAT_AJR WHERE 1 = 0"));
+
+    txtCodigo = FieldBox(header, "ID_SPT");
+    txtCodigo->setReadOnly(true);
+    txtFecha = FieldBox(header, "FCH_SPT");
+    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtNotas = FieldBox(header, "NOT_SPT");
+    txtPlaca = new QLineEdit;
+    txtPlaca->setObjectName(QStringLiteral("txtPlaca"));
+    cmdBuscarPlaca = NamedButton(QStringLiteral("Buscar"), "cmdBuscarPlaca");
+    cbxReferencia = new ui::LookupCombo;
+    cbxReferencia->setObjectName(QStringLiteral("cbxReferencia"));
+    cbxReferencia->setList(*data.DAT_ORD, QStringLiteral("COD_ORD"), QStringLiteral("REF_ORD"));
+    cbxReferencia->bind(header, QStringLiteral("COD_ORD"));
+    cbxAjustero = new ui::LookupCombo;
+    cbxAjustero->setObjectName(QStringLiteral("cbxAjustero"));
+    cbxAjustero->setList(*workers_, QStringLiteral("ID_AJR"), QStringLiteral("NOM_AJR"));
+    cbxAjustero->bind(header, QStringLiteral("COD_AJR"));
+    grdDatos = new ui::Grid;
+    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+
+    connect(txtPlaca, &QLineEdit::returnPressed, this, &ExitEditor::txtPlacaSearch);
+    connect(cmdBuscarPlaca, &QToolButton::clicked, this, &ExitEditor::txtPlacaSearch);
+    connect(cbxReferencia, &ui::LookupCombo::keyChosen, this, [this] { refreshOrder(); });
+
+    addLineSet(lines, QStringLiteral("SPT_DTA"), QStringLiteral("COD_SPT"));
+}
+
+ExitEditor::~ExitEditor() = default;
+
+void ExitEditor::addHeaderRows(QGridLayout* g) {
+    int r = 0;
+    auto row = [&](const QString& caption, QWidget* w, QWidget* extra = nullptr) {
+        g->addWidget(new QLabel(caption), r, 0);
+        g->addWidget(w, r, 1, 1, extra ? 1 : 2);
+        if (extra)
+            g->addWidget(extra, r, 2);
+        ++r;
+    };
+    row(QStringLiteral("Codigo:"), txtCodigo);
+    row(QStringLiteral("Fecha:"), txtFecha);
+    row(QStringLiteral("Placa:"), txtPlaca, cmdBuscarPlaca);
+    row(QStringLiteral("Referencia (Orden):"), cbxReferencia);
+    row(QStringLiteral("Ajustero:"), cbxAjustero);
+    g->setColumnStretch(1, 1);
+}
+
+bool ExitEditor::isWorking() const {
+    return dataset().isEditing();
+}
+
+void ExitEditor::refreshOrder() {
+    if (!isWorking())
+        return;
+    const int order = dataset().value(QStringLiteral("COD_ORD")).toInt();
+    txtPlaca->setText(connection()
+                          .scalar(QStringLiteral("SELECT DAT_VHC.PLC_VHC FROM DAT_ORD INNER JOIN "
+                                                 "DAT_VHC ON DAT_ORD.COD_VHC = DAT_VHC.ID_VHC "
+                                                 "WHERE DAT_ORD.ID_ORD = ?"),
+                                  {order})
+                          .toString());
+    // A worker in several positions of the order is listed once.
+    workers_->openQuery(QStringLiteral("SELECT DISTINCT DAT_AJR.ID_AJR, DAT_AJR.NOM_AJR FROM "
+                                       "DAT_AJR INNER JOIN ORD2_DTA ON DAT_AJR.ID_AJR = "
+                                       "ORD2_DTA.COD_AJR WHERE ORD2_DTA.COD_ORD = ? ORDER BY "
+                                       "DAT_AJR.NOM_AJR"),
+                        {.params = {order}});
+    cbxAjustero->setList(*workers_, QStringLiteral("ID_AJR"), QStringLiteral("NOM_AJR"));
+    cbxReferencia->link().refresh();
+}
+
+void ExitEditor::takeOrder(int order) {
+    if (!isWorking())
+        return;
+    dataset().setValue(QStringLiteral("COD_ORD"), order);
+    refreshOrder();
+}
+
+void ExitEditor::txtPlacaSearch() {
+    if (!isWorking())
+        return;
+    const QString plate = txtPlaca->text().trimmed();
+    if (OrdersOf(connection(), plate).isEmpty()) {
+        ui::info(QStringLiteral("No se encontro la Orden."), this);
+        refreshOrder();
+        return;
+    }
+    const QList<int> open = OrdersOf(connection(), plate, QStringLiteral("PR"));
+    if (open.size() == 1)
+        return takeOrder(open.front());
+    if (open.size() > 1)
+        return chooseOrder(plate, true);
+    const QList<int> any = OrdersOf(connection(), plate);
+    if (any.size() < 2)
+        return takeOrder(any.front());
+    chooseOrder(plate, false);
+}
+
+void ExitEditor::takeWorkerAt(int position, const QString& title, bool setsPosition) {
+    if (!isWorking())
+        return;
+    const QVariant worker = connection().scalar(
+        QStringLiteral("SELECT COD_AJR FROM ORD2_DTA WHERE COD_ORD = ? AND COD_PSC = ? LIMIT 1"),
+        {dataset().value(QStringLiteral("COD_ORD")).toInt(), position});
+    if (worker.isNull())
+        ui::info(QStringLiteral("No hay un %1 asignado a esta Orden").arg(title), this);
+    else
+        dataset().setValue(QStringLiteral("COD_AJR"), worker.toInt());
+    if (setsPosition)
+        dataset().setValue(QStringLiteral("COD_PSC"), position);
+    cbxAjustero->link().refresh();
+    totales();
+}
+
+void ExitEditor::totales() {
+    if (isWorking())
+        dataset().setValue(QStringLiteral("TOT_SPT"),
+                           lineSet().sumOf(QStringLiteral("VAL_SPT")));
+}
+
+bool ExitEditor::checkDocument() {
+    totales();
+    if (lineSet().count() == 0) {
+        ui::error(QStringLiteral("No se han Detallado Productos para Registrar"), this);
+        return false;
+    }
+    if (const auto missing = MissingExitFields(dataset().value(QStringLiteral("COD_ORD")).toInt(),
+                                               dataset().value(QStringLiteral("COD_AJR")).toInt())) {
+        ui::error(*missing, this);
+        return false;
+    }
+    return true;
+}
+
+void ExitEditor::routeSave() {
+    // A line the stock cannot serve refuses the save; what was typed stays.
+    try {
+        DocumentEditor::routeSave();
+    } catch (const ExitRefused& refused) {
+        ui::error(refused.message(), this);
+    }
+}
+
+int ExitEditor::saveDocument() {
+    return SaveExit(connection(), dataset(), lineSet(), main_.IDU_Act);
+}
+
+// The order chooser.
+
+const QList<OrderChooser::State>& OrderChooser::AllStates() {
+    static const QList<State> states{{QStringLiteral("Abiertas"), QStringLiteral("PR")},
+                                     {QStringLiteral("Cerradas"), QStringLiteral("CE")},
+                                     {QStringLiteral("Facturadas"), QStringLiteral("FC")}};
+    return states;
+}
+
+OrderChooser::OrderChooser(const QString& caption, data::Connection& db, QList<State> states,
+                           std::function<void(int)> chosen, QWidget* parent)
+    : ChildWindow(parent), states_(std::move(states)), chosen_(std::move(chosen)),
+      results_(std::make_unique<data::Dataset>(db)) {
+    setObjectName(QStringLiteral("frmMan_SPT3"));
+    setWindowTitle(caption);
+    setClientSize(620, 360);
+    txtPlaca = new QLineEdit;
+    txtPlaca->setObjectName(QStringLiteral("txtPlaca"));
+    cbxVer = new QComboBox;
+    cbxVer->setObjectName(QStringLiteral("cbxVer"));
+    for (const State& s : states_)
+        cbxVer->addItem(s.caption);
+    cmdBuscar = new QPushButton(QStringLiteral("&Buscar"));
+    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
+    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
+    cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));
+    results_->openQuery(QStringLiteral("SELECT 0 AS ID_ORD, 0 AS IDN_ORD, CURDATE() AS FCH_ORD, "
+                                       "'' AS PLC_VHC, '' AS REF_ORD FROM DUAL WHERE 1 = 0"));
+    grdDatos = new ui::Grid(*results_, {{"ID_ORD", "ID#", 50},
+                                        {"IDN_ORD", "Orden", 60},
+                                        {"FCH_ORD", "Fecha", 80},
+                                        {"PLC_VHC", "Placa", 80},
+                                        {"REF_ORD", "Referencia", 280}});
+    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+
+    auto* rows = new QVBoxLayout(body());
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Placa:")));
+    top->addWidget(txtPlaca, 1);
+    top->addWidget(new QLabel(QStringLiteral("Ver:")));
+    top->addWidget(cbxVer);
+    top->addWidget(cmdBuscar);
+    rows->addLayout(top);
+    rows->addWidget(grdDatos, 1);
+    rows->addWidget(cmdSeleccionar, 0, Qt::AlignRight);
+
+    connect(txtPlaca, &QLineEdit::returnPressed, this, &OrderChooser::cmdBuscarClick);
+    connect(cmdBuscar, &QPushButton::clicked, this, &OrderChooser::cmdBuscarClick);
+    connect(cmdSeleccionar, &QPushButton::clicked, this, &OrderChooser::cmdSeleccionarClick);
+    connect(grdDatos, &QAbstractItemView::doubleClicked, this, &OrderChooser::cmdSeleccionarClick);
+    grdDatos->installEventFilter(this);
+}
+
+OrderChooser::~OrderChooser() = default;
+
+bool OrderChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdDatos && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            cmdSeleccionarClick();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+            txtPlaca->setFocus();
+            return true;
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void OrderChooser::start(const QString& plate, int stateIndex) {
+    txtPlaca->setText(plate);
+    cbxVer->setCurrentIndex(stateIndex);
+    cmdBuscarClick();
+}
+
+void OrderChooser::cmdBuscarClick() {
+    const State state = states_.value(cbxVer->currentIndex());
+    results_->openQuery(
+        QStringLiteral("SELECT DAT_ORD.ID_ORD, If(DAT_ORD.IDC_DOC = 0, -DAT_ORD.ID_ORD, "
+                       "DAT_ORD.IDC_DOC) AS IDN_ORD, DAT_ORD.FCH_ORD, DAT_VHC.PLC_VHC, "
+                       "CONCAT('[', DAT_VHC.PLC_VHC, '][', IFNULL(DAT_MCV.NOM_MCV, ''), '][', "
+                       "IFNULL(DAT_MDL.NOM_MDL, ''), '][', DAT_VHC.CLR_VHC, ']') AS REF_ORD FROM "
+                       "DAT_ORD INNER JOIN DAT_VHC ON DAT_ORD.COD_VHC = DAT_VHC.ID_VHC LEFT JOIN "
+                       "DAT_MCV ON DAT_MCV.ID_MCV = DAT_VHC.COD_MCV LEFT JOIN DAT_MDL ON "
+                       "DAT_MDL.ID_MDL = DAT_VHC.COD_MDL WHERE DAT_ORD.EST_ORD = ? AND DAT_VHC.PLC_VHC LIKE ? "
+                       "ESCAPE '!' ORDER BY DAT_ORD.ID_ORD"),
+        {.params = {state.code, ContainsPattern(txtPlaca->text().trimmed())}});
+}
+
+void OrderChooser::cmdSeleccionarClick() {
+    if (results_->isEmpty())
+        return;
+    const int order = results_->value(QStringLiteral("ID_ORD")).toInt();
+    if (chosen_)
+        chosen_(order);
+    close();
+}

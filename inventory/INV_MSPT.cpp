@@ -1,0 +1,86 @@
+#include "inventory/INV_MSPT.h"
+
+#include "data/Transaction.h"
+#include "inventory/DAT_INV.h"
+#include "inventory/Exits.h"
+#include "inventory/INV_MEN.h"
+#include "inventory/INV_MSPT2.h"
+#include "ui/Dialogs.h"
+
+using namespace tallora;
+
+namespace {
+
+// The exit shows its order's reference and its worker's name.
+data::Dataset& WithNames(TInv_Dat& data) {
+    data::Dataset& exits = *data.DAT_SPT;
+    if (!exits.hasField(QStringLiteral("REF_ORD")))
+        exits.addLookupField(QStringLiteral("REF_ORD"), {QStringLiteral("COD_ORD")}, *data.DAT_ORD,
+                             {QStringLiteral("COD_ORD")}, QStringLiteral("REF_ORD"));
+    if (!exits.hasField(QStringLiteral("AJR_SPT")))
+        exits.addLookupField(QStringLiteral("AJR_SPT"), {QStringLiteral("COD_AJR")}, *data.DAT_AJR,
+                             {QStringLiteral("ID_AJR")}, QStringLiteral("NOM_AJR"));
+    return exits;
+}
+
+} // namespace
+
+TfrmMan_SPT::TfrmMan_SPT(TfrmMen_Inv& main, QWidget* parent)
+    : ListWindow(QStringLiteral("Mantenimiento - Materia Prima - Salidas"), WithNames(main.data()),
+                 {{QStringLiteral("ID_SPT"), QStringLiteral("ID#"), 60},
+                  {QStringLiteral("FCH_SPT"), QStringLiteral("Fecha"), 80,
+                   data::DisplayFormat::Date},
+                  {QStringLiteral("REF_ORD"), QStringLiteral("Referencia (Orden)"), 260},
+                  {QStringLiteral("AJR_SPT"), QStringLiteral("Ajustero"), 160},
+                  {QStringLiteral("TOT_SPT"), QStringLiteral("Total"), 100,
+                   data::DisplayFormat::Money},
+                  {QStringLiteral("NOT_SPT"), QStringLiteral("Notas"), 200}},
+                 parent),
+      main_(main) {
+    setObjectName(QStringLiteral("frmMan_SPT"));
+    main.data().DAT_ORD->requery();
+    main.data().DAT_AJR->requery();
+    dataset().requery();
+    cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
+    cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });
+    addPopupItem(QStringLiteral("Buscar"), [this] { BuscarClick(); });
+    connect(grdDatos, &QAbstractItemView::doubleClicked, this, [this] { cmdEditarClick(); });
+}
+
+TfrmMan_SPT2* TfrmMan_SPT::cmdEditarClick() {
+    if (dataset().isEmpty()) {
+        ui::info(QStringLiteral("No hay Salidas para EDITAR"), this);
+        return nullptr;
+    }
+    if (dataset().isEditing() || !main_.mayDo(InventoryAction::MantenimientoSalidas))
+        return nullptr;
+    dataset().edit();
+    auto* form = new TfrmMan_SPT2(main_);
+    openEditor(form, QStringLiteral("Salidas - Edicion"));
+    return form;
+}
+
+void TfrmMan_SPT::cmdEliminarClick() {
+    if (dataset().isEmpty()) {
+        ui::info(QStringLiteral("No hay Salidas para ELIMINAR"), this);
+        return;
+    }
+    if (dataset().isEditing() || !main_.mayDo(InventoryAction::MantenimientoSalidas))
+        return;
+    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Salida?"), this))
+        return;
+    auto& db = main_.connection();
+    const int id = dataset().value(QStringLiteral("ID_SPT")).toInt();
+    data::Transaction::retrying(db, [&] { DeleteExit(db, id); });
+    dataset().requery();
+}
+
+CodeSearchWindow* TfrmMan_SPT::BuscarClick() {
+    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Salida"),
+                                        QStringLiteral("ID. Salida:"), dataset(),
+                                        QStringLiteral("ID_SPT"), CodeSearchWindow::Kind::Int32);
+    search->setObjectName(QStringLiteral("frmBus_SPT"));
+    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
+    openChild(search);
+    return search;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The material exits' list TfrmMan_SPT ("Mantenimiento - Materia Prima -
+// Salidas"): edit an exit in its form, delete it with its lines, stock moves
+// and twin, and find one by its number ("Buscar - Salida", TfrmBus_SPT).
+
+#include "common/MaintenanceWindows.h"
+
+class TfrmMen_Inv;
+class TfrmMan_SPT2;
+
+class TfrmMan_SPT : public ListWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMan_SPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+
+    QPushButton *cmdEditar, *cmdEliminar;
+
+    TfrmMan_SPT2* cmdEditarClick();
+    void cmdEliminarClick();
+    CodeSearchWindow* BuscarClick();
+
+private:
+    TfrmMen_Inv& main_;
+};

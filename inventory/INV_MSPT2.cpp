@@ -1,0 +1,366 @@
+#include "inventory/INV_MSPT2.h"
+
+#include "data/Command.h"
+#include "data/Money.h"
+#include "inventory/DAT_INV.h"
+#include "inventory/FormControls.h"
+#include "inventory/INV_MEN.h"
+#include "inventory/Weighing.h"
+#include "serial/ScaleRequest.h"
+#include "ui/Dialogs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace tallora;
+using data::Money;
+
+const PickSearch TfrmBus_PSPT2{
+    QStringLiteral("Buscar - Producto"),
+    QStringLiteral("frmBus_PSPT2"),
+    QStringLiteral("SELECT ID_ATR, IDN_ATR, NOM_ATR FROM DAT_ATR WHERE COD_CSA <> 2"),
+    QStringLiteral("NOM_ATR, ID_ATR"),
+    {{QStringLiteral("ID. Producto:"), QStringLiteral("ID_ATR = ?")},
+     {QStringLiteral("Cod. Producto:"), QStringLiteral("IDN_ATR LIKE ? ESCAPE '!'"), true},
+     {QStringLiteral("Nomb. Producto:"), QStringLiteral("NOM_ATR LIKE ? ESCAPE '!'"), true}},
+    {{"ID_ATR", "ID#", 50}, {"IDN_ATR", "Codigo", 110}, {"NOM_ATR", "Nombre", 260}},
+    QStringLiteral("ID_ATR"),
+    QStringLiteral("COD_ATR")};
+
+namespace {
+
+struct Position {
+    const char* caption;
+    const char* title;
+};
+const Position Positions[6] = {{"A&rma.", "Armador"},    {"&Desab.", "Desabollador"},
+                               {"&Prepa.", "Preparador"}, {"Pi&ntor", "Pintor"},
+                               {"&Brillad.", "Brillador"}, {"&Lavad.", "Lavador"}};
+
+} // namespace
+
+TfrmMan_SPT2::TfrmMan_SPT2(TfrmMen_Inv& main, QWidget* parent)
+    : ExitEditor(main, *main.data().DAT_SPT, *main.data().SPT_DTA, parent) {
+    setObjectName(QStringLiteral("frmMan_SPT2"));
+    setWindowTitle(QStringLiteral("Materia Prima - Salidas"));
+    setFixedClientSize(640, 520);
+    TInv_Dat& data = main.data();
+    data::Dataset& lines = *data.SPT_DTA;
+    if (!lines.hasField(QStringLiteral("ATR_SPT")))
+        lines.addLookupField(QStringLiteral("ATR_SPT"), {QStringLiteral("COD_ATR")}, *data.DAT_ATR,
+                             {QStringLiteral("ID_ATR")}, QStringLiteral("NOM_ATR"));
+    grdDatos->setDataset(lines, {{QStringLiteral("ATR_SPT"), QStringLiteral("Producto"), 380},
+                                 {QStringLiteral("CNT_ATR"), QStringLiteral("Cantidad"), 100}});
+
+    auto* g = new QGridLayout;
+    addHeaderRows(g);
+    fields()->addRow(g);
+    auto* positions = new QHBoxLayout;
+    for (int i = 0; i < 6; ++i) {
+        cmdPosicion[i] = new QPushButton(QString::fromUtf8(Positions[i].caption));
+        cmdPosicion[i]->setObjectName(QStringLiteral("cmdPosicion%1").arg(i + 1));
+        cmdPosicion[i]->setToolTip(QString::fromUtf8(Positions[i].title));
+        positions->addWidget(cmdPosicion[i]);
+        connect(cmdPosicion[i], &QPushButton::clicked, this, [this, i] { cmdPosicionClick(i); });
+    }
+    fields()->addRow(positions);
+    cmdAnadir = NamedButton(QStringLiteral("Añadir"), "cmdAnadir");
+    cmdAnadirRetorno = NamedButton(QStringLiteral("Añadir con Retorno"), "cmdAnadirRetorno");
+    cmdRemover = NamedButton(QStringLiteral("Remover"), "cmdRemover");
+    cmdModificar = NamedButton(QStringLiteral("Modificar"), "cmdModificar");
+    auto* grid = new QHBoxLayout;
+    grid->addWidget(grdDatos, 1);
+    auto* buttons = new QVBoxLayout;
+    for (QToolButton* b : {cmdAnadir, cmdAnadirRetorno, cmdRemover, cmdModificar}) {
+        b->setToolTip(b->text());
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    grid->addLayout(buttons);
+    fields()->addRow(grid);
+    fields()->addRow(QStringLiteral("Notas:"), txtNotas);
+
+    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdAnadirClick);
+    connect(cmdAnadirRetorno, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdAnadirRetornoClick);
+    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdRemoverClick);
+    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdModificarClick);
+    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_SPT2::cmdAceptarClick);
+    const std::pair<Qt::Key, std::function<void()>> keys[] = {
+        {Qt::Key_F5, [this] { cmdAnadirClick(); }},
+        {Qt::Key_F8, [this] { cmdAnadirRetornoClick(); }},
+        {Qt::Key_F6, [this] { cmdRemoverClick(); }},
+        {Qt::Key_F7, [this] { cmdModificarClick(); }}};
+    for (const auto& [key, handler] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    }
+    grdDatos->installEventFilter(this);
+
+    DTA_COD = 0;
+    openDocument();
+    DTA_COD = temporaryKey();
+    refreshOrder();
+    totales();
+    if (!workers().isEmpty())
+        cbxAjustero->setFocus();
+}
+
+bool TfrmMan_SPT2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdDatos && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backtab) {
+            cbxAjustero->setFocus();
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
+            cmdAceptar->setFocus();
+            return true;
+        }
+    }
+    return ExitEditor::eventFilter(watched, event);
+}
+
+void TfrmMan_SPT2::totales() {
+    ExitEditor::totales();
+    const int position = dataset().value(QStringLiteral("COD_PSC")).toInt();
+    for (int i = 0; i < 6; ++i)
+        cmdPosicion[i]->setEnabled(position != i + 1);
+}
+
+void TfrmMan_SPT2::cmdPosicionClick(int index) {
+    takeWorkerAt(index + 1, QString::fromUtf8(Positions[index].title));
+}
+
+void TfrmMan_SPT2::chooseOrder(const QString& plate, bool open) {
+    if (chooser_)
+        chooser_->close();
+    chooser_ = new OrderChooser(QStringLiteral("Materia Prima - Salidas"), connection(),
+                                OrderChooser::AllStates(), [this](int order) { takeOrder(order); });
+    showBeside(this, chooser_);
+    chooser_->start(plate, open ? 0 : 1);
+}
+
+TfrmMan_PSPT2* TfrmMan_SPT2::addLine(bool withReturn) {
+    if (!isWorking())
+        return nullptr;
+    auto start = [this](bool pending) {
+        data::Dataset& l = lines();
+        startNewLine(l);
+        for (const char* column : {"COD_ATR", "COD_EVS", "PDR2_SPT", "COD_EDM"})
+            l.setValue(QString::fromLatin1(column), 0);
+        for (const char* column : {"CNT_ATR", "CNT2_ATR", "CNT3_ATR"})
+            l.setValue(QString::fromLatin1(column), 0.0);
+        for (const char* column : {"PRU_ATR", "VAL_SPT"})
+            l.setValue(QString::fromLatin1(column), Money());
+        l.setValue(QStringLiteral("PDR_SPT"), pending ? 1 : 0);
+    };
+    start(withReturn);
+    // After a new line the dialog goes on with a fresh one, never pending.
+    auto* dialog = new TfrmMan_PSPT2(main(), lines(), [this, start] {
+        totales();
+        start(false);
+    });
+    dialog->setWindowTitle(QStringLiteral("Productos - Añadir"));
+    showLineDialog(dialog, lines());
+    dialog->txtCodigo->setFocus();
+    return dialog;
+}
+
+TfrmMan_PSPT2* TfrmMan_SPT2::cmdAnadirClick() {
+    return addLine(false);
+}
+
+TfrmMan_PSPT2* TfrmMan_SPT2::cmdAnadirRetornoClick() {
+    return addLine(true);
+}
+
+TfrmMan_PSPT2* TfrmMan_SPT2::cmdModificarClick() {
+    if (!isWorking() ||
+        !startLineEdit(lines(), QStringLiteral("No hay Productos para MODIFICAR")))
+        return nullptr;
+    auto* dialog = new TfrmMan_PSPT2(main(), lines(), {});
+    dialog->setWindowTitle(QStringLiteral("Productos - Modificar"));
+    showLineDialog(dialog, lines());
+    return dialog;
+}
+
+void TfrmMan_SPT2::cmdRemoverClick() {
+    if (isWorking())
+        removeLine(lines(), QStringLiteral("No hay Productos para REMOVER"));
+}
+
+// The product line.
+
+TfrmMan_PSPT2::TfrmMan_PSPT2(TfrmMen_Inv& main, data::Dataset& lines,
+                             std::function<void()> nextLine, QWidget* parent)
+    : EditWindow(lines, parent), main_(main), lines_(lines), nextLine_(std::move(nextLine)) {
+    setObjectName(QStringLiteral("frmMan_PSPT2"));
+    setFixedClientSize(500, 220);
+    articles_ = std::make_unique<data::Dataset>(lines.connection());
+    articles_->openQuery(QStringLiteral("SELECT ID_ATR, IDN_ATR, NOM_ATR FROM DAT_ATR WHERE "
+                                        "COD_CSA <> 2 ORDER BY NOM_ATR"));
+    txtCodigo = new QLineEdit;
+    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
+    cmdBuscar = NamedButton(QStringLiteral("Buscar"), "cmdBuscar");
+    cmdBuscarAvan = NamedButton(QStringLiteral("..."), "cmdBuscarAvan");
+    cbxProducto = new ui::LookupCombo;
+    cbxProducto->setObjectName(QStringLiteral("cbxProducto"));
+    cbxProducto->setList(*articles_, QStringLiteral("ID_ATR"), QStringLiteral("NOM_ATR"));
+    cbxProducto->bind(lines, QStringLiteral("COD_ATR"));
+    lblUnidad = new QLabel;
+    lblUnidad->setObjectName(QStringLiteral("lblUnidad"));
+    txtCantidad = FieldBox(lines, "CNT_ATR");
+    cmdPedirPeso = new QPushButton(QStringLiteral("Pedir Peso"));
+    cmdPedirPeso->setObjectName(QStringLiteral("cmdPedirPeso"));
+    cmdPedirPeso->setToolTip(QStringLiteral("Pedir Peso"));
+
+    auto* code = new QHBoxLayout;
+    code->addWidget(txtCodigo);
+    code->addWidget(cmdBuscar);
+    fields()->addRow(QStringLiteral("Codigo:"), code);
+    auto* product = new QHBoxLayout;
+    product->addWidget(cbxProducto, 1);
+    product->addWidget(cmdBuscarAvan);
+    fields()->addRow(QStringLiteral("Producto:"), product);
+    fields()->addRow(lblUnidad);
+    auto* quantity = new QHBoxLayout;
+    quantity->addWidget(txtCantidad);
+    quantity->addWidget(cmdPedirPeso);
+    fields()->addRow(QStringLiteral("Cantidad:"), quantity);
+
+    scale = new serial::ScaleRequest(cmdPedirPeso, ProductWeighingTick, this);
+    connect(scale, &serial::ScaleRequest::replied, this, [this](const QString& reply) {
+        if (const auto w = serial::ScaleRequest::weightOf(reply, this); w && lines_.isEditing())
+            lines_.setValue(QStringLiteral("CNT_ATR"), *w);
+    });
+    connect(scale, &serial::ScaleRequest::finished, this, [this] { cbxProductoClick(); });
+    connect(txtCodigo, &QLineEdit::returnPressed, this, &TfrmMan_PSPT2::cmdBuscarClick);
+    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_PSPT2::cmdBuscarClick);
+    connect(cmdBuscarAvan, &QToolButton::clicked, this, &TfrmMan_PSPT2::cmdBuscarAvanClick);
+    auto* search = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), cbxProducto);
+    search->setContext(Qt::WidgetShortcut);
+    connect(search, &QShortcut::activated, this, &TfrmMan_PSPT2::cmdBuscarAvanClick);
+    connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &TfrmMan_PSPT2::cbxProductoClick);
+    connect(txtCantidad, &QLineEdit::editingFinished, this, &TfrmMan_PSPT2::cbxProductoClick);
+    connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PSPT2::cmdPedirPesoClick);
+    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_PSPT2::cmdAceptarClick);
+    txtCantidad->installEventFilter(this);
+    cbxProductoClick();
+}
+
+TfrmMan_PSPT2::~TfrmMan_PSPT2() = default;
+
+bool TfrmMan_PSPT2::eventFilter(QObject* watched, QEvent* event) {
+    // P in the quantity asks the scale, when the article is weighed; it is never typed.
+    if (watched == txtCantidad && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_P) {
+        if (cmdPedirPeso->isEnabled())
+            cmdPedirPesoClick();
+        return true;
+    }
+    return EditWindow::eventFilter(watched, event);
+}
+
+void TfrmMan_PSPT2::cbxProductoClick() {
+    const QString unknown = QStringLiteral("La unidad de medida es: Desconocida.");
+    if (!lines_.isEditing())
+        return;
+    cmdPedirPeso->setEnabled(false);
+    txtCantidad->setReadOnly(false);
+    data::Command row(lines_.connection(),
+                      QStringLiteral("SELECT DAT_ATR.IDN_ATR, DAT_ATR.PPS_ATR, DAT_ATR.PRU2_ATR, "
+                                     "DAT_UND.NOM_UND FROM DAT_ATR LEFT JOIN DAT_UND ON "
+                                     "DAT_ATR.COD_UND2 = DAT_UND.ID_UND WHERE DAT_ATR.ID_ATR = ?"));
+    row.bind(lines_.value(QStringLiteral("COD_ATR")).toInt()).exec();
+    if (!row.next()) {
+        txtCodigo->clear();
+        lines_.setValue(QStringLiteral("PRU_ATR"), Money());
+        lblUnidad->setText(unknown);
+    } else {
+        txtCodigo->setText(row.value(0).toString());
+        if (row.value(1).toInt() == 1) {
+            cmdPedirPeso->setEnabled(!scale->isWaiting());
+            txtCantidad->setReadOnly(
+                !main_.data().DAT_LPM.value(QStringLiteral("MPS_PMT")).toBool());
+        }
+        lines_.setValue(QStringLiteral("PRU_ATR"), Money::parse(row.value(2).toString()));
+        const QString unit = row.value(3).toString();
+        lblUnidad->setText(unit.isEmpty() ? unknown
+                                          : QStringLiteral("La unidad de medida es: %1.").arg(unit));
+    }
+    lines_.setValue(QStringLiteral("VAL_SPT"),
+                    lines_.field(QStringLiteral("PRU_ATR"))
+                        .asMoney()
+                        .multipliedBy(lines_.value(QStringLiteral("CNT_ATR")).toDouble()));
+}
+
+void TfrmMan_PSPT2::cmdBuscarClick() {
+    if (!lines_.isEditing() || txtCodigo->text().trimmed().isEmpty())
+        return;
+    const QVariant found = lines_.connection().scalar(
+        QStringLiteral("SELECT ID_ATR FROM DAT_ATR WHERE IDN_ATR = ? AND COD_CSA <> 2"),
+        {txtCodigo->text().trimmed()});
+    if (found.isNull()) {
+        txtCodigo->clear();
+        txtCodigo->setFocus();
+        ui::error(QStringLiteral("No se encontro el Producto"), this);
+    } else {
+        lines_.setValue(QStringLiteral("COD_ATR"), found.toInt());
+        txtCantidad->setFocus();
+    }
+    cbxProducto->link().refresh();
+    cbxProductoClick();
+}
+
+PickSearchWindow* TfrmMan_PSPT2::cmdBuscarAvanClick() {
+    auto* search = new PickSearchWindow(TfrmBus_PSPT2, lines_.connection(), lines_, [this] {
+        cbxProducto->link().refresh();
+        cbxProductoClick();
+    });
+    // "Nombre" first.
+    search->cbxBuscarPor->setCurrentIndex(2);
+    search->setOpener(this);
+    showBeside(this, search);
+    return search;
+}
+
+void TfrmMan_PSPT2::cmdPedirPesoClick() {
+    if (!cmdPedirPeso->isEnabled())
+        return;
+    if (scale->request(WeighingSettingsOf(main_.data().DAT_LPM)))
+        txtCantidad->setFocus();
+}
+
+void TfrmMan_PSPT2::cmdAceptarClick() {
+    if (!lines_.isEditing())
+        return;
+    cbxProductoClick();
+    if (lines_.value(QStringLiteral("COD_ATR")).toInt() <= 0) {
+        ui::error(QStringLiteral("Tiene que especificar el Producto"), this);
+        return;
+    }
+    if (!(lines_.value(QStringLiteral("CNT_ATR")).toDouble() > 0)) {
+        ui::error(QStringLiteral("Tiene que especificar la Cantidad"), this);
+        return;
+    }
+    const bool isNew = lines_.state() == data::DatasetState::Insert;
+    // The quantity a return is measured against follows every change of a
+    // line not yet returned, not only its first one.
+    if (isNew || lines_.value(QStringLiteral("PDR2_SPT")).toInt() == 0)
+        lines_.setValue(QStringLiteral("CNT2_ATR"), lines_.value(QStringLiteral("CNT_ATR")));
+    lines_.post();
+    if (isNew && nextLine_) {
+        nextLine_();
+        cbxProducto->link().refresh();
+        cbxProductoClick();
+        txtCodigo->clear();
+        txtCodigo->setFocus();
+        return;
+    }
+    close();
+}
