@@ -110,13 +110,15 @@ void ExitEditor::refreshOrder() {
                                   {order})
                           .toString());
     // A worker in several positions of the order is listed once.
+    const int position = workerPosition();
     workers_->openQuery(QStringLiteral("SELECT DISTINCT DAT_AJR.ID_AJR, DAT_AJR.NOM_AJR FROM "
                                        "DAT_AJR INNER JOIN ORD2_DTA ON DAT_AJR.ID_AJR = "
-                                       "ORD2_DTA.COD_AJR WHERE ORD2_DTA.COD_ORD = ? ORDER BY "
-                                       "DAT_AJR.NOM_AJR"),
-                        {.params = {order}});
+                                       "ORD2_DTA.COD_AJR WHERE ORD2_DTA.COD_ORD = ? AND (? = 0 "
+                                       "OR ORD2_DTA.COD_PSC = ?) ORDER BY DAT_AJR.NOM_AJR"),
+                        {.params = {order, position, position}});
     cbxAjustero->setList(*workers_, QStringLiteral("ID_AJR"), QStringLiteral("NOM_AJR"));
     cbxReferencia->link().refresh();
+    orderRefreshed(order);
 }
 
 void ExitEditor::takeOrder(int order) {

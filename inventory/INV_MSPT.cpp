@@ -9,38 +9,34 @@
 
 using namespace tallora;
 
-namespace {
-
-// The exit shows its order's reference and its worker's name.
-data::Dataset& WithNames(TInv_Dat& data) {
-    data::Dataset& exits = *data.DAT_SPT;
+data::Dataset& ExitListDataset(TInv_Dat& data, data::Dataset& exits) {
+    // The exit shows its order's reference and its worker's name.
     if (!exits.hasField(QStringLiteral("REF_ORD")))
         exits.addLookupField(QStringLiteral("REF_ORD"), {QStringLiteral("COD_ORD")}, *data.DAT_ORD,
                              {QStringLiteral("COD_ORD")}, QStringLiteral("REF_ORD"));
     if (!exits.hasField(QStringLiteral("AJR_SPT")))
         exits.addLookupField(QStringLiteral("AJR_SPT"), {QStringLiteral("COD_AJR")}, *data.DAT_AJR,
                              {QStringLiteral("ID_AJR")}, QStringLiteral("NOM_AJR"));
+    data.DAT_ORD->requery();
+    data.DAT_AJR->requery();
+    exits.requery();
     return exits;
 }
 
-} // namespace
+QList<data::GridColumn> ExitListColumns() {
+    return {{QStringLiteral("ID_SPT"), QStringLiteral("ID#"), 60},
+            {QStringLiteral("FCH_SPT"), QStringLiteral("Fecha"), 80, data::DisplayFormat::Date},
+            {QStringLiteral("REF_ORD"), QStringLiteral("Referencia (Orden)"), 260},
+            {QStringLiteral("AJR_SPT"), QStringLiteral("Ajustero"), 160},
+            {QStringLiteral("TOT_SPT"), QStringLiteral("Total"), 100, data::DisplayFormat::Money},
+            {QStringLiteral("NOT_SPT"), QStringLiteral("Notas"), 200}};
+}
 
 TfrmMan_SPT::TfrmMan_SPT(TfrmMen_Inv& main, QWidget* parent)
-    : ListWindow(QStringLiteral("Mantenimiento - Materia Prima - Salidas"), WithNames(main.data()),
-                 {{QStringLiteral("ID_SPT"), QStringLiteral("ID#"), 60},
-                  {QStringLiteral("FCH_SPT"), QStringLiteral("Fecha"), 80,
-                   data::DisplayFormat::Date},
-                  {QStringLiteral("REF_ORD"), QStringLiteral("Referencia (Orden)"), 260},
-                  {QStringLiteral("AJR_SPT"), QStringLiteral("Ajustero"), 160},
-                  {QStringLiteral("TOT_SPT"), QStringLiteral("Total"), 100,
-                   data::DisplayFormat::Money},
-                  {QStringLiteral("NOT_SPT"), QStringLiteral("Notas"), 200}},
-                 parent),
+    : ListWindow(QStringLiteral("Mantenimiento - Materia Prima - Salidas"),
+                 ExitListDataset(main.data(), *main.data().DAT_SPT), ExitListColumns(), parent),
       main_(main) {
     setObjectName(QStringLiteral("frmMan_SPT"));
-    main.data().DAT_ORD->requery();
-    main.data().DAT_AJR->requery();
-    dataset().requery();
     cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
     cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });
     addPopupItem(QStringLiteral("Buscar"), [this] { BuscarClick(); });
