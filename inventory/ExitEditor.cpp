@@ -121,6 +121,18 @@ void ExitEditor::refreshOrder() {
     orderRefreshed(order);
 }
 
+void ExitEditor::startExitLine(bool pending) {
+    data::Dataset& l = lines();
+    startNewLine(l);
+    for (const char* column : {"COD_ATR", "COD_EVS", "PDR2_SPT", "COD_EDM"})
+        l.setValue(QString::fromLatin1(column), 0);
+    for (const char* column : {"CNT_ATR", "CNT2_ATR", "CNT3_ATR"})
+        l.setValue(QString::fromLatin1(column), 0.0);
+    for (const char* column : {"PRU_ATR", "VAL_SPT"})
+        l.setValue(QString::fromLatin1(column), data::Money());
+    l.setValue(QStringLiteral("PDR_SPT"), pending ? 1 : 0);
+}
+
 void ExitEditor::takeOrder(int order) {
     if (!isWorking())
         return;

@@ -58,6 +58,9 @@ public:
     // Lines the exit has while the form is open.
     int lineCount() const { return lineSet().count(); }
     tallora::data::Dataset& lines() const { return lines_; }
+    // A fresh line under the working key: no article, quantities, cost or
+    // value; pending a return when `pending` (an add with return).
+    void startExitLine(bool pending = false);
     // The order's workers, the list of cbxAjustero.
     tallora::data::Dataset& workers() const { return *workers_; }
     // Whether the header is being created or edited (the handlers' guard).

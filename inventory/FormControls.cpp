@@ -1,5 +1,9 @@
 #include "inventory/FormControls.h"
 
+#include "common/MaintenanceWindows.h"
+
+#include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QToolButton>
 
 using namespace tallora;
@@ -20,4 +24,25 @@ QToolButton* NamedButton(const QString& caption, const char* name) {
     b->setText(caption);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+void FormKeys(QWidget* form,
+              std::initializer_list<std::pair<Qt::Key, std::function<void()>>> keys) {
+    for (const auto& [key, handler] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), form);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, form, handler);
+    }
+}
+
+CodeSearchWindow* OpenNumberSearch(ListWindow& list, const QString& caption, const QString& label,
+                                   const QString& field, const char* name) {
+    auto* search = new CodeSearchWindow(caption, label, list.dataset(), field,
+                                        CodeSearchWindow::Kind::Int32);
+    search->setObjectName(QString::fromLatin1(name));
+    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
+    search->txtValor->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), search->txtValor));
+    list.openChild(search);
+    return search;
 }

@@ -4,11 +4,11 @@
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/Formulas.h"
+#include "inventory/FormControls.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MFPT2.h"
 #include "ui/Dialogs.h"
 
-#include <QRegularExpressionValidator>
 
 using namespace tallora;
 
@@ -77,15 +77,8 @@ void TfrmMan_FPT::cmdEliminarClick() {
 }
 
 CodeSearchWindow* TfrmMan_FPT::BuscarClick() {
-    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Formula"),
-                                        QStringLiteral("ID. Formula:"), dataset(),
-                                        QStringLiteral("ID_FPT"), CodeSearchWindow::Kind::Int32);
-    search->setObjectName(QStringLiteral("frmBus_FPT"));
-    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
-    search->txtValor->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), search->txtValor));
-    openChild(search);
-    return search;
+    return OpenNumberSearch(*this, QStringLiteral("Buscar - Formula"),
+                            QStringLiteral("ID. Formula:"), QStringLiteral("ID_FPT"), "frmBus_FPT");
 }
 
 TfrmMan_FPT2* TfrmMan_FPT::newFormulaForExit() {

@@ -88,14 +88,9 @@ TfrmMan_FPT2::TfrmMan_FPT2(TfrmMen_Inv& main, data::Dataset& formula, QWidget* p
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdModificarClick);
     connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_FPT2::cmdAceptarClick);
-    auto key = [this](Qt::Key k, void (TfrmMan_FPT2::*handler)()) {
-        auto* s = new QShortcut(QKeySequence(k), this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, handler);
-    };
-    key(Qt::Key_F5, &TfrmMan_FPT2::cmdAnadirClick);
-    key(Qt::Key_F6, &TfrmMan_FPT2::cmdRemoverClick);
-    key(Qt::Key_F7, &TfrmMan_FPT2::cmdModificarClick);
+    FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
+                    {Qt::Key_F6, [this] { cmdRemoverClick(); }},
+                    {Qt::Key_F7, [this] { cmdModificarClick(); }}});
 
     addLineSet(*FPT_DTA, QStringLiteral("FPT_DTA"), QStringLiteral("COD_FPT"));
     openDocument();

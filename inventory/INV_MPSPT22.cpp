@@ -64,9 +64,9 @@ void TfrmMan_PSPT22::value() {
 }
 
 void TfrmMan_PSPT22::beforeLinePost(bool isNew) {
-    Q_UNUSED(isNew);
     value();
-    // What was taken is the limit of a later return, whether the line was
-    // just added or its quantity changed.
-    lines().setValue(QStringLiteral("CNT2_ATR"), lines().value(QStringLiteral("CNT_ATR")));
+    // The quantity a return is measured against follows every change of a
+    // line not yet returned, not only its first one.
+    if (isNew || lines().value(QStringLiteral("PDR2_SPT")).toInt() == 0)
+        lines().setValue(QStringLiteral("CNT2_ATR"), lines().value(QStringLiteral("CNT_ATR")));
 }

@@ -3,6 +3,7 @@
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/Exits.h"
+#include "inventory/FormControls.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MSPT2.h"
 #include "ui/Dialogs.h"
@@ -72,11 +73,6 @@ void TfrmMan_SPT::cmdEliminarClick() {
 }
 
 CodeSearchWindow* TfrmMan_SPT::BuscarClick() {
-    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Salida"),
-                                        QStringLiteral("ID. Salida:"), dataset(),
-                                        QStringLiteral("ID_SPT"), CodeSearchWindow::Kind::Int32);
-    search->setObjectName(QStringLiteral("frmBus_SPT"));
-    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
-    openChild(search);
-    return search;
+    return OpenNumberSearch(*this, QStringLiteral("Buscar - Salida"), QStringLiteral("ID. Salida:"),
+                            QStringLiteral("ID_SPT"), "frmBus_SPT");
 }

@@ -3,12 +3,12 @@
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/Exits.h"
+#include "inventory/FormControls.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MSPT.h"
 #include "inventory/INV_MSPT22.h"
 #include "ui/Dialogs.h"
 
-#include <QRegularExpressionValidator>
 
 using namespace tallora;
 
@@ -57,13 +57,6 @@ void TfrmMan_SPT21::cmdEliminarClick() {
 }
 
 CodeSearchWindow* TfrmMan_SPT21::BuscarClick() {
-    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Salida"),
-                                        QStringLiteral("ID. Salida:"), dataset(),
-                                        QStringLiteral("ID_SPT"), CodeSearchWindow::Kind::Int32);
-    search->setObjectName(QStringLiteral("frmBus_SPT2"));
-    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
-    search->txtValor->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), search->txtValor));
-    openChild(search);
-    return search;
+    return OpenNumberSearch(*this, QStringLiteral("Buscar - Salida"), QStringLiteral("ID. Salida:"),
+                            QStringLiteral("ID_SPT"), "frmBus_SPT2");
 }

@@ -103,14 +103,9 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
     connect(cmdCargarFormulas, &QPushButton::clicked, this,
             &TfrmMan_SPT22::cmdCargarFormulasClick);
     connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_SPT22::cmdAceptarClick);
-    auto key = [this](Qt::Key k, void (TfrmMan_SPT22::*handler)()) {
-        auto* s = new QShortcut(QKeySequence(k), this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, handler);
-    };
-    key(Qt::Key_F5, &TfrmMan_SPT22::cmdAnadirClick);
-    key(Qt::Key_F6, &TfrmMan_SPT22::cmdRemoverClick);
-    key(Qt::Key_F7, &TfrmMan_SPT22::cmdModificarClick);
+    FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
+                    {Qt::Key_F6, [this] { cmdRemoverClick(); }},
+                    {Qt::Key_F7, [this] { cmdModificarClick(); }}});
 
     openDocument();
     refreshOrder();
@@ -162,24 +157,12 @@ void TfrmMan_SPT22::totales() {
         'f', 4));
 }
 
-void TfrmMan_SPT22::startLine() {
-    data::Dataset& l = lines();
-    startNewLine(l);
-    l.setValue(QStringLiteral("COD_ATR"), 0);
-    for (const char* column : {"CNT_ATR", "CNT2_ATR", "CNT3_ATR"})
-        l.setValue(QString::fromLatin1(column), 0.0);
-    for (const char* column : {"PRU_ATR", "VAL_SPT"})
-        l.setValue(QString::fromLatin1(column), data::Money());
-    for (const char* column : {"PDR_SPT", "PDR2_SPT", "COD_EDM"})
-        l.setValue(QString::fromLatin1(column), 0);
-}
-
 void TfrmMan_SPT22::openLine(const QString& caption) {
     auto* dialog = new TfrmMan_PSPT22(main(), lines());
     dialog->setWindowTitle(caption);
     dialog->nextLine = [this] {
         totales();
-        startLine();
+        startExitLine();
     };
     showLineDialog(dialog, lines());
 }
@@ -187,7 +170,7 @@ void TfrmMan_SPT22::openLine(const QString& caption) {
 void TfrmMan_SPT22::cmdAnadirClick() {
     if (!isWorking())
         return;
-    startLine();
+    startExitLine();
     openLine(QStringLiteral("Productos - Añadir"));
 }
 

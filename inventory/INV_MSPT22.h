@@ -47,7 +47,6 @@ protected:
 private:
     static constexpr int Painter = 4;
     void openLine(const QString& caption);
-    void startLine();
 
     bool isNew_ = false;
     std::unique_ptr<tallora::data::Dataset> formulaView_;

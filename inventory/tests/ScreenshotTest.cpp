@@ -6,8 +6,13 @@
 #include "inventory/INV_MFPT.h"
 #include "inventory/INV_MFPT2.h"
 #include "inventory/INV_MPFPT2.h"
+#include "inventory/INV_MPSPT22.h"
+#include "inventory/INV_MSPT21.h"
+#include "inventory/INV_MSPT22.h"
+#include "inventory/INV_MSPT24.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "testing/Fixtures.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -73,6 +78,50 @@ TEST(Screenshots, PaintWindows) {
     form->cmdAceptarClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     save(*p, folder, "formulas-lista");
+    p->findChild<TfrmMan_FPT*>()->close();
+
+    // A paint exit for the car's open order, its painter found by himself.
+    db().exec("INSERT INTO DAT_AJR (ID_AJR, NOM_AJR, HAB_AJR) VALUES (1, 'Juan Perez', 1), (2, "
+              "'Luis Gomez', 1)");
+    db().exec("INSERT INTO DAT_ORD (ID_ORD, FCH_ORD, COD_VHC, EST_ORD, EST_AUD) VALUES (40, "
+              "CURDATE(), 3, 'PR', 'B')");
+    db().exec("INSERT INTO ORD2_DTA (COD_ORD, COD_AJR, COD_PSC) VALUES (40, 2, 1), (40, 1, 4)");
+    TfrmMan_SPT22* exit = p->SalidasPinturas1Click();
+    ASSERT_NE(exit, nullptr);
+    exit->txtPlaca->setText("A123");
+    exit->txtPlacaSearch();
+    for (auto [code, quantity] : {std::pair{"ROJ-03", 2.5}, std::pair{"7501", 1.25}}) {
+        exit->cmdAnadirClick();
+        auto* line = p->findChild<TfrmMan_PSPT22*>();
+        line->txtCodigo->setText(QString::fromLatin1(code));
+        line->cmdBuscarClick();
+        line->lines().setValue("CNT_ATR", quantity);
+        line->cbxProductoClick();
+        if (quantity < 2)
+            save(*p, folder, "salida-pintura-linea");
+        line->cmdAceptarClick();
+        line->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TfrmMan_SPT24* chooser = exit->cmdCargarFormulasClick();
+    chooser->SPT_FPT().setValue("CNT_ATR", 2.0);
+    chooser->refresh();
+    save(*p, folder, "salida-pintura-formulas");
+    chooser->cmdSeleccionarClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    save(*p, folder, "salida-pintura");
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.expectConfirm("Desea guardar la formula para esta Salida?", true);
+        exit->cmdAceptarClick();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    save(*p, folder, "salida-pintura-formula-nueva");
+    for (auto* f : p->findChildren<TfrmMan_FPT2*>())
+        f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    p->SalidasPinturas2Click();
+    save(*p, folder, "salidas-pintura-lista");
     p.stop();
     SetEndProgramHandler({});
 }
