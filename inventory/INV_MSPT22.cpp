@@ -49,10 +49,7 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
     lines().addLookupField(QStringLiteral("NOM_ATR"), {QStringLiteral("COD_ATR")},
                            *main.data().DAT_ATR, {QStringLiteral("ID_ATR")},
                            QStringLiteral("NOM_ATR"));
-    grdDatos->setDataset(lines(), {{QStringLiteral("IDN_ATR"), QStringLiteral("Codigo"), 90},
-                                   {QStringLiteral("NOM_ATR"), QStringLiteral("Producto"), 200},
-                                   {QStringLiteral("CNT_ATR"), QStringLiteral("Cantidad"), 80,
-                                    data::DisplayFormat::Rate}});
+    grdDatos->setDataset(lines(), FormulaViewColumns());
     formulaView_ = std::make_unique<data::Dataset>(connection());
     OpenFormulaView(*formulaView_, 0, 0, true);
     grdFormula = new ui::Grid(*formulaView_, FormulaViewColumns());

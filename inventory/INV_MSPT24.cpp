@@ -33,9 +33,9 @@ void OpenFormulaView(data::Dataset& view, int formula, double ounces, bool summa
 }
 
 QList<data::GridColumn> FormulaViewColumns() {
-    return {{QStringLiteral("IDN_ATR"), QStringLiteral("Codigo"), 90},
-            {QStringLiteral("NOM_ATR"), QStringLiteral("Producto"), 220},
-            {QStringLiteral("CNT_ATR"), QStringLiteral("Cantidad"), 90, data::DisplayFormat::Rate}};
+    return {{QStringLiteral("IDN_ATR"), QStringLiteral("Codigo"), 70},
+            {QStringLiteral("NOM_ATR"), QStringLiteral("Producto"), 170},
+            {QStringLiteral("CNT_ATR"), QStringLiteral("Cantidad"), 75, data::DisplayFormat::Rate}};
 }
 
 TfrmMan_SPT24::TfrmMan_SPT24(data::Connection& connection, int exitKey,

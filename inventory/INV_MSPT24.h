@@ -22,7 +22,7 @@ class Connection;
 // Opens `view` on the paints of `formula` times `ounces`: one row per paint
 // (`summary`) or per formula line, with COD_ATR, IDN_ATR, NOM_ATR and CNT_ATR.
 void OpenFormulaView(tallora::data::Dataset& view, int formula, double ounces, bool summary);
-// The view's columns: code, product, quantity.
+// The view's columns: code, product, quantity (also those of the exit's lines).
 QList<tallora::data::GridColumn> FormulaViewColumns();
 
 class TfrmMan_SPT24 : public tallora::ui::ChildWindow {
