@@ -2,7 +2,9 @@
 
 #include "common/MaintenanceWindows.h"
 
+#include <QHBoxLayout>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -45,4 +47,15 @@ CodeSearchWindow* OpenNumberSearch(ListWindow& list, const QString& caption, con
         QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), search->txtValor));
     list.openChild(search);
     return search;
+}
+
+QHBoxLayout* GridWithButtons(QWidget* grid, std::initializer_list<QToolButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(grid, 1);
+    auto* column = new QVBoxLayout;
+    for (QToolButton* b : buttons)
+        column->addWidget(b);
+    column->addStretch();
+    row->addLayout(column);
+    return row;
 }

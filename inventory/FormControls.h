@@ -18,6 +18,11 @@ tallora::ui::LineEdit* FieldBox(tallora::data::Dataset& dataset, const char* fie
                                 tallora::data::DisplayFormat format = tallora::data::DisplayFormat::Plain);
 QToolButton* NamedButton(const QString& caption, const char* name);
 
+// `grid` with `buttons` (a document's "Añadir", "Remover", "Modificar") in a
+// column at its right.
+class QHBoxLayout;
+QHBoxLayout* GridWithButtons(QWidget* grid, std::initializer_list<QToolButton*> buttons);
+
 // Keys that run their handler while the focus is anywhere in `form` (F5 add,
 // F6 remove, F7 modify...).
 void FormKeys(QWidget* form,

@@ -72,14 +72,7 @@ TfrmMan_FPT2::TfrmMan_FPT2(TfrmMen_Inv& main, data::Dataset& formula, QWidget* p
     fields()->addRow(QStringLiteral("Descripcion:"), txtDescripcion);
     fields()->addRow(QStringLiteral("Total Peso en Unidad Partes:"), txtTotal);
     fields()->addRow(QStringLiteral("Cantidad de Onzas a Preparar:"), txtOnzas);
-    auto* grid = new QHBoxLayout;
-    grid->addWidget(grdProductos, 1);
-    auto* buttons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    grid->addLayout(buttons);
-    fields()->addRow(grid);
+    fields()->addRow(GridWithButtons(grdProductos, {cmdAnadir, cmdRemover, cmdModificar}));
 
     connect(txtPlaca, &QLineEdit::returnPressed, this, &TfrmMan_FPT2::txtPlacaSearch);
     connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_FPT2::txtPlacaSearch);

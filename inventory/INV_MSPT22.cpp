@@ -73,14 +73,8 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
     colour->addWidget(txtCodigoColor, 1);
     header_->addLayout(colour, r, 1, 1, 2);
     fields()->addRow(header_);
-    auto* grids = new QHBoxLayout;
-    grids->addWidget(grdDatos, 3);
-    auto* buttons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    grids->addLayout(buttons);
-    grids->addWidget(grdFormula, 3);
+    auto* grids = GridWithButtons(grdDatos, {cmdAnadir, cmdRemover, cmdModificar});
+    grids->addWidget(grdFormula, 1);
     fields()->addRow(grids);
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("Total Peso (Partes):")));

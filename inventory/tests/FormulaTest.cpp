@@ -44,9 +44,7 @@ protected:
         AddTwin("DAT_ATR", "ID_ATR", 5, "IDN_ATR, NOM_ATR, COD_CSA", {"BLA", "Blanco Perla", 4});
         AddTwin("DAT_ATR", "ID_ATR", 6, "IDN_ATR, NOM_ATR, COD_CSA", {"NEG", "Negro Mate", 4});
         db().exec("INSERT INTO DAT_VHC (ID_VHC, PLC_VHC, CLR_VHC) VALUES (3, 'A123456', 'Rojo')");
-        SetEndProgramHandler([] {});
-        p = StartInventory();
-        p.login("ADMIN", TestInstallation::AdminPassword);
+        p = StartInventoryAsAdmin();
     }
     void TearDown() override {
         p.stop();

@@ -54,9 +54,7 @@ protected:
                   "'A123456', 'Rojo', 'R-77')");
         db().exec("INSERT INTO DAT_AJR (ID_AJR, NOM_AJR, HAB_AJR) VALUES (1, 'Juan Pintor', 1), "
                   "(2, 'Pedro Pintor', 1), (3, 'Luis Armador', 1)");
-        SetEndProgramHandler([] {});
-        p = StartInventory();
-        p.login("ADMIN", TestInstallation::AdminPassword);
+        p = StartInventoryAsAdmin();
     }
     void TearDown() override {
         p.stop();
