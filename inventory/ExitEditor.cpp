@@ -173,13 +173,27 @@ void ExitEditor::refreshOrder() {
                                   {order})
                           .toString());
     // A worker in several positions of the order is listed once.
+    const int position = workerPosition();
     workers_->openQuery(QStringLiteral("SELECT DISTINCT DAT_AJR.ID_AJR, DAT_AJR.NOM_AJR FROM "
                                        "DAT_AJR INNER JOIN ORD2_DTA ON DAT_AJR.ID_AJR = "
-                                       "ORD2_DTA.COD_AJR WHERE ORD2_DTA.COD_ORD = ? ORDER BY "
-                                       "DAT_AJR.NOM_AJR"),
-                        {.params = {order}});
+                                       "ORD2_DTA.COD_AJR WHERE ORD2_DTA.COD_ORD = ? AND (? = 0 "
+                                       "OR ORD2_DTA.COD_PSC = ?) ORDER BY DAT_AJR.NOM_AJR"),
+                        {.params = {order, position, position}});
     cbxAjustero->setList(*workers_, QStringLiteral("ID_AJR"), QStringLiteral("NOM_AJR"));
     cbxReferencia->link().refresh();
+    orderRefreshed(order);
+}
+
+void ExitEditor::startExitLine(bool pending) {
+    data::Dataset& l = lines();
+    startNewLine(l);
+    for (const char* column : {"COD_ATR", "COD_EVS", "PDR2_SPT", "COD_EDM"})
+        l.setValue(QString::fromLatin1(column), 0);
+    for (const char* column : {"CNT_ATR", "CNT2_ATR", "CNT3_ATR"})
+        l.setValue(QString::fromLatin1(column), 0.0);
+    for (const char* column : {"PRU_ATR", "VAL_SPT"})
+        l.setValue(QString::fromLatin1(column), data::Money());
+    l.setValue(QStringLiteral("PDR_SPT"), pending ? 1 : 0);
 }
 
 void ExitEditor::takeOrder(int order) {

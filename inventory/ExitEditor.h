@@ -109,6 +109,9 @@ public:
     // Lines the exit has while the form is open.
     int lineCount() const { return lineSet().count(); }
     tallora::data::Dataset& lines() const { return lines_; }
+    // A fresh line under the working key: no article, quantities, cost or
+    // value; pending a return when `pending` (an add with return).
+    void startExitLine(bool pending = false);
     // The order's workers, the list of cbxAjustero.
     tallora::data::Dataset& workers() const { return *workers_; }
     // Whether the header is being created or edited (the handlers' guard).
@@ -118,6 +121,11 @@ protected:
     // Opens the chooser of orders whose plate holds `plate`: the open ones
     // when `open`, else the closed ones.
     virtual void chooseOrder(const QString& plate, bool open) = 0;
+    // The labour position whose workers the order refresh offers; 0: every
+    // worker of the order.
+    virtual int workerPosition() const { return 0; }
+    // The form's part of the order refresh, after the workers are listed.
+    virtual void orderRefreshed(int order) { Q_UNUSED(order); }
     // No lines, no order or no worker: refused with the message.
     bool checkDocument() override;
     // A save refused by the stock check shows why and keeps what was typed.

@@ -1,5 +1,11 @@
 #include "inventory/FormControls.h"
 
+#include "common/MaintenanceWindows.h"
+
+#include <QHBoxLayout>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <QShortcut>
 #include <QToolButton>
 
 using namespace tallora;
@@ -20,4 +26,36 @@ QToolButton* NamedButton(const QString& caption, const char* name) {
     b->setText(caption);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+void FormKeys(QWidget* form,
+              std::initializer_list<std::pair<Qt::Key, std::function<void()>>> keys) {
+    for (const auto& [key, handler] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), form);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, form, handler);
+    }
+}
+
+CodeSearchWindow* OpenNumberSearch(ListWindow& list, const QString& caption, const QString& label,
+                                   const QString& field, const char* name) {
+    auto* search = new CodeSearchWindow(caption, label, list.dataset(), field,
+                                        CodeSearchWindow::Kind::Int32);
+    search->setObjectName(QString::fromLatin1(name));
+    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
+    search->txtValor->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), search->txtValor));
+    list.openChild(search);
+    return search;
+}
+
+QHBoxLayout* GridWithButtons(QWidget* grid, std::initializer_list<QToolButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(grid, 1);
+    auto* column = new QVBoxLayout;
+    for (QToolButton* b : buttons)
+        column->addWidget(b);
+    column->addStretch();
+    row->addLayout(column);
+    return row;
 }

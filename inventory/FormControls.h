@@ -6,8 +6,30 @@
 #include "data/Formats.h"
 #include "ui/DataControls.h"
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 class QToolButton;
+class ListWindow;
+class CodeSearchWindow;
 
 tallora::ui::LineEdit* FieldBox(tallora::data::Dataset& dataset, const char* field,
                                 tallora::data::DisplayFormat format = tallora::data::DisplayFormat::Plain);
 QToolButton* NamedButton(const QString& caption, const char* name);
+
+// `grid` with `buttons` (a document's "Añadir", "Remover", "Modificar") in a
+// column at its right.
+class QHBoxLayout;
+QHBoxLayout* GridWithButtons(QWidget* grid, std::initializer_list<QToolButton*> buttons);
+
+// Keys that run their handler while the focus is anywhere in `form` (F5 add,
+// F6 remove, F7 modify...).
+void FormKeys(QWidget* form,
+              std::initializer_list<std::pair<Qt::Key, std::function<void()>>> keys);
+
+// "Buscar - <X>" over `list`: the row whose `field` is the number typed (1 to
+// 999999999), "En este momento no se puede realizar la Busqueda" while the
+// list's row is being edited; shown beside the list.
+CodeSearchWindow* OpenNumberSearch(ListWindow& list, const QString& caption, const QString& label,
+                                   const QString& field, const char* name);

@@ -9,6 +9,9 @@
 #include "inventory/INV_MEEPT.h"
 #include "inventory/INV_MEEPT2.h"
 #include "inventory/INV_MEPT2.h"
+#include "inventory/INV_MFPT.h"
+#include "inventory/INV_MSPT21.h"
+#include "inventory/INV_MSPT22.h"
 #include "inventory/INV_MPMT.h"
 #include "inventory/Exits.h"
 #include "inventory/INV_MRSPT2.h"
@@ -117,6 +120,9 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
             &TfrmMen_Inv::EntradasEspeciales2Click);
     connect(SalidasEspeciales1, &QAction::triggered, this, &TfrmMen_Inv::SalidasEspeciales1Click);
     connect(SalidasEspeciales2, &QAction::triggered, this, &TfrmMen_Inv::SalidasEspeciales2Click);
+    connect(Formulas1, &QAction::triggered, this, &TfrmMen_Inv::Formulas1Click);
+    connect(SalidasPinturas1, &QAction::triggered, this, &TfrmMen_Inv::SalidasPinturas1Click);
+    connect(SalidasPinturas2, &QAction::triggered, this, &TfrmMen_Inv::SalidasPinturas2Click);
     connect(Salidas1, &QAction::triggered, this, &TfrmMen_Inv::Salidas1Click);
     connect(Salidas2, &QAction::triggered, this, &TfrmMen_Inv::Salidas2Click);
     connect(Retornos1, &QAction::triggered, this, &TfrmMen_Inv::Retornos1Click);
@@ -364,6 +370,17 @@ TfrmMan_SEPT* TfrmMen_Inv::SalidasEspeciales2Click() {
     return OpenSpecialList(*this, specialExits_, SpecialExits, SalidasEspeciales2);
 }
 
+TfrmMan_FPT* TfrmMen_Inv::Formulas1Click() {
+    if (formulas_)
+        return formulas_;
+    if (!mayDo(A::Formulas))
+        return nullptr;
+    formulas_ = new TfrmMan_FPT(*this);
+    formulas_->setOpenedBy(Formulas1);
+    showChild(formulas_);
+    return formulas_;
+}
+
 TfrmMan_SPT2* TfrmMen_Inv::Salidas1Click() {
     if (exit_)
         return exit_;
@@ -406,6 +423,39 @@ TfrmMan_RSPT2* TfrmMen_Inv::Retornos1Click() {
     returns_->setOpenedBy(Retornos1);
     showChild(returns_);
     return returns_;
+}
+
+TfrmMan_SPT22* TfrmMen_Inv::SalidasPinturas1Click() {
+    if (paintExit_)
+        return paintExit_;
+    if (!mayDo(A::GenerarSalidasPinturas))
+        return nullptr;
+    data::Dataset& spt = *data().DAT_SPT2;
+    if (spt.isEditing())
+        return nullptr;
+    spt.append();
+    for (const char* column : {"IDC_DOC", "COD_DRO", "COD_ORD", "COD_EDM"})
+        spt.setValue(QString::fromLatin1(column), 0);
+    spt.setValue(QStringLiteral("FCH_SPT"), QDate::currentDate());
+    spt.setValue(QStringLiteral("COD_TIP"), static_cast<int>(ExitKind::Paint));
+    spt.setValue(QStringLiteral("TOT_SPT"), data::Money());
+    spt.setValue(QStringLiteral("NOT_SPT"), QString());
+    paintExit_ = new TfrmMan_SPT22(*this, spt);
+    paintExit_->setWindowTitle(QStringLiteral("Salidas - Creacion"));
+    paintExit_->setOpenedBy(SalidasPinturas1);
+    showChild(paintExit_);
+    return paintExit_;
+}
+
+TfrmMan_SPT21* TfrmMen_Inv::SalidasPinturas2Click() {
+    if (paintExits_)
+        return paintExits_;
+    if (!mayDo(A::MantenimientoSalidasPinturas))
+        return nullptr;
+    paintExits_ = new TfrmMan_SPT21(*this);
+    paintExits_->setOpenedBy(SalidasPinturas2);
+    showChild(paintExits_);
+    return paintExits_;
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {

@@ -22,6 +22,9 @@ class TfrmMan_SEPT;
 class TfrmMan_SEPT2;
 class TfrmMan_EEPT;
 class TfrmMan_EEPT2;
+class TfrmMan_FPT;
+class TfrmMan_SPT21;
+class TfrmMan_SPT22;
 class TfrmMan_SPT;
 class TfrmMan_SPT2;
 class TfrmMan_RSPT2;
@@ -96,6 +99,12 @@ public:
     TfrmMan_EEPT* EntradasEspeciales2Click();
     TfrmMan_SEPT2* SalidasEspeciales1Click();
     TfrmMan_SEPT* SalidasEspeciales2Click();
+    // The paint formulas, opened once.
+    TfrmMan_FPT* Formulas1Click();
+    // A new paint exit ("Salidas - Creacion"); null when the user may not or one is open.
+    TfrmMan_SPT22* SalidasPinturas1Click();
+    // The paint exits' list, opened once.
+    TfrmMan_SPT21* SalidasPinturas2Click();
     // rptEPT on stock entry `id` and its lines.
     std::unique_ptr<tallora::report::ReportEngine> entryReport(int id);
     // A new material exit ("Salidas - Creacion"); null when the user may not
@@ -140,6 +149,9 @@ private:
     QPointer<TfrmMan_EEPT> specialEntries_;
     QPointer<TfrmMan_SEPT2> specialExit_;
     QPointer<TfrmMan_SEPT> specialExits_;
+    QPointer<TfrmMan_FPT> formulas_;
+    QPointer<TfrmMan_SPT22> paintExit_;
+    QPointer<TfrmMan_SPT21> paintExits_;
     QPointer<TfrmMan_SPT2> exit_;
     QPointer<TfrmMan_SPT> exits_;
     QPointer<TfrmMan_RSPT2> returns_;

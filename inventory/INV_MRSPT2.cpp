@@ -74,13 +74,8 @@ TfrmMan_RSPT2::TfrmMan_RSPT2(TfrmMen_Inv& main, QWidget* parent)
     connect(cmdRetorno, &QToolButton::clicked, this, &TfrmMan_RSPT2::cmdRetornoClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_RSPT2::cmdRemoverClick);
     connect(cmdCerrar, &QPushButton::clicked, this, &QWidget::close);
-    for (const auto& [key, handler] :
-         {std::pair<Qt::Key, std::function<void()>>{Qt::Key_F7, [this] { cmdRetornoClick(); }},
-          {Qt::Key_F6, [this] { cmdRemoverClick(); }}}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, handler);
-    }
+    FormKeys(this, {{Qt::Key_F7, [this] { cmdRetornoClick(); }},
+                    {Qt::Key_F6, [this] { cmdRemoverClick(); }}});
     new GridTabs(grdDatos, cbxAjustero, cmdCerrar);
     refreshWorkers();
 }

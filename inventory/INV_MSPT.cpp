@@ -3,45 +3,42 @@
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/Exits.h"
+#include "inventory/FormControls.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MSPT2.h"
 #include "ui/Dialogs.h"
 
 using namespace tallora;
 
-namespace {
-
-// The exit shows its order's reference and its worker's name.
-data::Dataset& WithNames(TInv_Dat& data) {
-    data::Dataset& exits = *data.DAT_SPT;
+data::Dataset& ExitListDataset(TInv_Dat& data, data::Dataset& exits) {
+    // The exit shows its order's reference and its worker's name.
     if (!exits.hasField(QStringLiteral("REF_ORD")))
         exits.addLookupField(QStringLiteral("REF_ORD"), {QStringLiteral("COD_ORD")}, *data.DAT_ORD,
                              {QStringLiteral("COD_ORD")}, QStringLiteral("REF_ORD"));
     if (!exits.hasField(QStringLiteral("AJR_SPT")))
         exits.addLookupField(QStringLiteral("AJR_SPT"), {QStringLiteral("COD_AJR")}, *data.DAT_AJR,
                              {QStringLiteral("ID_AJR")}, QStringLiteral("NOM_AJR"));
+    data.DAT_ORD->requery();
+    data.DAT_AJR->requery();
+    exits.requery();
     return exits;
 }
 
-} // namespace
+QList<data::GridColumn> ExitListColumns() {
+    return {{QStringLiteral("ID_SPT"), QStringLiteral("ID#"), 60},
+            {QStringLiteral("FCH_SPT"), QStringLiteral("Fecha"), 80, data::DisplayFormat::Date},
+            {QStringLiteral("REF_ORD"), QStringLiteral("Referencia (Orden)"), 260},
+            {QStringLiteral("AJR_SPT"), QStringLiteral("Ajustero"), 160},
+            {QStringLiteral("TOT_SPT"), QStringLiteral("Total"), 100, data::DisplayFormat::Money},
+            {QStringLiteral("NOT_SPT"), QStringLiteral("Notas"), 200}};
+}
 
 TfrmMan_SPT::TfrmMan_SPT(TfrmMen_Inv& main, QWidget* parent)
-    : ListWindow(QStringLiteral("Mantenimiento - Materia Prima - Salidas"), WithNames(main.data()),
-                 {{QStringLiteral("ID_SPT"), QStringLiteral("ID#"), 60},
-                  {QStringLiteral("FCH_SPT"), QStringLiteral("Fecha"), 80,
-                   data::DisplayFormat::Date},
-                  {QStringLiteral("REF_ORD"), QStringLiteral("Referencia (Orden)"), 260},
-                  {QStringLiteral("AJR_SPT"), QStringLiteral("Ajustero"), 160},
-                  {QStringLiteral("TOT_SPT"), QStringLiteral("Total"), 100,
-                   data::DisplayFormat::Money},
-                  {QStringLiteral("NOT_SPT"), QStringLiteral("Notas"), 200}},
-                 parent),
+    : ListWindow(QStringLiteral("Mantenimiento - Materia Prima - Salidas"),
+                 ExitListDataset(main.data(), *main.data().DAT_SPT), ExitListColumns(), parent),
       main_(main) {
     setObjectName(QStringLiteral("frmMan_SPT"));
     setClientSize(900, 420);
-    main.data().DAT_ORD->requery();
-    main.data().DAT_AJR->requery();
-    dataset().requery();
     cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
     cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });
     addPopupItem(QStringLiteral("Buscar"), [this] { BuscarClick(); });
@@ -77,11 +74,6 @@ void TfrmMan_SPT::cmdEliminarClick() {
 }
 
 CodeSearchWindow* TfrmMan_SPT::BuscarClick() {
-    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Salida"),
-                                        QStringLiteral("ID. Salida:"), dataset(),
-                                        QStringLiteral("ID_SPT"), CodeSearchWindow::Kind::Int32);
-    search->setObjectName(QStringLiteral("frmBus_SPT"));
-    search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
-    openChild(search);
-    return search;
+    return OpenNumberSearch(*this, QStringLiteral("Buscar - Salida"), QStringLiteral("ID. Salida:"),
+                            QStringLiteral("ID_SPT"), "frmBus_SPT");
 }

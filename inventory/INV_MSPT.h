@@ -6,7 +6,13 @@
 #include "common/MaintenanceWindows.h"
 
 class TfrmMen_Inv;
+class TInv_Dat;
 class TfrmMan_SPT2;
+
+// The exits' lists (materials and paint) show the same columns: `exits`
+// with its order's reference REF_ORD and its worker's name AJR_SPT.
+tallora::data::Dataset& ExitListDataset(TInv_Dat& data, tallora::data::Dataset& exits);
+QList<tallora::data::GridColumn> ExitListColumns();
 
 class TfrmMan_SPT : public ListWindow {
     Q_OBJECT

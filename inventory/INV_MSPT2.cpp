@@ -89,16 +89,10 @@ TfrmMan_SPT2::TfrmMan_SPT2(TfrmMen_Inv& main, QWidget* parent)
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdModificarClick);
     connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_SPT2::cmdAceptarClick);
-    const std::pair<Qt::Key, std::function<void()>> keys[] = {
-        {Qt::Key_F5, [this] { cmdAnadirClick(); }},
-        {Qt::Key_F8, [this] { cmdAnadirRetornoClick(); }},
-        {Qt::Key_F6, [this] { cmdRemoverClick(); }},
-        {Qt::Key_F7, [this] { cmdModificarClick(); }}};
-    for (const auto& [key, handler] : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, handler);
-    }
+    FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
+                    {Qt::Key_F8, [this] { cmdAnadirRetornoClick(); }},
+                    {Qt::Key_F6, [this] { cmdRemoverClick(); }},
+                    {Qt::Key_F7, [this] { cmdModificarClick(); }}});
     new GridTabs(grdDatos, cbxAjustero, cmdAceptar);
 
     DTA_COD = 0;
@@ -133,17 +127,7 @@ void TfrmMan_SPT2::chooseOrder(const QString& plate, bool open) {
 TfrmMan_PSPT2* TfrmMan_SPT2::addLine(bool withReturn) {
     if (!isWorking())
         return nullptr;
-    auto start = [this](bool pending) {
-        data::Dataset& l = lines();
-        startNewLine(l);
-        for (const char* column : {"COD_ATR", "COD_EVS", "PDR2_SPT", "COD_EDM"})
-            l.setValue(QString::fromLatin1(column), 0);
-        for (const char* column : {"CNT_ATR", "CNT2_ATR", "CNT3_ATR"})
-            l.setValue(QString::fromLatin1(column), 0.0);
-        for (const char* column : {"PRU_ATR", "VAL_SPT"})
-            l.setValue(QString::fromLatin1(column), Money());
-        l.setValue(QStringLiteral("PDR_SPT"), pending ? 1 : 0);
-    };
+    auto start = [this](bool pending) { startExitLine(pending); };
     start(withReturn);
     // After a new line the dialog goes on with a fresh one, never pending.
     auto* dialog = new TfrmMan_PSPT2(main(), lines(), [this, start] {

@@ -28,6 +28,15 @@ inline InventoryProgram StartInventory() {
     return InventoryProgram::start({QStringLiteral("INVENTARIO")});
 }
 
+// The program with the administrator logged in; its end does not end the
+// test (stop it, then SetEndProgramHandler({})).
+inline InventoryProgram StartInventoryAsAdmin() {
+    SetEndProgramHandler([] {});
+    InventoryProgram p = StartInventory();
+    p.login(QStringLiteral("ADMIN"), tallora::testing::TestInstallation::AdminPassword);
+    return p;
+}
+
 // Runs `sql` on the installed scale-settings file; the first column of its first row.
 inline QVariant OnScaleSettings(const QString& sql) {
     QVariant result;

@@ -1,0 +1,136 @@
+#include "inventory/ArticleLineDialog.h"
+
+#include "data/Command.h"
+#include "inventory/FormControls.h"
+#include "ui/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+using namespace tallora;
+
+ArticleLineDialog::ArticleLineDialog(data::Dataset& lines, const ArticleChoice& choice,
+                                     QWidget* parent)
+    : EditWindow(lines, parent), lines_(lines), choice_(choice) {
+    setFixedClientSize(460, 200);
+    articles_ = std::make_unique<data::Dataset>(lines.connection());
+    articles_->openQuery(QStringLiteral("SELECT ID_ATR, IDN_ATR, NOM_ATR FROM DAT_ATR WHERE %1 "
+                                        "ORDER BY NOM_ATR")
+                             .arg(choice_.kindCondition));
+    txtCodigo = new QLineEdit;
+    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
+    txtCodigo->setMaxLength(50);
+    cmdBuscar = NamedButton(QStringLiteral("Buscar"), "cmdBuscar");
+    cbxProducto = new ui::LookupCombo;
+    cbxProducto->setObjectName(QStringLiteral("cbxProducto"));
+    cbxProducto->setList(*articles_, QStringLiteral("ID_ATR"), QStringLiteral("NOM_ATR"));
+    cbxProducto->bind(lines, QStringLiteral("COD_ATR"));
+    lblUnidad = new QLabel;
+    lblUnidad->setObjectName(QStringLiteral("lblUnidad"));
+    txtCantidad = FieldBox(lines, "CNT_ATR");
+    cmdPedirPeso = new QPushButton(QStringLiteral("Pedir Peso"));
+    cmdPedirPeso->setObjectName(QStringLiteral("cmdPedirPeso"));
+    cmdPedirPeso->setToolTip(QStringLiteral("Pedir Peso"));
+
+    auto* code = new QHBoxLayout;
+    code->addWidget(txtCodigo, 1);
+    code->addWidget(cmdBuscar);
+    fields()->addRow(QStringLiteral("Codigo:"), code);
+    fields()->addRow(QStringLiteral("Producto:"), cbxProducto);
+    fields()->addRow(lblUnidad);
+    auto* quantity = new QHBoxLayout;
+    quantity->addWidget(txtCantidad, 1);
+    quantity->addWidget(cmdPedirPeso);
+    fields()->addRow(QStringLiteral("Cantidad:"), quantity);
+
+    connect(txtCodigo, &QLineEdit::returnPressed, this, &ArticleLineDialog::cmdBuscarClick);
+    connect(cmdBuscar, &QToolButton::clicked, this, &ArticleLineDialog::cmdBuscarClick);
+    connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &ArticleLineDialog::cbxProductoClick);
+    connect(txtCantidad, &QLineEdit::returnPressed, this, [this] { cmdAceptar->setFocus(); });
+    connect(cmdAceptar, &QPushButton::clicked, this, &ArticleLineDialog::cmdAceptarClick);
+}
+
+ArticleLineDialog::~ArticleLineDialog() = default;
+
+ArticleLineDialog::Article ArticleLineDialog::article() const {
+    Article a;
+    const int id = lines_.value(QStringLiteral("COD_ATR")).toInt();
+    if (id <= 0)
+        return a;
+    data::Command row(lines_.connection(),
+                      QStringLiteral("SELECT DAT_ATR.IDN_ATR, DAT_UND.NOM_UND, DAT_ATR.PPS_ATR, "
+                                     "DAT_ATR.PRU2_ATR FROM DAT_ATR LEFT JOIN DAT_UND ON "
+                                     "DAT_UND.ID_UND = DAT_ATR.COD_UND2 WHERE DAT_ATR.ID_ATR = ?"));
+    row.bind(id).exec();
+    if (!row.next())
+        return a;
+    a.found = true;
+    a.code = row.value(0).toString();
+    a.unit = row.value(1).toString();
+    a.weighed = row.value(2).toInt() == 1;
+    a.averageCost = row.value(3);
+    return a;
+}
+
+void ArticleLineDialog::cbxProductoClick() {
+    if (!lines_.isEditing())
+        return;
+    const Article a = article();
+    txtCodigo->setText(a.code);
+    lblUnidad->setText(a.found && !a.unit.isEmpty()
+                           ? QStringLiteral("La unidad de medida es: %1.").arg(a.unit)
+                           : QStringLiteral("La unidad de medida es: Desconocida."));
+    refreshed(a);
+}
+
+void ArticleLineDialog::cmdBuscarClick() {
+    const QString code = txtCodigo->text().trimmed();
+    if (!lines_.isEditing() || code.isEmpty())
+        return;
+    const QString match = choice_.byBarCode
+                              ? QStringLiteral("(IDN_ATR = ? OR COD_BARRA = ?)")
+                              : QStringLiteral("IDN_ATR = ?");
+    QVariantList params{code};
+    if (choice_.byBarCode)
+        params << code;
+    const QVariant found = lines_.connection().scalar(
+        QStringLiteral("SELECT ID_ATR FROM DAT_ATR WHERE %1 AND %2 ORDER BY ID_ATR LIMIT 1")
+            .arg(match, choice_.kindCondition),
+        params);
+    if (!found.isValid() || found.isNull()) {
+        txtCodigo->clear();
+        txtCodigo->setFocus();
+        cbxProductoClick();
+        ui::error(QStringLiteral("No se encontro el Producto"), this);
+        return;
+    }
+    lines_.setValue(QStringLiteral("COD_ATR"), found.toInt());
+    cbxProducto->link().refresh();
+    txtCantidad->setFocus();
+    cbxProductoClick();
+}
+
+void ArticleLineDialog::cmdAceptarClick() {
+    if (!lines_.isEditing())
+        return;
+    cbxProductoClick();
+    if (lines_.value(QStringLiteral("COD_ATR")).toInt() <= 0) {
+        ui::error(QStringLiteral("Tiene que especificar el Producto"), this);
+        return;
+    }
+    if (!(lines_.value(QStringLiteral("CNT_ATR")).toDouble() > 0)) {
+        ui::error(QStringLiteral("Tiene que especificar la Cantidad"), this);
+        return;
+    }
+    const bool isNew = lines_.state() == data::DatasetState::Insert;
+    beforeLinePost(isNew);
+    lines_.post();
+    if (!nextLine || !staysOpen(isNew)) {
+        close();
+        return;
+    }
+    nextLine();
+    cbxProducto->link().refresh();
+    cbxProductoClick();
+    txtCodigo->setFocus();
+}
