@@ -18,6 +18,17 @@ class TfrmPrc_ADP;
 class TfrmMan_EPT;
 class TfrmMan_EPT2;
 class TfrmGen_EPT;
+class TfrmCon_ATR;
+class TfrmCon_EATR;
+class TfrmCon_EPT;
+class TfrmCon_SPT;
+class TfrmCon_SATR;
+class TfrmCon_SEPT;
+class TfrmCon_SEATR;
+class TfrmCon_CDI;
+class TfrmCon_CDV;
+class TfrmCon_VPP;
+class TfrmCon_RART;
 namespace scale {
 class TfrmMan_PMT;
 }
@@ -83,6 +94,26 @@ public:
     TfrmGen_EPT* EntradasVerificacion1Click();
     // The entries' maintenance list, opened once.
     TfrmMan_EPT* Entradas2Click();
+    // "&Consultas": each query window opened once; null when the user may
+    // not. The sales queries (CostosdeVenta1, VentasporPeriodo1) stay hidden
+    // and disabled in the menu.
+    TfrmCon_ATR* CatalogodeProductos2Click();
+    TfrmCon_EATR* Existencia1Click();
+    TfrmCon_EPT* Entradas3Click();
+    TfrmCon_SPT* Salidas3Click();
+    TfrmCon_SATR* SalidasporAjustero1Click();
+    TfrmCon_SEPT* SalidasEspeciales3Click();
+    TfrmCon_SEATR* SalidasEspecialesSoloDetalle1Click();
+    TfrmCon_CDI* CostosdeInventario1Click();
+    TfrmCon_CDV* CostosdeVenta1Click();
+    TfrmCon_VPP* VentasporPeriodo1Click();
+    TfrmCon_RART* ReposiciondeInventario1Click();
+    // rptEPT's statements, without their condition: the entries with their
+    // supplier's name (PVD_EPT), and the lines of stored entries with the
+    // article's code and name (ATR_EPT). The single entry and the entries'
+    // query print through them.
+    static const QString EntryReportHeader;
+    static const QString EntryReportLines;
     // rptEPT on stock entry `id` and its lines.
     std::unique_ptr<tallora::report::ReportEngine> entryReport(int id);
     // The master lists, each opened once; null when the user may not.
@@ -105,6 +136,8 @@ protected:
 private:
     QAction* item(QMenu* menu, InventoryAction action, const QString& caption,
                   const QKeySequence& shortcut = {});
+    template <class Window>
+    Window* openQuery(InventoryAction action, bool hiddenItem = false);
     MasterList* openMaster(const MasterTable& master, tallora::data::Dataset& dataset,
                            InventoryAction action);
 
@@ -116,6 +149,7 @@ private:
     QPointer<TfrmMan_EPT2> entry_;
     QPointer<TfrmGen_EPT> verification_;
     QPointer<TfrmMan_EPT> entries_;
+    QHash<InventoryAction, QPointer<tallora::ui::ChildWindow>> queries_;
     // The report datasets of rptEPT.
     std::unique_ptr<tallora::data::Dataset> rptEPT_, rptEPT_DTA_;
     bool serialLayer_ = false;
