@@ -51,31 +51,24 @@ struct Fixture {
                 "FROM seq_1_to_" + QString::number(Articles));
         const int perDocument = 50;
         const auto documents = [&](double share) { return int(total * share) / perDocument; };
-        db.exec(QStringLiteral("INSERT INTO DAT_EPT (ID_EPT, FCH_EPT) SELECT seq, "
-                               "DATE_ADD('2024-01-01', INTERVAL seq % 1000 DAY) FROM seq_1_to_%1")
-                    .arg(documents(0.5)));
-        db.exec(QStringLiteral("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT_ATR, CNT2_ATR) SELECT "
-                               "E.seq, 1 + (E.seq * 50 + L.seq) % %1, 10, 10 FROM seq_1_to_%2 AS E, "
-                               "seq_1_to_50 AS L")
-                    .arg(Articles)
-                    .arg(documents(0.5)));
-        db.exec(QStringLiteral("INSERT INTO DAT_SPT (ID_SPT, FCH_SPT, COD_TIP) SELECT seq, "
-                               "DATE_ADD('2024-01-01', INTERVAL seq % 1000 DAY), 1 + seq % 2 "
-                               "FROM seq_1_to_%1")
-                    .arg(documents(0.4)));
-        db.exec(QStringLiteral("INSERT INTO SPT_DTA (COD_SPT, COD_ATR, CNT_ATR) SELECT E.seq, "
-                               "1 + (E.seq * 50 + L.seq) % %1, 3 FROM seq_1_to_%2 AS E, "
-                               "seq_1_to_50 AS L")
-                    .arg(Articles)
-                    .arg(documents(0.4)));
-        db.exec(QStringLiteral("INSERT INTO DAT_SEPT (ID_SEPT, FCH_SEPT) SELECT seq, "
-                               "DATE_ADD('2024-01-01', INTERVAL seq % 1000 DAY) FROM seq_1_to_%1")
-                    .arg(documents(0.1)));
-        db.exec(QStringLiteral("INSERT INTO SEPT_DTA (COD_SEPT, COD_ATR, CNT_ATR) SELECT E.seq, "
-                               "1 + (E.seq * 50 + L.seq) % %1, 1 FROM seq_1_to_%2 AS E, "
-                               "seq_1_to_50 AS L")
-                    .arg(Articles)
-                    .arg(documents(0.1)));
+        // Each kind: its header and line tables, header key and date, the
+        // lines' link and quantity column, its share of the lines.
+        const struct {
+            const char *header, *key, *date, *lines, *link, *quantity;
+            double share;
+        } kinds[] = {{"DAT_EPT", "ID_EPT", "FCH_EPT", "EPT_DTA", "COD_EPT", "CNT2_ATR", 0.5},
+                     {"DAT_SPT", "ID_SPT", "FCH_SPT", "SPT_DTA", "COD_SPT", "CNT_ATR", 0.4},
+                     {"DAT_SEPT", "ID_SEPT", "FCH_SEPT", "SEPT_DTA", "COD_SEPT", "CNT_ATR", 0.1}};
+        for (const auto& k : kinds) {
+            const QString count = QString::number(documents(k.share));
+            db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT seq, DATE_ADD('2024-01-01', "
+                                   "INTERVAL seq % 1000 DAY) FROM seq_1_to_%4")
+                        .arg(k.header, k.key, k.date, count));
+            db.exec(QStringLiteral("INSERT INTO %1 (%2, COD_ATR, %3) SELECT E.seq, 1 + (E.seq * 50 "
+                                   "+ L.seq) % %4, 1 + L.seq % 3 FROM seq_1_to_%5 AS E, "
+                                   "seq_1_to_50 AS L")
+                        .arg(k.lines, k.link, k.quantity, QString::number(Articles), count));
+        }
         for (const char* table : {"DAT_ATR", "DAT_EPT", "EPT_DTA", "DAT_SPT", "SPT_DTA",
                                   "DAT_SEPT", "SEPT_DTA"})
             db.exec(QStringLiteral("ANALYZE TABLE %1").arg(QString::fromLatin1(table)));
