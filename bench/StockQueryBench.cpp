@@ -85,6 +85,7 @@ void BM_StockOnHandWindow(benchmark::State& state) {
     for (auto _ : state) {
         const stock::StockTable s = TfrmCon_EATR::StockOnHand(Until, 0);
         Dataset rows(f.db);
+        rows.setPaging(InventoryQuery::RowsPerPage, 4);
         rows.openQuery(s.sql, {.params = s.params});
         double total = 0;
         for (rows.first(); !rows.eof(); rows.next())

@@ -115,8 +115,10 @@ QString InventoryQuery::kindCondition(const QString& column, QVariantList& param
 
 data::Dataset& InventoryQuery::dataset(const QString& name) {
     auto& ds = datasets_[name];
-    if (!ds)
+    if (!ds) {
         ds = std::make_unique<data::Dataset>(main_.connection());
+        ds->setPaging(RowsPerPage, 4);
+    }
     return *ds;
 }
 

@@ -47,6 +47,12 @@ public:
         bool dateParameter = false; // the reports receive "Fecha" as dd/MM/yyyy
     };
 
+    // Rows per page of the window's datasets: a query's rows are one per
+    // article or document, and each page read runs the whole aggregate again,
+    // so the pages are large (memory follows the rows shown, never the lines
+    // summed).
+    static constexpr int RowsPerPage = 4096;
+
     InventoryQuery(TfrmMen_Inv& main, Settings settings, QWidget* parent = nullptr);
     ~InventoryQuery() override;
 

@@ -42,31 +42,29 @@ StockTable LedgerStockTable(const QDate& date) {
 }
 
 StockTable DocumentStockTable(const QDate& date) {
-    // Each kind of line summed once per article, then joined: one pass over
-    // each line table, whatever the number of articles.
+    // Every kind of line in one pass, summed once per article and kind (0 the
+    // opening entry's lines, 1 other entries, 2 exits, 3 special exits).
     const QString opening =
-        QStringLiteral("CASE WHEN OPN.COD_ATR IS NULL THEN DAT_ATR.BLI_ATR ELSE OPN.CNT END");
+        QStringLiteral("CASE WHEN LNS.OPN IS NULL OR LNS.OPN = 0 THEN DAT_ATR.BLI_ATR ELSE "
+                       "LNS.ENT0 END");
     const QString sql =
         QStringLiteral(
-            "SELECT DAT_ATR.ID_ATR, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR, DAT_ATR.COD_CSA, %1 AS BLI_ATR, COALESCE(ENT.CNT, 0) AS TENT_ATR, "
-            "COALESCE(SAL.CNT, 0) AS TSAL_ATR, COALESCE(SLE.CNT, 0) AS TSLE_ATR, "
-            "%1 + COALESCE(ENT.CNT, 0) - COALESCE(SAL.CNT, 0) - COALESCE(SLE.CNT, 0) AS EXT_ATR, "
+            "SELECT DAT_ATR.ID_ATR, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR, DAT_ATR.COD_CSA, %1 AS BLI_ATR, "
+            "COALESCE(LNS.ENT, 0) AS TENT_ATR, COALESCE(LNS.SAL, 0) AS TSAL_ATR, "
+            "COALESCE(LNS.SLE, 0) AS TSLE_ATR, "
+            "%1 + COALESCE(LNS.ENT, 0) - COALESCE(LNS.SAL, 0) - COALESCE(LNS.SLE, 0) AS EXT_ATR, "
             "DAT_ATR.PRU2_ATR, DAT_ATR.BLM_ATR, DAT_ATR.COD_UND, DAT_ATR.COD_UND2 FROM DAT_ATR "
-            "LEFT JOIN (SELECT EPT_DTA.COD_ATR, SUM(CASE WHEN DAT_EPT.FCH_EPT <= ? "
-            "THEN EPT_DTA.CNT2_ATR ELSE 0 END) AS CNT FROM EPT_DTA INNER JOIN DAT_EPT ON "
-            "DAT_EPT.ID_EPT = EPT_DTA.COD_EPT WHERE EPT_DTA.COD_EPT = %2 GROUP BY EPT_DTA.COD_ATR) "
-            "AS OPN ON OPN.COD_ATR = DAT_ATR.ID_ATR "
-            "LEFT JOIN (SELECT EPT_DTA.COD_ATR, SUM(EPT_DTA.CNT2_ATR) AS CNT FROM EPT_DTA "
-            "INNER JOIN DAT_EPT ON DAT_EPT.ID_EPT = EPT_DTA.COD_EPT WHERE DAT_EPT.FCH_EPT <= ? "
-            "AND EPT_DTA.COD_EPT <> %2 GROUP BY EPT_DTA.COD_ATR) AS ENT "
-            "ON ENT.COD_ATR = DAT_ATR.ID_ATR "
-            "LEFT JOIN (SELECT SPT_DTA.COD_ATR, SUM(SPT_DTA.CNT_ATR) AS CNT FROM SPT_DTA "
-            "INNER JOIN DAT_SPT ON DAT_SPT.ID_SPT = SPT_DTA.COD_SPT WHERE DAT_SPT.FCH_SPT <= ? "
-            "GROUP BY SPT_DTA.COD_ATR) AS SAL ON SAL.COD_ATR = DAT_ATR.ID_ATR "
-            "LEFT JOIN (SELECT SEPT_DTA.COD_ATR, SUM(SEPT_DTA.CNT_ATR) AS CNT FROM SEPT_DTA "
-            "INNER JOIN DAT_SEPT ON DAT_SEPT.ID_SEPT = SEPT_DTA.COD_SEPT WHERE "
-            "DAT_SEPT.FCH_SEPT <= ? GROUP BY SEPT_DTA.COD_ATR) AS SLE "
-            "ON SLE.COD_ATR = DAT_ATR.ID_ATR")
+            "LEFT JOIN (SELECT L.COD_ATR, MAX(L.K = 0) AS OPN, SUM(IF(L.K = 0, L.CNT, 0)) AS ENT0, "
+            "SUM(IF(L.K = 1, L.CNT, 0)) AS ENT, SUM(IF(L.K = 2, L.CNT, 0)) AS SAL, "
+            "SUM(IF(L.K = 3, L.CNT, 0)) AS SLE FROM ("
+            "SELECT EPT_DTA.COD_ATR, IF(EPT_DTA.COD_EPT = %2, 0, 1) AS K, "
+            "IF(DAT_EPT.FCH_EPT <= ?, EPT_DTA.CNT2_ATR, 0) AS CNT FROM EPT_DTA INNER JOIN DAT_EPT "
+            "ON DAT_EPT.ID_EPT = EPT_DTA.COD_EPT WHERE DAT_EPT.FCH_EPT <= ? OR EPT_DTA.COD_EPT = %2 "
+            "UNION ALL SELECT SPT_DTA.COD_ATR, 2, SPT_DTA.CNT_ATR FROM SPT_DTA INNER JOIN DAT_SPT "
+            "ON DAT_SPT.ID_SPT = SPT_DTA.COD_SPT WHERE DAT_SPT.FCH_SPT <= ? "
+            "UNION ALL SELECT SEPT_DTA.COD_ATR, 3, SEPT_DTA.CNT_ATR FROM SEPT_DTA INNER JOIN "
+            "DAT_SEPT ON DAT_SEPT.ID_SEPT = SEPT_DTA.COD_SEPT WHERE DAT_SEPT.FCH_SEPT <= ?) AS L "
+            "GROUP BY L.COD_ATR) AS LNS ON LNS.COD_ATR = DAT_ATR.ID_ATR")
             .arg(opening)
             .arg(OpeningEntry);
     return {sql, {date, date, date, date}};
