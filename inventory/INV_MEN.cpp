@@ -2,6 +2,8 @@
 
 #include "data/Command.h"
 #include "data/Money.h"
+#include "inventory/CNS_CATR.h"
+#include "inventory/CNS_Query.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MATR.h"
 #include "inventory/INV_Masters.h"
@@ -126,6 +128,20 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
     connect(Salidas1, &QAction::triggered, this, &TfrmMen_Inv::Salidas1Click);
     connect(Salidas2, &QAction::triggered, this, &TfrmMen_Inv::Salidas2Click);
     connect(Retornos1, &QAction::triggered, this, &TfrmMen_Inv::Retornos1Click);
+    connect(CatalogodeProductos2, &QAction::triggered, this,
+            &TfrmMen_Inv::CatalogodeProductos2Click);
+    connect(Existencia1, &QAction::triggered, this, &TfrmMen_Inv::Existencia1Click);
+    connect(Entradas3, &QAction::triggered, this, &TfrmMen_Inv::Entradas3Click);
+    connect(Salidas3, &QAction::triggered, this, &TfrmMen_Inv::Salidas3Click);
+    connect(SalidasporAjustero1, &QAction::triggered, this,
+            &TfrmMen_Inv::SalidasporAjustero1Click);
+    connect(SalidasEspeciales3, &QAction::triggered, this, &TfrmMen_Inv::SalidasEspeciales3Click);
+    connect(SalidasEspecialesSoloDetalle1, &QAction::triggered, this,
+            &TfrmMen_Inv::SalidasEspecialesSoloDetalle1Click);
+    connect(CostosdeInventario1, &QAction::triggered, this,
+            &TfrmMen_Inv::CostosdeInventario1Click);
+    connect(ReposiciondeInventario1, &QAction::triggered, this,
+            &TfrmMen_Inv::ReposiciondeInventario1Click);
 
     FormCreate();
     // The scale's serial layer lives as long as this window.
@@ -160,7 +176,7 @@ void TfrmMen_Inv::applyRights(const UserRights& user) {
     Reportes1->menuAction()->setEnabled(user.right(QStringLiteral("INRT_EST")));
     for (auto it = items_.cbegin(); it != items_.cend(); ++it)
         it.value()->setEnabled(MayDo(user, it.key()));
-    // Neither query has a window of its own.
+    // The sales queries are kept out of the menu.
     CostosdeVenta1->setEnabled(false);
     VentasporPeriodo1->setEnabled(false);
 }
@@ -458,20 +474,73 @@ TfrmMan_SPT21* TfrmMen_Inv::SalidasPinturas2Click() {
     return paintExits_;
 }
 
+template <class Window>
+Window* TfrmMen_Inv::openQuery(InventoryAction action, bool hiddenItem) {
+    QPointer<ui::ChildWindow>& open = queries_[action];
+    if (open)
+        return static_cast<Window*>(open.data());
+    if (!mayDo(action))
+        return nullptr;
+    auto* window = new Window(*this);
+    // A hidden item stays disabled: closing the window gives it nothing back.
+    if (!hiddenItem)
+        window->setOpenedBy(itemOf(action));
+    open = window;
+    showChild(window);
+    return window;
+}
+
+TfrmCon_ATR* TfrmMen_Inv::CatalogodeProductos2Click() {
+    return openQuery<TfrmCon_ATR>(A::ConsultaCatalogo);
+}
+TfrmCon_EATR* TfrmMen_Inv::Existencia1Click() {
+    return openQuery<TfrmCon_EATR>(A::Existencia);
+}
+TfrmCon_EPT* TfrmMen_Inv::Entradas3Click() {
+    return openQuery<TfrmCon_EPT>(A::ConsultaEntradas);
+}
+TfrmCon_SPT* TfrmMen_Inv::Salidas3Click() {
+    return openQuery<TfrmCon_SPT>(A::ConsultaSalidas);
+}
+TfrmCon_SATR* TfrmMen_Inv::SalidasporAjustero1Click() {
+    return openQuery<TfrmCon_SATR>(A::SalidasPorAjustero);
+}
+TfrmCon_SEPT* TfrmMen_Inv::SalidasEspeciales3Click() {
+    return openQuery<TfrmCon_SEPT>(A::ConsultaSalidasEspeciales);
+}
+TfrmCon_SEATR* TfrmMen_Inv::SalidasEspecialesSoloDetalle1Click() {
+    return openQuery<TfrmCon_SEATR>(A::ConsultaSalidasEspecialesDetalle);
+}
+TfrmCon_CDI* TfrmMen_Inv::CostosdeInventario1Click() {
+    return openQuery<TfrmCon_CDI>(A::CostosInventario, true);
+}
+TfrmCon_CDV* TfrmMen_Inv::CostosdeVenta1Click() {
+    return openQuery<TfrmCon_CDV>(A::CostosVenta, true);
+}
+TfrmCon_VPP* TfrmMen_Inv::VentasporPeriodo1Click() {
+    return openQuery<TfrmCon_VPP>(A::VentasPorPeriodo, true);
+}
+TfrmCon_RART* TfrmMen_Inv::ReposiciondeInventario1Click() {
+    return openQuery<TfrmCon_RART>(A::ReposicionInventario);
+}
+
+const QString TfrmMen_Inv::EntryReportHeader =
+    QStringLiteral("SELECT DAT_EPT.*, DAT_PVD.NOM_PVD AS PVD_EPT FROM DAT_EPT "
+                   "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_EPT.COD_PVD");
+const QString TfrmMen_Inv::EntryReportLines =
+    QStringLiteral("SELECT EPT_DTA.*, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR AS ATR_EPT FROM EPT_DTA "
+                   "INNER JOIN DAT_EPT ON DAT_EPT.ID_EPT = EPT_DTA.COD_EPT "
+                   "LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = EPT_DTA.COD_ATR");
+
 std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {
     if (!rptEPT_) {
         rptEPT_ = std::make_unique<data::Dataset>(connection());
         rptEPT_DTA_ = std::make_unique<data::Dataset>(connection());
     }
-    rptEPT_->openQuery(QStringLiteral("SELECT DAT_EPT.*, DAT_PVD.NOM_PVD AS PVD_EPT FROM DAT_EPT "
-                                      "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_EPT.COD_PVD "
-                                      "WHERE DAT_EPT.ID_EPT = ?"),
+    rptEPT_->openQuery(EntryReportHeader + QStringLiteral(" WHERE DAT_EPT.ID_EPT = ?"),
                        {.params = {id}});
-    rptEPT_DTA_->openQuery(
-        QStringLiteral("SELECT EPT_DTA.*, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR AS ATR_EPT FROM "
-                       "EPT_DTA LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = EPT_DTA.COD_ATR WHERE "
-                       "EPT_DTA.COD_EPT = ?"),
-        {.params = {id}});
+    rptEPT_DTA_->openQuery(EntryReportLines + QStringLiteral(" WHERE EPT_DTA.COD_EPT = ?"),
+                           {.params = {id}});
     return report(QStringLiteral("rptEPT"), {{QStringLiteral("DAT_EPT"), rptEPT_.get()},
                                              {QStringLiteral("EPT_DTA"), rptEPT_DTA_.get()}});
 }

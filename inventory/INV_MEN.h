@@ -28,6 +28,17 @@ class TfrmMan_SPT22;
 class TfrmMan_SPT;
 class TfrmMan_SPT2;
 class TfrmMan_RSPT2;
+class TfrmCon_ATR;
+class TfrmCon_EATR;
+class TfrmCon_EPT;
+class TfrmCon_SPT;
+class TfrmCon_SATR;
+class TfrmCon_SEPT;
+class TfrmCon_SEATR;
+class TfrmCon_CDI;
+class TfrmCon_CDV;
+class TfrmCon_VPP;
+class TfrmCon_RART;
 namespace scale {
 class TfrmMan_PMT;
 }
@@ -105,6 +116,26 @@ public:
     TfrmMan_SPT22* SalidasPinturas1Click();
     // The paint exits' list, opened once.
     TfrmMan_SPT21* SalidasPinturas2Click();
+    // "&Consultas": each query window opened once; null when the user may
+    // not. The sales queries (CostosdeVenta1, VentasporPeriodo1) stay hidden
+    // and disabled in the menu.
+    TfrmCon_ATR* CatalogodeProductos2Click();
+    TfrmCon_EATR* Existencia1Click();
+    TfrmCon_EPT* Entradas3Click();
+    TfrmCon_SPT* Salidas3Click();
+    TfrmCon_SATR* SalidasporAjustero1Click();
+    TfrmCon_SEPT* SalidasEspeciales3Click();
+    TfrmCon_SEATR* SalidasEspecialesSoloDetalle1Click();
+    TfrmCon_CDI* CostosdeInventario1Click();
+    TfrmCon_CDV* CostosdeVenta1Click();
+    TfrmCon_VPP* VentasporPeriodo1Click();
+    TfrmCon_RART* ReposiciondeInventario1Click();
+    // rptEPT's statements, without their condition: the entries with their
+    // supplier's name (PVD_EPT), and the lines of stored entries with the
+    // article's code and name (ATR_EPT). The single entry and the entries'
+    // query print through them.
+    static const QString EntryReportHeader;
+    static const QString EntryReportLines;
     // rptEPT on stock entry `id` and its lines.
     std::unique_ptr<tallora::report::ReportEngine> entryReport(int id);
     // A new material exit ("Salidas - Creacion"); null when the user may not
@@ -134,6 +165,8 @@ protected:
 private:
     QAction* item(QMenu* menu, InventoryAction action, const QString& caption,
                   const QKeySequence& shortcut = {});
+    template <class Window>
+    Window* openQuery(InventoryAction action, bool hiddenItem = false);
     MasterList* openMaster(const MasterTable& master, tallora::data::Dataset& dataset,
                            InventoryAction action);
 
@@ -155,6 +188,7 @@ private:
     QPointer<TfrmMan_SPT2> exit_;
     QPointer<TfrmMan_SPT> exits_;
     QPointer<TfrmMan_RSPT2> returns_;
+    QHash<InventoryAction, QPointer<tallora::ui::ChildWindow>> queries_;
     // The report datasets of rptEPT.
     std::unique_ptr<tallora::data::Dataset> rptEPT_, rptEPT_DTA_;
     bool serialLayer_ = false;

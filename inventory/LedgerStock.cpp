@@ -2,20 +2,72 @@
 
 namespace stock {
 
+namespace {
+
+// The signed quantity a move adds to the ledger stock.
+const QString MoveQuantity =
+    QStringLiteral("CASE WHEN ATR_EXT.COD_TIP IN (1, 12, 4, 5) THEN ATR_EXT.CNT_EXT "
+                   "WHEN ATR_EXT.COD_TIP IN (2, 3) THEN -ATR_EXT.CNT_EXT ELSE 0 END");
+
+// DAT_ATR.BLI_ATR unless the opening entry carries the article's opening stock.
+QString OpeningStock() {
+    return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM EPT_DTA AS OPN WHERE OPN.COD_EPT = %1 "
+                          "AND OPN.COD_ATR = DAT_ATR.ID_ATR) THEN 0 ELSE DAT_ATR.BLI_ATR END")
+        .arg(OpeningEntry);
+}
+
+} // namespace
+
 double LedgerStock(tallora::data::Connection& db, int article, const QDate& date,
                    const std::optional<DocumentMoves>& leftOut) {
     // With nothing left out the exclusion matches no row: type 0 is never written.
     const DocumentMoves out = leftOut.value_or(DocumentMoves{});
     return db
-        .scalar(QStringLiteral(
-                    "SELECT COALESCE((SELECT BLI_ATR FROM DAT_ATR WHERE ID_ATR = ? AND NOT EXISTS "
-                    "(SELECT 1 FROM EPT_DTA WHERE COD_EPT = 1 AND COD_ATR = ?)), 0) + "
-                    "COALESCE((SELECT SUM(CASE WHEN COD_TIP IN (1, 12, 4, 5) THEN CNT_EXT "
-                    "WHEN COD_TIP IN (2, 3) THEN -CNT_EXT ELSE 0 END) FROM ATR_EXT "
-                    "WHERE COD_ATR = ? AND FCH_EXT <= ? AND COD_DOC > 0 "
-                    "AND NOT (COD_TIP = ? AND COD_DOC = ? AND COD_CON = ?)), 0)"),
-                {article, article, article, date, out.type, out.document, out.book})
+        .scalar(QStringLiteral("SELECT COALESCE((SELECT %1 FROM DAT_ATR WHERE ID_ATR = ?), 0) + "
+                               "COALESCE((SELECT SUM(%2) FROM ATR_EXT "
+                               "WHERE COD_ATR = ? AND FCH_EXT <= ? AND COD_DOC > 0 "
+                               "AND NOT (COD_TIP = ? AND COD_DOC = ? AND COD_CON = ?)), 0)")
+                    .arg(OpeningStock(), MoveQuantity),
+                {article, article, date, out.type, out.document, out.book})
         .toDouble();
+}
+
+StockTable LedgerStockTable(const QDate& date) {
+    return {QStringLiteral("SELECT DAT_ATR.ID_ATR AS COD_ATR, %1 + COALESCE(MOV.CNT, 0) AS EXT_ATR "
+                           "FROM DAT_ATR LEFT JOIN (SELECT ATR_EXT.COD_ATR, SUM(%2) AS CNT "
+                           "FROM ATR_EXT WHERE ATR_EXT.FCH_EXT <= ? AND ATR_EXT.COD_DOC > 0 "
+                           "GROUP BY ATR_EXT.COD_ATR) AS MOV ON MOV.COD_ATR = DAT_ATR.ID_ATR")
+                .arg(OpeningStock(), MoveQuantity),
+            {date}};
+}
+
+StockTable DocumentStockTable(const QDate& date) {
+    // Every kind of line in one pass, summed once per article and kind (0 the
+    // opening entry's lines, 1 other entries, 2 exits, 3 special exits).
+    const QString opening =
+        QStringLiteral("CASE WHEN LNS.OPN IS NULL OR LNS.OPN = 0 THEN DAT_ATR.BLI_ATR ELSE "
+                       "LNS.ENT0 END");
+    const QString sql =
+        QStringLiteral(
+            "SELECT DAT_ATR.ID_ATR, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR, DAT_ATR.COD_CSA, %1 AS BLI_ATR, "
+            "COALESCE(LNS.ENT, 0) AS TENT_ATR, COALESCE(LNS.SAL, 0) AS TSAL_ATR, "
+            "COALESCE(LNS.SLE, 0) AS TSLE_ATR, "
+            "%1 + COALESCE(LNS.ENT, 0) - COALESCE(LNS.SAL, 0) - COALESCE(LNS.SLE, 0) AS EXT_ATR, "
+            "DAT_ATR.PRU2_ATR, DAT_ATR.BLM_ATR, DAT_ATR.COD_UND, DAT_ATR.COD_UND2 FROM DAT_ATR "
+            "LEFT JOIN (SELECT L.COD_ATR, MAX(L.K = 0) AS OPN, SUM(IF(L.K = 0, L.CNT, 0)) AS ENT0, "
+            "SUM(IF(L.K = 1, L.CNT, 0)) AS ENT, SUM(IF(L.K = 2, L.CNT, 0)) AS SAL, "
+            "SUM(IF(L.K = 3, L.CNT, 0)) AS SLE FROM ("
+            "SELECT EPT_DTA.COD_ATR, IF(EPT_DTA.COD_EPT = %2, 0, 1) AS K, "
+            "IF(DAT_EPT.FCH_EPT <= ?, EPT_DTA.CNT2_ATR, 0) AS CNT FROM EPT_DTA INNER JOIN DAT_EPT "
+            "ON DAT_EPT.ID_EPT = EPT_DTA.COD_EPT WHERE DAT_EPT.FCH_EPT <= ? OR EPT_DTA.COD_EPT = %2 "
+            "UNION ALL SELECT SPT_DTA.COD_ATR, 2, SPT_DTA.CNT_ATR FROM SPT_DTA INNER JOIN DAT_SPT "
+            "ON DAT_SPT.ID_SPT = SPT_DTA.COD_SPT WHERE DAT_SPT.FCH_SPT <= ? "
+            "UNION ALL SELECT SEPT_DTA.COD_ATR, 3, SEPT_DTA.CNT_ATR FROM SEPT_DTA INNER JOIN "
+            "DAT_SEPT ON DAT_SEPT.ID_SEPT = SEPT_DTA.COD_SEPT WHERE DAT_SEPT.FCH_SEPT <= ?) AS L "
+            "GROUP BY L.COD_ATR) AS LNS ON LNS.COD_ATR = DAT_ATR.ID_ATR")
+            .arg(opening)
+            .arg(OpeningEntry);
+    return {sql, {date, date, date, date}};
 }
 
 } // namespace stock

@@ -12,13 +12,26 @@
 // 1) has no line for the article: once it has, its type-1 move carries that
 // stock and counting both would count it twice. Moves under keys of 0 or
 // below belong to documents still being typed and never count.
+//
+// The same figures exist for every article at once, as a derived table the
+// queries join (LedgerStockTable), and, apart from the ledger, the
+// document-line stock the stock and replenishment queries show
+// (DocumentStockTable): opening stock + entry lines - exit lines - special
+// exit lines, which leaves out special entries and customer and supplier
+// returns, and counts special exits the ledger does not see.
 
 #include "data/Connection.h"
 
 #include <QDate>
+#include <QString>
+#include <QVariantList>
 #include <optional>
 
 namespace stock {
+
+// The opening-inventory entry: once it has a line for an article, that line
+// carries the article's opening stock instead of DAT_ATR.BLI_ATR.
+constexpr int OpeningEntry = 1;
 
 // One document's stored moves, left out of the figure: an exit being edited
 // checks its lines against the stock without what it took itself.
@@ -30,5 +43,24 @@ struct DocumentMoves {
 
 double LedgerStock(tallora::data::Connection& db, int article, const QDate& date,
                    const std::optional<DocumentMoves>& leftOut = std::nullopt);
+
+// A derived table's SQL with the values its placeholders take, in order.
+struct StockTable {
+    QString sql;
+    QVariantList params;
+};
+
+// Every article's ledger stock at `date`: columns COD_ATR and EXT_ATR, one
+// row per article of DAT_ATR.
+StockTable LedgerStockTable(const QDate& date);
+
+// Every article's document-line stock at `date`, one row per article of
+// DAT_ATR: ID_ATR, IDN_ATR, NOM_ATR, COD_CSA, BLI_ATR (the opening stock that counts: the
+// opening entry's lines dated by `date` when it has any for the article,
+// else DAT_ATR.BLI_ATR), TENT_ATR (lines of the other entries), TSAL_ATR
+// (exit lines, both kinds), TSLE_ATR (special-exit lines), EXT_ATR (the
+// stock), PRU2_ATR, BLM_ATR, COD_UND, COD_UND2. Only documents with a
+// header count, so lines under a working copy's negative key never do.
+StockTable DocumentStockTable(const QDate& date);
 
 } // namespace stock
