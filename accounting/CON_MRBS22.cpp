@@ -21,7 +21,7 @@ TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
     : DocumentEditor(*main.data().DAT_RBS2, QStringLiteral("ID_RBS"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_RBS22"));
     setWindowTitle(QStringLiteral("Registro de Ventas de Bienes y Servicios"));
-    setClientSize(900, 430);
+    setClientSize(980, 430);
     TCon_Dat& data = main.data();
     data::Dataset& rbs = dataset();
 
@@ -49,12 +49,12 @@ TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
 
     grdDatos = new ui::Grid(*data.RBS2_DTA,
                             {{"DCL_RBS", "RNC o Cedula", 95},
-                             {"TDC_RBS", "Tipo ID.", 50},
-                             {"NCF1_RBS", "NCF", 140},
-                             {"NCF2_RBS", "NCF o Documento Modificado", 140},
-                             {"FCF_RBS", "Fecha C.F.", 75, data::DisplayFormat::Date},
-                             {"IMP_RBS", "ITBIS Facturado", 100, data::DisplayFormat::Money},
-                             {"MFC_RBS", "Monto Facturado", 100, data::DisplayFormat::Money}});
+                             {"TDC_RBS", "Tipo ID.", 60},
+                             {"NCF1_RBS", "NCF", 165},
+                             {"NCF2_RBS", "NCF o Documento Modificado", 195},
+                             {"FCF_RBS", "Fecha C.F.", 85, data::DisplayFormat::Date},
+                             {"IMP_RBS", "ITBIS Facturado", 115, data::DisplayFormat::Money},
+                             {"MFC_RBS", "Monto Facturado", 115, data::DisplayFormat::Money}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     cmdAnadir = LineButton(QStringLiteral("Añadir"));
     cmdRemover = LineButton(QStringLiteral("Remover"));

@@ -326,8 +326,8 @@ TEST_F(SalesRegisterTest, Screenshots) {
                 .ncf = "A010010010100000003", .customer = cedula, .state = "AN"});
     auto a = start();
     a->showMaximized();
-    generated(a);
     a->resize(1280, 800);
+    generated(a);
     QTest::qWait(400);
     a->grab().save(QDir(folder).filePath("registro-607.png"));
 }

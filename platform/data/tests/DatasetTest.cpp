@@ -684,8 +684,9 @@ TEST_F(DatasetTest, AFirstPageLeftForWhenItIsNeededIsReadByTheFirstNeed) {
         QString result;
         const int statements = statementsOf(db(), [&] { result = n.use(d); });
         EXPECT_EQ(result, n.result);
-        if (n.statements >= 0)
+        if (n.statements >= 0) {
             EXPECT_EQ(statements, n.statements);
+        }
         EXPECT_GE(scrolls, 1);
         db().exec("UPDATE T_KEYED SET NOM_K = 'A' WHERE NOM_K = 'Z'");
     }
