@@ -29,15 +29,24 @@ QString CheckedWatchedTable(const QString& table) {
 
 void SetTableChanged(Connection& connection, const QString& table) {
     const QString column = CheckedWatchedTable(table);
-    // Runs inside document saves. Only the rows whose flag is still clear are
-    // written: under READ COMMITTED the update then locks no row whose flag is
-    // set already, so once a program's flag is up, saves going on at the same
-    // time do not queue on its row; only the first save after a program
-    // cleared it holds that row until its commit (two such saves can meet in
-    // a deadlock, which Transaction::retrying takes care of). Setting the flag
-    // after the commit instead would lose it when a program ended between.
-    connection.exec(QStringLiteral("UPDATE DAT_SMOD SET %1 = TRUE WHERE %1 = FALSE")
-                        .arg(Connection::quoted(column)));
+    // Inside a save the flags it raises are written together, by one
+    // statement just before its commit: each save then takes the DAT_SMOD
+    // rows once, in key order, and two saves cannot take them crosswise
+    // (setting them one table at a time, two saves that met on rows still
+    // clear deadlocked). Only rows whose flag is still clear are written, so
+    // once a program's flag is up no save waits on its row. Setting the flags
+    // after the commit instead would lose them when a program ended between.
+    connection.gatherBeforeCommit(
+        QStringLiteral("DAT_SMOD"), column, [&connection](const QStringList& columns) {
+            QStringList sets, clear;
+            for (const QString& c : columns) {
+                sets << Connection::quoted(c) + QStringLiteral(" = TRUE");
+                clear << Connection::quoted(c) + QStringLiteral(" = FALSE");
+            }
+            connection.exec(QStringLiteral("UPDATE DAT_SMOD SET %1 WHERE %2")
+                                .arg(sets.join(QStringLiteral(", ")),
+                                     clear.join(QStringLiteral(" OR "))));
+        });
 }
 
 QString TimeText(const QTime& time) {

@@ -19,6 +19,8 @@ const QStringList& WatchedTables();
 QString CheckedWatchedTable(const QString& table);
 
 // Sets the table's flag to True in every DAT_SMOD row (none: nothing happens).
+// Inside a transaction the flag is written when it commits, with the other
+// flags the transaction raised, in one statement; a rollback raises none.
 void SetTableChanged(tallora::data::Connection& connection, const QString& table);
 
 // Appends a USR_BTR row (user, action, today, now as HH:mm:ss) and then flags

@@ -18,7 +18,7 @@ TfrmMan_CXP2::TfrmMan_CXP2(TfrmMen_CPP& main, QWidget* parent)
 DebtStatement TfrmMan_CXP2::listSql() const {
     // The suppliers that owe something in the local currency; a payment on
     // account goes to their invoices, so their invoice debt is its limit.
-    DebtStatement s = SupplierDebts({.currency = 0, .idcComparison = CCondicion});
+    DebtStatement s = SupplierDebts({.currency = 0, .idcComparison = CCondicion, .asOf = {}});
     s.sql = QStringLiteral("SELECT * FROM ") + s.sql +
             QStringLiteral(" AS DEU WHERE DEU.BAL_PVD > 0 ORDER BY DEU.NOM_PVD, DEU.ID_PVD");
     return s;

@@ -18,7 +18,7 @@ TfrmMan_CXP3::TfrmMan_CXP3(TfrmMen_CPP& main, QWidget* parent)
 DebtStatement TfrmMan_CXP3::listSql() const {
     // What each supplier's opening balances still owe in the local currency,
     // named by its first opening balance, which its payments refer to.
-    DebtStatement s = SupplierDebts({.currency = 0, .idcComparison = CCondicion});
+    DebtStatement s = SupplierDebts({.currency = 0, .idcComparison = CCondicion, .asOf = {}});
     s.sql = QStringLiteral("SELECT DEU.ID_BIP, DEU.ID_PVD, DEU.NOM_PVD, DEU.BAL_PBI AS BAL_FDC "
                            "FROM ") +
             s.sql + QStringLiteral(" AS DEU WHERE DEU.BAL_PBI > 0 ORDER BY DEU.NOM_PVD, DEU.ID_PVD");

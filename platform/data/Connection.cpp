@@ -187,6 +187,7 @@ bool Connection::recoverLostConnection() {
         // The server rolled the transaction back when the session ended.
         depth_ = 0;
         rollbackOnly_ = false;
+        gathered_.clear();
         transactionRolledBack();
         return false;
     }
@@ -517,8 +518,23 @@ void Connection::beginTransaction() {
         rollbackOnly_ = false;
         ++transactionId_;
         rollbackRestores_.clear();
+        gathered_.clear();
     }
     ++depth_;
+}
+
+void Connection::gatherBeforeCommit(const QString& key, const QString& value,
+                                    std::function<void(const QStringList&)> write) {
+    if (depth_ == 0) {
+        write({value});
+        return;
+    }
+    auto it = std::find_if(gathered_.begin(), gathered_.end(),
+                           [&](const Gathered& g) { return g.key == key; });
+    if (it == gathered_.end())
+        it = gathered_.insert(gathered_.end(), {key, {}, std::move(write)});
+    if (!it->values.contains(value))
+        it->values.append(value);
 }
 
 void Connection::commitTransaction() {
@@ -531,6 +547,16 @@ void Connection::commitTransaction() {
     if (rollbackOnly_) {
         rollbackTransaction();
         throw DataError(QStringLiteral("La transacción se deshizo porque una parte de ella falló"));
+    }
+    // Taken out first, so that a failed commit never writes them twice.
+    std::vector<Gathered> gathered;
+    gathered.swap(gathered_);
+    try {
+        for (const Gathered& g : gathered)
+            g.write(g.values);
+    } catch (...) {
+        rollbackTransaction();
+        throw;
     }
     depth_ = 0;
     if (!db_.commit()) {
@@ -554,6 +580,7 @@ void Connection::rollbackTransaction() {
     }
     depth_ = 0;
     rollbackOnly_ = false;
+    gathered_.clear();
     db_.rollback();
     transactionRolledBack();
 }

@@ -134,6 +134,16 @@ public:
     // Transactions (see Transaction.h): nested scopes join the outer one.
     int transactionDepth() const { return depth_; }
 
+    // Values a routine gathers during the outermost transaction and writes
+    // with one statement just before it commits, inside it: the first call
+    // for `key` in a transaction registers `write`, each call adds `value`
+    // (a value given twice counts once), and `write` gets them in the order
+    // they came. Outside a transaction `write` runs at once with `value`. A
+    // write that fails rolls the transaction back and the commit throws its
+    // error; a transaction rolled back writes nothing.
+    void gatherBeforeCommit(const QString& key, const QString& value,
+                            std::function<void(const QStringList&)> write);
+
     // Callbacks run after the connection was reopened (and its session set up),
     // before the statement that found it lost runs again: to take again what
     // belonged to the old session (a named lock, session variables). An
@@ -196,6 +206,12 @@ private:
     bool reconnecting_ = false;
     std::vector<std::function<void()>> reconnectCallbacks_;
     std::vector<RollbackRestore> rollbackRestores_;
+    struct Gathered {
+        QString key;
+        QStringList values;
+        std::function<void(const QStringList&)> write;
+    };
+    std::vector<Gathered> gathered_; // of the open transaction
     std::map<QString, std::unique_ptr<TableInfo>> tables_; // "db.table", lower case
     // Columns read with their whole database (information_schema.COLUMNS rows),
     // of tables not yet asked for; and the databases read so.

@@ -163,8 +163,10 @@ TEST_F(ConcurrentSavesTest, ANewDocumentsLinesAreMovedWithoutLockingTheEndOfTheT
 
 // The flags still mean "changed since this program re-read the table": a save
 // sets them for every program, ClearTableChanged clears one program's, and the
-// next save sets it again. A save in progress whose flags are up already
-// holds no lock on them, so another program's save or clear does not wait.
+// next save sets it again. A save raises its flags when it commits, so a
+// program that re-read the table while the save was still open finds its
+// flag up; until then the save holds no lock on them, so another program's
+// save or clear does not wait.
 TEST_F(ConcurrentSavesTest, ChangeFlagsAreSetBySavesAndClearedAsBefore) {
     t.db.exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (1), (2)");
     auto a = program();
@@ -193,8 +195,18 @@ TEST_F(ConcurrentSavesTest, ChangeFlagsAreSetBySavesAndClearedAsBefore) {
         other.commit();
         saving.commit();
     }
-    EXPECT_EQ(flag(1, "DAT_DRO"), 0);
+    // The save committed after program 1 re-read the table: program 1 has
+    // not seen it, so its flag is up again.
+    EXPECT_EQ(flag(1, "DAT_DRO"), 1);
     EXPECT_EQ(flag(2, "DAT_DRO"), 1);
+
+    // A save that rolls back raises no flag.
+    ClearTableChanged(*b, 1, "DAT_DRO");
+    {
+        Transaction failed(*a);
+        SetTableChanged(*a, "DAT_DRO");
+    }
+    EXPECT_EQ(flag(1, "DAT_DRO"), 0);
 }
 
 } // namespace

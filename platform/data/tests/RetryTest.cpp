@@ -160,4 +160,71 @@ TEST_F(RetryTest, ANestedTransactionLeavesTheRetryToTheOutermost) {
     EXPECT_EQ(count("SELECT COD_R FROM T_RETRY_LINE"), id);
 }
 
+// What a save gathers for its commit (the change flags) is written once, by
+// one write just before the commit: nothing before it, nothing when the save
+// rolls back, and a write that meets a deadlock runs the whole save again.
+class GatheredWritesTest : public RetryTest {
+protected:
+    // Gathers `value` under one key; its write inserts one line per value.
+    void gather(const QString& value) {
+        conn->gatherBeforeCommit("LINES", value, [this](const QStringList& values) {
+            ++writes;
+            for (const QString& v : values)
+                conn->exec("INSERT INTO T_RETRY_LINE (COD_R, NOM_R) VALUES (0, ?)", {v});
+        });
+    }
+    QString lines() {
+        Command c(*conn, "SELECT NOM_R FROM T_RETRY_LINE ORDER BY NOM_R");
+        c.exec();
+        QStringList names;
+        while (c.next())
+            names << c.value(0).toString();
+        return names.join(',');
+    }
+    int writes = 0;
+};
+
+TEST_F(GatheredWritesTest, AreWrittenOnceJustBeforeTheCommit) {
+    gather("a"); // outside a transaction: at once
+    EXPECT_EQ(lines(), "a");
+    EXPECT_EQ(writes, 1);
+
+    {
+        Transaction tx(*conn);
+        gather("b");
+        gather("c");
+        gather("b");
+        EXPECT_EQ(lines(), "a") << "nothing before the commit";
+        tx.commit();
+    }
+    EXPECT_EQ(lines(), "a,b,c");
+    EXPECT_EQ(writes, 2) << "one write for the transaction";
+
+    {
+        Transaction tx(*conn);
+        gather("d");
+    } // rolled back
+    {
+        Transaction tx(*conn);
+        tx.commit();
+    }
+    EXPECT_EQ(lines(), "a,b,c") << "a rolled-back transaction writes nothing, then or later";
+    EXPECT_EQ(writes, 2);
+}
+
+TEST_F(GatheredWritesTest, AWriteThatMeetsADeadlockRunsTheSaveAgain) {
+    FailingInsert failing("40001", 1213, false);
+    const int id = Transaction::retrying(*conn, [this] {
+        ++runs;
+        doc->post();
+        gather("x");
+        return doc->field("ID_R").asInt();
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(conn->transactionDepth(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_DOC"), 1) << "written once";
+    EXPECT_EQ(count("SELECT ID_R FROM T_RETRY_DOC"), id);
+    EXPECT_EQ(lines(), "x");
+}
+
 } // namespace
