@@ -2,7 +2,7 @@
 // TfrmMan_EEPT: the special entries' list ("Mantenimiento - Entradas
 // Especiales") with its search ("Buscar - Entrada").
 
-#include "inventory/SpecialDocuments.h"
+#include "inventory/StockAdjustments.h"
 
 class TfrmMan_EEPT : public SpecialDocumentList {
     Q_OBJECT

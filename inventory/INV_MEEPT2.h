@@ -4,7 +4,7 @@
 // value, no journal entry and no mirror copy; its save keeps its own key in
 // IDC_DOC and replaces its type-12 stock moves in both databases.
 
-#include "inventory/SpecialDocuments.h"
+#include "inventory/StockAdjustments.h"
 
 extern const SpecialKind SpecialEntries;
 

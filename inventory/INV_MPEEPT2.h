@@ -2,7 +2,7 @@
 // TfrmMan_PEEPT2: a line of a special entry ("Productos - Añadir" /
 // "Productos - Modificar"): any article, its quantity and the reason.
 
-#include "inventory/SpecialDocuments.h"
+#include "inventory/StockAdjustments.h"
 
 class TfrmMan_PEEPT2 : public SpecialLineDialog {
     Q_OBJECT

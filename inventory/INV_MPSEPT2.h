@@ -8,7 +8,7 @@
 // articles that DAT_MTR places in a warehouse ALM_DTA assigns to the user. A
 // user with no warehouse is offered none.
 
-#include "inventory/SpecialDocuments.h"
+#include "inventory/StockAdjustments.h"
 
 class TfrmMan_PSEPT2 : public SpecialLineDialog {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // TfrmMan_SEPT: the special exits' list ("Mantenimiento - Salidas
 // Especiales") with its search ("Buscar - Salida").
 
-#include "inventory/SpecialDocuments.h"
+#include "inventory/StockAdjustments.h"
 
 class TfrmMan_SEPT : public SpecialDocumentList {
     Q_OBJECT

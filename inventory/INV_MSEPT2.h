@@ -5,7 +5,7 @@
 // hand, copies the exit to the mirror database (always) and writes the user
 // log; special exits write no stock moves.
 
-#include "inventory/SpecialDocuments.h"
+#include "inventory/StockAdjustments.h"
 #include "posting/InterDatCom.h"
 
 // The special exit as it is copied: its lines under the twin with the

@@ -1,4 +1,4 @@
-#include "inventory/SpecialDocuments.h"
+#include "inventory/StockAdjustments.h"
 
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"

@@ -35,7 +35,7 @@ QVariant value(const QString& sql, const QVariantList& params = {}) {
 
 const QDate Day(2026, 3, 10);
 
-class SpecialDocumentsTest : public ::testing::Test {
+class StockAdjustmentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestInstallation::get().clearTables({"DAT_ATR", "DAT_UND", "DAT_SEPT", "SEPT_DTA",
@@ -109,7 +109,7 @@ protected:
 
 // ---- Special exits ----
 
-class SpecialExitTest : public SpecialDocumentsTest {
+class SpecialExitTest : public StockAdjustmentsTest {
 protected:
     TfrmMan_SEPT2* newExit() {
         TfrmMan_SEPT2* form = p->SalidasEspeciales1Click();
@@ -339,7 +339,7 @@ TEST_F(SpecialExitTest, DeleteRemovesLinesAndTwin) {
 
 // ---- Special entries ----
 
-class SpecialEntryTest : public SpecialDocumentsTest {
+class SpecialEntryTest : public StockAdjustmentsTest {
 protected:
     TfrmMan_EEPT2* newEntry() {
         TfrmMan_EEPT2* form = p->EntradasEspeciales1Click();
@@ -450,7 +450,7 @@ TEST_F(SpecialEntryTest, CancelLeavesTheStoredEntry) {
 
 // ---- Rights at the action ----
 
-TEST_F(SpecialDocumentsTest, RightTakenAwayRefusesTheSave) {
+TEST_F(StockAdjustmentsTest, RightTakenAwayRefusesTheSave) {
     struct Case {
         const char* name;
         const char* right; // taken away while the form is open
@@ -504,7 +504,7 @@ void saveMain(QWidget& main, const QString& folder, const QString& name) {
     main.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-TEST_F(SpecialDocumentsTest, ScreenshotsWhenAsked) {
+TEST_F(StockAdjustmentsTest, ScreenshotsWhenAsked) {
     const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
