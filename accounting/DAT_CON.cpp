@@ -91,9 +91,6 @@ void TCon_Dat::openTables(TfrmInc_SIS& splash) {
     // The IT-1 returns show their month's name.
     DAT_IT1->addLookupField(QStringLiteral("MES_IT1"), {QStringLiteral("COD_MES")}, *DAT_MES,
                             {QStringLiteral("ID_MES")}, QStringLiteral("DSC_MES"));
-    DAT_CMP->first();
-    DAT_PMT->first();
-    DAT_PMT2->first();
 }
 
 void TCon_Dat::closeTables() {

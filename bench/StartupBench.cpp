@@ -42,9 +42,12 @@ QString programFolder() {
             if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
                 QFile::copy(from, to);
         }
-        QDir(here).mkpath(QStringLiteral("Datos"));
-        QFile::link(QStringLiteral(TALLORA_BIN_DIR "/Datos/Imagenes"),
-                    QDir(here).filePath(QStringLiteral("Datos/Imagenes")));
+        // The installation made Datos/Imagenes: the pictures go in one by one.
+        const QDir pictures(QStringLiteral(TALLORA_BIN_DIR "/Datos/Imagenes"));
+        QDir(here).mkpath(QStringLiteral("Datos/Imagenes"));
+        for (const QFileInfo& picture : pictures.entryInfoList(QDir::Files))
+            QFile::link(picture.absoluteFilePath(),
+                        QDir(here).filePath(QStringLiteral("Datos/Imagenes/") + picture.fileName()));
         return here;
     }();
     return folder;
@@ -137,6 +140,10 @@ void BM_StartToLoginForm(benchmark::State& state) {
     setExtraAccounts(int(state.range(0)));
     const QString program = QFileInfo(QStringLiteral(TALLORA_PROGRAM)).fileName();
     const QString bare = QFileInfo(QStringLiteral(TALLORA_BARE_PROGRAM)).fileName();
+    if (!QFile::exists(QDir(programFolder()).filePath(QStringLiteral("Datos/Imagenes/logo.png")))) {
+        state.SkipWithError("the program folder has no logo: the main window would draw less");
+        return;
+    }
     // One start of each first: files in the page cache, the server's tables open.
     if (!startOnce(bare) || !startOnce(program)) {
         state.SkipWithError("a program did not reach its first paint");

@@ -17,8 +17,11 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTabWidget>
+#include <QThread>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <optional>
 
 using namespace tallora;
 
@@ -54,6 +57,78 @@ void probeFirstPaint(QWidget* form) {
 }
 
 } // namespace
+
+ProgramConnection OpenProgramConnection(const QString& programFolder) {
+    // A configuration that would fail every save is refused here, before anyone works.
+    const QString configPath = data::ConfigFile::pathIn(programFolder);
+    ProgramConnection opened{data::ConfigFile::read(configPath), nullptr, {}};
+    opened.config.check(configPath);
+    const auto sources = data::DataSources::load();
+    const QString database = data::checkedDatabaseName(opened.config.databaseName);
+    // Every program opens dozens of tables next: their columns are read on a
+    // connection of their own while this one opens.
+    data::Connection::readColumnsAhead(sources.dataSource(database), database);
+    try {
+        opened.connection = std::make_unique<data::Connection>(sources, opened.config);
+        opened.config.checkMirrorOnServer(*opened.connection, configPath);
+        PurgeAbandonedWorkingSets(*opened.connection); // lines left by programs that died mid-edit
+        opened.connection->readColumns();
+    } catch (...) {
+        data::Connection::dropColumnsReadAhead(database);
+        throw;
+    }
+    opened.secret = sources.installationSecret();
+    return opened;
+}
+
+namespace {
+
+struct OpeningAhead {
+    QString programFolder;
+    std::future<ProgramConnection> opening;
+};
+
+// Used on the program's main thread only.
+std::optional<OpeningAhead>& openingAhead() {
+    static std::optional<OpeningAhead> opening;
+    return opening;
+}
+
+std::optional<OpeningAhead> takeOpeningAhead() {
+    std::optional<OpeningAhead> taken = std::move(openingAhead());
+    openingAhead().reset();
+    return taken;
+}
+
+} // namespace
+
+ProgramConnectionAhead::ProgramConnectionAhead(const QString& programFolder) {
+    QThread* const mainThread = QThread::currentThread();
+    openingAhead() = OpeningAhead{
+        programFolder, std::async(std::launch::async, [programFolder, mainThread] {
+            ProgramConnection opened = OpenProgramConnection(programFolder);
+            opened.connection->moveToThread(mainThread);
+            return opened;
+        })};
+}
+
+ProgramConnectionAhead::~ProgramConnectionAhead() {
+    std::optional<OpeningAhead> left = takeOpeningAhead();
+    if (!left)
+        return;
+    try {
+        left->opening.get(); // closed here, while the application lives
+    } catch (...) {
+        // Nobody asked for it: nothing to report.
+    }
+}
+
+ProgramConnection TakeProgramConnection(const QString& programFolder) {
+    std::optional<OpeningAhead> ahead = takeOpeningAhead();
+    if (ahead && ahead->programFolder == programFolder)
+        return ahead->opening.get();
+    return OpenProgramConnection(programFolder);
+}
 
 TDataModule::TDataModule(TfrmMen& main, TfrmInc_SIS& splash, QStringList arguments)
     : main_(main), splash_(&splash), arguments_(std::move(arguments)),
@@ -149,17 +224,11 @@ void TDataModule::dropSplash() {
 void TDataModule::startUp() {
     splash_->setMaximum(gaugeMaximum());
 
-    // A configuration that would fail every save is refused here, before anyone works.
-    const QString configPath = data::ConfigFile::pathIn(main_.Wdir);
-    const auto config = data::ConfigFile::read(configPath);
-    config.check(configPath);
-    main_.SIS_BD1 = config.databaseName;
-    main_.SIS_BD2 = config.mirrorDatabaseName;
-    const auto sources = data::DataSources::load();
-    connection_ = std::make_unique<data::Connection>(sources, config);
-    config.checkMirrorOnServer(*connection_, configPath);
-    PurgeAbandonedWorkingSets(*connection_); // lines left by programs that died mid-edit
-    secret_ = sources.installationSecret();
+    ProgramConnection opened = TakeProgramConnection(main_.Wdir);
+    main_.SIS_BD1 = opened.config.databaseName;
+    main_.SIS_BD2 = opened.config.mirrorDatabaseName;
+    connection_ = std::move(opened.connection);
+    secret_ = opened.secret;
 
     openTables(*splash_);
     main_.EST_Inc = 1;

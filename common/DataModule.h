@@ -17,6 +17,7 @@
 //       }
 //   };
 
+#include "data/ConfigFile.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 
@@ -28,6 +29,34 @@
 
 class TfrmMen;
 class TfrmInc_SIS;
+
+// What the start-up opens before the program's tables: the configuration in
+// the program's folder (checked), the connection it names (its mirror
+// checked on the server, the working sets of programs that died purged, the
+// columns of its tables read) and the installation's secret.
+struct ProgramConnection {
+    tallora::data::ConfigFile config;
+    std::unique_ptr<tallora::data::Connection> connection;
+    QByteArray secret;
+};
+
+// Opens it now; throws DataError on what is wrong.
+ProgramConnection OpenProgramConnection(const QString& programFolder);
+
+// While it lives, the program's connection is being opened on a worker thread
+// (RunProgram holds one while it builds the windows): the data module's
+// start-up takes it, waiting for it, and meets what went wrong as its own
+// error. What nobody took is closed when it ends.
+class ProgramConnectionAhead {
+public:
+    explicit ProgramConnectionAhead(const QString& programFolder);
+    ~ProgramConnectionAhead();
+    ProgramConnectionAhead(const ProgramConnectionAhead&) = delete;
+    ProgramConnectionAhead& operator=(const ProgramConnectionAhead&) = delete;
+};
+
+// The connection being opened ahead for `programFolder`, else one opened now.
+ProgramConnection TakeProgramConnection(const QString& programFolder);
 
 class TDataModule {
 public:

@@ -38,7 +38,7 @@ TfrmMen::TfrmMen(ProgramId program, const QString& caption, QWidget* parent)
     setWindowTitle(caption);
     const QString logo = QDir(QCoreApplication::applicationDirPath())
                              .filePath(QStringLiteral("Datos/Imagenes/logo.png"));
-    setLogo(QPixmap(logo));
+    setLogoFile(logo);
     stbMensajeria = addStatusPanels({{QStringLiteral("Ultimo Mensaje: No hay Mensajes"), 365},
                                      {QStringLiteral("Menjs. no Leidos: 0"), 120}},
                                     135);

@@ -1,8 +1,5 @@
 #include "common/Program.h"
 
-#include "data/ConfigFile.h"
-#include "data/Connection.h"
-#include "data/DataSources.h"
 #include "ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -72,18 +69,6 @@ void CloseProgram(TfrmMen& main, TDataModule& data) {
     // runs, and they must go while what they hold can still be let go.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     data.DataModuleDestroy();
-}
-
-void ReadTablesAhead() {
-    using namespace tallora::data;
-    try {
-        const auto config =
-            ConfigFile::read(ConfigFile::pathIn(QCoreApplication::applicationDirPath()));
-        Connection::readColumnsAhead(
-            DataSources::load().dataSource(config.databaseName), config.databaseName);
-    } catch (...) {
-        // The start-up reads the same files and reports what is wrong.
-    }
 }
 
 void UseUnattendedDialogsWhenAsked() {

@@ -49,17 +49,12 @@ void CloseProgram(TfrmMen& main, TDataModule& data);
 // folder choice cancelled. RunProgram calls it.
 void UseUnattendedDialogsWhenAsked();
 
-// Starts reading the columns of the program's tables (its folder's
-// configuration and data source) while the windows are built; see
-// Connection::readColumnsAhead. Anything wrong is left for the start-up to
-// find and report. RunProgram calls it.
-void ReadTablesAhead();
-
 template <class MainForm, class DataModule>
 int RunProgram(int argc, char** argv, const QString& title) {
     tallora::ui::Application app(argc, argv, title);
     UseUnattendedDialogsWhenAsked();
-    ReadTablesAhead();
+    // The connection opens while the windows are built.
+    const ProgramConnectionAhead connecting(QCoreApplication::applicationDirPath());
     ResetProgramEnd();
     MainForm main;
     main.showProgramWindow();

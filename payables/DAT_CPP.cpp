@@ -109,7 +109,6 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
     show(*DVP_DTA, "ATR_DVP", "COD_ATR", *DAT_ATR, "ID_ATR", "NOM_ATR");
     show(*DVP_CTA, "IDN_CTA", "COD_CTC", *CNS2_CTC, "ID_CTC", "IDN_CTC");
     show(*DVP_CTA, "CTA_DVP", "COD_CTC", *CNS2_CTC, "ID_CTC", "NOM_CTC");
-    DAT_CMP->first();
 }
 
 void TCPP_Dat::closeTables() {

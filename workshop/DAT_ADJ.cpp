@@ -37,8 +37,6 @@ void TADJ_Dat::openTables(TfrmInc_SIS& splash) {
         {&DAT_ORD2, "DAT_ORD2", {.orderBy = QStringLiteral("REF_ORD")}},
     };
     openDatasets(splash, openings, 3);
-    DAT_CMP->first();
-    DAT_OPMT->first();
 }
 
 void TADJ_Dat::closeTables() {

@@ -72,8 +72,6 @@ void TADT_Dat::openTables(TfrmInc_SIS& splash) {
         {&ORD2_DTA, "ORD2_DTA", {.filter = StoredOnly(QStringLiteral("COD_ORD"))}},
     };
     openDatasets(splash, openings);
-    DAT_CMP->first();
-    DAT_OPMT->first();
     ORD2_DTA->addLookupField(QStringLiteral("AJR_ORD"), {QStringLiteral("COD_AJR")}, *DAT_AJR,
                              {QStringLiteral("ID_AJR")}, QStringLiteral("NOM_AJR"));
     ORD2_DTA->addLookupField(QStringLiteral("PSC_ORD"), {QStringLiteral("COD_PSC")}, *DAT_PSC,

@@ -392,6 +392,10 @@ std::optional<ColumnsOfTables> takeColumnsReadAhead(const QString& database) {
 
 } // namespace
 
+void Connection::dropColumnsReadAhead(const QString& database) {
+    takeColumnsReadAhead(checkedDatabaseName(database));
+}
+
 // A program opens dozens of tables as it starts: the first table asked for in
 // a database reads the columns of all its tables in one statement, and each
 // table's metadata is made from them when it is first asked for. A table made
@@ -446,6 +450,19 @@ void Connection::readAllColumns(const QString& database) {
     for (auto& [key, rows] : *read)
         if (tables_.count(key) == 0)
             columnsRead_[key] = std::move(rows);
+}
+
+void Connection::readColumns() {
+    if (databasesRead_.count(database_.toLower()) != 0)
+        return;
+    readAllColumns(database_);
+    databasesRead_.insert(database_.toLower());
+}
+
+void Connection::moveToThread(QThread* thread) {
+    // The driver is the connection's only object tied to a thread.
+    if (QSqlDriver* driver = db_.driver())
+        driver->moveToThread(thread);
 }
 
 void Connection::forgetTableInfo() {

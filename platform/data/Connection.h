@@ -50,6 +50,8 @@
 #include <unordered_map>
 #include <vector>
 
+class QThread;
+
 namespace tallora::data {
 
 struct ConfigFile;
@@ -113,6 +115,19 @@ public:
     // it itself; when the reading ahead failed it reads as ever, and finds the
     // error itself.
     static void readColumnsAhead(const DataSource& source, const QString& database);
+    // Forgets a reading ahead of `database` that nobody will take (waiting for it).
+    static void dropColumnsReadAhead(const QString& database);
+
+    // Reads the columns of every table of the connection's database now, as
+    // tableInfo's first miss there would (taking what was read ahead): a
+    // connection opened on a worker while the program builds its windows
+    // reads them there too.
+    void readColumns();
+
+    // Hands the connection to `thread`: call it on the thread that opened the
+    // connection (or last had it), before the other thread uses it. One
+    // thread at a time uses a connection.
+    void moveToThread(QThread* thread);
 
     // Something built from the tables' metadata (the texts of a routine's
     // statements, say), built by `build` the first time `key` is asked for

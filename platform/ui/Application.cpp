@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Dialogs.h"
+#include "IconsWhenDrawn.h"
 #include "data/DataError.h"
 
 #include <QLocale>
@@ -8,6 +9,8 @@
 namespace tallora::ui {
 
 Application::Application(int& argc, char** argv, const QString& title) : QApplication(argc, argv) {
+    // Set before the first widget, so that no other style is made first.
+    setStyle(new IconsWhenDrawnStyle);
     setTitle(title);
     fixFormats();
 }

@@ -3,10 +3,12 @@
 #include "ChildWindow.h"
 
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <chrono>
 #include <stdexcept>
 
 namespace tallora::ui {
@@ -15,12 +17,50 @@ namespace tallora::ui {
 
 LogoMdiArea::LogoMdiArea(QWidget* parent) : QMdiArea(parent) {}
 
+LogoMdiArea::~LogoMdiArea() {
+    // The reading ends before the area does: it may post the area a repaint.
+    if (reading_.valid())
+        reading_.wait();
+}
+
 void LogoMdiArea::setLogo(const QPixmap& logo) {
+    if (reading_.valid())
+        reading_.wait();
+    reading_ = {};
     logo_ = logo;
     viewport()->update();
 }
 
+void LogoMdiArea::setLogoFile(const QString& file) {
+    setLogo(QPixmap());
+    // Images may be read on any thread; only the pixmap is made on this one,
+    // from an image already in the format the screen draws. The area is
+    // drawn without the logo until it is read, and again once it is.
+    reading_ = std::async(std::launch::async, [this, file] {
+        const QImage read = QImageReader(file).read();
+        QImage image = read.convertToFormat(read.hasAlphaChannel()
+                                                ? QImage::Format_ARGB32_Premultiplied
+                                                : QImage::Format_RGB32);
+        QMetaObject::invokeMethod(this, [this] { viewport()->update(); }, Qt::QueuedConnection);
+        return image;
+    });
+}
+
+void LogoMdiArea::takeLogoRead(bool wait) const {
+    if (!reading_.valid())
+        return;
+    if (!wait && reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    logo_ = QPixmap::fromImage(reading_.get(), Qt::NoOpaqueDetection);
+}
+
+QPixmap LogoMdiArea::logo() const {
+    takeLogoRead(true);
+    return logo_;
+}
+
 QRect LogoMdiArea::logoRect() const {
+    takeLogoRead(true);
     if (logo_.isNull())
         return {};
     const QRect area = viewport()->rect();
@@ -31,6 +71,7 @@ QRect LogoMdiArea::logoRect() const {
 
 void LogoMdiArea::paintEvent(QPaintEvent* event) {
     QMdiArea::paintEvent(event);
+    takeLogoRead(false);
     if (logo_.isNull())
         return;
     QPainter painter(viewport());

@@ -3,7 +3,7 @@
 //
 //   class TfrmMen_ITG : public tallora::ui::MdiMainWindow {
 //       TfrmMen_ITG() {
-//           setLogo(QPixmap(folder + "/Datos/Imagenes/logo.png"));          // imgLogo
+//           setLogoFile(folder + "/Datos/Imagenes/logo.png");               // imgLogo
 //           stbMensajeria = addStatusPanels({{"Ultimo Mensaje: No hay Mensajes", 365},
 //                                            {"Menjs. no Leidos: 0", 120}}, 135);
 //           stbIntegrador = addStatusPanels({{"Usuario:", 270}, {"Fecha:", 105},
@@ -15,11 +15,13 @@
 //
 // Child windows are ChildWindow (ChildWindow.h), shown with showChild().
 
+#include <QImage>
 #include <QList>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPixmap>
 #include <QString>
+#include <future>
 
 class QLabel;
 class QMenuBar;
@@ -35,8 +37,14 @@ class LogoMdiArea : public QMdiArea {
     Q_OBJECT
 public:
     explicit LogoMdiArea(QWidget* parent = nullptr);
+    ~LogoMdiArea() override;
     void setLogo(const QPixmap& logo);
-    QPixmap logo() const { return logo_; }
+    // Reads the picture in `file` on a worker thread while the program goes
+    // on (a logo takes longer to decode than the main window takes to build):
+    // the area is drawn without it until it is read, then with it. logo() and
+    // logoRect() wait for the reading. A file that cannot be read leaves no logo.
+    void setLogoFile(const QString& file);
+    QPixmap logo() const;
     // Where the logo is drawn in the viewport's coordinates.
     QRect logoRect() const;
 
@@ -44,7 +52,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap logo_;
+    // Takes the picture read, if the reading has ended or `wait`.
+    void takeLogoRead(bool wait) const;
+
+    mutable QPixmap logo_;
+    mutable std::future<QImage> reading_;
 };
 
 // A status bar of fixed-width panels. With a margin, the first panel follows
@@ -80,6 +92,7 @@ public:
 
     LogoMdiArea* mdiArea() const { return mdiArea_; }
     void setLogo(const QPixmap& logo) { mdiArea_->setLogo(logo); }
+    void setLogoFile(const QString& file) { mdiArea_->setLogoFile(file); }
     // The size of the logo picture's control: the client area under the menu
     // and above the status bars (what the placement formulas call the logo's height).
     QSize logoAreaSize() const;

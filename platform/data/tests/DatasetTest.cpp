@@ -5,8 +5,11 @@
 #include "data/Transaction.h"
 #include "testing/TestInstallation.h"
 
+#include <QSqlDriver>
 #include <QTableView>
+#include <QThread>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace tallora::data;
@@ -907,6 +910,23 @@ TEST_F(DatasetTest, TableMetadataReadWithItsDatabaseIsTheTableReadAlone) {
     admin->exec("DROP TABLE T_META, T_META_LATE");
 }
 
+// A table's metadata as one text, to compare two readings of it.
+QString describeTable(const TableInfo& info) {
+    QStringList columns;
+    for (const ColumnInfo& c : info.columns)
+        columns << QStringLiteral("%1 %2 %3 %4%5%6%7 %8")
+                       .arg(c.name)
+                       .arg(int(c.type))
+                       .arg(c.length)
+                       .arg(c.nullable)
+                       .arg(c.autoIncrement)
+                       .arg(c.primaryKey)
+                       .arg(c.generated)
+                       .arg(c.defaultValue.isNull() ? QStringLiteral("(null)")
+                                                    : c.defaultValue.toString());
+    return columns.join(QLatin1Char('|')) + QLatin1Char('/') + info.primaryKey.join(',');
+}
+
 // A program reads its database's columns ahead on a connection of its own:
 // the first connection to miss a table takes them without a statement, and
 // they describe every table as a connection's own reading does. A reading
@@ -918,26 +938,11 @@ TEST_F(DatasetTest, TableMetadataReadAheadIsWhatTheConnectionReadsItself) {
     const QString database = TestInstallation::get().mainDatabase();
     const DataSource source = DataSources::load(TestInstallation::get().dataSourcesPath())
                                   .dataSource(database);
-    auto describe = [](const TableInfo& info) {
-        QStringList columns;
-        for (const ColumnInfo& c : info.columns)
-            columns << QStringLiteral("%1 %2 %3 %4%5%6%7 %8")
-                           .arg(c.name)
-                           .arg(int(c.type))
-                           .arg(c.length)
-                           .arg(c.nullable)
-                           .arg(c.autoIncrement)
-                           .arg(c.primaryKey)
-                           .arg(c.generated)
-                           .arg(c.defaultValue.isNull() ? QStringLiteral("(null)")
-                                                        : c.defaultValue.toString());
-        return columns.join(QLatin1Char('|')) + QLatin1Char('/') + info.primaryKey.join(',');
-    };
     const QStringList tables{"T_META", "T_KEYED", "T_LINES"};
     auto own = TestInstallation::get().connect();
     QStringList expected;
     for (const QString& table : tables)
-        expected << describe(own->tableInfo(table));
+        expected << describeTable(own->tableInfo(table));
 
     DataSource unreachable = source;
     unreachable.socket = QStringLiteral("/nonexistent/mysqld.sock");
@@ -955,7 +960,7 @@ TEST_F(DatasetTest, TableMetadataReadAheadIsWhatTheConnectionReadsItself) {
         EXPECT_EQ(statementsOf(*fresh,
                                [&] {
                                    for (const QString& table : tables)
-                                       read << describe(fresh->tableInfo(table));
+                                       read << describeTable(fresh->tableInfo(table));
                                }),
                   c.statements);
         EXPECT_EQ(read, expected);
@@ -963,6 +968,46 @@ TEST_F(DatasetTest, TableMetadataReadAheadIsWhatTheConnectionReadsItself) {
         auto next = TestInstallation::get().connect();
         EXPECT_EQ(statementsOf(*next, [&] { next->tableInfo("T_META"); }), 1);
     }
+    admin->exec("DROP TABLE T_META");
+}
+
+// A program opens its connection and reads its database's columns on a worker
+// while it builds its windows, then hands the connection to its main thread:
+// there it describes every table as a connection's own reading does, without
+// a statement, and runs statements and transactions as any other.
+TEST_F(DatasetTest, ConnectionOpenedOnAWorkerServesThisThread) {
+    auto admin = TestInstallation::get().adminConnection();
+    admin->exec("DROP TABLE IF EXISTS T_META");
+    admin->exec(QStringLiteral("CREATE TABLE T_META %1").arg(MetadataColumns));
+    const QStringList tables{"T_META", "T_KEYED", "T_LINES"};
+    auto own = TestInstallation::get().connect();
+    QStringList expected;
+    for (const QString& table : tables)
+        expected << describeTable(own->tableInfo(table));
+
+    QThread* const here = QThread::currentThread();
+    std::unique_ptr<Connection> opened =
+        std::async(std::launch::async, [here] {
+            auto connection = TestInstallation::get().connect();
+            connection->readColumns();
+            connection->moveToThread(here);
+            return connection;
+        }).get();
+    ASSERT_EQ(opened->handle().driver()->thread(), here);
+    QStringList read;
+    EXPECT_EQ(statementsOf(*opened,
+                           [&] {
+                               for (const QString& table : tables)
+                                   read << describeTable(opened->tableInfo(table));
+                           }),
+              0);
+    EXPECT_EQ(read, expected);
+    {
+        Transaction t(*opened);
+        opened->exec("INSERT INTO T_KEYED (NOM_K) VALUES ('hilo')");
+        t.commit();
+    }
+    EXPECT_EQ(own->scalar("SELECT COUNT(*) FROM T_KEYED WHERE NOM_K = 'hilo'").toInt(), 1);
     admin->exec("DROP TABLE T_META");
 }
 

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,22 @@ namespace {
 void processDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int& paints) : paints_(paints) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
 
 } // namespace
 
@@ -81,6 +99,41 @@ TEST(MainWindow, TheLogoFillsTheClientAreaCentredAndProportional) {
     const QImage shot = area.viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(viewport.center()), QColor(Qt::red));
     EXPECT_NE(shot.pixelColor(viewport.center().x(), drawn.top() - 5), QColor(Qt::red));
+}
+
+// A logo file is read aside: the area is drawn without it meanwhile, then with
+// it (repainted when the reading ends); a file that cannot be read leaves none,
+// and a picture set afterwards wins over a reading still under way.
+TEST(MainWindow, ALogoFileIsReadAsideAndDrawnOnceRead) {
+    QTemporaryDir folder;
+    QImage picture(200, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString file = folder.filePath("logo.png");
+    ASSERT_TRUE(picture.save(file));
+
+    LogoMdiArea area;
+    area.resize(400, 400);
+    area.show();
+    int paints = 0;
+    PaintCounter counter(area.viewport(), paints);
+    area.setLogoFile(file);
+    const QPoint centre = area.viewport()->rect().center();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return paints > 0 && area.viewport()->grab().toImage().pixelColor(centre) == Qt::red;
+    }));
+    EXPECT_EQ(area.logo().size(), QSize(200, 100));
+    EXPECT_EQ(area.logoRect().width(), area.viewport()->width());
+
+    area.setLogoFile(folder.filePath("missing.png"));
+    EXPECT_TRUE(area.logo().isNull());
+    EXPECT_TRUE(area.logoRect().isEmpty());
+    EXPECT_NE(area.viewport()->grab().toImage().pixelColor(centre), QColor(Qt::red));
+
+    QPixmap blue(100, 100);
+    blue.fill(Qt::blue);
+    area.setLogoFile(file);
+    area.setLogo(blue);
+    EXPECT_EQ(area.logo().size(), QSize(100, 100));
 }
 
 // --- child windows ------------------------------------------------------------
