@@ -101,27 +101,37 @@ TEST(MainWindow, TheLogoFillsTheClientAreaCentredAndProportional) {
     EXPECT_NE(shot.pixelColor(viewport.center().x(), drawn.top() - 5), QColor(Qt::red));
 }
 
-// A logo file is read aside: the area is drawn without it meanwhile, then with
-// it (repainted when the reading ends); a file that cannot be read leaves none,
-// and a picture set afterwards wins over a reading still under way.
+// A logo file is read aside: the area is drawn without it meanwhile, and
+// repainted with it when the reading ends, nobody asking; a file that cannot
+// be read leaves none, and a picture set afterwards wins over a reading still
+// under way.
 TEST(MainWindow, ALogoFileIsReadAsideAndDrawnOnceRead) {
     QTemporaryDir folder;
-    QImage picture(200, 100, QImage::Format_ARGB32);
+    // Red, under a band of noise that makes the reading take a while.
+    QImage picture(1200, 600, QImage::Format_ARGB32);
     picture.fill(Qt::red);
+    quint32 noise = 12345;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            picture.setPixel(x, y, noise | 0xff000000u);
+        }
     const QString file = folder.filePath("logo.png");
     ASSERT_TRUE(picture.save(file));
 
     LogoMdiArea area;
     area.resize(400, 400);
     area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     int paints = 0;
     PaintCounter counter(area.viewport(), paints);
     area.setLogoFile(file);
+    // The first paint is the one setting the file asks for; the second can
+    // only be the reading's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints >= 2; }, 10000));
     const QPoint centre = area.viewport()->rect().center();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return paints > 0 && area.viewport()->grab().toImage().pixelColor(centre) == Qt::red;
-    }));
-    EXPECT_EQ(area.logo().size(), QSize(200, 100));
+    EXPECT_EQ(area.viewport()->grab().toImage().pixelColor(centre), QColor(Qt::red));
+    EXPECT_EQ(area.logo().size(), picture.size());
     EXPECT_EQ(area.logoRect().width(), area.viewport()->width());
 
     area.setLogoFile(folder.filePath("missing.png"));
