@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <future>
 #include <optional>
+#include <system_error>
 
 using namespace tallora;
 
@@ -104,12 +105,16 @@ std::optional<OpeningAhead> takeOpeningAhead() {
 
 ProgramConnectionAhead::ProgramConnectionAhead(const QString& programFolder) {
     QThread* const mainThread = QThread::currentThread();
-    openingAhead() = OpeningAhead{
-        programFolder, std::async(std::launch::async, [programFolder, mainThread] {
-            ProgramConnection opened = OpenProgramConnection(programFolder);
-            opened.connection->moveToThread(mainThread);
-            return opened;
-        })};
+    try {
+        openingAhead() = OpeningAhead{
+            programFolder, std::async(std::launch::async, [programFolder, mainThread] {
+                ProgramConnection opened = OpenProgramConnection(programFolder);
+                opened.connection->moveToThread(mainThread);
+                return opened;
+            })};
+    } catch (const std::system_error&) {
+        // No thread to spare: the start-up opens the connection itself.
+    }
 }
 
 ProgramConnectionAhead::~ProgramConnectionAhead() {
