@@ -36,7 +36,9 @@ ArticleLineDialog::ArticleLineDialog(data::Dataset& lines, const ArticleChoice& 
     code->addWidget(txtCodigo, 1);
     code->addWidget(cmdBuscar);
     fields()->addRow(QStringLiteral("Codigo:"), code);
-    fields()->addRow(QStringLiteral("Producto:"), cbxProducto);
+    productRow_ = new QHBoxLayout;
+    productRow_->addWidget(cbxProducto, 1);
+    fields()->addRow(QStringLiteral("Producto:"), productRow_);
     fields()->addRow(lblUnidad);
     auto* quantity = new QHBoxLayout;
     quantity->addWidget(txtCantidad, 1);
@@ -52,34 +54,13 @@ ArticleLineDialog::ArticleLineDialog(data::Dataset& lines, const ArticleChoice& 
 
 ArticleLineDialog::~ArticleLineDialog() = default;
 
-ArticleLineDialog::Article ArticleLineDialog::article() const {
-    Article a;
-    const int id = lines_.value(QStringLiteral("COD_ATR")).toInt();
-    if (id <= 0)
-        return a;
-    data::Command row(lines_.connection(),
-                      QStringLiteral("SELECT DAT_ATR.IDN_ATR, DAT_UND.NOM_UND, DAT_ATR.PPS_ATR, "
-                                     "DAT_ATR.PRU2_ATR FROM DAT_ATR LEFT JOIN DAT_UND ON "
-                                     "DAT_UND.ID_UND = DAT_ATR.COD_UND2 WHERE DAT_ATR.ID_ATR = ?"));
-    row.bind(id).exec();
-    if (!row.next())
-        return a;
-    a.found = true;
-    a.code = row.value(0).toString();
-    a.unit = row.value(1).toString();
-    a.weighed = row.value(2).toInt() == 1;
-    a.averageCost = row.value(3);
-    return a;
-}
-
 void ArticleLineDialog::cbxProductoClick() {
     if (!lines_.isEditing())
         return;
-    const Article a = article();
+    const ExitArticle a =
+        ReadExitArticle(lines_.connection(), lines_.value(QStringLiteral("COD_ATR")).toInt());
     txtCodigo->setText(a.code);
-    lblUnidad->setText(a.found && !a.unit.isEmpty()
-                           ? QStringLiteral("La unidad de medida es: %1.").arg(a.unit)
-                           : QStringLiteral("La unidad de medida es: Desconocida."));
+    lblUnidad->setText(a.unitText);
     refreshed(a);
 }
 

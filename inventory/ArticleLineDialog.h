@@ -16,10 +16,12 @@
 //   showLineDialog(dialog, lines);
 
 #include "common/MaintenanceWindows.h"
+#include "inventory/ExitEditor.h"
 
 #include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QToolButton;
 
 // Which articles the dialog offers and finds.
@@ -55,25 +57,18 @@ public:
     tallora::data::Dataset& lines() const { return lines_; }
 
 protected:
-    // The article of the line, as the refresh reads it.
-    struct Article {
-        bool found = false;
-        QString code;
-        QString unit;
-        bool weighed = false;    // PPS_ATR
-        QVariant averageCost;    // PRU2_ATR
-    };
+    // The row "Producto:", for a form's buttons beside the list.
+    QHBoxLayout* productRow() const { return productRow_; }
     // The form's part of the refresh, after the code box and the label.
-    virtual void refreshed(const Article& article) { Q_UNUSED(article); }
+    virtual void refreshed(const ExitArticle& article) { Q_UNUSED(article); }
     // The form's values of the line, just before it is posted (`isNew`: inserted).
     virtual void beforeLinePost(bool isNew) { Q_UNUSED(isNew); }
     // Whether the dialog stays open for the next article after a line was posted.
     virtual bool staysOpen(bool wasNew) const { Q_UNUSED(wasNew); return true; }
 
 private:
-    Article article() const;
-
     tallora::data::Dataset& lines_;
+    QHBoxLayout* productRow_;
     ArticleChoice choice_;
     std::unique_ptr<tallora::data::Dataset> articles_;
 };

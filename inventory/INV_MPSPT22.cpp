@@ -44,11 +44,9 @@ void TfrmMan_PSPT22::weighed(double weight) {
     value();
 }
 
-void TfrmMan_PSPT22::refreshed(const Article& article) {
+void TfrmMan_PSPT22::refreshed(const ExitArticle& article) {
     data::Dataset& l = lines();
-    l.setValue(QStringLiteral("PRU_ATR"), article.found && !article.averageCost.isNull()
-                                              ? Money::parse(article.averageCost.toString())
-                                              : Money());
+    l.setValue(QStringLiteral("PRU_ATR"), article.found ? article.cost : Money());
     cmdPedirPeso->setEnabled(!scale || !scale->isWaiting());
     value();
 }

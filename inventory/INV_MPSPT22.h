@@ -26,7 +26,7 @@ public:
     void weighed(double weight);
 
 protected:
-    void refreshed(const Article& article) override;
+    void refreshed(const ExitArticle& article) override;
     void beforeLinePost(bool isNew) override;
     bool staysOpen(bool wasNew) const override { return wasNew; }
 

@@ -167,96 +167,42 @@ void TfrmMan_SPT2::cmdRemoverClick() {
 
 TfrmMan_PSPT2::TfrmMan_PSPT2(TfrmMen_Inv& main, data::Dataset& lines,
                              std::function<void()> nextLine, QWidget* parent)
-    : EditWindow(lines, parent), main_(main), lines_(lines), nextLine_(std::move(nextLine)) {
+    : ArticleLineDialog(lines, {QStringLiteral("COD_CSA <> 2"), false}, parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_PSPT2"));
     setFixedClientSize(500, 220);
-    articles_ = std::make_unique<data::Dataset>(lines.connection());
-    articles_->openQuery(QStringLiteral("SELECT ID_ATR, IDN_ATR, NOM_ATR FROM DAT_ATR WHERE "
-                                        "COD_CSA <> 2 ORDER BY NOM_ATR"));
-    txtCodigo = new QLineEdit;
-    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
-    cmdBuscar = NamedButton(QStringLiteral("Buscar"), "cmdBuscar");
+    this->nextLine = std::move(nextLine);
     cmdBuscarAvan = NamedButton(QStringLiteral("..."), "cmdBuscarAvan");
-    cbxProducto = new ui::LookupCombo;
-    cbxProducto->setObjectName(QStringLiteral("cbxProducto"));
-    cbxProducto->setList(*articles_, QStringLiteral("ID_ATR"), QStringLiteral("NOM_ATR"));
-    cbxProducto->bind(lines, QStringLiteral("COD_ATR"));
-    lblUnidad = new QLabel;
-    lblUnidad->setObjectName(QStringLiteral("lblUnidad"));
-    txtCantidad = FieldBox(lines, "CNT_ATR");
-    cmdPedirPeso = new QPushButton(QStringLiteral("Pedir Peso"));
-    cmdPedirPeso->setObjectName(QStringLiteral("cmdPedirPeso"));
-    cmdPedirPeso->setToolTip(QStringLiteral("Pedir Peso"));
-
-    auto* code = new QHBoxLayout;
-    code->addWidget(txtCodigo);
-    code->addWidget(cmdBuscar);
-    fields()->addRow(QStringLiteral("Codigo:"), code);
-    auto* product = new QHBoxLayout;
-    product->addWidget(cbxProducto, 1);
-    product->addWidget(cmdBuscarAvan);
-    fields()->addRow(QStringLiteral("Producto:"), product);
-    fields()->addRow(lblUnidad);
-    auto* quantity = new QHBoxLayout;
-    quantity->addWidget(txtCantidad);
-    quantity->addWidget(cmdPedirPeso);
-    fields()->addRow(QStringLiteral("Cantidad:"), quantity);
+    productRow()->addWidget(cmdBuscarAvan);
 
     scale = new serial::ScaleRequest(cmdPedirPeso, ProductWeighingTick, this);
     connect(scale, &serial::ScaleRequest::replied, this, [this](const QString& reply) {
-        if (const auto w = serial::ScaleRequest::weightOf(reply, this); w && lines_.isEditing())
-            lines_.setValue(QStringLiteral("CNT_ATR"), *w);
+        if (const auto w = serial::ScaleRequest::weightOf(reply, this); w && this->lines().isEditing())
+            this->lines().setValue(QStringLiteral("CNT_ATR"), *w);
     });
     connect(scale, &serial::ScaleRequest::finished, this, [this] { cbxProductoClick(); });
-    connect(txtCodigo, &QLineEdit::returnPressed, this, &TfrmMan_PSPT2::cmdBuscarClick);
-    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_PSPT2::cmdBuscarClick);
     connect(cmdBuscarAvan, &QToolButton::clicked, this, &TfrmMan_PSPT2::cmdBuscarAvanClick);
     auto* search = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), cbxProducto);
     search->setContext(Qt::WidgetShortcut);
     connect(search, &QShortcut::activated, this, &TfrmMan_PSPT2::cmdBuscarAvanClick);
-    connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &TfrmMan_PSPT2::cbxProductoClick);
     connect(txtCantidad, &QLineEdit::editingFinished, this, &TfrmMan_PSPT2::cbxProductoClick);
     connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PSPT2::cmdPedirPesoClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_PSPT2::cmdAceptarClick);
     quantity_ = new WeighedQuantity(txtCantidad, cmdPedirPeso, scale, [this] { cmdPedirPesoClick(); });
     cbxProductoClick();
 }
 
 TfrmMan_PSPT2::~TfrmMan_PSPT2() = default;
 
-void TfrmMan_PSPT2::cbxProductoClick() {
-    if (!lines_.isEditing())
-        return;
-    const ExitArticle a =
-        ReadExitArticle(lines_.connection(), lines_.value(QStringLiteral("COD_ATR")).toInt());
-    quantity_->apply(a, main_.data().DAT_LPM.value(QStringLiteral("MPS_PMT")).toBool());
-    txtCodigo->setText(a.code);
-    lblUnidad->setText(a.unitText);
-    lines_.setValue(QStringLiteral("PRU_ATR"), a.cost);
-    lines_.setValue(QStringLiteral("VAL_SPT"),
-                    a.cost.multipliedBy(lines_.value(QStringLiteral("CNT_ATR")).toDouble()));
-}
-
-void TfrmMan_PSPT2::cmdBuscarClick() {
-    if (!lines_.isEditing() || txtCodigo->text().trimmed().isEmpty())
-        return;
-    const QVariant found = lines_.connection().scalar(
-        QStringLiteral("SELECT ID_ATR FROM DAT_ATR WHERE IDN_ATR = ? AND COD_CSA <> 2"),
-        {txtCodigo->text().trimmed()});
-    if (found.isNull()) {
-        txtCodigo->clear();
-        txtCodigo->setFocus();
-        ui::error(QStringLiteral("No se encontro el Producto"), this);
-    } else {
-        lines_.setValue(QStringLiteral("COD_ATR"), found.toInt());
-        txtCantidad->setFocus();
-    }
-    cbxProducto->link().refresh();
-    cbxProductoClick();
+void TfrmMan_PSPT2::refreshed(const ExitArticle& a) {
+    data::Dataset& l = lines();
+    if (quantity_)
+        quantity_->apply(a, main_.data().DAT_LPM.value(QStringLiteral("MPS_PMT")).toBool());
+    l.setValue(QStringLiteral("PRU_ATR"), a.cost);
+    l.setValue(QStringLiteral("VAL_SPT"),
+               a.cost.multipliedBy(l.value(QStringLiteral("CNT_ATR")).toDouble()));
 }
 
 PickSearchWindow* TfrmMan_PSPT2::cmdBuscarAvanClick() {
-    auto* search = new PickSearchWindow(TfrmBus_PSPT2, lines_.connection(), lines_, [this] {
+    auto* search = new PickSearchWindow(TfrmBus_PSPT2, lines().connection(), lines(), [this] {
         cbxProducto->link().refresh();
         cbxProductoClick();
     });
@@ -274,31 +220,9 @@ void TfrmMan_PSPT2::cmdPedirPesoClick() {
         txtCantidad->setFocus();
 }
 
-void TfrmMan_PSPT2::cmdAceptarClick() {
-    if (!lines_.isEditing())
-        return;
-    cbxProductoClick();
-    if (lines_.value(QStringLiteral("COD_ATR")).toInt() <= 0) {
-        ui::error(QStringLiteral("Tiene que especificar el Producto"), this);
-        return;
-    }
-    if (!(lines_.value(QStringLiteral("CNT_ATR")).toDouble() > 0)) {
-        ui::error(QStringLiteral("Tiene que especificar la Cantidad"), this);
-        return;
-    }
-    const bool isNew = lines_.state() == data::DatasetState::Insert;
+void TfrmMan_PSPT2::beforeLinePost(bool isNew) {
     // The quantity a return is measured against follows every change of a
     // line not yet returned, not only its first one.
-    if (isNew || lines_.value(QStringLiteral("PDR2_SPT")).toInt() == 0)
-        lines_.setValue(QStringLiteral("CNT2_ATR"), lines_.value(QStringLiteral("CNT_ATR")));
-    lines_.post();
-    if (isNew && nextLine_) {
-        nextLine_();
-        cbxProducto->link().refresh();
-        cbxProductoClick();
-        txtCodigo->clear();
-        txtCodigo->setFocus();
-        return;
-    }
-    close();
+    if (isNew || lines().value(QStringLiteral("PDR2_SPT")).toInt() == 0)
+        lines().setValue(QStringLiteral("CNT2_ATR"), lines().value(QStringLiteral("CNT_ATR")));
 }

@@ -6,6 +6,7 @@
 // TfrmBus_PSPT2 and the order chooser TfrmMan_SPT3.
 
 #include "common/MaintenanceWindows.h"
+#include "inventory/ArticleLineDialog.h"
 #include "inventory/ExitEditor.h"
 #include "inventory/INV_BEPT2.h"
 
@@ -54,7 +55,7 @@ private:
     QPointer<OrderChooser> chooser_;
 };
 
-class TfrmMan_PSPT2 : public EditWindow {
+class TfrmMan_PSPT2 : public ArticleLineDialog {
     Q_OBJECT
 public:
     // `nextLine` starts the fresh line the dialog goes on with after a new one.
@@ -62,26 +63,19 @@ public:
                   std::function<void()> nextLine, QWidget* parent = nullptr);
     ~TfrmMan_PSPT2() override;
 
-    QLineEdit* txtCodigo;
-    QToolButton *cmdBuscar, *cmdBuscarAvan;
-    tallora::ui::LookupCombo* cbxProducto;
-    QLabel* lblUnidad;
-    tallora::ui::LineEdit* txtCantidad;
-    QPushButton* cmdPedirPeso;
+    QToolButton* cmdBuscarAvan;
     tallora::serial::ScaleRequest* scale;
 
-    // The product refresh: unit, cost, weighing and value of the line.
-    void cbxProductoClick();
-    // Enter in the code box or its button.
-    void cmdBuscarClick();
     PickSearchWindow* cmdBuscarAvanClick();
     void cmdPedirPesoClick();
-    void cmdAceptarClick() override;
+
+protected:
+    // Unit, cost, weighing and value of the line.
+    void refreshed(const ExitArticle& article) override;
+    void beforeLinePost(bool isNew) override;
+    bool staysOpen(bool wasNew) const override { return wasNew; }
 
 private:
     TfrmMen_Inv& main_;
-    WeighedQuantity* quantity_;
-    tallora::data::Dataset& lines_;
-    std::function<void()> nextLine_;
-    std::unique_ptr<tallora::data::Dataset> articles_;
+    WeighedQuantity* quantity_ = nullptr;
 };
