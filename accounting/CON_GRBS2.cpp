@@ -13,21 +13,9 @@
 using namespace tallora;
 
 TfrmGen_RBS21::TfrmGen_RBS21(TfrmMen_Con& main, QWidget* parent)
-    : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_RBS21"));
-    setWindowTitle(QStringLiteral("Generacion - Opciones"));
-    setFixedClientSize(330, 120);
-    cmdPeriodo = new QPushButton(QStringLiteral("En Base a un &Periodo"));
-    cmdBlanco = new QPushButton(QStringLiteral("En &Blanco"));
-    auto* rows = new QVBoxLayout(body());
-    auto* question =
-        new QLabel(QStringLiteral("Como desea generar el Registro de\nVentas de Bienes y Servicios?"));
-    question->setAlignment(Qt::AlignCenter);
-    rows->addWidget(question);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdPeriodo);
-    buttons->addWidget(cmdBlanco);
-    rows->addLayout(buttons);
+    : RegisterOptions(QStringLiteral("frmGen_RBS21"), QStringLiteral("Ventas de Bienes y Servicios"),
+                      parent),
+      main_(main) {
     connect(cmdPeriodo, &QPushButton::clicked, this, [this] { cmdPeriodoClick(); });
     connect(cmdBlanco, &QPushButton::clicked, this, [this] { cmdBlancoClick(); });
 }

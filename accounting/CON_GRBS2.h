@@ -6,6 +6,7 @@
 // TfrmGen_RBS22: the year of a register generated from invoices
 // ("Seleccionar Periodo").
 
+#include "accounting/registers/RegisterStart.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 
@@ -14,13 +15,10 @@
 class TfrmMen_Con;
 class TfrmMan_RBS22;
 
-class TfrmGen_RBS21 : public tallora::ui::ChildWindow {
+class TfrmGen_RBS21 : public RegisterOptions {
     Q_OBJECT
 public:
     explicit TfrmGen_RBS21(TfrmMen_Con& main, QWidget* parent = nullptr);
-
-    QPushButton* cmdPeriodo;
-    QPushButton* cmdBlanco;
 
     class TfrmGen_RBS22* cmdPeriodoClick();
     TfrmMan_RBS22* cmdBlancoClick();

@@ -1,6 +1,7 @@
 #pragma once
 // The two small forms that start a register of a month (the minor-expense
-// register, the purchase register 606):
+// register, the purchase register 606; the sales register 607 starts from the
+// options too, then asks only for a year):
 //
 //  RegisterOptions       "Generacion - Opciones": "Como desea generar el
 //                        Registro de <name>?" with "En Base a un &Periodo"
