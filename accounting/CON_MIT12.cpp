@@ -2,6 +2,7 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "accounting/FormControls.h"
 #include "data/Transaction.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
@@ -24,32 +25,14 @@ TfrmMan_IT12::TfrmMan_IT12(TfrmMen_Con& main, QWidget* parent)
     setClientSize(760, 560);
     data::Dataset& it1 = dataset();
 
-    txtCodigo = new ui::LineEdit;
-    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
-    txtCodigo->bind(it1, "ID_IT1");
-    txtCodigo->setReadOnly(true);
-    txtCodigo->setFocusPolicy(Qt::NoFocus);
-    txtCodigo->setFixedWidth(90);
-    txtFecha = new ui::LineEdit;
-    txtFecha->setObjectName(QStringLiteral("txtFecha"));
-    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
-    txtFecha->bind(it1, "FCH_IT1");
-    txtFecha->setFixedWidth(90);
-    txtAno = new ui::LineEdit;
-    txtAno->setObjectName(QStringLiteral("txtAno"));
-    txtAno->setEditMask(QStringLiteral("!0000;0;_"));
-    txtAno->bind(it1, "PAN_IT1");
-    txtAno->setFixedWidth(50);
+    txtCodigo = ShownBox(it1, "ID_IT1", "txtCodigo", 90);
+    txtFecha = DateBox(it1, "FCH_IT1", "txtFecha");
+    txtAno = YearBox(it1, "PAN_IT1", "txtAno", 50);
     cbxMes = new ui::LookupCombo;
     cbxMes->setObjectName(QStringLiteral("cbxMes"));
     cbxMes->setList(*main.data().DAT_MES, QStringLiteral("ID_MES"), QStringLiteral("DSC_MES"));
     cbxMes->bind(it1, "COD_MES");
-    txtPeriodo = new ui::LineEdit;
-    txtPeriodo->setObjectName(QStringLiteral("txtPeriodo"));
-    txtPeriodo->bind(it1, "PRD_IT1");
-    txtPeriodo->setReadOnly(true);
-    txtPeriodo->setFocusPolicy(Qt::NoFocus);
-    txtPeriodo->setFixedWidth(70);
+    txtPeriodo = ShownBox(it1, "PRD_IT1", "txtPeriodo", 70);
 
     for (const It1Box& box : It1Boxes()) {
         auto* edit = new ui::LineEdit;

@@ -25,27 +25,14 @@ TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
     TCon_Dat& data = main.data();
     data::Dataset& rbs = dataset();
 
-    txtCodigo = new ui::LineEdit;
-    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
-    txtCodigo->bind(rbs, "ID_RBS");
-    txtCodigo->setReadOnly(true);
-    txtCodigo->setFocusPolicy(Qt::NoFocus);
-    txtCodigo->setFixedWidth(90);
-    txtFecha = new ui::LineEdit;
-    txtFecha->setObjectName(QStringLiteral("txtFecha"));
-    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
-    txtFecha->bind(rbs, "FCH_RBS");
-    txtFecha->setFixedWidth(90);
+    txtCodigo = ShownBox(rbs, "ID_RBS", "txtCodigo", 90);
+    txtFecha = DateBox(rbs, "FCH_RBS", "txtFecha");
     txtRNC = new QLineEdit(data.DAT_CMP->field("RNC_CMP").asString());
     txtRNC->setObjectName(QStringLiteral("txtRNC"));
     txtRNC->setReadOnly(true);
     txtRNC->setFocusPolicy(Qt::NoFocus);
     txtRNC->setFixedWidth(120);
-    txtAno = new ui::LineEdit;
-    txtAno->setObjectName(QStringLiteral("txtAno"));
-    txtAno->setEditMask(QStringLiteral("!0000;0;_"));
-    txtAno->bind(rbs, "PAN_RBS");
-    txtAno->setFixedWidth(60);
+    txtAno = YearBox(rbs, "PAN_RBS", "txtAno", 60);
 
     grdDatos = new ui::Grid(*data.RBS2_DTA,
                             {{"DCL_RBS", "RNC o Cedula", 95},
