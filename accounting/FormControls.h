@@ -26,17 +26,6 @@ inline QToolButton* LineButton(const QString& caption) {
     return b;
 }
 
-inline tallora::ui::LineEdit* MoneyTotalBox(tallora::data::Dataset& header, const QString& field) {
-    auto* box = new tallora::ui::LineEdit;
-    box->setDisplayFormat(tallora::data::DisplayFormat::Money);
-    box->bind(header, field);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setAlignment(Qt::AlignRight);
-    box->setFixedWidth(130);
-    return box;
-}
-
 // A field shown and never typed (the document's number, its period).
 inline tallora::ui::LineEdit* ShownBox(tallora::data::Dataset& header, const QString& field,
                                        const QString& name, int width) {
@@ -46,6 +35,17 @@ inline tallora::ui::LineEdit* ShownBox(tallora::data::Dataset& header, const QSt
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setFixedWidth(width);
+    return box;
+}
+
+inline tallora::ui::LineEdit* MoneyTotalBox(tallora::data::Dataset& header, const QString& field) {
+    auto* box = new tallora::ui::LineEdit;
+    box->setDisplayFormat(tallora::data::DisplayFormat::Money);
+    box->bind(header, field);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAlignment(Qt::AlignRight);
+    box->setFixedWidth(130);
     return box;
 }
 
