@@ -5,8 +5,8 @@
 // the level-1 accounts only. Its balances are this window's own rows of the
 // session's work table CTC_BAL1 (BalanceWork).
 
-#include "accounting/books/BalanceEngine.h"
-#include "accounting/books/Consolidation.h"
+#include "services/books/BalanceEngine.h"
+#include "services/books/Consolidation.h"
 #include "data/Dataset.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"

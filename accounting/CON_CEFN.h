@@ -5,8 +5,8 @@
 // its own report. The balances are this window's own rows of the session's
 // work tables (BalanceWork); closing the window takes them away.
 
-#include "accounting/books/BalanceEngine.h"
-#include "accounting/books/Consolidation.h"
+#include "services/books/BalanceEngine.h"
+#include "services/books/Consolidation.h"
 #include "data/Dataset.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"

@@ -3,7 +3,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/FormControls.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/books/BalanceEngine.h"
+#include "services/books/BalanceEngine.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 

@@ -4,7 +4,7 @@
 // amount, and the balance before the start and at the end. The account is
 // chosen by code ("Buscar") or by name on the query windows' filter row.
 
-#include "accounting/books/Consolidation.h"
+#include "services/books/Consolidation.h"
 #include "common/FilterRow.h"
 #include "data/Dataset.h"
 #include "ui/ChildWindow.h"

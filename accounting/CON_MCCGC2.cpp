@@ -2,7 +2,7 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/accounts/AccountPicker.h"
+#include "services/accounts/AccountPicker.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>

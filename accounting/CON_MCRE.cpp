@@ -4,7 +4,7 @@
 #include "accounting/CON_MCRE2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "data/Transaction.h"
 #include "posting/JournalMirror.h"
 #include "ui/Dialogs.h"

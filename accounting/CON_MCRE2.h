@@ -7,7 +7,7 @@
 // system entry tagged "[CRE][<date>]") and their mirror copies in one
 // transaction.
 
-#include "accounting/books/BalanceEngine.h"
+#include "services/books/BalanceEngine.h"
 #include "common/DocumentEditor.h"
 #include "posting/InterDatCom.h"
 #include "posting/JournalEntry.h"

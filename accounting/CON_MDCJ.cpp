@@ -3,7 +3,7 @@
 #include "accounting/CON_MDCJ2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "data/Transaction.h"
 #include "posting/JournalMirror.h"
 #include "posting/Posting.h"

@@ -2,8 +2,8 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/accounts/AccountPicker.h"
-#include "accounting/accounts/ExpenseClassCheck.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
 #include "data/Formats.h"
 #include "data/Transaction.h"
 #include "posting/JournalEntry.h"

@@ -3,7 +3,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MNCF2.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/fiscal/FiscalNumbers.h"
+#include "services/fiscal/FiscalNumbers.h"
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
 

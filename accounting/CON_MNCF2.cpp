@@ -2,7 +2,7 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/fiscal/FiscalNumbers.h"
+#include "services/fiscal/FiscalNumbers.h"
 #include "data/Transaction.h"
 #include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"

@@ -3,7 +3,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MPMT.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/accounts/AccountPicker.h"
+#include "services/accounts/AccountPicker.h"
 #include "data/Dataset.h"
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRCJ2.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "posting/JournalMirror.h"

@@ -1,6 +1,6 @@
 #include "accounting/DAT_CON.h"
 
-#include "accounting/accounts/AccountPicker.h"
+#include "services/accounts/AccountPicker.h"
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 

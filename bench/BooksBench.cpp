@@ -16,7 +16,7 @@
 // journal lines per second.
 // Run: <build>/bench/books_bench (needs the test server; scripts/bench does it).
 
-#include "accounting/books/BalanceEngine.h"
+#include "services/books/BalanceEngine.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
 #include "testing/TestInstallation.h"

@@ -13,7 +13,7 @@
 //
 // Run: <build>/bench/fiscal_numbers_bench (needs the test server; scripts/bench does it).
 
-#include "accounting/fiscal/FiscalNumbers.h"
+#include "services/fiscal/FiscalNumbers.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "testing/TestInstallation.h"

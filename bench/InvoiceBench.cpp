@@ -16,7 +16,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "payables/invoice/PurchaseInvoice.h"
+#include "services/payments/PurchaseInvoice.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 

@@ -8,8 +8,8 @@
 
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "inventory/EntryStock.h"
-#include "payables/invoice/PurchaseInvoice.h"
+#include "services/stock/EntryStock.h"
+#include "services/payments/PurchaseInvoice.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 

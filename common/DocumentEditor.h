@@ -107,7 +107,7 @@ protected:
     virtual bool closesAfterSave() const { return true; }
 
     // "&Aceptar" after the checks: by default the save runs at once. A
-    // document paid at once through a dialog (payables/payments) opens it
+    // document paid at once through a dialog (services/payments) opens it
     // instead; the dialog runs saveDocument() inside its own transaction and,
     // after the commit, the document calls finishSave().
     virtual void routeSave();

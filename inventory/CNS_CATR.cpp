@@ -6,7 +6,7 @@
 #include "data/Formats.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MEN.h"
-#include "inventory/LedgerStock.h"
+#include "services/stock/LedgerStock.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 

@@ -2,7 +2,7 @@
 
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MEN.h"
-#include "inventory/LedgerStock.h"
+#include "services/stock/LedgerStock.h"
 #include "report/ReportEngine.h"
 
 #include <QHBoxLayout>

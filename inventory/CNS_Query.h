@@ -18,7 +18,7 @@
 
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
-#include "inventory/LedgerStock.h"
+#include "services/stock/LedgerStock.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 

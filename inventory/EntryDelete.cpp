@@ -1,8 +1,8 @@
 #include "inventory/EntryDelete.h"
 
 #include "data/Transaction.h"
-#include "inventory/EntryStock.h"
-#include "payables/invoice/PurchaseInvoice.h"
+#include "services/stock/EntryStock.h"
+#include "services/payments/PurchaseInvoice.h"
 
 using tallora::data::Connection;
 

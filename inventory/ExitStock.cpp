@@ -2,8 +2,8 @@
 
 #include "data/Command.h"
 #include "data/Transaction.h"
-#include "inventory/DocumentStock.h"
-#include "inventory/EntryStock.h"
+#include "services/stock/DocumentStock.h"
+#include "services/stock/EntryStock.h"
 
 using tallora::data::Command;
 using tallora::data::Connection;

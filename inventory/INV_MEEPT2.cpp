@@ -3,8 +3,8 @@
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
-#include "inventory/DocumentStock.h"
-#include "inventory/EntryStock.h"
+#include "services/stock/DocumentStock.h"
+#include "services/stock/EntryStock.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MPEEPT2.h"
 

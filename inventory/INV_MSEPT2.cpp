@@ -3,7 +3,7 @@
 #include "common/SIS_SMOD.h"
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
-#include "inventory/DocumentStock.h"
+#include "services/stock/DocumentStock.h"
 #include "inventory/FormControls.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MPSEPT2.h"

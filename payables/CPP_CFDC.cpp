@@ -1,7 +1,7 @@
 #include "payables/CPP_CFDC.h"
 
 #include "payables/CPP_MEN.h"
-#include "payables/SupplierDebt.h"
+#include "services/debts/SupplierDebt.h"
 
 using namespace tallora;
 

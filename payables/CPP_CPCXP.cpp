@@ -2,7 +2,7 @@
 
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
-#include "payables/SupplierDebt.h"
+#include "services/debts/SupplierDebt.h"
 
 using namespace tallora;
 

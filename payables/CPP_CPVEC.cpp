@@ -1,7 +1,7 @@
 #include "payables/CPP_CPVEC.h"
 
 #include "payables/CPP_MEN.h"
-#include "payables/SupplierDebt.h"
+#include "services/debts/SupplierDebt.h"
 
 #include <QVBoxLayout>
 

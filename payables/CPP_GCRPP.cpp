@@ -3,7 +3,7 @@
 #include "payables/CPP_MEN.h"
 #include "payables/PaymentSelection.h"
 #include "payables/SupplierPayments.h"
-#include "payables/VAL_A_LET.h"
+#include "services/words/VAL_A_LET.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>

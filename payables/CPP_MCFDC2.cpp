@@ -1,7 +1,7 @@
 #include "payables/CPP_MCFDC2.h"
 
-#include "accounting/accounts/AccountPicker.h"
-#include "accounting/accounts/ExpenseClassCheck.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "payables/CPP_BCFDC2.h"

@@ -1,6 +1,6 @@
 #include "payables/CPP_MCXP.h"
 
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "data/Transaction.h"
 #include "payables/CPP_MEN.h"
 #include "payables/CPP_MRPPC.h"

@@ -1,6 +1,6 @@
 #include "payables/CPP_MDPP.h"
 
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "data/Transaction.h"
 #include "payables/CPP_BDPP.h"
 #include "payables/CPP_MDPP2.h"

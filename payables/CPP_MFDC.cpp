@@ -1,12 +1,12 @@
 #include "payables/CPP_MFDC.h"
 
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "data/Transaction.h"
 #include "payables/CPP_BFDC.h"
 #include "payables/CPP_MEN.h"
 #include "payables/CPP_MFDC2.h"
 #include "payables/DAT_CPP.h"
-#include "payables/invoice/PurchaseInvoice.h"
+#include "services/payments/PurchaseInvoice.h"
 #include "ui/Dialogs.h"
 
 #include <QMenu>

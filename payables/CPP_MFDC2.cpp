@@ -1,7 +1,7 @@
 #include "payables/CPP_MFDC2.h"
 
-#include "accounting/accounts/AccountPicker.h"
-#include "accounting/accounts/ExpenseClassCheck.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "data/Transaction.h"
@@ -9,9 +9,9 @@
 #include "payables/CPP_MCFDC2.h"
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
-#include "payables/invoice/PurchaseInvoice.h"
-#include "payables/payments/CPP_MCHQC.h"
-#include "payables/payments/CPP_MDCJC3.h"
+#include "services/payments/PurchaseInvoice.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "services/payments/CPP_MDCJC3.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>

@@ -4,14 +4,14 @@
 // supplier, invoice and fiscal numbers, terms, origin, payment type and the
 // credited account, currency and rate, sub-total and taxes, notes, the
 // account lines, and the charge to an employee. The lines are a working set
-// until "&Aceptar"; the save is SavePurchaseInvoice (payables/invoice), run
+// until "&Aceptar"; the save is SavePurchaseInvoice (services/payments), run
 // at once on credit or for cash and an account, or by the check or
 // disbursement dialog that pays a cash invoice at once. A new invoice's
 // window stays open for the next one.
 
 #include "common/DocumentEditor.h"
-#include "payables/payments/CPP_MCHQC.h"
-#include "payables/payments/CPP_MDCJC3.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "services/payments/CPP_MDCJC3.h"
 
 #include <QCheckBox>
 #include <QPointer>

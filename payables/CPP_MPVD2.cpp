@@ -1,7 +1,7 @@
 #include "payables/CPP_MPVD2.h"
 
-#include "accounting/accounts/AccountPicker.h"
-#include "accounting/accounts/ExpenseClassCheck.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
 #include "data/Transaction.h"
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"

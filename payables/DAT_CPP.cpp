@@ -1,6 +1,6 @@
 #include "payables/DAT_CPP.h"
 
-#include "accounting/accounts/AccountPicker.h"
+#include "services/accounts/AccountPicker.h"
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 

@@ -4,9 +4,9 @@
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "payables/SupplierPayments.h"
-#include "payables/VAL_A_LET.h"
-#include "payables/payments/CPP_MCHQC.h"
-#include "payables/payments/CPP_MDCJC3.h"
+#include "services/words/VAL_A_LET.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "services/payments/CPP_MDCJC3.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 

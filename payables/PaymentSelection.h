@@ -10,7 +10,7 @@
 // A form fills in its list, its texts and openRegister(); inicio() opens the
 // list and, when it is empty, says so and closes the form.
 
-#include "payables/SupplierDebt.h"
+#include "services/debts/SupplierDebt.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 

@@ -6,7 +6,7 @@
 // and how its register form is made.
 
 #include "accounting/registers/RegisterEditor.h"
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "common/MaintenanceWindows.h"
 
 #include <functional>

@@ -9,7 +9,7 @@
 #include "accounting/CON_MCRE.h"
 #include "accounting/CON_MCRE2.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/books/BalanceEngine.h"
+#include "services/books/BalanceEngine.h"
 #include "accounting/tests/BooksFixture.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"

@@ -7,7 +7,7 @@
 #include "accounting/CON_MCRE2.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/tests/BooksFixture.h"
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "data/DataError.h"
 #include "ui/ScriptedDialogs.h"
 

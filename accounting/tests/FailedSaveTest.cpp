@@ -15,7 +15,7 @@
 #include "accounting/CON_MRPI.h"
 #include "accounting/CON_MRPI2.h"
 #include "accounting/CON_MRRPI2.h"
-#include "accounting/accounts/AccountPicker.h"
+#include "services/accounts/AccountPicker.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "common/MSJ_MDMSJ2.h"

@@ -2,7 +2,7 @@
 // query, and the rule and claim every numbered document goes through, alone
 // and with many sessions claiming at once.
 
-#include "accounting/fiscal/FiscalNumbers.h"
+#include "services/fiscal/FiscalNumbers.h"
 #include "accounting/CON_CCFE.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MNCF.h"

@@ -9,7 +9,7 @@
 #include "accounting/DAT_CON.h"
 #include "accounting/ValidGen.h"
 #include "accounting/tests/AccountingProgram.h"
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 #include "common/Program.h"

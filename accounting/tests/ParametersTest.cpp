@@ -2,7 +2,7 @@
 // account pickers, the rate limits, the documents folder, and that both rows
 // are saved together or left as stored.
 
-#include "accounting/accounts/AccountPicker.h"
+#include "services/accounts/AccountPicker.h"
 #include "accounting/CON_MPMT.h"
 #include "accounting/CON_MPMT2.h"
 #include "accounting/tests/AccountingProgram.h"

@@ -6,7 +6,7 @@
 #include "accounting/CON_MDRO.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/tests/AccountingProgram.h"
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "common/Program.h"
 #include "data/Command.h"
 #include "report/Renderers.h"

@@ -3,7 +3,7 @@
 
 #include "data/Command.h"
 #include "data/Transaction.h"
-#include "inventory/EntryStock.h"
+#include "services/stock/EntryStock.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 

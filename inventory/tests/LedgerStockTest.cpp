@@ -2,7 +2,7 @@
 // date limit, the opening stock counted once, working copies and a document's
 // own moves left out.
 
-#include "inventory/LedgerStock.h"
+#include "services/stock/LedgerStock.h"
 #include "testing/TestInstallation.h"
 
 #include <gtest/gtest.h>

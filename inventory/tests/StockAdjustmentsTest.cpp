@@ -11,7 +11,7 @@
 #include "inventory/INV_MPSEPT2.h"
 #include "inventory/INV_MSEPT.h"
 #include "inventory/INV_MSEPT2.h"
-#include "inventory/LedgerStock.h"
+#include "services/stock/LedgerStock.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "testing/Fixtures.h"
 #include "ui/ScriptedDialogs.h"

@@ -9,7 +9,7 @@
 #include "inventory/INV_MEPT2.h"
 #include "inventory/INV_MPEPT2.h"
 #include "inventory/tests/InventoryProgram.h"
-#include "payables/payments/CPP_MCHQC.h"
+#include "services/payments/CPP_MCHQC.h"
 #include "platform/serial/tests/FakeScale.h"
 #include "payables/tests/InvoiceFixture.h"
 #include "report/ReportEngine.h"

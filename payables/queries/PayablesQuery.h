@@ -10,7 +10,7 @@
 //   const QString where = viewPredicate("DAT_RPP.FCH_RPP", "DAT_RPP.COD_PVD", params);
 //   openResult(sql + where, params, Columns);
 
-#include "accounting/books/Consolidation.h"
+#include "services/books/Consolidation.h"
 #include "common/FilterRow.h"
 #include "data/Dataset.h"
 #include "ui/ChildWindow.h"

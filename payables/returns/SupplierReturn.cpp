@@ -4,7 +4,7 @@
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
-#include "inventory/EntryStock.h"
+#include "services/stock/EntryStock.h"
 #include "payables/SupplierPayments.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"

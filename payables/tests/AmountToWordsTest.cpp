@@ -1,7 +1,7 @@
 // The amount in words: the forms a check prints, the rounding of the cents
 // with its carry, and the arguments it refuses.
 
-#include "payables/VAL_A_LET.h"
+#include "services/words/VAL_A_LET.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // list with its gates, delete and journal view; the opening balances; the
 // invoice report. Driven as a user would, on the running payables program.
 
-#include "accounting/accounts/AccountPicker.h"
-#include "accounting/view/GEN_CDRO.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "common/Program.h"
 #include "payables/CPP_BPVFDC2.h"
 #include "payables/CPP_MBIP.h"

@@ -15,7 +15,7 @@
 #include "payables/CPP_MCXP3.h"
 #include "payables/CPP_MDVP.h"
 #include "payables/SupplierPayments.h"
-#include "payables/invoice/PurchaseInvoice.h"
+#include "services/payments/PurchaseInvoice.h"
 #include "payables/returns/SupplierReturn.h"
 #include "payables/tests/InvoiceFixture.h"
 #include "payables/tests/PayablesProgram.h"

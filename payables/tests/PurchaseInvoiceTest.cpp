@@ -7,9 +7,9 @@
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "payables/invoice/PurchaseInvoice.h"
-#include "payables/payments/CPP_MCHQC.h"
-#include "payables/payments/CPP_MDCJC3.h"
+#include "services/payments/PurchaseInvoice.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "services/payments/CPP_MDCJC3.h"
 #include "payables/tests/InvoiceFixture.h"
 #include "ui/ScriptedDialogs.h"
 

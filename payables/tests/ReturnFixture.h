@@ -6,8 +6,8 @@
 
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "inventory/EntryStock.h"
-#include "payables/invoice/PurchaseInvoice.h"
+#include "services/stock/EntryStock.h"
+#include "services/payments/PurchaseInvoice.h"
 #include "payables/tests/InvoiceFixture.h"
 
 namespace invoice_testing {

@@ -4,8 +4,8 @@
 // (edit, delete, print, search) and the opening of a return from elsewhere,
 // a failure in the middle of a save, and the return report.
 
-#include "accounting/accounts/AccountPicker.h"
-#include "accounting/accounts/ExpenseClassCheck.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
 #include "common/Program.h"
 #include "payables/CPP_BDVP.h"
 #include "payables/CPP_BPDVP2.h"

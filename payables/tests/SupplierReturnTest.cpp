@@ -6,9 +6,9 @@
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "inventory/EntryStock.h"
+#include "services/stock/EntryStock.h"
 #include "payables/SupplierPayments.h"
-#include "payables/invoice/PurchaseInvoice.h"
+#include "services/payments/PurchaseInvoice.h"
 #include "payables/returns/SupplierReturn.h"
 #include "payables/tests/ReturnFixture.h"
 

@@ -1,7 +1,7 @@
 // Suppliers: the list and its search, the supplier window with its default
 // account, the save with its forced twin, and the delete with its checks.
 
-#include "accounting/accounts/AccountPicker.h"
+#include "services/accounts/AccountPicker.h"
 #include "common/Program.h"
 #include "payables/CPP_BPVD.h"
 #include "payables/CPP_MPVD.h"

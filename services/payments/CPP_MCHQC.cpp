@@ -1,4 +1,4 @@
-#include "payables/payments/CPP_MCHQC.h"
+#include "services/payments/CPP_MCHQC.h"
 
 #include "data/Dataset.h"
 #include "data/Formats.h"

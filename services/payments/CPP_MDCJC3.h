@@ -6,7 +6,7 @@
 // move and twins, in one transaction.
 
 #include "common/MaintenanceWindows.h"
-#include "payables/payments/PaymentDialogs.h"
+#include "services/payments/PaymentDialogs.h"
 
 #include <QLineEdit>
 

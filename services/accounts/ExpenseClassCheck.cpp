@@ -1,4 +1,4 @@
-#include "accounting/accounts/ExpenseClassCheck.h"
+#include "services/accounts/ExpenseClassCheck.h"
 
 #include "common/DocumentLines.h"
 #include "data/Command.h"

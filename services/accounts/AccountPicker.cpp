@@ -1,4 +1,4 @@
-#include "accounting/accounts/AccountPicker.h"
+#include "services/accounts/AccountPicker.h"
 
 #include "data/Command.h"
 #include "data/Dataset.h"

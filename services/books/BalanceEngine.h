@@ -24,7 +24,7 @@
 //   grid.openQuery(BalanceWork::accountRowsSql(BalanceWork::Table::BalanceSheet, 1),
 //                  {.params = work.accountRowsParams(1)});
 
-#include "accounting/books/Consolidation.h"
+#include "services/books/Consolidation.h"
 #include "data/Connection.h"
 #include "data/Money.h"
 

@@ -4,7 +4,7 @@
 // and their difference (debit minus credit), and its print (rptDRO12). It
 // reads through the connection its opener hands it and needs nothing of the
 // opener's data module, so every program whose documents post an entry
-// carries it (library tallora_journal_view).
+// carries it (library tallora_journalview).
 //
 // Document lists open it with OpenJournalEntryView from their pop-up item
 // "Entrada de Diario":

@@ -1,4 +1,4 @@
-#include "payables/payments/CPP_MDCJC3.h"
+#include "services/payments/CPP_MDCJC3.h"
 
 #include "data/Dataset.h"
 #include "data/Formats.h"

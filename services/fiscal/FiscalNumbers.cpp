@@ -1,4 +1,4 @@
-#include "accounting/fiscal/FiscalNumbers.h"
+#include "services/fiscal/FiscalNumbers.h"
 
 #include "data/Command.h"
 #include "data/Transaction.h"

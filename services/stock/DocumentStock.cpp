@@ -1,4 +1,4 @@
-#include "inventory/DocumentStock.h"
+#include "services/stock/DocumentStock.h"
 
 #include "data/Command.h"
 

@@ -1,4 +1,4 @@
-#include "payables/invoice/PurchaseInvoice.h"
+#include "services/payments/PurchaseInvoice.h"
 
 #include "data/Command.h"
 #include "data/DataError.h"

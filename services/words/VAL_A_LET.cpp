@@ -1,4 +1,4 @@
-#include "payables/VAL_A_LET.h"
+#include "services/words/VAL_A_LET.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "accounting/books/BalanceEngine.h"
+#include "services/books/BalanceEngine.h"
 
 #include "data/Command.h"
 #include "data/DataError.h"

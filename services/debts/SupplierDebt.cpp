@@ -1,4 +1,4 @@
-#include "payables/SupplierDebt.h"
+#include "services/debts/SupplierDebt.h"
 
 DebtStatement PayableBalance(const QDate& asOf) {
     DebtStatement s{QStringLiteral("(FDC_CXP.MNT_CXP - COALESCE((SELECT SUM(CXP_ABN.MNT_ABN) "

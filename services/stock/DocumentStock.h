@@ -9,7 +9,7 @@
 // names are our own constants; every value is bound.
 
 #include "data/Connection.h"
-#include "inventory/LedgerStock.h"
+#include "services/stock/LedgerStock.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "inventory/LedgerStock.h"
+#include "services/stock/LedgerStock.h"
 
 namespace stock {
 

@@ -1,4 +1,4 @@
-#include "accounting/books/Consolidation.h"
+#include "services/books/Consolidation.h"
 
 #include "ui/Dialogs.h"
 

@@ -19,7 +19,7 @@
 // ledger rows and twins when it is no longer paid by check, the disbursement
 // with its petty-cash moves and twins when no longer paid from petty cash.
 // The check or disbursement of a cash invoice is written by the payment
-// dialogs (payables/payments), which run this save first.
+// dialogs (services/payments), which run this save first.
 //
 //   Transaction::retrying(db, [&] {
 //       return SavePurchaseInvoice(db, *data.DAT_FDC,

@@ -1,4 +1,4 @@
-#include "inventory/EntryStock.h"
+#include "services/stock/EntryStock.h"
 
 #include "data/Command.h"
 #include "data/Transaction.h"

@@ -1,4 +1,4 @@
-#include "accounting/view/GEN_CDRO.h"
+#include "services/journalview/GEN_CDRO.h"
 
 #include "common/DocumentLines.h"
 #include "data/Command.h"
