@@ -10,10 +10,6 @@
 #include "common/ENC_DAT.h"
 #include "common/Program.h"
 #include "data/Command.h"
-#include "launcher/DAT_ITG.h"
-#include "launcher/ITG_MEN.h"
-#include "payables/CPP_MEN.h"
-#include "payables/DAT_CPP.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -436,7 +432,9 @@ TEST_F(UsersTest, WarehousesAreStagedUntilAccepted) {
     EXPECT_EQ(warehousesOf(user), (QList<int>{north, south}));
 }
 
-TEST_F(UsersTest, RightsGivenHereTakeEffect) {
+TEST_F(UsersTest, RightsGivenHereAreStoredAndTakeEffect) {
+    // The form stores exactly the ticked rights; each program reads them
+    // from these columns (their own tests give users such rows directly).
     startAsAdmin();
     auto create = [&](const QString& login, const QStringList& rights) {
         TfrmMan_USR2* form = list->cmdAgregarClick();
@@ -446,45 +444,13 @@ TEST_F(UsersTest, RightsGivenHereTakeEffect) {
         for (const QString& right : rights)
             tick(form->chkDerechos.value(right), true);
         form->cmdAceptarClick();
+        return db().scalar("SELECT ID_USR FROM DAT_USR WHERE USN_USR = ?", {login}).toInt();
     };
-    create("CONTA", {"CPAC_EST", "CPMT_EST"});
-    create("NINGUNO", {});
+    const int conta = create("CONTA", {"CPAC_EST", "CPMT_EST"});
+    const int ninguno = create("NINGUNO", {});
     p.stop();
-
-    using Payables = RunningProgram<TfrmMen_CPP, TCPP_Dat>;
-    {
-        auto a = Payables::start({"Proveedores"});
-        a.login("CONTA", "clave");
-        ASSERT_TRUE(a->sessionOpen());
-        EXPECT_TRUE(a->Mantenimiento1->menuAction()->isEnabled());
-        EXPECT_FALSE(a->Consultas1->menuAction()->isEnabled());
-        a->CambiardeUsuario1Click();
-        dialogs.expectInfo("Este Usuario no tiene Acceso al Modulo de Proveedores");
-        a.login("NINGUNO", "clave");
-        EXPECT_FALSE(a->sessionOpen());
-        dialogs.verify();
-    }
-    {
-        // The launcher: the right and the program file enable a button, and
-        // without any right a session opens with every button off.
-        const QString file = TestInstallation::get().programFolder() + "/Proveedores";
-        QFile program(file);
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-        program.close();
-        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
-        using Launcher = RunningProgram<TfrmMen_ITG, TITG_Dat>;
-        for (const auto& [login, payables] :
-             {std::pair{"CONTA", true}, std::pair{"NINGUNO", false}}) {
-            auto l = Launcher::start({"INTEGRADOR"});
-            l.login(login, "clave");
-            ASSERT_TRUE(l->sessionOpen()) << login;
-            for (const auto& module : l->moduleButtons())
-                EXPECT_EQ(module.button->isEnabled(),
-                          payables && module.button == l->cmdProveedores)
-                    << login << " " << module.button->text().toStdString();
-        }
-        QFile::remove(file);
-    }
+    EXPECT_EQ(rightsOf(conta), (QStringList{"CPAC_EST", "CPMT_EST"}));
+    EXPECT_EQ(rightsOf(ninguno), QStringList{});
     {
         auto s = StartSecurity();
         dialogs.expectInfo("Este Usuario no tiene Acceso al Modulo de Seguridad");

@@ -4,6 +4,7 @@
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MEN.h"
 #include "testing/RunningProgram.h"
+#include "testing/ScaleSettings.h"
 #include "testing/TestInstallation.h"
 
 #include <QDir>
@@ -12,16 +13,6 @@
 #include <QSqlQuery>
 
 using InventoryProgram = tallora::testing::RunningProgram<TfrmMen_Inv, TInv_Dat>;
-
-// The scale-settings file as the build ships it, in the test's program folder.
-inline void InstallScaleSettings() {
-    const QDir folder(tallora::testing::TestInstallation::get().programFolder() +
-                      QStringLiteral("/Datos/BD"));
-    folder.mkpath(QStringLiteral("."));
-    const QString file = folder.filePath(QStringLiteral("SIS_BD_LPM.mdb"));
-    QFile::remove(file);
-    QFile::copy(QStringLiteral(TALLORA_BIN_DIR "/Datos/BD/SIS_BD_LPM.mdb"), file);
-}
 
 inline InventoryProgram StartInventory() {
     InstallScaleSettings();

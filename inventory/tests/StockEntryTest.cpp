@@ -11,7 +11,7 @@
 #include "inventory/tests/InventoryProgram.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "platform/serial/tests/FakeScale.h"
-#include "payables/tests/InvoiceFixture.h"
+#include "testing/InvoiceFixture.h"
 #include "report/ReportEngine.h"
 #include "ui/ScriptedDialogs.h"
 

@@ -11,7 +11,7 @@
 #include "payables/CPP_MCFDC2.h"
 #include "payables/CPP_MFDC.h"
 #include "payables/CPP_MFDC2.h"
-#include "payables/tests/InvoiceFixture.h"
+#include "testing/InvoiceFixture.h"
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"

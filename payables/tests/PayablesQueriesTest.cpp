@@ -17,7 +17,7 @@
 #include "payables/SupplierPayments.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "payables/returns/SupplierReturn.h"
-#include "payables/tests/InvoiceFixture.h"
+#include "testing/InvoiceFixture.h"
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"

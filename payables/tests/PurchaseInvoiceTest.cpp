@@ -10,7 +10,7 @@
 #include "services/payments/PurchaseInvoice.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
-#include "payables/tests/InvoiceFixture.h"
+#include "testing/InvoiceFixture.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QPointer>

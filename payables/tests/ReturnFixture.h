@@ -8,7 +8,7 @@
 #include "data/Transaction.h"
 #include "services/stock/EntryStock.h"
 #include "services/payments/PurchaseInvoice.h"
-#include "payables/tests/InvoiceFixture.h"
+#include "testing/InvoiceFixture.h"
 
 namespace invoice_testing {
 
