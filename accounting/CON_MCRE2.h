@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 // The close as the mirror copy sees it: DAT_CRE keyed by ID_CRE, its entry
@@ -63,3 +65,5 @@ private:
     QDate storedDate_; // the stored close's date (none for a new one)
     int ownId_ = 0;
 };
+
+} // namespace tallora::accounting

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <algorithm>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -252,3 +254,5 @@ void TfrmMan_PMT::closeEvent(QCloseEvent* event) {
             row->cancel();
     EditWindow::closeEvent(event);
 }
+
+} // namespace tallora::accounting

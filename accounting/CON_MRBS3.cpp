@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_RBS3* OpenPurchaseRegisterPrint(TfrmMen_Con& main, int id, QWidget* list) {
@@ -72,3 +74,5 @@ void TfrmMan_RBS3::cmdAceptarClick() {
         WriteDgii606File(this, main_.connection(), id_, fileFolder());
     close();
 }
+
+} // namespace tallora::accounting

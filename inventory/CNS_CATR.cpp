@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::DisplayFormat;
 
@@ -312,3 +314,5 @@ QString TfrmCon_ATR2::shown(const QString& column) const {
     const QLineEdit* value = values_.value(column);
     return value ? value->text() : QString();
 }
+
+} // namespace tallora::inventory

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::DisplayFormat;
 
@@ -478,3 +480,5 @@ void TfrmCon_VPP::filter() {
                    {.params = {from(), to()}});
     openPeriod(QStringLiteral("FCH_VPP"));
 }
+
+} // namespace tallora::inventory

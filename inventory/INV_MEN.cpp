@@ -30,6 +30,8 @@
 #include <QMenuBar>
 #include <QSqlRecord>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using A = InventoryAction;
 
@@ -544,3 +546,5 @@ std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {
     return report(QStringLiteral("rptEPT"), {{QStringLiteral("DAT_EPT"), rptEPT_.get()},
                                              {QStringLiteral("EPT_DTA"), rptEPT_DTA_.get()}});
 }
+
+} // namespace tallora::inventory

@@ -11,6 +11,20 @@
 #include <QPointer>
 #include <memory>
 
+class QMenu;
+class QAction;
+namespace tallora::data {
+class Dataset;
+}
+namespace tallora::report {
+class ReportEngine;
+}
+namespace tallora::ui {
+class ChildWindow;
+}
+
+namespace tallora::inventory {
+
 class TInv_Dat;
 class MasterList;
 class TfrmMan_ATR;
@@ -43,17 +57,6 @@ namespace scale {
 class TfrmMan_PMT;
 }
 struct MasterTable;
-class QMenu;
-class QAction;
-namespace tallora::data {
-class Dataset;
-}
-namespace tallora::report {
-class ReportEngine;
-}
-namespace tallora::ui {
-class ChildWindow;
-}
 
 class TfrmMen_Inv : public TfrmMen {
     Q_OBJECT
@@ -193,3 +196,5 @@ private:
     std::unique_ptr<tallora::data::Dataset> rptEPT_, rptEPT_DTA_;
     bool serialLayer_ = false;
 };
+
+} // namespace tallora::inventory

@@ -10,6 +10,8 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using Kind = MasterField::Kind;
 
@@ -264,3 +266,5 @@ void MasterSearch::cmdBuscarClick() {
     }
     CodeSearchWindow::cmdBuscarClick();
 }
+
+} // namespace tallora::inventory

@@ -10,10 +10,13 @@
 
 #include <vector>
 
-class TfrmMen_Inv;
 namespace tallora::data {
 class Dataset;
 }
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
 
 struct MasterField {
     QString column;
@@ -97,3 +100,5 @@ public:
 private:
     QPointer<tallora::data::Dataset> dataset_;
 };
+
+} // namespace tallora::inventory

@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace tallora::payables {
+
 TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Proveedores")) {
     setObjectName(QStringLiteral("frmMen_CPP"));
     menuBar()->setObjectName(QStringLiteral("menCuentasporP"));
@@ -346,3 +348,5 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::returnReport(int idD
 void TfrmMen_CPP::printReturn(int idDvp) {
     returnReport(idDvp)->preview(this);
 }
+
+} // namespace tallora::payables

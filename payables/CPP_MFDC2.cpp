@@ -22,6 +22,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+namespace tallora::payables {
+
 using namespace tallora;
 using data::Money;
 
@@ -580,3 +582,5 @@ void TfrmMan_FDC2::closeEvent(QCloseEvent* event) {
         disbursement_->close();
     DocumentEditor::closeEvent(event);
 }
+
+} // namespace tallora::payables

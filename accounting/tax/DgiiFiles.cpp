@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+namespace tallora::accounting {
+
 using tallora::data::Command;
 using tallora::data::Connection;
 using tallora::data::Money;
@@ -285,3 +287,5 @@ QString WriteDgii607File(QWidget* /*owner*/, Connection& connection, int registe
     const QByteArray bytes = Dgii607Bytes(rnc, reg);
     return WriteDgiiFile(folder, Dgii607FileName(rnc, reg.PAN_RBS), bytes);
 }
+
+} // namespace tallora::accounting

@@ -25,6 +25,8 @@
 #include <set>
 #include <thread>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using namespace tallora::testing;
 

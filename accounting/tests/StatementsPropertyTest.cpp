@@ -14,6 +14,8 @@
 
 #include <random>
 
+using namespace tallora::accounting;
+
 using namespace books_test;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <QVBoxLayout>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 namespace {
@@ -224,3 +226,5 @@ std::unique_ptr<report::ReportEngine> PayablesQuery::report() const {
 void PayablesQuery::cmdGenerarClick() {
     report()->preview(this);
 }
+
+} // namespace tallora::payables
