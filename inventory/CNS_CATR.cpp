@@ -1,6 +1,6 @@
 #include "inventory/CNS_CATR.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "common/SIS_TMP.h"
 #include "data/ChangeStamp.h"
 #include "data/Formats.h"
