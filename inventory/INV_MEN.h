@@ -151,11 +151,6 @@ public:
     MasterList* Familias1Click();
     MasterList* Envases1Click();
 
-    // A report project bound to the given datasets, each as the data
-    // connection "d_rpt_<name>".
-    std::unique_ptr<tallora::report::ReportEngine>
-    report(const QString& project,
-           const QList<QPair<QString, tallora::data::Dataset*>>& datasets) const;
     // rptLATR on the articles.
     std::unique_ptr<tallora::report::ReportEngine> articleListReport() const;
 
