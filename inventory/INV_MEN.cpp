@@ -1,5 +1,6 @@
 #include "inventory/INV_MEN.h"
 
+#include "common/Masters.h"
 #include "common/ProgramReport.h"
 #include "data/Command.h"
 #include "data/Money.h"
@@ -21,8 +22,9 @@
 #include "inventory/INV_MSPT2.h"
 #include "inventory/INV_MSPT21.h"
 #include "inventory/INV_MSPT22.h"
-#include "inventory/INV_Masters.h"
 #include "inventory/INV_PADP.h"
+#include "inventory/InventoryMasters.h"
+#include "posting/MasterMirror.h"
 #include "report/ReportEngine.h"
 #include "serial/ScalePort.h"
 #include "ui/Dialogs.h"
@@ -38,6 +40,7 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
     setObjectName(QStringLiteral("frmMen_Inv"));
     menuBar()->setObjectName(QStringLiteral("menInventario"));
     tmrInventario2.setInterval(10000);
+    masters_ = std::make_unique<MasterLists>(*this, MirroredMasters());
 
     Generar1 = menuBar()->addMenu(QStringLiteral("&Generar"));
     Entradas1 = item(Generar1, A::GenerarEntradas, QStringLiteral("&Entradas"), Qt::Key_F9);
@@ -209,15 +212,8 @@ void TfrmMen_Inv::CatalogodeProductosLista1Click() {
 
 MasterList* TfrmMen_Inv::openMaster(const MasterTable& master, data::Dataset& dataset,
                                     InventoryAction action) {
-    QPointer<MasterList>& list = masters_[&master];
-    if (list)
-        return list;
-    if (!mayDo(action))
-        return nullptr;
-    list = new MasterList(*this, master, dataset);
-    list->setOpenedBy(itemOf(action));
-    showChild(list);
-    return list;
+    return masters_->open(
+        master, dataset, [this, action] { return mayDo(action); }, itemOf(action));
 }
 
 MasterList* TfrmMen_Inv::Unidades1Click() {

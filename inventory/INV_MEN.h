@@ -13,6 +13,7 @@
 
 class TInv_Dat;
 class MasterList;
+class MasterLists;
 class TfrmMan_ATR;
 class TfrmPrc_ADP;
 class TfrmMan_EPT;
@@ -166,7 +167,7 @@ private:
                            InventoryAction action);
 
     QHash<InventoryAction, QAction*> items_;
-    QHash<const MasterTable*, QPointer<MasterList>> masters_;
+    std::unique_ptr<MasterLists> masters_;
     QPointer<TfrmMan_ATR> articles_;
     QPointer<TfrmPrc_ADP> prices_;
     QPointer<scale::TfrmMan_PMT> scaleSettings_;
