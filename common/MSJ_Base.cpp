@@ -1,5 +1,6 @@
 #include "common/MSJ_Base.h"
 
+#include "common/SearchPattern.h"
 #include "ui/Application.h"
 
 #include <QAction>
@@ -13,16 +14,6 @@
 #include <QVBoxLayout>
 
 using namespace tallora;
-
-QString ContainsPattern(const QString& text) {
-    QString pattern(QLatin1Char('%'));
-    for (QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            pattern += QLatin1Char('!');
-        pattern += c;
-    }
-    return pattern + QLatin1Char('%');
-}
 
 void ShowOver(QWidget* owner, ui::ChildWindow* child) {
     QMdiArea* area = nullptr;

@@ -1,6 +1,6 @@
 #include "common/MaintenanceWindows.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "data/Dataset.h"
 #include "ui/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "inventory/ExitEditor.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "data/Command.h"
 #include "data/Money.h"
 #include "inventory/DAT_INV.h"

@@ -1,6 +1,6 @@
 #include "inventory/INV_BEPT2.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 
 #include <QComboBox>
 #include <QRegularExpressionValidator>

@@ -13,6 +13,7 @@
 
 class TInv_Dat;
 class MasterList;
+class MasterLists;
 class TfrmMan_ATR;
 class TfrmPrc_ADP;
 class TfrmMan_EPT;
@@ -151,11 +152,6 @@ public:
     MasterList* Familias1Click();
     MasterList* Envases1Click();
 
-    // A report project bound to the given datasets, each as the data
-    // connection "d_rpt_<name>".
-    std::unique_ptr<tallora::report::ReportEngine>
-    report(const QString& project,
-           const QList<QPair<QString, tallora::data::Dataset*>>& datasets) const;
     // rptLATR on the articles.
     std::unique_ptr<tallora::report::ReportEngine> articleListReport() const;
 
@@ -171,7 +167,7 @@ private:
                            InventoryAction action);
 
     QHash<InventoryAction, QAction*> items_;
-    QHash<const MasterTable*, QPointer<MasterList>> masters_;
+    std::unique_ptr<MasterLists> masters_;
     QPointer<TfrmMan_ATR> articles_;
     QPointer<TfrmPrc_ADP> prices_;
     QPointer<scale::TfrmMan_PMT> scaleSettings_;

@@ -1,6 +1,6 @@
 #include "inventory/INV_MFPT2.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "common/SIS_SMOD.h"
 #include "data/Command.h"
 #include "inventory/DAT_INV.h"

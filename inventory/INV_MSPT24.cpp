@@ -1,6 +1,6 @@
 #include "inventory/INV_MSPT24.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "inventory/FormControls.h"
 #include "ui/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "workshop/ADJ_MORD8.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "data/Dataset.h"
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "workshop/ADT_CORD12.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "data/Dataset.h"
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"

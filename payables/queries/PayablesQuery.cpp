@@ -1,5 +1,6 @@
 #include "payables/queries/PayablesQuery.h"
 
+#include "common/ProgramReport.h"
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "report/ReportEngine.h"
@@ -216,7 +217,8 @@ void PayablesQuery::openResult(const QString& sql, const QVariantList& params,
 std::unique_ptr<report::ReportEngine> PayablesQuery::report() const {
     QList<QPair<QString, data::Dataset*>> datasets{{settings_.resultName, result_.get()}};
     datasets += reportData();
-    auto engine = main_.report(settings_.project, datasets);
+    auto engine =
+        ProgramReport(main_.Wdir, settings_.project, datasets, main_.data().DAT_CMP.get());
     engine->setParameter(QStringLiteral("PDContabilidad"), PDContabilidad);
     return engine;
 }
