@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -204,15 +205,21 @@ TEST_F(PurchaseRegisterTest, LineChangesStayStagedUntilAccepted) {
     settle();
     EXPECT_EQ(a.data->DAT_RBS->field("TMFC_RBS").asMoney(), Money::fromInteger(350));
     ui::ScriptedDialogs dialogs;
+    const QPointer<TfrmMan_RBS2> editor(form);
     form->cmdAceptarClick();
+    // The save opens the print form and closes the editor, which goes with
+    // the deferred deletes.
+    const QPointer<TfrmMan_RBS3> print(form->printForm());
     settle();
+    EXPECT_TRUE(editor.isNull());
     dialogs.verify();
     EXPECT_EQ(db().scalar("SELECT TMFC_RBS FROM DAT_RBS WHERE ID_RBS = ?", {id}).toString(),
               "350.0000");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RBS_DTA WHERE COD_RBS = ?", {id}).toInt(), 3);
     EXPECT_TRUE(lines(id).contains("00100000011/2:4:A010010010100000077"));
-    ASSERT_NE(form->printForm(), nullptr);
-    form->printForm()->close();
+    ASSERT_FALSE(print.isNull());
+    EXPECT_EQ(a->mdiArea()->findChild<TfrmMan_RBS3*>(), print.data());
+    print->close();
     settle();
 }
 

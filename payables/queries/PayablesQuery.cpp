@@ -86,12 +86,6 @@ PayablesQuery::PayablesQuery(TfrmMen_CPP& main, Settings settings, QWidget* pare
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     grdDatos->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto* supplierRow = new QHBoxLayout;
-    if (chkProveedor)
-        supplierRow->addWidget(chkProveedor);
-    if (cbxProveedor && chkProveedor)
-        supplierRow->addWidget(cbxProveedor);
-    supplierRow->addStretch();
     choices = new QHBoxLayout;
     choices->addWidget(new QLabel(QStringLiteral("Ver:")));
     choices->addWidget(cbxFiltro);
@@ -111,8 +105,14 @@ PayablesQuery::PayablesQuery(TfrmMen_CPP& main, Settings settings, QWidget* pare
         buttons->addWidget(chkConsolidados);
     buttons->addWidget(cmdGenerar);
     auto* layout = new QVBoxLayout(body());
-    if (chkProveedor)
+    // Made only where it is laid out: a row left out would belong to nothing.
+    if (chkProveedor) {
+        auto* supplierRow = new QHBoxLayout;
+        supplierRow->addWidget(chkProveedor);
+        supplierRow->addWidget(cbxProveedor);
+        supplierRow->addStretch();
         layout->addLayout(supplierRow);
+    }
     layout->addLayout(choices);
     layout->addLayout(buttons);
     layout->addWidget(grdDatos, 1);
