@@ -72,7 +72,8 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
 }
 
 void ChildWindow::applyClientSize() {
-    if (!clientSize_.isValid())
+    // A maximised window takes the area's size; its own returns with the normal state.
+    if (!clientSize_.isValid() || isMaximized())
         return;
     const QMargins frame = contentsMargins();
     appliedFrame_ = frame;

@@ -223,6 +223,22 @@ TEST_F(ChildWindows, AFixedClientAreaHasTheGivenSizeInsideItsFrame) {
     EXPECT_EQ(login->pos(), at);
 }
 
+TEST_F(ChildWindows, AMaximisedWindowsContentsFollowTheArea) {
+    auto* query = new ChildWindow;
+    query->setClientSize(400, 300);
+    main.showChild(query);
+    query->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(query->geometry(), main.mdiArea()->viewport()->rect());
+    EXPECT_GT(query->clientSize().width(), 600);
+    main.resize(900, 650);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(query->geometry(), main.mdiArea()->viewport()->rect());
+    query->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(query->clientSize(), QSize(400, 300));
+}
+
 // --- geometry -----------------------------------------------------------------
 
 TEST(Geometry, DivTruncatesTowardZero) {
