@@ -177,6 +177,9 @@ LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent), link_([this] { showFiel
 
 void LineEdit::bind(Dataset& dataset, const QString& field) {
     link_.bind(dataset, field); // shows the field, and sets the rules of its kind
+    // Amounts read from the right, as in the grids and the reports.
+    if (link_.type() == FieldType::Money || format_ == data::DisplayFormat::Money)
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void LineEdit::setEditMask(const QString& mask) {

@@ -123,6 +123,25 @@ TEST_F(DataControls, ALineEditWritesItsFieldAndFollowsTheCurrentRow) {
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM UI_DEM WHERE NOM_DEM = 'LUISA'").toInt(), 1);
 }
 
+TEST_F(DataControls, MoneyBoxesAreRightAligned) {
+    struct Case {
+        const char* field;
+        bool moneyFormat;
+        bool right;
+    } cases[] = {{"MNT_DEM", false, true},
+                 {"CNT_DEM", true, true},
+                 {"NOM_DEM", false, false},
+                 {"CNT_DEM", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        LineEdit box;
+        if (c.moneyFormat)
+            box.setDisplayFormat(tallora::data::DisplayFormat::Money);
+        box.bind(demo, c.field);
+        EXPECT_EQ(bool(box.alignment() & Qt::AlignRight), c.right);
+    }
+}
+
 TEST_F(DataControls, MaskedEditsStoreTheirTextWithOrWithoutLiterals) {
     LineEdit txtTelefono;
     txtTelefono.setEditMask("!\\(999\\)999\\-9999;1;_");
