@@ -1,6 +1,7 @@
 #include "common/MSJ_Base.h"
 
 #include "ui/Application.h"
+#include "ui/Geometry.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -42,7 +43,7 @@ void ShowOver(QWidget* owner, ui::ChildWindow* child) {
     area->addSubWindow(child);
     child->show();
     const QPoint at = over.center() - QPoint(child->width() / 2, child->height() / 2);
-    child->move(std::max(at.x(), 0), std::max(at.y(), 0));
+    ui::moveInsideArea(child, at);
 }
 
 void CloseIfOpen(QWidget* window) {

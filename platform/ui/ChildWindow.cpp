@@ -1,6 +1,7 @@
 #include "ChildWindow.h"
 
 #include "Application.h"
+#include "Geometry.h"
 #include "data/Dataset.h"
 
 #include <QAction>
@@ -63,6 +64,8 @@ void ChildWindow::showEvent(QShowEvent* event) {
     // The frame's size is known only once the window sits in an MDI area.
     if (contentsMargins() != appliedFrame_)
         applyClientSize();
+    // Wherever the area put it, among the windows already open.
+    keepInsideArea(this);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {
