@@ -2,6 +2,7 @@
 
 #include "common/SearchPattern.h"
 #include "ui/Application.h"
+#include "ui/Geometry.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,7 +34,7 @@ void ShowOver(QWidget* owner, ui::ChildWindow* child) {
     area->addSubWindow(child);
     child->show();
     const QPoint at = over.center() - QPoint(child->width() / 2, child->height() / 2);
-    child->move(std::max(at.x(), 0), std::max(at.y(), 0));
+    ui::moveInsideArea(child, at);
 }
 
 void CloseIfOpen(QWidget* window) {

@@ -168,7 +168,6 @@ TfrmMan_PRSPT2::TfrmMan_PRSPT2(TfrmMen_Inv& main, data::Dataset& line, QWidget* 
     connect(scale, &serial::ScaleRequest::replied, this, &TfrmMan_PRSPT2::weighed);
     connect(scale, &serial::ScaleRequest::finished, this, [this] { refreshProduct(); });
     connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PRSPT2::cmdPedirPesoClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_PRSPT2::cmdAceptarClick);
     quantity_ = new WeighedQuantity(txtCantidad, cmdPedirPeso, scale, [this] { cmdPedirPesoClick(); });
     refreshProduct();
 }

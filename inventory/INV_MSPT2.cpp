@@ -88,7 +88,6 @@ TfrmMan_SPT2::TfrmMan_SPT2(TfrmMen_Inv& main, QWidget* parent)
     connect(cmdAnadirRetorno, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdAnadirRetornoClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdModificarClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_SPT2::cmdAceptarClick);
     FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
                     {Qt::Key_F8, [this] { cmdAnadirRetornoClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }},

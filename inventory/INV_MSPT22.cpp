@@ -93,7 +93,6 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_SPT22::cmdModificarClick);
     connect(cmdCargarFormulas, &QPushButton::clicked, this,
             &TfrmMan_SPT22::cmdCargarFormulasClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_SPT22::cmdAceptarClick);
     FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }},
                     {Qt::Key_F7, [this] { cmdModificarClick(); }}});

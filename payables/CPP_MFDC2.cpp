@@ -13,6 +13,7 @@
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
 #include "ui/Dialogs.h"
+#include "ui/Geometry.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -520,7 +521,8 @@ void TfrmMan_FDC2::showPayment(ui::ChildWindow* dialog) {
     // Over this window, which waits disabled until the dialog closes.
     dialog->setOpener(this);
     showBeside(this, dialog);
-    dialog->move(geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    ui::moveInsideArea(dialog,
+                       geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
 void TfrmMan_FDC2::openCheck() {

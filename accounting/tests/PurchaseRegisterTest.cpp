@@ -296,10 +296,13 @@ TEST_F(PurchaseRegisterTest, PrintFileAndDelete) {
     print->cmdAceptarClick();
     dialogs.verify();
     print->chkArchivo->setChecked(true);
+    const QString written = QDir(documents.path()).filePath("DGII_F_606_101123456_201203.TXT");
+    dialogs.expectInfo("Archivo generado: " + QDir::toNativeSeparators(written));
     print->cmdAceptarClick();
+    dialogs.verify();
     settle();
     EXPECT_TRUE(list->isEnabled());
-    QFile file(QDir(documents.path()).filePath("DGII_F_606_101123456_201203.TXT"));
+    QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("606101123456  2012030000000000020000000001250.50\r\n"));
 

@@ -300,20 +300,28 @@ TEST_F(ExitFormTest, ProductDialog) {
     EXPECT_FALSE(line->txtCantidad->isReadOnly());
     EXPECT_EQ(line->lblUnidad->text(), "La unidad de medida es: Galon.");
 
+    // One click of the button, one check and one message.
     dialogs.expectError("Tiene que especificar la Cantidad");
-    line->cmdAceptarClick();
+    line->cmdAceptar->click();
     dialogs.verify();
+    EXPECT_EQ(dialogs.shown().size(), 2);
 
-    // After a new line the dialog stays on a fresh one, not pending.
+    // After a new line the dialog stays on a fresh one, not pending, and
+    // says nothing of the fresh line's empty product.
     p->data().SPT_DTA->setValue("CNT_ATR", 2.0);
     QPointer<TfrmMan_PSPT2> open = line;
-    line->cmdAceptarClick();
+    line->cmdAceptar->click();
     flush();
+    EXPECT_EQ(dialogs.shown().size(), 2);
     ASSERT_TRUE(open);
     EXPECT_EQ(p->data().SPT_DTA->state(), data::DatasetState::Insert);
     EXPECT_EQ(p->data().SPT_DTA->value("COD_ATR").toInt(), 0);
     EXPECT_EQ(line->txtCodigo->text(), "");
     EXPECT_EQ(form->dataset().field("TOT_SPT").asMoney().format(), "5.00");
+    dialogs.expectError("Tiene que especificar el Producto");
+    line->cmdAceptar->click();
+    dialogs.verify();
+    EXPECT_EQ(dialogs.shown().size(), 3);
     line->close();
     flush();
     EXPECT_EQ(form->lineCount(), 1);

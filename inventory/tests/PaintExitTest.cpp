@@ -200,10 +200,23 @@ TEST_F(PaintExitTest, LineDialogTakesPaintsByCodeOrBarCode) {
     dialog->cbxProductoClick();
     EXPECT_EQ(dialog->lines().field("VAL_SPT").asMoney(), data::Money::fromInteger(50));
     EXPECT_TRUE(dialog->cmdPedirPeso->isEnabled());
+    // One click of the button posts one line and leaves a fresh one unchecked;
+    // a click on the fresh one gives one message.
+    {
+        ui::ScriptedDialogs dialogs;
+        dialog->cmdAceptar->click();
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_EQ(dialog->lines().state(), data::DatasetState::Insert);
+        dialogs.expectError("Tiene que especificar el Producto");
+        dialog->cmdAceptar->click();
+        dialogs.verify();
+        EXPECT_EQ(dialogs.shown().size(), 1);
+    }
     // Closing with no port ever opened says nothing.
     ui::ScriptedDialogs none;
     dialog->close();
     settle();
+    EXPECT_EQ(form->lineCount(), 1);
     form->close();
     settle();
 }

@@ -391,6 +391,30 @@ TEST_F(StockEntryTest, VerificationIsForTheFirstGroupsWithTheEntriesRight) {
     }
 }
 
+TEST_F(StockEntryTest, VerifyingTheOpeningEntryMarksItVerifiedAndTakesItOffTheList) {
+    TfrmGen_EPT* list = p->EntradasVerificacion1Click();
+    ASSERT_NE(list, nullptr);
+    list->dataset().first();
+    ASSERT_EQ(list->dataset().value("ID_EPT").toInt(), 1);
+    TfrmMan_EPT2* form = list->cmdSeleccionarClick();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->dataset().value("EST_EPT").toString(), "FC");
+    addLine(form, 10, "5");
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.expectConfirm("Desea imprimir esta Entrada de Inventario?", false);
+        form->cmdAceptarClick();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Its own rule still holds: the stock side of book 0, no invoice.
+    EXPECT_EQ(value("SELECT EST_EPT FROM DAT_EPT WHERE ID_EPT = 1").toString(), "FC");
+    EXPECT_EQ(value("SELECT CONCAT(COD_CON, '/', COD_DOC, '/', CNT_EXT) FROM ATR_EXT").toString(),
+              "0/1/10");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), 0);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(list->dataset().locate("ID_EPT", 1));
+}
+
 TEST_F(StockEntryTest, TheInvoiceSaveIsRefusedAboveTheThirdGroup) {
     TfrmMan_EPT2* form = verify();
     fillInvoice(form);

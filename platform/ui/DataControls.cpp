@@ -2,12 +2,18 @@
 
 #include "data/Dataset.h"
 #include "ui/Dialogs.h"
+#include "ui/Geometry.h"
 
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <limits>
@@ -141,6 +147,128 @@ void FieldLink::refresh() {
 
 // --- Grid -------------------------------------------------------------------
 
+namespace {
+
+// Rows of the first page whose values a column is sized to.
+constexpr int SampleRows = 50;
+// A fiscal receipt number (NCF) is at most 19 characters.
+constexpr int NcfCharacters = 19;
+// Pixels a column keeps beyond what its text measures.
+constexpr int Spare = 6;
+
+// Sizes a grid's columns to their headers and the rows of its first page,
+// an NCF column to 19 characters (a column never narrows), when the dataset
+// is set and whenever its rows are read again; once the grid is shown, its
+// window is widened by what the columns lack, when that still fits in its area.
+class ColumnFitter : public QObject {
+public:
+    static void attach(Grid* grid) {
+        ColumnFitter* fitter = nullptr;
+        for (QObject* child : grid->children())
+            if (!fitter)
+                fitter = dynamic_cast<ColumnFitter*>(child);
+        if (!fitter) {
+            fitter = new ColumnFitter(grid);
+            grid->installEventFilter(fitter);
+        }
+        if (data::DatasetModel* model = grid->datasetModel()) {
+            auto refit = [fitter] {
+                fitter->fit();
+                if (fitter->grid_->isVisible())
+                    fitter->widenLater();
+            };
+            connect(model, &QAbstractItemModel::modelReset, fitter, refit);
+            // The first page may arrive after the dataset is set, as rows appended.
+            connect(model, &QAbstractItemModel::rowsInserted, fitter,
+                    [refit](const QModelIndex&, int first) {
+                        if (first < SampleRows)
+                            refit();
+                    });
+        }
+        fitter->fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == grid_ && event->type() == QEvent::Show)
+            widenLater();
+        return false;
+    }
+
+private:
+    explicit ColumnFitter(Grid* grid) : QObject(grid), grid_(grid) {}
+
+    int neededWidth(int column) const {
+        const data::DatasetModel& model = *grid_->datasetModel();
+        // As the item views draw: margins on each side of a header's text,
+        // and the focus frame's margin and a pixel on each side of a cell's.
+        QHeaderView* header = grid_->horizontalHeader();
+        const int headerMargin =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int cellMargin =
+            2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) +
+            1 + Spare;
+        // Measured on the grid itself, with a few pixels to spare for the
+        // rounding of the text drawn.
+        const QFontMetrics cells(grid_->font(), grid_->viewport());
+        // The header of a column with a selected cell is drawn bold.
+        QFont bold = header->font();
+        bold.setBold(true);
+        int width = QFontMetrics(bold, header)
+                        .horizontalAdvance(model.headerData(column, Qt::Horizontal).toString()) +
+                    headerMargin + 1;
+        const int rows = std::min(model.rowCount(), SampleRows);
+        for (int row = 0; row < rows; ++row)
+            width = std::max(width,
+                             cells.horizontalAdvance(model.index(row, column).data().toString()) +
+                                 cellMargin);
+        if (model.columns().at(column).field.startsWith(QLatin1String("NCF"), Qt::CaseInsensitive))
+            width =
+                std::max(width, cells.horizontalAdvance(QString(NcfCharacters, u'0')) + cellMargin);
+        return width;
+    }
+
+    void fit() {
+        if (!grid_->datasetModel())
+            return;
+        for (int c = 0; c < grid_->datasetModel()->columnCount(); ++c) {
+            const int needed = neededWidth(c);
+            if (!grid_->isColumnHidden(c) && needed > grid_->columnWidth(c))
+                grid_->setColumnWidth(c, needed);
+        }
+    }
+
+    // After the window's own show has set its size.
+    void widenLater() {
+        QTimer::singleShot(0, this, [this] { widen(); });
+    }
+
+    void widen() {
+        if (!grid_->datasetModel() || !grid_->isVisible())
+            return;
+        int columns = 0;
+        for (int c = 0; c < grid_->datasetModel()->columnCount(); ++c)
+            if (!grid_->isColumnHidden(c))
+                columns += grid_->columnWidth(c);
+        const int room =
+            grid_->viewport()->width() - grid_->verticalScrollBar()->sizeHint().width();
+        if (columns <= room)
+            return;
+        for (QWidget* w = grid_->parentWidget(); w; w = w->parentWidget())
+            if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
+                // As far as the columns need, or the area lets it.
+                if (QMdiArea* area = window->mdiArea())
+                    widenInsideArea(window, std::min(columns - room,
+                                                     area->viewport()->width() - window->width()));
+                return;
+            }
+    }
+
+    Grid* grid_;
+};
+
+} // namespace
+
 Grid::Grid(QWidget* parent) : QTableView(parent) {
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);
@@ -167,6 +295,7 @@ void Grid::setDataset(Dataset& dataset, const QList<data::GridColumn>& columns) 
     model_->followCurrentRow(this);
     delete oldSelection;
     delete oldModel;
+    ColumnFitter::attach(this);
 }
 
 // --- LineEdit ---------------------------------------------------------------
@@ -177,6 +306,9 @@ LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent), link_([this] { showFiel
 
 void LineEdit::bind(Dataset& dataset, const QString& field) {
     link_.bind(dataset, field); // shows the field, and sets the rules of its kind
+    // Amounts read from the right, as in the grids and the reports.
+    if (link_.type() == FieldType::Money || format_ == data::DisplayFormat::Money)
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void LineEdit::setEditMask(const QString& mask) {

@@ -282,10 +282,15 @@ TEST_F(AssignmentListTest, StateChangeIsStampedAndLogged) {
               "PR");
     ASSERT_TRUE(list->DAT_OPA().locate({"COD_AJR", "COD_PSC"}, {ana, 1}));
     dialog = list->cmdModificarClick();
+    EXPECT_EQ(list->DAT_OPA().value("EST2_ORD").toString(), "Proceso");
     dialog->rgpEstado->button(2)->click();
     dialog->cmdAceptarClick();
     flush();
     EXPECT_TRUE(list->isEnabled());
+    // The row shows the new state at once.
+    EXPECT_EQ(list->DAT_OPA().value("EST2_ORD").toString(), "Terminada");
+    EXPECT_EQ(list->grdDatos->model()->index(list->DAT_OPA().position(), 2).data().toString(),
+              "Terminada");
     data::Command row(db(), "SELECT EST_ORD, COD_EDM FROM ORD2_DTA WHERE COD_AJR = ? AND "
                             "COD_PSC = 1");
     row.bind(ana).exec();

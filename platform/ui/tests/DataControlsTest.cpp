@@ -8,11 +8,14 @@
 #include "data/Dataset.h"
 #include "testing/TestInstallation.h"
 #include "ui/ChildWindow.h"
+#include "ui/MainWindow.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/WindowsOnScreen.h"
 
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace tallora::ui;
@@ -121,6 +124,25 @@ TEST_F(DataControls, ALineEditWritesItsFieldAndFollowsTheCurrentRow) {
     EXPECT_EQ(demo.state(), DatasetState::Insert);
     demo.post();
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM UI_DEM WHERE NOM_DEM = 'LUISA'").toInt(), 1);
+}
+
+TEST_F(DataControls, MoneyBoxesAreRightAligned) {
+    struct Case {
+        const char* field;
+        bool moneyFormat;
+        bool right;
+    } cases[] = {{"MNT_DEM", false, true},
+                 {"CNT_DEM", true, true},
+                 {"NOM_DEM", false, false},
+                 {"CNT_DEM", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        LineEdit box;
+        if (c.moneyFormat)
+            box.setDisplayFormat(tallora::data::DisplayFormat::Money);
+        box.bind(demo, c.field);
+        EXPECT_EQ(bool(box.alignment() & Qt::AlignRight), c.right);
+    }
 }
 
 TEST_F(DataControls, MaskedEditsStoreTheirTextWithOrWithoutLiterals) {
@@ -327,6 +349,42 @@ TEST_F(DataControls, TheGridsCurrentRowIsTheDatasets) {
     QTest::mouseClick(grdDatos.viewport(), Qt::LeftButton, {}, firstRow.center());
     EXPECT_EQ(demo.position(), 0);
     EXPECT_EQ(txtNombre.text(), "ANA");
+}
+
+TEST_F(DataControls, GridColumnsShowTheirHeadersAndFirstPageWhole) {
+    Dataset q(db);
+    q.openQuery("SELECT NOM_DEM, MNT_DEM, RNC_DEM AS NCF_DEM FROM UI_DEM ORDER BY ID_DEM");
+    MdiMainWindow main;
+    main.resize(1280, 800);
+    main.show();
+    auto* window = new ChildWindow;
+    window->setClientSize(160, 120);
+    auto* grid = new Grid(
+        q, {{"NOM_DEM", "Nombre", 10},
+            {"MNT_DEM", "Monto Facturado al Cliente", 10, tallora::data::DisplayFormat::Money},
+            {"NCF_DEM", "NCF", 0}});
+    auto* layout = new QVBoxLayout(window->body());
+    layout->addWidget(grid);
+    main.showChild(window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ElidedGridTexts(*window), QStringList());
+    // An NCF column is wide enough for the longest number, whatever its rows hold.
+    EXPECT_GE(grid->columnWidth(2), grid->fontMetrics().horizontalAdvance(QString(19, u'0')));
+    // The window grew to show the columns, and stays inside the area.
+    int columns = 0;
+    for (int c = 0; c < 3; ++c)
+        columns += grid->columnWidth(c);
+    EXPECT_GE(grid->viewport()->width(), columns);
+    EXPECT_TRUE(main.mdiArea()->viewport()->rect().contains(window->geometry()));
+
+    // Rows read again with longer values widen their column, never narrow it.
+    const int name = grid->columnWidth(0);
+    db.exec("UPDATE UI_DEM SET NOM_DEM = 'MARIA ALTAGRACIA PE' WHERE NOM_DEM = 'ANA'");
+    q.requery();
+    EXPECT_GT(grid->columnWidth(0), name);
+    db.exec("UPDATE UI_DEM SET NOM_DEM = 'A'");
+    q.requery();
+    EXPECT_GT(grid->columnWidth(0), name);
 }
 
 TEST_F(DataControls, AGridThatCannotReadItsRowsShowsTheErrorOnceAndStaysDrawable) {
