@@ -4,8 +4,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmBus_BDT : public CodeSearchWindow {
     Q_OBJECT
 public:
     explicit TfrmBus_BDT(tallora::data::Dataset& locks, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::accounting

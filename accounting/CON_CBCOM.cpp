@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmCon_BCom::TfrmCon_BCom(TfrmMen_Con& main, QWidget* parent) : ChildWindow(parent), main_(main) {
@@ -80,3 +82,5 @@ std::unique_ptr<report::ReportEngine> TfrmCon_BCom::report() const {
 report::ReportPreview* TfrmCon_BCom::cmdImprimirClick() {
     return report()->preview(&main_);
 }
+
+} // namespace tallora::accounting

@@ -15,11 +15,14 @@
 #include <QPushButton>
 #include <memory>
 
-class TfrmMen_Con;
 namespace tallora::report {
 class ReportEngine;
 class ReportPreview;
 } // namespace tallora::report
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmCon_BCom : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -48,3 +51,5 @@ private:
     std::unique_ptr<tallora::data::Dataset> totals_;
     std::unique_ptr<BalanceWork> work_;
 };
+
+} // namespace tallora::accounting

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -110,3 +112,5 @@ std::unique_ptr<report::ReportEngine> TfrmCon_CFE::report() const {
 void TfrmCon_CFE::cmdGenerarClick() {
     report()->preview(this);
 }
+
+} // namespace tallora::accounting

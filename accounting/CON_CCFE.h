@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <memory>
 
-class TfrmMen_Con;
 namespace tallora::report {
 class ReportEngine;
 }
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmCon_CFE : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -46,3 +49,5 @@ private:
     std::unique_ptr<FilterRow> tipo_;
     std::unique_ptr<tallora::data::Dataset> NCF_EXT_;
 };
+
+} // namespace tallora::accounting

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -218,3 +220,5 @@ TfrmCon_DRO::TfrmCon_DRO(TfrmMen_Con& main, QWidget* parent)
                     .headerConnection = QStringLiteral("DAT_DRO2"),
                     .linesConnection = QStringLiteral("DRO_CTA2")},
                    parent) {}
+
+} // namespace tallora::accounting

@@ -19,11 +19,14 @@
 #include <QPushButton>
 #include <memory>
 
-class TfrmMen_Con;
 namespace tallora::report {
 class ReportEngine;
 class ReportPreview;
 } // namespace tallora::report
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class JournalQuery : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -87,3 +90,5 @@ class TfrmCon_DRO : public JournalQuery {
 public:
     explicit TfrmCon_DRO(TfrmMen_Con& main, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::accounting

@@ -1,5 +1,7 @@
 #include "accounting/CON_CDRO2.h"
 
+namespace tallora::accounting {
+
 TfrmCon_DRO2::TfrmCon_DRO2(TfrmMen_Con& main, QWidget* parent)
     : JournalQuery(main,
                    {.caption = QStringLiteral("Consulta - Diario(Entradas Automaticas)"),
@@ -10,3 +12,5 @@ TfrmCon_DRO2::TfrmCon_DRO2(TfrmMen_Con& main, QWidget* parent)
                     .headerConnection = QStringLiteral("DAT_DRO3"),
                     .linesConnection = QStringLiteral("DRO_CTA3")},
                    parent) {}
+
+} // namespace tallora::accounting

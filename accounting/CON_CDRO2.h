@@ -5,8 +5,12 @@
 
 #include "accounting/CON_CDRO.h"
 
+namespace tallora::accounting {
+
 class TfrmCon_DRO2 : public JournalQuery {
     Q_OBJECT
 public:
     explicit TfrmCon_DRO2(TfrmMen_Con& main, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::accounting

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 using Table = BalanceWork::Table;
 
@@ -231,3 +233,5 @@ std::unique_ptr<report::ReportEngine> TfrmCon_EFN::report() const {
 report::ReportPreview* TfrmCon_EFN::cmdGenerarClick() {
     return report()->preview(&main_);
 }
+
+} // namespace tallora::accounting

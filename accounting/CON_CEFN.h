@@ -17,11 +17,14 @@
 #include <map>
 #include <memory>
 
-class TfrmMen_Con;
 namespace tallora::report {
 class ReportEngine;
 class ReportPreview;
 } // namespace tallora::report
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmCon_EFN : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -62,3 +65,5 @@ private:
     std::unique_ptr<BalanceWork> work_;
     StatementTotals totals_;
 };
+
+} // namespace tallora::accounting

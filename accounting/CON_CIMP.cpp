@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 using data::Money;
 
@@ -150,3 +152,5 @@ report::ReportPreview* TfrmCon_IMP::cmdReporteResumenClick() {
     const auto engine = report(QStringLiteral("rptRES_IMP"));
     return engine ? engine->preview(&main_) : nullptr;
 }
+
+} // namespace tallora::accounting

@@ -14,11 +14,14 @@
 #include <QPushButton>
 #include <memory>
 
-class TfrmMen_Con;
 namespace tallora::report {
 class ReportEngine;
 class ReportPreview;
 } // namespace tallora::report
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmCon_IMP : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -57,3 +60,5 @@ private:
     std::unique_ptr<tallora::data::Dataset> sales_;
     std::unique_ptr<tallora::data::Dataset> summary_;
 };
+
+} // namespace tallora::accounting

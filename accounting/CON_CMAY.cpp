@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -162,3 +164,5 @@ std::unique_ptr<report::ReportEngine> TfrmCon_MAY::report() const {
 report::ReportPreview* TfrmCon_MAY::cmdGenerarClick() {
     return report()->preview(&main_);
 }
+
+} // namespace tallora::accounting

@@ -16,11 +16,14 @@
 #include <QToolButton>
 #include <memory>
 
-class TfrmMen_Con;
 namespace tallora::report {
 class ReportEngine;
 class ReportPreview;
 } // namespace tallora::report
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmCon_MAY : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -58,3 +61,5 @@ private:
     std::unique_ptr<tallora::data::Dataset> lines_;
     std::unique_ptr<tallora::data::Dataset> account_;
 };
+
+} // namespace tallora::accounting

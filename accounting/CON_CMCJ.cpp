@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -137,3 +139,5 @@ std::unique_ptr<report::ReportEngine> TfrmCon_MCJ::report() const {
 void TfrmCon_MCJ::cmdGenerarClick() {
     report()->preview(this);
 }
+
+} // namespace tallora::accounting

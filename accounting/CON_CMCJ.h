@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <memory>
 
-class TfrmMen_Con;
 namespace tallora::report {
 class ReportEngine;
 }
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmCon_MCJ : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -47,3 +50,5 @@ private:
     std::unique_ptr<tallora::data::Dataset> DAT_MCJ_;
     std::unique_ptr<tallora::data::Dataset> FCH_CJS_;
 };
+
+} // namespace tallora::accounting

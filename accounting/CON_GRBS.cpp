@@ -4,6 +4,8 @@
 #include "accounting/CON_MRBS2.h"
 #include "accounting/DAT_CON.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmGen_RBS::TfrmGen_RBS(TfrmMen_Con& main, QWidget* parent)
@@ -68,3 +70,5 @@ TfrmGen_RBS* TfrmGen_RBS2::cmdCancelarClick() {
     main.showChild(options);
     return options;
 }
+
+} // namespace tallora::accounting

@@ -8,6 +8,8 @@
 
 #include "accounting/registers/RegisterStart.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_RBS2;
 
@@ -36,3 +38,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

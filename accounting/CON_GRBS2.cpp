@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmGen_RBS21::TfrmGen_RBS21(TfrmMen_Con& main, QWidget* parent)
@@ -99,3 +101,5 @@ void TfrmGen_RBS22::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && !selected_ && rbs.isEditing())
         rbs.cancel();
 }
+
+} // namespace tallora::accounting

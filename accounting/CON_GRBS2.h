@@ -12,6 +12,8 @@
 
 #include <QPushButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_RBS22;
 
@@ -48,3 +50,5 @@ private:
     TfrmMen_Con& main_;
     bool selected_ = false;
 };
+
+} // namespace tallora::accounting

@@ -4,6 +4,8 @@
 #include "accounting/CON_MRGM2.h"
 #include "accounting/DAT_CON.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_RGM2* OpenNewMinorExpenseRegister(TfrmMen_Con& main) {
@@ -88,3 +90,5 @@ TfrmGen_RGM* TfrmGen_RGM2::cmdCancelarClick() {
     main.showChild(options);
     return options;
 }
+
+} // namespace tallora::accounting

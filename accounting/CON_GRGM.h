@@ -8,6 +8,8 @@
 
 #include "accounting/registers/RegisterStart.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_RGM2;
 
@@ -40,3 +42,5 @@ private:
 // Opens the register form on the new DAT_RGM row ("Registro de Gastos
 // Menores - Generar"); nullptr, the row dropped, when no fiscal number is left.
 TfrmMan_RGM2* OpenNewMinorExpenseRegister(TfrmMen_Con& main);
+
+} // namespace tallora::accounting

@@ -7,6 +7,8 @@
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_BDT::TfrmMan_BDT(TfrmMen_Con& main, QWidget* parent)
@@ -90,3 +92,5 @@ TfrmBus_BDT* TfrmMan_BDT::BuscarClick() {
     openChild(search);
     return search;
 }
+
+} // namespace tallora::accounting

@@ -8,6 +8,8 @@
 #include "common/MaintenanceWindows.h"
 #include "posting/InterDatCom.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_BDT2;
 class TfrmBus_BDT;
@@ -38,3 +40,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

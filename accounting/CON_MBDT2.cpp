@@ -5,6 +5,8 @@
 #include "accounting/DAT_CON.h"
 #include "data/Transaction.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_BDT2::TfrmMan_BDT2(TfrmMen_Con& main, QWidget* parent)
@@ -64,3 +66,5 @@ void TfrmMan_BDT2::cmdAceptarClick() {
     bdt.locate("ID_BDT", id);
     close();
 }
+
+} // namespace tallora::accounting

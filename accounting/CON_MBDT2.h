@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class TfrmMan_BDT2 : public EditWindow {
@@ -26,3 +28,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_CCGC2::TfrmMan_CCGC2(TfrmMen_Con& main, QWidget* parent)
@@ -41,3 +43,5 @@ void TfrmMan_CCGC2::cmdAceptarClick() {
     cgc.post(); // into the class form's working set
     close();
 }
+
+} // namespace tallora::accounting

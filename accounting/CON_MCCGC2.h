@@ -7,8 +7,11 @@
 
 #include <QPushButton>
 
-class TfrmMen_Con;
 class AccountPicker;
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmMan_CCGC2 : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -25,3 +28,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

@@ -5,6 +5,8 @@
 #include "accounting/DAT_CON.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_CGC::TfrmMan_CGC(TfrmMen_Con& main, QWidget* parent)
@@ -28,3 +30,5 @@ TfrmMan_CGC2* TfrmMan_CGC::cmdEditarClick() {
     openEditor(editor, QStringLiteral("Cuentas de Gastos - Clasificacion (606) - Edicion"));
     return editor;
 }
+
+} // namespace tallora::accounting

@@ -4,6 +4,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_CGC2;
 
@@ -19,3 +21,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

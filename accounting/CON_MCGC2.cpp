@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_CGC2::TfrmMan_CGC2(TfrmMen_Con& main, int classId, const QString& description,
@@ -165,3 +167,5 @@ void TfrmMan_CGC2::closeEvent(QCloseEvent* event) {
     cgc.setFilter(StoredOnly(QStringLiteral("COD_CGC")));
     SetTableChanged(main_.connection(), QStringLiteral("CGC_DTA"));
 }
+
+} // namespace tallora::accounting

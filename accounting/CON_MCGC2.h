@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_CCGC2;
 
@@ -53,3 +55,5 @@ private:
     int classId_;
     DocumentLines lines_;
 };
+
+} // namespace tallora::accounting

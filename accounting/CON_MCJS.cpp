@@ -8,6 +8,8 @@
 #include "posting/Posting.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_CJS::TfrmMan_CJS(TfrmMen_Con& main, QWidget* parent)
@@ -105,3 +107,5 @@ void TfrmMan_CJS::BuscarClick() {
     search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     openChild(search);
 }
+
+} // namespace tallora::accounting

@@ -3,6 +3,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_CJS2;
 
@@ -27,3 +29,5 @@ private:
 // Whether box `box` is used by a disbursement, a replenishment or a movement
 // other than its own opening amount.
 bool BoxInUse(tallora::data::Connection& db, int box);
+
+} // namespace tallora::accounting

@@ -8,6 +8,8 @@
 #include "posting/Posting.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 const DocumentMirror BoxMirror{QStringLiteral("DAT_CJS"), QStringLiteral("ID_CJS"), {}, {}};
@@ -64,3 +66,5 @@ void TfrmMan_CJS2::cmdAceptarClick() {
     cjs.locate("ID_CJS", id);
     close();
 }
+
+} // namespace tallora::accounting

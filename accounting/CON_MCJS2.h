@@ -6,6 +6,8 @@
 #include "common/MaintenanceWindows.h"
 #include "posting/InterDatCom.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 // A box as the mirror copy sees it.
@@ -26,3 +28,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

@@ -11,6 +11,8 @@
 
 #include <QMenu>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_CRE::TfrmMan_CRE(TfrmMen_Con& main, QWidget* parent)
@@ -122,3 +124,5 @@ void TfrmMan_CRE::EntradadeDiario1Click() {
                           QStringLiteral("Cierre Contable ID#: ")},
                          main_.Wdir);
 }
+
+} // namespace tallora::accounting

@@ -10,6 +10,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_CRE2::TfrmMan_CRE2(TfrmMen_Con& main, QWidget* parent)
@@ -195,3 +197,5 @@ void TfrmMan_CRE2::afterSave(int id) {
     if (!dro.isEditing())
         dro.requery();
 }
+
+} // namespace tallora::accounting

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 // The close as the mirror copy sees it: DAT_CRE keyed by ID_CRE, its entry
@@ -66,3 +68,5 @@ private:
     // other book's closes copied here close nothing of this one.
     QString ownCloses_;
 };
+
+} // namespace tallora::accounting

@@ -6,6 +6,8 @@
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_CTC::TfrmMan_CTC(TfrmMen_Con& main, QWidget* parent)
@@ -100,3 +102,5 @@ void TfrmMan_CTC::BuscarClick() {
     search->setObjectName(QStringLiteral("frmBus_CTC"));
     openChild(search);
 }
+
+} // namespace tallora::accounting

@@ -3,10 +3,13 @@
 
 #include "common/MaintenanceWindows.h"
 
-class TfrmMen_Con;
 namespace tallora::report {
 class ReportEngine;
 }
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmMan_CTC : public ListWindow {
     Q_OBJECT
@@ -29,3 +32,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -307,3 +309,5 @@ void TfrmMan_CTC2::cmdAceptarClick() {
     main_.data().CNS2_CTC->requery();
     close();
 }
+
+} // namespace tallora::accounting

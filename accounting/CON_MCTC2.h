@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 // The sort key of an account: its code followed by zeros up to 19 digits.
@@ -47,3 +49,5 @@ private:
     qint64 IDN_Ant = 0;
     QString BCTS_Ant;
 };
+
+} // namespace tallora::accounting

@@ -11,6 +11,8 @@
 
 #include <QMenu>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_DCJ::TfrmMan_DCJ(TfrmMen_Con& main, QWidget* parent)
@@ -102,3 +104,5 @@ TfrmCon_DROG* TfrmMan_DCJ::EntradadeDiario1Click() {
                                  QStringLiteral("Desembolso ID#: ")},
                                 main_.Wdir);
 }
+
+} // namespace tallora::accounting

@@ -5,9 +5,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+class TfrmCon_DROG;
+
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_DCJ2;
-class TfrmCon_DROG;
 
 class TfrmMan_DCJ : public ListWindow {
     Q_OBJECT
@@ -26,3 +29,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

@@ -15,6 +15,8 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_DCJ2::TfrmMan_DCJ2(TfrmMen_Con& main, QWidget* parent)
@@ -127,3 +129,5 @@ void TfrmMan_DCJ2::cmdAceptarClick() {
     dcj.locate("ID_DCJ", saved);
     close();
 }
+
+} // namespace tallora::accounting

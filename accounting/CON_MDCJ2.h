@@ -10,8 +10,11 @@
 
 #include <memory>
 
-class TfrmMen_Con;
 class AccountPicker;
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmMan_DCJ2 : public EditWindow {
     Q_OBJECT
@@ -39,3 +42,5 @@ private:
     TfrmMen_Con& main_;
     std::unique_ptr<tallora::data::Dataset> accounts_;
 };
+
+} // namespace tallora::accounting

@@ -6,6 +6,8 @@
 
 #include <QHBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_DCTC::TfrmMan_DCTC(TfrmMen_Con& main, QWidget* parent)
@@ -113,3 +115,5 @@ void TfrmMan_DCTC::cmdAceptarClick() {
     line.post();
     close();
 }
+
+} // namespace tallora::accounting

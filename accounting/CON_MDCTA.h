@@ -10,6 +10,8 @@
 
 #include <QToolButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class TfrmMan_DCTC : public EditWindow {
@@ -37,3 +39,5 @@ private:
     TfrmMen_Con& main_;
     tallora::data::Dataset accounts_;
 };
+
+} // namespace tallora::accounting

@@ -10,6 +10,8 @@
 #include "posting/JournalMirror.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 JournalEntryReport::JournalEntryReport(data::Connection& connection, const QString& programFolder,
@@ -122,3 +124,5 @@ void TfrmMan_DRO::BuscarClick() {
     search->setObjectName(QStringLiteral("frmBus_DRO"));
     openChild(search);
 }
+
+} // namespace tallora::accounting

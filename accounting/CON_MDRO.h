@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 // rptDRO on one entry: its header and its lines with account code and name.
@@ -45,3 +47,5 @@ private:
 
 // Previews rptDRO of one entry over `parent`.
 void PrintJournalEntry(TfrmMen_Con& main, int entry, QWidget* parent);
+
+} // namespace tallora::accounting

@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -198,3 +200,5 @@ void TfrmMan_DRO2::closeEvent(QCloseEvent* event) {
     open_ = false;
     DocumentEditor::closeEvent(event);
 }
+
+} // namespace tallora::accounting

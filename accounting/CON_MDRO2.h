@@ -13,6 +13,8 @@
 
 #include <QToolButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class TfrmMan_DRO2 : public DocumentEditor {
@@ -56,3 +58,5 @@ private:
     bool open_ = true;
     tallora::data::Money debit_, credit_;
 };
+
+} // namespace tallora::accounting

@@ -41,6 +41,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace tallora::accounting {
+
 TfrmMen_Con::TfrmMen_Con() : TfrmMen(ProgramId::Contabilidad, QStringLiteral("Contabilidad")) {
     setObjectName(QStringLiteral("frmMen_Con"));
     menuBar()->setObjectName(QStringLiteral("menContabilidad"));
@@ -461,3 +463,5 @@ void TfrmMen_Con::VentasdeBienesyServicios2Click() {
     list->setOpenedBy(VentasdeBienesyServicios2);
     showChild(list);
 }
+
+} // namespace tallora::accounting

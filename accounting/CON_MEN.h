@@ -4,9 +4,12 @@
 
 #include "common/MainForm.h"
 
-class TCon_Dat;
 class QMenu;
 class QAction;
+
+namespace tallora::accounting {
+
+class TCon_Dat;
 
 class TfrmMen_Con : public TfrmMen {
     Q_OBJECT
@@ -76,3 +79,5 @@ private:
     void connectRegisters();
     void connectTaxReturns();
 };
+
+} // namespace tallora::accounting

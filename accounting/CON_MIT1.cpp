@@ -6,6 +6,8 @@
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_IT1::TfrmMan_IT1(TfrmMen_Con& main, QWidget* parent)
@@ -102,3 +104,5 @@ TfrmMan_IT12* OpenNewIt1Return(TfrmMen_Con& main) {
     form->totales();
     return form;
 }
+
+} // namespace tallora::accounting

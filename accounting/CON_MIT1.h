@@ -6,6 +6,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_IT12;
 
@@ -37,3 +39,5 @@ public:
 // The menu's new return: a DAT_IT1 row of today's month with every box 0, in
 // the return form ("Formulario de IT1 - Generar") with its totals worked out.
 TfrmMan_IT12* OpenNewIt1Return(TfrmMen_Con& main);
+
+} // namespace tallora::accounting

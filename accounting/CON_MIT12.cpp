@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 using data::Money;
 
@@ -212,3 +214,5 @@ It1ReturnReport::~It1ReturnReport() = default;
 void PrintIt1Return(TfrmMen_Con& main, int id) {
     It1ReturnReport(main, id).engine().preview(&main);
 }
+
+} // namespace tallora::accounting

@@ -12,6 +12,12 @@
 #include <array>
 #include <memory>
 
+namespace tallora::report {
+class ReportEngine;
+}
+
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class TfrmMan_IT12 : public EditWindow {
@@ -42,10 +48,6 @@ private:
     TfrmMen_Con& main_;
 };
 
-namespace tallora::report {
-class ReportEngine;
-}
-
 // rptIT1 of return `id`, the return's row (with its month's name MES_IT1) as
 // its data connection DAT_IT1.
 class It1ReturnReport {
@@ -61,3 +63,5 @@ private:
 
 // Shows rptIT1 of return `id`.
 void PrintIt1Return(TfrmMen_Con& main, int id);
+
+} // namespace tallora::accounting

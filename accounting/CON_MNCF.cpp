@@ -7,6 +7,8 @@
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_NCF::TfrmMan_NCF(TfrmMen_Con& main, QWidget* parent)
@@ -103,3 +105,5 @@ void TfrmMan_NCF::BuscarClick() {
     search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     openChild(search);
 }
+
+} // namespace tallora::accounting

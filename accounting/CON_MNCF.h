@@ -5,6 +5,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_NCF2;
 
@@ -26,3 +28,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

@@ -7,6 +7,8 @@
 #include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -91,3 +93,5 @@ void TfrmMan_NCF2::cmdAceptarClick() {
     main_.data().NCF_CTL->requery();
     close();
 }
+
+} // namespace tallora::accounting

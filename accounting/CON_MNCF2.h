@@ -5,6 +5,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class TfrmMan_NCF2 : public EditWindow {
@@ -22,3 +24,5 @@ public:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <algorithm>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -253,3 +255,5 @@ void TfrmMan_PMT::closeEvent(QCloseEvent* event) {
             row->cancel();
     EditWindow::closeEvent(event);
 }
+
+} // namespace tallora::accounting

@@ -14,6 +14,9 @@
 #include <span>
 
 class AccountPicker;
+
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_PMT2;
 
@@ -91,3 +94,5 @@ private:
 
 // Puts `row` (one of the parameter rows) in edit as it stands in the database now.
 void StartEditingParameterRow(tallora::data::Dataset& row);
+
+} // namespace tallora::accounting

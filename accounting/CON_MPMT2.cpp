@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_PMT2::TfrmMan_PMT2(TfrmMen_Con& main, QWidget* parent)
@@ -45,3 +47,5 @@ void TfrmMan_PMT2::closeEvent(QCloseEvent* event) {
     }
     EditWindow::closeEvent(event);
 }
+
+} // namespace tallora::accounting

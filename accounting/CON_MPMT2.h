@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace tallora::accounting {
+
 class PendingChanges;
 class PostingAccountPages;
 class TfrmMen_Con;
@@ -32,3 +34,5 @@ private:
     std::unique_ptr<PendingChanges> atOpening_;
     bool accepted_ = false;
 };
+
+} // namespace tallora::accounting

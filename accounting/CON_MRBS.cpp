@@ -7,6 +7,8 @@
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_RBS::TfrmMan_RBS(TfrmMen_Con& main, QWidget* parent)
@@ -86,3 +88,5 @@ void DeletePurchaseRegister(data::Connection& db, int id) {
         return 0;
     });
 }
+
+} // namespace tallora::accounting

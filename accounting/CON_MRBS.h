@@ -6,6 +6,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_RBS2;
 class TfrmMan_RBS3;
@@ -30,3 +32,5 @@ private:
 
 // Deletes purchase register `id` and its lines, in one transaction.
 void DeletePurchaseRegister(tallora::data::Connection& db, int id);
+
+} // namespace tallora::accounting

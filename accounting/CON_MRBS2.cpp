@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 using data::Money;
 
@@ -220,3 +222,5 @@ bool TfrmMan_RBS2::checkDocument() {
 void TfrmMan_RBS2::afterSave(int id) {
     print_ = OpenPurchaseRegisterPrint(main_, id, nullptr);
 }
+
+} // namespace tallora::accounting

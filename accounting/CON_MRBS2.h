@@ -11,6 +11,8 @@
 
 #include <QToolButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_RBS3;
 
@@ -56,3 +58,5 @@ private:
 
 // Opens the register form on the new DAT_RBS row, as the options form does.
 TfrmMan_RBS2* OpenNewPurchaseRegister(TfrmMen_Con& main);
+
+} // namespace tallora::accounting

@@ -6,6 +6,8 @@
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_RBS21::TfrmMan_RBS21(TfrmMen_Con& main, QWidget* parent)
@@ -86,3 +88,5 @@ TfrmBus_RBS21::TfrmBus_RBS21(tallora::data::Dataset& registers, QWidget* parent)
                        QStringLiteral("ID_RBS"), CodeSearchWindow::Kind::Int32, parent) {
     setObjectName(QStringLiteral("frmBus_RBS21"));
 }
+
+} // namespace tallora::accounting

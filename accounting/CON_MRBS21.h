@@ -7,6 +7,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 class TfrmMan_RBS22;
 
@@ -34,3 +36,5 @@ class TfrmBus_RBS21 : public CodeSearchWindow {
 public:
     explicit TfrmBus_RBS21(tallora::data::Dataset& registers, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::accounting

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
@@ -202,3 +204,5 @@ void GenerateSalesRegisterFile(TfrmMen_Con& main, int id, QWidget* owner) {
         ui::error(refused.message(), owner);
     }
 }
+
+} // namespace tallora::accounting

@@ -10,6 +10,8 @@
 
 #include <QToolButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class TfrmMan_RBS22 : public DocumentEditor {
@@ -52,3 +54,5 @@ TfrmMan_RBS22* OpenNewSalesRegister(TfrmMen_Con& main);
 // Writes the 607 file of register `id` into the program folder; a refusal is
 // shown as an error and nothing is written.
 void GenerateSalesRegisterFile(TfrmMen_Con& main, int id, QWidget* owner);
+
+} // namespace tallora::accounting

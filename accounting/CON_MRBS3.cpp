@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_RBS3* OpenPurchaseRegisterPrint(TfrmMen_Con& main, int id, QWidget* list) {
@@ -79,3 +81,5 @@ void TfrmMan_RBS3::cmdAceptarClick() {
     }
     close();
 }
+
+} // namespace tallora::accounting

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class TfrmMan_RBS3 : public tallora::ui::ChildWindow {
@@ -34,3 +36,5 @@ private:
 // Opens the print form on register `id`; `list` (when given) stays disabled
 // while it is open.
 TfrmMan_RBS3* OpenPurchaseRegisterPrint(TfrmMen_Con& main, int id, QWidget* list);
+
+} // namespace tallora::accounting

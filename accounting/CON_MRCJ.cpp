@@ -13,6 +13,8 @@
 
 #include <QMenu>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_RCJ::TfrmMan_RCJ(TfrmMen_Con& main, QWidget* parent)
@@ -101,3 +103,5 @@ TfrmCon_DROG* TfrmMan_RCJ::EntradadeDiario1Click() {
                                  QStringLiteral("Reposicion ID#: ")},
                                 main_.Wdir);
 }
+
+} // namespace tallora::accounting

@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 const DocumentMirror ReplenishmentMirror{
@@ -198,3 +200,5 @@ void TfrmMan_RCJ2::cmdAceptarClick() {
     rcj.locate("ID_RCJ", saved);
     close();
 }
+
+} // namespace tallora::accounting

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 // The replenishment as the mirror copy sees it (its check: CheckMirror).
@@ -47,3 +49,5 @@ private:
     TfrmMen_Con& main_;
     std::unique_ptr<tallora::data::Dataset> DAT_CHQ_;
 };
+
+} // namespace tallora::accounting

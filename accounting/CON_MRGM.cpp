@@ -4,6 +4,8 @@
 #include "accounting/CON_MRGM2.h"
 #include "accounting/DAT_CON.h"
 
+namespace tallora::accounting {
+
 TfrmMan_RGM::TfrmMan_RGM(TfrmMen_Con& main, QWidget* parent)
     : RegisterList(
           main, QStringLiteral("Mantenimiento - Registro de Gastos Menores"),
@@ -32,3 +34,5 @@ void TfrmMan_RGM::cmdImprimirClick() {
         return;
     PrintMinorExpenseRegister(main_, dataset().field("ID_RGM").asInt(), &main_);
 }
+
+} // namespace tallora::accounting

@@ -5,6 +5,8 @@
 
 #include "accounting/registers/RegisterList.h"
 
+namespace tallora::accounting {
+
 class TfrmMan_RGM2;
 
 class TfrmMan_RGM : public RegisterList {
@@ -13,3 +15,5 @@ public:
     explicit TfrmMan_RGM(TfrmMen_Con& main, QWidget* parent = nullptr);
     void cmdImprimirClick() override;
 };
+
+} // namespace tallora::accounting

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 const DocumentMirror MinorExpenseRegisterMirror{
@@ -250,3 +252,5 @@ MinorExpenseRegisterReport::MinorExpenseRegisterReport(data::Connection& db,
 void PrintMinorExpenseRegister(TfrmMen_Con& main, int id, QWidget* parent) {
     MinorExpenseRegisterReport(main.connection(), main.Wdir, id).engine().preview(parent);
 }
+
+} // namespace tallora::accounting

@@ -13,6 +13,8 @@
 
 class QGroupBox;
 
+namespace tallora::accounting {
+
 // The register as the mirror copy sees it, its lines under the twin.
 extern const DocumentMirror MinorExpenseRegisterMirror;
 extern const RegisterKind MinorExpenseRegister;
@@ -84,3 +86,5 @@ private:
 
 // rptRGM on register `id`, previewed.
 void PrintMinorExpenseRegister(TfrmMen_Con& main, int id, QWidget* parent);
+
+} // namespace tallora::accounting

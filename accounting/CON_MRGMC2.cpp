@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 using data::Money;
 
@@ -104,3 +106,5 @@ void TfrmMan_RGMC2::cmdAceptarClick() {
     line.post();
     close();
 }
+
+} // namespace tallora::accounting

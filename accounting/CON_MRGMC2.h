@@ -9,8 +9,11 @@
 
 #include <memory>
 
-class TfrmMen_Con;
 class AccountPicker;
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmMan_RGMC2 : public EditWindow {
     Q_OBJECT
@@ -44,3 +47,5 @@ AccountPicker* RegisterAccountPicker(tallora::data::Dataset& accounts,
 bool CheckRegisterLine(tallora::data::Dataset& line, const QString& amountField,
                        const QStringList& moneyFields, const QList<QStringList>& deductions,
                        QWidget* owner);
+
+} // namespace tallora::accounting

@@ -4,6 +4,8 @@
 #include "accounting/CON_MRPI2.h"
 #include "accounting/DAT_CON.h"
 
+namespace tallora::accounting {
+
 TfrmMan_RPI::TfrmMan_RPI(TfrmMen_Con& main, QWidget* parent)
     : RegisterList(
           main, QStringLiteral("Mantenimiento - Registro Proveedores Informales"),
@@ -28,3 +30,5 @@ TfrmMan_RPI::TfrmMan_RPI(TfrmMen_Con& main, QWidget* parent)
           [&main] { return new TfrmMan_RPI2(main); }, parent) {
     setObjectName(QStringLiteral("frmMan_RPI"));
 }
+
+} // namespace tallora::accounting

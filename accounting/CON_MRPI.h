@@ -6,8 +6,12 @@
 
 #include "accounting/registers/RegisterList.h"
 
+namespace tallora::accounting {
+
 class TfrmMan_RPI : public RegisterList {
     Q_OBJECT
 public:
     explicit TfrmMan_RPI(TfrmMen_Con& main, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::accounting

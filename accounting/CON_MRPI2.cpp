@@ -6,6 +6,8 @@
 #include "posting/JournalTags.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 const DocumentMirror InformalSupplierRegisterMirror{
@@ -111,3 +113,5 @@ void TfrmMan_RPI2::cmdModificarClick() {
 void TfrmMan_RPI2::cmdRemoverClick() {
     removeLine(*main().data().RPI_DTA, QStringLiteral("No hay Registros para REMOVER"));
 }
+
+} // namespace tallora::accounting

@@ -7,6 +7,8 @@
 
 #include "accounting/registers/RegisterEditor.h"
 
+namespace tallora::accounting {
+
 extern const DocumentMirror InformalSupplierRegisterMirror;
 extern const RegisterKind InformalSupplierRegister;
 
@@ -32,3 +34,5 @@ protected:
 private:
     void openLine(const QString& caption);
 };
+
+} // namespace tallora::accounting

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 using data::Money;
 
@@ -118,3 +120,5 @@ void TfrmMan_RRBS2::cmdAceptarClick() {
     line.post();
     close();
 }
+
+} // namespace tallora::accounting

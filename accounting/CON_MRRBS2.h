@@ -7,6 +7,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class TfrmMan_RRBS2 : public EditWindow {
@@ -30,3 +32,5 @@ public:
     void txtRNCChange();
     void cmdAceptarClick() override;
 };
+
+} // namespace tallora::accounting

@@ -7,6 +7,8 @@
 
 #include <QEvent>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 TfrmMan_RRBS22::TfrmMan_RRBS22(TfrmMen_Con& main, QWidget* parent)
@@ -87,3 +89,5 @@ void TfrmMan_RRBS22::cmdAceptarClick() {
     line.post();
     close();
 }
+
+} // namespace tallora::accounting

@@ -7,6 +7,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class TfrmMan_RRBS22 : public EditWindow {
@@ -32,3 +34,5 @@ protected:
 private:
     TfrmMen_Con& main_;
 };
+
+} // namespace tallora::accounting

@@ -6,6 +6,8 @@
 #include "services/accounts/AccountPicker.h"
 #include "data/Formats.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 namespace {
@@ -64,3 +66,5 @@ void TfrmMan_RRPI2::cmdAceptarClick() {
     line.post();
     close();
 }
+
+} // namespace tallora::accounting

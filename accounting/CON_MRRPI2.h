@@ -9,8 +9,11 @@
 
 #include <memory>
 
-class TfrmMen_Con;
 class AccountPicker;
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 class TfrmMan_RRPI2 : public EditWindow {
     Q_OBJECT
@@ -32,3 +35,5 @@ public:
 private:
     std::unique_ptr<tallora::data::Dataset> accounts_;
 };
+
+} // namespace tallora::accounting

@@ -4,6 +4,8 @@
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 
+namespace tallora::accounting {
+
 using tallora::data::Dataset;
 using tallora::data::TableOptions;
 
@@ -146,3 +148,5 @@ void AddRegisterFields(TCon_Dat& data) {
                                  *data.DAT_CGC, {QStringLiteral("ID_CGC")},
                                  QStringLiteral("DSC_CGC"));
 }
+
+} // namespace tallora::accounting

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tallora::accounting {
+
 class TCon_Dat : public TDataModule {
 public:
     using TDataModule::TDataModule;
@@ -32,3 +34,5 @@ void AddFiscalAndPettyCashFields(TCon_Dat& data);
 // The display fields of the registers (fiscal number, supplier, the lines'
 // account code and name).
 void AddRegisterFields(TCon_Dat& data);
+
+} // namespace tallora::accounting

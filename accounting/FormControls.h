@@ -11,6 +11,8 @@
 #include <QDateEdit>
 #include <QToolButton>
 
+namespace tallora::accounting {
+
 inline QDateEdit* QueryDatePicker() {
     auto* picker = new QDateEdit(QDate::currentDate());
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -70,3 +72,5 @@ inline tallora::ui::LineEdit* YearBox(tallora::data::Dataset& header, const QStr
     box->setFixedWidth(width);
     return box;
 }
+
+} // namespace tallora::accounting

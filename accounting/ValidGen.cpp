@@ -1,5 +1,7 @@
 #include "accounting/ValidGen.h"
 
+namespace tallora::accounting {
+
 int IsDateLocked(tallora::data::Connection& connection, const QDate& date) {
     if (!date.isValid())
         return 0;
@@ -12,3 +14,5 @@ int IsDateLocked(tallora::data::Connection& connection, const QDate& date) {
         {date, date, date});
     return found.isValid() ? 1 : 0;
 }
+
+} // namespace tallora::accounting

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace tallora::administration {
+
 TfrmMen_Aud::TfrmMen_Aud() : TfrmMen(ProgramId::Auditoria, QStringLiteral("Auditoria")) {
     setObjectName(QStringLiteral("frmMen_Aud"));
     menuBar()->setObjectName(QStringLiteral("menAuditoria"));
@@ -39,3 +41,5 @@ TfrmMan_PMT2* TfrmMen_Aud::Parametros1Click() {
     }
     return parameters_;
 }
+
+} // namespace tallora::administration

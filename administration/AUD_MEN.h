@@ -6,10 +6,13 @@
 
 #include <QPointer>
 
-class TAud_Dat;
-class TfrmMan_PMT2;
 class QMenu;
 class QAction;
+
+namespace tallora::administration {
+
+class TAud_Dat;
+class TfrmMan_PMT2;
 
 class TfrmMen_Aud : public TfrmMen {
     Q_OBJECT
@@ -33,3 +36,5 @@ protected:
 private:
     QPointer<TfrmMan_PMT2> parameters_;
 };
+
+} // namespace tallora::administration

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::administration {
+
 using namespace tallora;
 
 namespace {
@@ -204,3 +206,5 @@ bool TfrmMan_PMT2::cmdAceptarClick() {
     close();
     return true;
 }
+
+} // namespace tallora::administration

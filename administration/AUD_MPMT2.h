@@ -16,8 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-class TfrmMen_Aud;
 class QGroupBox;
+
+namespace tallora::administration {
+
+class TfrmMen_Aud;
 
 class TfrmMan_PMT2 : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -53,3 +56,5 @@ private:
     TfrmMen_Aud& main_;
     Values shown1_, shown2_;
 };
+
+} // namespace tallora::administration

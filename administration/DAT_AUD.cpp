@@ -5,6 +5,8 @@
 #include "data/Connection.h"
 #include "data/DataSources.h"
 
+namespace tallora::administration {
+
 using namespace tallora;
 
 std::unique_ptr<data::Connection> ConnectToDatabase(const QString& database) {
@@ -39,3 +41,5 @@ void TAud_Dat::closeTables() {
     BD2.reset();
     BD1.reset();
 }
+
+} // namespace tallora::administration

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tallora::administration {
+
 class TAud_Dat : public TDataModule {
 public:
     using TDataModule::TDataModule;
@@ -27,3 +29,5 @@ protected:
 // A connection to `database` through the data source of that name; throws
 // DataError when the name is no identifier or the database does not answer.
 std::unique_ptr<tallora::data::Connection> ConnectToDatabase(const QString& database);
+
+} // namespace tallora::administration

@@ -8,6 +8,8 @@
 
 #include <QRandomGenerator>
 
+namespace tallora::administration {
+
 using tallora::data::Dataset;
 
 int RegisterFlagRow(tallora::data::Connection& connection) {
@@ -68,3 +70,5 @@ void TSeg_Dat::closeTables() {
         if (ds && ds->isOpen())
             ds->close();
 }
+
+} // namespace tallora::administration

@@ -13,6 +13,8 @@ namespace tallora::data {
 class Connection;
 }
 
+namespace tallora::administration {
+
 // Registers a running program's row in DAT_SMOD (every flag at its default)
 // and returns its number, a random 1 to 10000000 not yet registered.
 int RegisterFlagRow(tallora::data::Connection& connection);
@@ -35,3 +37,5 @@ protected:
     void closeTables() override;
     void afterStartUp() override;
 };
+
+} // namespace tallora::administration

@@ -5,6 +5,8 @@
 
 #include <QRegularExpressionValidator>
 
+namespace tallora::administration {
+
 using namespace tallora;
 
 TfrmBus_USR::TfrmBus_USR(data::Dataset& users, QWidget* parent)
@@ -24,3 +26,5 @@ void TfrmBus_USR::cmdBuscarClick() {
     }
     CodeSearchWindow::cmdBuscarClick();
 }
+
+} // namespace tallora::administration

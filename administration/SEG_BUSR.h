@@ -4,6 +4,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::administration {
+
 class TfrmBus_USR : public CodeSearchWindow {
     Q_OBJECT
 public:
@@ -15,3 +17,5 @@ public:
 private:
     QPointer<tallora::data::Dataset> users_;
 };
+
+} // namespace tallora::administration

@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace tallora::administration {
+
 using namespace tallora;
 
 namespace {
@@ -167,3 +169,5 @@ void TfrmCon_BTR::closeEvent(QCloseEvent* event) {
     if (event->isAccepted())
         main_.data().USR_BTR->close();
 }
+
+} // namespace tallora::administration

@@ -12,10 +12,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-class TfrmMen_Seg;
 namespace tallora::report {
 class ReportPreview;
 }
+
+namespace tallora::administration {
+
+class TfrmMen_Seg;
 
 class TfrmCon_BTR : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -46,3 +49,5 @@ protected:
 private:
     TfrmMen_Seg& main_;
 };
+
+} // namespace tallora::administration

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace tallora::administration {
+
 using namespace tallora;
 
 TfrmMan_AUSR2::TfrmMan_AUSR2(TfrmMen_Seg& main, QWidget* parent)
@@ -41,3 +43,5 @@ void TfrmMan_AUSR2::cmdAceptarClick() {
     alm.post(); // into the user form's working set
     close();
 }
+
+} // namespace tallora::administration

@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+namespace tallora::administration {
+
 class TfrmMen_Seg;
 
 class TfrmMan_AUSR2 : public tallora::ui::ChildWindow {
@@ -24,3 +26,5 @@ public:
 private:
     TfrmMen_Seg& main_;
 };
+
+} // namespace tallora::administration

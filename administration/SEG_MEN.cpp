@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace tallora::administration {
+
 TfrmMen_Seg::TfrmMen_Seg() : TfrmMen(ProgramId::Seguridad, QStringLiteral("Seguridad")) {
     setObjectName(QStringLiteral("frmMen_Seg"));
     menuBar()->setObjectName(QStringLiteral("menSeguridad"));
@@ -66,3 +68,5 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_Seg::logReport() const {
     engine->bind(QStringLiteral("d_rpt_SEG_BTR"), *data().USR_BTR);
     return engine;
 }
+
+} // namespace tallora::administration

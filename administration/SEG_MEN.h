@@ -7,14 +7,17 @@
 #include <QPointer>
 #include <memory>
 
-class TSeg_Dat;
-class TfrmMan_USR;
-class TfrmCon_BTR;
 class QMenu;
 class QAction;
 namespace tallora::report {
 class ReportEngine;
 }
+
+namespace tallora::administration {
+
+class TSeg_Dat;
+class TfrmMan_USR;
+class TfrmCon_BTR;
 
 class TfrmMen_Seg : public TfrmMen {
     Q_OBJECT
@@ -44,3 +47,5 @@ private:
     QPointer<TfrmMan_USR> users_;
     QPointer<TfrmCon_BTR> log_;
 };
+
+} // namespace tallora::administration

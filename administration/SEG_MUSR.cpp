@@ -8,6 +8,8 @@
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::administration {
+
 using namespace tallora;
 
 TfrmMan_USR::TfrmMan_USR(TfrmMen_Seg& main, QWidget* parent)
@@ -105,3 +107,5 @@ void TfrmMan_USR::cmdEliminarClick() {
 void TfrmMan_USR::BuscarClick() {
     openChild(new TfrmBus_USR(dataset()));
 }
+
+} // namespace tallora::administration

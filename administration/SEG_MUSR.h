@@ -5,6 +5,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::administration {
+
 class TfrmMen_Seg;
 class TfrmMan_USR2;
 
@@ -26,3 +28,5 @@ public:
 private:
     TfrmMen_Seg& main_;
 };
+
+} // namespace tallora::administration

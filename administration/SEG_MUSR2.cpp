@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::administration {
+
 using namespace tallora;
 
 const DocumentMirror UserMirror{QStringLiteral("DAT_USR"), QStringLiteral("ID_USR"), {}, {}};
@@ -308,3 +310,5 @@ void TfrmMan_USR2::afterSave(int id) {
     usr.locate("ID_USR", id);
     main_.data().ALM_DTA->requery();
 }
+
+} // namespace tallora::administration

@@ -16,11 +16,14 @@
 #include <QHash>
 
 class TfrmMen;
-class TfrmMen_Seg;
-class TfrmMan_AUSR2;
 class QGroupBox;
 class QTabWidget;
 class QToolButton;
+
+namespace tallora::administration {
+
+class TfrmMen_Seg;
+class TfrmMan_AUSR2;
 
 // A user's twin in the mirror database: the row alone, no foreign key.
 extern const DocumentMirror UserMirror;
@@ -74,3 +77,5 @@ protected:
 private:
     TfrmMen_Seg& main_;
 };
+
+} // namespace tallora::administration

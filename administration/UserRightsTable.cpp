@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace tallora::administration {
+
 namespace {
 
 // The four boxes most modules have inside "Accesos Permitidos".
@@ -73,3 +75,5 @@ QStringList UserRightTabs() {
             tabs << box.tab;
     return tabs;
 }
+
+} // namespace tallora::administration

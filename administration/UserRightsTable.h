@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+namespace tallora::administration {
+
 struct RightBox {
     QString tab;     // the module's tab on "&Restricciones"
     QString caption; // the box
@@ -18,3 +20,5 @@ struct RightBox {
 const QList<RightBox>& UserRightBoxes();
 // The module tabs in their order.
 QStringList UserRightTabs();
+
+} // namespace tallora::administration

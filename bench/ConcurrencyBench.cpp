@@ -61,6 +61,8 @@
 #include <map>
 #include <string>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using tallora::data::Command;
 using tallora::data::Connection;

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace tallora::accounting;
+
 using tallora::data::Money;
 
 namespace {

@@ -19,6 +19,8 @@
 #include <QMdiArea>
 #include <benchmark/benchmark.h>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using tallora::testing::TestInstallation;
 

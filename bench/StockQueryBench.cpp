@@ -15,6 +15,8 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+using namespace tallora::inventory;
+
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
 

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 ArticleLineDialog::ArticleLineDialog(data::Dataset& lines, const ArticleChoice& choice,
@@ -114,3 +116,5 @@ void ArticleLineDialog::cmdAceptarClick() {
     cbxProductoClick();
     txtCodigo->setFocus();
 }
+
+} // namespace tallora::inventory

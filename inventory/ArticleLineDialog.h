@@ -24,6 +24,8 @@
 class QHBoxLayout;
 class QToolButton;
 
+namespace tallora::inventory {
+
 // Which articles the dialog offers and finds.
 struct ArticleChoice {
     QString kindCondition; // on DAT_ATR, our own constant: "COD_CSA = 4"
@@ -72,3 +74,5 @@ private:
     ArticleChoice choice_;
     std::unique_ptr<tallora::data::Dataset> articles_;
 };
+
+} // namespace tallora::inventory

@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::DisplayFormat;
 
@@ -314,3 +316,5 @@ QString TfrmCon_ATR2::shown(const QString& column) const {
     const QLineEdit* value = values_.value(column);
     return value ? value->text() : QString();
 }
+
+} // namespace tallora::inventory

@@ -24,12 +24,14 @@
 #include <QPushButton>
 #include <memory>
 
-class TfrmMen_Inv;
 namespace tallora::report {
 class ReportEngine;
 class ReportPreview;
 } // namespace tallora::report
 
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
 class TfrmCon_ATR2;
 
 class TfrmCon_ATR : public tallora::ui::ChildWindow {
@@ -98,3 +100,5 @@ public:
 private:
     QHash<QString, QLineEdit*> values_;
 };
+
+} // namespace tallora::inventory

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::DisplayFormat;
 
@@ -479,3 +481,5 @@ void TfrmCon_VPP::filter() {
                    {.params = {from(), to()}});
     openPeriod(QStringLiteral("FCH_VPP"));
 }
+
+} // namespace tallora::inventory

@@ -28,11 +28,14 @@
 #include <map>
 #include <memory>
 
-class TfrmMen_Inv;
 namespace tallora::report {
 class ReportEngine;
 class ReportPreview;
 } // namespace tallora::report
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
 
 class InventoryQuery : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -196,3 +199,5 @@ public:
 protected:
     void filter() override;
 };
+
+} // namespace tallora::inventory

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace tallora::inventory {
+
 using tallora::data::Dataset;
 using tallora::data::TableOptions;
 
@@ -155,3 +157,5 @@ void TInv_Dat::closeTables() {
     closeOpened();
     SIS_BD_LPM.reset();
 }
+
+} // namespace tallora::inventory

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace tallora::inventory {
+
 class TInv_Dat : public TDataModule {
 public:
     using TDataModule::TDataModule;
@@ -42,3 +44,5 @@ protected:
 private:
     void openScaleSettings(TfrmInc_SIS& splash);
 };
+
+} // namespace tallora::inventory

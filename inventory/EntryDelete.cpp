@@ -4,6 +4,8 @@
 #include "services/stock/EntryStock.h"
 #include "services/payments/PurchaseInvoice.h"
 
+namespace tallora::inventory {
+
 using tallora::data::Connection;
 
 int InvoiceOfEntry(Connection& db, int entry) {
@@ -32,3 +34,5 @@ void DeleteStockEntry(Connection& db, int entry) {
     db.exec(QStringLiteral("DELETE FROM DAT_EPT WHERE ID_EPT = ?"), {entry});
     tx.commit();
 }
+
+} // namespace tallora::inventory

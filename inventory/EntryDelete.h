@@ -7,9 +7,13 @@
 
 #include "data/Connection.h"
 
+namespace tallora::inventory {
+
 // The invoice the entry wrote (its ID_FDC), found by the entry's journal
 // entry; 0 when it has none.
 int InvoiceOfEntry(tallora::data::Connection& db, int entry);
 // Whether another document paid or applied an amount to the entry's invoice.
 bool HasPayments(tallora::data::Connection& db, int entry);
 void DeleteStockEntry(tallora::data::Connection& db, int entry);
+
+} // namespace tallora::inventory

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tallora::inventory {
+
 using tallora::data::Money;
 
 std::optional<QString> ComputeEntryLine(EntryLine& line, const EntryArticle& article) {
@@ -53,3 +55,5 @@ WeightCheck CheckWeight(double gross, double containers, const PackagingWeights&
     }
     return check;
 }
+
+} // namespace tallora::inventory

@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+namespace tallora::inventory {
+
 // What a line's computation needs of its article.
 struct EntryArticle {
     bool found = false;
@@ -54,3 +56,5 @@ struct WeightCheck {
 // reading less one tare per packaging; it must lie within `containers` x
 // tolerance of `containers` x (full - tare).
 WeightCheck CheckWeight(double gross, double containers, const PackagingWeights& packaging);
+
+} // namespace tallora::inventory

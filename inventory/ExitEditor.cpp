@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 namespace {
@@ -367,3 +369,5 @@ void OrderChooser::cmdSeleccionarClick() {
         chosen_(order);
     close();
 }
+
+} // namespace tallora::inventory

@@ -20,12 +20,15 @@
 #include <functional>
 #include <memory>
 
-class TfrmMen_Inv;
 class QComboBox;
 class QToolButton;
 namespace tallora::serial {
 class ScaleRequest;
 }
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
 
 // The article of an exit line as the line dialogs show it: its code, name,
 // whether it is weighed (PPS_ATR), its average cost PRU2_ATR and the text of
@@ -179,3 +182,5 @@ private:
     std::function<void(int)> chosen_;
     std::unique_ptr<tallora::data::Dataset> results_;
 };
+
+} // namespace tallora::inventory

@@ -5,11 +5,13 @@
 #include "services/stock/DocumentStock.h"
 #include "services/stock/EntryStock.h"
 
+namespace tallora::inventory {
+
 using tallora::data::Command;
 using tallora::data::Connection;
 using tallora::data::Transaction;
-
-namespace stock {
+// The shared routines an exit's stock is built on.
+using namespace ::stock;
 
 namespace {
 
@@ -68,4 +70,4 @@ std::optional<QString> ExitShortage(Connection& db, int exit, int typing, const 
                          DocumentMoves{ExitMove, exit, Book(db)});
 }
 
-} // namespace stock
+} // namespace tallora::inventory

@@ -20,7 +20,7 @@
 #include <QString>
 #include <optional>
 
-namespace stock {
+namespace tallora::inventory {
 
 // The exit movement type.
 constexpr int ExitMove = 2;
@@ -44,4 +44,4 @@ void RemoveExitStock(tallora::data::Connection& db, int exit, int twin);
 std::optional<QString> ExitShortage(tallora::data::Connection& db, int exit, int typing,
                                     const QDate& date);
 
-} // namespace stock
+} // namespace tallora::inventory

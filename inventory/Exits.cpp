@@ -6,6 +6,8 @@
 #include "data/Transaction.h"
 #include "inventory/ExitStock.h"
 
+namespace tallora::inventory {
+
 using tallora::data::Connection;
 using tallora::data::DatasetState;
 
@@ -28,7 +30,7 @@ void DeleteExit(Connection& db, int exit) {
     tallora::data::Transaction tx(db);
     const int twin =
         db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?"), {exit}).toInt();
-    stock::RemoveExitStock(db, exit, twin);
+    RemoveExitStock(db, exit, twin);
     // The twin goes whatever the switches say, as its copy was made.
     MirrorRemove(db, ExitMirror, exit, true);
     db.exec(QStringLiteral("DELETE FROM SPT_DTA WHERE COD_SPT = ?"), {exit});
@@ -55,7 +57,7 @@ void SettleExit(Connection& db, int exit) {
     if (db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?"), {exit}).toInt() >
         0)
         MirrorSave(db, ExitMirror, exit, tallora::data::DatasetState::Edit, true);
-    stock::SaveExitStock(db, exit);
+    SaveExitStock(db, exit);
     tx.commit();
 }
 
@@ -75,7 +77,7 @@ int SaveExit(Connection& db, tallora::data::Dataset& header, DocumentLines& line
     lines.save(exit, isNew);
 
     if (const auto shortage =
-            stock::ExitShortage(db, exit, exit, header.field(QStringLiteral("FCH_SPT")).asDate()))
+            ExitShortage(db, exit, exit, header.field(QStringLiteral("FCH_SPT")).asDate()))
         throw ExitRefused(*shortage);
 
     // Only side-A work orders go to the other book; anything else stays here.
@@ -86,7 +88,7 @@ int SaveExit(Connection& db, tallora::data::Dataset& header, DocumentLines& line
     if (side == QLatin1String("A"))
         MirrorSave(db, ExitMirror, exit, state, true);
 
-    stock::SaveExitStock(db, exit);
+    SaveExitStock(db, exit);
     WriteUserLog(db, user,
                  QStringLiteral("%1 de la Salida de Materiales, con el ID: %2.")
                      .arg(isNew ? QStringLiteral("Creacion") : QStringLiteral("Modificacion"))
@@ -94,3 +96,5 @@ int SaveExit(Connection& db, tallora::data::Dataset& header, DocumentLines& line
     tx.commit();
     return exit;
 }
+
+} // namespace tallora::inventory

@@ -14,6 +14,8 @@ class Dataset;
 }
 class DocumentLines;
 
+namespace tallora::inventory {
+
 // DAT_SPT.COD_TIP: the two kinds of exit sharing the header and line tables.
 enum class ExitKind { Materials = 1, Paint = 2 };
 
@@ -78,3 +80,5 @@ std::optional<QString> MissingExitFields(int order, int worker);
 // and asks its formula question in afterSave(), once the exit is stored.
 int SaveExit(tallora::data::Connection& db, tallora::data::Dataset& header, DocumentLines& lines,
              int user);
+
+} // namespace tallora::inventory

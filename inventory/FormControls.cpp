@@ -8,6 +8,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 ui::LineEdit* FieldBox(data::Dataset& dataset, const char* field, data::DisplayFormat format) {
@@ -59,3 +61,5 @@ QHBoxLayout* GridWithButtons(QWidget* grid, std::initializer_list<QToolButton*> 
     row->addLayout(column);
     return row;
 }
+
+} // namespace tallora::inventory

@@ -13,6 +13,9 @@
 class QToolButton;
 class ListWindow;
 class CodeSearchWindow;
+class QHBoxLayout;
+
+namespace tallora::inventory {
 
 tallora::ui::LineEdit* FieldBox(tallora::data::Dataset& dataset, const char* field,
                                 tallora::data::DisplayFormat format = tallora::data::DisplayFormat::Plain);
@@ -20,7 +23,6 @@ QToolButton* NamedButton(const QString& caption, const char* name);
 
 // `grid` with `buttons` (a document's "Añadir", "Remover", "Modificar") in a
 // column at its right.
-class QHBoxLayout;
 QHBoxLayout* GridWithButtons(QWidget* grid, std::initializer_list<QToolButton*> buttons);
 
 // Keys that run their handler while the focus is anywhere in `form` (F5 add,
@@ -33,3 +35,5 @@ void FormKeys(QWidget* form,
 // list's row is being edited; shown beside the list.
 CodeSearchWindow* OpenNumberSearch(ListWindow& list, const QString& caption, const QString& label,
                                    const QString& field, const char* name);
+
+} // namespace tallora::inventory

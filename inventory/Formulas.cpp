@@ -2,6 +2,8 @@
 
 #include "data/Transaction.h"
 
+namespace tallora::inventory {
+
 using tallora::data::Connection;
 
 const DocumentMirror FormulaMirror{
@@ -51,3 +53,5 @@ void CopyExitLinesToFormula(Connection& db, int exit, int key) {
                            "COD_ATR, CNT_ATR, 0 FROM SPT_DTA WHERE COD_SPT = ?"),
             {key, exit});
 }
+
+} // namespace tallora::inventory

@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+namespace tallora::inventory {
+
 // A formula as it is copied (always, whatever the switches): the header as
 // it stands and its lines under the twin with the articles' twins.
 extern const DocumentMirror FormulaMirror;
@@ -32,3 +34,5 @@ void DeleteFormula(tallora::data::Connection& db, int formula);
 
 // Adds the lines of exit `exit` (article and quantity) as formula lines under `key`.
 void CopyExitLinesToFormula(tallora::data::Connection& db, int exit, int key);
+
+} // namespace tallora::inventory

@@ -10,6 +10,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 TfrmBus_ATR::TfrmBus_ATR(TfrmMen_Inv& main, TfrmMan_ATR* list, QWidget* parent)
@@ -71,3 +73,5 @@ void TfrmBus_ATR::cmdSeleccionarClick() {
     atr.locate("ID_ATR", id);
     list_->dataset().locate("ID_ATR", id);
 }
+
+} // namespace tallora::inventory

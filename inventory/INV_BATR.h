@@ -6,6 +6,8 @@
 #include "common/MaintenanceWindows.h"
 #include "data/Dataset.h"
 
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 class TfrmMan_ATR;
 
@@ -29,3 +31,5 @@ private:
     QPointer<TfrmMan_ATR> list_;
     tallora::data::Dataset results_;
 };
+
+} // namespace tallora::inventory

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QRegularExpressionValidator>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 const PickSearch TfrmBus_PEPT2{
@@ -97,3 +99,5 @@ void PickSearchWindow::cmdSeleccionarClick() {
         picked_();
     close();
 }
+
+} // namespace tallora::inventory

@@ -14,6 +14,8 @@
 
 class QComboBox;
 
+namespace tallora::inventory {
+
 struct PickCriterion {
     QString label;     // "ID. Producto:"
     QString condition; // "ID_ATR = ?", "NOM_ATR LIKE ? ESCAPE '!'" (every ? gets the value)
@@ -57,3 +59,5 @@ private:
 extern const PickSearch TfrmBus_PEPT2;
 // Suppliers, into DAT_EPT.COD_PVD.
 extern const PickSearch TfrmBus_PVEPT2;
+
+} // namespace tallora::inventory

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 namespace {
@@ -200,3 +202,5 @@ void TfrmMan_ATR::cmdEliminarClick() {
 void TfrmMan_ATR::BuscarClick() {
     openChild(new TfrmBus_ATR(main_, this));
 }
+
+} // namespace tallora::inventory

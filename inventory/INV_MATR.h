@@ -5,9 +5,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+class QComboBox;
+
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 class TfrmMan_ATR2;
-class QComboBox;
 
 class TfrmMan_ATR : public ListWindow {
     Q_OBJECT
@@ -32,3 +35,5 @@ public:
 private:
     TfrmMen_Inv& main_;
 };
+
+} // namespace tallora::inventory

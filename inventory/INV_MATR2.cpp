@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 const DocumentMirror ArticleMirror{
@@ -289,3 +291,5 @@ bool TfrmMan_ATR2::checkDocument() {
 void TfrmMan_ATR2::mirrorCopy(int id, data::DatasetState state) {
     MirrorSave(connection(), ArticleMirror, id, state, true);
 }
+
+} // namespace tallora::inventory

@@ -8,8 +8,11 @@
 #include "common/DocumentEditor.h"
 #include "posting/InterDatCom.h"
 
-class TfrmMen_Inv;
 class QToolButton;
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
 
 // The article as the mirror copy sees it: family and units translated, both
 // line sets under the twin.
@@ -45,3 +48,5 @@ protected:
 private:
     TfrmMen_Inv& main_;
 };
+
+} // namespace tallora::inventory

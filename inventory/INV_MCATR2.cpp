@@ -4,6 +4,8 @@
 #include "inventory/INV_MEN.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 TfrmMan_CATR2::TfrmMan_CATR2(TfrmMen_Inv& main, QWidget* parent)
@@ -26,3 +28,5 @@ void TfrmMan_CATR2::cmdAceptarClick() {
     dataset().post();
     close();
 }
+
+} // namespace tallora::inventory

@@ -5,6 +5,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 
 class TfrmMan_CATR2 : public EditWindow {
@@ -16,3 +18,5 @@ public:
 
     void cmdAceptarClick() override;
 };
+
+} // namespace tallora::inventory

@@ -4,9 +4,13 @@
 #include "inventory/INV_MEEPT2.h"
 #include "inventory/INV_MEN.h"
 
+namespace tallora::inventory {
+
 TfrmMan_EEPT::TfrmMan_EEPT(TfrmMen_Inv& main, QWidget* parent)
     : SpecialDocumentList(main, SpecialEntries, *main.data().DAT_EEPT, parent) {}
 
 SpecialDocumentEditor* TfrmMan_EEPT::newEditor() {
     return new TfrmMan_EEPT2(main());
 }
+
+} // namespace tallora::inventory

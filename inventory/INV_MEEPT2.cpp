@@ -8,6 +8,8 @@
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MPEEPT2.h"
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 const SpecialKind SpecialEntries{
@@ -82,3 +84,5 @@ void TfrmMan_EEPT2::postEntries(int id, data::DatasetState) {
                       {id, id});
     SaveSpecialEntryStock(connection(), id);
 }
+
+} // namespace tallora::inventory

@@ -6,6 +6,8 @@
 
 #include "inventory/StockAdjustments.h"
 
+namespace tallora::inventory {
+
 extern const SpecialKind SpecialEntries;
 
 // The special-entry movement type.
@@ -29,3 +31,5 @@ protected:
     tallora::ui::ChildWindow* newLineDialog(const QString& caption) override;
     void postEntries(int id, tallora::data::DatasetState state) override;
 };
+
+} // namespace tallora::inventory

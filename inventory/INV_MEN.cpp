@@ -33,6 +33,8 @@
 #include <QMenuBar>
 #include <QSqlRecord>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using A = InventoryAction;
 
@@ -533,3 +535,5 @@ std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {
                          {{QStringLiteral("DAT_EPT"), rptEPT_.get()},
                           {QStringLiteral("EPT_DTA"), rptEPT_DTA_.get()}});
 }
+
+} // namespace tallora::inventory

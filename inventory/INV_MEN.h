@@ -11,9 +11,24 @@
 #include <QPointer>
 #include <memory>
 
-class TInv_Dat;
 class MasterList;
 class MasterLists;
+struct MasterTable;
+class QMenu;
+class QAction;
+namespace tallora::data {
+class Dataset;
+}
+namespace tallora::report {
+class ReportEngine;
+}
+namespace tallora::ui {
+class ChildWindow;
+}
+
+namespace tallora::inventory {
+
+class TInv_Dat;
 class TfrmMan_ATR;
 class TfrmPrc_ADP;
 class TfrmMan_EPT;
@@ -42,18 +57,6 @@ class TfrmCon_VPP;
 class TfrmCon_RART;
 namespace scale {
 class TfrmMan_PMT;
-}
-struct MasterTable;
-class QMenu;
-class QAction;
-namespace tallora::data {
-class Dataset;
-}
-namespace tallora::report {
-class ReportEngine;
-}
-namespace tallora::ui {
-class ChildWindow;
 }
 
 class TfrmMen_Inv : public TfrmMen {
@@ -189,3 +192,5 @@ private:
     std::unique_ptr<tallora::data::Dataset> rptEPT_, rptEPT_DTA_;
     bool serialLayer_ = false;
 };
+
+} // namespace tallora::inventory

@@ -5,6 +5,8 @@
 #include "inventory/INV_MEN.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 TfrmMan_ENATR2::TfrmMan_ENATR2(TfrmMen_Inv& main, QWidget* parent)
@@ -55,3 +57,5 @@ void TfrmMan_ENATR2::cmdAceptarClick() {
     line.post();
     close();
 }
+
+} // namespace tallora::inventory

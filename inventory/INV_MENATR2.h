@@ -6,6 +6,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 
 class TfrmMan_ENATR2 : public EditWindow {
@@ -23,3 +25,5 @@ public:
 private:
     TfrmMen_Inv& main_;
 };
+
+} // namespace tallora::inventory

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 QList<data::GridColumn> EntryListColumns() {
@@ -202,3 +204,5 @@ TfrmMan_EPT2* TfrmGen_EPT::cmdSeleccionarClick() {
 void TfrmGen_EPT::BuscarClick() {
     OpenEntrySearch(*this);
 }
+
+} // namespace tallora::inventory

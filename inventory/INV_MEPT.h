@@ -7,9 +7,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+class QComboBox;
+
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 class TfrmMan_EPT2;
-class QComboBox;
 
 class TfrmMan_EPT : public ListWindow {
     Q_OBJECT
@@ -49,3 +52,5 @@ private:
 QList<tallora::data::GridColumn> EntryListColumns();
 // The entries' query of both lists: every entry, or by state.
 QString EntryListQuery(const QString& condition = {});
+
+} // namespace tallora::inventory

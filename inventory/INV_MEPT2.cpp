@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::Money;
 
@@ -693,3 +695,5 @@ void TfrmMan_EPT2::afterSave(int id) {
 TfrmMan_CHQC* TfrmMan_EPT2::checkDialog() const {
     return check_;
 }
+
+} // namespace tallora::inventory

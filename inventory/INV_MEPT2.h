@@ -12,15 +12,18 @@
 
 #include <QTabWidget>
 
-class TfrmMen_Inv;
 class TfrmMan_CHQC;
-class PickSearchWindow;
 class QRadioButton;
 class QToolButton;
 class QSpinBox;
 namespace tallora::data {
 class Money;
 }
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
+class PickSearchWindow;
 
 // The opening entry as it is copied: supplier, accounts and articles
 // translated, both line sets under the twin.
@@ -94,3 +97,5 @@ private:
     int savedId_ = 0;
     int invoiceEntry_ = 0;
 };
+
+} // namespace tallora::inventory

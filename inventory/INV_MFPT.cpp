@@ -9,6 +9,7 @@
 #include "inventory/INV_MFPT2.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::inventory {
 
 using namespace tallora;
 
@@ -95,3 +96,5 @@ TfrmMan_FPT2* TfrmMan_FPT::newFormulaForExit() {
     main_.showChild(form);
     return form;
 }
+
+} // namespace tallora::inventory

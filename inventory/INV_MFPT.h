@@ -4,6 +4,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 class TfrmMan_FPT2;
 
@@ -31,3 +33,5 @@ private:
 
     TfrmMen_Inv& main_;
 };
+
+} // namespace tallora::inventory

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 TfrmMan_FPT2::TfrmMan_FPT2(TfrmMen_Inv& main, data::Dataset& formula, QWidget* parent)
@@ -215,3 +217,5 @@ void TfrmMan_FPT2::afterSave(int id) {
     list.requery();
     list.locate(QStringLiteral("ID_FPT"), id);
 }
+
+} // namespace tallora::inventory

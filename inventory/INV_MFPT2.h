@@ -9,8 +9,11 @@
 
 #include <memory>
 
-class TfrmMen_Inv;
 class QToolButton;
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
 
 class TfrmMan_FPT2 : public DocumentEditor {
     Q_OBJECT
@@ -54,3 +57,5 @@ private:
     TfrmMen_Inv& main_;
     std::unique_ptr<tallora::data::Dataset> FPT_DTA;
 };
+
+} // namespace tallora::inventory

@@ -4,8 +4,12 @@
 
 #include "inventory/StockAdjustments.h"
 
+namespace tallora::inventory {
+
 class TfrmMan_PEEPT2 : public SpecialLineDialog {
     Q_OBJECT
 public:
     explicit TfrmMan_PEEPT2(tallora::data::Dataset& lines, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::inventory

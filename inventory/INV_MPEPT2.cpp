@@ -14,6 +14,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::Money;
 
@@ -273,3 +275,5 @@ void TfrmMan_PEPT2::cmdAceptarClick() {
     lines_.post();
     close();
 }
+
+} // namespace tallora::inventory

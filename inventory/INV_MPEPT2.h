@@ -10,12 +10,15 @@
 
 #include <memory>
 
-class TfrmMen_Inv;
 class QToolButton;
-class PickSearchWindow;
 namespace tallora::serial {
 class ScaleRequest;
 }
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
+class PickSearchWindow;
 
 class TfrmMan_PEPT2 : public EditWindow {
     Q_OBJECT
@@ -55,3 +58,5 @@ private:
     tallora::data::Dataset& lines_;
     std::unique_ptr<tallora::data::Dataset> articles_, packagings_;
 };
+
+} // namespace tallora::inventory

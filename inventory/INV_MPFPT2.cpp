@@ -1,5 +1,7 @@
 #include "inventory/INV_MPFPT2.h"
 
+namespace tallora::inventory {
+
 const QString PaintKind = QStringLiteral("COD_CSA = 4");
 
 TfrmMan_PFPT2::TfrmMan_PFPT2(tallora::data::Dataset& lines, QWidget* parent)
@@ -8,3 +10,5 @@ TfrmMan_PFPT2::TfrmMan_PFPT2(tallora::data::Dataset& lines, QWidget* parent)
     setWindowTitle(QStringLiteral("Productos"));
     cbxProductoClick();
 }
+
+} // namespace tallora::inventory

@@ -6,6 +6,8 @@
 
 #include "inventory/ArticleLineDialog.h"
 
+namespace tallora::inventory {
+
 class TfrmMan_PFPT2 : public ArticleLineDialog {
     Q_OBJECT
 public:
@@ -14,3 +16,5 @@ public:
 
 // The articles paint forms take: kind 4, "Pinturas".
 extern const QString PaintKind;
+
+} // namespace tallora::inventory

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 namespace scale {
@@ -152,3 +154,5 @@ void TfrmMan_PMT::cmdAceptarClick() {
 }
 
 } // namespace scale
+
+} // namespace tallora::inventory

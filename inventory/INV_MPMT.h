@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 
 namespace scale {
@@ -39,3 +41,5 @@ private:
 };
 
 } // namespace scale
+
+} // namespace tallora::inventory

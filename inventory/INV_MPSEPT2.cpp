@@ -6,6 +6,8 @@
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MSEPT2.h"
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::Money;
 
@@ -60,3 +62,5 @@ void TfrmMan_PSEPT2::productRefresh() {
     line.setValue(QStringLiteral("VAL_SEPT"),
                   cost.multipliedBy(line.value(QStringLiteral("CNT_ATR")).toDouble()).rounded(4));
 }
+
+} // namespace tallora::inventory

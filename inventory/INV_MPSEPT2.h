@@ -10,6 +10,8 @@
 
 #include "inventory/StockAdjustments.h"
 
+namespace tallora::inventory {
+
 class TfrmMan_PSEPT2 : public SpecialLineDialog {
     Q_OBJECT
 public:
@@ -25,3 +27,5 @@ protected:
 
 // The articles a user of `group` (user `user`) may take out in a special exit.
 SpecialLineDialog::Articles SpecialExitArticles(int group, int user);
+
+} // namespace tallora::inventory

@@ -7,6 +7,8 @@
 #include "inventory/Weighing.h"
 #include "serial/ScaleRequest.h"
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::Money;
 
@@ -68,3 +70,5 @@ void TfrmMan_PSPT22::beforeLinePost(bool isNew) {
     if (isNew || lines().value(QStringLiteral("PDR2_SPT")).toInt() == 0)
         lines().setValue(QStringLiteral("CNT2_ATR"), lines().value(QStringLiteral("CNT_ATR")));
 }
+
+} // namespace tallora::inventory

@@ -9,10 +9,13 @@
 
 #include "inventory/ArticleLineDialog.h"
 
-class TfrmMen_Inv;
 namespace tallora::serial {
 class ScaleRequest;
 }
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
 
 class TfrmMan_PSPT22 : public ArticleLineDialog {
     Q_OBJECT
@@ -35,3 +38,5 @@ private:
 
     TfrmMen_Inv& main_;
 };
+
+} // namespace tallora::inventory

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::Money;
 
@@ -232,3 +234,5 @@ void TfrmMan_PRSPT2::cmdAceptarClick() {
     });
     close();
 }
+
+} // namespace tallora::inventory

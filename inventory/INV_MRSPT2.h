@@ -9,14 +9,17 @@
 
 #include <memory>
 
-class TfrmMen_Inv;
 class QPlainTextEdit;
 class QToolButton;
-class TfrmMan_PRSPT2;
-class WeighedQuantity;
 namespace tallora::serial {
 class ScaleRequest;
 }
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
+class TfrmMan_PRSPT2;
+class WeighedQuantity;
 
 class TfrmMan_RSPT2 : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -71,3 +74,5 @@ private:
     WeighedQuantity* quantity_;
     tallora::data::Dataset& line_;
 };
+
+} // namespace tallora::inventory

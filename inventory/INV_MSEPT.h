@@ -4,6 +4,8 @@
 
 #include "inventory/StockAdjustments.h"
 
+namespace tallora::inventory {
+
 class TfrmMan_SEPT : public SpecialDocumentList {
     Q_OBJECT
 public:
@@ -12,3 +14,5 @@ public:
 protected:
     SpecialDocumentEditor* newEditor() override;
 };
+
+} // namespace tallora::inventory

@@ -9,6 +9,8 @@
 #include "inventory/INV_MPSEPT2.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 const DocumentMirror SpecialExitMirror{
@@ -100,3 +102,5 @@ void TfrmMan_SEPT2::postEntries(int id, data::DatasetState state) {
 void TfrmMan_SEPT2::mirrorCopy(int id, data::DatasetState state) {
     MirrorSave(connection(), SpecialExitMirror, id, state, true);
 }
+
+} // namespace tallora::inventory

@@ -8,6 +8,8 @@
 #include "inventory/StockAdjustments.h"
 #include "posting/InterDatCom.h"
 
+namespace tallora::inventory {
+
 // The special exit as it is copied: its lines under the twin with the
 // articles' twins.
 extern const DocumentMirror SpecialExitMirror;
@@ -32,3 +34,5 @@ protected:
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
 };
+
+} // namespace tallora::inventory

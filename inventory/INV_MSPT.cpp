@@ -8,6 +8,8 @@
 #include "inventory/INV_MSPT2.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 data::Dataset& ExitListDataset(TInv_Dat& data, data::Dataset& exits) {
@@ -77,3 +79,5 @@ CodeSearchWindow* TfrmMan_SPT::BuscarClick() {
     return OpenNumberSearch(*this, QStringLiteral("Buscar - Salida"), QStringLiteral("ID. Salida:"),
                             QStringLiteral("ID_SPT"), "frmBus_SPT");
 }
+
+} // namespace tallora::inventory

@@ -5,6 +5,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 class TInv_Dat;
 class TfrmMan_SPT2;
@@ -28,3 +30,5 @@ public:
 private:
     TfrmMen_Inv& main_;
 };
+
+} // namespace tallora::inventory

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 using data::Money;
 
@@ -225,3 +227,5 @@ void TfrmMan_PSPT2::beforeLinePost(bool isNew) {
     if (isNew || lines().value(QStringLiteral("PDR2_SPT")).toInt() == 0)
         lines().setValue(QStringLiteral("CNT2_ATR"), lines().value(QStringLiteral("CNT_ATR")));
 }
+
+} // namespace tallora::inventory

@@ -19,6 +19,8 @@ namespace tallora::serial {
 class ScaleRequest;
 }
 
+namespace tallora::inventory {
+
 // Articles an exit may take (every kind but services), into SPT_DTA.COD_ATR.
 extern const PickSearch TfrmBus_PSPT2;
 
@@ -79,3 +81,5 @@ private:
     TfrmMen_Inv& main_;
     WeighedQuantity* quantity_ = nullptr;
 };
+
+} // namespace tallora::inventory

@@ -9,6 +9,7 @@
 #include "inventory/INV_MSPT22.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::inventory {
 
 using namespace tallora;
 
@@ -60,3 +61,5 @@ CodeSearchWindow* TfrmMan_SPT21::BuscarClick() {
     return OpenNumberSearch(*this, QStringLiteral("Buscar - Salida"), QStringLiteral("ID. Salida:"),
                             QStringLiteral("ID_SPT"), "frmBus_SPT2");
 }
+
+} // namespace tallora::inventory

@@ -5,6 +5,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 class TfrmMan_SPT22;
 
@@ -23,3 +25,5 @@ public:
 private:
     TfrmMen_Inv& main_;
 };
+
+} // namespace tallora::inventory

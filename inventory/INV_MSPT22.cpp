@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* parent)
@@ -225,3 +227,5 @@ void TfrmMan_SPT22::afterSave(int id) {
             .toInt();
     formula_->takeExit(vehicle, id);
 }
+
+} // namespace tallora::inventory

@@ -10,6 +10,8 @@
 #include "inventory/ExitEditor.h"
 #include "inventory/INV_MFPT2.h"
 
+namespace tallora::inventory {
+
 class TfrmMan_SPT24;
 
 class TfrmMan_SPT22 : public ExitEditor {
@@ -53,3 +55,5 @@ private:
     QPointer<OrderChooser> chooser_;
     QPointer<TfrmMan_FPT2> formula_;
 };
+
+} // namespace tallora::inventory

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 void OpenFormulaView(data::Dataset& view, int formula, double ounces, bool summary) {
@@ -185,3 +187,5 @@ void TfrmMan_SPT24::closeEvent(QCloseEvent* event) {
         buffer_->cancel();
     ChildWindow::closeEvent(event);
 }
+
+} // namespace tallora::inventory

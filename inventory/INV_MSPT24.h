@@ -19,6 +19,8 @@ namespace tallora::data {
 class Connection;
 }
 
+namespace tallora::inventory {
+
 // Opens `view` on the paints of `formula` times `ounces`: one row per paint
 // (`summary`) or per formula line, with COD_ATR, IDN_ATR, NOM_ATR and CNT_ATR.
 void OpenFormulaView(tallora::data::Dataset& view, int formula, double ounces, bool summary);
@@ -64,3 +66,5 @@ private:
     std::function<void(int, double, bool)> chosen_;
     std::unique_ptr<tallora::data::Dataset> buffer_, formulas_, view_;
 };
+
+} // namespace tallora::inventory

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 TfrmPrc_ADP::TfrmPrc_ADP(TfrmMen_Inv& main, QWidget* parent) : ChildWindow(parent), main_(main) {
@@ -145,3 +147,5 @@ void TfrmPrc_ADP::cmdActualizarClick() {
                      this))
         close();
 }
+
+} // namespace tallora::inventory

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace tallora::inventory {
+
 class TfrmMen_Inv;
 
 class TfrmPrc_ADP : public tallora::ui::ChildWindow {
@@ -27,3 +29,5 @@ public:
 private:
     TfrmMen_Inv& main_;
 };
+
+} // namespace tallora::inventory

@@ -1,5 +1,7 @@
 #include "inventory/InventoryMasters.h"
 
+namespace tallora::inventory {
+
 using Kind = MasterField::Kind;
 
 const MasterTable Units{
@@ -87,3 +89,5 @@ const MasterTable Packagings{
     "Modificacion de la Envase, con el ID: ",
     "EVS",
 };
+
+} // namespace tallora::inventory

@@ -5,4 +5,8 @@
 
 #include "common/Masters.h"
 
+namespace tallora::inventory {
+
 extern const MasterTable Units, Warehouses, Families, Packagings;
+
+} // namespace tallora::inventory

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace tallora::inventory {
+
 namespace {
 
 const QString Generation = QStringLiteral("INGR_EST");
@@ -70,3 +72,5 @@ bool MayDo(const UserRights& user, InventoryAction action) {
             return false;
     return true;
 }
+
+} // namespace tallora::inventory

@@ -8,6 +8,8 @@
 
 class UserRights;
 
+namespace tallora::inventory {
+
 enum class InventoryAction {
     GenerarEntradas,
     EntradasVerificacion,
@@ -46,3 +48,5 @@ enum class InventoryAction {
 // The DAT_USR columns the action needs, its top menu's right first.
 QStringList RightsFor(InventoryAction action);
 bool MayDo(const UserRights& user, InventoryAction action);
+
+} // namespace tallora::inventory

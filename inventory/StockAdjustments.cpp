@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tallora::inventory {
+
 using namespace tallora;
 
 bool MayDoNow(TfrmMen_Inv& main, InventoryAction action, QWidget* parent) {
@@ -278,3 +280,5 @@ CodeSearchWindow* SpecialDocumentList::BuscarClick() {
     openChild(search);
     return search;
 }
+
+} // namespace tallora::inventory

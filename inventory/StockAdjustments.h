@@ -20,8 +20,11 @@
 #include <QVariantList>
 #include <optional>
 
-class TfrmMen_Inv;
 class QToolButton;
+
+namespace tallora::inventory {
+
+class TfrmMen_Inv;
 
 // What tells one special document from the other.
 struct SpecialKind {
@@ -151,3 +154,5 @@ private:
     TfrmMen_Inv& main_;
     const SpecialKind& kind_;
 };
+
+} // namespace tallora::inventory

@@ -1,5 +1,7 @@
 #include "inventory/Weighing.h"
 
+namespace tallora::inventory {
+
 tallora::serial::WeighingSettings WeighingSettingsOf(const QHash<QString, QVariant>& row) {
     tallora::serial::WeighingSettings s;
     s.port.port = row.value(QStringLiteral("PRT1_PMT")).toString();
@@ -13,3 +15,5 @@ tallora::serial::WeighingSettings WeighingSettingsOf(const QHash<QString, QVaria
     s.junk = row.value(QStringLiteral("PPB2_PMT")).toString();
     return s;
 }
+
+} // namespace tallora::inventory

@@ -7,8 +7,12 @@
 #include <QHash>
 #include <QVariant>
 
+namespace tallora::inventory {
+
 tallora::serial::WeighingSettings WeighingSettingsOf(const QHash<QString, QVariant>& row);
 
 // The product dialogs wait 500 ms a tick, the settings test 100 ms.
 constexpr int ProductWeighingTick = 500;
 constexpr int SettingsWeighingTick = 100;
+
+} // namespace tallora::inventory

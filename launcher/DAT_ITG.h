@@ -5,6 +5,8 @@
 
 #include "common/DataModule.h"
 
+namespace tallora::launcher {
+
 class TITG_Dat : public TDataModule {
 public:
     TITG_Dat(TfrmMen& main, TfrmInc_SIS& splash, QStringList arguments);
@@ -13,3 +15,5 @@ protected:
     int gaugeMaximum() const override { return 100; }
     void openTables(TfrmInc_SIS& splash) override;
 };
+
+} // namespace tallora::launcher

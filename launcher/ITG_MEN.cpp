@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QPushButton>
 
+namespace tallora::launcher {
+
 using namespace tallora;
 
 TfrmMen_ITG::TfrmMen_ITG(QWidget* parent)
@@ -147,3 +149,5 @@ void TfrmMen_ITG::startModule(ProgramId program) {
         ui::error(e.message(), this);
     }
 }
+
+} // namespace tallora::launcher

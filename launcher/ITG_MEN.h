@@ -13,6 +13,8 @@
 
 class QPushButton;
 
+namespace tallora::launcher {
+
 class TfrmMen_ITG : public TfrmMen {
     Q_OBJECT
 public:
@@ -67,3 +69,5 @@ private:
     QList<ModuleButton> modules_;
     int launcherSession_ = 0;
 };
+
+} // namespace tallora::launcher

@@ -4,6 +4,8 @@
 #include "launcher/ITG_MEN.h"
 #include "common/Program.h"
 
+using namespace tallora::launcher;
+
 int main(int argc, char** argv) {
     return RunProgram<TfrmMen_ITG, TITG_Dat>(argc, argv, QStringLiteral("Integrador"));
 }

@@ -2,6 +2,8 @@
 
 #include <QRegularExpressionValidator>
 
+namespace tallora::payables {
+
 TfrmBus_BIP::TfrmBus_BIP(tallora::data::Dataset& balances, QWidget* parent)
     : CodeSearchWindow(QStringLiteral("Buscar - Proveedor"), QStringLiteral("ID. Proveedor:"),
                        balances, QStringLiteral("COD_PVD"), CodeSearchWindow::Kind::Int32, parent) {
@@ -10,3 +12,5 @@ TfrmBus_BIP::TfrmBus_BIP(tallora::data::Dataset& balances, QWidget* parent)
     txtValor->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), txtValor));
 }
+
+} // namespace tallora::payables

@@ -4,8 +4,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmBus_BIP : public CodeSearchWindow {
     Q_OBJECT
 public:
     explicit TfrmBus_BIP(tallora::data::Dataset& balances, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::payables

@@ -4,8 +4,12 @@
 
 #include "payables/CPP_BCFDC2.h"
 
+namespace tallora::payables {
+
 class TfrmBus_CDVP2 : public TfrmBus_CFDC2 {
     Q_OBJECT
 public:
     explicit TfrmBus_CDVP2(tallora::data::Connection& db, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::payables

@@ -1,5 +1,7 @@
 #include "payables/CPP_BCFDC2.h"
 
+namespace tallora::payables {
+
 namespace {
 const QString Accounts = QStringLiteral("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ");
 }
@@ -17,3 +19,5 @@ TfrmBus_CFDC2::TfrmBus_CFDC2(tallora::data::Connection& db, QWidget* parent)
           parent) {
     setObjectName(QStringLiteral("frmBus_CFDC2"));
 }
+
+} // namespace tallora::payables

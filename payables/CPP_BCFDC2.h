@@ -4,8 +4,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmBus_CFDC2 : public ChoiceSearchWindow {
     Q_OBJECT
 public:
     explicit TfrmBus_CFDC2(tallora::data::Connection& db, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::payables

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 namespace {
@@ -109,3 +111,5 @@ void TfrmBus_DPP::cmdSeleccionarClick() {
         return;
     discounts_->locate(QStringLiteral("ID_DPP"), results_->field("ID_DPP").asInt());
 }
+
+} // namespace tallora::payables

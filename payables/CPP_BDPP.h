@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <memory>
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 
 class TfrmBus_DPP : public tallora::ui::ChildWindow {
@@ -43,3 +45,5 @@ private:
     std::unique_ptr<tallora::data::Dataset> suppliers_;
     std::unique_ptr<tallora::data::Dataset> results_;
 };
+
+} // namespace tallora::payables

@@ -2,6 +2,8 @@
 
 #include <QRegularExpressionValidator>
 
+namespace tallora::payables {
+
 TfrmBus_DVP::TfrmBus_DVP(tallora::data::Dataset& returns, QWidget* parent)
     : CodeSearchWindow(QStringLiteral("Buscar - Devolucion"), QStringLiteral("ID. Devolucion:"),
                        returns, QStringLiteral("ID_DVP"), CodeSearchWindow::Kind::Int32, parent) {
@@ -10,3 +12,5 @@ TfrmBus_DVP::TfrmBus_DVP(tallora::data::Dataset& returns, QWidget* parent)
     txtValor->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), txtValor));
 }
+
+} // namespace tallora::payables

@@ -4,8 +4,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmBus_DVP : public CodeSearchWindow {
     Q_OBJECT
 public:
     explicit TfrmBus_DVP(tallora::data::Dataset& returns, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::payables

@@ -2,6 +2,8 @@
 
 #include <QRegularExpressionValidator>
 
+namespace tallora::payables {
+
 TfrmBus_FDC::TfrmBus_FDC(tallora::data::Dataset& invoices, QWidget* parent)
     : CodeSearchWindow(QStringLiteral("Buscar - Fac. de Compras y Gastos"),
                        QStringLiteral("ID. Factura:"), invoices, QStringLiteral("ID_FDC"),
@@ -10,3 +12,5 @@ TfrmBus_FDC::TfrmBus_FDC(tallora::data::Dataset& invoices, QWidget* parent)
     txtValor->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), txtValor));
 }
+
+} // namespace tallora::payables

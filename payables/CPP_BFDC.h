@@ -4,8 +4,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmBus_FDC : public CodeSearchWindow {
     Q_OBJECT
 public:
     explicit TfrmBus_FDC(tallora::data::Dataset& invoices, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::payables

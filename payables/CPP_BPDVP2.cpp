@@ -1,5 +1,7 @@
 #include "payables/CPP_BPDVP2.h"
 
+namespace tallora::payables {
+
 namespace {
 const QString Articles = QStringLiteral("SELECT ID_ATR, IDN_ATR, NOM_ATR FROM DAT_ATR WHERE ");
 }
@@ -17,3 +19,5 @@ TfrmBus_PDVP2::TfrmBus_PDVP2(tallora::data::Connection& db, QWidget* parent)
           parent) {
     setObjectName(QStringLiteral("frmBus_PDVP2"));
 }
+
+} // namespace tallora::payables

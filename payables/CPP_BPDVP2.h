@@ -4,8 +4,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmBus_PDVP2 : public ChoiceSearchWindow {
     Q_OBJECT
 public:
     explicit TfrmBus_PDVP2(tallora::data::Connection& db, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::payables

@@ -5,6 +5,8 @@
 
 #include <QRegularExpressionValidator>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmBus_PVD::TfrmBus_PVD(data::Dataset& suppliers, QWidget* parent)
@@ -24,3 +26,5 @@ void TfrmBus_PVD::cmdBuscarClick() {
     }
     CodeSearchWindow::cmdBuscarClick();
 }
+
+} // namespace tallora::payables

@@ -4,6 +4,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmBus_PVD : public CodeSearchWindow {
     Q_OBJECT
 public:
@@ -15,3 +17,5 @@ public:
 private:
     QPointer<tallora::data::Dataset> suppliers_;
 };
+
+} // namespace tallora::payables

@@ -1,5 +1,7 @@
 #include "payables/CPP_BPVFDC2.h"
 
+namespace tallora::payables {
+
 namespace {
 const QString Suppliers =
     QStringLiteral("SELECT ID_PVD, NOM_PVD, DCL_PVD, TL1_PVD FROM DAT_PVD WHERE ");
@@ -22,3 +24,5 @@ TfrmBus_PVFDC2::TfrmBus_PVFDC2(tallora::data::Connection& db, QWidget* parent)
           1, parent) {
     setObjectName(QStringLiteral("frmBus_PVFDC2"));
 }
+
+} // namespace tallora::payables

@@ -5,8 +5,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmBus_PVFDC2 : public ChoiceSearchWindow {
     Q_OBJECT
 public:
     explicit TfrmBus_PVFDC2(tallora::data::Connection& db, QWidget* parent = nullptr);
 };
+
+} // namespace tallora::payables

@@ -3,6 +3,8 @@
 #include "payables/CPP_MEN.h"
 #include "services/debts/SupplierDebt.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 InvoiceHistoryQuery::InvoiceHistoryQuery(TfrmMen_CPP& main, Settings settings, QWidget* parent)
@@ -99,3 +101,5 @@ void TfrmCon_FDC::cmdFiltrarClick() {
                         Orders.value(cbxOrganizar->currentIndex(), Orders.first());
     openResult(sql, params, columns(false));
 }
+
+} // namespace tallora::payables

@@ -8,6 +8,8 @@
 
 #include "payables/queries/PayablesQuery.h"
 
+namespace tallora::payables {
+
 class InvoiceHistoryQuery : public PayablesQuery {
     Q_OBJECT
 public:
@@ -38,3 +40,5 @@ public:
     QComboBox* cbxOrganizar;
     void cmdFiltrarClick() override;
 };
+
+} // namespace tallora::payables

@@ -2,6 +2,8 @@
 
 #include "payables/CPP_MEN.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmCon_FDC2::TfrmCon_FDC2(TfrmMen_CPP& main, QWidget* parent)
@@ -40,3 +42,5 @@ void TfrmCon_FDC2::cmdFiltrarClick() {
 QList<QPair<QString, data::Dataset*>> TfrmCon_FDC2::reportData() const {
     return {{QStringLiteral("DAT_PVD3"), DAT_PVD3_.get()}};
 }
+
+} // namespace tallora::payables

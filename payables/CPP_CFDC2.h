@@ -4,6 +4,8 @@
 
 #include "payables/CPP_CFDC.h"
 
+namespace tallora::payables {
+
 class TfrmCon_FDC2 : public InvoiceHistoryQuery {
     Q_OBJECT
 public:
@@ -19,3 +21,5 @@ protected:
 private:
     std::unique_ptr<tallora::data::Dataset> DAT_PVD3_;
 };
+
+} // namespace tallora::payables

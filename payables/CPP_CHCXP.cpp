@@ -1,5 +1,7 @@
 #include "payables/CPP_CHCXP.h"
 
+namespace tallora::payables {
+
 TfrmCon_HCXP::TfrmCon_HCXP(TfrmMen_CPP& main, QWidget* parent)
     : TfrmCon_PCXP(main,
                    {.objectName = QStringLiteral("frmCon_HCXP"),
@@ -14,3 +16,5 @@ TfrmCon_HCXP::TfrmCon_HCXP(TfrmMen_CPP& main, QWidget* parent)
                    parent) {
     cmdFiltrarClick();
 }
+
+} // namespace tallora::payables

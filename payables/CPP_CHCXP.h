@@ -6,6 +6,8 @@
 
 #include "payables/CPP_CPCXP.h"
 
+namespace tallora::payables {
+
 class TfrmCon_HCXP : public TfrmCon_PCXP {
     Q_OBJECT
 public:
@@ -14,3 +16,5 @@ public:
 protected:
     QDate asOf() const override { return to(); }
 };
+
+} // namespace tallora::payables

@@ -2,6 +2,8 @@
 
 #include "payables/CPP_MEN.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmCon_NDC::TfrmCon_NDC(TfrmMen_CPP& main, QWidget* parent)
@@ -58,3 +60,5 @@ QWidget* TfrmCon_NDC::cmdAbrirClick() {
         return nullptr;
     return main_.editReturn(result().field("id_dvp").asInt());
 }
+
+} // namespace tallora::payables

@@ -5,6 +5,8 @@
 
 #include "payables/queries/PayablesQuery.h"
 
+namespace tallora::payables {
+
 class TfrmCon_NDC : public PayablesQuery {
     Q_OBJECT
 public:
@@ -17,3 +19,5 @@ public:
     // The return window opened, or null when refused.
     QWidget* cmdAbrirClick();
 };
+
+} // namespace tallora::payables

@@ -4,6 +4,8 @@
 #include "payables/DAT_CPP.h"
 #include "services/debts/SupplierDebt.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmCon_PCXP::TfrmCon_PCXP(TfrmMen_CPP& main, QWidget* parent)
@@ -48,3 +50,5 @@ void TfrmCon_PCXP::cmdFiltrarClick() {
                 MoneyColumn("BAL_FDC", "Bal. Facturas", 110),
                 MoneyColumn("BAL_PVD", "Deuda", 110)});
 }
+
+} // namespace tallora::payables

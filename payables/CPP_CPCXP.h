@@ -6,6 +6,8 @@
 
 #include "payables/queries/PayablesQuery.h"
 
+namespace tallora::payables {
+
 class TfrmCon_PCXP : public PayablesQuery {
     Q_OBJECT
 public:
@@ -25,3 +27,5 @@ protected:
 private:
     std::unique_ptr<FilterRow> moneda_;
 };
+
+} // namespace tallora::payables

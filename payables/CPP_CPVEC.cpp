@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 namespace {
@@ -95,3 +97,5 @@ QList<QPair<QString, data::Dataset*>> TfrmCon_PVEC::reportData() const {
     return {{QStringLiteral("DAT_PVD2"), DAT_PVD2_.get()},
             {QStringLiteral("ECT_MND"), ECT_MND_.get()}};
 }
+
+} // namespace tallora::payables

@@ -7,6 +7,8 @@
 
 #include "payables/queries/PayablesQuery.h"
 
+namespace tallora::payables {
+
 class TfrmCon_PVEC : public PayablesQuery {
     Q_OBJECT
 public:
@@ -26,3 +28,5 @@ protected:
 private:
     std::unique_ptr<tallora::data::Dataset> DAT_PVD2_, ECT_MND_;
 };
+
+} // namespace tallora::payables

@@ -1,5 +1,7 @@
 #include "payables/CPP_CRPP.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmCon_RPP::TfrmCon_RPP(TfrmMen_CPP& main, QWidget* parent)
@@ -39,3 +41,5 @@ void TfrmCon_RPP::cmdFiltrarClick() {
                 {"CCT_RPP", "Concepto", 240},
                 {"TPG_RPP", "Tipo de Pago", 100}});
 }
+
+} // namespace tallora::payables

@@ -4,9 +4,13 @@
 
 #include "payables/queries/PayablesQuery.h"
 
+namespace tallora::payables {
+
 class TfrmCon_RPP : public PayablesQuery {
     Q_OBJECT
 public:
     explicit TfrmCon_RPP(TfrmMen_CPP& main, QWidget* parent = nullptr);
     void cmdFiltrarClick() override;
 };
+
+} // namespace tallora::payables

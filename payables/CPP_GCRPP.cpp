@@ -8,6 +8,8 @@
 
 #include <QCloseEvent>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmGen_CRPP::TfrmGen_CRPP(TfrmMen_CPP& main, PaymentSelection& selection, const Start& start,
@@ -55,3 +57,5 @@ void TfrmGen_CRPP::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && !Guar && selection_)
         selection_->GEN_CPP = false;
 }
+
+} // namespace tallora::payables

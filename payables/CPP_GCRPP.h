@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+namespace tallora::payables {
+
 class PaymentSelection;
 
 class TfrmGen_CRPP : public PaymentForm {
@@ -33,3 +35,5 @@ protected:
 private:
     QPointer<PaymentSelection> selection_;
 };
+
+} // namespace tallora::payables

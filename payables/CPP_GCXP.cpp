@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
+namespace tallora::payables {
+
 TfrmGen_CXP::TfrmGen_CXP(TfrmMen_CPP& main, QWidget* parent) : ChildWindow(parent), main_(main) {
     setObjectName(QStringLiteral("frmGen_CXP"));
     setWindowTitle(QStringLiteral("Cuentas por Pagar"));
@@ -49,3 +51,5 @@ void TfrmGen_CXP::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && !GEN_CPP)
         main_.CuentasporPagar1->setEnabled(true);
 }
+
+} // namespace tallora::payables

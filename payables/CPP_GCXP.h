@@ -8,6 +8,8 @@
 
 #include <QPushButton>
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 class PaymentSelection;
 
@@ -34,3 +36,5 @@ private:
     PaymentSelection* choose(PaymentSelection* selection);
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

@@ -6,6 +6,8 @@
 #include "payables/DAT_CPP.h"
 #include "payables/SupplierPayments.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmGen_DPP::TfrmGen_DPP(TfrmMen_CPP& main, QWidget* parent)
@@ -57,3 +59,5 @@ void TfrmGen_DPP::openRegister(const QDate& date, data::Money amount) {
     window->setOpener(this, &dpp);
     showBeside(this, window);
 }
+
+} // namespace tallora::payables

@@ -5,6 +5,8 @@
 
 #include "payables/PaymentSelection.h"
 
+namespace tallora::payables {
+
 class TfrmGen_DPP : public PaymentSelection {
     Q_OBJECT
 public:
@@ -16,3 +18,5 @@ protected:
     int payableKey() const override;
     void openRegister(const QDate& date, tallora::data::Money amount) override;
 };
+
+} // namespace tallora::payables

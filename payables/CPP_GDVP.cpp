@@ -8,6 +8,8 @@
 #include "payables/SupplierPayments.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmGen_DVP::TfrmGen_DVP(TfrmMen_CPP& main, QWidget* parent)
@@ -87,3 +89,5 @@ TfrmGen_DVP* TfrmGen_DVP::cmdCancelarClick() {
     close();
     return main_.Devoluciones1Click();
 }
+
+} // namespace tallora::payables

@@ -6,6 +6,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 class TfrmMan_DVP2;
 
@@ -25,3 +27,5 @@ public:
 private:
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

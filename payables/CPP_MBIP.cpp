@@ -8,6 +8,8 @@
 #include "posting/JournalMirror.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 const DocumentMirror OpeningBalanceMirror{
@@ -103,3 +105,5 @@ void TfrmMan_BIP::cmdEliminarClick() {
 void TfrmMan_BIP::BuscarClick() {
     openChild(new TfrmBus_BIP(dataset()));
 }
+
+} // namespace tallora::payables

@@ -6,6 +6,8 @@
 #include "common/MaintenanceWindows.h"
 #include "posting/InterDatCom.h"
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 class TfrmMan_BIP2;
 
@@ -30,3 +32,5 @@ public:
 private:
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

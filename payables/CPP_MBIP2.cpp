@@ -11,6 +11,8 @@
 #include "posting/JournalTags.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 using data::Money;
 
@@ -121,3 +123,5 @@ void TfrmMan_BIP2::cmdAceptarClick() {
     bip.locate("ID_BIP", saved);
     close();
 }
+
+} // namespace tallora::payables

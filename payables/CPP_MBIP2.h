@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 
 class TfrmMan_BIP2 : public EditWindow {
@@ -31,3 +33,5 @@ public:
 private:
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

@@ -4,6 +4,8 @@
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 
+namespace tallora::payables {
+
 TfrmMan_CDVP2::TfrmMan_CDVP2(TfrmMen_CPP& main, QWidget* parent)
     : TfrmMan_CFDC2(main, *main.data().DVP_CTA, main.data().DAT_DVP->field("COD_CGC").asInt(),
                     parent),
@@ -15,3 +17,5 @@ TfrmMan_CDVP2::TfrmMan_CDVP2(TfrmMen_CPP& main, QWidget* parent)
 ChoiceSearchWindow* TfrmMan_CDVP2::newAccountSearch() {
     return new TfrmBus_CDVP2(mainForm().connection());
 }
+
+} // namespace tallora::payables

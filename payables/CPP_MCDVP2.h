@@ -6,6 +6,8 @@
 
 #include "payables/CPP_MCFDC2.h"
 
+namespace tallora::payables {
+
 class TfrmMan_CDVP2 : public TfrmMan_CFDC2 {
     Q_OBJECT
 public:
@@ -17,3 +19,5 @@ public:
 protected:
     ChoiceSearchWindow* newAccountSearch() override;
 };
+
+} // namespace tallora::payables

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QShortcut>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmMan_CFDC2::TfrmMan_CFDC2(TfrmMen_CPP& main, int invoiceClass, QWidget* parent)
@@ -111,3 +113,5 @@ void TfrmMan_CFDC2::cmdAceptarClick() {
     line.post();
     close();
 }
+
+} // namespace tallora::payables

@@ -13,8 +13,11 @@
 #include <QToolButton>
 #include <memory>
 
-class TfrmMen_CPP;
 class AccountPicker;
+
+namespace tallora::payables {
+
+class TfrmMen_CPP;
 
 class TfrmMan_CFDC2 : public EditWindow {
     Q_OBJECT
@@ -51,3 +54,5 @@ private:
     int class_;
     std::unique_ptr<tallora::data::Dataset> accounts_;
 };
+
+} // namespace tallora::payables

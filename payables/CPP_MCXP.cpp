@@ -10,6 +10,8 @@
 
 #include <QMenu>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmMan_CXP::TfrmMan_CXP(TfrmMen_CPP& main, QWidget* parent)
@@ -79,3 +81,5 @@ TfrmCon_DROG* TfrmMan_CXP::EntradadeDiario1Click() {
          QStringLiteral("Cuentas por Pagar - Registro de Pago No.: ")},
         main_.Wdir);
 }
+
+} // namespace tallora::payables

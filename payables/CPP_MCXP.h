@@ -5,9 +5,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+class TfrmCon_DROG;
+
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 class TfrmMan_RPPC;
-class TfrmCon_DROG;
 
 class TfrmMan_CXP : public ListWindow {
     Q_OBJECT
@@ -28,3 +31,5 @@ public:
 private:
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

@@ -4,6 +4,8 @@
 #include "payables/CPP_GCRPP.h"
 #include "payables/CPP_MEN.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmMan_CXP1::TfrmMan_CXP1(TfrmMen_CPP& main, QWidget* parent)
@@ -33,3 +35,5 @@ void TfrmMan_CXP1::openRegister(const QDate& date, data::Money amount) {
                                       {3, invoice, list().field("COD_PVD").asInt(), date, amount,
                                        QStringLiteral("Abono a Factura No.: %1").arg(invoice)}));
 }
+
+} // namespace tallora::payables

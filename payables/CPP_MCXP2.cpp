@@ -4,6 +4,8 @@
 #include "payables/CPP_GCRPP.h"
 #include "payables/CPP_MEN.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmMan_CXP2::TfrmMan_CXP2(TfrmMen_CPP& main, QWidget* parent)
@@ -39,3 +41,5 @@ void TfrmMan_CXP2::openRegister(const QDate& date, data::Money amount) {
                          {4, supplier, supplier, date, amount,
                           QStringLiteral("Abono a Cuenta del Proveedor No.: %1").arg(supplier)}));
 }
+
+} // namespace tallora::payables

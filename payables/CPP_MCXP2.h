@@ -4,6 +4,8 @@
 
 #include "payables/PaymentSelection.h"
 
+namespace tallora::payables {
+
 class TfrmMan_CXP2 : public PaymentSelection {
     Q_OBJECT
 public:
@@ -15,3 +17,5 @@ protected:
     int payableKey() const override;
     void openRegister(const QDate& date, tallora::data::Money amount) override;
 };
+
+} // namespace tallora::payables

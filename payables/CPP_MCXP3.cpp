@@ -4,6 +4,8 @@
 #include "payables/CPP_GCRPP.h"
 #include "payables/CPP_MEN.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmMan_CXP3::TfrmMan_CXP3(TfrmMen_CPP& main, QWidget* parent)
@@ -41,3 +43,5 @@ void TfrmMan_CXP3::openRegister(const QDate& date, data::Money amount) {
                   {5, list().field("ID_BIP").asInt(), supplier, date, amount,
                    QStringLiteral("Abono a Balance Inicial del Proveedor No.: %1").arg(supplier)}));
 }
+
+} // namespace tallora::payables

@@ -11,6 +11,8 @@
 
 #include <QMenu>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 namespace {
@@ -115,3 +117,5 @@ TfrmCon_DROG* TfrmMan_DPP::EntradadeDiario1Click() {
          QStringLiteral("Decuento No.: ")},
         main_.Wdir);
 }
+
+} // namespace tallora::payables

@@ -7,9 +7,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+class TfrmCon_DROG;
+
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 class TfrmMan_DPP2;
-class TfrmCon_DROG;
 class TfrmBus_DPP;
 
 class TfrmMan_DPP : public ListWindow {
@@ -30,3 +33,5 @@ public:
 private:
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

@@ -6,6 +6,8 @@
 #include "payables/SupplierPayments.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmMan_DPP2::TfrmMan_DPP2(TfrmMen_CPP& main, data::Money debt, QWidget* selection)
@@ -84,3 +86,5 @@ void TfrmMan_DPP2::cmdAceptarClick() {
     if (selection_)
         selection_->close();
 }
+
+} // namespace tallora::payables

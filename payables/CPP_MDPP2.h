@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 
 class TfrmMan_DPP2 : public EditWindow {
@@ -34,3 +36,5 @@ private:
     tallora::data::Money debt_;
     QPointer<QWidget> selection_;
 };
+
+} // namespace tallora::payables

@@ -8,6 +8,8 @@
 #include "payables/returns/SupplierReturn.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmMan_DVP::TfrmMan_DVP(TfrmMen_CPP& main, QWidget* parent)
@@ -90,3 +92,5 @@ TfrmMan_DVP2* OpenReturnInEdit(TfrmMen_CPP& main, int idDvp, bool fromCreditNote
         main.FLAG_MANT_NDC = 1;
     return editor;
 }
+
+} // namespace tallora::payables

@@ -8,6 +8,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 class TfrmMan_DVP2;
 
@@ -36,3 +38,5 @@ private:
 // form's FLAG_MANT_NDC is 1 while the return is open, and the list closes
 // with it.
 TfrmMan_DVP2* OpenReturnInEdit(TfrmMen_CPP& main, int idDvp, bool fromCreditNotes = false);
+
+} // namespace tallora::payables

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
+namespace tallora::payables {
+
 using namespace tallora;
 using data::Money;
 
@@ -365,3 +367,5 @@ void TfrmMan_DVP2::closeEvent(QCloseEvent* event) {
             list->close();
     }
 }
+
+} // namespace tallora::payables

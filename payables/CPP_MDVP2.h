@@ -15,8 +15,11 @@
 
 #include <QToolButton>
 
-class TfrmMen_CPP;
 class QTabWidget;
+
+namespace tallora::payables {
+
+class TfrmMen_CPP;
 
 class TfrmMan_DVP2 : public DocumentEditor {
     Q_OBJECT
@@ -76,3 +79,5 @@ private:
 
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace tallora::payables {
+
 TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Proveedores")) {
     setObjectName(QStringLiteral("frmMen_CPP"));
     menuBar()->setObjectName(QStringLiteral("menCuentasporP"));
@@ -341,3 +343,5 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::returnReport(int idD
 void TfrmMen_CPP::printReturn(int idDvp) {
     returnReport(idDvp)->preview(this);
 }
+
+} // namespace tallora::payables

@@ -11,6 +11,17 @@
 #include <QPointer>
 #include <memory>
 
+class QMenu;
+class QAction;
+namespace tallora::data {
+class Dataset;
+}
+namespace tallora::report {
+class ReportEngine;
+}
+
+namespace tallora::payables {
+
 class TCPP_Dat;
 class TfrmMan_PVD;
 class TfrmMan_PVD2;
@@ -25,14 +36,6 @@ class PayablesQuery;
 class TfrmCon_NDC;
 class TfrmGen_DVP;
 class TfrmMan_DVP;
-class QMenu;
-class QAction;
-namespace tallora::data {
-class Dataset;
-}
-namespace tallora::report {
-class ReportEngine;
-}
 
 class TfrmMen_CPP : public TfrmMen {
     Q_OBJECT
@@ -129,3 +132,5 @@ private:
     QPointer<TfrmMan_DVP> returns_;
     std::unique_ptr<tallora::data::Dataset> rptDAT_DVP_, rptDVP_DTA_;
 };
+
+} // namespace tallora::payables

@@ -11,6 +11,8 @@
 
 #include <QMenu>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmMan_FDC::TfrmMan_FDC(TfrmMen_CPP& main, QWidget* parent)
@@ -132,3 +134,5 @@ TfrmCon_DROG* TfrmMan_FDC::EntradadeDiario1Click() {
          QStringLiteral("Factura de Compras y Gastos ID#: ")},
         main_.Wdir);
 }
+
+} // namespace tallora::payables

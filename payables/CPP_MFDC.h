@@ -6,9 +6,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+class TfrmCon_DROG;
+
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 class TfrmMan_FDC2;
-class TfrmCon_DROG;
 
 class TfrmMan_FDC : public ListWindow {
     Q_OBJECT
@@ -34,3 +37,5 @@ private:
 
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

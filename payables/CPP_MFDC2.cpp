@@ -23,6 +23,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+namespace tallora::payables {
+
 using namespace tallora;
 using data::Money;
 
@@ -582,3 +584,5 @@ void TfrmMan_FDC2::closeEvent(QCloseEvent* event) {
         disbursement_->close();
     DocumentEditor::closeEvent(event);
 }
+
+} // namespace tallora::payables

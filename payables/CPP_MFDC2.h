@@ -19,10 +19,13 @@
 #include <memory>
 #include <optional>
 
-class TfrmMen_CPP;
-class TCPP_Dat;
 class AccountPicker;
 struct EmployeeCharge;
+
+namespace tallora::payables {
+
+class TfrmMen_CPP;
+class TCPP_Dat;
 
 class TfrmMan_FDC2 : public DocumentEditor {
     Q_OBJECT
@@ -116,3 +119,5 @@ private:
     bool savingNew_ = false;
     int savedId_ = 0;
 };
+
+} // namespace tallora::payables

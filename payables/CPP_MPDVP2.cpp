@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QShortcut>
 
+namespace tallora::payables {
+
 using namespace tallora;
 using data::Money;
 
@@ -141,3 +143,5 @@ void TfrmMan_PDVP2::cmdAceptarClick() {
     line.post();
     close();
 }
+
+} // namespace tallora::payables

@@ -10,6 +10,8 @@
 
 #include <QToolButton>
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 
 class TfrmMan_PDVP2 : public EditWindow {
@@ -36,3 +38,5 @@ public:
 private:
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

@@ -7,6 +7,8 @@
 #include "payables/DAT_CPP.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 namespace {
@@ -101,3 +103,5 @@ void TfrmMan_PVD::cmdEliminarClick() {
 void TfrmMan_PVD::BuscarClick() {
     openChild(new TfrmBus_PVD(dataset()));
 }
+
+} // namespace tallora::payables

@@ -4,6 +4,8 @@
 
 #include "common/MaintenanceWindows.h"
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 class TfrmMan_PVD2;
 
@@ -25,3 +27,5 @@ public:
 private:
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

@@ -7,6 +7,8 @@
 #include "payables/DAT_CPP.h"
 #include "ui/Dialogs.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 const DocumentMirror SupplierMirror{
@@ -89,3 +91,5 @@ void TfrmMan_PVD2::cmdAceptarClick() {
     pvd.locate("ID_PVD", id);
     close();
 }
+
+} // namespace tallora::payables

@@ -8,8 +8,11 @@
 
 #include <memory>
 
-class TfrmMen_CPP;
 class AccountPicker;
+
+namespace tallora::payables {
+
+class TfrmMen_CPP;
 
 // A supplier's twin; its default account is the account's twin.
 extern const DocumentMirror SupplierMirror;
@@ -36,3 +39,5 @@ public:
 private:
     TfrmMen_CPP& main_;
 };
+
+} // namespace tallora::payables

@@ -3,6 +3,8 @@
 #include "payables/CPP_MCXP.h"
 #include "payables/CPP_MEN.h"
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 TfrmMan_RPPC::TfrmMan_RPPC(TfrmMen_CPP& main, TfrmMan_CXP& list, int idRpp, QWidget* parent)
@@ -20,3 +22,5 @@ void TfrmMan_RPPC::afterSave(int idRpp) {
         list_->dataset().requery();
     close();
 }
+
+} // namespace tallora::payables

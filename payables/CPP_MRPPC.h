@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+namespace tallora::payables {
+
 class TfrmMan_CXP;
 
 class TfrmMan_RPPC : public PaymentForm {
@@ -22,3 +24,5 @@ protected:
 private:
     QPointer<TfrmMan_CXP> list_;
 };
+
+} // namespace tallora::payables

@@ -4,6 +4,8 @@
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 
+namespace tallora::payables {
+
 using tallora::data::Dataset;
 using tallora::data::TableOptions;
 
@@ -114,3 +116,5 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
 void TCPP_Dat::closeTables() {
     closeOpened();
 }
+
+} // namespace tallora::payables

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace tallora::payables {
+
 class TCPP_Dat : public TDataModule {
 public:
     using TDataModule::TDataModule;
@@ -25,3 +27,5 @@ protected:
     void openTables(TfrmInc_SIS& splash) override;
     void closeTables() override;
 };
+
+} // namespace tallora::payables

@@ -12,6 +12,8 @@
 
 #include <QEvent>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 data::Dataset* OpenPaymentRow(TfrmMen_CPP& main, int idRpp) {
@@ -228,3 +230,5 @@ TfrmMan_DCJC3* PaymentForm::openDisbursement() {
     showBeside(this, dialog);
     return dialog;
 }
+
+} // namespace tallora::payables

@@ -13,9 +13,14 @@
 
 #include "common/MaintenanceWindows.h"
 
-class TfrmMen_CPP;
 class TfrmMan_CHQC;
 class TfrmMan_DCJC3;
+struct PaymentPrefill;
+struct PaymentPartner;
+
+namespace tallora::payables {
+
+class TfrmMen_CPP;
 
 class PaymentForm : public EditWindow {
     Q_OBJECT
@@ -82,3 +87,5 @@ private:
 // RMD_RPP (payee), MND_RPP (currency) and TPG_RPP (payment type); the form
 // that shows it takes it as its child.
 tallora::data::Dataset* OpenPaymentRow(TfrmMen_CPP& main, int idRpp);
+
+} // namespace tallora::payables

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 DebtStatement OpenInvoicesSql(const QString& condition) {
@@ -112,3 +114,5 @@ void PaymentSelection::closeEvent(QCloseEvent* event) {
     if (returnToChooser_ && !GEN_CPP)
         main_.openPaymentChooser();
 }
+
+} // namespace tallora::payables

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <memory>
 
+namespace tallora::payables {
+
 class TfrmMen_CPP;
 
 class PaymentSelection : public tallora::ui::ChildWindow {
@@ -77,3 +79,5 @@ private:
 // in every currency), as the invoice payment and the discount pick them.
 DebtStatement OpenInvoicesSql(const QString& condition);
 QList<tallora::data::GridColumn> OpenInvoicesColumns();
+
+} // namespace tallora::payables

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace tallora::payables {
+
 using namespace tallora;
 using data::Command;
 using data::Connection;
@@ -448,3 +450,5 @@ void DeleteDiscount(Connection& db, int idDpp) {
     MirrorRemove(db, DiscountMirror, idDpp);
     db.exec(QStringLiteral("DELETE FROM DAT_DPP WHERE ID_DPP = ?"), {idDpp});
 }
+
+} // namespace tallora::payables

@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace tallora::payables {
+
 // A save refused for what the data says at the moment of saving; what() is
 // the message for the user.
 class PaymentRefused : public std::runtime_error {
@@ -119,3 +121,5 @@ int SaveDiscount(tallora::data::Connection& db, tallora::data::Dataset& dpp);
 // Deletes discount `idDpp` with its application, entry and twins, the invoice
 // re-marked. Call inside a transaction.
 void DeleteDiscount(tallora::data::Connection& db, int idDpp);
+
+} // namespace tallora::payables

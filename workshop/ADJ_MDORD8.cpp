@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tallora::workshop {
+
 using namespace tallora;
 
 namespace {
@@ -73,3 +75,5 @@ void TfrmMan_DORD8::cmdAceptarClick() {
     });
     close();
 }
+
+} // namespace tallora::workshop

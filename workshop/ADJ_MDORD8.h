@@ -5,7 +5,6 @@
 
 #include "ui/ChildWindow.h"
 
-class TfrmMen_ADJ;
 class QLineEdit;
 class QPushButton;
 namespace tallora::data {
@@ -14,6 +13,10 @@ class Dataset;
 namespace tallora::ui {
 class RadioGroup;
 }
+
+namespace tallora::workshop {
+
+class TfrmMen_ADJ;
 
 class TfrmMan_DORD8 : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -34,3 +37,5 @@ private:
     tallora::data::Dataset& assignment_;
     QString oldState_;
 };
+
+} // namespace tallora::workshop

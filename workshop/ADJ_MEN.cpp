@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
+namespace tallora::workshop {
+
 TfrmMen_ADJ::TfrmMen_ADJ()
     : TfrmMen(ProgramId::Pedidos, QStringLiteral("Administracion de Ajusteros")) {
     setObjectName(QStringLiteral("frmMen_ADJ"));
@@ -47,3 +49,5 @@ void TfrmMen_ADJ::sessionEnded() {
     if (loginForm)
         loginForm->pctDatosdeUsuarios->setCurrentIndex(1);
 }
+
+} // namespace tallora::workshop

@@ -7,10 +7,13 @@
 
 #include <QPointer>
 
-class TADJ_Dat;
-class TfrmMan_ORD8;
 class QMenu;
 class QAction;
+
+namespace tallora::workshop {
+
+class TADJ_Dat;
+class TfrmMan_ORD8;
 
 class TfrmMen_ADJ : public TfrmMen {
     Q_OBJECT
@@ -34,3 +37,5 @@ protected:
 private:
     QPointer<TfrmMan_ORD8> list_;
 };
+
+} // namespace tallora::workshop

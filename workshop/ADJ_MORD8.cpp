@@ -17,6 +17,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+namespace tallora::workshop {
+
 using namespace tallora;
 
 TfrmMan_ORD8::TfrmMan_ORD8(TfrmMen_ADJ& main, QWidget* parent)
@@ -118,3 +120,5 @@ TfrmMan_DORD8* TfrmMan_ORD8::cmdModificarClick() {
     main_.showChild(dialog);
     return dialog;
 }
+
+} // namespace tallora::workshop

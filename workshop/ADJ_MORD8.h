@@ -8,9 +8,6 @@
 
 #include <memory>
 
-class TfrmMen_ADJ;
-class TfrmMan_DORD8;
-class OrderLinesView;
 class QLineEdit;
 class QPushButton;
 namespace tallora::data {
@@ -20,6 +17,12 @@ namespace tallora::ui {
 class Grid;
 class RadioGroup;
 } // namespace tallora::ui
+
+namespace tallora::workshop {
+
+class TfrmMen_ADJ;
+class TfrmMan_DORD8;
+class OrderLinesView;
 
 class TfrmMan_ORD8 : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -46,3 +49,5 @@ private:
     TfrmMen_ADJ& main_;
     std::unique_ptr<tallora::data::Dataset> assignments_;
 };
+
+} // namespace tallora::workshop

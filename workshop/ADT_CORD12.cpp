@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tallora::workshop {
+
 using namespace tallora;
 using data::DisplayFormat;
 
@@ -340,3 +342,5 @@ void TfrmCon_ORD12::closeEvent(QCloseEvent* event) {
         main_.DAT_ORD21->close();
     ChildWindow::closeEvent(event);
 }
+
+} // namespace tallora::workshop

@@ -6,9 +6,6 @@
 
 #include "ui/ChildWindow.h"
 
-class TfrmMen_ADT;
-class TfrmMan_ORD2222;
-class OrderLinesView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +15,12 @@ class DateEdit;
 class Grid;
 class SpinEdit;
 } // namespace tallora::ui
+
+namespace tallora::workshop {
+
+class TfrmMen_ADT;
+class TfrmMan_ORD2222;
+class OrderLinesView;
 
 class TfrmCon_ORD12 : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -61,3 +64,5 @@ private:
     TfrmMen_ADT& main_;
     QList<QWidget*> inputs_;
 };
+
+} // namespace tallora::workshop

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tallora::workshop {
+
 using namespace tallora;
 
 TfrmMan_DORD2222::TfrmMan_DORD2222(TfrmMan_ORD2222& form, QWidget* parent)
@@ -142,3 +144,5 @@ void TfrmMan_DORD2222::cmdAceptarClick() {
     row_.post();
     close();
 }
+
+} // namespace tallora::workshop

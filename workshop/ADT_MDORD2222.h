@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class TfrmMan_ORD2222;
 class QPushButton;
 namespace tallora::data {
 class Dataset;
@@ -17,6 +16,10 @@ class Dataset;
 namespace tallora::ui {
 class LookupCombo;
 }
+
+namespace tallora::workshop {
+
+class TfrmMan_ORD2222;
 
 class TfrmMan_DORD2222 : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -50,3 +53,5 @@ private:
     int AJR_Ant = 0;
     int PSC_Ant = 0;
 };
+
+} // namespace tallora::workshop

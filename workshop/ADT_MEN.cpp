@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
+namespace tallora::workshop {
+
 using namespace tallora;
 
 TfrmMen_ADT::TfrmMen_ADT()
@@ -76,3 +78,5 @@ void TfrmMen_ADT::sessionEnded() {
     if (loginForm)
         loginForm->pctDatosdeUsuarios->setCurrentIndex(1);
 }
+
+} // namespace tallora::workshop

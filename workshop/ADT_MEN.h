@@ -10,11 +10,14 @@
 #include <QPointer>
 #include <memory>
 
+class QMenu;
+class QAction;
+
+namespace tallora::workshop {
+
 class TADT_Dat;
 class TfrmMan_ORD2221;
 class TfrmCon_ORD12;
-class QMenu;
-class QAction;
 
 class TfrmMen_ADT : public TfrmMen {
     Q_OBJECT
@@ -47,3 +50,5 @@ private:
     QPointer<TfrmMan_ORD2221> orderList_;
     QPointer<TfrmCon_ORD12> orderQuery_;
 };
+
+} // namespace tallora::workshop

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace tallora::workshop {
+
 using namespace tallora;
 using data::DisplayFormat;
 
@@ -122,3 +124,5 @@ TfrmMan_ORD2222* TfrmMan_ORD2221::cmdActualizarClick() {
     form->grdAjusteros->setFocus();
     return form;
 }
+
+} // namespace tallora::workshop

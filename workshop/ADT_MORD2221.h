@@ -5,9 +5,12 @@
 
 #include "common/MaintenanceWindows.h"
 
+class QComboBox;
+
+namespace tallora::workshop {
+
 class TfrmMen_ADT;
 class TfrmMan_ORD2222;
-class QComboBox;
 
 class TfrmMan_ORD2221 : public ListWindow {
     Q_OBJECT
@@ -29,3 +32,5 @@ public:
 private:
     TfrmMen_ADT& main_;
 };
+
+} // namespace tallora::workshop

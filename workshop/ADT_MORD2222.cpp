@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
+namespace tallora::workshop {
+
 using namespace tallora;
 using data::DatasetState;
 using data::DisplayFormat;
@@ -375,3 +377,5 @@ void TfrmMan_ORD2222::closeEvent(QCloseEvent* event) {
             query->grdDatos->setFocus();
     }
 }
+
+} // namespace tallora::workshop

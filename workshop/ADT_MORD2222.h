@@ -12,8 +12,6 @@
 #include <array>
 #include <memory>
 
-class TfrmMen_ADT;
-class TfrmMan_DORD2222;
 class QLabel;
 class QLineEdit;
 namespace tallora::ui {
@@ -22,6 +20,11 @@ class Grid;
 class Memo;
 class RadioGroup;
 } // namespace tallora::ui
+
+namespace tallora::workshop {
+
+class TfrmMen_ADT;
+class TfrmMan_DORD2222;
 
 class TfrmMan_ORD2222 : public DocumentEditor {
     Q_OBJECT
@@ -80,3 +83,5 @@ private:
     std::unique_ptr<tallora::data::Dataset> labour_;
     QPointer<TfrmMan_DORD2222> dialog_;
 };
+
+} // namespace tallora::workshop

@@ -3,6 +3,8 @@
 #include "common/INC_SIS.h"
 #include "workshop/DAT_ADT.h"
 
+namespace tallora::workshop {
+
 using tallora::data::Dataset;
 using tallora::data::TableOptions;
 
@@ -42,3 +44,5 @@ void TADJ_Dat::openTables(TfrmInc_SIS& splash) {
 void TADJ_Dat::closeTables() {
     closeOpened();
 }
+
+} // namespace tallora::workshop

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace tallora::workshop {
+
 class TADJ_Dat : public TDataModule {
 public:
     using TDataModule::TDataModule;
@@ -23,3 +25,5 @@ protected:
     void closeTables() override;
     bool loginOnMasterKeyPage() const override { return true; }
 };
+
+} // namespace tallora::workshop

@@ -4,6 +4,8 @@
 #include "common/INC_SIS.h"
 #include "data/Command.h"
 
+namespace tallora::workshop {
+
 using tallora::data::Dataset;
 using tallora::data::TableOptions;
 
@@ -81,3 +83,5 @@ void TADT_Dat::openTables(TfrmInc_SIS& splash) {
 void TADT_Dat::closeTables() {
     closeOpened();
 }
+
+} // namespace tallora::workshop

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace tallora::workshop {
+
 // The vehicle reference "[plate][make][model][colour]" of DAT_VHC row `v`
 // (aliases of DAT_MCV and DAT_MDL joined as `m` and `d`).
 QString VehicleReferenceSql(const QString& v, const QString& m, const QString& d);
@@ -34,3 +36,5 @@ protected:
     void closeTables() override;
     bool loginOnMasterKeyPage() const override { return true; }
 };
+
+} // namespace tallora::workshop

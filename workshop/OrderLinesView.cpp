@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace tallora::workshop {
+
 using namespace tallora;
 using data::DisplayFormat;
 
@@ -38,3 +40,5 @@ OrderLinesView::OrderLinesView(data::Connection& connection, int orderId, bool l
 }
 
 OrderLinesView::~OrderLinesView() = default;
+
+} // namespace tallora::workshop

@@ -18,6 +18,8 @@ namespace tallora::ui {
 class Grid;
 }
 
+namespace tallora::workshop {
+
 class OrderLinesView : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
@@ -36,3 +38,5 @@ private:
 
 using TfrmCon_ORD122 = OrderLinesView;
 using TfrmMan_DORD82 = OrderLinesView;
+
+} // namespace tallora::workshop

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+namespace tallora::workshop {
+
 using namespace tallora;
 using data::Command;
 using data::Connection;
@@ -198,3 +200,5 @@ void WithdrawRegistration(Connection& connection, int orderId, int userId,
         return 0;
     });
 }
+
+} // namespace tallora::workshop

@@ -26,6 +26,8 @@
 #include <functional>
 #include <optional>
 
+namespace tallora::workshop {
+
 // The six labour positions: 1 Armador .. 6 Lavador.
 inline constexpr int PositionCount = 6;
 
@@ -68,3 +70,5 @@ bool HasRelatedData(tallora::data::Connection& connection, int orderId);
 // and its mirror copy with its assignments, in one transaction.
 void WithdrawRegistration(tallora::data::Connection& connection, int orderId, int userId,
                           const QString& reference);
+
+} // namespace tallora::workshop

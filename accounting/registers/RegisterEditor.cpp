@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 using data::Money;
 
@@ -368,3 +370,5 @@ void DeleteRegister(data::Connection& db, const RegisterKind& kind, int id) {
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.table, kind.key), {id});
     });
 }
+
+} // namespace tallora::accounting

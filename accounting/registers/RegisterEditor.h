@@ -26,10 +26,13 @@
 #include <QToolButton>
 #include <memory>
 
-class TfrmMen_Con;
 class TfrmMan_CHQC;
 class TfrmMan_DCJC3;
 class QHBoxLayout;
+
+namespace tallora::accounting {
+
+class TfrmMen_Con;
 
 // What tells the two registers apart for the code they share.
 struct RegisterKind {
@@ -138,3 +141,5 @@ private:
 // journal entry, its lines and itself, in one transaction. Its fiscal number
 // stays used.
 void DeleteRegister(tallora::data::Connection& db, const RegisterKind& kind, int id);
+
+} // namespace tallora::accounting

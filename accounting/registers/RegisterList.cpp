@@ -5,6 +5,8 @@
 
 #include <QMenu>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 RegisterList::RegisterList(TfrmMen_Con& main, const QString& caption, data::Dataset& registers,
@@ -63,3 +65,5 @@ TfrmCon_DROG* RegisterList::EntradadeDiario1Click() {
     return OpenJournalEntryView(*this, dataset(), kind_.key, EntradadeDiario1, texts_.journal,
                                 main_.Wdir);
 }
+
+} // namespace tallora::accounting

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace tallora::accounting {
+
 struct RegisterListTexts {
     QString noneToEdit;       // "No hay ... para EDITAR"
     QString noneToDelete;     // "No hay ... para ELIMINAR"
@@ -49,3 +51,5 @@ private:
     RegisterListTexts texts_;
     EditorFactory editor_;
 };
+
+} // namespace tallora::accounting

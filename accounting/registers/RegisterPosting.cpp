@@ -2,6 +2,8 @@
 
 #include "data/Command.h"
 
+namespace tallora::accounting {
+
 using namespace tallora;
 using data::Money;
 
@@ -72,3 +74,5 @@ void RemoveRegisterPayments(data::Connection& db, int entry, int keepType) {
     if (keepType != 1)
         RemoveDisbursementsOfEntry(db, entry);
 }
+
+} // namespace tallora::accounting

@@ -20,6 +20,8 @@
 
 #include <vector>
 
+namespace tallora::accounting {
+
 struct RegisterAmounts {
     struct Debit {
         int account = 0;
@@ -60,3 +62,5 @@ std::vector<CheckLine> RegisterCheckLines(const std::vector<JournalEntry::Line>&
 // ledger rows and twins, but for the kind payment type `keepType` makes (4
 // keeps the check, 1 the disbursement, any other keeps none).
 void RemoveRegisterPayments(tallora::data::Connection& db, int entry, int keepType);
+
+} // namespace tallora::accounting

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 
 RegisterOptions::RegisterOptions(const QString& objectName, const QString& registerName,
@@ -67,3 +69,5 @@ void RegisterPeriodChoice::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && !selected_ && header_.isEditing())
         header_.cancel();
 }
+
+} // namespace tallora::accounting

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace tallora::accounting {
+
 class TfrmMen_Con;
 
 class RegisterOptions : public tallora::ui::ChildWindow {
@@ -58,3 +60,5 @@ private:
     QString periodField_;
     bool selected_ = false;
 };
+
+} // namespace tallora::accounting

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+namespace tallora::accounting {
+
 using tallora::data::Command;
 using tallora::data::Connection;
 using tallora::data::Money;
@@ -266,3 +268,5 @@ QString WriteDgii607File(QWidget* /*owner*/, Connection& connection, int registe
     const QByteArray bytes = Dgii607Bytes(rnc, reg);
     return WriteDgiiFile(folder, Dgii607FileName(rnc, reg.PAN_RBS), bytes);
 }
+
+} // namespace tallora::accounting

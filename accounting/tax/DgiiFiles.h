@@ -28,6 +28,8 @@
 
 class QWidget;
 
+namespace tallora::accounting {
+
 // A refused file: the text says which register, line and field, and why.
 class DgiiFileError : public std::runtime_error {
 public:
@@ -111,3 +113,5 @@ QString WriteDgii606File(QWidget* owner, tallora::data::Connection& connection, 
 // The 607 file of DAT_RBS2 register `registerKey` into `folder`; the path written.
 QString WriteDgii607File(QWidget* owner, tallora::data::Connection& connection, int registerKey,
                          const QString& folder);
+
+} // namespace tallora::accounting

@@ -5,6 +5,8 @@
 #include "data/Connection.h"
 #include "posting/SIS_FUN.h"
 
+namespace tallora::accounting {
+
 using tallora::data::Money;
 
 const std::array<It1Box, 41>& It1Boxes() {
@@ -130,3 +132,5 @@ It1MonthSales MonthSales(tallora::data::Connection& db, int year, int month) {
 QString It1Period(const QString& year, int month) {
     return year + PadText(QString::number(month), 2, 0, QLatin1Char('0'));
 }
+
+} // namespace tallora::accounting

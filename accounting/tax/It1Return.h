@@ -15,6 +15,8 @@ namespace tallora::data {
 class Connection;
 }
 
+namespace tallora::accounting {
+
 struct It1Box {
     int number;
     const char* column;
@@ -46,3 +48,5 @@ It1MonthSales MonthSales(tallora::data::Connection& db, int year, int month);
 
 // PRD_IT1: the year followed by the two-digit month ("201203").
 QString It1Period(const QString& year, int month);
+
+} // namespace tallora::accounting

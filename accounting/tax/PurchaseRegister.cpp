@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+namespace tallora::accounting {
+
 using namespace tallora;
 using data::Command;
 using data::Money;
@@ -143,3 +145,5 @@ PurchaseRegisterReport::PurchaseRegisterReport(data::Connection& db, const QStri
     engine_.bind(QStringLiteral("DAT_RBS"), DAT_RBS_);
     engine_.bind(QStringLiteral("RBS_DTA"), RBS_DTA_);
 }
+
+} // namespace tallora::accounting

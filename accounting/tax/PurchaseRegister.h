@@ -14,6 +14,8 @@
 #include "data/Dataset.h"
 #include "report/ReportEngine.h"
 
+namespace tallora::accounting {
+
 // Appends the period's lines under `linesKey`; returns how many.
 int RegeneratePurchaseLines(tallora::data::Connection& db, int linesKey, int year, int month);
 
@@ -31,3 +33,5 @@ private:
     tallora::data::Dataset RBS_DTA_;
     tallora::report::ReportEngine engine_;
 };
+
+} // namespace tallora::accounting

@@ -8,7 +8,11 @@
 
 #include <QString>
 
+namespace tallora::accounting {
+
 // Our own condition on DAT_FAC (no value bound).
 inline QString NotAnnulledInvoice() {
     return QStringLiteral("DAT_FAC.EST_FAC<>'AN'");
 }
+
+} // namespace tallora::accounting

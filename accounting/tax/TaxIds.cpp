@@ -2,6 +2,8 @@
 
 #include "posting/SIS_FUN.h"
 
+namespace tallora::accounting {
+
 QString RegisterTaxId(const QString& stored) {
     return RemoveChar(stored.trimmed(), u'-');
 }
@@ -16,3 +18,5 @@ int TaxIdType(const QString& taxId) {
         return 0;
     }
 }
+
+} // namespace tallora::accounting

@@ -6,9 +6,13 @@
 
 #include <QString>
 
+namespace tallora::accounting {
+
 // Trimmed and without any "-".
 QString RegisterTaxId(const QString& stored);
 
 // 1 when the trimmed text has 9 characters (an RNC), 2 when 11 (a cedula),
 // 0 otherwise (not a valid tax number for the registers).
 int TaxIdType(const QString& taxId);
+
+} // namespace tallora::accounting

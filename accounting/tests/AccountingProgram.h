@@ -5,6 +5,8 @@
 #include "accounting/DAT_CON.h"
 #include "testing/RunningProgram.h"
 
+using namespace tallora::accounting;
+
 using AccountingProgram = tallora::testing::RunningProgram<TfrmMen_Con, TCon_Dat>;
 
 inline AccountingProgram StartAccounting() {

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <tuple>
 
+using namespace tallora::accounting;
+
 namespace books_test {
 
 using tallora::data::Money;

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QMdiSubWindow>
 
+using namespace tallora::accounting;
+
 using namespace books_test;
 
 namespace {

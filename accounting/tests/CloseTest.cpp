@@ -11,6 +11,8 @@
 #include "data/DataError.h"
 #include "ui/ScriptedDialogs.h"
 
+using namespace tallora::accounting;
+
 using namespace books_test;
 
 namespace {

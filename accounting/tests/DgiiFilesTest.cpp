@@ -15,6 +15,8 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using data::Money;
 

@@ -20,6 +20,8 @@
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using namespace tallora::testing;
 

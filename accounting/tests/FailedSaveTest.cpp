@@ -36,6 +36,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using data::Money;
 using tallora::testing::TestInstallation;

@@ -27,6 +27,8 @@
 #include <set>
 #include <thread>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using namespace tallora::testing;
 

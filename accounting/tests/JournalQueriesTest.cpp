@@ -22,6 +22,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using namespace tallora::testing;
 

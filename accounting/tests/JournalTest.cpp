@@ -31,6 +31,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using data::Money;
 using namespace tallora::testing;

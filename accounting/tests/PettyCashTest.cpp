@@ -34,6 +34,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using namespace tallora::testing;
 using data::Money;

@@ -31,6 +31,8 @@
 #include <optional>
 #include <unistd.h>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using tallora::testing::TestInstallation;
 using tallora::testing::WholeRows;

@@ -35,6 +35,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace tallora::accounting;
+
 using namespace tallora;
 using namespace tallora::testing;
 using data::Money;

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace tallora::accounting;
+
 using namespace tax_test;
 
 namespace {

@@ -19,6 +19,8 @@
 #include <QDate>
 #include <random>
 
+using namespace tallora::accounting;
+
 using namespace books_test;
 
 namespace {

@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
+using namespace tallora::accounting;
+
 namespace tax_test {
 
 using tallora::data::Money;

@@ -16,6 +16,8 @@
 #include <QFocusEvent>
 #include <QTest>
 
+using namespace tallora::accounting;
+
 using namespace tax_test;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "administration/SEG_MEN.h"
 #include "testing/RunningProgram.h"
 
+using namespace tallora::administration;
+
 using SecurityProgram = tallora::testing::RunningProgram<TfrmMen_Seg, TSeg_Dat>;
 using AuditProgram = tallora::testing::RunningProgram<TfrmMen_Aud, TAud_Dat>;
 

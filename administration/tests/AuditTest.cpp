@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace tallora::administration;
+
 using namespace tallora;
 using namespace tallora::testing;
 

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+using namespace tallora::administration;
+
 using namespace tallora;
 using namespace tallora::testing;
 

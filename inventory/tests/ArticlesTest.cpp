@@ -19,6 +19,8 @@
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
+using namespace tallora::inventory;
+
 using namespace tallora;
 using namespace tallora::testing;
 

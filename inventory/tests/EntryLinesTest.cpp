@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tallora::inventory;
+
 using tallora::data::Money;
 
 namespace {

@@ -18,6 +18,8 @@
 #include <QPixmap>
 #include <QTest>
 
+using namespace tallora::inventory;
+
 using namespace tallora;
 using namespace tallora::testing;
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tallora::inventory;
+
 using namespace tallora;
 using namespace tallora::testing;
 

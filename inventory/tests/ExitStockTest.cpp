@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tallora::inventory;
+
 using namespace tallora;
 using namespace tallora::testing;
 
@@ -76,11 +78,11 @@ TEST_F(ExitStockTest, MovesFollowTheBookAndKeyRule) {
         SCOPED_TRACE(c.name);
         SetUp();
         exit(7, c.twin, {{5, 4}, {6, 2}});
-        stock::SaveExitStock(db(), 7);
-        stock::SaveExitStock(db(), 7); // saved again: still one set per line
+        SaveExitStock(db(), 7);
+        SaveExitStock(db(), 7); // saved again: still one set per line
         EXPECT_EQ(moves(), c.own);
         EXPECT_EQ(moves(MirrorTable("ATR_EXT")), c.mirrored);
-        stock::RemoveExitStock(db(), 7, c.twin);
+        RemoveExitStock(db(), 7, c.twin);
         EXPECT_EQ(moves(), "");
         EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "");
     }
@@ -89,20 +91,20 @@ TEST_F(ExitStockTest, MovesFollowTheBookAndKeyRule) {
 TEST_F(ExitStockTest, EditedExitReplacesItsMovesAndLeavesOthers) {
     exit(7, 0, {{5, 4}});
     exit(8, 0, {{5, 1}});
-    stock::SaveExitStock(db(), 7);
-    stock::SaveExitStock(db(), 8);
+    SaveExitStock(db(), 7);
+    SaveExitStock(db(), 8);
     // The order went to side A: the exit gained a twin and a new quantity.
     db().exec("UPDATE DAT_SPT SET IDC_DOC = 70 WHERE ID_SPT = 7");
     db().exec("UPDATE SPT_DTA SET CNT_ATR = 3 WHERE COD_SPT = 7");
-    stock::SaveExitStock(db(), 7);
+    SaveExitStock(db(), 7);
     EXPECT_EQ(moves(), "1/7/3/5 1/8/1/5");
     EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "1/8/1/50 2/70/3/50");
 }
 
 TEST_F(ExitStockTest, LinesBeingTypedWriteNothing) {
     addLine(-4711, 5, 4);
-    stock::SaveExitStock(db(), -4711);
-    stock::SaveExitStock(db(), 0);
+    SaveExitStock(db(), -4711);
+    SaveExitStock(db(), 0);
     EXPECT_EQ(moves(), "");
     EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "");
 }
@@ -125,7 +127,7 @@ TEST_F(ExitStockTest, LinesCheckedAgainstTheStockOnHand) {
         db().exec("DELETE FROM SPT_DTA");
         for (const auto& [article, quantity] : c.typed)
             addLine(-9, article, quantity);
-        const auto message = stock::ExitShortage(db(), 0, -9, Day);
+        const auto message = ExitShortage(db(), 0, -9, Day);
         EXPECT_EQ(message.has_value(), c.refused);
         if (message) {
             EXPECT_TRUE(message->contains("Masilla")) << message->toStdString();
@@ -136,16 +138,16 @@ TEST_F(ExitStockTest, LinesCheckedAgainstTheStockOnHand) {
 TEST_F(ExitStockTest, EditedExitCheckedWithoutItsOwnMoves) {
     entryMove(5, 3);
     exit(7, 0, {{5, 3}});
-    stock::SaveExitStock(db(), 7);
+    SaveExitStock(db(), 7);
     // Saved again as it is: its own 3 are not counted against it.
-    EXPECT_FALSE(stock::ExitShortage(db(), 7, -9, Day));
+    EXPECT_FALSE(ExitShortage(db(), 7, -9, Day));
     // One more typed: the stock has no room for it.
     addLine(-9, 5, 1);
-    EXPECT_TRUE(stock::ExitShortage(db(), 7, -9, Day));
+    EXPECT_TRUE(ExitShortage(db(), 7, -9, Day));
     // Another exit of the same article sees the stock already taken.
     db().exec("DELETE FROM SPT_DTA WHERE COD_SPT = -9");
     addLine(-10, 5, 1);
-    EXPECT_TRUE(stock::ExitShortage(db(), 0, -10, Day));
+    EXPECT_TRUE(ExitShortage(db(), 0, -10, Day));
 }
 
 } // namespace
@@ -168,7 +170,7 @@ TEST_F(ExitDeleteTest, RemovesLinesMovesAndTwin) {
     exit(8, 0, {{5, 1}});
     for (int id : {7, 8}) {
         MirrorSave(db(), ExitMirror, id, data::DatasetState::Insert, true);
-        stock::SaveExitStock(db(), id);
+        SaveExitStock(db(), id);
     }
     const QString twin7 = db().scalar("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = 7").toString();
     ASSERT_NE(twin7, "0");

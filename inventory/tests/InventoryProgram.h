@@ -12,6 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+using namespace tallora::inventory;
+
 using InventoryProgram = tallora::testing::RunningProgram<TfrmMen_Inv, TInv_Dat>;
 
 inline InventoryProgram StartInventory() {

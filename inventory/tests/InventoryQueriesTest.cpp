@@ -27,6 +27,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace tallora::inventory;
+
 using namespace tallora;
 using namespace tallora::testing;
 
@@ -100,7 +102,7 @@ protected:
         db().exec("UPDATE DAT_SPT SET TOT_SPT = (SELECT SUM(VAL_SPT) FROM SPT_DTA WHERE COD_SPT "
                   "= ?) WHERE ID_SPT = ?",
                   {id, id});
-        stock::SaveExitStock(db(), id);
+        SaveExitStock(db(), id);
     }
     // A special exit: its lines only, no stock moves.
     static void specialExit(int id, const QDate& date, const std::vector<Line>& lines) {

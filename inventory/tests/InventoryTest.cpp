@@ -18,6 +18,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+using namespace tallora::inventory;
+
 using namespace tallora;
 using namespace tallora::testing;
 

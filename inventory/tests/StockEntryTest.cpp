@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace tallora::inventory;
+
 using namespace tallora;
 using namespace tallora::testing;
 using namespace invoice_testing;

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace tallora::inventory;
+
 using namespace tallora;
 using namespace tallora::testing;
 

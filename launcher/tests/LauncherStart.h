@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using namespace tallora::launcher;
+
 namespace tallora::testing {
 
 // The processes running the program file `path` (as started: the link's path).

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tallora::launcher;
+
 using namespace tallora::testing;
 
 namespace {

@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace tallora::launcher;
+
 using namespace tallora;
 using namespace tallora::testing;
 

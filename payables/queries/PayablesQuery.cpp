@@ -7,6 +7,8 @@
 
 #include <QVBoxLayout>
 
+namespace tallora::payables {
+
 using namespace tallora;
 
 namespace {
@@ -226,3 +228,5 @@ std::unique_ptr<report::ReportEngine> PayablesQuery::report() const {
 void PayablesQuery::cmdGenerarClick() {
     report()->preview(this);
 }
+
+} // namespace tallora::payables

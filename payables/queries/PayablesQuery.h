@@ -24,10 +24,13 @@
 #include <QPushButton>
 #include <memory>
 
-class TfrmMen_CPP;
 namespace tallora::report {
 class ReportEngine;
 }
+
+namespace tallora::payables {
+
+class TfrmMen_CPP;
 
 class PayablesQuery : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -114,3 +117,5 @@ tallora::ui::LookupCombo* FilterCombo(FilterRow& row, tallora::data::Dataset& ma
 // The money columns of the result grids.
 tallora::data::GridColumn MoneyColumn(const QString& field, const QString& caption,
                                       int width = 100);
+
+} // namespace tallora::payables

@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+namespace tallora::payables {
+
 using namespace tallora;
 using data::Connection;
 using data::Money;
@@ -320,3 +322,5 @@ void DeleteSupplierReturn(Connection& db, int id) {
     recomputeCost(db, stockEntry, moved);
     tx.commit();
 }
+
+} // namespace tallora::payables

@@ -29,6 +29,8 @@
 #include <functional>
 #include <vector>
 
+namespace tallora::payables {
+
 // The return with its account lines (the product lines stay in this database).
 extern const DocumentMirror SupplierReturnMirror;
 
@@ -90,3 +92,5 @@ int SaveSupplierReturn(tallora::data::Connection& db, tallora::data::Dataset& dv
 // stock moves, lines, twins), sets its invoice back by what it owes and
 // recomputes the stock entry's cost.
 void DeleteSupplierReturn(tallora::data::Connection& db, int id);
+
+} // namespace tallora::payables

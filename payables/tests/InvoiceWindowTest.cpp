@@ -21,6 +21,8 @@
 #include <QMdiArea>
 #include <QPointer>
 
+using namespace tallora::payables;
+
 using namespace tallora;
 using namespace invoice_testing;
 

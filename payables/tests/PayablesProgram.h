@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+using namespace tallora::payables;
+
 using PayablesProgram = tallora::testing::RunningProgram<TfrmMen_CPP, TCPP_Dat>;
 
 inline PayablesProgram StartPayables() {

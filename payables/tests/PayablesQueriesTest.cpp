@@ -28,6 +28,8 @@
 #include <tuple>
 #include <map>
 
+using namespace tallora::payables;
+
 using namespace tallora;
 using namespace invoice_testing;
 using Q = PayablesQuery;

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+using namespace tallora::payables;
+
 using namespace tallora;
 using namespace tallora::testing;
 

@@ -33,6 +33,8 @@
 #include <gtest/gtest.h>
 #include <random>
 
+using namespace tallora::payables;
+
 using namespace tallora;
 using namespace tallora::testing;
 using data::Money;

@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QTabWidget>
 
+using namespace tallora::payables;
+
 using namespace tallora;
 using namespace invoice_testing;
 

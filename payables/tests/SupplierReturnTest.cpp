@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace tallora::payables;
+
 using namespace tallora;
 using namespace invoice_testing;
 using tallora::testing::AddAccount;

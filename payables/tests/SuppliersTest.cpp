@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
+using namespace tallora::payables;
+
 using namespace tallora;
 using namespace tallora::testing;
 

@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+using namespace tallora::workshop;
+
 using namespace tallora;
 using namespace tallora::testing;
 using namespace workshop_tests;

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+using namespace tallora::workshop;
+
 using namespace tallora;
 using namespace tallora::testing;
 using namespace workshop_tests;

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+using namespace tallora::workshop;
+
 using namespace tallora;
 using namespace tallora::testing;
 using namespace workshop_tests;

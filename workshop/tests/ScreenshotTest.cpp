@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace tallora::workshop;
+
 using namespace tallora;
 using namespace tallora::testing;
 using namespace workshop_tests;

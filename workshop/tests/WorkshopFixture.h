@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+using namespace tallora::workshop;
+
 namespace workshop_tests {
 
 using Mecanica = tallora::testing::RunningProgram<TfrmMen_ADT, TADT_Dat>;
