@@ -84,26 +84,6 @@ bool WeighedQuantity::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-GridTabs::GridTabs(QWidget* grid, QWidget* backward, QWidget* forward)
-    : QObject(grid), backward_(backward), forward_(forward) {
-    grid->installEventFilter(this);
-}
-
-bool GridTabs::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backtab) {
-            backward_->setFocus();
-            return true;
-        }
-        if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
-            forward_->setFocus();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 ExitEditor::ExitEditor(TfrmMen_Inv& main, data::Dataset& header, data::Dataset& lines,
                        QWidget* parent)
     : DocumentEditor(header, QStringLiteral("ID_SPT"), parent), main_(main), lines_(lines) {
@@ -321,23 +301,11 @@ OrderChooser::OrderChooser(const QString& caption, data::Connection& db, QList<S
     connect(txtPlaca, &QLineEdit::returnPressed, this, &OrderChooser::cmdBuscarClick);
     connect(cmdBuscar, &QPushButton::clicked, this, &OrderChooser::cmdBuscarClick);
     connect(cmdSeleccionar, &QPushButton::clicked, this, &OrderChooser::cmdSeleccionarClick);
-    connect(grdDatos, &QAbstractItemView::doubleClicked, this, &OrderChooser::cmdSeleccionarClick);
-    grdDatos->installEventFilter(this);
-    new GridTabs(grdDatos, txtPlaca, txtPlaca);
+    connect(grdDatos, &ui::Grid::rowChosen, this, &OrderChooser::cmdSeleccionarClick);
+    grdDatos->setTabTargets(txtPlaca, txtPlaca);
 }
 
 OrderChooser::~OrderChooser() = default;
-
-bool OrderChooser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grdDatos && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            cmdSeleccionarClick();
-            return true;
-        }
-    }
-    return ChildWindow::eventFilter(watched, event);
-}
 
 void OrderChooser::start(const QString& plate, int stateIndex) {
     txtPlaca->setText(plate);

@@ -60,20 +60,6 @@ private:
     std::function<void()> ask_;
 };
 
-// The keys that leave a grid of the exit windows: Shift+Tab goes to
-// `backward`, Ctrl+Tab to `forward`.
-class GridTabs : public QObject {
-public:
-    GridTabs(QWidget* grid, QWidget* backward, QWidget* forward);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* backward_;
-    QWidget* forward_;
-};
-
 class ExitEditor : public DocumentEditor {
     Q_OBJECT
 public:
@@ -170,9 +156,6 @@ public:
     void cmdBuscarClick();
     void cmdSeleccionarClick();
     tallora::data::Dataset& results() const { return *results_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<State> states_;

@@ -70,8 +70,8 @@ PickSearchWindow::PickSearchWindow(const PickSearch& search, data::Connection& d
     connect(cbxBuscarPor, &QComboBox::currentIndexChanged, this, chosen);
     connect(txtValor, &QLineEdit::textChanged, this, [this] { cmdBuscarClick(); });
     connect(cmdSeleccionar, &QPushButton::clicked, this, &PickSearchWindow::cmdSeleccionarClick);
-    connect(grdDatos, &QAbstractItemView::doubleClicked, this,
-            &PickSearchWindow::cmdSeleccionarClick);
+    connect(grdDatos, &ui::Grid::rowChosen, this, &PickSearchWindow::cmdSeleccionarClick);
+    grdDatos->setTabTargets(txtValor, cmdSeleccionar);
     chosen();
 }
 

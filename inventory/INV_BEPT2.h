@@ -3,7 +3,8 @@
 // is editing: "Buscar - Producto" (TfrmBus_PEPT2) and "Buscar - Proveedor"
 // (TfrmBus_PVEPT2). One window, filled in by each: a "Buscar por" choice of
 // criterion, the value (re-run on every key), the results, and
-// "&Seleccionar" (Enter or a double click in the results) that writes the
+// "&Seleccionar" (Enter or a double click in the results; Shift+Tab there
+// goes back to the value, Ctrl+Tab to "&Seleccionar") that writes the
 // chosen key into the opener's row while it is being edited, then closes.
 // Typed text is bound, as a "contains" pattern where the criterion says so.
 

@@ -93,7 +93,7 @@ TfrmMan_SPT2::TfrmMan_SPT2(TfrmMen_Inv& main, QWidget* parent)
                     {Qt::Key_F8, [this] { cmdAnadirRetornoClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }},
                     {Qt::Key_F7, [this] { cmdModificarClick(); }}});
-    new GridTabs(grdDatos, cbxAjustero, cmdAceptar);
+    grdDatos->setTabTargets(cbxAjustero, cmdAceptar);
 
     DTA_COD = 0;
     openDocument();

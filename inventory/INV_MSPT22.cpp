@@ -97,6 +97,8 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
     FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }},
                     {Qt::Key_F7, [this] { cmdModificarClick(); }}});
+    for (ui::Grid* grid : {grdDatos, grdFormula})
+        grid->setTabTargets(cbxAjustero, cmdAceptar);
 
     openDocument();
     refreshOrder();

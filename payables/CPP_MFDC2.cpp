@@ -252,6 +252,7 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     auto* search = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), cbxProveedor);
     search->setContext(Qt::WidgetWithChildrenShortcut);
     connect(search, &QShortcut::activated, this, &TfrmMan_FDC2::cmdBuscarPVDClick);
+    grdCuentas->setTabTargets(txtNCF, cmdAceptar);
 
     // FormCreate: the lines as a working set; the terms and payment type as opened.
     addLineSet(*data.FDC_CTA, QStringLiteral("FDC_CTA"), QStringLiteral("COD_FDC"));

@@ -5,6 +5,7 @@
 #include "services/accounts/AccountPicker.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "common/Program.h"
+#include "payables/CPP_BCFDC2.h"
 #include "payables/CPP_BPVFDC2.h"
 #include "payables/CPP_MBIP.h"
 #include "payables/CPP_MBIP2.h"
@@ -17,9 +18,11 @@
 #include "report/ReportEngine.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTest>
 
 using namespace tallora;
 using namespace invoice_testing;
@@ -195,6 +198,32 @@ TEST_F(InvoiceWindowTest, LineDialogAppliesThe606CheckEveryWay) {
     search->txtValor->setText("Cibao");
     search->cmdSeleccionarClick();
     EXPECT_EQ(fdc().field("COD_PVD").asInt(), supplier);
+}
+
+TEST_F(InvoiceWindowTest, TheAccountSearchSelectsOnEnterAndItsKeysLeaveTheGrid) {
+    newInvoice();
+    p->show();
+    QApplication::setActiveWindow(p.main.get());
+    type();
+    window->cmdAnadirClick();
+    auto* dialog = p->mdiArea()->findChild<TfrmMan_CFDC2*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->cmdBuscarCuentasClick();
+    QPointer<TfrmBus_CFDC2> search = p->mdiArea()->findChild<TfrmBus_CFDC2*>();
+    ASSERT_NE(search, nullptr);
+    search->txtValor->setText(QStringLiteral("Taller"));
+    ASSERT_EQ(search->results().recordCount(), 1);
+    search->grdDatos->setFocus();
+    QTest::keyClick(search->grdDatos, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), search->txtValor);
+    search->grdDatos->setFocus();
+    QTest::keyClick(search->grdDatos, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), search->cmdSeleccionar);
+    search->grdDatos->setFocus();
+    QTest::keyClick(search->grdDatos, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(dialog->dataset().field("COD_CTC").asInt(), expense);
+    EXPECT_TRUE(!search || !search->isVisible());
 }
 
 TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {

@@ -148,6 +148,46 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->hide();
     // Business grids are dense: one line of text per row.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit rowChosen();
+    });
+}
+
+void Grid::setTabTargets(QWidget* backward, QWidget* forward) {
+    backward_ = backward;
+    forward_ = forward;
+}
+
+QWidget* Grid::tabTarget(const QKeyEvent* key) const {
+    if (key->key() == Qt::Key_Backtab)
+        return backward_;
+    if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))
+        return forward_;
+    return nullptr;
+}
+
+bool Grid::event(QEvent* event) {
+    // Tab keys never reach keyPressEvent: the view moves between cells first,
+    // and Ctrl+Tab may be claimed as a shortcut (the MDI area's next window).
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (QWidget* target = tabTarget(key)) {
+            if (event->type() == QEvent::KeyPress)
+                target->setFocus(key->key() == Qt::Key_Backtab ? Qt::BacktabFocusReason
+                                                               : Qt::TabFocusReason);
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void Grid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid())
+        emit rowChosen();
+    QTableView::keyPressEvent(event);
 }
 
 Grid::Grid(Dataset& dataset, const QList<data::GridColumn>& columns, QWidget* parent)
