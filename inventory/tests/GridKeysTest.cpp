@@ -3,6 +3,7 @@
 // and Enter in a search grid choosing the row as a double click does.
 
 #include "inventory/INV_BEPT2.h"
+#include "inventory/INV_MCEPT2.h"
 #include "inventory/INV_MFPT.h"
 #include "inventory/INV_MFPT2.h"
 #include "inventory/INV_MRSPT2.h"
@@ -65,6 +66,8 @@ TEST_F(GridKeysTest, ShiftTabAndCtrlTabLeaveEachGridForItsTargets) {
     target.openQuery(QStringLiteral("SELECT 0 AS COD_ATR, 0 AS COD_CTC"));
     auto* productSearch = new PickSearchWindow(TfrmBus_PSPT2, p->connection(), target);
     p->showChild(productSearch);
+    auto* accountSearch = new PickSearchWindow(TfrmBus_CEPT2, p->connection(), target);
+    p->showChild(accountSearch);
     for (QObject* form :
          std::initializer_list<QObject*>{materials, returns, paint, formulaChooser, formula})
         ASSERT_NE(form, nullptr);
@@ -92,6 +95,8 @@ TEST_F(GridKeysTest, ShiftTabAndCtrlTabLeaveEachGridForItsTargets) {
         {"order chooser", orderChooser->grdDatos, "Ctrl+Tab", orderChooser->txtPlaca},
         {"product search", productSearch->grdDatos, "Shift+Tab", productSearch->txtValor},
         {"product search", productSearch->grdDatos, "Ctrl+Tab", productSearch->cmdSeleccionar},
+        {"account search", accountSearch->grdDatos, "Shift+Tab", accountSearch->txtValor},
+        {"account search", accountSearch->grdDatos, "Ctrl+Tab", accountSearch->cmdSeleccionar},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + ", " + c.key);
@@ -103,7 +108,7 @@ TEST_F(GridKeysTest, ShiftTabAndCtrlTabLeaveEachGridForItsTargets) {
             QTest::keyClick(c.grid, Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(QApplication::focusWidget(), c.focus);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{orderChooser, productSearch})
+    for (QWidget* w : std::initializer_list<QWidget*>{orderChooser, productSearch, accountSearch})
         w->close();
     settle();
 }
