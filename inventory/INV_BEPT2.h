@@ -19,6 +19,7 @@ struct PickCriterion {
     QString label;     // "ID. Producto:"
     QString condition; // "ID_ATR = ?", "NOM_ATR LIKE ? ESCAPE '!'" (every ? gets the value)
     bool contains = false; // the value as a contains pattern, else a whole number
+    QString item;          // its entry in "Buscar por"; the label when empty
 };
 
 struct PickSearch {
@@ -30,6 +31,7 @@ struct PickSearch {
     QList<tallora::data::GridColumn> columns;
     QString keyColumn;    // of the results
     QString targetField;  // of the opener's row
+    int defaultCriterion = 0; // chosen when the window opens
 };
 
 class PickSearchWindow : public SearchWindow {
