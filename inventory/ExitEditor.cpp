@@ -142,9 +142,7 @@ bool ExitEditor::isWorking() const {
     return dataset().isEditing();
 }
 
-void ExitEditor::refreshOrder() {
-    if (!isWorking())
-        return;
+void ExitEditor::showOrderPlate() {
     const int order = dataset().value(QStringLiteral("COD_ORD")).toInt();
     txtPlaca->setText(connection()
                           .scalar(QStringLiteral("SELECT DAT_VHC.PLC_VHC FROM DAT_ORD INNER JOIN "
@@ -152,6 +150,21 @@ void ExitEditor::refreshOrder() {
                                                  "WHERE DAT_ORD.ID_ORD = ?"),
                                   {order})
                           .toString());
+    cbxReferencia->link().refresh();
+}
+
+void ExitEditor::listEnabledWorkers() {
+    workers_->openQuery(QStringLiteral("SELECT ID_AJR, NOM_AJR FROM DAT_AJR WHERE HAB_AJR = 1 OR "
+                                       "ID_AJR = ? ORDER BY NOM_AJR"),
+                        {.params = {dataset().value(QStringLiteral("COD_AJR")).toInt()}});
+    cbxAjustero->setList(*workers_, QStringLiteral("ID_AJR"), QStringLiteral("NOM_AJR"));
+}
+
+void ExitEditor::refreshOrder() {
+    if (!isWorking())
+        return;
+    const int order = dataset().value(QStringLiteral("COD_ORD")).toInt();
+    showOrderPlate();
     // A worker in several positions of the order is listed once.
     const int position = workerPosition();
     workers_->openQuery(QStringLiteral("SELECT DISTINCT DAT_AJR.ID_AJR, DAT_AJR.NOM_AJR FROM "
@@ -160,7 +173,6 @@ void ExitEditor::refreshOrder() {
                                        "OR ORD2_DTA.COD_PSC = ?) ORDER BY DAT_AJR.NOM_AJR"),
                         {.params = {order, position, position}});
     cbxAjustero->setList(*workers_, QStringLiteral("ID_AJR"), QStringLiteral("NOM_AJR"));
-    cbxReferencia->link().refresh();
     orderRefreshed(order);
 }
 
