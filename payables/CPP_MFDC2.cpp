@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -51,6 +52,29 @@ ui::LookupCombo* lookup(data::Dataset& list, const char* key, const char* displa
     combo->setList(list, QString::fromLatin1(key), QString::fromLatin1(display));
     return combo;
 }
+
+// Enter in a drop-down moves the focus on, as Enter in the invoice's boxes does.
+class EnterMovesTo : public QObject {
+public:
+    EnterMovesTo(QWidget* from, QWidget* to) : QObject(from), to_(to) {
+        from->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                to_->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* to_;
+};
 
 } // namespace
 
@@ -119,6 +143,7 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     pckCuenta = new AccountPicker(*accounts_);
     pckCuenta->setObjectName(QStringLiteral("pckCuenta"));
     pckCuenta->setCodeDigits(9);
+    pckCuenta->setNameFirst();
     // The account picked for a cash invoice: an active account of class 2.
     pckCuenta->setSearch([](data::Connection& db, qint64 code) {
         return db
@@ -176,8 +201,8 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     place(0, 1, QStringLiteral("Fecha:"), txtFecha);
     grid->addWidget(new QLabel(QStringLiteral("Proveedor:")), 1, 0);
     grid->addLayout(supplierRow, 1, 1, 1, 3);
-    place(2, 0, QStringLiteral("Num. Factura:"), txtNumFactura);
-    place(2, 1, QStringLiteral("Condiciones:"), cbxCondiciones);
+    place(2, 0, QStringLiteral("Num. Factura"), txtNumFactura);
+    place(2, 1, QStringLiteral("Condiciones"), cbxCondiciones);
     place(3, 0, QStringLiteral("Numero de C.F.:"), txtNCF);
     place(3, 1, QStringLiteral("Numero de C.F. Modificado:"), txtNCF2);
     place(4, 0, QStringLiteral("Clasificacion:"), cbxClasificacion);
@@ -232,7 +257,9 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
                          [to] { to->setFocus(Qt::TabFocusReason); });
     };
     next(txtFecha, cbxProveedor);
+    new EnterMovesTo(cbxProveedor, txtNumFactura);
     next(txtNumFactura, cbxCondiciones);
+    new EnterMovesTo(cbxCondiciones, txtNCF);
     next(txtNCF, txtSubTotal);
     next(txtNCF2, txtSubTotal);
     next(txtSubTotal, txtITBIS);
