@@ -19,7 +19,7 @@ struct PickCriterion {
     QString label;     // "ID. Producto:"
     QString condition; // "ID_ATR = ?", "NOM_ATR LIKE ? ESCAPE '!'" (every ? gets the value)
     bool contains = false; // the value as a contains pattern, else a whole number
-    QString item;          // its entry in "Buscar por"; the label when empty
+    QString item = {};     // its entry in "Buscar por"; the label when empty
 };
 
 struct PickSearch {
