@@ -146,8 +146,9 @@ TEST_F(AccountLineTest, TheAccountSearchFindsByEachWayAndShowsTheChosenNumber) {
         EXPECT_EQ(search->lblBuscar->text(), items.at(c.way));
         search->txtValor->setText(c.value);
         EXPECT_EQ(search->results().recordCount(), c.rows);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(search->results().value("ID_CTC").toInt(), c.found);
+        }
     }
     search->cbxBuscarPor->setCurrentIndex(1);
     search->txtValor->setText(QStringLiteral("6101"));
