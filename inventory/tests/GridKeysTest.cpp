@@ -131,6 +131,7 @@ TEST_F(GridKeysTest, EnterInASearchGridSelectsTheRowAsADoubleClickDoes) {
             QTest::keyClick(search->grdDatos, Qt::Key_Return);
         } else {
             const QRect row = search->grdDatos->visualRect(search->grdDatos->model()->index(0, 1));
+            QTest::mouseClick(search->grdDatos->viewport(), Qt::LeftButton, {}, row.center());
             QTest::mouseDClick(search->grdDatos->viewport(), Qt::LeftButton, {}, row.center());
         }
         settle();

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -154,9 +155,47 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
     });
 }
 
+namespace {
+
+// The MDI area takes Ctrl+Tab for itself before any widget sees it (an
+// application-wide filter). While a grid with a forward target has the
+// focus, this filter comes before the area's (the filter installed last runs
+// first) and hands the key to the grid.
+class CtrlTabFirst : public QObject {
+public:
+    explicit CtrlTabFirst(QWidget* grid) : QObject(grid), grid_(grid) {
+        setObjectName(Name);
+        grid->installEventFilter(this);
+    }
+    static constexpr const char* Name = "CtrlTabFirst";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == grid_ && event->type() == QEvent::FocusIn)
+            qApp->installEventFilter(this);
+        else if (watched == grid_ && event->type() == QEvent::FocusOut)
+            qApp->removeEventFilter(this);
+        else if (watched == grid_ &&
+                 (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))
+                return static_cast<QObject*>(grid_)->event(event);
+        }
+        return false;
+    }
+
+private:
+    QWidget* grid_;
+};
+
+} // namespace
+
 void Grid::setTabTargets(QWidget* backward, QWidget* forward) {
     backward_ = backward;
     forward_ = forward;
+    if (forward &&
+        !findChild<QObject*>(QLatin1String(CtrlTabFirst::Name), Qt::FindDirectChildrenOnly))
+        new CtrlTabFirst(this);
 }
 
 QWidget* Grid::tabTarget(const QKeyEvent* key) const {

@@ -384,7 +384,10 @@ TEST_F(DataControls, AGridsKeysLeaveItForItsTargetsAndEnterOrADoubleClickChooses
     QTest::keyClick(grdDatos, Qt::Key_Return);
     QTest::keyClick(grdDatos, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(chosen.count(), 2);
+    demo.next();
     const QRect secondRow = grdDatos->visualRect(grdDatos->model()->index(1, 1));
+    // A double click as the system sends it: press and release, then the double click.
+    QTest::mouseClick(grdDatos->viewport(), Qt::LeftButton, {}, secondRow.center());
     QTest::mouseDClick(grdDatos->viewport(), Qt::LeftButton, {}, secondRow.center());
     EXPECT_EQ(chosen.count(), 3);
     EXPECT_EQ(demo.value("NOM_DEM").toString(), "PEDRO");
