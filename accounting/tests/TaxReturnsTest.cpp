@@ -178,7 +178,7 @@ TEST_F(TaxReturnsTest, It1PrintQuestionComesAfterTheSaveAndBeforeTheFormCloses) 
         ProbingDialogs dialogs;
         dialogs.probe = [&] {
             return QStringLiteral("form %1, saved %2")
-                .arg(form && form->isVisible() ? "open" : "closed")
+                .arg(form && !form->isHidden() ? "open" : "closed")
                 .arg(db().scalar("SELECT COUNT(*) FROM DAT_IT1 WHERE TFAC_IT1 = 500").toInt());
         };
         dialogs.expectConfirm("Desea Imprimir el Formulario de IT1?", false);
@@ -187,7 +187,7 @@ TEST_F(TaxReturnsTest, It1PrintQuestionComesAfterTheSaveAndBeforeTheFormCloses) 
         EXPECT_EQ(dialogs.seen, QStringList{"form open, saved 1"});
     }
     flush();
-    EXPECT_TRUE(!form || !form->isVisible());
+    EXPECT_TRUE(!form || form->isHidden());
     db().exec("DELETE FROM DAT_IT1");
 }
 
