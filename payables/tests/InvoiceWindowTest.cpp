@@ -220,6 +220,8 @@ TEST_F(InvoiceWindowTest, EnterMovesThroughTheHeaderAndTabKeysLeaveTheGrid) {
         value("SELECT IDN_CTC FROM DAT_CTC WHERE ID_CTC = ?", {fdc().field("COD_CTC").asInt()})
             .toString());
 
+    // A masked fiscal number moves on once it is complete.
+    fdc().setValue("NCF_FDC", QStringLiteral("B010000000000000012"));
     struct Case {
         const char* name;
         QWidget* from;
