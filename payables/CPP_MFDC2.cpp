@@ -208,17 +208,18 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     place(4, 0, QStringLiteral("Clasificacion:"), cbxClasificacion);
     place(4, 1, QStringLiteral("Origen:"), cbxOrigen);
     place(5, 0, QStringLiteral("Tipo de Pago:"), cbxTipodePago);
-    grid->addWidget(new QLabel(QStringLiteral("Cuenta:")), 5, 2);
-    grid->addWidget(pckCuenta, 5, 3);
-    place(6, 0, QStringLiteral("Moneda:"), cbxMoneda);
-    place(6, 1, QStringLiteral("Tasa de Cambio:"), txtTasa);
-    place(7, 0, QStringLiteral("Sub-Total:"), txtSubTotal);
-    place(7, 1, QStringLiteral("ITBIS:"), txtITBIS);
-    place(8, 0, QStringLiteral("Total:"), txtTotal);
-    place(8, 1, QStringLiteral("Tipo de Retencion:"), cbxTipoRetencion);
-    place(9, 1, QStringLiteral("ITBIS Retenido:"), txtITBISRetenido);
-    grid->addWidget(new QLabel(QStringLiteral("Notas:")), 10, 0);
-    grid->addWidget(memNotas, 10, 1, 1, 3);
+    // The account row holds the names, "Codigo:" and "Buscar": the full width.
+    grid->addWidget(new QLabel(QStringLiteral("Cuenta:")), 6, 0);
+    grid->addWidget(pckCuenta, 6, 1, 1, 3);
+    place(7, 0, QStringLiteral("Moneda:"), cbxMoneda);
+    place(7, 1, QStringLiteral("Tasa de Cambio:"), txtTasa);
+    place(8, 0, QStringLiteral("Sub-Total:"), txtSubTotal);
+    place(8, 1, QStringLiteral("ITBIS:"), txtITBIS);
+    place(9, 0, QStringLiteral("Total:"), txtTotal);
+    place(9, 1, QStringLiteral("Tipo de Retencion:"), cbxTipoRetencion);
+    place(10, 1, QStringLiteral("ITBIS Retenido:"), txtITBISRetenido);
+    grid->addWidget(new QLabel(QStringLiteral("Notas:")), 11, 0);
+    grid->addWidget(memNotas, 11, 1, 1, 3);
     auto* lineButtons = new QVBoxLayout;
     for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
         lineButtons->addWidget(b);
