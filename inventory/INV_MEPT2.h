@@ -14,6 +14,7 @@
 
 class TfrmMen_Inv;
 class TfrmMan_CHQC;
+class TfrmMan_CEPT2;
 class PickSearchWindow;
 class QRadioButton;
 class QToolButton;
@@ -59,6 +60,10 @@ public:
     void cmdAnadirClick();
     void cmdModificarClick();
     void cmdRemoverClick();
+    // The account-line buttons (created disabled): the line dialog on a new
+    // line, or on the current one.
+    TfrmMan_CEPT2* cmdAnadirCTAClick();
+    TfrmMan_CEPT2* cmdModificarCTAClick();
     void rgpVistaClick();
 
     // Shows only the products page (users above group 3) or the general page first.

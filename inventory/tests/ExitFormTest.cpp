@@ -3,6 +3,7 @@
 // refusals, the list's delete; the returns of its lines; and the rights
 // checked again when each action runs.
 
+#include "inventory/INV_BEPT2.h"
 #include "inventory/INV_MRSPT2.h"
 #include "inventory/INV_MSPT.h"
 #include "inventory/INV_MSPT2.h"
@@ -335,6 +336,41 @@ TEST_F(ExitFormTest, ProductDialog) {
     flush();
     EXPECT_EQ(p->data().SPT_DTA->value("CNT2_ATR").toDouble(), 6.0);
     EXPECT_EQ(form->dataset().field("TOT_SPT").asMoney().format(), "15.00");
+}
+
+TEST_F(ExitFormTest, ProductSearchOffersItsWaysWithNameFirst) {
+    TfrmMan_SPT2* form = newExit({});
+    TfrmMan_PSPT2* line = form->cmdAnadirClick();
+    ASSERT_NE(line, nullptr);
+    PickSearchWindow* search = line->cmdBuscarAvanClick();
+    ASSERT_NE(search, nullptr);
+    QStringList items;
+    for (int i = 0; i < search->cbxBuscarPor->count(); ++i)
+        items << search->cbxBuscarPor->itemText(i);
+    EXPECT_EQ(items, QStringList({"ID. Producto", "Cod. Producto", "Nombre"}));
+    EXPECT_EQ(search->cbxBuscarPor->currentText(), "Nombre");
+    struct Case {
+        int way;
+        const char* label;
+        const char* value;
+        int rows; // kinds other than 2 only
+    };
+    const Case cases[] = {{2, "Nomb. Producto:", "a", 2},
+                          {1, "Cod. Producto:", "LI", 1},
+                          {0, "ID. Producto:", "8", 0},
+                          {0, "ID. Producto:", "5", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        search->cbxBuscarPor->setCurrentIndex(c.way);
+        EXPECT_EQ(search->lblBuscar->text(), c.label);
+        search->txtValor->setText(QString::fromLatin1(c.value));
+        EXPECT_EQ(search->results().recordCount(), c.rows);
+    }
+    search->cmdSeleccionarClick();
+    flush();
+    EXPECT_EQ(p->data().SPT_DTA->value("COD_ATR").toInt(), 5);
+    line->close();
+    flush();
 }
 
 TEST_F(ExitFormTest, WeighedLineTakesTheScalesReading) {

@@ -2,9 +2,8 @@
 // list with its gates, delete and journal view; the opening balances; the
 // invoice report. Driven as a user would, on the running payables program.
 
-#include "services/accounts/AccountPicker.h"
-#include "services/journalview/GEN_CDRO.h"
 #include "common/Program.h"
+#include "payables/CPP_BCFDC2.h"
 #include "payables/CPP_BPVFDC2.h"
 #include "payables/CPP_MBIP.h"
 #include "payables/CPP_MBIP2.h"
@@ -15,11 +14,16 @@
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTest>
 
 using namespace tallora;
 using namespace invoice_testing;
@@ -195,6 +199,79 @@ TEST_F(InvoiceWindowTest, LineDialogAppliesThe606CheckEveryWay) {
     search->txtValor->setText("Cibao");
     search->cmdSeleccionarClick();
     EXPECT_EQ(fdc().field("COD_PVD").asInt(), supplier);
+}
+
+TEST_F(InvoiceWindowTest, EnterMovesThroughTheHeaderAndTabKeysLeaveTheGrid) {
+    newInvoice();
+    p->show();
+    QApplication::setActiveWindow(p.main.get());
+    // The labels as the form writes them, and the account's code in its own box.
+    QStringList labels;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        labels << label->text();
+    for (const char* caption : {"Num. Factura", "Condiciones", "Codigo:"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(caption))) << caption;
+    fdc().setValue("COD_CND", 1);
+    fdc().setValue("COD_TPG", 3);
+    window->cbxTipodePagoClick();
+    EXPECT_TRUE(window->pckCuenta->txtCodigo->isVisible());
+    EXPECT_EQ(
+        window->pckCuenta->txtCodigo->text(),
+        value("SELECT IDN_CTC FROM DAT_CTC WHERE ID_CTC = ?", {fdc().field("COD_CTC").asInt()})
+            .toString());
+
+    // A masked fiscal number moves on once it is complete.
+    fdc().setValue("NCF_FDC", QStringLiteral("B010000000000000012"));
+    struct Case {
+        const char* name;
+        QWidget* from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    };
+    const Case cases[] = {
+        {"Fecha", window->txtFecha, Qt::Key_Return, {}, window->cbxProveedor},
+        {"Proveedor", window->cbxProveedor, Qt::Key_Return, {}, window->txtNumFactura},
+        {"Num. Factura", window->txtNumFactura, Qt::Key_Return, {}, window->cbxCondiciones},
+        {"Condiciones", window->cbxCondiciones, Qt::Key_Return, {}, window->txtNCF},
+        {"Numero de C.F.", window->txtNCF, Qt::Key_Return, {}, window->txtSubTotal},
+        {"grid, Shift+Tab", window->grdCuentas, Qt::Key_Backtab, Qt::ShiftModifier, window->txtNCF},
+        {"grid, Ctrl+Tab", window->grdCuentas, Qt::Key_Tab, Qt::ControlModifier,
+         window->cmdAceptar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.from->setFocus();
+        ASSERT_TRUE(c.from->hasFocus());
+        QTest::keyClick(c.from, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.to);
+    }
+}
+
+TEST_F(InvoiceWindowTest, TheAccountSearchSelectsOnEnterAndItsKeysLeaveTheGrid) {
+    newInvoice();
+    p->show();
+    QApplication::setActiveWindow(p.main.get());
+    type();
+    window->cmdAnadirClick();
+    auto* dialog = p->mdiArea()->findChild<TfrmMan_CFDC2*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->cmdBuscarCuentasClick();
+    QPointer<TfrmBus_CFDC2> search = p->mdiArea()->findChild<TfrmBus_CFDC2*>();
+    ASSERT_NE(search, nullptr);
+    search->txtValor->setText(QStringLiteral("Taller"));
+    ASSERT_EQ(search->results().recordCount(), 1);
+    search->grdDatos->setFocus();
+    QTest::keyClick(search->grdDatos, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), search->txtValor);
+    search->grdDatos->setFocus();
+    QTest::keyClick(search->grdDatos, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), search->cmdSeleccionar);
+    search->grdDatos->setFocus();
+    QTest::keyClick(search->grdDatos, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(dialog->dataset().field("COD_CTC").asInt(), expense);
+    EXPECT_TRUE(!search || !search->isVisible());
 }
 
 TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {

@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Geometry.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -276,6 +277,84 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->hide();
     // Business grids are dense: one line of text per row.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit rowChosen();
+    });
+}
+
+namespace {
+
+// The MDI area takes Ctrl+Tab for itself before any widget sees it (an
+// application-wide filter). While a grid with a forward target has the
+// focus, this filter comes before the area's (the filter installed last runs
+// first) and hands the key to the grid.
+class CtrlTabFirst : public QObject {
+public:
+    explicit CtrlTabFirst(QWidget* grid) : QObject(grid), grid_(grid) {
+        setObjectName(Name);
+        grid->installEventFilter(this);
+    }
+    static constexpr const char* Name = "CtrlTabFirst";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == grid_ && event->type() == QEvent::FocusIn)
+            qApp->installEventFilter(this);
+        else if (watched == grid_ && event->type() == QEvent::FocusOut)
+            qApp->removeEventFilter(this);
+        else if (watched == grid_ &&
+                 (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))
+                return static_cast<QObject*>(grid_)->event(event);
+        }
+        return false;
+    }
+
+private:
+    QWidget* grid_;
+};
+
+} // namespace
+
+void Grid::setTabTargets(QWidget* backward, QWidget* forward) {
+    backward_ = backward;
+    forward_ = forward;
+    if (forward &&
+        !findChild<QObject*>(QLatin1String(CtrlTabFirst::Name), Qt::FindDirectChildrenOnly))
+        new CtrlTabFirst(this);
+}
+
+QWidget* Grid::tabTarget(const QKeyEvent* key) const {
+    if (key->key() == Qt::Key_Backtab)
+        return backward_;
+    if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))
+        return forward_;
+    return nullptr;
+}
+
+bool Grid::event(QEvent* event) {
+    // Tab keys never reach keyPressEvent: the view moves between cells first,
+    // and Ctrl+Tab may be claimed as a shortcut (the MDI area's next window).
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (QWidget* target = tabTarget(key)) {
+            if (event->type() == QEvent::KeyPress)
+                target->setFocus(key->key() == Qt::Key_Backtab ? Qt::BacktabFocusReason
+                                                               : Qt::TabFocusReason);
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void Grid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid())
+        emit rowChosen();
+    QTableView::keyPressEvent(event);
 }
 
 Grid::Grid(Dataset& dataset, const QList<data::GridColumn>& columns, QWidget* parent)

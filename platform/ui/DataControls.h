@@ -90,6 +90,10 @@ private:
 // A read-only grid on a dataset; its current row is the dataset's. A page it
 // cannot read while painting (the server lost, a table gone) leaves cells
 // empty and is shown once as the error dialog (DatasetModel::loadFailed).
+//
+// The keys of the windows' grids, declared once per grid:
+//   grdDatos->setTabTargets(cbxAjustero, cmdAceptar); // Shift+Tab, Ctrl+Tab
+//   connect(grdDatos, &Grid::rowChosen, this, &Form::cmdSeleccionarClick);
 class Grid : public QTableView {
     Q_OBJECT
 public:
@@ -98,8 +102,26 @@ public:
     void setDataset(data::Dataset& dataset, const QList<data::GridColumn>& columns);
     data::DatasetModel* datasetModel() const { return model_; }
 
+    // Where the keys that leave the grid go: Shift+Tab to `backward`,
+    // Ctrl+Tab to `forward`. Without a target the key moves as a table
+    // view's does.
+    void setTabTargets(QWidget* backward, QWidget* forward);
+
+signals:
+    // Enter on a row, or a double click on one: the row is chosen.
+    void rowChosen();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // The target of a key press that leaves the grid; none for other keys.
+    QWidget* tabTarget(const QKeyEvent* key) const;
+
     data::DatasetModel* model_ = nullptr;
+    QPointer<QWidget> backward_;
+    QPointer<QWidget> forward_;
 };
 
 // A line edit: texts, numbers, money, dates. An edit mask in the original's

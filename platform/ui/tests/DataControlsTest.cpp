@@ -12,6 +12,11 @@
 #include "ui/ScriptedDialogs.h"
 #include "ui/WindowsOnScreen.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -385,6 +390,68 @@ TEST_F(DataControls, GridColumnsShowTheirHeadersAndFirstPageWhole) {
     db.exec("UPDATE UI_DEM SET NOM_DEM = 'A'");
     q.requery();
     EXPECT_GT(grid->columnWidth(0), name);
+}
+
+TEST_F(DataControls, AGridsKeysLeaveItForItsTargetsAndEnterOrADoubleClickChoosesTheRow) {
+    // In an MDI area, as the programs show their windows: the area must not
+    // take Ctrl+Tab from the grid.
+    QMdiArea area;
+    auto* window = new QWidget;
+    auto* txtValor = new QLineEdit(window);
+    auto* grdDatos = new Grid(demo, {{"ID_DEM", "ID#", 40}, {"NOM_DEM", "Nombre", 120}}, window);
+    auto* cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"), window);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(txtValor);
+    layout->addWidget(grdDatos);
+    layout->addWidget(cmdSeleccionar);
+    area.addSubWindow(window);
+    area.addSubWindow(new QLabel(QStringLiteral("otra")))->show();
+    window->show();
+    area.resize(600, 400);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    QSignalSpy chosen(grdDatos, &Grid::rowChosen);
+
+    // Without targets Tab moves as in any table view.
+    grdDatos->setFocus();
+    QTest::keyClick(grdDatos, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), txtValor);
+
+    grdDatos->setTabTargets(txtValor, cmdSeleccionar);
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;
+    };
+    const Case cases[] = {{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, txtValor},
+                          {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, cmdSeleccionar},
+                          {"Tab", Qt::Key_Tab, Qt::NoModifier, grdDatos}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grdDatos->setFocus();
+        QTest::keyClick(grdDatos, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+    }
+    EXPECT_EQ(area.activeSubWindow(), window->parentWidget());
+    EXPECT_EQ(chosen.count(), 0);
+
+    grdDatos->setFocus();
+    QTest::keyClick(grdDatos, Qt::Key_Return);
+    QTest::keyClick(grdDatos, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(chosen.count(), 2);
+    demo.next();
+    const QRect secondRow = grdDatos->visualRect(grdDatos->model()->index(1, 1));
+    // A double click as the system sends it: press and release, then the double click.
+    QTest::mouseClick(grdDatos->viewport(), Qt::LeftButton, {}, secondRow.center());
+    QTest::mouseDClick(grdDatos->viewport(), Qt::LeftButton, {}, secondRow.center());
+    EXPECT_EQ(chosen.count(), 3);
+    EXPECT_EQ(demo.value("NOM_DEM").toString(), "PEDRO");
+    // A double click below the rows chooses nothing.
+    QTest::mouseDClick(grdDatos->viewport(), Qt::LeftButton, {},
+                       QPoint(10, grdDatos->viewport()->height() - 5));
+    EXPECT_EQ(chosen.count(), 3);
 }
 
 TEST_F(DataControls, AGridThatCannotReadItsRowsShowsTheErrorOnceAndStaysDrawable) {
