@@ -9,6 +9,7 @@
 #include "inventory/tests/InventoryProgram.h"
 #include "platform/serial/tests/FakeScale.h"
 #include "testing/Fixtures.h"
+#include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 
 using namespace tallora;
@@ -377,6 +379,29 @@ TEST_F(ExitFormTest, DeleteFromTheListRemovesLinesMovesAndTwin) {
     EXPECT_EQ(count(MirrorTable("DAT_SPT")), "1");
     EXPECT_EQ(count(MirrorTable("SPT_DTA")), "1");
     EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "2/1/0");
+}
+
+TEST_F(ExitFormTest, MovingInTheListNeverStoresTheExitBeingTyped) {
+    newExit({{"LIJ", 1}})->cmdAceptarClick();
+    flush();
+    TfrmMan_SPT2* form = newExit({{"MAS", 4}});
+    ASSERT_NE(form, nullptr);
+    TfrmMan_SPT* list = p->Salidas2Click();
+    ASSERT_NE(list, nullptr);
+    ui::ScriptedDialogs dialogs;
+    for (QPushButton* move :
+         {list->cmdPrimero, list->cmdAnterior, list->cmdSiguiente, list->cmdUltimo}) {
+        dialogs.expectError(data::MoveWhileEditingMessage);
+        EXPECT_FALSE(ui::runReportingErrors([&] { move->click(); }));
+        dialogs.verify();
+    }
+    EXPECT_EQ(count("DAT_SPT"), "1");
+    EXPECT_EQ(moves(), "1/1/6");
+    EXPECT_EQ(form->dataset().state(), data::DatasetState::Insert);
+    form->cmdAceptarClick();
+    flush();
+    EXPECT_EQ(count("DAT_SPT"), "2");
+    EXPECT_EQ(moves(), "1/4/5 1/1/6");
 }
 
 TEST_F(ExitFormTest, RightsCheckedWhenTheActionRuns) {

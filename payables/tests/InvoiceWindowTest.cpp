@@ -15,11 +15,13 @@
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QMdiArea>
 #include <QPointer>
+#include <QPushButton>
 
 using namespace tallora;
 using namespace invoice_testing;
@@ -331,6 +333,40 @@ TEST_F(InvoiceWindowTest, ACancelledEditLeavesBothDatabasesAsTheyWere) {
     settle();
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(everything(), saved);
+}
+
+TEST_F(InvoiceWindowTest, MovingInTheListNeverStoresTheInvoiceBeingTyped) {
+    // One stored invoice for the list to move over.
+    newInvoice();
+    type();
+    addLine("6101", "1000");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    window->close();
+    settle();
+    const QString saved = everything();
+
+    newInvoice();
+    type(2, 0, "500", "90", "0");
+    TfrmMan_FDC* list = p->FacturasdeCompras2Click();
+    ASSERT_NE(list, nullptr);
+    for (QPushButton* move :
+         {list->cmdPrimero, list->cmdAnterior, list->cmdSiguiente, list->cmdUltimo}) {
+        dialogs.expectError(data::MoveWhileEditingMessage);
+        EXPECT_FALSE(ui::runReportingErrors([&] { move->click(); }));
+        dialogs.verify();
+    }
+    EXPECT_EQ(everything(), saved);
+    EXPECT_EQ(fdc().state(), data::DatasetState::Insert);
+    EXPECT_EQ(fdc().field("STOT_FDC").asMoney(), Money::parse("500"));
+    // The editor still saves its invoice whole.
+    addLine("6101", "500");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC WHERE COD_DRO > 0"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDC_CXP"), 2);
 }
 
 TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {

@@ -425,6 +425,12 @@ void Dataset::requery() {
         }
     }
     if (oldPosition < 0) {
+        if (isEditing()) {
+            // Reading again is no move: the row being typed stays as it is.
+            moveToNearest(0);
+            bof_ = true;
+            return;
+        }
         first();
         return;
     }
@@ -814,6 +820,10 @@ void Dataset::invalidateLookups() {
 
 // ---------------------------------------------------------------- navigation
 
+const QString MoveWhileEditingMessage =
+    QStringLiteral("Hay un registro en edicion: acepte o cancele sus cambios antes de moverse a "
+                   "otro registro");
+
 void Dataset::checkBrowsable(const char* action) const {
     if (!isOpen())
         throw DataError(
@@ -821,15 +831,15 @@ void Dataset::checkBrowsable(const char* action) const {
     settle();
 }
 
-// Leaving a row being edited posts it when it was changed, as the original's
-// datasets did, and cancels it otherwise.
+// A move never writes, and never drops what a form is editing: the row being
+// edited or inserted reaches the database only through its form's save, so a
+// move while it is open is refused (a list sharing the dataset with an open
+// editor would otherwise store a half-typed document, or leave the editor
+// typing into another row).
 void Dataset::leaveRow() {
     if (!isEditing())
         return;
-    if (dirty_)
-        post();
-    else
-        cancel();
+    throw DataError(MoveWhileEditingMessage);
 }
 
 void Dataset::moveTo(int row) {

@@ -71,6 +71,9 @@ class Dataset;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
+// "Hay un registro en edicion: ..." (see the moves below).
+extern const QString MoveWhileEditingMessage;
+
 struct TableOptions {
     QString filter = {};      // SQL condition written by code, values as `?` placeholders
     QVariantList params = {}; // values of the filter's placeholders
@@ -198,6 +201,10 @@ public:
     void addCalculatedField(const QString& name, FieldType type, Calculation calculation);
 
     // --- rows and navigation -------------------------------------------
+    // A move (first, last, next, prior, moveBy, setPosition, locate) and
+    // append() while a row is in edit or insert throw DataError with
+    // MoveWhileEditingMessage and leave the row as it was: nothing is posted
+    // or cancelled on the way; the form that opened the row saves or cancels it.
     bool isEmpty();
     // Exact number of rows (asks the server once per read).
     int recordCount();
