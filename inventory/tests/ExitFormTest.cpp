@@ -8,6 +8,7 @@
 #include "inventory/INV_MSPT2.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "platform/serial/tests/FakeScale.h"
+#include "testing/DeadlockSweep.h"
 #include "testing/Fixtures.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
@@ -402,6 +403,53 @@ TEST_F(ExitFormTest, MovingInTheListNeverStoresTheExitBeingTyped) {
     flush();
     EXPECT_EQ(count("DAT_SPT"), "2");
     EXPECT_EQ(moves(), "1/4/5 1/1/6");
+}
+
+// A save or delete that met a deadlock at any of its statements and ran again
+// leaves both databases exactly as one clean run does.
+TEST_F(ExitFormTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    TfrmMan_SPT2* form = nullptr;
+    TfrmMan_SPT* list = nullptr;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    auto connection = [&]() -> data::Connection& { return p->connection(); };
+    auto save = [&] {
+        form->cmdAceptarClick();
+        flush();
+    };
+    const std::vector<DeadlockSweepCase> cases{
+        {"salida nueva", reset, [&] { form = newExit({{"MAS", 4}, {"LIJ", 2}}); }, save,
+         connection},
+        {"salida editada", reset,
+         [&] {
+             newExit({{"MAS", 4}})->cmdAceptarClick();
+             flush();
+             list = p->Salidas2Click();
+             list->dataset().requery();
+             list->dataset().last();
+             form = list->cmdEditarClick();
+             addLine(form, "LIJ", 3);
+         },
+         save, connection},
+        {"salida eliminada", reset,
+         [&] {
+             newExit({{"MAS", 4}})->cmdAceptarClick();
+             flush();
+             list = p->Salidas2Click();
+             list->dataset().requery();
+             list->dataset().last();
+         },
+         [&] {
+             ui::ScriptedDialogs dialogs;
+             dialogs.expectConfirm("Esta seguro que quiere eleminar esta Salida?", true);
+             list->cmdEliminarClick();
+         },
+         connection},
+    };
+    for (const DeadlockSweepCase& c : cases)
+        SweepDeadlocks(c);
 }
 
 TEST_F(ExitFormTest, RightsCheckedWhenTheActionRuns) {

@@ -15,6 +15,7 @@
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "testing/DeadlockSweep.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -367,6 +368,60 @@ TEST_F(InvoiceWindowTest, MovingInTheListNeverStoresTheInvoiceBeingTyped) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC WHERE COD_DRO > 0"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM FDC_CXP"), 2);
+}
+
+// A save or delete that met a deadlock at any of its statements and ran again
+// leaves both databases exactly as one clean run does.
+TEST_F(InvoiceWindowTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    TfrmMan_FDC* list = nullptr;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    auto connection = [&]() -> data::Connection& { return p->connection(); };
+    auto save = [&] {
+        dialogs.expectConfirm(PrintQuestion, false);
+        window->cmdAceptarClick();
+        dialogs.verify();
+    };
+    auto stored = [&] {
+        newInvoice();
+        type();
+        addLine("6101", "1000");
+        save();
+        window->close();
+        settle();
+        list = p->FacturasdeCompras2Click();
+        list->cmdUltimoClick();
+    };
+    const std::vector<tallora::testing::DeadlockSweepCase> cases{
+        {"factura nueva a credito", reset,
+         [&] {
+             newInvoice();
+             type();
+             addLine("6101", "1000");
+         },
+         save, connection},
+        {"factura editada a contado", reset,
+         [&] {
+             stored();
+             window = list->cmdEditarClick();
+             fdc().setValue("COD_CND", 1);
+             fdc().setValue("COD_TPG", 2);
+             window->cbxTipodePagoClick();
+         },
+         save, connection},
+        {"factura eliminada", reset, stored,
+         [&] {
+             dialogs.expectConfirm(
+                 "Esta seguro que quiere eleminar esta Factura de Compras y Gastos?", true);
+             list->cmdEliminarClick();
+             dialogs.verify();
+         },
+         connection},
+    };
+    for (const auto& c : cases)
+        tallora::testing::SweepDeadlocks(c);
 }
 
 TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {

@@ -764,6 +764,7 @@ void Dataset::setValue(const QString& name, const QVariant& value) {
         throw DataError(QStringLiteral("El campo %1 no se puede modificar").arg(name));
     QVariant converted = toFieldValue(value, fields_[size_t(index)].type);
     checkText(index, converted);
+    noteChange();
     buffer_[size_t(index)] = converted;
     modified_[size_t(index)] = true;
     dirty_ = true;
@@ -843,6 +844,7 @@ void Dataset::leaveRow() {
 }
 
 void Dataset::moveTo(int row) {
+    noteChange();
     positionPending_ = false;
     pinned_.reset();
     current_ = row;
@@ -858,6 +860,7 @@ void Dataset::moveToNearest(int row) {
         moveTo(std::min(row, knownRows_ - 1));
         return;
     }
+    noteChange();
     positionPending_ = false;
     pinned_.reset();
     current_ = -1;
@@ -1214,6 +1217,7 @@ void Dataset::edit() {
         emit rowChanged(current_);
     }
     fire(beforeEdit_);
+    noteChange();
     original_ = std::move(row);
     buffer_ = original_;
     modified_.assign(size_t(storedCount_), false);
@@ -1224,6 +1228,7 @@ void Dataset::edit() {
 void Dataset::append() {
     checkWritable();
     leaveRow();
+    noteChange();
     buffer_.assign(size_t(storedCount_), QVariant());
     for (int i = 0; i < storedCount_; ++i)
         buffer_[size_t(i)] =
@@ -1498,6 +1503,7 @@ void Dataset::storeCurrent(const Row& row) {
 void Dataset::cancel() {
     if (!isEditing())
         return;
+    noteChange();
     const bool wasInsert = state_ == DatasetState::Insert;
     buffer_.clear();
     original_.clear();
@@ -1571,6 +1577,15 @@ std::optional<Dataset::Snapshot> Dataset::snapshotForRollback() const {
     s.knownRows = knownRows_;
     s.countKnown = countKnown_;
     return s;
+}
+
+// Whatever changes the dataset inside a transaction (a value set, an edit
+// started or cancelled, a move) is given back too when it rolls back, not only
+// its writes: a save run again after a deadlock must find the form as the
+// first run found it.
+void Dataset::noteChange() {
+    std::optional<Snapshot> before = snapshotForRollback();
+    registerRollback(before);
 }
 
 void Dataset::registerRollback(std::optional<Snapshot>& before) {
