@@ -16,6 +16,8 @@
 #include "report/ReportEngine.h"
 #include "services/accounts/AccountPicker.h"
 #include "services/journalview/GEN_CDRO.h"
+#include "testing/DeadlockSweep.h"
+#include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
+#include <QPushButton>
 
 using namespace tallora;
 using namespace invoice_testing;
@@ -408,6 +411,94 @@ TEST_F(InvoiceWindowTest, ACancelledEditLeavesBothDatabasesAsTheyWere) {
     settle();
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(everything(), saved);
+}
+
+TEST_F(InvoiceWindowTest, MovingInTheListNeverStoresTheInvoiceBeingTyped) {
+    // One stored invoice for the list to move over.
+    newInvoice();
+    type();
+    addLine("6101", "1000");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    window->close();
+    settle();
+    const QString saved = everything();
+
+    newInvoice();
+    type(2, 0, "500", "90", "0");
+    TfrmMan_FDC* list = p->FacturasdeCompras2Click();
+    ASSERT_NE(list, nullptr);
+    for (QPushButton* move :
+         {list->cmdPrimero, list->cmdAnterior, list->cmdSiguiente, list->cmdUltimo}) {
+        dialogs.expectError(data::MoveWhileEditingMessage);
+        EXPECT_FALSE(ui::runReportingErrors([&] { move->click(); }));
+        dialogs.verify();
+    }
+    EXPECT_EQ(everything(), saved);
+    EXPECT_EQ(fdc().state(), data::DatasetState::Insert);
+    EXPECT_EQ(fdc().field("STOT_FDC").asMoney(), Money::parse("500"));
+    // The editor still saves its invoice whole.
+    addLine("6101", "500");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC WHERE COD_DRO > 0"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDC_CXP"), 2);
+}
+
+// A save or delete that met a deadlock at any of its statements and ran again
+// leaves both databases exactly as one clean run does.
+TEST_F(InvoiceWindowTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    TfrmMan_FDC* list = nullptr;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    auto connection = [&]() -> data::Connection& { return p->connection(); };
+    auto save = [&] {
+        dialogs.expectConfirm(PrintQuestion, false);
+        window->cmdAceptarClick();
+        dialogs.verify();
+    };
+    auto stored = [&] {
+        newInvoice();
+        type();
+        addLine("6101", "1000");
+        save();
+        window->close();
+        settle();
+        list = p->FacturasdeCompras2Click();
+        list->cmdUltimoClick();
+    };
+    const std::vector<tallora::testing::DeadlockSweepCase> cases{
+        {"factura nueva a credito", reset,
+         [&] {
+             newInvoice();
+             type();
+             addLine("6101", "1000");
+         },
+         save, connection},
+        {"factura editada a contado", reset,
+         [&] {
+             stored();
+             window = list->cmdEditarClick();
+             fdc().setValue("COD_CND", 1);
+             fdc().setValue("COD_TPG", 2);
+             window->cbxTipodePagoClick();
+         },
+         save, connection},
+        {"factura eliminada", reset, stored,
+         [&] {
+             dialogs.expectConfirm(
+                 "Esta seguro que quiere eleminar esta Factura de Compras y Gastos?", true);
+             list->cmdEliminarClick();
+             dialogs.verify();
+         },
+         connection},
+    };
+    for (const auto& c : cases)
+        tallora::testing::SweepDeadlocks(c);
 }
 
 TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {

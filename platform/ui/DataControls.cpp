@@ -433,8 +433,10 @@ void LineEdit::updateInputRules() {
                                                                       : QStringLiteral("-?\\d*")),
                                                this);
     } else if (type == FieldType::Money) {
+        // Separators in the wrong order can be typed, to be refused with a
+        // word on leaving rather than read as another amount.
         rule = new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[\\d,]*(\\.\\d{0,4})?")), this);
+            QRegularExpression(QStringLiteral("-?[\\d,]*(\\.[\\d,]*)?")), this);
     } else if (type == FieldType::Double) {
         rule = new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("-?[\\d,]*(\\.\\d*)?")), this);
@@ -476,10 +478,15 @@ std::optional<QVariant> LineEdit::parsedValue() const {
     case FieldType::Money: {
         if (trimmed.isEmpty())
             return QVariant();
+        // "1.000,50": thousands after the decimals is no amount of ours.
+        const int point = trimmed.indexOf(QLatin1Char('.'));
+        if (point >= 0 && trimmed.indexOf(QLatin1Char(','), point) >= 0)
+            return std::nullopt;
         const auto money = data::Money::tryParse(trimmed);
         if (!money)
             return std::nullopt;
-        return QVariant::fromValue(*money);
+        // Stored as shown: the box shows cents.
+        return QVariant::fromValue(money->roundedToCents());
     }
     case FieldType::Double: {
         if (trimmed.isEmpty())
@@ -504,13 +511,22 @@ std::optional<QVariant> LineEdit::parsedValue() const {
 void LineEdit::userEdited() {
     if (!link_.isBound())
         return;
+    if (!typing_) {
+        typing_ = true;
+        valueBeforeTyping_ = link_.value();
+    }
     if (const auto value = parsedValue())
         link_.write(*value);
+    else if (link_.type() == FieldType::Money && link_.value() != valueBeforeTyping_)
+        // Not an amount (yet): the field holds what it held before, never a
+        // part of what is being typed.
+        link_.write(valueBeforeTyping_);
 }
 
 void LineEdit::showField() {
     if (!link_.isBound())
         return;
+    typing_ = false;
     // Bound before the dataset was opened: the field's kind is known only now.
     if (link_.type() != rulesType_)
         updateInputRules();
@@ -523,9 +539,18 @@ void LineEdit::showField() {
 
 void LineEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    const bool typed = typing_;
+    typing_ = false;
+    if (!link_.isBound())
+        return;
+    // An amount that does not read or does not fit is refused: the box keeps
+    // the text for the user to mend, the field what it held before.
+    if (typed && link_.type() == FieldType::Money && !parsedValue()) {
+        error(QStringLiteral("\"%1\" no es una cantidad valida").arg(text().trimmed()), this);
+        return;
+    }
     // A half-typed value was never written: show the field's again, formatted.
-    if (link_.isBound())
-        showField();
+    showField();
 }
 
 // --- Memo -------------------------------------------------------------------

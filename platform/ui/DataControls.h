@@ -126,7 +126,9 @@ private:
 
 // A line edit: texts, numbers, money, dates. An edit mask in the original's
 // notation (EditMask.h) decides what the field stores; upper case and
-// password echo as the forms ask. Bound to a text column, the maximum length
+// password echo as the forms ask. A money box stores what it shows (rounded
+// to cents as typed); a text that is no amount, or too large for one, is
+// refused on leaving with an error, the text kept and the field unchanged. Bound to a text column, the maximum length
 // is the column's unless the form sets one (setMaxLength()).
 class LineEdit : public QLineEdit {
     Q_OBJECT
@@ -167,6 +169,9 @@ private:
     bool upperCase_ = false;
     data::DisplayFormat format_ = data::DisplayFormat::Plain;
     data::FieldType rulesType_ = data::FieldType::Other;
+    // Typed since the field was last shown, and the field's value before.
+    bool typing_ = false;
+    QVariant valueBeforeTyping_;
 };
 
 // A multi-line text.

@@ -207,7 +207,49 @@ TEST_F(DataControls, HalfTypedValuesAreNotWrittenAndShowTheFieldAgainOnLeaving) 
     retype(txtMonto, "1234567.891");
     other.setFocus();
     EXPECT_EQ(txtMonto.text(), "1,234,567.89");
-    EXPECT_EQ(demo.value("MNT_DEM").value<Money>(), Money::parse("1234567.891"));
+    EXPECT_EQ(demo.value("MNT_DEM").value<Money>(), Money::parse("1234567.89"));
+}
+
+TEST_F(DataControls, AMoneyBoxStoresWhatItShowsOrRefusesWithAWord) {
+    QWidget window;
+    LineEdit txtMonto(&window);
+    txtMonto.bind(demo, "MNT_DEM");
+    LineEdit other(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    struct Case {
+        const char* typed;
+        const char* stored; // nullptr: refused, the field keeps 10.50
+        const char* shown;  // after leaving the box
+    };
+    const Case cases[] = {
+        {"1000.1234", "1000.12", "1,000.12"},
+        {"1000.125", "1000.12", "1,000.12"}, // half to even
+        {"1000.135", "1000.14", "1,000.14"},
+        {"1,000.50", "1000.50", "1,000.50"},
+        {"-25.5", "-25.50", "-25.50"},
+        {"123456789012345.67", "123456789012345.67", "123,456,789,012,345.67"},
+        {"1000000000000000", nullptr, "1000000000000000"},     // sixteen digits
+        {"999999999999999.99", nullptr, "999999999999999.99"}, // past what an amount holds
+        {"999999999999999", nullptr, "999999999999999"},
+        {"1.000,50", nullptr, "1.000,50"},                     // separators in the wrong order
+        {"-", nullptr, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        demo.edit();
+        demo.setValue("MNT_DEM", Money::parse("10.5"));
+        ScriptedDialogs dialogs;
+        if (!c.stored)
+            dialogs.expectError(QStringLiteral("\"%1\" no es una cantidad valida").arg(c.typed));
+        retype(txtMonto, QString::fromLatin1(c.typed));
+        other.setFocus();
+        dialogs.verify();
+        EXPECT_EQ(txtMonto.text(), c.shown);
+        EXPECT_EQ(demo.value("MNT_DEM").value<Money>(),
+                  Money::parse(QString::fromLatin1(c.stored ? c.stored : "10.5")));
+    }
+    demo.cancel();
 }
 
 TEST_F(DataControls, AMemoWritesUpToTheColumnsLength) {
@@ -219,9 +261,9 @@ TEST_F(DataControls, AMemoWritesUpToTheColumnsLength) {
     memDescripcion.insertPlainText(QString("Linea uno\nLinea dos que sigue y sigue y sigue"));
     EXPECT_EQ(demo.value("DSC_DEM").toString(), "Linea uno\nLinea dos que sigue y sigue y ");
     EXPECT_EQ(memDescripcion.toPlainText().size(), 40);
+    demo.post();
     demo.next();
     EXPECT_EQ(memDescripcion.toPlainText(), "Segunda");
-    EXPECT_EQ(demo.state(), DatasetState::Browse); // moving posted the edit
     EXPECT_EQ(stored("DSC_DEM", firstId).toString().size(), 40);
 }
 
@@ -309,6 +351,7 @@ TEST_F(DataControls, ASpinEditKeepsItsBoundsAndActsOnEnter) {
     EXPECT_EQ(enter.size(), 1);
     EXPECT_EQ(speCodigo.value(), 123456789);
     EXPECT_EQ(demo.value("CNT_DEM").toInt(), 123456789);
+    demo.post();
     demo.next();
     EXPECT_EQ(speCodigo.value(), 7);
 
