@@ -267,8 +267,8 @@ ChoiceSearchWindow::ChoiceSearchWindow(const QString& caption, data::Connection&
     connect(txtValor, &QLineEdit::textChanged, this, [this] { cmdBuscarClick(); });
     connect(cmdSeleccionar, &QPushButton::clicked, this, &ChoiceSearchWindow::cmdSeleccionarClick);
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
-    connect(grdDatos, &QAbstractItemView::activated, this,
-            &ChoiceSearchWindow::cmdSeleccionarClick);
+    connect(grdDatos, &ui::Grid::rowChosen, this, &ChoiceSearchWindow::cmdSeleccionarClick);
+    grdDatos->setTabTargets(txtValor, cmdSeleccionar);
     cbxBuscarpor->setCurrentIndex(defaultWay);
     cbxBuscarporChange();
 }

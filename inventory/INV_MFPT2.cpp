@@ -82,6 +82,7 @@ TfrmMan_FPT2::TfrmMan_FPT2(TfrmMen_Inv& main, data::Dataset& formula, QWidget* p
     connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdAnadirClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdModificarClick);
+    grdProductos->setTabTargets(txtNombre, cmdAceptar);
     FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }},
                     {Qt::Key_F7, [this] { cmdModificarClick(); }}});

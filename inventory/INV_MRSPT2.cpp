@@ -78,7 +78,7 @@ TfrmMan_RSPT2::TfrmMan_RSPT2(TfrmMen_Inv& main, QWidget* parent)
     connect(cmdCerrar, &QPushButton::clicked, this, &QWidget::close);
     FormKeys(this, {{Qt::Key_F7, [this] { cmdRetornoClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }}});
-    new GridTabs(grdDatos, cbxAjustero, cmdCerrar);
+    grdDatos->setTabTargets(cbxAjustero, cmdCerrar);
     refreshWorkers();
 }
 

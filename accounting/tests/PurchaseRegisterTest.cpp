@@ -164,6 +164,11 @@ TEST_F(PurchaseRegisterTest, RegenerationTakesTheMonthsDocuments) {
             .arg(note)
             .arg(returned);
     EXPECT_EQ(lines(-77), expected);
+    // The modified NCF as stored: an invoice's empty, a return's its own, the
+    // registers' and notes' 19 blanks.
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(CONCAT(COD_TIP, ':', LENGTH(NCF2_RBS)) ORDER BY COD_TIP, "
+                   "COD_DOC SEPARATOR ' ') FROM RBS_DTA WHERE COD_RBS = -77"),
+              "1:0 1:0 2:19 3:19 4:19 12:19");
     db().exec("DELETE FROM RBS_DTA WHERE COD_RBS = -77");
 }
 

@@ -3,12 +3,15 @@
 // refusals, the list's delete; the returns of its lines; and the rights
 // checked again when each action runs.
 
+#include "inventory/INV_BEPT2.h"
 #include "inventory/INV_MRSPT2.h"
 #include "inventory/INV_MSPT.h"
 #include "inventory/INV_MSPT2.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "platform/serial/tests/FakeScale.h"
+#include "testing/DeadlockSweep.h"
 #include "testing/Fixtures.h"
+#include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 
 using namespace tallora::inventory;
@@ -339,6 +343,41 @@ TEST_F(ExitFormTest, ProductDialog) {
     EXPECT_EQ(form->dataset().field("TOT_SPT").asMoney().format(), "15.00");
 }
 
+TEST_F(ExitFormTest, ProductSearchOffersItsWaysWithNameFirst) {
+    TfrmMan_SPT2* form = newExit({});
+    TfrmMan_PSPT2* line = form->cmdAnadirClick();
+    ASSERT_NE(line, nullptr);
+    PickSearchWindow* search = line->cmdBuscarAvanClick();
+    ASSERT_NE(search, nullptr);
+    QStringList items;
+    for (int i = 0; i < search->cbxBuscarPor->count(); ++i)
+        items << search->cbxBuscarPor->itemText(i);
+    EXPECT_EQ(items, QStringList({"ID. Producto", "Cod. Producto", "Nombre"}));
+    EXPECT_EQ(search->cbxBuscarPor->currentText(), "Nombre");
+    struct Case {
+        int way;
+        const char* label;
+        const char* value;
+        int rows; // kinds other than 2 only
+    };
+    const Case cases[] = {{2, "Nomb. Producto:", "a", 2},
+                          {1, "Cod. Producto:", "LI", 1},
+                          {0, "ID. Producto:", "8", 0},
+                          {0, "ID. Producto:", "5", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        search->cbxBuscarPor->setCurrentIndex(c.way);
+        EXPECT_EQ(search->lblBuscar->text(), c.label);
+        search->txtValor->setText(QString::fromLatin1(c.value));
+        EXPECT_EQ(search->results().recordCount(), c.rows);
+    }
+    search->cmdSeleccionarClick();
+    flush();
+    EXPECT_EQ(p->data().SPT_DTA->value("COD_ATR").toInt(), 5);
+    line->close();
+    flush();
+}
+
 TEST_F(ExitFormTest, WeighedLineTakesTheScalesReading) {
     FakeScale scale;
     ASSERT_TRUE(scale.ok());
@@ -387,6 +426,76 @@ TEST_F(ExitFormTest, DeleteFromTheListRemovesLinesMovesAndTwin) {
     EXPECT_EQ(count(MirrorTable("DAT_SPT")), "1");
     EXPECT_EQ(count(MirrorTable("SPT_DTA")), "1");
     EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "2/1/0");
+}
+
+TEST_F(ExitFormTest, MovingInTheListNeverStoresTheExitBeingTyped) {
+    newExit({{"LIJ", 1}})->cmdAceptarClick();
+    flush();
+    TfrmMan_SPT2* form = newExit({{"MAS", 4}});
+    ASSERT_NE(form, nullptr);
+    TfrmMan_SPT* list = p->Salidas2Click();
+    ASSERT_NE(list, nullptr);
+    ui::ScriptedDialogs dialogs;
+    for (QPushButton* move :
+         {list->cmdPrimero, list->cmdAnterior, list->cmdSiguiente, list->cmdUltimo}) {
+        dialogs.expectError(data::MoveWhileEditingMessage);
+        EXPECT_FALSE(ui::runReportingErrors([&] { move->click(); }));
+        dialogs.verify();
+    }
+    EXPECT_EQ(count("DAT_SPT"), "1");
+    EXPECT_EQ(moves(), "1/1/6");
+    EXPECT_EQ(form->dataset().state(), data::DatasetState::Insert);
+    form->cmdAceptarClick();
+    flush();
+    EXPECT_EQ(count("DAT_SPT"), "2");
+    EXPECT_EQ(moves(), "1/4/5 1/1/6");
+}
+
+// A save or delete that met a deadlock at any of its statements and ran again
+// leaves both databases exactly as one clean run does.
+TEST_F(ExitFormTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    TfrmMan_SPT2* form = nullptr;
+    TfrmMan_SPT* list = nullptr;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    auto connection = [&]() -> data::Connection& { return p->connection(); };
+    auto save = [&] {
+        form->cmdAceptarClick();
+        flush();
+    };
+    const std::vector<DeadlockSweepCase> cases{
+        {"salida nueva", reset, [&] { form = newExit({{"MAS", 4}, {"LIJ", 2}}); }, save,
+         connection},
+        {"salida editada", reset,
+         [&] {
+             newExit({{"MAS", 4}})->cmdAceptarClick();
+             flush();
+             list = p->Salidas2Click();
+             list->dataset().requery();
+             list->dataset().last();
+             form = list->cmdEditarClick();
+             addLine(form, "LIJ", 3);
+         },
+         save, connection},
+        {"salida eliminada", reset,
+         [&] {
+             newExit({{"MAS", 4}})->cmdAceptarClick();
+             flush();
+             list = p->Salidas2Click();
+             list->dataset().requery();
+             list->dataset().last();
+         },
+         [&] {
+             ui::ScriptedDialogs dialogs;
+             dialogs.expectConfirm("Esta seguro que quiere eleminar esta Salida?", true);
+             list->cmdEliminarClick();
+         },
+         connection},
+    };
+    for (const DeadlockSweepCase& c : cases)
+        SweepDeadlocks(c);
 }
 
 TEST_F(ExitFormTest, RightsCheckedWhenTheActionRuns) {

@@ -4,6 +4,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Geometry.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -276,6 +277,84 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->hide();
     // Business grids are dense: one line of text per row.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit rowChosen();
+    });
+}
+
+namespace {
+
+// The MDI area takes Ctrl+Tab for itself before any widget sees it (an
+// application-wide filter). While a grid with a forward target has the
+// focus, this filter comes before the area's (the filter installed last runs
+// first) and hands the key to the grid.
+class CtrlTabFirst : public QObject {
+public:
+    explicit CtrlTabFirst(QWidget* grid) : QObject(grid), grid_(grid) {
+        setObjectName(Name);
+        grid->installEventFilter(this);
+    }
+    static constexpr const char* Name = "CtrlTabFirst";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == grid_ && event->type() == QEvent::FocusIn)
+            qApp->installEventFilter(this);
+        else if (watched == grid_ && event->type() == QEvent::FocusOut)
+            qApp->removeEventFilter(this);
+        else if (watched == grid_ &&
+                 (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))
+                return static_cast<QObject*>(grid_)->event(event);
+        }
+        return false;
+    }
+
+private:
+    QWidget* grid_;
+};
+
+} // namespace
+
+void Grid::setTabTargets(QWidget* backward, QWidget* forward) {
+    backward_ = backward;
+    forward_ = forward;
+    if (forward &&
+        !findChild<QObject*>(QLatin1String(CtrlTabFirst::Name), Qt::FindDirectChildrenOnly))
+        new CtrlTabFirst(this);
+}
+
+QWidget* Grid::tabTarget(const QKeyEvent* key) const {
+    if (key->key() == Qt::Key_Backtab)
+        return backward_;
+    if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))
+        return forward_;
+    return nullptr;
+}
+
+bool Grid::event(QEvent* event) {
+    // Tab keys never reach keyPressEvent: the view moves between cells first,
+    // and Ctrl+Tab may be claimed as a shortcut (the MDI area's next window).
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (QWidget* target = tabTarget(key)) {
+            if (event->type() == QEvent::KeyPress)
+                target->setFocus(key->key() == Qt::Key_Backtab ? Qt::BacktabFocusReason
+                                                               : Qt::TabFocusReason);
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void Grid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid())
+        emit rowChosen();
+    QTableView::keyPressEvent(event);
 }
 
 Grid::Grid(Dataset& dataset, const QList<data::GridColumn>& columns, QWidget* parent)
@@ -354,8 +433,10 @@ void LineEdit::updateInputRules() {
                                                                       : QStringLiteral("-?\\d*")),
                                                this);
     } else if (type == FieldType::Money) {
+        // Separators in the wrong order can be typed, to be refused with a
+        // word on leaving rather than read as another amount.
         rule = new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[\\d,]*(\\.\\d{0,4})?")), this);
+            QRegularExpression(QStringLiteral("-?[\\d,]*(\\.[\\d,]*)?")), this);
     } else if (type == FieldType::Double) {
         rule = new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("-?[\\d,]*(\\.\\d*)?")), this);
@@ -397,10 +478,15 @@ std::optional<QVariant> LineEdit::parsedValue() const {
     case FieldType::Money: {
         if (trimmed.isEmpty())
             return QVariant();
+        // "1.000,50": thousands after the decimals is no amount of ours.
+        const int point = trimmed.indexOf(QLatin1Char('.'));
+        if (point >= 0 && trimmed.indexOf(QLatin1Char(','), point) >= 0)
+            return std::nullopt;
         const auto money = data::Money::tryParse(trimmed);
         if (!money)
             return std::nullopt;
-        return QVariant::fromValue(*money);
+        // Stored as shown: the box shows cents.
+        return QVariant::fromValue(money->roundedToCents());
     }
     case FieldType::Double: {
         if (trimmed.isEmpty())
@@ -425,13 +511,22 @@ std::optional<QVariant> LineEdit::parsedValue() const {
 void LineEdit::userEdited() {
     if (!link_.isBound())
         return;
+    if (!typing_) {
+        typing_ = true;
+        valueBeforeTyping_ = link_.value();
+    }
     if (const auto value = parsedValue())
         link_.write(*value);
+    else if (link_.type() == FieldType::Money && link_.value() != valueBeforeTyping_)
+        // Not an amount (yet): the field holds what it held before, never a
+        // part of what is being typed.
+        link_.write(valueBeforeTyping_);
 }
 
 void LineEdit::showField() {
     if (!link_.isBound())
         return;
+    typing_ = false;
     // Bound before the dataset was opened: the field's kind is known only now.
     if (link_.type() != rulesType_)
         updateInputRules();
@@ -444,9 +539,18 @@ void LineEdit::showField() {
 
 void LineEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    const bool typed = typing_;
+    typing_ = false;
+    if (!link_.isBound())
+        return;
+    // An amount that does not read or does not fit is refused: the box keeps
+    // the text for the user to mend, the field what it held before.
+    if (typed && link_.type() == FieldType::Money && !parsedValue()) {
+        error(QStringLiteral("\"%1\" no es una cantidad valida").arg(text().trimmed()), this);
+        return;
+    }
     // A half-typed value was never written: show the field's again, formatted.
-    if (link_.isBound())
-        showField();
+    showField();
 }
 
 // --- Memo -------------------------------------------------------------------

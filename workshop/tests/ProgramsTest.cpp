@@ -198,7 +198,7 @@ protected:
         ana = AddWorker({.name = "Ana Perez"});
         luis = AddWorker({.name = "Luis 100%"});
         db().exec("INSERT INTO DAT_ORD2 (COD_ORD, REF_ORD) VALUES (?, ?)",
-                  {open, QStringLiteral("[%1]-[A123456][Toyota][Corolla][Rojo]").arg(open)});
+                  {open, QStringLiteral("[%1]-[A123456][Marca A][Modelo 1][Rojo]").arg(open)});
         AddAssignment(open, ana, 1, "PR");
         AddAssignment(open, ana, 4, "EE");
         AddAssignment(open, luis, 2, "CE");
@@ -246,7 +246,7 @@ TEST_F(AssignmentListTest, ListsOpenOrdersByNameAndKind) {
     list->rgpVer->setItemIndex(0);
     list->cmdBuscarClick();
     EXPECT_EQ(list->DAT_OPA().field("REF_ORD").asString(),
-              QStringLiteral("[%1]-[A123456][Toyota][Corolla][Rojo]").arg(open));
+              QStringLiteral("[%1]-[A123456][Marca A][Modelo 1][Rojo]").arg(open));
     EXPECT_EQ(list->DAT_OPA().field("EST2_ORD").asString(), "Proceso");
     // Its order's lines, all of them.
     AddLine(open, 1, 2);
@@ -304,7 +304,7 @@ TEST_F(AssignmentListTest, StateChangeIsStampedAndLogged) {
     EXPECT_EQ(
         count("SELECT COUNT(*) FROM USR_BTR WHERE ACC_BTR = ?",
               {QStringLiteral("Cambio de Estado del Ajustero: Ana Perez, en la Orden con la "
-                              "Referencia: [%1]-[A123456][Toyota][Corolla][Rojo], de En Proceso "
+                              "Referencia: [%1]-[A123456][Marca A][Modelo 1][Rojo], de En Proceso "
                               "a Terminada.")
                    .arg(open)}),
         1);
