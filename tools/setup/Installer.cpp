@@ -573,6 +573,11 @@ void Installer::writeFiles(const QString& accountPassword, const QByteArray& sec
         source.socket = o.server.socket;
         source.host = o.server.host;
         source.port = o.server.port;
+        // The server checked as the installation checked it; a client
+        // certificate is the administrator's own and stays his.
+        source.sslCa = o.server.sslCa;
+        source.sslCaPath = o.server.sslCaPath;
+        source.sslCipher = o.server.sslCipher;
         source.user = o.account;
         source.password = accountPassword;
         sources << source;
