@@ -95,6 +95,10 @@ public:
     QString mirrorDatabaseName() const { return mirror_; }
     QSqlDatabase& handle() { return db_; }
 
+    // The options Qt's MySQL driver gets for `source`: the timeouts, the
+    // socket, and the TLS settings of a server reached over TCP.
+    static QString connectOptions(const DataSource& source);
+
     // "`db`.`TABLE`" for a checked database name and one of our own table names.
     static QString qualified(const QString& database, const QString& table);
     static QString quoted(const QString& identifier);

@@ -143,7 +143,7 @@ TEST_F(ProgramsTest, SessionTextsAndChangeOfUser) {
                      "Sesion Terminada en, Administracion de Taller"})
             .join('|')
             .toStdString());
-    db().exec("DELETE FROM USR_BTR");
+    TestInstallation::get().clearTables({"USR_BTR"});
     {
         auto a = Pedidos::start({"PEDIDOS"});
         LoginWithKey(a, "llave-ANA");
