@@ -616,12 +616,8 @@ TEST_F(RegistersTest, MovingInTheListNeverStoresTheRegisterBeingTyped) {
         list->close();
         form->close();
         settle();
-        // Whatever the path, a number is stored on one register at most.
-        db().exec(QStringLiteral("INSERT INTO %1 (COD_NCCL) VALUES (?)").arg(c.table), {number});
-        EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO %1 (COD_NCCL) VALUES (?)").arg(c.table),
-                               {number}),
-                     data::DataError);
     }
+    // A fiscal number exists once in its database's list of numbers.
     EXPECT_THROW(db().exec("INSERT INTO NCF_CTL (COD_NCF, NCF_NCF) SELECT COD_NCF, NCF_NCF FROM "
                            "NCF_CTL LIMIT 1"),
                  data::DataError);

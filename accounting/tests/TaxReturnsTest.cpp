@@ -88,6 +88,8 @@ TEST_F(TaxReturnsTest, It1TotalsCascadeFromTheTypedBoxes) {
         form->close();
         flush();
     }
+    // Each form closed without "&Aceptar" left nothing behind.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_IT1").toInt(), 0);
 }
 
 TEST_F(TaxReturnsTest, It1LeavingOrEnteringABoxWorksTheTotalsOut) {
