@@ -215,6 +215,10 @@ void TfrmMan_FPT2::mirrorCopy(int id, data::DatasetState state) {
 
 void TfrmMan_FPT2::afterSave(int id) {
     data::Dataset& list = *main_.data().DAT_FPT;
+    // A formula saved from a paint exit while the list's own formula is open
+    // in another form: that form's row is left as it is being typed.
+    if (&dataset() != &list && list.isEditing())
+        return;
     list.requery();
     list.locate(QStringLiteral("ID_FPT"), id);
 }
