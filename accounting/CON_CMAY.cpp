@@ -145,22 +145,11 @@ void TfrmCon_MAY::cmdFiltrarClick() {
     account_->openQuery(AccountQuery,
                         {.params = {QVariant::fromValue(b.opening), QVariant::fromValue(b.final),
                                     from, to, account}});
-    const QString order =
-        cbxOrganizar->currentIndex() == 1
-            ? QStringLiteral(" ORDER BY DAT_DRO.REF_DRO, DAT_DRO.FCH_DRO, DAT_DRO.ID_DRO")
-            : QStringLiteral(" ORDER BY DAT_DRO.FCH_DRO, DAT_DRO.ID_DRO");
-    lines_->openQuery(
-        QStringLiteral(
-            "SELECT DAT_CTC.ID_CTC, DAT_DRO.ID_DRO, DAT_DRO.FCH_DRO, DAT_DRO.REF_DRO, "
-            "DRO_CTA.DR_CTA, DRO_CTA.CR_CTA, IF(CTC_CSE.ORG_CSE=0,(DRO_CTA.DR_CTA-DRO_CTA.CR_CTA),"
-            "(DRO_CTA.CR_CTA-DRO_CTA.DR_CTA)) AS BAL_CTC FROM DAT_DRO INNER JOIN DRO_CTA ON "
-            "DAT_DRO.ID_DRO = DRO_CTA.COD_DRO INNER JOIN DAT_CTC ON DRO_CTA.COD_CTC = "
-            "DAT_CTC.ID_CTC INNER JOIN CTC_CSE ON DAT_CTC.CSE_CTC = CTC_CSE.ID_CSE WHERE %1 AND "
-            "DAT_DRO.FCH_DRO>=? AND DAT_DRO.FCH_DRO<=? AND DRO_CTA.COD_CTC=? AND "
-            "DRO_CTA.COD_CTC<>0")
-                .arg(choice.condition()) +
-            order,
-        {.params = {from, to, account}});
+    // The lines show to the cent what takes the opening to the final balance.
+    const LedgerOrder order =
+        cbxOrganizar->currentIndex() == 1 ? LedgerOrder::ByReference : LedgerOrder::ByDate;
+    lines_->openQuery(LedgerLinesSql(choice, order),
+                      {.params = LedgerLinesParams(account, from, to, b)});
 }
 
 std::unique_ptr<report::ReportEngine> TfrmCon_MAY::report() const {

@@ -64,6 +64,7 @@ TfrmMan_CGC2::TfrmMan_CGC2(TfrmMen_Con& main, int classId, const QString& descri
     txtCodigo->setFocusPolicy(Qt::NoFocus);
     txtClasificacion->setFocusPolicy(Qt::NoFocus);
     grdDatos->setFocus();
+    grdDatos->setTabTargets(nullptr, cmdAceptar);
 
     connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_CGC2::cmdRemoverClick);
@@ -87,12 +88,6 @@ bool TfrmMan_CGC2::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_F7:
             cmdModificarClick();
             return true;
-        case Qt::Key_Tab:
-            if (key->modifiers() & Qt::ControlModifier) {
-                cmdAceptar->setFocus();
-                return true;
-            }
-            break;
         default:
             break;
         }

@@ -77,11 +77,17 @@ void TfrmMan_CRE::cmdEliminarClick() {
     const int id = cre.field("ID_CRE").asInt();
     const QDate date = cre.field("FCH_CRE").asDate();
     // Only the latest close goes: an earlier one would leave the later
-    // close's period starting after a gap nobody closed.
-    const int later = db.scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_CRE WHERE FCH_CRE>? OR "
-                                               "(FCH_CRE=? AND ID_CRE>?)"),
-                                {date, date, id})
-                          .toInt();
+    // close's period starting after a gap nobody closed. Outside book 1 the
+    // closes copied from the other book are a chain apart from this book's
+    // own (IDC_DOC 0): each is checked against its own chain.
+    const int book =
+        db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const bool own = cre.field("IDC_DOC").asInt() == 0;
+    const int later =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_CRE WHERE (FCH_CRE>? OR (FCH_CRE=? AND "
+                                 "ID_CRE>?)) AND (?=1 OR (IDC_DOC=0)=?)"),
+                  {date, date, id, book, own ? 1 : 0})
+            .toInt();
     if (later > 0) {
         ui::error(QStringLiteral("Solo se puede eliminar el ultimo Cierre Contable"), this);
         return;

@@ -52,13 +52,16 @@ TfrmMan_CRE2::TfrmMan_CRE2(TfrmMen_Con& main, QWidget* parent)
             .scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
             .toInt();
     CCondicion = Consolidation::forBook(book, false).condition();
+    ownCloses_ = Consolidation::forBook(book, false).condition(QStringLiteral("DAT_CRE.IDC_DOC"));
     openDocument();
 }
 
 std::optional<QDate> TfrmMan_CRE2::periodStart(const QDate& end) const {
     data::Connection& db = main_.connection();
     const QVariant previous =
-        db.scalar(QStringLiteral("SELECT MAX(FCH_CRE) FROM DAT_CRE WHERE FCH_CRE<? AND ID_CRE<>?"),
+        db.scalar(QStringLiteral("SELECT MAX(FCH_CRE) FROM DAT_CRE WHERE FCH_CRE<? AND ID_CRE<>? "
+                                 "AND %1")
+                      .arg(ownCloses_),
                   {end, ownId_});
     if (previous.isValid() && !previous.isNull())
         return previous.toDate().addDays(1);
@@ -134,13 +137,13 @@ bool TfrmMan_CRE2::checkDocument() {
         return false;
     }
     if (dateChanged()) {
-        // Closes follow one another: a period is never closed twice.
-        const int later =
-            main_.connection()
-                .scalar(
-                    QStringLiteral("SELECT COUNT(*) FROM DAT_CRE WHERE FCH_CRE>=? AND ID_CRE<>?"),
-                    {date, ownId_})
-                .toInt();
+        // A book's closes follow one another: a period is never closed twice.
+        const int later = main_.connection()
+                              .scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_CRE WHERE "
+                                                     "FCH_CRE>=? AND ID_CRE<>? AND %1")
+                                          .arg(ownCloses_),
+                                      {date, ownId_})
+                              .toInt();
         if (later > 0) {
             ui::error(
                 QStringLiteral("Ya existe un Cierre Contable en esta Fecha o despues de ella"),

@@ -64,6 +64,9 @@ private:
     std::vector<JournalEntry::Line> lines_;
     QDate storedDate_; // the stored close's date (none for a new one)
     int ownId_ = 0;
+    // The closes of this book (CCondicion's test on DAT_CRE.IDC_DOC): the
+    // other book's closes copied here close nothing of this one.
+    QString ownCloses_;
 };
 
 } // namespace tallora::accounting

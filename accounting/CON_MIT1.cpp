@@ -100,6 +100,11 @@ TfrmMan_IT12* OpenNewIt1Return(TfrmMen_Con& main) {
     }
     form->setWindowTitle(QStringLiteral("Formulario de IT1 - Generar"));
     form->setOpenedBy(main.FormulariodeIT11);
+    // Closed without "&Aceptar", the form leaves no return behind.
+    QObject::connect(form, &ui::ChildWindow::closed, &main, [&it1] {
+        if (it1.state() != data::DatasetState::Browse)
+            it1.cancel();
+    });
     main.showChild(form);
     form->totales();
     return form;

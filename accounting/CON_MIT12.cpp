@@ -192,10 +192,10 @@ void TfrmMan_IT12::cmdAceptarClick() {
         it1.post();
         return it1.field("ID_IT1").asInt();
     });
-    TfrmMen_Con& main = main_;
+    // The print is offered over the return, which closes after the answer.
+    if (ui::confirm(QStringLiteral("Desea Imprimir el Formulario de IT1?"), this))
+        PrintIt1Return(main_, id);
     close();
-    if (ui::confirm(QStringLiteral("Desea Imprimir el Formulario de IT1?"), &main))
-        PrintIt1Return(main, id);
 }
 
 It1ReturnReport::It1ReturnReport(TfrmMen_Con& main, int id)

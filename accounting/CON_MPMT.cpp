@@ -8,6 +8,7 @@
 #include "data/Transaction.h"
 #include "shell/Shell.h"
 #include "ui/Dialogs.h"
+#include "ui/Geometry.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -220,7 +221,7 @@ void TfrmMan_PMT::cmdCtsPrimasClick() {
     primas->disableWhileOpen(this);
     frmMan_PMT2_ = primas;
     main_.showChild(primas);
-    primas->move(pos() + QPoint(30, 30)); // over the form it belongs to
+    ui::moveInsideArea(primas, pos() + QPoint(30, 30)); // over the form it belongs to
 }
 
 void TfrmMan_PMT::cmdAceptarClick() {

@@ -6,6 +6,8 @@
 #include "accounting/tax/PurchaseRegister.h"
 #include "ui/Dialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -70,8 +72,13 @@ void TfrmMan_RBS3::cmdAceptarClick() {
                                PurchaseRegisterReport::Kind::ByClass)
             .engine()
             .preview(&main_);
-    if (chkArchivo->isChecked())
-        WriteDgii606File(this, main_.connection(), id_, fileFolder());
+    if (chkArchivo->isChecked()) {
+        // The user sends the file: say where it went, the program folder included.
+        const QString path = WriteDgii606File(this, main_.connection(), id_, fileFolder());
+        ui::info(QStringLiteral("Archivo generado: %1")
+                     .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                 this);
+    }
     close();
 }
 

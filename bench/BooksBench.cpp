@@ -14,6 +14,11 @@
 //    hledger journal (skipped when hledger is not installed).
 // Compare the figures of one run: the machine is shared. items_per_second is
 // journal lines per second.
+// Before any timing, the trial balance the program shows is checked against
+// the aggregate (every account's rolled-up balance, and the totals), and
+// hledger's balances (when it is installed) against the aggregate: a figure
+// that disagrees fails the run (every benchmark is skipped with the error,
+// and the program exits with 1).
 // Run: <build>/bench/books_bench (needs the test server; scripts/bench does it).
 
 #include "services/books/BalanceEngine.h"
@@ -24,10 +29,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
+#include <iostream>
+#include <map>
 
 using namespace tallora;
 using tallora::testing::TestInstallation;
@@ -42,6 +50,7 @@ struct Fixture {
     data::Connection& db = TestInstallation::get().connection();
     QTemporaryDir folder;
     QString journal; // the hledger journal, when hledger is there
+    QString disagreement; // the first figure that disagrees; empty when all agree
 
     static Fixture& get() {
         static Fixture f;
@@ -88,6 +97,7 @@ struct Fixture {
                     "'-12-31')), seq * 1000 FROM seq_1_to_4");
         admin->exec("ANALYZE TABLE DAT_DRO, DRO_CTA, DAT_CTC");
 
+        checkTrialBalance();
         if (QStandardPaths::findExecutable(QStringLiteral("hledger")).isEmpty())
             return;
         journal = folder.filePath(QStringLiteral("books.journal"));
@@ -106,13 +116,126 @@ struct Fixture {
             }
             out << "    c:" << q.value(2).toInt() << "  " << q.value(3).toString() << "\n";
         }
+        file.close();
+        if (disagreement.isEmpty())
+            checkHledger();
+    }
+
+    // Debits less credits of every account over every entry: the aggregate.
+    std::map<int, data::Money> aggregate() {
+        std::map<int, data::Money> own;
+        data::Command q(db, "SELECT DRO_CTA.COD_CTC, SUM(DRO_CTA.DR_CTA - DRO_CTA.CR_CTA) FROM "
+                            "DAT_DRO INNER JOIN DRO_CTA ON DAT_DRO.ID_DRO = DRO_CTA.COD_DRO WHERE "
+                            "DAT_DRO.IDC_DOC >= 0 GROUP BY DRO_CTA.COD_CTC");
+        q.exec();
+        while (q.next())
+            own[q.value(0).toInt()] = data::Money::parse(q.value(1).toString());
+        return own;
+    }
+
+    void disagree(const QString& what) {
+        if (disagreement.isEmpty())
+            disagreement = what;
+    }
+
+    // The trial balance as the program shows it against the aggregate rolled
+    // up through the chart here, signed by nature; and its totals.
+    void checkTrialBalance() {
+        std::map<int, int> superior;
+        std::map<int, qint64> code;
+        std::map<int, int> nature;
+        data::Command chart(db, "SELECT DAT_CTC.ID_CTC, DAT_CTC.CTS_CTC, DAT_CTC.IDN_CTC, "
+                                "CTC_CSE.ORG_CSE FROM DAT_CTC INNER JOIN CTC_CSE ON "
+                                "CTC_CSE.ID_CSE = DAT_CTC.CSE_CTC WHERE DAT_CTC.ID_CTC <> 0");
+        chart.exec();
+        while (chart.next()) {
+            const int id = chart.value(0).toInt();
+            superior[id] = chart.value(1).toInt();
+            code[id] = chart.value(2).toLongLong();
+            nature[id] = chart.value(3).toInt();
+        }
+        std::map<qint64, data::Money> expected;
+        data::Money debits, credits;
+        for (const auto& [account, balance] : aggregate()) {
+            for (int a = account; a != 0 && superior.count(a); a = superior[a]) {
+                const data::Money value = nature[a] == 0 ? balance : -balance;
+                expected[code[a]] += value;
+                if (superior[a] == 0)
+                    (nature[a] == 0 ? debits : credits) += value;
+            }
+        }
+        BalanceWork work(db);
+        work.trialBalance(Consolidation::forBook(1, true));
+        std::map<qint64, data::Money> shown;
+        data::Command rows(db, BalanceWork::trialBalanceRowsSql(BalanceWork::Table::TrialBalance));
+        rows.bindAll(work.keyParams()).exec();
+        while (rows.next())
+            shown[rows.value(0).toLongLong()] = data::Money::parse(rows.value(2).toString()) +
+                                                data::Money::parse(rows.value(3).toString());
+        for (const auto& [c, balance] : expected)
+            if (shown[c] != balance)
+                disagree(QStringLiteral("trial balance of %1: %2, the aggregate %3")
+                             .arg(c)
+                             .arg(shown[c].toSqlText(), balance.toSqlText()));
+        if (shown.size() != expected.size())
+            disagree(QStringLiteral("trial balance: %1 accounts, the aggregate %2")
+                         .arg(shown.size())
+                         .arg(expected.size()));
+        data::Command totals(db,
+                             BalanceWork::trialBalanceTotalsSql(BalanceWork::Table::TrialBalance));
+        totals.bindAll(work.keyParams()).exec();
+        if (!totals.next() || data::Money::parse(totals.value(0).toString()) != debits ||
+            data::Money::parse(totals.value(1).toString()) != credits)
+            disagree(QStringLiteral("trial balance totals: %1 / %2, the aggregate %3 / %4")
+                         .arg(totals.value(0).toString(), totals.value(1).toString(),
+                              debits.toSqlText(), credits.toSqlText()));
+    }
+
+    // hledger's balance of every account (debits less credits) against the aggregate.
+    void checkHledger() {
+        QProcess hledger;
+        hledger.start(QStringLiteral("hledger"),
+                      {QStringLiteral("-f"), journal, QStringLiteral("balance"),
+                       QStringLiteral("--flat"), QStringLiteral("--no-total"), QStringLiteral("-e"),
+                       QStringLiteral("2025-01-01")});
+        hledger.waitForFinished(-1);
+        if (hledger.exitCode() != 0) {
+            disagree(QStringLiteral("hledger failed: ") +
+                     QString::fromUtf8(hledger.readAllStandardError()));
+            return;
+        }
+        std::map<int, data::Money> theirs;
+        static const QRegularExpression line(
+            QStringLiteral("^\\s*(-?[0-9.,]+)\\s+c:([0-9]+)\\s*$"));
+        for (const QString& text : QString::fromUtf8(hledger.readAllStandardOutput()).split('\n')) {
+            const QRegularExpressionMatch m = line.match(text);
+            if (m.hasMatch())
+                theirs[m.captured(2).toInt()] =
+                    data::Money::parse(m.captured(1).remove(QLatin1Char(',')));
+        }
+        for (const auto& [account, balance] : aggregate())
+            if (!balance.isZero() && theirs[account] != balance)
+                disagree(QStringLiteral("hledger's balance of c:%1: %2, the aggregate %3")
+                             .arg(account)
+                             .arg(theirs[account].toSqlText(), balance.toSqlText()));
     }
 };
+
+// Skips the benchmark with the disagreement; true when there is one.
+bool disagrees(benchmark::State& state) {
+    const QString& d = Fixture::get().disagreement;
+    if (d.isEmpty())
+        return false;
+    state.SkipWithError(d.toStdString().c_str());
+    return true;
+}
 
 // Arg 0: every entry (the trial balance's balances); 1: up to the end date
 // (the balances the statements start from).
 void BM_SingleAggregate(benchmark::State& state) {
     Fixture& f = Fixture::get();
+    if (disagrees(state))
+        return;
     const bool upToEnd = state.range(0) == 1;
     for (auto _ : state) {
         data::Command q(
@@ -145,6 +268,8 @@ void readAll(data::Dataset& d) {
 
 void BM_TrialBalance(benchmark::State& state) {
     Fixture& f = Fixture::get();
+    if (disagrees(state))
+        return;
     BalanceWork work(f.db);
     data::Dataset rows(f.db), totals(f.db);
     for (auto _ : state) {
@@ -161,6 +286,8 @@ BENCHMARK(BM_TrialBalance)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 
 void BM_Statements(benchmark::State& state) {
     Fixture& f = Fixture::get();
+    if (disagrees(state))
+        return;
     BalanceWork work(f.db);
     using Table = BalanceWork::Table;
     const StatementAccounts accounts = StatementAccounts::read(f.db);
@@ -192,6 +319,8 @@ BENCHMARK(BM_Statements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 // lines (about 1/150 of the journal), as "&Filtrar" reads them.
 void BM_Ledger(benchmark::State& state) {
     Fixture& f = Fixture::get();
+    if (disagrees(state))
+        return;
     data::Dataset lines(f.db);
     for (auto _ : state) {
         const LedgerBalances b =
@@ -211,6 +340,8 @@ BENCHMARK(BM_Ledger)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_Hledger(benchmark::State& state) {
     Fixture& f = Fixture::get();
+    if (disagrees(state))
+        return;
     if (f.journal.isEmpty()) {
         state.SkipWithError("hledger is not installed");
         return;
@@ -239,5 +370,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const QString& d = Fixture::get().disagreement;
+    if (!d.isEmpty()) {
+        std::cerr << "The figures disagree: " << d.toStdString() << "\n";
+        return 1;
+    }
     return 0;
 }

@@ -4,8 +4,15 @@
 // number of the type, then claim it in a retried transaction (another session
 // may have taken it by then, and the claim takes the next one).
 //
-//  BM_ClaimFiscalNumbers/claimers:N   N claimers, 400 claims each, from one
-//      series of N × 400 numbers with its twin in the mirror database.
+//  BM_ClaimFiscalNumbers/claimers:N/books:B   N claimers, 400 claims each,
+//      from one series of N × 400 numbers with its twin in the mirror
+//      database; with two books, half the claimers work in the mirror book
+//      (connected to the mirror database, the main one as theirs).
+//
+// After each run the numbers claimed are checked: all distinct, as many as
+// the claims, and used in both databases; a claim that failed or a number
+// given twice fails the benchmark (skipped with the error, and the program
+// exits with 1).
 //
 // items_per_second is claims per second, all claimers together. Counters:
 // vs_1_claimer  against one claimer, in this run
@@ -13,15 +20,19 @@
 //
 // Run: <build>/bench/fiscal_numbers_bench (needs the test server; scripts/bench does it).
 
-#include "services/fiscal/FiscalNumbers.h"
 #include "data/Command.h"
+#include "data/DataSources.h"
 #include "data/Transaction.h"
+#include "services/fiscal/FiscalNumbers.h"
 #include "testing/TestInstallation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <iostream>
+#include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -34,13 +45,54 @@ namespace {
 constexpr int ClaimsEach = 400;
 constexpr int Type = 1;
 double oneClaimer = 0;
+bool failedRun = false;
+
+// What the claimers claimed, as the main database's keys (a mirror-book
+// claim by its twin): empty when all are distinct, as many as `claims`,
+// and used in both databases; else what is wrong.
+std::string checkClaims(const std::vector<std::vector<int>>& mainBook,
+                        const std::vector<std::vector<int>>& mirrorBook, int claims) {
+    auto& inst = TestInstallation::get();
+    Connection& db = inst.connection();
+    std::map<int, int> mainOf;
+    tallora::data::Command twins(
+        db, QStringLiteral("SELECT ID_NCCL, IDC_DOC FROM %1")
+                .arg(Connection::qualified(inst.mirrorDatabase(), QStringLiteral("NCF_CTL"))));
+    twins.exec();
+    while (twins.next())
+        mainOf[twins.value(0).toInt()] = twins.value(1).toInt();
+    std::set<int> distinct;
+    for (const auto& keys : mainBook)
+        for (int key : keys)
+            if (!distinct.insert(key).second)
+                return "number " + std::to_string(key) + " given twice";
+    for (const auto& keys : mirrorBook)
+        for (int key : keys)
+            if (!distinct.insert(mainOf[key]).second)
+                return "number " + std::to_string(mainOf[key]) + " given twice";
+    if (int(distinct.size()) != claims)
+        return std::to_string(distinct.size()) + " numbers for " + std::to_string(claims) +
+               " claims";
+    const int used =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1")).toInt();
+    const int usedTwins =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE USD_NCF = 1")
+                      .arg(Connection::qualified(inst.mirrorDatabase(), QStringLiteral("NCF_CTL"))))
+            .toInt();
+    if (used != claims || usedTwins != claims)
+        return std::to_string(used) + " and " + std::to_string(usedTwins) + " numbers used for " +
+               std::to_string(claims) + " claims";
+    return {};
+}
 
 // A fresh series of `quantity` numbers of the type, with its twin.
 void newSeries(int quantity) {
     auto& inst = TestInstallation::get();
     Connection& db = inst.connection();
     inst.clearTables({"DAT_NCF", "NCF_CTL"});
-    db.exec(QStringLiteral("UPDATE DAT_PMT SET ANC_PMT = 1"));
+    db.exec(QStringLiteral("UPDATE DAT_PMT SET ANC_PMT = 1, CON_PMT = 1"));
+    db.exec(QStringLiteral("UPDATE %1 SET ANC_PMT = 1, CON_PMT = 2")
+                .arg(Connection::qualified(inst.mirrorDatabase(), QStringLiteral("DAT_PMT"))));
     Transaction tx(db);
     db.exec(QStringLiteral("INSERT INTO DAT_NCF (INC_NCF, COD_TIP, CNT_NCF, MIN_NCF) "
                            "VALUES ('A010010010100000001', ?, ?, 0)"),
@@ -61,6 +113,10 @@ void newSeries(int quantity) {
 
 void BM_ClaimFiscalNumbers(benchmark::State& state) {
     const int claimers = int(state.range(0));
+    const bool twoBooks = state.range(1) == 2;
+    auto& inst = TestInstallation::get();
+    const tallora::data::DataSource source =
+        tallora::data::DataSources::load(inst.dataSourcesPath()).dataSource(inst.mainDatabase());
     const quint64 retriesBefore = Transaction::retryCount();
     qint64 total = 0;
     double seconds = 0;
@@ -69,19 +125,24 @@ void BM_ClaimFiscalNumbers(benchmark::State& state) {
         std::atomic<int> ready{0};
         std::atomic<bool> go{false};
         std::atomic<int> failed{0};
+        // Claimer c works in the mirror book when c is odd and there are two.
+        auto claimed = std::vector<std::vector<int>>(size_t(claimers));
         std::vector<std::thread> threads;
         for (int c = 0; c < claimers; ++c)
             threads.emplace_back([&, c] {
                 try {
-                    auto db = TestInstallation::get().connect();
+                    auto db = twoBooks && c % 2 == 1
+                                  ? std::make_unique<Connection>(source, inst.mirrorDatabase(),
+                                                                 inst.mainDatabase())
+                                  : inst.connect();
                     ++ready;
                     while (!go)
                         std::this_thread::yield();
                     for (int i = 0; i < ClaimsEach; ++i) {
                         const int proposed = ProposeFiscalNumber(*db, Type).COD_NCCL;
-                        Transaction::retrying(*db, [&] {
+                        claimed[size_t(c)].push_back(Transaction::retrying(*db, [&] {
                             return ClaimFiscalNumber(*db, Type, proposed, c * 100000 + i + 1);
-                        });
+                        }));
                     }
                 } catch (...) {
                     ++failed;
@@ -98,25 +159,37 @@ void BM_ClaimFiscalNumbers(benchmark::State& state) {
         seconds += elapsed;
         state.SetIterationTime(elapsed);
         if (failed != 0) {
-            state.SkipWithError("a claimer failed");
+            failedRun = true;
+            state.SkipWithError((std::to_string(failed.load()) + " claimers failed").c_str());
+            return;
+        }
+        std::vector<std::vector<int>> mainBook, mirrorBook;
+        for (int c = 0; c < claimers; ++c)
+            (twoBooks && c % 2 == 1 ? mirrorBook : mainBook).push_back(claimed[size_t(c)]);
+        const std::string wrong = checkClaims(mainBook, mirrorBook, claimers * ClaimsEach);
+        if (!wrong.empty()) {
+            failedRun = true;
+            state.SkipWithError(wrong.c_str());
             return;
         }
         total += claimers * ClaimsEach;
     }
     state.SetItemsProcessed(total);
     const double rate = double(total) / std::max(1e-9, seconds);
-    if (claimers == 1)
+    if (claimers == 1 && !twoBooks)
         oneClaimer = rate;
     if (oneClaimer > 0)
         state.counters["vs_1_claimer"] = rate / oneClaimer;
     state.counters["retries"] = double(Transaction::retryCount() - retriesBefore);
 }
 BENCHMARK(BM_ClaimFiscalNumbers)
-    ->ArgName("claimers")
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
+    ->ArgNames({"claimers", "books"})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({4, 1})
+    ->Args({8, 1})
+    ->Args({2, 2})
+    ->Args({8, 2})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -128,5 +201,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (failedRun) {
+        std::cerr << "A claim failed or a number was given twice\n";
+        return 1;
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "data/Transaction.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/Geometry.h"
 
 #include <QCloseEvent>
 
@@ -81,7 +82,8 @@ void DocumentEditor::showLineDialog(ui::ChildWindow* dialog, data::Dataset& line
     lineDialog_ = dialog;
     showBeside(this, dialog);
     // Centred over the editor it belongs to.
-    dialog->move(geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    ui::moveInsideArea(dialog,
+                       geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
 void DocumentEditor::cmdAceptarClick() {

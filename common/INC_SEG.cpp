@@ -14,7 +14,64 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <thread>
+
 using tallora::data::Command;
+
+namespace {
+
+LoginPace::Clock& paceClock() {
+    static LoginPace::Clock clock;
+    return clock;
+}
+
+LoginPace::Sleep& paceSleep() {
+    static LoginPace::Sleep sleep;
+    return sleep;
+}
+
+std::chrono::steady_clock::time_point paceNow() {
+    return paceClock() ? paceClock()() : std::chrono::steady_clock::now();
+}
+
+} // namespace
+
+std::chrono::milliseconds LoginPace::waitAfter(int refusals) {
+    if (refusals <= 0)
+        return std::chrono::milliseconds{0};
+    std::chrono::milliseconds wait = FirstWait;
+    for (int i = 1; i < refusals && wait < LongestWait; ++i)
+        wait *= 2;
+    return std::min(wait, LongestWait);
+}
+
+void LoginPace::waitTurn() const {
+    if (refusals_ == 0)
+        return;
+    const auto due = lastRefusal_ + waitAfter(refusals_);
+    const auto now = paceNow();
+    if (now >= due)
+        return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+    if (paceSleep())
+        paceSleep()(left);
+    else
+        std::this_thread::sleep_for(left);
+}
+
+void LoginPace::refused() {
+    ++refusals_;
+    lastRefusal_ = paceNow();
+}
+
+void LoginPace::accepted() {
+    refusals_ = 0;
+}
+
+void LoginPace::setTime(Clock clock, Sleep sleep) {
+    paceClock() = std::move(clock);
+    paceSleep() = std::move(sleep);
+}
 
 TfrmInc_SEG::TfrmInc_SEG(TSession& session, tallora::data::Connection& connection,
                          const QByteArray& installationSecret, QWidget* parent)
@@ -109,6 +166,7 @@ void TfrmInc_SEG::cmdAceptarClick() {
     }
     // Passwords are verified against their hash; a master key is found by its
     // keyed hash. The first matching user opens the session.
+    pace_.waitTurn();
     Command users(Conexion,
                   masterKeyPage
                       ? QStringLiteral("SELECT ID_USR, USN_USR, CNT_USR, COD_USG FROM DAT_USR "
@@ -124,8 +182,10 @@ void TfrmInc_SEG::cmdAceptarClick() {
         session_.USN_Act = users.value(1).toString();
         session_.IDU_Act = users.value(0).toInt();
         session_.EST_Ses = 0;
+        pace_.accepted();
         return;
     }
+    pace_.refused();
     ui::info(QStringLiteral("Nombre de Usuario Y/O Contraseña Incorrecto"), this);
 }
 

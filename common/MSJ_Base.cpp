@@ -1,6 +1,8 @@
 #include "common/MSJ_Base.h"
 
+#include "common/SearchPattern.h"
 #include "ui/Application.h"
+#include "ui/Geometry.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -13,16 +15,6 @@
 #include <QVBoxLayout>
 
 using namespace tallora;
-
-QString ContainsPattern(const QString& text) {
-    QString pattern(QLatin1Char('%'));
-    for (QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            pattern += QLatin1Char('!');
-        pattern += c;
-    }
-    return pattern + QLatin1Char('%');
-}
 
 void ShowOver(QWidget* owner, ui::ChildWindow* child) {
     QMdiArea* area = nullptr;
@@ -42,7 +34,7 @@ void ShowOver(QWidget* owner, ui::ChildWindow* child) {
     area->addSubWindow(child);
     child->show();
     const QPoint at = over.center() - QPoint(child->width() / 2, child->height() / 2);
-    child->move(std::max(at.x(), 0), std::max(at.y(), 0));
+    ui::moveInsideArea(child, at);
 }
 
 void CloseIfOpen(QWidget* window) {

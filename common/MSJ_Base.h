@@ -1,11 +1,10 @@
 #pragma once
-// What the internal-message windows share: the contains pattern of the
-// subject searches, the placement of a window over its owner, and the two
-// list windows (outbox and inbox) with their search. The lists are
-// ListWindows over a dataset of their own that place their controls by their
-// own rule (FormResize); the search is a SearchWindow with a grid of results.
+// What the internal-message windows share: the placement of a window over
+// its owner, and the two list windows (outbox and inbox) with their search.
+// The lists are ListWindows over a dataset of their own that place their
+// controls by their own rule (FormResize); the search is a SearchWindow with a
+// grid of results.
 //
-//   q.bind(ContainsPattern(txtAsunto->text()));     // "... AST_MSJ LIKE ? ESCAPE '!'"
 //   ShowOver(this, editor);                          // in this window's MDI area, centred on it
 
 #include "common/MaintenanceWindows.h"
@@ -22,10 +21,6 @@ class QComboBox;
 class QLabel;
 class QMdiArea;
 class QPushButton;
-
-// The LIKE pattern matching texts that contain `text` literally; the escape
-// character is '!' (write "LIKE ? ESCAPE '!'").
-QString ContainsPattern(const QString& text);
 
 // Shows `child` in the MDI area of `owner` (a main window's area or the area
 // of the child window `owner` sits in), centred on `owner`.

@@ -180,6 +180,9 @@ void TfrmMen::CambiardeUsuario1Click() {
         sessionEnded();
     }
     IDU_Act = 0;
+    // No one is in until the next login: the status bar names no one.
+    USN_Act.clear();
+    stbPrograma->setText(0, QStringLiteral("Usuario: "));
     IDA_MSJ = 0;
     if (changeUserStopsMessageTimer())
         tmrMensajeria.stop();

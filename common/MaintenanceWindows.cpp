@@ -1,8 +1,9 @@
 #include "common/MaintenanceWindows.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "data/Dataset.h"
 #include "ui/Dialogs.h"
+#include "ui/Geometry.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -162,12 +163,7 @@ void ListWindow::openEditor(ui::ChildWindow* editor, const QString& caption) {
     editor->setOpener(this, &dataset_);
     showBeside(this, editor);
     // Over the list, a little down and to the right, and whole inside the area.
-    if (QMdiArea* area = mdiAreaOf(this)) {
-        const QSize room = area->viewport()->size();
-        const int x = std::clamp(pos().x() + 60, 0, std::max(0, room.width() - editor->width()));
-        const int y = std::clamp(pos().y() + 40, 0, std::max(0, room.height() - editor->height()));
-        editor->move(x, y);
-    }
+    ui::moveInsideArea(editor, pos() + QPoint(60, 40));
 }
 
 void ListWindow::openChild(ui::ChildWindow* child) {
@@ -271,8 +267,8 @@ ChoiceSearchWindow::ChoiceSearchWindow(const QString& caption, data::Connection&
     connect(txtValor, &QLineEdit::textChanged, this, [this] { cmdBuscarClick(); });
     connect(cmdSeleccionar, &QPushButton::clicked, this, &ChoiceSearchWindow::cmdSeleccionarClick);
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
-    connect(grdDatos, &QAbstractItemView::activated, this,
-            &ChoiceSearchWindow::cmdSeleccionarClick);
+    connect(grdDatos, &ui::Grid::rowChosen, this, &ChoiceSearchWindow::cmdSeleccionarClick);
+    grdDatos->setTabTargets(txtValor, cmdSeleccionar);
     cbxBuscarpor->setCurrentIndex(defaultWay);
     cbxBuscarporChange();
 }

@@ -184,9 +184,10 @@ private:
 // query runs as the value is typed (an empty number runs none): a number is
 // bound to the query's one `?`; a text is bound to each `?` as a LIKE
 // pattern that finds it anywhere, its wildcards escaped (the query writes
-// "LIKE ? ESCAPE '!'"). "&Seleccionar", or Enter in the grid, hands the
-// current row to `selected` when a row was found; `selected` returns whether
-// the window closes.
+// "LIKE ? ESCAPE '!'"). "&Seleccionar", or Enter or a double click in the
+// grid, hands the current row to `selected` when a row was found; `selected`
+// returns whether the window closes. In the grid Shift+Tab goes back to the
+// value and Ctrl+Tab to "&Seleccionar".
 //
 //   auto* search = new ChoiceSearchWindow(
 //       "Buscar - Proveedor", db,

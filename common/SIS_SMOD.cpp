@@ -54,13 +54,13 @@ QString TimeText(const QTime& time) {
 }
 
 void WriteUserLog(Connection& connection, int userId, const QString& action) {
+    // The date and time are the server's: a machine's clock is set by whoever
+    // uses it, and one NOW() gives both, so they never straddle midnight.
     Command(connection,
-            QStringLiteral(
-                "INSERT INTO USR_BTR (COD_USR, ACC_BTR, FCH_BTR, HRA_BTR) VALUES (?, ?, ?, ?)"))
+            QStringLiteral("INSERT INTO USR_BTR (COD_USR, ACC_BTR, FCH_BTR, HRA_BTR) "
+                           "VALUES (?, ?, DATE(NOW()), DATE_FORMAT(NOW(), '%H:%i:%s'))"))
         .bind(userId)
         .bind(action)
-        .bind(QDate::currentDate())
-        .bind(TimeText(QTime::currentTime()))
         .exec();
     SetTableChanged(connection, QStringLiteral("USR_BTR"));
 }

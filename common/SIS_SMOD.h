@@ -23,8 +23,9 @@ QString CheckedWatchedTable(const QString& table);
 // flags the transaction raised, in one statement; a rollback raises none.
 void SetTableChanged(tallora::data::Connection& connection, const QString& table);
 
-// Appends a USR_BTR row (user, action, today, now as HH:mm:ss) and then flags
-// USR_BTR changed. The action text is bound, never spliced.
+// Appends a USR_BTR row (user, action, the server's date and time, the time
+// as HH:mm:ss) and then flags USR_BTR changed. The action text is bound,
+// never spliced.
 void WriteUserLog(tallora::data::Connection& connection, int userId, const QString& action);
 
 // The fixed text of stored times (HRA_ columns).

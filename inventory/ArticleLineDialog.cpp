@@ -51,7 +51,6 @@ ArticleLineDialog::ArticleLineDialog(data::Dataset& lines, const ArticleChoice& 
     connect(cmdBuscar, &QToolButton::clicked, this, &ArticleLineDialog::cmdBuscarClick);
     connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &ArticleLineDialog::cbxProductoClick);
     connect(txtCantidad, &QLineEdit::returnPressed, this, [this] { cmdAceptar->setFocus(); });
-    connect(cmdAceptar, &QPushButton::clicked, this, &ArticleLineDialog::cmdAceptarClick);
 }
 
 ArticleLineDialog::~ArticleLineDialog() = default;

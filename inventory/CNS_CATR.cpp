@@ -1,13 +1,14 @@
 #include "inventory/CNS_CATR.h"
 
-#include "common/MSJ_Base.h"
+#include "common/ProgramReport.h"
 #include "common/SIS_TMP.h"
+#include "common/SearchPattern.h"
 #include "data/ChangeStamp.h"
 #include "data/Formats.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MEN.h"
-#include "services/stock/LedgerStock.h"
 #include "report/ReportEngine.h"
+#include "services/stock/LedgerStock.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -231,8 +232,9 @@ TfrmCon_ATR2* TfrmCon_ATR::cmdVisualizarClick() {
 }
 
 std::unique_ptr<report::ReportEngine> TfrmCon_ATR::report(bool priceList) const {
-    return main_.report(priceList ? QStringLiteral("rptLCATR2") : QStringLiteral("rptLCATR"),
-                        {{QStringLiteral("DAT_ATR"), results_.get()}});
+    return ProgramReport(main_.Wdir,
+                         priceList ? QStringLiteral("rptLCATR2") : QStringLiteral("rptLCATR"),
+                         {{QStringLiteral("DAT_ATR"), results_.get()}});
 }
 
 report::ReportPreview* TfrmCon_ATR::cmdGenerarClick() {

@@ -1,9 +1,10 @@
 #include "inventory/CNS_Query.h"
 
+#include "common/ProgramReport.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MEN.h"
-#include "services/stock/LedgerStock.h"
 #include "report/ReportEngine.h"
+#include "services/stock/LedgerStock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,7 +139,7 @@ std::unique_ptr<report::ReportEngine> InventoryQuery::report(const QString& proj
     QList<QPair<QString, data::Dataset*>> bound;
     for (const auto& [name, ds] : datasets_)
         bound.append({name, ds.get()});
-    auto engine = main_.report(project, bound);
+    auto engine = ProgramReport(main_.Wdir, project, bound);
     if (settings_.dateParameter)
         engine->setParameter(QStringLiteral("Fecha"), from().toString(QStringLiteral("dd/MM/yyyy")));
     return engine;

@@ -1,6 +1,6 @@
 #include "inventory/ExitEditor.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "data/Command.h"
 #include "data/Money.h"
 #include "inventory/DAT_INV.h"
@@ -86,26 +86,6 @@ bool WeighedQuantity::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-GridTabs::GridTabs(QWidget* grid, QWidget* backward, QWidget* forward)
-    : QObject(grid), backward_(backward), forward_(forward) {
-    grid->installEventFilter(this);
-}
-
-bool GridTabs::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Backtab) {
-            backward_->setFocus();
-            return true;
-        }
-        if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
-            forward_->setFocus();
-            return true;
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 ExitEditor::ExitEditor(TfrmMen_Inv& main, data::Dataset& header, data::Dataset& lines,
                        QWidget* parent)
     : DocumentEditor(header, QStringLiteral("ID_SPT"), parent), main_(main), lines_(lines) {
@@ -164,9 +144,7 @@ bool ExitEditor::isWorking() const {
     return dataset().isEditing();
 }
 
-void ExitEditor::refreshOrder() {
-    if (!isWorking())
-        return;
+void ExitEditor::showOrderPlate() {
     const int order = dataset().value(QStringLiteral("COD_ORD")).toInt();
     txtPlaca->setText(connection()
                           .scalar(QStringLiteral("SELECT DAT_VHC.PLC_VHC FROM DAT_ORD INNER JOIN "
@@ -174,6 +152,21 @@ void ExitEditor::refreshOrder() {
                                                  "WHERE DAT_ORD.ID_ORD = ?"),
                                   {order})
                           .toString());
+    cbxReferencia->link().refresh();
+}
+
+void ExitEditor::listEnabledWorkers() {
+    workers_->openQuery(QStringLiteral("SELECT ID_AJR, NOM_AJR FROM DAT_AJR WHERE HAB_AJR = 1 OR "
+                                       "ID_AJR = ? ORDER BY NOM_AJR"),
+                        {.params = {dataset().value(QStringLiteral("COD_AJR")).toInt()}});
+    cbxAjustero->setList(*workers_, QStringLiteral("ID_AJR"), QStringLiteral("NOM_AJR"));
+}
+
+void ExitEditor::refreshOrder() {
+    if (!isWorking())
+        return;
+    const int order = dataset().value(QStringLiteral("COD_ORD")).toInt();
+    showOrderPlate();
     // A worker in several positions of the order is listed once.
     const int position = workerPosition();
     workers_->openQuery(QStringLiteral("SELECT DISTINCT DAT_AJR.ID_AJR, DAT_AJR.NOM_AJR FROM "
@@ -182,7 +175,6 @@ void ExitEditor::refreshOrder() {
                                        "OR ORD2_DTA.COD_PSC = ?) ORDER BY DAT_AJR.NOM_AJR"),
                         {.params = {order, position, position}});
     cbxAjustero->setList(*workers_, QStringLiteral("ID_AJR"), QStringLiteral("NOM_AJR"));
-    cbxReferencia->link().refresh();
     orderRefreshed(order);
 }
 
@@ -323,23 +315,11 @@ OrderChooser::OrderChooser(const QString& caption, data::Connection& db, QList<S
     connect(txtPlaca, &QLineEdit::returnPressed, this, &OrderChooser::cmdBuscarClick);
     connect(cmdBuscar, &QPushButton::clicked, this, &OrderChooser::cmdBuscarClick);
     connect(cmdSeleccionar, &QPushButton::clicked, this, &OrderChooser::cmdSeleccionarClick);
-    connect(grdDatos, &QAbstractItemView::doubleClicked, this, &OrderChooser::cmdSeleccionarClick);
-    grdDatos->installEventFilter(this);
-    new GridTabs(grdDatos, txtPlaca, txtPlaca);
+    connect(grdDatos, &ui::Grid::rowChosen, this, &OrderChooser::cmdSeleccionarClick);
+    grdDatos->setTabTargets(txtPlaca, txtPlaca);
 }
 
 OrderChooser::~OrderChooser() = default;
-
-bool OrderChooser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grdDatos && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            cmdSeleccionarClick();
-            return true;
-        }
-    }
-    return ChildWindow::eventFilter(watched, event);
-}
 
 void OrderChooser::start(const QString& plate, int stateIndex) {
     txtPlaca->setText(plate);

@@ -63,20 +63,6 @@ private:
     std::function<void()> ask_;
 };
 
-// The keys that leave a grid of the exit windows: Shift+Tab goes to
-// `backward`, Ctrl+Tab to `forward`.
-class GridTabs : public QObject {
-public:
-    GridTabs(QWidget* grid, QWidget* backward, QWidget* forward);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* backward_;
-    QWidget* forward_;
-};
-
 class ExitEditor : public DocumentEditor {
     Q_OBJECT
 public:
@@ -115,7 +101,7 @@ public:
     // A fresh line under the working key: no article, quantities, cost or
     // value; pending a return when `pending` (an add with return).
     void startExitLine(bool pending = false);
-    // The order's workers, the list of cbxAjustero.
+    // The workers cbxAjustero offers.
     tallora::data::Dataset& workers() const { return *workers_; }
     // Whether the header is being created or edited (the handlers' guard).
     bool isWorking() const;
@@ -134,6 +120,10 @@ protected:
     // A save refused by the stock check shows why and keeps what was typed.
     void routeSave() override;
     int saveDocument() override;
+    // The plate box and the reference show the exit's order; the workers stay.
+    void showOrderPlate();
+    // The worker list holds the enabled workers (HAB_AJR 1) and the exit's own.
+    void listEnabledWorkers();
     // Lays the header boxes out in `layout` (a form that needs other places
     // takes the controls itself).
     void addHeaderRows(class QGridLayout* layout);
@@ -173,9 +163,6 @@ public:
     void cmdBuscarClick();
     void cmdSeleccionarClick();
     tallora::data::Dataset& results() const { return *results_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QList<State> states_;

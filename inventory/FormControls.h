@@ -12,8 +12,8 @@
 
 class QToolButton;
 class ListWindow;
-class QHBoxLayout;
 class CodeSearchWindow;
+class QHBoxLayout;
 
 namespace tallora::inventory {
 

@@ -1,6 +1,6 @@
 #include "inventory/INV_BEPT2.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 
 #include <QComboBox>
 #include <QRegularExpressionValidator>
@@ -46,7 +46,7 @@ PickSearchWindow::PickSearchWindow(const PickSearch& search, data::Connection& d
     cbxBuscarPor = new QComboBox;
     cbxBuscarPor->setObjectName(QStringLiteral("cbxBuscarPor"));
     for (const PickCriterion& c : search.criteria)
-        cbxBuscarPor->addItem(c.label);
+        cbxBuscarPor->addItem(c.item.isEmpty() ? c.label : c.item);
     valueRow()->insertWidget(0, new QLabel(QStringLiteral("Buscar por:")));
     valueRow()->insertWidget(1, cbxBuscarPor);
     results_.openQuery(search.select + QStringLiteral(" AND 1 = 0"));
@@ -69,11 +69,12 @@ PickSearchWindow::PickSearchWindow(const PickSearch& search, data::Connection& d
         txtValor->clear();
         cmdBuscarClick();
     };
+    cbxBuscarPor->setCurrentIndex(search.defaultCriterion);
     connect(cbxBuscarPor, &QComboBox::currentIndexChanged, this, chosen);
     connect(txtValor, &QLineEdit::textChanged, this, [this] { cmdBuscarClick(); });
     connect(cmdSeleccionar, &QPushButton::clicked, this, &PickSearchWindow::cmdSeleccionarClick);
-    connect(grdDatos, &QAbstractItemView::doubleClicked, this,
-            &PickSearchWindow::cmdSeleccionarClick);
+    connect(grdDatos, &ui::Grid::rowChosen, this, &PickSearchWindow::cmdSeleccionarClick);
+    grdDatos->setTabTargets(txtValor, cmdSeleccionar);
     chosen();
 }
 

@@ -3,7 +3,8 @@
 // is editing: "Buscar - Producto" (TfrmBus_PEPT2) and "Buscar - Proveedor"
 // (TfrmBus_PVEPT2). One window, filled in by each: a "Buscar por" choice of
 // criterion, the value (re-run on every key), the results, and
-// "&Seleccionar" (Enter or a double click in the results) that writes the
+// "&Seleccionar" (Enter or a double click in the results; Shift+Tab there
+// goes back to the value, Ctrl+Tab to "&Seleccionar") that writes the
 // chosen key into the opener's row while it is being edited, then closes.
 // Typed text is bound, as a "contains" pattern where the criterion says so.
 
@@ -20,6 +21,7 @@ struct PickCriterion {
     QString label;     // "ID. Producto:"
     QString condition; // "ID_ATR = ?", "NOM_ATR LIKE ? ESCAPE '!'" (every ? gets the value)
     bool contains = false; // the value as a contains pattern, else a whole number
+    QString item = {};     // its entry in "Buscar por"; the label when empty
 };
 
 struct PickSearch {
@@ -31,6 +33,7 @@ struct PickSearch {
     QList<tallora::data::GridColumn> columns;
     QString keyColumn;    // of the results
     QString targetField;  // of the opener's row
+    int defaultCriterion = 0; // chosen when the window opens
 };
 
 class PickSearchWindow : public SearchWindow {

@@ -1,6 +1,6 @@
 #include "inventory/INV_MATR.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_BATR.h"

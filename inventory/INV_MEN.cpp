@@ -1,30 +1,33 @@
 #include "inventory/INV_MEN.h"
 
+#include "common/Masters.h"
+#include "common/ProgramReport.h"
 #include "data/Command.h"
 #include "data/Money.h"
 #include "inventory/CNS_CATR.h"
 #include "inventory/CNS_Query.h"
 #include "inventory/DAT_INV.h"
+#include "inventory/Exits.h"
 #include "inventory/INV_MATR.h"
-#include "inventory/INV_Masters.h"
-#include "inventory/INV_MEPT.h"
 #include "inventory/INV_MEEPT.h"
 #include "inventory/INV_MEEPT2.h"
+#include "inventory/INV_MEPT.h"
 #include "inventory/INV_MEPT2.h"
 #include "inventory/INV_MFPT.h"
-#include "inventory/INV_MSPT21.h"
-#include "inventory/INV_MSPT22.h"
 #include "inventory/INV_MPMT.h"
-#include "inventory/Exits.h"
 #include "inventory/INV_MRSPT2.h"
-#include "inventory/INV_MSPT.h"
-#include "inventory/INV_MSPT2.h"
-#include "inventory/INV_PADP.h"
 #include "inventory/INV_MSEPT.h"
 #include "inventory/INV_MSEPT2.h"
+#include "inventory/INV_MSPT.h"
+#include "inventory/INV_MSPT2.h"
+#include "inventory/INV_MSPT21.h"
+#include "inventory/INV_MSPT22.h"
+#include "inventory/INV_PADP.h"
+#include "inventory/InventoryMasters.h"
+#include "posting/MasterMirror.h"
+#include "report/ReportEngine.h"
 #include "serial/ScalePort.h"
 #include "ui/Dialogs.h"
-#include "report/ReportEngine.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +42,7 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
     setObjectName(QStringLiteral("frmMen_Inv"));
     menuBar()->setObjectName(QStringLiteral("menInventario"));
     tmrInventario2.setInterval(10000);
+    masters_ = std::make_unique<MasterLists>(*this, MirroredMasters());
 
     Generar1 = menuBar()->addMenu(QStringLiteral("&Generar"));
     Entradas1 = item(Generar1, A::GenerarEntradas, QStringLiteral("&Entradas"), Qt::Key_F9);
@@ -197,18 +201,9 @@ bool TfrmMen_Inv::mayDo(InventoryAction action) const {
     return MayDo(UserRights(std::move(columns)), action);
 }
 
-std::unique_ptr<report::ReportEngine>
-TfrmMen_Inv::report(const QString& project,
-                    const QList<QPair<QString, data::Dataset*>>& datasets) const {
-    auto engine = std::make_unique<report::ReportEngine>(Wdir);
-    engine->open(project);
-    for (const auto& [name, dataset] : datasets)
-        engine->bind(QStringLiteral("d_rpt_") + name, *dataset);
-    return engine;
-}
-
 std::unique_ptr<report::ReportEngine> TfrmMen_Inv::articleListReport() const {
-    return report(QStringLiteral("rptLATR"), {{QStringLiteral("DAT_ATR"), data().DAT_ATR.get()}});
+    return ProgramReport(Wdir, QStringLiteral("rptLATR"),
+                         {{QStringLiteral("DAT_ATR"), data().DAT_ATR.get()}});
 }
 
 void TfrmMen_Inv::CatalogodeProductosLista1Click() {
@@ -219,15 +214,8 @@ void TfrmMen_Inv::CatalogodeProductosLista1Click() {
 
 MasterList* TfrmMen_Inv::openMaster(const MasterTable& master, data::Dataset& dataset,
                                     InventoryAction action) {
-    QPointer<MasterList>& list = masters_[&master];
-    if (list)
-        return list;
-    if (!mayDo(action))
-        return nullptr;
-    list = new MasterList(*this, master, dataset);
-    list->setOpenedBy(itemOf(action));
-    showChild(list);
-    return list;
+    return masters_->open(
+        master, dataset, [this, action] { return mayDo(action); }, itemOf(action));
 }
 
 MasterList* TfrmMen_Inv::Unidades1Click() {
@@ -543,8 +531,9 @@ std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {
                        {.params = {id}});
     rptEPT_DTA_->openQuery(EntryReportLines + QStringLiteral(" WHERE EPT_DTA.COD_EPT = ?"),
                            {.params = {id}});
-    return report(QStringLiteral("rptEPT"), {{QStringLiteral("DAT_EPT"), rptEPT_.get()},
-                                             {QStringLiteral("EPT_DTA"), rptEPT_DTA_.get()}});
+    return ProgramReport(Wdir, QStringLiteral("rptEPT"),
+                         {{QStringLiteral("DAT_EPT"), rptEPT_.get()},
+                          {QStringLiteral("EPT_DTA"), rptEPT_DTA_.get()}});
 }
 
 } // namespace tallora::inventory

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <memory>
 
+class MasterList;
+class MasterLists;
+struct MasterTable;
 class QMenu;
 class QAction;
 namespace tallora::data {
@@ -26,7 +29,6 @@ class ChildWindow;
 namespace tallora::inventory {
 
 class TInv_Dat;
-class MasterList;
 class TfrmMan_ATR;
 class TfrmPrc_ADP;
 class TfrmMan_EPT;
@@ -56,7 +58,6 @@ class TfrmCon_RART;
 namespace scale {
 class TfrmMan_PMT;
 }
-struct MasterTable;
 
 class TfrmMen_Inv : public TfrmMen {
     Q_OBJECT
@@ -154,11 +155,6 @@ public:
     MasterList* Familias1Click();
     MasterList* Envases1Click();
 
-    // A report project bound to the given datasets, each as the data
-    // connection "d_rpt_<name>".
-    std::unique_ptr<tallora::report::ReportEngine>
-    report(const QString& project,
-           const QList<QPair<QString, tallora::data::Dataset*>>& datasets) const;
     // rptLATR on the articles.
     std::unique_ptr<tallora::report::ReportEngine> articleListReport() const;
 
@@ -174,7 +170,7 @@ private:
                            InventoryAction action);
 
     QHash<InventoryAction, QAction*> items_;
-    QHash<const MasterTable*, QPointer<MasterList>> masters_;
+    std::unique_ptr<MasterLists> masters_;
     QPointer<TfrmMan_ATR> articles_;
     QPointer<TfrmPrc_ADP> prices_;
     QPointer<scale::TfrmMan_PMT> scaleSettings_;

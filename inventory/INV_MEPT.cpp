@@ -190,10 +190,13 @@ TfrmMan_EPT2* TfrmGen_EPT::cmdSeleccionarClick() {
         return nullptr;
     }
     const int id = dataset().value(QStringLiteral("ID_EPT")).toInt();
-    auto* form = OpenEntry(main_, *this, id, id != 1);
+    auto* form = OpenEntry(main_, *this, id, true);
     if (form && id != 1) {
         Gen_EPT = true;
         close();
+    } else if (form) {
+        // The opening entry is edited over the list, which must lose it once saved.
+        connect(form, &ui::ChildWindow::closed, this, [this] { dataset().requery(); });
     }
     return form;
 }

@@ -6,13 +6,14 @@
 #include "inventory/EntryDelete.h"
 #include "inventory/FormControls.h"
 #include "inventory/INV_BEPT2.h"
-#include "services/stock/EntryStock.h"
-#include "services/payments/PurchaseInvoice.h"
-#include "services/payments/CPP_MCHQC.h"
-#include "posting/InterDatCom.h"
+#include "inventory/INV_MCEPT2.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MPEPT2.h"
+#include "posting/InterDatCom.h"
 #include "report/ReportEngine.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "services/payments/PurchaseInvoice.h"
+#include "services/stock/EntryStock.h"
 #include "ui/Dialogs.h"
 
 #include <QGridLayout>
@@ -243,6 +244,8 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
     connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdAnadirClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdModificarClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdRemoverClick);
+    connect(cmdAnadirCTA, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdAnadirCTAClick);
+    connect(cmdModificarCTA, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdModificarCTAClick);
     connect(rbResumen, &QRadioButton::toggled, this, [this] { rgpVistaClick(); });
     for (ui::LineEdit* amount : {txtSubTotal, txtITBIS, txtTotal, txtITBISRetenido})
         connect(amount, &QLineEdit::editingFinished, this, [this] { totales(); });
@@ -491,6 +494,29 @@ void TfrmMan_EPT2::cmdModificarClick() {
 
 void TfrmMan_EPT2::cmdRemoverClick() {
     removeLine(*main_.data().EPT_DTA, QStringLiteral("No hay Productos para REMOVER"));
+}
+
+TfrmMan_CEPT2* TfrmMan_EPT2::cmdAnadirCTAClick() {
+    data::Dataset& lines = *main_.data().EPT_CTA;
+    startNewLine(lines);
+    lines.setValue(QStringLiteral("COD_CTC"), 0);
+    lines.setValue(QStringLiteral("VAL_CTC"), Money());
+    lines.setValue(QStringLiteral("COD_EDM"), 0);
+    auto* dialog = new TfrmMan_CEPT2(main_, dataset(), lines);
+    dialog->setWindowTitle(QStringLiteral("Cuentas - Añadir"));
+    showLineDialog(dialog, lines);
+    return dialog;
+}
+
+TfrmMan_CEPT2* TfrmMan_EPT2::cmdModificarCTAClick() {
+    data::Dataset& lines = *main_.data().EPT_CTA;
+    if (lines.isEmpty())
+        return nullptr;
+    lines.edit();
+    auto* dialog = new TfrmMan_CEPT2(main_, dataset(), lines);
+    dialog->setWindowTitle(QStringLiteral("Cuentas - Modificar"));
+    showLineDialog(dialog, lines);
+    return dialog;
 }
 
 bool TfrmMan_EPT2::checkDocument() {

@@ -23,6 +23,7 @@ class Money;
 namespace tallora::inventory {
 
 class TfrmMen_Inv;
+class TfrmMan_CEPT2;
 class PickSearchWindow;
 
 // The opening entry as it is copied: supplier, accounts and articles
@@ -62,6 +63,10 @@ public:
     void cmdAnadirClick();
     void cmdModificarClick();
     void cmdRemoverClick();
+    // The account-line buttons (created disabled): the line dialog on a new
+    // line, or on the current one.
+    TfrmMan_CEPT2* cmdAnadirCTAClick();
+    TfrmMan_CEPT2* cmdModificarCTAClick();
     void rgpVistaClick();
 
     // Shows only the products page (users above group 3) or the general page first.

@@ -1,6 +1,6 @@
 #include "inventory/INV_MFPT2.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "common/SIS_SMOD.h"
 #include "data/Command.h"
 #include "inventory/DAT_INV.h"
@@ -82,7 +82,7 @@ TfrmMan_FPT2::TfrmMan_FPT2(TfrmMen_Inv& main, data::Dataset& formula, QWidget* p
     connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdAnadirClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdModificarClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_FPT2::cmdAceptarClick);
+    grdProductos->setTabTargets(txtNombre, cmdAceptar);
     FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }},
                     {Qt::Key_F7, [this] { cmdModificarClick(); }}});
@@ -215,6 +215,10 @@ void TfrmMan_FPT2::mirrorCopy(int id, data::DatasetState state) {
 
 void TfrmMan_FPT2::afterSave(int id) {
     data::Dataset& list = *main_.data().DAT_FPT;
+    // A formula saved from a paint exit while the list's own formula is open
+    // in another form: that form's row is left as it is being typed.
+    if (&dataset() != &list && list.isEditing())
+        return;
     list.requery();
     list.locate(QStringLiteral("ID_FPT"), id);
 }

@@ -90,7 +90,6 @@ TfrmMan_PEPT2::TfrmMan_PEPT2(TfrmMen_Inv& main, data::Dataset& lines, QWidget* p
     connect(txtValor, &QLineEdit::editingFinished, this, &TfrmMan_PEPT2::txtValorExit);
     connect(txtPrecio, &QLineEdit::editingFinished, this, &TfrmMan_PEPT2::txtValorExit);
     connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PEPT2::cmdPedirPesoClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_PEPT2::cmdAceptarClick);
     for (QWidget* quantity : {static_cast<QWidget*>(txtCantidad), static_cast<QWidget*>(txtCantidad2)})
         quantity->installEventFilter(this);
     computeLine();

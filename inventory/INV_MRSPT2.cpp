@@ -78,7 +78,7 @@ TfrmMan_RSPT2::TfrmMan_RSPT2(TfrmMen_Inv& main, QWidget* parent)
     connect(cmdCerrar, &QPushButton::clicked, this, &QWidget::close);
     FormKeys(this, {{Qt::Key_F7, [this] { cmdRetornoClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }}});
-    new GridTabs(grdDatos, cbxAjustero, cmdCerrar);
+    grdDatos->setTabTargets(cbxAjustero, cmdCerrar);
     refreshWorkers();
 }
 
@@ -170,7 +170,6 @@ TfrmMan_PRSPT2::TfrmMan_PRSPT2(TfrmMen_Inv& main, data::Dataset& line, QWidget* 
     connect(scale, &serial::ScaleRequest::replied, this, &TfrmMan_PRSPT2::weighed);
     connect(scale, &serial::ScaleRequest::finished, this, [this] { refreshProduct(); });
     connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PRSPT2::cmdPedirPesoClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_PRSPT2::cmdAceptarClick);
     quantity_ = new WeighedQuantity(txtCantidad, cmdPedirPeso, scale, [this] { cmdPedirPesoClick(); });
     refreshProduct();
 }

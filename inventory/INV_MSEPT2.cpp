@@ -92,6 +92,14 @@ bool TfrmMan_SEPT2::checkLines() {
 }
 
 void TfrmMan_SEPT2::postEntries(int id, data::DatasetState state) {
+    // Checked again inside the save, its articles locked until the commit:
+    // another document may have taken the stock since the form checked it.
+    QDate date = dataset().field(QStringLiteral("FCH_SEPT")).asDate();
+    if (!date.isValid())
+        date = QDate::currentDate();
+    if (const auto shortage = stock::LinesShortage(
+            connection(), {QStringLiteral("SEPT_DTA"), QStringLiteral("COD_SEPT")}, {id}, date))
+        throw data::DataError(*shortage);
     WriteUserLog(connection(), main().IDU_Act,
                  QStringLiteral("%1 de la Salida Especial de Materiales, con el ID: %2.")
                      .arg(state == data::DatasetState::Insert ? QStringLiteral("Creacion")

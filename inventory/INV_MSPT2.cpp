@@ -26,12 +26,16 @@ const PickSearch TfrmBus_PSPT2{
     QStringLiteral("frmBus_PSPT2"),
     QStringLiteral("SELECT ID_ATR, IDN_ATR, NOM_ATR FROM DAT_ATR WHERE COD_CSA <> 2"),
     QStringLiteral("NOM_ATR, ID_ATR"),
-    {{QStringLiteral("ID. Producto:"), QStringLiteral("ID_ATR = ?")},
-     {QStringLiteral("Cod. Producto:"), QStringLiteral("IDN_ATR LIKE ? ESCAPE '!'"), true},
-     {QStringLiteral("Nomb. Producto:"), QStringLiteral("NOM_ATR LIKE ? ESCAPE '!'"), true}},
+    {{QStringLiteral("ID. Producto:"), QStringLiteral("ID_ATR = ?"), false,
+      QStringLiteral("ID. Producto")},
+     {QStringLiteral("Cod. Producto:"), QStringLiteral("IDN_ATR LIKE ? ESCAPE '!'"), true,
+      QStringLiteral("Cod. Producto")},
+     {QStringLiteral("Nomb. Producto:"), QStringLiteral("NOM_ATR LIKE ? ESCAPE '!'"), true,
+      QStringLiteral("Nombre")}},
     {{"ID_ATR", "ID#", 50}, {"IDN_ATR", "Codigo", 110}, {"NOM_ATR", "Nombre", 260}},
     QStringLiteral("ID_ATR"),
-    QStringLiteral("COD_ATR")};
+    QStringLiteral("COD_ATR"),
+    2};
 
 namespace {
 
@@ -90,12 +94,11 @@ TfrmMan_SPT2::TfrmMan_SPT2(TfrmMen_Inv& main, QWidget* parent)
     connect(cmdAnadirRetorno, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdAnadirRetornoClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdModificarClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_SPT2::cmdAceptarClick);
     FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
                     {Qt::Key_F8, [this] { cmdAnadirRetornoClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }},
                     {Qt::Key_F7, [this] { cmdModificarClick(); }}});
-    new GridTabs(grdDatos, cbxAjustero, cmdAceptar);
+    grdDatos->setTabTargets(cbxAjustero, cmdAceptar);
 
     DTA_COD = 0;
     openDocument();

@@ -95,18 +95,25 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_SPT22::cmdModificarClick);
     connect(cmdCargarFormulas, &QPushButton::clicked, this,
             &TfrmMan_SPT22::cmdCargarFormulasClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_SPT22::cmdAceptarClick);
     FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }},
                     {Qt::Key_F7, [this] { cmdModificarClick(); }}});
+    for (ui::Grid* grid : {grdDatos, grdFormula})
+        grid->setTabTargets(cbxAjustero, cmdAceptar);
 
     openDocument();
-    refreshOrder();
+    // Until an order is chosen the enabled workers are offered, with the
+    // exit's own; the order refresh narrows them to the order's painters.
+    if (isWorking()) {
+        showOrderPlate();
+        showColour(dataset().value(QStringLiteral("COD_ORD")).toInt());
+        listEnabledWorkers();
+    }
 }
 
 TfrmMan_SPT22::~TfrmMan_SPT22() = default;
 
-void TfrmMan_SPT22::orderRefreshed(int order) {
+void TfrmMan_SPT22::showColour(int order) {
     data::Command vehicle(connection(),
                           QStringLiteral("SELECT DAT_VHC.CLR_VHC, DAT_VHC.CCLR_VHC FROM DAT_ORD "
                                          "INNER JOIN DAT_VHC ON DAT_ORD.COD_VHC = "
@@ -115,6 +122,10 @@ void TfrmMan_SPT22::orderRefreshed(int order) {
     const bool found = vehicle.next();
     txtColor->setText(found ? vehicle.value(0).toString() : QString());
     txtCodigoColor->setText(found ? vehicle.value(1).toString() : QString());
+}
+
+void TfrmMan_SPT22::orderRefreshed(int order) {
+    showColour(order);
     // The only painter of the order is the one who takes the paint.
     if (workers().recordCount() == 1) {
         dataset().setValue(QStringLiteral("COD_AJR"), workers().value(QStringLiteral("ID_AJR")));

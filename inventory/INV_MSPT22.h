@@ -48,6 +48,8 @@ protected:
 
 private:
     static constexpr int Painter = 4;
+    // The colour and colour code of the order's vehicle.
+    void showColour(int order);
     void openLine(const QString& caption);
 
     bool isNew_ = false;

@@ -1,6 +1,6 @@
 #include "inventory/INV_MSPT24.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "inventory/FormControls.h"
 #include "ui/Dialogs.h"
 
@@ -112,6 +112,7 @@ TfrmMan_SPT24::TfrmMan_SPT24(data::Connection& connection, int exitKey,
     connect(cmdSeleccionar, &QPushButton::clicked, this, &TfrmMan_SPT24::cmdSeleccionarClick);
     connect(grdFormula, &QAbstractItemView::activated, this,
             &TfrmMan_SPT24::cmdSeleccionarClick);
+    grdFormula->setTabTargets(txtOnza, txtOnza);
 }
 
 TfrmMan_SPT24::~TfrmMan_SPT24() = default;

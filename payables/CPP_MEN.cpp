@@ -1,5 +1,6 @@
 #include "payables/CPP_MEN.h"
 
+#include "common/ProgramReport.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
 #include "payables/CPP_CFDC2.h"
@@ -178,7 +179,8 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::invoiceReport(int in
                        "DAT_PVD ON DAT_PVD.ID_PVD = DAT_FDC.COD_PVD LEFT JOIN DAT_CND ON "
                        "DAT_CND.ID_CND = DAT_FDC.COD_CND WHERE DAT_FDC.ID_FDC = ?"),
         {.params = {invoice}});
-    return report(QStringLiteral("rptFDC"), {{QStringLiteral("DAT_FDC"), DAT_FDC_.get()}});
+    return ProgramReport(Wdir, QStringLiteral("rptFDC"),
+                         {{QStringLiteral("DAT_FDC"), DAT_FDC_.get()}}, data().DAT_CMP.get());
 }
 
 void TfrmMen_CPP::printInvoice(int invoice) {
@@ -198,19 +200,9 @@ TfrmMan_PVD2* TfrmMen_CPP::newSupplier() {
     return supplierList()->cmdAgregarClick();
 }
 
-std::unique_ptr<tallora::report::ReportEngine>
-TfrmMen_CPP::report(const QString& project,
-                    const QList<QPair<QString, tallora::data::Dataset*>>& datasets) const {
-    auto engine = std::make_unique<tallora::report::ReportEngine>(Wdir);
-    engine->open(project);
-    engine->bind(QStringLiteral("d_rpt_DAT_CMP"), *data().DAT_CMP);
-    for (const auto& [name, dataset] : datasets)
-        engine->bind(QStringLiteral("d_rpt_") + name, *dataset);
-    return engine;
-}
-
 std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::supplierListReport() const {
-    return report(QStringLiteral("rptLPVD"), {{QStringLiteral("DAT_PVD"), data().DAT_PVD.get()}});
+    return ProgramReport(Wdir, QStringLiteral("rptLPVD"),
+                         {{QStringLiteral("DAT_PVD"), data().DAT_PVD.get()}}, data().DAT_CMP.get());
 }
 
 void TfrmMen_CPP::ProveedoresLista1Click() {
@@ -289,9 +281,10 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::paymentReport(int id
             paid << rptRPP_DTA_->field("NFAC_FDC").asString() + QStringLiteral(" - $") +
                         FixedTwoPlaces(rptRPP_DTA_->field("MNT_ABN").asMoney());
     rptRPP_DTA_->first();
-    auto engine =
-        report(QStringLiteral("rptRPP"), {{QStringLiteral("DAT_RPP"), rptDAT_RPP_.get()},
-                                          {QStringLiteral("RPP_DTA"), rptRPP_DTA_.get()}});
+    auto engine = ProgramReport(Wdir, QStringLiteral("rptRPP"),
+                                {{QStringLiteral("DAT_RPP"), rptDAT_RPP_.get()},
+                                 {QStringLiteral("RPP_DTA"), rptRPP_DTA_.get()}},
+                                data().DAT_CMP.get());
     engine->setParameter(QStringLiteral("PFacturas"), paid.isEmpty()
                                                           ? QString()
                                                           : QStringLiteral("Facturas Abonadas: ") +
@@ -341,8 +334,10 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::returnReport(int idD
                        "LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = DVP_DTA.COD_ATR "
                        "WHERE DVP_DTA.COD_DVP = ? AND DVP_DTA.COD_DVP > 0"),
         {.params = {idDvp}});
-    return report(QStringLiteral("rptDVP"), {{QStringLiteral("DAT_DVP"), rptDAT_DVP_.get()},
-                                             {QStringLiteral("DVP_DTA"), rptDVP_DTA_.get()}});
+    return ProgramReport(Wdir, QStringLiteral("rptDVP"),
+                         {{QStringLiteral("DAT_DVP"), rptDAT_DVP_.get()},
+                          {QStringLiteral("DVP_DTA"), rptDVP_DTA_.get()}},
+                         data().DAT_CMP.get());
 }
 
 void TfrmMen_CPP::printReturn(int idDvp) {

@@ -112,11 +112,6 @@ public:
     // list opens it, and both close together (FLAG_MANT_NDC is 1 meanwhile).
     QWidget* editReturn(int idDvp);
 
-    // A report project bound to the given datasets, each as the data
-    // connection "d_rpt_<name>", and to the company data as "d_rpt_DAT_CMP".
-    std::unique_ptr<tallora::report::ReportEngine>
-    report(const QString& project,
-           const QList<QPair<QString, tallora::data::Dataset*>>& datasets) const;
     // rptLPVD on the suppliers.
     std::unique_ptr<tallora::report::ReportEngine> supplierListReport() const;
 

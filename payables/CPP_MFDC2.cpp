@@ -13,11 +13,13 @@
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
 #include "ui/Dialogs.h"
+#include "ui/Geometry.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -53,6 +55,29 @@ ui::LookupCombo* lookup(data::Dataset& list, const char* key, const char* displa
     combo->setList(list, QString::fromLatin1(key), QString::fromLatin1(display));
     return combo;
 }
+
+// Enter in a drop-down moves the focus on, as Enter in the invoice's boxes does.
+class EnterMovesTo : public QObject {
+public:
+    EnterMovesTo(QWidget* from, QWidget* to) : QObject(from), to_(to) {
+        from->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                to_->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* to_;
+};
 
 } // namespace
 
@@ -121,6 +146,7 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     pckCuenta = new AccountPicker(*accounts_);
     pckCuenta->setObjectName(QStringLiteral("pckCuenta"));
     pckCuenta->setCodeDigits(9);
+    pckCuenta->setNameFirst();
     // The account picked for a cash invoice: an active account of class 2.
     pckCuenta->setSearch([](data::Connection& db, qint64 code) {
         return db
@@ -178,24 +204,25 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     place(0, 1, QStringLiteral("Fecha:"), txtFecha);
     grid->addWidget(new QLabel(QStringLiteral("Proveedor:")), 1, 0);
     grid->addLayout(supplierRow, 1, 1, 1, 3);
-    place(2, 0, QStringLiteral("Num. Factura:"), txtNumFactura);
-    place(2, 1, QStringLiteral("Condiciones:"), cbxCondiciones);
+    place(2, 0, QStringLiteral("Num. Factura"), txtNumFactura);
+    place(2, 1, QStringLiteral("Condiciones"), cbxCondiciones);
     place(3, 0, QStringLiteral("Numero de C.F.:"), txtNCF);
     place(3, 1, QStringLiteral("Numero de C.F. Modificado:"), txtNCF2);
     place(4, 0, QStringLiteral("Clasificacion:"), cbxClasificacion);
     place(4, 1, QStringLiteral("Origen:"), cbxOrigen);
     place(5, 0, QStringLiteral("Tipo de Pago:"), cbxTipodePago);
-    grid->addWidget(new QLabel(QStringLiteral("Cuenta:")), 5, 2);
-    grid->addWidget(pckCuenta, 5, 3);
-    place(6, 0, QStringLiteral("Moneda:"), cbxMoneda);
-    place(6, 1, QStringLiteral("Tasa de Cambio:"), txtTasa);
-    place(7, 0, QStringLiteral("Sub-Total:"), txtSubTotal);
-    place(7, 1, QStringLiteral("ITBIS:"), txtITBIS);
-    place(8, 0, QStringLiteral("Total:"), txtTotal);
-    place(8, 1, QStringLiteral("Tipo de Retencion:"), cbxTipoRetencion);
-    place(9, 1, QStringLiteral("ITBIS Retenido:"), txtITBISRetenido);
-    grid->addWidget(new QLabel(QStringLiteral("Notas:")), 10, 0);
-    grid->addWidget(memNotas, 10, 1, 1, 3);
+    // The account row holds the names, "Codigo:" and "Buscar": the full width.
+    grid->addWidget(new QLabel(QStringLiteral("Cuenta:")), 6, 0);
+    grid->addWidget(pckCuenta, 6, 1, 1, 3);
+    place(7, 0, QStringLiteral("Moneda:"), cbxMoneda);
+    place(7, 1, QStringLiteral("Tasa de Cambio:"), txtTasa);
+    place(8, 0, QStringLiteral("Sub-Total:"), txtSubTotal);
+    place(8, 1, QStringLiteral("ITBIS:"), txtITBIS);
+    place(9, 0, QStringLiteral("Total:"), txtTotal);
+    place(9, 1, QStringLiteral("Tipo de Retencion:"), cbxTipoRetencion);
+    place(10, 1, QStringLiteral("ITBIS Retenido:"), txtITBISRetenido);
+    grid->addWidget(new QLabel(QStringLiteral("Notas:")), 11, 0);
+    grid->addWidget(memNotas, 11, 1, 1, 3);
     auto* lineButtons = new QVBoxLayout;
     for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
         lineButtons->addWidget(b);
@@ -234,7 +261,9 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
                          [to] { to->setFocus(Qt::TabFocusReason); });
     };
     next(txtFecha, cbxProveedor);
+    new EnterMovesTo(cbxProveedor, txtNumFactura);
     next(txtNumFactura, cbxCondiciones);
+    new EnterMovesTo(cbxCondiciones, txtNCF);
     next(txtNCF, txtSubTotal);
     next(txtNCF2, txtSubTotal);
     next(txtSubTotal, txtITBIS);
@@ -254,6 +283,7 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     auto* search = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), cbxProveedor);
     search->setContext(Qt::WidgetWithChildrenShortcut);
     connect(search, &QShortcut::activated, this, &TfrmMan_FDC2::cmdBuscarPVDClick);
+    grdCuentas->setTabTargets(txtNCF, cmdAceptar);
 
     // FormCreate: the lines as a working set; the terms and payment type as opened.
     addLineSet(*data.FDC_CTA, QStringLiteral("FDC_CTA"), QStringLiteral("COD_FDC"));
@@ -522,7 +552,8 @@ void TfrmMan_FDC2::showPayment(ui::ChildWindow* dialog) {
     // Over this window, which waits disabled until the dialog closes.
     dialog->setOpener(this);
     showBeside(this, dialog);
-    dialog->move(geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    ui::moveInsideArea(dialog,
+                       geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
 }
 
 void TfrmMan_FDC2::openCheck() {

@@ -175,13 +175,12 @@ void RemarkInvoices(Connection& db, const PayablesParameters& pmt,
         const int twin = q.value(1).toInt();
         const QString wanted =
             MoneyOf(q.value(3)) > Money() ? QStringLiteral("PC") : QStringLiteral("PG");
-        if (wanted == state)
-            continue;
-        // A fresh stamp: an invoice window open on it meanwhile must not
-        // write its old state back.
+        // A fresh stamp even when the state stays: an invoice window open on
+        // it meanwhile must not write its old state back, nor save the invoice
+        // over what was applied to it without reading it again.
         db.exec(QStringLiteral("UPDATE DAT_FDC SET EST_FDC = ?, COD_EDM = ? WHERE ID_FDC = ?"),
                 {wanted, data::NewChangeStamp(q.value(2).toInt()), invoice});
-        if (twin > 0 && pmt.EBD_PMT)
+        if (wanted != state && twin > 0 && pmt.EBD_PMT)
             db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = ?, COD_EDM = 0 WHERE ID_FDC = ?")
                         .arg(MirrorTable(db, "DAT_FDC")),
                     {wanted, twin});

@@ -97,6 +97,13 @@ JournalEntry& JournalEntry::add(int account, Money debit, Money credit, double r
     return *this;
 }
 
+JournalEntry& JournalEntry::keepExact() {
+    if (lines_.empty())
+        throw DataError(QStringLiteral("La entrada de diario no tiene lineas que mantener"));
+    lines_.back().keepExact = true;
+    return *this;
+}
+
 std::vector<JournalEntry::Line> JournalEntry::storedLines() const {
     if (lines_.empty())
         throw DataError(QStringLiteral("La entrada de diario no tiene lineas"));
@@ -131,6 +138,8 @@ std::vector<JournalEntry::Line> JournalEntry::storedLines() const {
         size_t chosen = amounts.size();
         i128 best = 0;
         for (size_t i = 0; i < amounts.size(); ++i) {
+            if (lines_[i / 2].keepExact)
+                continue;
             const bool isDebit = i % 2 == 0;
             const i128 error = amounts[i].error();
             const i128 toward = isDebit == debitsShort ? -error : error;

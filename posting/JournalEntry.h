@@ -41,6 +41,12 @@
 //    exact product rounded the other way, so every stored amount still is its
 //    exact product rounded to four places, up or down: 1.8018 × 58.25 =
 //    104.95485 is stored 104.9549 in the example above.
+//  - A line marked with keepExact() never takes the remainder: its amounts
+//    stay their own products rounded to the nearest (a bank account's line
+//    must stay exactly the bank's amount). The rule then names one of the
+//    other amounts; with the 1.8018 line kept above, the credit 688.0374 was
+//    rounded up and becomes 688.0373. When no other amount can take it, the
+//    entry is refused.
 // A refused entry throws DataError and nothing is written.
 //
 // Writing: post() runs in a transaction, the caller's when there is one (it
@@ -84,6 +90,9 @@ public:
     JournalEntry& add(int account, tallora::data::Money debit, tallora::data::Money credit);
     JournalEntry& add(int account, tallora::data::Money debit, tallora::data::Money credit,
                       double rate, bool applyRate);
+    // The line added last never takes the conversion remainder (see above).
+    // Throws DataError when no line has been added.
+    JournalEntry& keepExact();
 
     int entryId() const { return entryId_; } // 0 for a new entry
     bool isEmpty() const { return lines_.empty(); }
@@ -104,6 +113,7 @@ private:
         tallora::data::Money credit;
         double rate;
         bool applyRate;
+        bool keepExact = false;
     };
     struct Header {
         QString ref;

@@ -404,7 +404,8 @@ CREATE TABLE IF NOT EXISTS DAT_NCF (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- One fiscal number of a series, given out in the order of ID_NCCL; USD_NCF
--- is 1 once a saved document holds it.
+-- is 1 once a saved document holds it. The number's text carries its type, so
+-- a number is stored once whatever the series.
 CREATE TABLE IF NOT EXISTS NCF_CTL (
   ID_NCCL INT NOT NULL AUTO_INCREMENT,
   IDC_DOC INT NOT NULL DEFAULT 0,
@@ -413,6 +414,7 @@ CREATE TABLE IF NOT EXISTS NCF_CTL (
   USD_NCF SMALLINT NOT NULL DEFAULT 0,
   COD_EDM INT NOT NULL DEFAULT 0,
   PRIMARY KEY (ID_NCCL),
+  UNIQUE KEY NCF_NCF (NCF_NCF),
   KEY IDC_DOC (IDC_DOC),
   KEY COD_NCF (COD_NCF, USD_NCF)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

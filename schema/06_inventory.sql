@@ -14,7 +14,8 @@ CREATE TABLE IF NOT EXISTS ATR_CSA (
 INSERT IGNORE INTO ATR_CSA (ID_CSA, DSC_CSA) VALUES
   (1, 'Bien'), (2, 'Servicio'), (3, 'Material'), (4, 'Pinturas');
 
--- Vehicle sections an article (a service) is classified under.
+-- Vehicle body sections: an article (a service) is classified under one, and
+-- a work order's lines name theirs (ORD_DTA.COD_TIP).
 CREATE TABLE IF NOT EXISTS ATR_CLS (
   ID_CLS INT NOT NULL AUTO_INCREMENT,
   IDC_DOC INT NOT NULL DEFAULT 0,

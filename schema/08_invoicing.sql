@@ -92,13 +92,6 @@ CREATE TABLE IF NOT EXISTS DAT_MDL (
   KEY IDC_DOC (IDC_DOC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- Vehicle body section of order lines and article classifications.
-CREATE TABLE IF NOT EXISTS ATR_CLS (
-  ID_CLS INT NOT NULL AUTO_INCREMENT,
-  NOM_CLS VARCHAR(50) NOT NULL DEFAULT '',
-  PRIMARY KEY (ID_CLS)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-
 -- Classification of document lines (its subtotal group).
 CREATE TABLE IF NOT EXISTS DTA_CLF (
   ID_CLF SMALLINT UNSIGNED NOT NULL DEFAULT 0,

@@ -171,9 +171,13 @@ QByteArray TestInstallation::installationSecret() const {
 void TestInstallation::clearTables(const QStringList& tables) {
     for (const QString& table : tables) {
         data::checkedIdentifier(table, QStringLiteral("tabla"));
+        // The user log refuses DELETE (its triggers); only the administrator
+        // may empty it, with TRUNCATE, which fires no trigger.
+        const QString statement = table.compare(QLatin1String("USR_BTR"), Qt::CaseInsensitive) == 0
+                                      ? QStringLiteral("TRUNCATE TABLE %1")
+                                      : QStringLiteral("DELETE FROM %1");
         for (const QString& database : {main_, mirror_})
-            adminConnection_->exec(
-                QStringLiteral("DELETE FROM %1").arg(data::Connection::qualified(database, table)));
+            adminConnection_->exec(statement.arg(data::Connection::qualified(database, table)));
     }
 }
 

@@ -48,7 +48,8 @@ public:
     QString dataSourcesPath() const;
     QByteArray installationSecret() const;
 
-    // DELETE FROM each table in both databases.
+    // Empties each table in both databases (DELETE FROM; the user log, which
+    // refuses deletes, with TRUNCATE).
     void clearTables(const QStringList& tables);
 
     // User 1's password in tests.

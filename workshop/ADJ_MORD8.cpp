@@ -1,11 +1,12 @@
 #include "workshop/ADJ_MORD8.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "data/Dataset.h"
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"
 #include "workshop/ADJ_MDORD8.h"
 #include "workshop/ADJ_MEN.h"
+#include "workshop/DAT_ADJ.h"
 #include "workshop/OrderLinesView.h"
 
 #include <QHBoxLayout>
@@ -26,6 +27,10 @@ TfrmMan_ORD8::TfrmMan_ORD8(TfrmMen_ADJ& main, QWidget* parent)
     setObjectName(QStringLiteral("frmMan_ORD8"));
     setWindowTitle(QStringLiteral("Ajusteros Asignaciones"));
     setFixedClientSize(640, 400);
+    // The state's name follows the state the dialog writes, without a new search.
+    assignments_->addLookupField(QStringLiteral("EST2_ORD"), {QStringLiteral("EST_ORD")},
+                                 *main.data().EST_ORD, {QStringLiteral("DSC_EST")},
+                                 QStringLiteral("DSC2_EST"));
 
     txtNombre = new QLineEdit;
     txtNombre->setObjectName(QStringLiteral("txtNombre"));
@@ -77,10 +82,9 @@ void TfrmMan_ORD8::cmdBuscarClick() {
     const bool first = !assignments_->isOpen();
     assignments_->openQuery(
         QStringLiteral("SELECT ORD2_DTA.*, w.NOM_AJR AS AJR_ORD, p.NOM_PSC AS PSC_ORD, "
-                       "e.DSC2_EST AS EST2_ORD, r.REF_ORD AS REF_ORD FROM ORD2_DTA INNER JOIN "
-                       "DAT_AJR AS w ON w.ID_AJR = ORD2_DTA.COD_AJR INNER JOIN DAT_ORD AS o ON "
-                       "o.ID_ORD = ORD2_DTA.COD_ORD LEFT JOIN DAT_PSC AS p ON p.ID_PSC = "
-                       "ORD2_DTA.COD_PSC LEFT JOIN EST_ORD AS e ON e.DSC_EST = ORD2_DTA.EST_ORD "
+                       "r.REF_ORD AS REF_ORD FROM ORD2_DTA INNER JOIN DAT_AJR AS w ON w.ID_AJR "
+                       "= ORD2_DTA.COD_AJR INNER JOIN DAT_ORD AS o ON o.ID_ORD = "
+                       "ORD2_DTA.COD_ORD LEFT JOIN DAT_PSC AS p ON p.ID_PSC = ORD2_DTA.COD_PSC "
                        "LEFT JOIN DAT_ORD2 AS r ON r.COD_ORD = ORD2_DTA.COD_ORD WHERE "
                        "o.EST_ORD = 'PR' AND w.NOM_AJR LIKE ? ESCAPE '!' AND ") +
             states + QStringLiteral(" ORDER BY w.NOM_AJR, ORD2_DTA.COD_ORD, ORD2_DTA.COD_PSC"),

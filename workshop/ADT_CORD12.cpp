@@ -1,6 +1,6 @@
 #include "workshop/ADT_CORD12.h"
 
-#include "common/MSJ_Base.h"
+#include "common/SearchPattern.h"
 #include "data/Dataset.h"
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"
@@ -81,6 +81,7 @@ TfrmCon_ORD12::TfrmCon_ORD12(TfrmMen_ADT& main, QWidget* parent)
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     connect(grdDatos, &QAbstractItemView::doubleClicked, this,
             [this] { cmdAbrirMantenimientoClick(); });
+    grdDatos->setTabTargets(cboVer, cboVer);
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(labelled(QStringLiteral("Ver:"), cboVer));
@@ -284,11 +285,6 @@ bool TfrmCon_ORD12::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grdDatos) {
         if (enter) {
             cmdAbrirMantenimientoClick();
-            return true;
-        }
-        if (key->key() == Qt::Key_Backtab ||
-            (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))) {
-            cboVer->setFocus();
             return true;
         }
         return false;

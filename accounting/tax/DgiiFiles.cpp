@@ -2,11 +2,9 @@
 
 #include "data/Command.h"
 #include "posting/SIS_FUN.h"
+#include "services/files/SafeFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace tallora::accounting {
 
@@ -248,28 +246,11 @@ QByteArray Dgii607Bytes(const QString& companyRnc, const Dgii607Register& reg) {
 }
 
 QString WriteDgiiFile(const QString& folder, const QString& fileName, const QByteArray& bytes) {
-    const QFileInfo folderInfo(folder);
-    if (folder.trimmed().isEmpty() || !folderInfo.isDir())
-        throw DgiiFileError(QStringLiteral("No existe la carpeta \"%1\"").arg(folder));
-    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == u"." || fileName == u"..")
-        throw DgiiFileError(QStringLiteral("\"%1\" no es un nombre de archivo").arg(fileName));
-
-    const QString canonicalFolder = folderInfo.canonicalFilePath();
-    const QString path = QDir(canonicalFolder).filePath(fileName);
-    const QFileInfo target(path);
-    // QSaveFile writes through a link to wherever it points: never follow one.
-    if (target.isSymLink() || (target.exists() && !target.isFile()))
-        throw DgiiFileError(
-            QStringLiteral("\"%1\" no es un archivo comun: no se reemplaza").arg(path));
-    if (QFileInfo(target.absolutePath()).canonicalFilePath() != canonicalFolder)
-        throw DgiiFileError(QStringLiteral("\"%1\" queda fuera de la carpeta \"%2\"")
-                                .arg(path, canonicalFolder));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw DgiiFileError(
-            QStringLiteral("No se pudo escribir \"%1\": %2").arg(path, file.errorString()));
-    return path;
+    try {
+        return WriteFileWhole(folder, fileName, bytes, SharedFileMode);
+    } catch (const FileWriteError& e) {
+        throw DgiiFileError(e.message());
+    }
 }
 
 QString WriteDgii606File(QWidget* /*owner*/, Connection& connection, int registerKey,

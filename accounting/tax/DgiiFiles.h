@@ -101,9 +101,10 @@ QByteArray Dgii606Bytes(const QString& companyRnc, const Dgii606Register& reg);
 QByteArray Dgii607Bytes(const QString& companyRnc, const Dgii607Register& reg);
 
 // Writes `bytes` as `fileName` inside the existing folder `folder`, replacing
-// a regular file of that name all at once (QSaveFile). Refused when the folder
-// does not exist, the name is not a plain file name, or a file of that name is
-// a symbolic link or not a regular file. Returns the path written.
+// a regular file of that name all at once, mode 0644 (WriteFileWhole,
+// services/files). Refused when the folder does not exist or is a symbolic
+// link, the name is not a plain file name, or a file of that name is a
+// symbolic link or not a regular file. Returns the path written.
 QString WriteDgiiFile(const QString& folder, const QString& fileName, const QByteArray& bytes);
 
 // The 606 file of DAT_RBS register `registerKey` into `folder`; the path written.

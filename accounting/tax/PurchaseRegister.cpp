@@ -18,7 +18,8 @@ namespace {
 // One source of the register: what it reads, in the columns every source
 // gives: key, supplier, RNC or cedula, class, NCF, modified NCF, date, ITBIS
 // billed, ITBIS retained, amount billed. Two `?`: the period's first day and
-// the next month's.
+// the next month's. Invoices and returns give their own modified NCF (an
+// invoice an empty one); the other sources are written with 19 blanks.
 struct Source {
     int type; // COD_TIP
     const char* sql;
@@ -95,7 +96,7 @@ int RegeneratePurchaseLines(data::Connection& db, int linesKey, int year, int mo
                 .bind(type)
                 .bind(documents.value(3).toInt())
                 .bind(documents.value(4).toString())
-                .bind(source.type == 12 ? modified : blankNcf)
+                .bind(source.type == 1 || source.type == 12 ? modified : blankNcf)
                 .bind(documents.value(6).toDate().day())
                 .bind(money(documents.value(7)))
                 .bind(money(documents.value(8)))

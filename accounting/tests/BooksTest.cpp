@@ -297,6 +297,95 @@ TEST_F(BooksTest, StatementsCountEarlierResultsAndInventoryOnce) {
     EXPECT_EQ(t.assets, t.liabilitiesAndCapital);
 }
 
+TEST(CentsAddingUpTest, PartsShowTheirOwnRoundingUnlessTheTotalNeedsACent) {
+    const struct {
+        const char* name;
+        std::vector<const char*> parts, shown;
+    } cases[] = {
+        {"already adding up", {"10.00", "5.25", "-3.10"}, {"10.00", "5.25", "-3.10"}},
+        {"rounded apart they add up", {"1.006", "1.004"}, {"1.01", "1.00"}},
+        // 583.2827 + 583.2827 = 1,166.5654: the total 1,166.57 needs a cent
+        // the parts rounded apart (583.28 each) lack; equal remainders: the first.
+        {"a cent short", {"583.2827", "583.2827"}, {"583.29", "583.28"}},
+        {"a cent short, negative", {"-583.2827", "-583.2827"}, {"-583.29", "-583.28"}},
+        // 1.006 * 3 = 3.018: the parts round to 3.03, the total to 3.02.
+        {"a cent over", {"1.006", "1.006", "1.006"}, {"1.00", "1.01", "1.01"}},
+        // Halves to even: 1000.005 -> 1000.00 and -0.005 -> 0.00 add up.
+        {"halves", {"1000.005", "-0.005"}, {"1000.00", "0.00"}},
+        // The part moved farthest by rounding gives its cent, not the first.
+        {"farthest", {"0.0040", "0.0049", "0.0001", "0.0040"}, {"0.00", "0.01", "0.00", "0.00"}},
+        // 100.00 - 30.01 - 20.01 = 49.98 against 49.9938: a subtracted part gives the cent.
+        {"a subtraction", {"100.0040", "-30.0051", "-20.0051"}, {"100.00", "-30.00", "-20.01"}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Money> parts;
+        Money exact;
+        for (const char* p : c.parts) {
+            parts.push_back(money(p));
+            exact += parts.back();
+        }
+        const std::vector<Money> shown = CentsAddingUp(parts);
+        std::vector<Money> expected;
+        for (const char* p : c.shown)
+            expected.push_back(money(p));
+        EXPECT_EQ(shown, expected);
+        Money total;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            total += shown[i];
+            EXPECT_LT((shown[i] - parts[i]).abs(), money("0.01")) << i;
+        }
+        EXPECT_EQ(total, exact.roundedToCents());
+    }
+}
+
+// Two loans of US$ 10.01 at 58.27 (583.2827 each), one to the loan account
+// and one to the paid-in capital: assets 1,166.5654, liabilities and
+// capital 583.2827 each. Rounded apart, the sheet showed 1,166.57 against
+// 583.28 + 583.28.
+TEST_F(BooksTest, ConvertedAmountsShowABalanceSheetThatBalancesToTheCent) {
+    const int loan = addAccount(2102, chart.currentLiabilities);
+    const Money amount = Money::fromCents(1001).multipliedBy(money("58.27"));
+    ASSERT_EQ(amount, money("583.2827"));
+    AddEntry(Jan15, {{chart.cash, "583.2827", "0"}, {loan, "0", "583.2827"}});
+    AddEntry(Jan15, {{chart.cash, "583.2827", "0"}, {chart.paidIn, "0", "583.2827"}});
+    auto a = start();
+    a->EstadoFinanciero1Click();
+    auto* w = newest<TfrmCon_EFN>(a);
+    w->dtpDesde->setDate(Jan1);
+    w->dtpHasta->setDate(Jan31);
+    w->cmdFiltrarClick();
+    EXPECT_EQ(w->box("TACT_EFN")->text(), "1,166.57");
+    EXPECT_EQ(w->box("TPC_EFN")->text(), "1,166.57");
+    // The liabilities' box takes the cent (equal remainders: the first part).
+    EXPECT_EQ(w->box("TPAS_EFN")->text(), "583.29");
+    EXPECT_EQ(w->box("TCAP_EFN")->text(), "583.28");
+    // The heads' rows show what their boxes show.
+    EXPECT_EQ(rows(w->query("BGN_EFN1"))[1], money("1166.5654"));
+    EXPECT_EQ(rows(w->query("BGN_EFN2"))[2], money("583.29"));
+    EXPECT_EQ(rows(w->query("BGN_EFN3"))[3], money("583.2827"));
+    EXPECT_EQ(w->box("BAL_EFN")->text(), "0.00");
+
+    // The cash ledger: 0.00 + the two lines shown = 1,166.57; the earlier
+    // entry takes the cent, on the debit side and the balance alike.
+    TfrmCon_MAY* m = ledger(a, chart.cash, Jan1, Jan31);
+    EXPECT_EQ(column(m->CTC_MAY(), "BAL_CTC"), (QList<Money>{money("583.29"), money("583.28")}));
+    EXPECT_EQ(column(m->CTC_MAY(), "DR_CTA"), (QList<Money>{money("583.29"), money("583.28")}));
+    EXPECT_EQ(column(m->CTC_MAY(), "CR_CTA"), (QList<Money>{Money(), Money()}));
+    EXPECT_EQ(m->txtBalanceInicial->text(), "0.00");
+    EXPECT_EQ(m->txtBalanceFinal->text(), "1,166.57");
+    // Ordered by reference, the same line keeps its cent.
+    m->cbxOrganizar->setCurrentIndex(1);
+    m->cmdFiltrarClick();
+    std::map<int, Money> byEntry;
+    for (m->CTC_MAY().first(); !m->CTC_MAY().eof(); m->CTC_MAY().next())
+        byEntry[m->CTC_MAY().field("ID_DRO").asInt()] = m->CTC_MAY().field("BAL_CTC").asMoney();
+    ASSERT_EQ(byEntry.size(), 2u);
+    EXPECT_EQ(byEntry.begin()->second, money("583.29"));
+    EXPECT_EQ(byEntry.rbegin()->second, money("583.28"));
+}
+
 TEST_F(BooksTest, StatementTotalsAreReadByCodeWhenAHeadIsMissing) {
     // A chart without the costs head (code 5): the expenses stay expenses.
     ClearAccounts();

@@ -165,6 +165,74 @@ TEST_F(CloseTest, RefusesWhatWouldCloseAPeriodTwiceOrNothing) {
     Q_UNUSED(february);
 }
 
+// The mirror book (book 2) holds the main book's closes as copies (IDC_DOC:
+// the twin in the main database) beside its own (IDC_DOC 0). Its own closes
+// follow one another over its own entries: the copies neither refuse its
+// close of the same date nor start its next period.
+TEST_F(CloseTest, TheMirrorBookClosesItsOwnYearsBesideTheCopiedCloses) {
+    db().exec("UPDATE DAT_PMT SET CON_PMT = 2");
+    const QDate dec31(2024, 12, 31), jun30(2025, 6, 30), dec31Next(2025, 12, 31);
+    // The main book's entries and closes as the copy writes them.
+    AddEntry(QDate(2024, 5, 2), {{chart.cash, "900.00", "0"}, {chart.sales, "0", "900.00"}}, 41);
+    for (const QDate& date : {dec31, dec31Next}) {
+        const int copied = AddEntry(
+            date, {{chart.sales, "900.00", "0"}, {chart.result, "0", "900.00"}}, 42 + date.year());
+        db().exec("INSERT INTO DAT_CRE (IDC_DOC, FCH_CRE, COD_DRO, BLQ_CRE) VALUES (?, ?, ?, 1)",
+                  {date.year(), date, copied});
+    }
+    // This book's own entries.
+    AddEntry(QDate(2024, 3, 10), {{chart.cash, "100.00", "0"}, {chart.sales, "0", "100.00"}});
+    AddEntry(QDate(2025, 2, 10), {{chart.cash, "40.00", "0"}, {chart.sales, "0", "40.00"}});
+    auto a = start();
+
+    ui::ScriptedDialogs dialogs;
+    const int year = close(a, dec31);
+    dialogs.verify();
+    ASSERT_NE(entryOf(year), 0);
+    EXPECT_EQ(entryLines(entryOf(year)), QStringList({"3102 0.00 100.00", "4101 100.00 0.00"}));
+    // Its next close starts the day after its own, not after the copied 2025 close.
+    const int half = close(a, jun30);
+    dialogs.verify();
+    EXPECT_EQ(entryLines(entryOf(half)), QStringList({"3102 0.00 40.00", "4101 40.00 0.00"}));
+
+    // Its own closes still refuse a second close of a closed period.
+    dialogs.expectError("Ya existe un Cierre Contable en esta Fecha o despues de ella");
+    generate(a, dec31)->cmdAceptarClick();
+    dialogs.verify();
+    newest<TfrmMan_CRE2>(a)->close();
+    flush();
+    // And only its latest own close can be deleted; the copied close after it
+    // is no obstacle.
+    TfrmMan_CRE* l = list(a);
+    ASSERT_TRUE(a.data->DAT_CRE->locate("ID_CRE", year));
+    dialogs.expectError("Solo se puede eliminar el ultimo Cierre Contable");
+    l->cmdEliminarClick();
+    dialogs.verify();
+    ASSERT_TRUE(a.data->DAT_CRE->locate("ID_CRE", half));
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Cierre Contable?", true);
+    l->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_CRE WHERE ID_CRE = ?", {half}).toInt(), 0);
+}
+
+// In book 1 every close is the book's own, also one linked to its twin in
+// the mirror: a close on or before its date is refused.
+TEST_F(CloseTest, TheMainBookCountsItsClosesCopiedToTheMirror) {
+    const QDate dec31(2024, 12, 31);
+    AddEntry(QDate(2024, 3, 10), {{chart.cash, "100.00", "0"}, {chart.sales, "0", "100.00"}});
+    const int entry =
+        AddEntry(dec31, {{chart.sales, "100.00", "0"}, {chart.result, "0", "100.00"}}, 9);
+    db().exec("INSERT INTO DAT_CRE (IDC_DOC, FCH_CRE, COD_DRO, BLQ_CRE) VALUES (8, ?, ?, 1)",
+              {dec31, entry});
+    auto a = start();
+    ui::ScriptedDialogs dialogs;
+    dialogs.expectError("Ya existe un Cierre Contable en esta Fecha o despues de ella");
+    generate(a, dec31)->cmdAceptarClick();
+    dialogs.verify();
+    newest<TfrmMan_CRE2>(a)->close();
+    flush();
+}
+
 TEST_F(CloseTest, RegeneratingAndEditingKeepOneSetOfLinesAndTheDateTag) {
     AddEntry(Jan15, {{chart.cash, "100.00", "0"}, {chart.sales, "0", "100.00"}});
     AddEntry(Feb10, {{chart.cash, "40.00", "0"}, {chart.sales, "0", "40.00"}});

@@ -25,6 +25,7 @@
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
+#include "testing/DeadlockSweep.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -863,6 +864,65 @@ TEST_F(FailedSaveTest, TwoProgramsEditingOneEntry) {
     for (QMdiSubWindow* w : (*second)->mdiArea()->subWindowList())
         w->close();
     flush();
+}
+
+// A save or delete that met a deadlock at any of its statements and ran again
+// leaves both books exactly as one clean run does.
+TEST_F(FailedSaveTest, AJournalEntryRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    TfrmMan_DRO2* editor = nullptr;
+    TfrmMan_DRO* list = nullptr;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    auto connection = [&]() -> data::Connection& { return (*a)->connection(); };
+    auto save = [&] {
+        dialogs.expectConfirm("Desea imprimir esta Entrada de Diario?", false);
+        editor->cmdAceptarClick();
+        flush();
+        dialogs.verify();
+    };
+    auto openStored = [&] {
+        storedEntry();
+        (*a)->Diario2Click();
+        list = newest<TfrmMan_DRO>();
+        list->dataset().last();
+    };
+    const std::vector<DeadlockSweepCase> cases{
+        {"entrada nueva", reset,
+         [&] {
+             (*a)->Diario1Click();
+             editor = newest<TfrmMan_DRO2>();
+             data::Dataset& dro = *a->data->DAT_DRO;
+             dro.setValue("FCH_DRO", QDate(2024, 3, 4));
+             dro.setValue("REF_DRO", "NUEVA");
+             dro.setValue("DTA_DRO", "Deposito");
+             addLine(*editor, 1102, "75", false);
+             addLine(*editor, 1101, "75", true);
+         },
+         save, connection},
+        {"entrada editada", reset,
+         [&] {
+             openStored();
+             list->cmdEditarClick();
+             editor = newest<TfrmMan_DRO2>();
+             a->data->DAT_DRO->setValue("DTA_DRO", "Deposito corregido");
+             addLine(*editor, 1102, "25", false);
+             addLine(*editor, 1101, "25", true);
+         },
+         save, connection},
+        {"entrada eliminada", reset, openStored,
+         [&] {
+             dialogs.expectConfirm("Esta seguro que quiere eleminar esta Entrada de "
+                                   "Diario?\r\nCod. de Ref.: GUARDADA",
+                                   true);
+             list->cmdEliminarClick();
+             dialogs.verify();
+         },
+         connection},
+    };
+    for (const DeadlockSweepCase& c : cases)
+        SweepDeadlocks(c);
 }
 
 } // namespace

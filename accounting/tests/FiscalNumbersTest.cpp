@@ -11,6 +11,7 @@
 #include "accounting/tests/AccountingProgram.h"
 #include "common/Program.h"
 #include "data/Command.h"
+#include "data/DataSources.h"
 #include "data/Transaction.h"
 #include "posting/Posting.h"
 #include "testing/Fixtures.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -424,6 +426,117 @@ TEST_F(FiscalNumbersTest, EightSessionsClaimingAtOnceNeverShareANumber) {
     EXPECT_EQ(checked, Sessions * Each);
     // Nothing is left: the next claim is refused.
     EXPECT_THROW(ClaimFiscalNumber(db(), 1, 0, 1), FiscalNumbersExhausted);
+}
+
+// Both books claim from one twinned series at once: four sessions in the
+// main book and four in the mirror book (each on a connection of its own,
+// the mirror's pointing back at the main database), for a fixed while; one
+// claim in five is rolled back, as a save that fails after its claim.
+// Every save that keeps its number succeeds, no number is given twice, a
+// rolled-back number is free again (and is given again), and both databases
+// hold the same numbers used.
+TEST_F(FiscalNumbersTest, BothBooksClaimingAtOnceNeverWaitForEachOther) {
+    constexpr int PerBook = 4;
+    auto& inst = TestInstallation::get();
+    const int series = AddSeries(1, "F010010010100000001", 20000, 0);
+    // The installation's books: the main database holds book 1, the mirror book 2.
+    db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
+    db().exec(QStringLiteral("UPDATE %1 SET ANC_PMT = 1, CON_PMT = 2").arg(mirrorTable("DAT_PMT")));
+    const data::DataSource source =
+        data::DataSources::load(inst.dataSourcesPath()).dataSource(inst.mainDatabase());
+    struct RolledBack : std::exception {};
+    struct Session {
+        std::vector<int> kept, rolledBack; // keys in the session's own database
+        std::string failure;
+    };
+    std::vector<Session> sessions(2 * PerBook);
+    std::atomic<int> ready{0};
+    std::atomic<bool> stop{false};
+    const quint64 retriesBefore = data::Transaction::retryCount();
+    std::vector<std::thread> threads;
+    for (int s = 0; s < 2 * PerBook; ++s) {
+        threads.emplace_back([&, s] {
+            Session& session = sessions[size_t(s)];
+            try {
+                const bool mirrorBook = s >= PerBook;
+                std::unique_ptr<data::Connection> own =
+                    mirrorBook ? std::make_unique<data::Connection>(source, inst.mirrorDatabase(),
+                                                                    inst.mainDatabase())
+                               : inst.connect();
+                ++ready;
+                while (ready < 2 * PerBook)
+                    std::this_thread::yield();
+                for (int i = 0; !stop; ++i) {
+                    const int proposed = ProposeFiscalNumber(*own, 1).COD_NCCL;
+                    int claimed = 0;
+                    try {
+                        data::Transaction::retrying(*own, [&] {
+                            claimed = ClaimFiscalNumber(*own, 1, proposed, s * 100000 + i + 1);
+                            if (i % 5 == 4)
+                                throw RolledBack();
+                        });
+                        session.kept.push_back(claimed);
+                    } catch (const RolledBack&) {
+                        session.rolledBack.push_back(claimed);
+                    }
+                }
+            } catch (const std::exception& e) {
+                session.failure = e.what();
+            }
+        });
+    }
+    while (ready < 2 * PerBook)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+
+    // Every key as the main database's: a mirror key's twin is its IDC_DOC.
+    std::map<int, int> mainOfMirror;
+    data::Command twins(
+        db(), QStringLiteral("SELECT ID_NCCL, IDC_DOC FROM %1").arg(mirrorTable("NCF_CTL")));
+    twins.exec();
+    while (twins.next())
+        mainOfMirror[twins.value(0).toInt()] = twins.value(1).toInt();
+    std::set<int> kept, rolledBack;
+    int claims = 0;
+    for (int s = 0; s < 2 * PerBook; ++s) {
+        const Session& session = sessions[size_t(s)];
+        EXPECT_EQ(session.failure, "") << "session " << s;
+        auto asMain = [&](int key) { return s >= PerBook ? mainOfMirror.at(key) : key; };
+        claims += int(session.kept.size());
+        for (int key : session.kept)
+            EXPECT_TRUE(kept.insert(asMain(key)).second)
+                << "number " << asMain(key) << " given twice";
+        for (int key : session.rolledBack)
+            rolledBack.insert(asMain(key));
+    }
+    EXPECT_GT(claims, 2 * PerBook);
+    EXPECT_GT(int(kept.size()), 0);
+    // The two books' claims never deadlocked: nothing was started over.
+    EXPECT_EQ(data::Transaction::retryCount() - retriesBefore, 0u);
+
+    // Used in the main database: exactly what was kept; in the mirror: the twins of the same.
+    std::set<int> usedMain, usedMirror;
+    data::Command used(db(), "SELECT ID_NCCL FROM NCF_CTL WHERE COD_NCF = ? AND USD_NCF = 1");
+    used.bind(series).exec();
+    while (used.next())
+        usedMain.insert(used.value(0).toInt());
+    data::Command mirror(
+        db(),
+        QStringLiteral("SELECT IDC_DOC FROM %1 WHERE USD_NCF = 1").arg(mirrorTable("NCF_CTL")));
+    mirror.exec();
+    while (mirror.next())
+        usedMirror.insert(mirror.value(0).toInt());
+    EXPECT_EQ(usedMain, kept);
+    EXPECT_EQ(usedMirror, kept);
+    // Numbers rolled back were given again.
+    int reused = 0;
+    for (int key : rolledBack)
+        reused += kept.count(key) ? 1 : 0;
+    EXPECT_GT(reused, 0);
+    db().exec(QStringLiteral("UPDATE %1 SET ANC_PMT = 0").arg(mirrorTable("DAT_PMT")));
 }
 
 } // namespace

@@ -600,6 +600,66 @@ TEST_F(JournalTest, ViewShowsTotalsWithTheOppositeSign) {
     dialogs.verify();
 }
 
+// Payroll keeps book B's entries in the mirror database only: the view reads
+// an entry, its lines and their accounts there when asked, and the
+// connection's own database otherwise.
+TEST_F(JournalTest, ViewOpensAnEntryStoredOnlyInTheMirrorDatabase) {
+    auto a = start();
+    const int entry = 900001, wages = 900002, payable = 900003;
+    db().exec(QStringLiteral("INSERT INTO %1 (ID_DRO, REF_DRO, FCH_DRO, DTA_DRO, SIS_DRO) VALUES "
+                             "(?, 'NOMINA-B', '2013-06-30', 'Nomina de junio', 1)")
+                  .arg(mirror("DAT_DRO")),
+              {entry});
+    db().exec(QStringLiteral("INSERT INTO %1 (ID_CTC, IDN_CTC, NOM_CTC) VALUES (?, 9901, "
+                             "'Sueldos B'), (?, 9902, 'Sueldos por Pagar B')")
+                  .arg(mirror("DAT_CTC")),
+              {wages, payable});
+    db().exec(QStringLiteral("INSERT INTO %1 (COD_DRO, COD_CTC, DR_CTA, CR_CTA) VALUES "
+                             "(?, ?, 75.5, 0), (?, ?, 0, 75.5)")
+                  .arg(mirror("DRO_CTA")),
+              {entry, wages, entry, payable});
+    ASSERT_EQ(count("SELECT COUNT(*) FROM DAT_DRO WHERE ID_DRO = ?", {entry}), 0);
+    db().exec("INSERT INTO DAT_CRE (FCH_CRE, COD_DRO) VALUES ('2013-06-30', ?)", {entry});
+
+    auto* closesWindow = new ListWindow("Mantenimiento - Cierre Contable", *a.data->DAT_CRE,
+                                        {{"ID_CRE", "ID#", 50}});
+    a->showChild(closesWindow);
+    QAction* item = closesWindow->addPopupItem("Entrada de Diario", [] {});
+    const JournalEntryTexts texts{"No hay Cierres Contables para Ver su Entrada de Diario",
+                                  "Este Cierre Contable no tiene Entrada de Diario",
+                                  "Cierre Contable ID#: "};
+    a.data->DAT_CRE->requery();
+    a.data->DAT_CRE->first();
+    TfrmCon_DROG* view = OpenJournalEntryView(*closesWindow, *a.data->DAT_CRE, "ID_CRE", item,
+                                              texts, a->Wdir, "COD_DRO", EntryDatabase::Mirror);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->txtReferencia->text(), "NOMINA-B");
+    EXPECT_EQ(view->txtFecha->text(), "30/06/2013");
+    EXPECT_EQ(view->memDetalle->toPlainText(), "Nomina de junio");
+    ASSERT_EQ(view->DRO_CTA().recordCount(), 2);
+    QStringList lines;
+    for (view->DRO_CTA().first(); !view->DRO_CTA().eof(); view->DRO_CTA().next())
+        lines << view->DRO_CTA().field("CTA_DRO").asString();
+    lines.sort();
+    // The accounts are the mirror's: the main chart has neither.
+    EXPECT_EQ(lines, (QStringList{"Sueldos B", "Sueldos por Pagar B"}));
+    EXPECT_EQ(view->txtTotDebito->text(), "75.50");
+    EXPECT_EQ(view->txtTotCredito->text(), "75.50");
+    EXPECT_EQ(view->txtBalance->text(), "0.00");
+    view->cmdCerrarClick();
+    flush();
+
+    // The same key in the connection's own database names nothing.
+    TfrmCon_DROG* current =
+        OpenJournalEntryView(*closesWindow, *a.data->DAT_CRE, "ID_CRE", item, texts, a->Wdir);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->txtReferencia->text(), "");
+    EXPECT_EQ(current->DRO_CTA().recordCount(), 0);
+    EXPECT_EQ(current->txtTotDebito->text(), "0.00");
+    current->cmdCerrarClick();
+    flush();
+}
+
 // Working sets live in the line tables beside the stored lines: the data
 // module's line datasets and the journal-entry view leave them out.
 TEST_F(JournalTest, ReadsOfLineTablesLeaveWorkingSetsOut) {

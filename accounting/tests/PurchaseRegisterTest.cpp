@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,11 @@ TEST_F(PurchaseRegisterTest, RegenerationTakesTheMonthsDocuments) {
             .arg(note)
             .arg(returned);
     EXPECT_EQ(lines(-77), expected);
+    // The modified NCF as stored: an invoice's empty, a return's its own, the
+    // registers' and notes' 19 blanks.
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(CONCAT(COD_TIP, ':', LENGTH(NCF2_RBS)) ORDER BY COD_TIP, "
+                   "COD_DOC SEPARATOR ' ') FROM RBS_DTA WHERE COD_RBS = -77"),
+              "1:0 1:0 2:19 3:19 4:19 12:19");
     db().exec("DELETE FROM RBS_DTA WHERE COD_RBS = -77");
 }
 
@@ -206,15 +212,21 @@ TEST_F(PurchaseRegisterTest, LineChangesStayStagedUntilAccepted) {
     settle();
     EXPECT_EQ(a.data->DAT_RBS->field("TMFC_RBS").asMoney(), Money::fromInteger(350));
     ui::ScriptedDialogs dialogs;
+    const QPointer<TfrmMan_RBS2> editor(form);
     form->cmdAceptarClick();
+    // The save opens the print form and closes the editor, which goes with
+    // the deferred deletes.
+    const QPointer<TfrmMan_RBS3> print(form->printForm());
     settle();
+    EXPECT_TRUE(editor.isNull());
     dialogs.verify();
     EXPECT_EQ(db().scalar("SELECT TMFC_RBS FROM DAT_RBS WHERE ID_RBS = ?", {id}).toString(),
               "350.0000");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM RBS_DTA WHERE COD_RBS = ?", {id}).toInt(), 3);
     EXPECT_TRUE(lines(id).contains("00100000011/2:4:A010010010100000077"));
-    ASSERT_NE(form->printForm(), nullptr);
-    form->printForm()->close();
+    ASSERT_FALSE(print.isNull());
+    EXPECT_EQ(a->mdiArea()->findChild<TfrmMan_RBS3*>(), print.data());
+    print->close();
     settle();
 }
 
@@ -291,10 +303,13 @@ TEST_F(PurchaseRegisterTest, PrintFileAndDelete) {
     print->cmdAceptarClick();
     dialogs.verify();
     print->chkArchivo->setChecked(true);
+    const QString written = QDir(documents.path()).filePath("DGII_F_606_101123456_201203.TXT");
+    dialogs.expectInfo("Archivo generado: " + QDir::toNativeSeparators(written));
     print->cmdAceptarClick();
+    dialogs.verify();
     settle();
     EXPECT_TRUE(list->isEnabled());
-    QFile file(QDir(documents.path()).filePath("DGII_F_606_101123456_201203.TXT"));
+    QFile file(written);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("606101123456  2012030000000000020000000001250.50\r\n"));
 

@@ -15,6 +15,8 @@
 #include "services/accounts/ExpenseClassCheck.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "accounting/registers/RegisterPosting.h"
+#include "common/MaintenanceWindows.h"
+#include "ui/Application.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
 #include "accounting/tests/AccountingProgram.h"
@@ -32,6 +34,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -564,6 +568,59 @@ TEST_F(RegistersTest, FiscalNumbersAtOpeningAndSave) {
     settle();
     EXPECT_EQ(count("SELECT COD_NCCL FROM DAT_RPI"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1 AND NCF_NCF LIKE 'B12%'"), 0);
+}
+
+TEST_F(RegistersTest, MovingInTheListNeverStoresTheRegisterBeingTyped) {
+    auto a = start();
+    struct Case {
+        const char* name;
+        std::function<ui::ChildWindow*()> open;
+        std::function<ListWindow*()> list;
+        data::Dataset& header;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"gastos menores", [&]() -> ui::ChildWindow* { return newMinorExpense(a); },
+         [&]() -> ListWindow* {
+             a->GastosMenores2Click();
+             return a->mdiArea()->findChild<TfrmMan_RGM*>();
+         },
+         *a.data->DAT_RGM, "DAT_RGM"},
+        {"proveedores informales", [&]() -> ui::ChildWindow* { return newInformal(a); },
+         [&]() -> ListWindow* {
+             a->ProveedoresInformales2Click();
+             return a->mdiArea()->findChild<TfrmMan_RPI*>();
+         },
+         *a.data->DAT_RPI, "DAT_RPI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::ChildWindow* form = c.open();
+        ASSERT_NE(form, nullptr);
+        c.header.setValue("COD_TPG", 2);
+        const int number = c.header.field("COD_NCCL").asInt();
+        ASSERT_GT(number, 0);
+        ListWindow* list = c.list();
+        ASSERT_NE(list, nullptr);
+        for (QPushButton* move : {list->cmdPrimero, list->cmdAnterior, list->cmdSiguiente,
+                                  list->cmdUltimo}) {
+            dialogs.expectError(data::MoveWhileEditingMessage);
+            EXPECT_FALSE(ui::runReportingErrors([&] { move->click(); }));
+            dialogs.verify();
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.table)), 0);
+        EXPECT_EQ(count("SELECT USD_NCF FROM NCF_CTL WHERE ID_NCCL = ?", {number}), 0);
+        EXPECT_EQ(c.header.state(), data::DatasetState::Insert);
+        EXPECT_EQ(c.header.field("COD_NCCL").asInt(), number);
+        EXPECT_EQ(c.header.field("COD_TPG").asInt(), 2);
+        list->close();
+        form->close();
+        settle();
+    }
+    // A fiscal number exists once in its database's list of numbers.
+    EXPECT_THROW(db().exec("INSERT INTO NCF_CTL (COD_NCF, NCF_NCF) SELECT COD_NCF, NCF_NCF FROM "
+                           "NCF_CTL LIMIT 1"),
+                 data::DataError);
 }
 
 TEST_F(RegistersTest, NoNumberLeftAtSaveWritesNothingAndKeepsTheRegisterOpen) {

@@ -1,9 +1,13 @@
 // The statements balance whatever the books hold: random charts of up to four
 // levels, random balanced entries (some on the inventory and result
-// accounts, some copied from the other book), closes made by the close's own
-// form (and entries posted into closed periods afterwards), random periods
-// and consolidation choices. Assets = liabilities + capital (the period's
-// result included) to the cent, and the trial balance's debits = credits.
+// accounts, some copied from the other book; amounts in whole cents, in four
+// decimals, and converted from dollars at rates of two and four decimals as
+// the documents post them), closes made by the close's own form (and entries
+// posted into closed periods afterwards), random periods, either book and
+// consolidation choices. Assets = liabilities + capital (the period's result
+// included) to the cent, the trial balance's debits = credits, and every
+// total shown is what its parts shown add up to; the ledger of random
+// accounts and periods shows opening + its lines = its final balance.
 // The seed is printed with every failure; TALLORA_SEED repeats a run.
 
 #include "accounting/CON_MCRE.h"
@@ -12,6 +16,7 @@
 #include "services/books/BalanceEngine.h"
 #include "accounting/tests/BooksFixture.h"
 
+#include <QDate>
 #include <random>
 
 using namespace tallora::accounting;
@@ -37,6 +42,37 @@ void addLines(int entry, const std::vector<std::tuple<int, Money, Money>>& lines
                   {entry, account, QVariant::fromValue(debit), QVariant::fromValue(credit)});
 }
 
+// The balance-sheet and income heads (codes 1 to 6) as their grids show them.
+std::map<qint64, Money> headRows(const BalanceWork& work) {
+    std::map<qint64, Money> heads;
+    for (auto [table, accountClass] : {std::pair{BalanceWork::Table::BalanceSheet, 1},
+                                       {BalanceWork::Table::BalanceSheet, 2},
+                                       {BalanceWork::Table::BalanceSheet, 3},
+                                       {BalanceWork::Table::Income, 6},
+                                       {BalanceWork::Table::Income, 5}}) {
+        data::Command q(db(), BalanceWork::accountRowsSql(table, accountClass));
+        q.bindAll(work.accountRowsParams(accountClass)).exec();
+        while (q.next())
+            if (q.value(0).toLongLong() <= 6)
+                heads[q.value(0).toLongLong()] =
+                    Money::parse(q.value(2).toString()) + Money::parse(q.value(3).toString());
+    }
+    return heads;
+}
+
+int lineCount(int account, QDate from, QDate to, const Consolidation& choice) {
+    if (to < from)
+        std::swap(from, to);
+    return db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_DRO INNER JOIN DRO_CTA ON "
+                               "DAT_DRO.ID_DRO = DRO_CTA.COD_DRO WHERE %1 AND "
+                               "DAT_DRO.FCH_DRO>=? AND DAT_DRO.FCH_DRO<=? AND "
+                               "DRO_CTA.COD_CTC=?")
+                    .arg(choice.condition()),
+                {from, to, account})
+        .toInt();
+}
+
 TEST_F(StatementsPropertyTest, BalanceSheetAndTrialBalanceBalanceForAnyBooks) {
     const quint32 seed = qEnvironmentVariableIsSet("TALLORA_SEED")
                              ? quint32(qEnvironmentVariableIntValue("TALLORA_SEED"))
@@ -44,6 +80,8 @@ TEST_F(StatementsPropertyTest, BalanceSheetAndTrialBalanceBalanceForAnyBooks) {
     SCOPED_TRACE(::testing::Message() << "TALLORA_SEED=" << seed);
     RandomBooks r(seed);
     const QDate yearStart(2024, 1, 1);
+    const std::vector<Money> rates{money("58.27"), money("58.6543"), money("60.1"),
+                                   money("1.0001")};
 
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(::testing::Message() << "round " << round);
@@ -90,12 +128,24 @@ TEST_F(StatementsPropertyTest, BalanceSheetAndTrialBalanceBalanceForAnyBooks) {
                     const int k = r.between(0, 9);
                     return k == 0 ? inventory : k == 1 ? result : r.pick(all);
                 };
+                // Whole cents, four decimals, or dollars at a rate.
+                const int kind = r.between(0, 2);
+                const Money rate = r.pick(rates);
+                auto amount = [&] {
+                    if (kind == 1)
+                        return Money::fromUnits(r.between(1, 50000000));
+                    if (kind == 2)
+                        return Money::fromCents(r.between(1, 90000)).multipliedBy(rate);
+                    return Money::fromCents(r.between(1, 500000));
+                };
                 for (int i = 0, n = r.between(1, 3); i < n; ++i) {
-                    const Money amount = Money::fromCents(r.between(1, 500000));
-                    total += amount;
-                    lines.push_back({account(), amount, {}});
+                    const Money a = amount();
+                    total += a;
+                    lines.push_back({account(), a, {}});
                 }
-                const Money part = Money::fromCents(r.between(0, int(total.units() / 100)));
+                const Money part = kind == 0
+                                       ? Money::fromCents(r.between(0, int(total.units() / 100)))
+                                       : Money::fromUnits(r.between(0, int(total.units() / 2)));
                 lines.push_back({account(), {}, part});
                 lines.push_back({account(), {}, total - part});
                 addLines(int(header.lastInsertId()), lines);
@@ -139,9 +189,50 @@ TEST_F(StatementsPropertyTest, BalanceSheetAndTrialBalanceBalanceForAnyBooks) {
             BalanceWork work(db());
             const StatementTotals t =
                 work.statements(from, to, choice, StatementAccounts::read(db()));
-            EXPECT_EQ(t.assets.format(), t.liabilitiesAndCapital.format());
-            EXPECT_EQ(t.debits.format(), t.credits.format());
+            EXPECT_EQ(t.assets, t.liabilitiesAndCapital);
+            EXPECT_EQ(t.debits, t.credits);
             EXPECT_EQ(t.balance, Money());
+            // What the boxes show adds up, to the cent.
+            for (const Money& m :
+                 {t.assets, t.liabilities, t.capital, t.liabilitiesAndCapital, t.income, t.costs,
+                  t.expenses, t.netIncome, t.debits, t.credits, t.balance})
+                EXPECT_EQ(m, m.roundedToCents());
+            EXPECT_EQ(t.liabilities + t.capital, t.liabilitiesAndCapital);
+            EXPECT_EQ(t.income - (t.expenses + t.costs), t.netIncome);
+            EXPECT_EQ(t.debits - t.credits, t.balance);
+            // The heads' rows show what their boxes show.
+            const std::map<qint64, Money> heads = headRows(work);
+            EXPECT_EQ(heads.at(1).roundedToCents(), t.assets);
+            EXPECT_EQ(heads.at(2).roundedToCents(), t.liabilities);
+            EXPECT_EQ(heads.at(3).roundedToCents(), t.capital);
+            EXPECT_EQ(heads.at(4).roundedToCents(), t.income);
+            EXPECT_EQ(heads.at(6).roundedToCents(), t.expenses);
+
+            // The ledger of a few accounts over the same period.
+            for (int l = 0; l < 4; ++l) {
+                const int account = r.pick(all);
+                SCOPED_TRACE(::testing::Message() << "ledger of " << account);
+                const LedgerBalances b = LedgerBalance(db(), account, from, to, choice);
+                data::Command q(db(), LedgerLinesSql(choice, r.between(0, 1) == 1
+                                                                 ? LedgerOrder::ByReference
+                                                                 : LedgerOrder::ByDate));
+                q.bindAll(LedgerLinesParams(account, from, to, b)).exec();
+                Money shown;
+                int count = 0;
+                while (q.next()) {
+                    const Money debit = Money::parse(q.value(4).toString());
+                    const Money credit = Money::parse(q.value(5).toString());
+                    const Money line = Money::parse(q.value(6).toString());
+                    EXPECT_EQ(line, line.roundedToCents());
+                    EXPECT_EQ(debit, debit.roundedToCents());
+                    EXPECT_EQ(credit, credit.roundedToCents());
+                    EXPECT_EQ(line.abs(), (debit - credit).abs());
+                    shown += line;
+                    ++count;
+                }
+                EXPECT_EQ(b.opening + shown, b.final);
+                EXPECT_EQ(count, lineCount(account, from, to, choice));
+            }
         }
     }
 }

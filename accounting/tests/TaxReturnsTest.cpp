@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QTest>
+#include <functional>
 
 using namespace tallora::accounting;
 
@@ -86,6 +88,8 @@ TEST_F(TaxReturnsTest, It1TotalsCascadeFromTheTypedBoxes) {
         form->close();
         flush();
     }
+    // Each form closed without "&Aceptar" left nothing behind.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_IT1").toInt(), 0);
 }
 
 TEST_F(TaxReturnsTest, It1LeavingOrEnteringABoxWorksTheTotalsOut) {
@@ -157,6 +161,38 @@ TEST_F(TaxReturnsTest, It1RegenerateTakesTheMonthsInvoicesButAnnulledOnes) {
         form->close();
         flush();
     }
+}
+
+// Answers as scripted and records what `probe` says at each question.
+class ProbingDialogs : public ui::ScriptedDialogs {
+public:
+    std::function<QString()> probe;
+    QStringList seen;
+    bool confirm(const QString& text, QWidget* parent) override {
+        seen << probe();
+        return ScriptedDialogs::confirm(text, parent);
+    }
+};
+
+TEST_F(TaxReturnsTest, It1PrintQuestionComesAfterTheSaveAndBeforeTheFormCloses) {
+    auto a = start();
+    QPointer<TfrmMan_IT12> form = newReturn(a);
+    setBox(form, 1, "500");
+    {
+        ProbingDialogs dialogs;
+        dialogs.probe = [&] {
+            return QStringLiteral("form %1, saved %2")
+                .arg(form && !form->isHidden() ? "open" : "closed")
+                .arg(db().scalar("SELECT COUNT(*) FROM DAT_IT1 WHERE TFAC_IT1 = 500").toInt());
+        };
+        dialogs.expectConfirm("Desea Imprimir el Formulario de IT1?", false);
+        form->cmdAceptarClick();
+        dialogs.verify();
+        EXPECT_EQ(dialogs.seen, QStringList{"form open, saved 1"});
+    }
+    flush();
+    EXPECT_TRUE(!form || form->isHidden());
+    db().exec("DELETE FROM DAT_IT1");
 }
 
 TEST_F(TaxReturnsTest, It1SaveListEditDeleteAndPrint) {

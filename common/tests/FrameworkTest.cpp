@@ -120,8 +120,18 @@ protected:
         ended = 0;
         SetEndProgramHandler([this] { ++ended; });
         ui::Application::setTitle(QStringLiteral("Integrador"));
+        // Login checks wait on a clock of the test's, which a sleep moves on.
+        sleeps.clear();
+        LoginPace::setTime([this] { return now; },
+                           [this](std::chrono::milliseconds wait) {
+                               sleeps << int(wait.count());
+                               now += wait;
+                           });
     }
-    void TearDown() override { SetEndProgramHandler({}); }
+    void TearDown() override {
+        SetEndProgramHandler({});
+        LoginPace::setTime({}, {});
+    }
 
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
@@ -149,6 +159,8 @@ protected:
     int opened_ = 0;
     int ended = 0;
     ui::ScriptedDialogs dialogs;
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    QList<int> sleeps; // each wait of a login check, in milliseconds
 };
 
 TEST_F(Framework, StartUpOpensTablesAndWaitsForLogin) {
@@ -327,6 +339,49 @@ TEST_F(Framework, LoginChecksInOrder) {
     EXPECT_EQ(main->session.EST_Ses, 0);
     EXPECT_EQ(main->session.USN_Act, "ANA");
     EXPECT_EQ(main->session.USG_Act, 2);
+}
+
+TEST_F(Framework, EachRefusedLoginMakesTheNextWaitLonger) {
+    AddUser({.login = "ANA", .password = "Secreta1", .masterKey = "clave-ana"});
+    auto main = start<StandInLauncher>();
+    TfrmInc_SEG& f = *main->loginForm;
+    const QString refused = QString::fromUtf8("Nombre de Usuario Y/O Contraseña Incorrecto");
+    struct Step {
+        const char* what;
+        int page;          // 0 user and password, 1 master key
+        const char* typed; // the password or the key
+        int pause;         // milliseconds the person took before "Aceptar"
+        int wait;          // what the check waited, 0 none
+        bool accepted;
+    } steps[] = {
+        {"first try", 0, "mala", 0, 0, false},
+        {"after one refusal", 0, "mala", 0, 500, false},
+        {"the master-key page keeps the pace", 1, "clave-mala", 0, 1000, false},
+        {"the time taken to type counts", 1, "clave-mala", 1500, 500, false},
+        {"doubles again", 0, "mala", 0, 4000, false},
+        {"no longer than the longest wait", 0, "mala", 0, 4000, false},
+        {"an empty key is no check", 1, "", 0, 0, false},
+        {"the right key waits its turn too", 1, "clave-ana", 0, 4000, true},
+        {"after an accepted check, none", 0, "mala", 0, 0, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        f.pctDatosdeUsuarios->setCurrentIndex(step.page);
+        f.txtUsuario->setText("ANA");
+        (step.page == 0 ? f.txtContrasena : f.txtClaveMestra)->setText(step.typed);
+        if (QByteArray(step.typed).isEmpty())
+            dialogs.expectError("Tiene que introducir una Clave Maestra");
+        else if (!step.accepted)
+            dialogs.expectInfo(refused);
+        now += std::chrono::milliseconds(step.pause);
+        sleeps.clear();
+        f.cmdAceptarClick();
+        EXPECT_EQ(sleeps, step.wait ? QList<int>{step.wait} : QList<int>{});
+        EXPECT_EQ(main->session.EST_Ses == 0, step.accepted);
+        main->session.EST_Ses = 1;
+        dialogs.verify();
+    }
+    EXPECT_EQ(LoginPace::waitAfter(40), LoginPace::LongestWait);
 }
 
 TEST_F(Framework, UserNameIsUpperCaseAndEnterKeys) {

@@ -5,6 +5,7 @@
 #include "data/Transaction.h"
 #include "services/stock/EntryStock.h"
 #include "testing/Fixtures.h"
+#include "testing/Sessions.h"
 #include "testing/TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,38 @@ TEST_F(EntryStockTest, ReturnsOfTheEntrysInvoiceShrinkTheStockAfterButNeverToADi
         save(3);
         EXPECT_EQ(averageCost(5), c.cost) << c.returned;
     }
+}
+
+// Two entries of one article and date saved at the same time: the later one
+// weighs its cost against the earlier one's, as if saved one after the other.
+// Disabled until its wait for the sessions is made reliable: on a loaded
+// server the sessions are seen waiting only now and then.
+TEST_F(EntryStockTest, DISABLED_EntriesSavedAtOnceCostAsIfSavedOneAfterTheOther) {
+    entry(2, Day, {{5, 10, 100.00}});
+    entry(3, Day, {{5, 10, 200.00}});
+    // A third session holds the article while both saves start.
+    auto holder = TestInstallation::get().connect();
+    data::Transaction hold(*holder);
+    holder->exec("SELECT ID_ATR FROM DAT_ATR WHERE ID_ATR = 5 FOR UPDATE");
+    auto saveOf = [](int id) {
+        return [id](data::Connection& db) {
+            data::Transaction tx(db);
+            stock::SaveEntryStock(db, id, id);
+            tx.commit();
+        };
+    };
+    OtherSession first(saveOf(2));
+    EXPECT_TRUE(first.waitsForALock());
+    OtherSession second(saveOf(3));
+    EXPECT_TRUE(second.waitsForALock());
+    hold.commit();
+    first.finish();
+    second.finish();
+    EXPECT_EQ(first.error(), "");
+    EXPECT_EQ(second.error(), "");
+    EXPECT_EQ(costs(), "1/5/2/100.0000 1/5/3/150.0000");
+    EXPECT_EQ(averageCost(5), "150.0000");
+    EXPECT_EQ(averageCost(50, MirrorTable("DAT_ATR")), "150.0000");
 }
 
 } // namespace

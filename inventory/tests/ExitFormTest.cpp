@@ -3,12 +3,15 @@
 // refusals, the list's delete; the returns of its lines; and the rights
 // checked again when each action runs.
 
+#include "inventory/INV_BEPT2.h"
 #include "inventory/INV_MRSPT2.h"
 #include "inventory/INV_MSPT.h"
 #include "inventory/INV_MSPT2.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "platform/serial/tests/FakeScale.h"
+#include "testing/DeadlockSweep.h"
 #include "testing/Fixtures.h"
+#include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 
 using namespace tallora::inventory;
@@ -302,20 +306,28 @@ TEST_F(ExitFormTest, ProductDialog) {
     EXPECT_FALSE(line->txtCantidad->isReadOnly());
     EXPECT_EQ(line->lblUnidad->text(), "La unidad de medida es: Galon.");
 
+    // One click of the button, one check and one message.
     dialogs.expectError("Tiene que especificar la Cantidad");
-    line->cmdAceptarClick();
+    line->cmdAceptar->click();
     dialogs.verify();
+    EXPECT_EQ(dialogs.shown().size(), 2);
 
-    // After a new line the dialog stays on a fresh one, not pending.
+    // After a new line the dialog stays on a fresh one, not pending, and
+    // says nothing of the fresh line's empty product.
     p->data().SPT_DTA->setValue("CNT_ATR", 2.0);
     QPointer<TfrmMan_PSPT2> open = line;
-    line->cmdAceptarClick();
+    line->cmdAceptar->click();
     flush();
+    EXPECT_EQ(dialogs.shown().size(), 2);
     ASSERT_TRUE(open);
     EXPECT_EQ(p->data().SPT_DTA->state(), data::DatasetState::Insert);
     EXPECT_EQ(p->data().SPT_DTA->value("COD_ATR").toInt(), 0);
     EXPECT_EQ(line->txtCodigo->text(), "");
     EXPECT_EQ(form->dataset().field("TOT_SPT").asMoney().format(), "5.00");
+    dialogs.expectError("Tiene que especificar el Producto");
+    line->cmdAceptar->click();
+    dialogs.verify();
+    EXPECT_EQ(dialogs.shown().size(), 3);
     line->close();
     flush();
     EXPECT_EQ(form->lineCount(), 1);
@@ -329,6 +341,41 @@ TEST_F(ExitFormTest, ProductDialog) {
     flush();
     EXPECT_EQ(p->data().SPT_DTA->value("CNT2_ATR").toDouble(), 6.0);
     EXPECT_EQ(form->dataset().field("TOT_SPT").asMoney().format(), "15.00");
+}
+
+TEST_F(ExitFormTest, ProductSearchOffersItsWaysWithNameFirst) {
+    TfrmMan_SPT2* form = newExit({});
+    TfrmMan_PSPT2* line = form->cmdAnadirClick();
+    ASSERT_NE(line, nullptr);
+    PickSearchWindow* search = line->cmdBuscarAvanClick();
+    ASSERT_NE(search, nullptr);
+    QStringList items;
+    for (int i = 0; i < search->cbxBuscarPor->count(); ++i)
+        items << search->cbxBuscarPor->itemText(i);
+    EXPECT_EQ(items, QStringList({"ID. Producto", "Cod. Producto", "Nombre"}));
+    EXPECT_EQ(search->cbxBuscarPor->currentText(), "Nombre");
+    struct Case {
+        int way;
+        const char* label;
+        const char* value;
+        int rows; // kinds other than 2 only
+    };
+    const Case cases[] = {{2, "Nomb. Producto:", "a", 2},
+                          {1, "Cod. Producto:", "LI", 1},
+                          {0, "ID. Producto:", "8", 0},
+                          {0, "ID. Producto:", "5", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        search->cbxBuscarPor->setCurrentIndex(c.way);
+        EXPECT_EQ(search->lblBuscar->text(), c.label);
+        search->txtValor->setText(QString::fromLatin1(c.value));
+        EXPECT_EQ(search->results().recordCount(), c.rows);
+    }
+    search->cmdSeleccionarClick();
+    flush();
+    EXPECT_EQ(p->data().SPT_DTA->value("COD_ATR").toInt(), 5);
+    line->close();
+    flush();
 }
 
 TEST_F(ExitFormTest, WeighedLineTakesTheScalesReading) {
@@ -379,6 +426,76 @@ TEST_F(ExitFormTest, DeleteFromTheListRemovesLinesMovesAndTwin) {
     EXPECT_EQ(count(MirrorTable("DAT_SPT")), "1");
     EXPECT_EQ(count(MirrorTable("SPT_DTA")), "1");
     EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "2/1/0");
+}
+
+TEST_F(ExitFormTest, MovingInTheListNeverStoresTheExitBeingTyped) {
+    newExit({{"LIJ", 1}})->cmdAceptarClick();
+    flush();
+    TfrmMan_SPT2* form = newExit({{"MAS", 4}});
+    ASSERT_NE(form, nullptr);
+    TfrmMan_SPT* list = p->Salidas2Click();
+    ASSERT_NE(list, nullptr);
+    ui::ScriptedDialogs dialogs;
+    for (QPushButton* move :
+         {list->cmdPrimero, list->cmdAnterior, list->cmdSiguiente, list->cmdUltimo}) {
+        dialogs.expectError(data::MoveWhileEditingMessage);
+        EXPECT_FALSE(ui::runReportingErrors([&] { move->click(); }));
+        dialogs.verify();
+    }
+    EXPECT_EQ(count("DAT_SPT"), "1");
+    EXPECT_EQ(moves(), "1/1/6");
+    EXPECT_EQ(form->dataset().state(), data::DatasetState::Insert);
+    form->cmdAceptarClick();
+    flush();
+    EXPECT_EQ(count("DAT_SPT"), "2");
+    EXPECT_EQ(moves(), "1/4/5 1/1/6");
+}
+
+// A save or delete that met a deadlock at any of its statements and ran again
+// leaves both databases exactly as one clean run does.
+TEST_F(ExitFormTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    TfrmMan_SPT2* form = nullptr;
+    TfrmMan_SPT* list = nullptr;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    auto connection = [&]() -> data::Connection& { return p->connection(); };
+    auto save = [&] {
+        form->cmdAceptarClick();
+        flush();
+    };
+    const std::vector<DeadlockSweepCase> cases{
+        {"salida nueva", reset, [&] { form = newExit({{"MAS", 4}, {"LIJ", 2}}); }, save,
+         connection},
+        {"salida editada", reset,
+         [&] {
+             newExit({{"MAS", 4}})->cmdAceptarClick();
+             flush();
+             list = p->Salidas2Click();
+             list->dataset().requery();
+             list->dataset().last();
+             form = list->cmdEditarClick();
+             addLine(form, "LIJ", 3);
+         },
+         save, connection},
+        {"salida eliminada", reset,
+         [&] {
+             newExit({{"MAS", 4}})->cmdAceptarClick();
+             flush();
+             list = p->Salidas2Click();
+             list->dataset().requery();
+             list->dataset().last();
+         },
+         [&] {
+             ui::ScriptedDialogs dialogs;
+             dialogs.expectConfirm("Esta seguro que quiere eleminar esta Salida?", true);
+             list->cmdEliminarClick();
+         },
+         connection},
+    };
+    for (const DeadlockSweepCase& c : cases)
+        SweepDeadlocks(c);
 }
 
 TEST_F(ExitFormTest, RightsCheckedWhenTheActionRuns) {

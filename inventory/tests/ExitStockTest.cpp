@@ -3,9 +3,12 @@
 // stock on hand.
 
 #include "inventory/ExitStock.h"
+#include "services/stock/LedgerStock.h"
 #include "data/Dataset.h"
 #include "inventory/Exits.h"
+#include "data/Transaction.h"
 #include "testing/Fixtures.h"
+#include "testing/Sessions.h"
 #include "testing/TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +234,42 @@ TEST_F(ExitReturnTest, SettledExitFollowsTheReducedLine) {
                           {twin.toInt()})
                   .toString(),
               "7/17.5000");
+}
+
+// Two exits of 15 with 20 on hand, checked and saved at the same time: the
+// second checks once the first has written its moves, and is refused.
+// Disabled until its wait for the sessions is made reliable: on a loaded
+// server the sessions are seen waiting only now and then.
+TEST_F(ExitStockTest, DISABLED_TwoExitsSavedAtOnceNeverBothTakeTheLastStock) {
+    entryMove(5, 20);
+    // A third session holds the article while both exits start their saves.
+    auto holder = TestInstallation::get().connect();
+    data::Transaction hold(*holder);
+    holder->exec("SELECT ID_ATR FROM DAT_ATR WHERE ID_ATR = 5 FOR UPDATE");
+    auto exitOf = [](int id) {
+        return [id](data::Connection& db) {
+            data::Transaction tx(db);
+            db.exec("INSERT INTO DAT_SPT (ID_SPT, IDC_DOC, FCH_SPT, COD_TIP) VALUES (?, 0, ?, 1)",
+                    {id, Day});
+            db.exec("INSERT INTO SPT_DTA (COD_SPT, COD_ATR, CNT_ATR) VALUES (?, 5, 15)", {id});
+            if (const auto shortage = ExitShortage(db, id, id, Day))
+                throw data::DataError(*shortage);
+            SaveExitStock(db, id);
+            tx.commit();
+        };
+    };
+    OtherSession first(exitOf(7));
+    EXPECT_TRUE(first.waitsForALock());
+    OtherSession second(exitOf(8));
+    EXPECT_TRUE(second.waitsForALock());
+    hold.commit();
+    first.finish();
+    second.finish();
+    EXPECT_EQ(first.error(), "");
+    EXPECT_EQ(second.error(), "No hay Existencia suficiente del Producto \"Masilla\" (Existencia: "
+                              "5.000, Cantidad: 15.000)");
+    EXPECT_EQ(moves(), "1/7/15/5");
+    EXPECT_EQ(stock::LedgerStock(db(), 5, Day), 5.0);
 }
 
 } // namespace

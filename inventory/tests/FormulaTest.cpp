@@ -179,15 +179,25 @@ TEST_F(FormulaTest, LineDialogFindsPaintsByCodeAndStaysOpen) {
         EXPECT_EQ(dialog->lines().value("COD_ATR").toInt(), c.article);
         EXPECT_EQ(dialog->txtCodigo->text().isEmpty(), c.article == 0);
     }
+    // Each click of the button runs its check once: one message, one line.
     {
         ui::ScriptedDialogs dialogs;
+        dialogs.expectError("Tiene que especificar el Producto");
+        dialog->txtCodigo->clear();
+        dialog->cmdAceptar->click();
+        dialogs.verify();
+        EXPECT_EQ(dialogs.shown().size(), 1);
         dialogs.expectError("Tiene que especificar la Cantidad");
         dialog->txtCodigo->setText("BLA");
         dialog->cmdBuscarClick();
-        dialog->cmdAceptarClick();
+        dialog->cmdAceptar->click();
+        dialogs.verify();
+        EXPECT_EQ(dialogs.shown().size(), 2);
     }
+    ui::ScriptedDialogs none;
     dialog->lines().setValue("CNT_ATR", 4.0);
-    dialog->cmdAceptarClick();
+    dialog->cmdAceptar->click();
+    EXPECT_TRUE(none.shown().isEmpty());
     // Posted, and a fresh line waits for the next article.
     QPointer<TfrmMan_PFPT2> open(dialog);
     settle();

@@ -4,7 +4,7 @@
 
 #include "common/Program.h"
 #include "data/Command.h"
-#include "inventory/INV_Masters.h"
+#include "inventory/InventoryMasters.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"

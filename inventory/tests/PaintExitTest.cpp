@@ -148,6 +148,42 @@ TEST_F(PaintExitTest, TheOrdersOnlyPainterTakesThePaint) {
     }
 }
 
+TEST_F(PaintExitTest, TheWorkerListOpensWithTheEnabledWorkersAndTheExitsOwn) {
+    db().exec("INSERT INTO DAT_AJR (ID_AJR, NOM_AJR, HAB_AJR) VALUES (9, 'Ana Retirada', 0)");
+    auto listed = [](TfrmMan_SPT22* form) {
+        QStringList ids;
+        for (form->workers().first(); !form->workers().eof(); form->workers().next())
+            ids << form->workers().value("ID_AJR").toString();
+        ids.sort();
+        return ids.join(',');
+    };
+    // A new exit: every enabled worker, until an order narrows the list to its painters.
+    TfrmMan_SPT22* form = newExit(0);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(listed(form), "1,2,3");
+    const int o = order("B", {2});
+    form->takeOrder(o);
+    EXPECT_EQ(listed(form), "2");
+    form->close();
+    settle();
+    // An edited exit whose worker is no longer enabled still shows that worker.
+    db().exec("INSERT INTO DAT_SPT (FCH_SPT, COD_TIP, COD_ORD, COD_AJR, TOT_SPT) VALUES (?, 2, ?, "
+              "9, 0)",
+              {Day, o});
+    TfrmMan_SPT21* list = p->SalidasPinturas2Click();
+    ASSERT_NE(list, nullptr);
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate("ID_SPT", lastExit()));
+    TfrmMan_SPT22* edited = list->cmdEditarClick();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(listed(edited), "1,2,3,9");
+    EXPECT_EQ(edited->cbxAjustero->currentText(), "Ana Retirada");
+    EXPECT_EQ(edited->txtColor->text(), "Rojo");
+    edited->close();
+    list->close();
+    settle();
+}
+
 TEST_F(PaintExitTest, SavedThroughTheExitsSave) {
     const int a = order("A", {1});
     TfrmMan_SPT22* form = newExit(a);
@@ -202,10 +238,23 @@ TEST_F(PaintExitTest, LineDialogTakesPaintsByCodeOrBarCode) {
     dialog->cbxProductoClick();
     EXPECT_EQ(dialog->lines().field("VAL_SPT").asMoney(), data::Money::fromInteger(50));
     EXPECT_TRUE(dialog->cmdPedirPeso->isEnabled());
+    // One click of the button posts one line and leaves a fresh one unchecked;
+    // a click on the fresh one gives one message.
+    {
+        ui::ScriptedDialogs dialogs;
+        dialog->cmdAceptar->click();
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_EQ(dialog->lines().state(), data::DatasetState::Insert);
+        dialogs.expectError("Tiene que especificar el Producto");
+        dialog->cmdAceptar->click();
+        dialogs.verify();
+        EXPECT_EQ(dialogs.shown().size(), 1);
+    }
     // Closing with no port ever opened says nothing.
     ui::ScriptedDialogs none;
     dialog->close();
     settle();
+    EXPECT_EQ(form->lineCount(), 1);
     form->close();
     settle();
 }

@@ -4,6 +4,7 @@
 // cash and credit, the verification list, the delete and the print.
 
 #include "data/Transaction.h"
+#include "testing/DeadlockSweep.h"
 #include "inventory/INV_BEPT2.h"
 #include "inventory/INV_MEPT.h"
 #include "inventory/INV_MEPT2.h"
@@ -393,6 +394,30 @@ TEST_F(StockEntryTest, VerificationIsForTheFirstGroupsWithTheEntriesRight) {
     }
 }
 
+TEST_F(StockEntryTest, VerifyingTheOpeningEntryMarksItVerifiedAndTakesItOffTheList) {
+    TfrmGen_EPT* list = p->EntradasVerificacion1Click();
+    ASSERT_NE(list, nullptr);
+    list->dataset().first();
+    ASSERT_EQ(list->dataset().value("ID_EPT").toInt(), 1);
+    TfrmMan_EPT2* form = list->cmdSeleccionarClick();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->dataset().value("EST_EPT").toString(), "FC");
+    addLine(form, 10, "5");
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.expectConfirm("Desea imprimir esta Entrada de Inventario?", false);
+        form->cmdAceptarClick();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Its own rule still holds: the stock side of book 0, no invoice.
+    EXPECT_EQ(value("SELECT EST_EPT FROM DAT_EPT WHERE ID_EPT = 1").toString(), "FC");
+    EXPECT_EQ(value("SELECT CONCAT(COD_CON, '/', COD_DOC, '/', CNT_EXT) FROM ATR_EXT").toString(),
+              "0/1/10");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), 0);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(list->dataset().locate("ID_EPT", 1));
+}
+
 TEST_F(StockEntryTest, TheInvoiceSaveIsRefusedAboveTheThirdGroup) {
     TfrmMan_EPT2* form = verify();
     fillInvoice(form);
@@ -674,6 +699,73 @@ TEST_F(StockEntryTest, TheOpeningEntryIsCopiedBesideTheMirrorsOwn) {
     EXPECT_EQ(value("SELECT IDC_DOC FROM DAT_EPT WHERE ID_EPT = 1").toInt(), twin);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_EPT"))), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("ATR_EXT"))), 2);
+}
+
+// A save or delete that met a deadlock at any of its statements and ran again
+// leaves both databases exactly as one clean run does.
+TEST_F(StockEntryTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    TfrmMan_EPT2* form = nullptr;
+    TfrmMan_EPT* list = nullptr;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    auto connection = [&]() -> data::Connection& { return p->connection(); };
+    auto accept = [&] {
+        form->cmdAceptarClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto checkPaid = [&] {
+        form = verify();
+        fillInvoice(form, 1, 4, "54");
+    };
+    const std::vector<DeadlockSweepCase> cases{
+        {"registro",
+         reset,
+         [&] {
+             form = newEntry(10, "5");
+             form->dataset().setValue("FCH_EPT", Day);
+         },
+         [&] {
+             ui::ScriptedDialogs dialogs;
+             dialogs.expectConfirm("Desea imprimir esta Entrada de Inventario?", false);
+             accept();
+         },
+         connection},
+        {"verificacion a credito", reset,
+         [&] {
+             form = verify();
+             fillInvoice(form, 2, 0, "54");
+         },
+         accept, connection},
+        {"verificacion con cheque", reset, checkPaid,
+         [&] {
+             TfrmMan_CHQC* check = acceptWithCheck(form);
+             ASSERT_NE(check, nullptr);
+             check->cmdAceptarClick();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         },
+         connection},
+        {"eliminacion", reset,
+         [&] {
+             checkPaid();
+             TfrmMan_CHQC* check = acceptWithCheck(form);
+             ASSERT_NE(check, nullptr);
+             check->cmdAceptarClick();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             list = p->Entradas2Click();
+             list->dataset().requery();
+             list->dataset().last();
+         },
+         [&] {
+             ui::ScriptedDialogs dialogs;
+             dialogs.expectConfirm("Esta seguro que quiere eleminar esta Entrada?", true);
+             list->cmdEliminarClick();
+         },
+         connection},
+    };
+    for (const DeadlockSweepCase& c : cases)
+        SweepDeadlocks(c);
 }
 
 } // namespace

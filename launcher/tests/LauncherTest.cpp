@@ -200,9 +200,15 @@ TEST_F(Launcher, ButtonsNeedTheRightAndTheProgramFile) {
     // Change of user: buttons hidden, launcher session closed; any valid user
     // gets the next session, even with every button disabled.
     const int first = m.launcherSession();
+    m.tmrProgramaTimer();
+    EXPECT_NE(m.stbPrograma->text(0), "Usuario: ");
     m.CambiardeUsuario1Click();
     for (QPushButton* b : allButtons())
         EXPECT_TRUE(b->isHidden()) << b->text().toStdString();
+    // The login form is up: the status bar names no one, also after a tick.
+    EXPECT_EQ(m.stbPrograma->text(0), "Usuario: ");
+    m.tmrProgramaTimer();
+    EXPECT_EQ(m.stbPrograma->text(0), "Usuario: ");
     EXPECT_EQ(m.launcherSession(), 0);
     EXPECT_EQ(db().scalar("SELECT EST_SES FROM DAT_SES WHERE ID_SES = ?", {first}).toInt(), 1);
     EXPECT_FALSE(m.tmrMensajeria.isActive());

@@ -1,5 +1,6 @@
 #include "payables/queries/PayablesQuery.h"
 
+#include "common/ProgramReport.h"
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "report/ReportEngine.h"
@@ -87,12 +88,6 @@ PayablesQuery::PayablesQuery(TfrmMen_CPP& main, Settings settings, QWidget* pare
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     grdDatos->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto* supplierRow = new QHBoxLayout;
-    if (chkProveedor)
-        supplierRow->addWidget(chkProveedor);
-    if (cbxProveedor && chkProveedor)
-        supplierRow->addWidget(cbxProveedor);
-    supplierRow->addStretch();
     choices = new QHBoxLayout;
     choices->addWidget(new QLabel(QStringLiteral("Ver:")));
     choices->addWidget(cbxFiltro);
@@ -112,8 +107,14 @@ PayablesQuery::PayablesQuery(TfrmMen_CPP& main, Settings settings, QWidget* pare
         buttons->addWidget(chkConsolidados);
     buttons->addWidget(cmdGenerar);
     auto* layout = new QVBoxLayout(body());
-    if (chkProveedor)
+    // Made only where it is laid out: a row left out would belong to nothing.
+    if (chkProveedor) {
+        auto* supplierRow = new QHBoxLayout;
+        supplierRow->addWidget(chkProveedor);
+        supplierRow->addWidget(cbxProveedor);
+        supplierRow->addStretch();
         layout->addLayout(supplierRow);
+    }
     layout->addLayout(choices);
     layout->addLayout(buttons);
     layout->addWidget(grdDatos, 1);
@@ -218,7 +219,8 @@ void PayablesQuery::openResult(const QString& sql, const QVariantList& params,
 std::unique_ptr<report::ReportEngine> PayablesQuery::report() const {
     QList<QPair<QString, data::Dataset*>> datasets{{settings_.resultName, result_.get()}};
     datasets += reportData();
-    auto engine = main_.report(settings_.project, datasets);
+    auto engine =
+        ProgramReport(main_.Wdir, settings_.project, datasets, main_.data().DAT_CMP.get());
     engine->setParameter(QStringLiteral("PDContabilidad"), PDContabilidad);
     return engine;
 }

@@ -2,9 +2,8 @@
 // list with its gates, delete and journal view; the opening balances; the
 // invoice report. Driven as a user would, on the running payables program.
 
-#include "services/accounts/AccountPicker.h"
-#include "services/journalview/GEN_CDRO.h"
 #include "common/Program.h"
+#include "payables/CPP_BCFDC2.h"
 #include "payables/CPP_BPVFDC2.h"
 #include "payables/CPP_MBIP.h"
 #include "payables/CPP_MBIP2.h"
@@ -15,11 +14,19 @@
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/journalview/GEN_CDRO.h"
+#include "testing/DeadlockSweep.h"
+#include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTest>
+#include <QPushButton>
 
 using namespace tallora::payables;
 
@@ -199,6 +206,79 @@ TEST_F(InvoiceWindowTest, LineDialogAppliesThe606CheckEveryWay) {
     EXPECT_EQ(fdc().field("COD_PVD").asInt(), supplier);
 }
 
+TEST_F(InvoiceWindowTest, EnterMovesThroughTheHeaderAndTabKeysLeaveTheGrid) {
+    newInvoice();
+    p->show();
+    QApplication::setActiveWindow(p.main.get());
+    // The labels as the form writes them, and the account's code in its own box.
+    QStringList labels;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        labels << label->text();
+    for (const char* caption : {"Num. Factura", "Condiciones", "Codigo:"})
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(caption))) << caption;
+    fdc().setValue("COD_CND", 1);
+    fdc().setValue("COD_TPG", 3);
+    window->cbxTipodePagoClick();
+    EXPECT_TRUE(window->pckCuenta->txtCodigo->isVisible());
+    EXPECT_EQ(
+        window->pckCuenta->txtCodigo->text(),
+        value("SELECT IDN_CTC FROM DAT_CTC WHERE ID_CTC = ?", {fdc().field("COD_CTC").asInt()})
+            .toString());
+
+    // A masked fiscal number moves on once it is complete.
+    fdc().setValue("NCF_FDC", QStringLiteral("B010000000000000012"));
+    struct Case {
+        const char* name;
+        QWidget* from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    };
+    const Case cases[] = {
+        {"Fecha", window->txtFecha, Qt::Key_Return, {}, window->cbxProveedor},
+        {"Proveedor", window->cbxProveedor, Qt::Key_Return, {}, window->txtNumFactura},
+        {"Num. Factura", window->txtNumFactura, Qt::Key_Return, {}, window->cbxCondiciones},
+        {"Condiciones", window->cbxCondiciones, Qt::Key_Return, {}, window->txtNCF},
+        {"Numero de C.F.", window->txtNCF, Qt::Key_Return, {}, window->txtSubTotal},
+        {"grid, Shift+Tab", window->grdCuentas, Qt::Key_Backtab, Qt::ShiftModifier, window->txtNCF},
+        {"grid, Ctrl+Tab", window->grdCuentas, Qt::Key_Tab, Qt::ControlModifier,
+         window->cmdAceptar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.from->setFocus();
+        ASSERT_TRUE(c.from->hasFocus());
+        QTest::keyClick(c.from, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.to);
+    }
+}
+
+TEST_F(InvoiceWindowTest, TheAccountSearchSelectsOnEnterAndItsKeysLeaveTheGrid) {
+    newInvoice();
+    p->show();
+    QApplication::setActiveWindow(p.main.get());
+    type();
+    window->cmdAnadirClick();
+    auto* dialog = p->mdiArea()->findChild<TfrmMan_CFDC2*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->cmdBuscarCuentasClick();
+    QPointer<TfrmBus_CFDC2> search = p->mdiArea()->findChild<TfrmBus_CFDC2*>();
+    ASSERT_NE(search, nullptr);
+    search->txtValor->setText(QStringLiteral("Taller"));
+    ASSERT_EQ(search->results().recordCount(), 1);
+    search->grdDatos->setFocus();
+    QTest::keyClick(search->grdDatos, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), search->txtValor);
+    search->grdDatos->setFocus();
+    QTest::keyClick(search->grdDatos, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), search->cmdSeleccionar);
+    search->grdDatos->setFocus();
+    QTest::keyClick(search->grdDatos, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(dialog->dataset().field("COD_CTC").asInt(), expense);
+    EXPECT_TRUE(!search || !search->isVisible());
+}
+
 TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
     // Types 2 and 3 are saved at once on their account; no payable, check or box move.
     struct Case {
@@ -333,6 +413,94 @@ TEST_F(InvoiceWindowTest, ACancelledEditLeavesBothDatabasesAsTheyWere) {
     settle();
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(everything(), saved);
+}
+
+TEST_F(InvoiceWindowTest, MovingInTheListNeverStoresTheInvoiceBeingTyped) {
+    // One stored invoice for the list to move over.
+    newInvoice();
+    type();
+    addLine("6101", "1000");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    window->close();
+    settle();
+    const QString saved = everything();
+
+    newInvoice();
+    type(2, 0, "500", "90", "0");
+    TfrmMan_FDC* list = p->FacturasdeCompras2Click();
+    ASSERT_NE(list, nullptr);
+    for (QPushButton* move :
+         {list->cmdPrimero, list->cmdAnterior, list->cmdSiguiente, list->cmdUltimo}) {
+        dialogs.expectError(data::MoveWhileEditingMessage);
+        EXPECT_FALSE(ui::runReportingErrors([&] { move->click(); }));
+        dialogs.verify();
+    }
+    EXPECT_EQ(everything(), saved);
+    EXPECT_EQ(fdc().state(), data::DatasetState::Insert);
+    EXPECT_EQ(fdc().field("STOT_FDC").asMoney(), Money::parse("500"));
+    // The editor still saves its invoice whole.
+    addLine("6101", "500");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC WHERE COD_DRO > 0"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FDC_CXP"), 2);
+}
+
+// A save or delete that met a deadlock at any of its statements and ran again
+// leaves both databases exactly as one clean run does.
+TEST_F(InvoiceWindowTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    TfrmMan_FDC* list = nullptr;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    auto connection = [&]() -> data::Connection& { return p->connection(); };
+    auto save = [&] {
+        dialogs.expectConfirm(PrintQuestion, false);
+        window->cmdAceptarClick();
+        dialogs.verify();
+    };
+    auto stored = [&] {
+        newInvoice();
+        type();
+        addLine("6101", "1000");
+        save();
+        window->close();
+        settle();
+        list = p->FacturasdeCompras2Click();
+        list->cmdUltimoClick();
+    };
+    const std::vector<tallora::testing::DeadlockSweepCase> cases{
+        {"factura nueva a credito", reset,
+         [&] {
+             newInvoice();
+             type();
+             addLine("6101", "1000");
+         },
+         save, connection},
+        {"factura editada a contado", reset,
+         [&] {
+             stored();
+             window = list->cmdEditarClick();
+             fdc().setValue("COD_CND", 1);
+             fdc().setValue("COD_TPG", 2);
+             window->cbxTipodePagoClick();
+         },
+         save, connection},
+        {"factura eliminada", reset, stored,
+         [&] {
+             dialogs.expectConfirm(
+                 "Esta seguro que quiere eleminar esta Factura de Compras y Gastos?", true);
+             list->cmdEliminarClick();
+             dialogs.verify();
+         },
+         connection},
+    };
+    for (const auto& c : cases)
+        tallora::testing::SweepDeadlocks(c);
 }
 
 TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {

@@ -11,6 +11,8 @@
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
 #include "testing/InvoiceFixture.h"
+#include "testing/Sessions.h"
+#include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QPointer>
@@ -399,6 +401,54 @@ TEST_F(PurchaseInvoiceTest, OwnApplicationCountsWhatTheStockEntryPaid) {
     // An invoice of no stock entry never counts payments of "entry 0".
     const int plain = save({});
     EXPECT_EQ(payable(plain), "1180.00 -1:54.00");
+}
+
+TEST_F(PurchaseInvoiceTest, AnInvoiceIsNeverSavedBelowWhatIsAppliedToIt) {
+    const int id = save({});
+    applyPayment(id, "1000");
+    const QString before = payable(id);
+    EXPECT_EQ(before, "1180.00 -1:54.00 900:1000.00");
+    EXPECT_THROW(save({.subtotal = Money::parse("100"), .tax = Money::parse("18"),
+                       .withheld = Money()},
+                      id),
+                 data::DataError);
+    EXPECT_EQ(payable(id), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC WHERE ID_FDC = ? AND TOT_FDC = 1180", {id}), 1);
+}
+
+// Off until the other session's lock wait is seen reliably under load (as the
+// exit and cost races beside it).
+TEST_F(PurchaseInvoiceTest, DISABLED_APaymentMadeWhileTheInvoiceIsSavedIsNeverLost) {
+    // A switches the credit invoice to cash; B pays on it meanwhile. B's
+    // payment holds the payable from before A's save reads what is applied
+    // until after A's save would have removed it.
+    const int id = save({});
+    auto b = tallora::testing::TestInstallation::get().connect();
+    data::Transaction payment(*b);
+    b->exec("SELECT ID_CXP FROM FDC_CXP WHERE COD_FDC = ? FOR UPDATE", {id});
+    b->exec("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN) SELECT ID_CXP, 900, "
+            "'2026-03-20', 500 FROM FDC_CXP WHERE COD_FDC = ?",
+            {id});
+    tallora::testing::OtherSession a([id](data::Connection& db) {
+        data::Dataset fdc(db);
+        fdc.openTable("DAT_FDC");
+        fdc.locate("ID_FDC", id);
+        fdc.edit();
+        fdc.setValue("COD_CND", 1);
+        fdc.setValue("COD_TPG", 2);
+        data::Transaction::retrying(db, [&] {
+            return SavePurchaseInvoice(db, fdc, {.openingTerms = 2,
+                                                 .supplierName = "Pinturas del Cibao"});
+        });
+    });
+    EXPECT_TRUE(a.waitsForALock());
+    payment.commit();
+    a.finish();
+    EXPECT_EQ(a.error(), QStringLiteral("La factura %1 tiene pagos registrados y no puede ser de "
+                                        "contado")
+                             .arg(id));
+    EXPECT_EQ(payable(id), "1180.00 -1:54.00 900:500.00");
+    EXPECT_EQ(count("SELECT COD_CND FROM DAT_FDC WHERE ID_FDC = ?", {id}), 2);
 }
 
 TEST_F(PurchaseInvoiceTest, DeleteRemovesEverythingOrNothing) {

@@ -59,6 +59,7 @@ Command& Command::bindAll(const QVariantList& values) {
 
 int Command::exec() {
     connection_.ensureOpen();
+    connection_.beforeStatement(sql_);
     try {
         return execOnce();
     } catch (const DataError& e) {

@@ -9,6 +9,7 @@
 #include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <future>
 #include <mutex>
@@ -97,17 +98,54 @@ Connection::Connection(const DataSources& sources, const ConfigFile& config)
     open(sources.dataSource(config.databaseName));
 }
 
+namespace {
+
+// The client library goes on unencrypted when the server offers no TLS, TLS
+// settings or not: a connection whose options ask for TLS must show a cipher.
+bool encryptedAsAsked(const QSqlDatabase& db) {
+    const QStringList options = db.connectOptions().split(QLatin1Char(';'));
+    if (std::none_of(options.begin(), options.end(),
+                     [](const QString& o) { return o.startsWith(QLatin1String("SSL_")); }))
+        return true;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")) && q.next() &&
+           !q.value(1).toString().isEmpty();
+}
+
+QString unencryptedText() {
+    return QStringLiteral("el servidor no cifra la conexión (TLS) que exigen los ajustes ssl- "
+                          "del origen de datos");
+}
+
+} // namespace
+
+QString Connection::connectOptions(const DataSource& source) {
+    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"),
+                        QStringLiteral("CLIENT_FOUND_ROWS=1")};
+    if (!source.socket.isEmpty())
+        options << QStringLiteral("UNIX_SOCKET=%1").arg(source.socket);
+    // Any SSL_ option makes the client insist on TLS; with a CA it also
+    // checks the server's certificate.
+    if (source.usesTls()) {
+        const QPair<const char*, QString> tls[] = {{"SSL_CA", source.sslCa},
+                                                   {"SSL_CAPATH", source.sslCaPath},
+                                                   {"SSL_CERT", source.sslCert},
+                                                   {"SSL_KEY", source.sslKey},
+                                                   {"SSL_CIPHER", source.sslCipher}};
+        for (const auto& [option, value] : tls)
+            if (!value.isEmpty())
+                options << QStringLiteral("%1=%2").arg(QLatin1String(option), value);
+    }
+    return options.join(QLatin1Char(';'));
+}
+
 void Connection::open(const DataSource& source) {
     sourceName_ = source.name;
     connectionName_ = QStringLiteral("tallora-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
     if (!db_.isValid())
         throw DataError(QStringLiteral("El controlador de MySQL/MariaDB de Qt no está instalado"));
-    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"),
-                        QStringLiteral("CLIENT_FOUND_ROWS=1")};
-    if (!source.socket.isEmpty())
-        options << QStringLiteral("UNIX_SOCKET=%1").arg(source.socket);
-    db_.setConnectOptions(options.join(QLatin1Char(';')));
+    db_.setConnectOptions(connectOptions(source));
     if (!source.host.isEmpty())
         db_.setHostName(source.host);
     else
@@ -129,6 +167,15 @@ void Connection::open(const DataSource& source) {
             QStringLiteral("No se puede conectar con la base de datos %1 (origen %2): %3")
                 .arg(database_, source.name, text),
             QString(), code.toInt());
+    }
+    if (!encryptedAsAsked(db_)) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+        throw DataError(
+            QStringLiteral("No se puede conectar con la base de datos %1 (origen %2): %3")
+                .arg(database_, source.name, unencryptedText()),
+            QString(), 2026);
     }
     setUpSession();
 }
@@ -154,6 +201,7 @@ void Connection::setUpSession() {
 
 // The QSqlDatabase keeps the data source's settings: closing and opening it
 // again reaches the same server, account and database.
+
 void Connection::reopen() {
     reconnecting_ = true;
     struct Reset {
@@ -174,6 +222,13 @@ void Connection::reopen() {
                                        "y no se puede restablecer: %3")
                             .arg(database_, sourceName_, text),
                         QStringLiteral("08S01"), code ? code : 2006);
+    }
+    if (!encryptedAsAsked(db_)) {
+        db_.close();
+        throw DataError(QStringLiteral("Se perdió la conexión con la base de datos %1 (origen %2) "
+                                       "y no se puede restablecer: %3")
+                            .arg(database_, sourceName_, unencryptedText()),
+                        QStringLiteral("08S01"), 2026);
     }
     setUpSession();
     for (const auto& callback : reconnectCallbacks_)
@@ -345,10 +400,21 @@ std::optional<ColumnsOfTables> readColumnsOn(const DataSource& source, const QSt
                                 .toUtf8(),
                      user = source.user.toUtf8(), password = source.password.toUtf8(),
                      socket = source.socket.toUtf8();
+    // The same TLS as the program's own connection (Connection::connectOptions).
+    if (source.usesTls()) {
+        const QByteArray key = source.sslKey.toLocal8Bit(), cert = source.sslCert.toLocal8Bit(),
+                         ca = source.sslCa.toLocal8Bit(), caPath = source.sslCaPath.toLocal8Bit(),
+                         cipher = source.sslCipher.toLocal8Bit();
+        auto orNull = [](const QByteArray& value) {
+            return value.isEmpty() ? nullptr : value.constData();
+        };
+        mysql_ssl_set(mysql, orNull(key), orNull(cert), orNull(ca), orNull(caPath), orNull(cipher));
+    }
     std::optional<ColumnsOfTables> read;
-    if (mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
-                           nullptr, unsigned(std::max(source.port, 0)),
-                           socket.isEmpty() ? nullptr : socket.constData(), 0)) {
+    if (mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(), nullptr,
+                           unsigned(std::max(source.port, 0)),
+                           socket.isEmpty() ? nullptr : socket.constData(), 0) &&
+        (!source.usesTls() || mysql_get_ssl_cipher(mysql))) {
         try {
             Statement q(mysql,
                         QString::fromLatin1(AllColumnsSql).arg(QLatin1String(ColumnSelect)));

@@ -95,6 +95,10 @@ public:
     QString mirrorDatabaseName() const { return mirror_; }
     QSqlDatabase& handle() { return db_; }
 
+    // The options Qt's MySQL driver gets for `source`: the timeouts, the
+    // socket, and the TLS settings of a server reached over TCP.
+    static QString connectOptions(const DataSource& source);
+
     // "`db`.`TABLE`" for a checked database name and one of our own table names.
     static QString qualified(const QString& database, const QString& table);
     static QString quoted(const QString& identifier);
@@ -148,6 +152,8 @@ public:
 
     // Transactions (see Transaction.h): nested scopes join the outer one.
     int transactionDepth() const { return depth_; }
+    // Numbers the outermost transactions of the connection (a retry is a new one).
+    quint64 transactionNumber() const { return transactionId_; }
 
     // Values a routine gathers during the outermost transaction and writes
     // with one statement just before it commits, inside it: the first call
@@ -171,6 +177,18 @@ public:
     // and transaction; the restore must not throw and runs no SQL of its own.
     bool hasRollbackRestore(const QObject* owner) const;
     void addRollbackRestore(QObject* owner, std::function<void()> restore);
+
+    // For tests: `hook` runs before each statement, with its SQL; what it
+    // throws fails that statement (a test makes the k-th statement of a save
+    // meet a deadlock so). An empty hook removes it.
+    void setStatementHook(std::function<void(const QString& sql)> hook) {
+        statementHook_ = std::move(hook);
+    }
+    // For the data layer: runs the hook for a statement about to run.
+    void beforeStatement(const QString& sql) {
+        if (statementHook_)
+            statementHook_(sql);
+    }
 
     // For the data layer: a statement failed because the connection is lost.
     // Inside a transaction: the transaction is counted as rolled back (depth 0,
@@ -220,6 +238,7 @@ private:
     quint64 generation_ = 0;
     bool reconnecting_ = false;
     std::vector<std::function<void()>> reconnectCallbacks_;
+    std::function<void(const QString&)> statementHook_;
     std::vector<RollbackRestore> rollbackRestores_;
     struct Gathered {
         QString key;

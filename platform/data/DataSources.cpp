@@ -153,6 +153,11 @@ DataSources DataSources::load(const QString& path) {
     return result;
 }
 
+bool DataSource::usesTls() const {
+    return socket.isEmpty() && !(sslCa.isEmpty() && sslCaPath.isEmpty() && sslCert.isEmpty() &&
+                                 sslKey.isEmpty() && sslCipher.isEmpty());
+}
+
 bool DataSources::contains(const QString& name) const {
     return groups_.contains(name);
 }
@@ -170,6 +175,38 @@ DataSource DataSources::dataSource(const QString& name) const {
     ds.socket = g.value(QStringLiteral("socket"));
     ds.user = g.value(QStringLiteral("user"));
     ds.password = g.value(QStringLiteral("password"));
+    const struct {
+        const char* key;
+        QString DataSource::*field;
+    } tls[] = {{"ssl_ca", &DataSource::sslCa},
+               {"ssl_capath", &DataSource::sslCaPath},
+               {"ssl_cert", &DataSource::sslCert},
+               {"ssl_key", &DataSource::sslKey},
+               {"ssl_cipher", &DataSource::sslCipher}};
+    for (auto it = g.begin(); it != g.end(); ++it) {
+        const QString& key = it.key();
+        if (!key.startsWith(QLatin1String("ssl")) && !key.startsWith(QLatin1String("tls")))
+            continue;
+        QString DataSource::*field = nullptr;
+        for (const auto& setting : tls)
+            if (key == QLatin1String(setting.key))
+                field = setting.field;
+        QString shown = key;
+        shown.replace(QLatin1Char('_'), QLatin1Char('-'));
+        if (!field)
+            throw DataError(QStringLiteral("El origen de datos \"%1\" indica %2, que no se "
+                                           "admite; para cifrar la conexión se admiten ssl-ca, "
+                                           "ssl-capath, ssl-cert, ssl-key y ssl-cipher")
+                                .arg(name, shown));
+        // The driver takes its options as one text, split at ';' and with
+        // runs of blanks made one.
+        const QString& value = it.value();
+        if (value.isEmpty() || value.contains(QLatin1Char(';')) || value != value.simplified())
+            throw DataError(QStringLiteral("El origen de datos \"%1\" indica %2 vacío, con ';' "
+                                           "o con espacios seguidos, que no se admiten")
+                                .arg(name, shown));
+        ds.*field = value;
+    }
     if (ds.user.isEmpty())
         throw DataError(
             QStringLiteral("El origen de datos \"%1\" no indica la cuenta (user)").arg(name));
@@ -207,6 +244,14 @@ void DataSources::write(const QString& path, const QList<DataSource>& sources,
             text += QStringLiteral("port = %1\n").arg(ds.port);
         text += QStringLiteral("user = %1\n").arg(quoted(ds.user));
         text += QStringLiteral("password = %1\n").arg(quoted(ds.password));
+        const QPair<const char*, QString> tls[] = {{"ssl-ca", ds.sslCa},
+                                                   {"ssl-capath", ds.sslCaPath},
+                                                   {"ssl-cert", ds.sslCert},
+                                                   {"ssl-key", ds.sslKey},
+                                                   {"ssl-cipher", ds.sslCipher}};
+        for (const auto& [key, value] : tls)
+            if (!value.isEmpty())
+                text += QStringLiteral("%1 = %2\n").arg(QLatin1String(key), quoted(value));
     }
     text +=
         QStringLiteral("\n[%1]\nmaster_key_secret = %2\n")

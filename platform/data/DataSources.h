@@ -7,6 +7,7 @@
 //   socket   = /srv/tallora/db/mysqld.sock    # or host = ... and port = ...
 //   user     = tallora_app
 //   password = ...
+//   ssl-ca   = /etc/tallora/ca.pem            # over TCP: encrypted, server checked
 //
 //   [tallora-installation]
 //   master_key_secret = <hex>                 # keys the master-key hashes
@@ -26,13 +27,28 @@
 
 namespace tallora::data {
 
+// Every member has an initializer: a source names only what it sets
+// ({.socket = ..., .user = ...}).
 struct DataSource {
-    QString name;
-    QString host;
+    QString name{};
+    QString host{};
     int port = 0;
-    QString socket;
-    QString user;
-    QString password;
+    QString socket{};
+    QString user{};
+    QString password{};
+    // TLS for a server reached over TCP, as the MariaDB client's ssl-ca,
+    // ssl-capath, ssl-cert, ssl-key and ssl-cipher: with any of them set the
+    // connection is encrypted or refused, and with ssl-ca or ssl-capath the
+    // server's certificate must be signed by that authority. Not used on a
+    // Unix socket, which never leaves the machine.
+    QString sslCa{};
+    QString sslCaPath{};
+    QString sslCert{};
+    QString sslKey{};
+    QString sslCipher{};
+
+    // Whether the connection goes over TCP with TLS settings.
+    bool usesTls() const;
 };
 
 class DataSources {
@@ -52,7 +68,9 @@ public:
     static DataSources load() { return load(defaultPath()); }
 
     bool contains(const QString& name) const;
-    // Throws DataError naming the data source (never its password) when missing.
+    // Throws DataError naming the data source (never its password) when missing,
+    // or when it holds a TLS setting other than the five above (which would
+    // otherwise seem to be in force) or a TLS value the driver cannot take.
     DataSource dataSource(const QString& name) const;
     // The installation secret that keys master-key hashes (raw bytes, from hex).
     QByteArray installationSecret() const;

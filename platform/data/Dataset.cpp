@@ -425,6 +425,12 @@ void Dataset::requery() {
         }
     }
     if (oldPosition < 0) {
+        if (isEditing()) {
+            // Reading again is no move: the row being typed stays as it is.
+            moveToNearest(0);
+            bof_ = true;
+            return;
+        }
         first();
         return;
     }
@@ -758,6 +764,7 @@ void Dataset::setValue(const QString& name, const QVariant& value) {
         throw DataError(QStringLiteral("El campo %1 no se puede modificar").arg(name));
     QVariant converted = toFieldValue(value, fields_[size_t(index)].type);
     checkText(index, converted);
+    noteChange();
     buffer_[size_t(index)] = converted;
     modified_[size_t(index)] = true;
     dirty_ = true;
@@ -814,6 +821,10 @@ void Dataset::invalidateLookups() {
 
 // ---------------------------------------------------------------- navigation
 
+const QString MoveWhileEditingMessage =
+    QStringLiteral("Hay un registro en edicion: acepte o cancele sus cambios antes de moverse a "
+                   "otro registro");
+
 void Dataset::checkBrowsable(const char* action) const {
     if (!isOpen())
         throw DataError(
@@ -821,18 +832,19 @@ void Dataset::checkBrowsable(const char* action) const {
     settle();
 }
 
-// Leaving a row being edited posts it when it was changed, as the original's
-// datasets did, and cancels it otherwise.
+// A move never writes, and never drops what a form is editing: the row being
+// edited or inserted reaches the database only through its form's save, so a
+// move while it is open is refused (a list sharing the dataset with an open
+// editor would otherwise store a half-typed document, or leave the editor
+// typing into another row).
 void Dataset::leaveRow() {
     if (!isEditing())
         return;
-    if (dirty_)
-        post();
-    else
-        cancel();
+    throw DataError(MoveWhileEditingMessage);
 }
 
 void Dataset::moveTo(int row) {
+    noteChange();
     positionPending_ = false;
     pinned_.reset();
     current_ = row;
@@ -848,6 +860,7 @@ void Dataset::moveToNearest(int row) {
         moveTo(std::min(row, knownRows_ - 1));
         return;
     }
+    noteChange();
     positionPending_ = false;
     pinned_.reset();
     current_ = -1;
@@ -1204,6 +1217,7 @@ void Dataset::edit() {
         emit rowChanged(current_);
     }
     fire(beforeEdit_);
+    noteChange();
     original_ = std::move(row);
     buffer_ = original_;
     modified_.assign(size_t(storedCount_), false);
@@ -1214,6 +1228,7 @@ void Dataset::edit() {
 void Dataset::append() {
     checkWritable();
     leaveRow();
+    noteChange();
     buffer_.assign(size_t(storedCount_), QVariant());
     for (int i = 0; i < storedCount_; ++i)
         buffer_[size_t(i)] =
@@ -1488,6 +1503,7 @@ void Dataset::storeCurrent(const Row& row) {
 void Dataset::cancel() {
     if (!isEditing())
         return;
+    noteChange();
     const bool wasInsert = state_ == DatasetState::Insert;
     buffer_.clear();
     original_.clear();
@@ -1561,6 +1577,15 @@ std::optional<Dataset::Snapshot> Dataset::snapshotForRollback() const {
     s.knownRows = knownRows_;
     s.countKnown = countKnown_;
     return s;
+}
+
+// Whatever changes the dataset inside a transaction (a value set, an edit
+// started or cancelled, a move) is given back too when it rolls back, not only
+// its writes: a save run again after a deadlock must find the form as the
+// first run found it.
+void Dataset::noteChange() {
+    std::optional<Snapshot> before = snapshotForRollback();
+    registerRollback(before);
 }
 
 void Dataset::registerRollback(std::optional<Snapshot>& before) {

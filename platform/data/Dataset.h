@@ -45,7 +45,9 @@
 // exactly that (its cached rows are dropped and read again as needed, the
 // server holding the old rows again), so post() or remove() can be called again
 // and writes once: the insert is inserted once, the edit updates the row it
-// opened. A commit keeps what was posted.
+// opened. The same holds for any change made inside the transaction before the
+// first write (values set, edit or append started, a move): the snapshot is
+// taken before the first of them. A commit keeps what was posted.
 
 #include "Connection.h"
 #include "FieldType.h"
@@ -70,6 +72,9 @@ class Command;
 class Dataset;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+// "Hay un registro en edicion: ..." (see the moves below).
+extern const QString MoveWhileEditingMessage;
 
 struct TableOptions {
     QString filter = {};      // SQL condition written by code, values as `?` placeholders
@@ -198,6 +203,10 @@ public:
     void addCalculatedField(const QString& name, FieldType type, Calculation calculation);
 
     // --- rows and navigation -------------------------------------------
+    // A move (first, last, next, prior, moveBy, setPosition, locate) and
+    // append() while a row is in edit or insert throw DataError with
+    // MoveWhileEditingMessage and leave the row as it was: nothing is posted
+    // or cancelled on the way; the form that opened the row saves or cancels it.
     bool isEmpty();
     // Exact number of rows (asks the server once per read).
     int recordCount();
@@ -343,6 +352,9 @@ private:
     // Registers it with the connection (just before the SQL that writes).
     void registerRollback(std::optional<Snapshot>& before);
     void restore(const Snapshot& snapshot);
+    // Registers the snapshot before the dataset's first change of any kind in
+    // the open transaction.
+    void noteChange();
 
     // Writing.
     // Reads the first page and moves to the first row when the opening left

@@ -165,7 +165,14 @@ void DatasetModel::followCurrentRow(QAbstractItemView* view) {
                     bool& flag;
                     ~Reset() { flag = false; }
                 } reset{syncing_};
-                dataset_.setPosition(current.row());
+                try {
+                    dataset_.setPosition(current.row());
+                } catch (...) {
+                    // Refused (a row in edit): the grid goes back to the dataset's row.
+                    syncing_ = false;
+                    syncViewToDataset();
+                    throw;
+                }
             });
     syncViewToDataset();
 }

@@ -1,12 +1,14 @@
 #include "ReportPreview.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
@@ -15,6 +17,11 @@
 namespace tallora::report {
 
 namespace {
+
+// What a window manager's frame and title bar may add around the window.
+const QSize WindowFrameAllowance(16, 48);
+// The layout's margins, the scroll area's frame and its vertical scroll bar.
+constexpr int PageSideAllowance = 60;
 
 QToolButton* button(const QString& text, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -29,7 +36,13 @@ ReportPreview::ReportPreview(Document document, QWidget* parent)
     : QDialog(parent), document_(std::move(document)) {
     setWindowTitle(QStringLiteral("Vista Previa - %1").arg(document_.title));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(900, 1000);
+    // Inside the screen's free area (its bottom and scroll bar too), centred on it.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 900, 1000);
+    const QSize size = QSize(900, 1000).boundedTo(free.size() - WindowFrameAllowance);
+    resize(size);
+    move(free.topLeft() + QPoint(std::max(0, (free.width() - size.width()) / 2),
+                                 std::max(0, (free.height() - size.height()) / 2)));
 
     firstButton_ = button(QStringLiteral("|<"), this);
     previousButton_ = button(QStringLiteral("<"), this);
@@ -90,6 +103,11 @@ ReportPreview::ReportPreview(Document document, QWidget* parent)
     connect(new QShortcut(QKeySequence::MoveToPreviousPage, this), &QShortcut::activated, this,
             [this] { showPage(page_ - 1); });
 
+    // At most 100 %, and small enough to show the whole width of the page.
+    const double pageWidth = document_.sizeMm.width() / 25.4 * logicalDpiX();
+    const int room = size.width() - PageSideAllowance;
+    if (pageWidth > 0 && room > 0)
+        zoom_ = std::clamp(room / pageWidth, 0.25, 1.0);
     redraw();
 }
 

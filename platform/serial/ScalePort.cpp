@@ -5,12 +5,29 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 
+#include <atomic>
+
 namespace tallora::serial {
 
+namespace {
+
+std::atomic<int> pseudoTerminalHolders{0};
+
+} // namespace
+
+PseudoTerminalScales::PseudoTerminalScales() {
+    ++pseudoTerminalHolders;
+}
+
+PseudoTerminalScales::~PseudoTerminalScales() {
+    --pseudoTerminalHolders;
+}
+
 bool IsScalePortName(const QString& port) {
-    static const QRegularExpression allowed(
-        QStringLiteral("^/dev/(ttyS|ttyUSB|ttyACM|pts/)[0-9]{1,3}$"));
-    return allowed.match(port).hasMatch();
+    static const QRegularExpression serial(QStringLiteral("^/dev/(ttyS|ttyUSB|ttyACM)[0-9]{1,3}$"));
+    static const QRegularExpression pseudoTerminal(QStringLiteral("^/dev/pts/[0-9]{1,3}$"));
+    return serial.match(port).hasMatch() ||
+           (pseudoTerminalHolders > 0 && pseudoTerminal.match(port).hasMatch());
 }
 
 QString OpenErrorText(const QString& port) {

@@ -11,9 +11,9 @@
 //   port.close();
 //
 // Only serial devices may be named (/dev/ttyS<n>, /dev/ttyUSB<n>,
-// /dev/ttyACM<n>) and pseudo-terminals (/dev/pts/<n>, which stand in for a
-// scale in tests): the name comes from a settings file, so it never reaches
-// any other file.
+// /dev/ttyACM<n>): the name comes from a settings file, so it never reaches
+// any other file. Pseudo-terminals (/dev/pts/<n>), on which tests put a fake
+// scale, pass only while a test holds a PseudoTerminalScales.
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +38,16 @@ struct PortSettings {
 
 // Whether `port` is a device name a scale may be on.
 bool IsScalePortName(const QString& port);
+
+// While one lives, /dev/pts/<n> is a scale port too: for the tests' fake
+// scale only, never in a program.
+class PseudoTerminalScales {
+public:
+    PseudoTerminalScales();
+    ~PseudoTerminalScales();
+    PseudoTerminalScales(const PseudoTerminalScales&) = delete;
+    PseudoTerminalScales& operator=(const PseudoTerminalScales&) = delete;
+};
 
 // "No se pudo abrir el Puerto "<port>"".
 QString OpenErrorText(const QString& port);

@@ -1,6 +1,7 @@
 #include "ChildWindow.h"
 
 #include "Application.h"
+#include "Geometry.h"
 #include "data/Dataset.h"
 
 #include <QAction>
@@ -63,6 +64,8 @@ void ChildWindow::showEvent(QShowEvent* event) {
     // The frame's size is known only once the window sits in an MDI area.
     if (contentsMargins() != appliedFrame_)
         applyClientSize();
+    // Wherever the area put it, among the windows already open.
+    keepInsideArea(this);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {
@@ -72,7 +75,8 @@ void ChildWindow::closeEvent(QCloseEvent* event) {
 }
 
 void ChildWindow::applyClientSize() {
-    if (!clientSize_.isValid())
+    // A maximised window takes the area's size; its own returns with the normal state.
+    if (!clientSize_.isValid() || isMaximized())
         return;
     const QMargins frame = contentsMargins();
     appliedFrame_ = frame;

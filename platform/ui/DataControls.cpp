@@ -2,12 +2,19 @@
 
 #include "data/Dataset.h"
 #include "ui/Dialogs.h"
+#include "ui/Geometry.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <limits>
@@ -141,6 +148,128 @@ void FieldLink::refresh() {
 
 // --- Grid -------------------------------------------------------------------
 
+namespace {
+
+// Rows of the first page whose values a column is sized to.
+constexpr int SampleRows = 50;
+// A fiscal receipt number (NCF) is at most 19 characters.
+constexpr int NcfCharacters = 19;
+// Pixels a column keeps beyond what its text measures.
+constexpr int Spare = 6;
+
+// Sizes a grid's columns to their headers and the rows of its first page,
+// an NCF column to 19 characters (a column never narrows), when the dataset
+// is set and whenever its rows are read again; once the grid is shown, its
+// window is widened by what the columns lack, when that still fits in its area.
+class ColumnFitter : public QObject {
+public:
+    static void attach(Grid* grid) {
+        ColumnFitter* fitter = nullptr;
+        for (QObject* child : grid->children())
+            if (!fitter)
+                fitter = dynamic_cast<ColumnFitter*>(child);
+        if (!fitter) {
+            fitter = new ColumnFitter(grid);
+            grid->installEventFilter(fitter);
+        }
+        if (data::DatasetModel* model = grid->datasetModel()) {
+            auto refit = [fitter] {
+                fitter->fit();
+                if (fitter->grid_->isVisible())
+                    fitter->widenLater();
+            };
+            connect(model, &QAbstractItemModel::modelReset, fitter, refit);
+            // The first page may arrive after the dataset is set, as rows appended.
+            connect(model, &QAbstractItemModel::rowsInserted, fitter,
+                    [refit](const QModelIndex&, int first) {
+                        if (first < SampleRows)
+                            refit();
+                    });
+        }
+        fitter->fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == grid_ && event->type() == QEvent::Show)
+            widenLater();
+        return false;
+    }
+
+private:
+    explicit ColumnFitter(Grid* grid) : QObject(grid), grid_(grid) {}
+
+    int neededWidth(int column) const {
+        const data::DatasetModel& model = *grid_->datasetModel();
+        // As the item views draw: margins on each side of a header's text,
+        // and the focus frame's margin and a pixel on each side of a cell's.
+        QHeaderView* header = grid_->horizontalHeader();
+        const int headerMargin =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int cellMargin =
+            2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) +
+            1 + Spare;
+        // Measured on the grid itself, with a few pixels to spare for the
+        // rounding of the text drawn.
+        const QFontMetrics cells(grid_->font(), grid_->viewport());
+        // The header of a column with a selected cell is drawn bold.
+        QFont bold = header->font();
+        bold.setBold(true);
+        int width = QFontMetrics(bold, header)
+                        .horizontalAdvance(model.headerData(column, Qt::Horizontal).toString()) +
+                    headerMargin + 1;
+        const int rows = std::min(model.rowCount(), SampleRows);
+        for (int row = 0; row < rows; ++row)
+            width = std::max(width,
+                             cells.horizontalAdvance(model.index(row, column).data().toString()) +
+                                 cellMargin);
+        if (model.columns().at(column).field.startsWith(QLatin1String("NCF"), Qt::CaseInsensitive))
+            width =
+                std::max(width, cells.horizontalAdvance(QString(NcfCharacters, u'0')) + cellMargin);
+        return width;
+    }
+
+    void fit() {
+        if (!grid_->datasetModel())
+            return;
+        for (int c = 0; c < grid_->datasetModel()->columnCount(); ++c) {
+            const int needed = neededWidth(c);
+            if (!grid_->isColumnHidden(c) && needed > grid_->columnWidth(c))
+                grid_->setColumnWidth(c, needed);
+        }
+    }
+
+    // After the window's own show has set its size.
+    void widenLater() {
+        QTimer::singleShot(0, this, [this] { widen(); });
+    }
+
+    void widen() {
+        if (!grid_->datasetModel() || !grid_->isVisible())
+            return;
+        int columns = 0;
+        for (int c = 0; c < grid_->datasetModel()->columnCount(); ++c)
+            if (!grid_->isColumnHidden(c))
+                columns += grid_->columnWidth(c);
+        const int room =
+            grid_->viewport()->width() - grid_->verticalScrollBar()->sizeHint().width();
+        if (columns <= room)
+            return;
+        for (QWidget* w = grid_->parentWidget(); w; w = w->parentWidget())
+            if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
+                // As far as the columns need, or the area lets it.
+                if (QMdiArea* area = window->mdiArea())
+                    widenInsideArea(window, std::min(columns - room,
+                                                     area->viewport()->width() - window->width()));
+                return;
+            }
+    }
+
+    Grid* grid_;
+};
+
+} // namespace
+
 Grid::Grid(QWidget* parent) : QTableView(parent) {
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);
@@ -148,6 +277,84 @@ Grid::Grid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->hide();
     // Business grids are dense: one line of text per row.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit rowChosen();
+    });
+}
+
+namespace {
+
+// The MDI area takes Ctrl+Tab for itself before any widget sees it (an
+// application-wide filter). While a grid with a forward target has the
+// focus, this filter comes before the area's (the filter installed last runs
+// first) and hands the key to the grid.
+class CtrlTabFirst : public QObject {
+public:
+    explicit CtrlTabFirst(QWidget* grid) : QObject(grid), grid_(grid) {
+        setObjectName(Name);
+        grid->installEventFilter(this);
+    }
+    static constexpr const char* Name = "CtrlTabFirst";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == grid_ && event->type() == QEvent::FocusIn)
+            qApp->installEventFilter(this);
+        else if (watched == grid_ && event->type() == QEvent::FocusOut)
+            qApp->removeEventFilter(this);
+        else if (watched == grid_ &&
+                 (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))
+                return static_cast<QObject*>(grid_)->event(event);
+        }
+        return false;
+    }
+
+private:
+    QWidget* grid_;
+};
+
+} // namespace
+
+void Grid::setTabTargets(QWidget* backward, QWidget* forward) {
+    backward_ = backward;
+    forward_ = forward;
+    if (forward &&
+        !findChild<QObject*>(QLatin1String(CtrlTabFirst::Name), Qt::FindDirectChildrenOnly))
+        new CtrlTabFirst(this);
+}
+
+QWidget* Grid::tabTarget(const QKeyEvent* key) const {
+    if (key->key() == Qt::Key_Backtab)
+        return backward_;
+    if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))
+        return forward_;
+    return nullptr;
+}
+
+bool Grid::event(QEvent* event) {
+    // Tab keys never reach keyPressEvent: the view moves between cells first,
+    // and Ctrl+Tab may be claimed as a shortcut (the MDI area's next window).
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (QWidget* target = tabTarget(key)) {
+            if (event->type() == QEvent::KeyPress)
+                target->setFocus(key->key() == Qt::Key_Backtab ? Qt::BacktabFocusReason
+                                                               : Qt::TabFocusReason);
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void Grid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid())
+        emit rowChosen();
+    QTableView::keyPressEvent(event);
 }
 
 Grid::Grid(Dataset& dataset, const QList<data::GridColumn>& columns, QWidget* parent)
@@ -167,6 +374,7 @@ void Grid::setDataset(Dataset& dataset, const QList<data::GridColumn>& columns) 
     model_->followCurrentRow(this);
     delete oldSelection;
     delete oldModel;
+    ColumnFitter::attach(this);
 }
 
 // --- LineEdit ---------------------------------------------------------------
@@ -177,6 +385,9 @@ LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent), link_([this] { showFiel
 
 void LineEdit::bind(Dataset& dataset, const QString& field) {
     link_.bind(dataset, field); // shows the field, and sets the rules of its kind
+    // Amounts read from the right, as in the grids and the reports.
+    if (link_.type() == FieldType::Money || format_ == data::DisplayFormat::Money)
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void LineEdit::setEditMask(const QString& mask) {
@@ -222,8 +433,10 @@ void LineEdit::updateInputRules() {
                                                                       : QStringLiteral("-?\\d*")),
                                                this);
     } else if (type == FieldType::Money) {
+        // Separators in the wrong order can be typed, to be refused with a
+        // word on leaving rather than read as another amount.
         rule = new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[\\d,]*(\\.\\d{0,4})?")), this);
+            QRegularExpression(QStringLiteral("-?[\\d,]*(\\.[\\d,]*)?")), this);
     } else if (type == FieldType::Double) {
         rule = new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("-?[\\d,]*(\\.\\d*)?")), this);
@@ -265,10 +478,15 @@ std::optional<QVariant> LineEdit::parsedValue() const {
     case FieldType::Money: {
         if (trimmed.isEmpty())
             return QVariant();
+        // "1.000,50": thousands after the decimals is no amount of ours.
+        const int point = trimmed.indexOf(QLatin1Char('.'));
+        if (point >= 0 && trimmed.indexOf(QLatin1Char(','), point) >= 0)
+            return std::nullopt;
         const auto money = data::Money::tryParse(trimmed);
         if (!money)
             return std::nullopt;
-        return QVariant::fromValue(*money);
+        // Stored as shown: the box shows cents.
+        return QVariant::fromValue(money->roundedToCents());
     }
     case FieldType::Double: {
         if (trimmed.isEmpty())
@@ -293,13 +511,22 @@ std::optional<QVariant> LineEdit::parsedValue() const {
 void LineEdit::userEdited() {
     if (!link_.isBound())
         return;
+    if (!typing_) {
+        typing_ = true;
+        valueBeforeTyping_ = link_.value();
+    }
     if (const auto value = parsedValue())
         link_.write(*value);
+    else if (link_.type() == FieldType::Money && link_.value() != valueBeforeTyping_)
+        // Not an amount (yet): the field holds what it held before, never a
+        // part of what is being typed.
+        link_.write(valueBeforeTyping_);
 }
 
 void LineEdit::showField() {
     if (!link_.isBound())
         return;
+    typing_ = false;
     // Bound before the dataset was opened: the field's kind is known only now.
     if (link_.type() != rulesType_)
         updateInputRules();
@@ -312,9 +539,18 @@ void LineEdit::showField() {
 
 void LineEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    const bool typed = typing_;
+    typing_ = false;
+    if (!link_.isBound())
+        return;
+    // An amount that does not read or does not fit is refused: the box keeps
+    // the text for the user to mend, the field what it held before.
+    if (typed && link_.type() == FieldType::Money && !parsedValue()) {
+        error(QStringLiteral("\"%1\" no es una cantidad valida").arg(text().trimmed()), this);
+        return;
+    }
     // A half-typed value was never written: show the field's again, formatted.
-    if (link_.isBound())
-        showField();
+    showField();
 }
 
 // --- Memo -------------------------------------------------------------------

@@ -90,6 +90,10 @@ private:
 // A read-only grid on a dataset; its current row is the dataset's. A page it
 // cannot read while painting (the server lost, a table gone) leaves cells
 // empty and is shown once as the error dialog (DatasetModel::loadFailed).
+//
+// The keys of the windows' grids, declared once per grid:
+//   grdDatos->setTabTargets(cbxAjustero, cmdAceptar); // Shift+Tab, Ctrl+Tab
+//   connect(grdDatos, &Grid::rowChosen, this, &Form::cmdSeleccionarClick);
 class Grid : public QTableView {
     Q_OBJECT
 public:
@@ -98,13 +102,33 @@ public:
     void setDataset(data::Dataset& dataset, const QList<data::GridColumn>& columns);
     data::DatasetModel* datasetModel() const { return model_; }
 
+    // Where the keys that leave the grid go: Shift+Tab to `backward`,
+    // Ctrl+Tab to `forward`. Without a target the key moves as a table
+    // view's does.
+    void setTabTargets(QWidget* backward, QWidget* forward);
+
+signals:
+    // Enter on a row, or a double click on one: the row is chosen.
+    void rowChosen();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // The target of a key press that leaves the grid; none for other keys.
+    QWidget* tabTarget(const QKeyEvent* key) const;
+
     data::DatasetModel* model_ = nullptr;
+    QPointer<QWidget> backward_;
+    QPointer<QWidget> forward_;
 };
 
 // A line edit: texts, numbers, money, dates. An edit mask in the original's
 // notation (EditMask.h) decides what the field stores; upper case and
-// password echo as the forms ask. Bound to a text column, the maximum length
+// password echo as the forms ask. A money box stores what it shows (rounded
+// to cents as typed); a text that is no amount, or too large for one, is
+// refused on leaving with an error, the text kept and the field unchanged. Bound to a text column, the maximum length
 // is the column's unless the form sets one (setMaxLength()).
 class LineEdit : public QLineEdit {
     Q_OBJECT
@@ -145,6 +169,9 @@ private:
     bool upperCase_ = false;
     data::DisplayFormat format_ = data::DisplayFormat::Plain;
     data::FieldType rulesType_ = data::FieldType::Other;
+    // Typed since the field was last shown, and the field's value before.
+    bool typing_ = false;
+    QVariant valueBeforeTyping_;
 };
 
 // A multi-line text.

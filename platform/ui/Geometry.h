@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QSize>
 
+class QMdiSubWindow;
 class QWidget;
 
 namespace tallora::ui {
@@ -32,5 +33,17 @@ constexpr QPoint centredOffset(QSize outer, QSize inner) {
 
 // Moves a top-level window so that it is centred on the screen.
 void centreOnDesktop(QWidget* window);
+
+// Keeps a child window inside the visible area of its MDI area: a resizable
+// window larger than the area is made to fit, then the window is moved as
+// little as needed so that its frame, title bar and buttons are inside (a fixed
+// window larger than the area keeps its top-left corner in). A maximised
+// window, or one outside any MDI area, is left alone. ChildWindow does it when
+// it is shown; a window moved after that is placed with moveInsideArea.
+void keepInsideArea(QMdiSubWindow* window);
+void moveInsideArea(QMdiSubWindow* window, QPoint at);
+// Makes a child window `pixels` wider (a fixed one stays fixed) when it then
+// still fits in its MDI area, and keeps it inside; false when it would not fit.
+bool widenInsideArea(QMdiSubWindow* window, int pixels);
 
 } // namespace tallora::ui

@@ -84,4 +84,16 @@ TEST(UserLog, StoresTheTextAsTypedWithAFixedTime) {
     EXPECT_EQ(db.scalar("SELECT USR_BTR FROM DAT_SMOD").toInt(), 1);
 }
 
+TEST(UserLog, TakesTheDateAndTimeFromTheServer) {
+    auto& t = TestInstallation::get();
+    t.clearTables({"DAT_SMOD", "USR_BTR"});
+    auto& db = t.connection();
+    // The session's clock stands still at a moment far from the machine's.
+    db.exec("SET @@SESSION.timestamp = UNIX_TIMESTAMP('2001-02-03 04:05:06')");
+    WriteUserLog(db, 7, "Inicio de Sesion");
+    db.exec("SET @@SESSION.timestamp = DEFAULT");
+    EXPECT_EQ(db.scalar("SELECT FCH_BTR FROM USR_BTR").toDate(), QDate(2001, 2, 3));
+    EXPECT_EQ(db.scalar("SELECT HRA_BTR FROM USR_BTR").toString(), "04:05:06");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The journal-entry builder: every posted entry balances exactly in stored
 // amounts, a conversion's rounding remainder goes to the one amount the rule
-// names, and an entry that does not balance, or has no lines, writes nothing.
+// names (never to a line kept exact), and an entry that does not balance, or
+// has no lines, writes nothing.
 
 #include "posting/JournalEntry.h"
 #include "data/DataError.h"
@@ -33,6 +34,7 @@ struct In {
     const char *debit, *credit;
     double rate;
     bool applyRate;
+    bool keepExact = false;
 };
 struct Out {
     const char *debit, *credit;
@@ -103,6 +105,19 @@ const struct Case {
     {"unconverted, one ten-thousandth off",
      {{"10.0001", "0", 1, false}, {"0", "10", 1, false}},
      {}},
+    {"the kept line takes no remainder: the credit rounded up gives it back",
+     {{"10.01", "0", 58.25, true},
+      {"1.8018", "0", 58.25, true, true},
+      {"0", "11.8118", 58.25, true}},
+     {{"583.0825", "0"}, {"104.9548", "0"}, {"0", "688.0373"}}},
+    {"a kept line the rule does not name changes nothing",
+     {{"10.01", "0", 58.25, true},
+      {"1.8018", "0", 58.25, true},
+      {"0", "11.8118", 58.25, true, true}},
+     {{"583.0825", "0"}, {"104.9549", "0"}, {"0", "688.0374"}}},
+    {"only the kept line could take the remainder",
+     {{"1.8018", "0", 58.25, true, true}, {"0", "104.9549", 58.25, false}},
+     {}},
     {"a rate that is not a number", {{"1", "0", NaN, true}, {"0", "1", NaN, true}}, {}},
     {"no lines", {}, {}},
 };
@@ -142,8 +157,11 @@ TEST_F(JournalEntryTest, EveryPostedEntryBalancesExactlyOrNothingIsWritten) {
         SCOPED_TRACE(c.name);
         JournalEntry entry("[FDC][7]", QDate(2013, 7, 1), QString::fromUtf8(c.name).left(255));
         int account = 100;
-        for (const In& line : c.lines)
+        for (const In& line : c.lines) {
             entry.add(++account, m(line.debit), m(line.credit), line.rate, line.applyRate);
+            if (line.keepExact)
+                entry.keepExact();
+        }
         const QStringList before = everything();
 
         Transaction tx(t.db); // the caller's

@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
@@ -78,6 +79,20 @@ void AccountPicker::setCodeDigits(int digits) {
     txtCodigo->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), txtCodigo));
     txtCodigo->setMaxLength(digits);
+}
+
+void AccountPicker::setNameFirst() {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    for (QWidget* w : std::initializer_list<QWidget*>{txtCodigo, cmdBuscar, cbxCuenta})
+        row->removeWidget(w);
+    auto* caption = new QLabel(QStringLiteral("Codigo:"));
+    caption->setBuddy(txtCodigo);
+    txtCodigo->setToolTip(QString());
+    row->addWidget(cbxCuenta, 1);
+    row->addWidget(caption);
+    row->addWidget(txtCodigo);
+    row->addWidget(cmdBuscar);
+    setTabOrder(cbxCuenta, txtCodigo);
 }
 
 void AccountPicker::bind(data::Dataset& dataset, const QString& field) {

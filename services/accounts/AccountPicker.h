@@ -66,6 +66,10 @@ public:
     void setNotFound(const QString& message, bool clears);
     // The code box takes up to this many digits (19 unless set).
     void setCodeDigits(int digits);
+    // The row as the purchase invoice has it: the names, then the code box
+    // labelled "Codigo:", then "Buscar" (by default the code box comes first,
+    // its caption a tooltip).
+    void setNameFirst();
 
     void bind(tallora::data::Dataset& dataset, const QString& field);
     QString field() const { return link_.field(); }

@@ -3,8 +3,10 @@
 #include "data/Command.h"
 #include "data/DataError.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <numeric>
 
 using tallora::data::Command;
 using tallora::data::Connection;
@@ -36,6 +38,38 @@ const QString Ancestors = QStringLiteral("CTC_ANC");
 
 } // namespace
 
+std::vector<Money> CentsAddingUp(const std::vector<Money>& parts) {
+    Money exact;
+    std::vector<int64_t> cents;  // each part rounded on its own
+    std::vector<int64_t> errors; // exact - rounded, in ten-thousandths
+    cents.reserve(parts.size());
+    errors.reserve(parts.size());
+    int64_t rounded = 0;
+    for (const Money& part : parts) {
+        exact += part;
+        cents.push_back(part.roundedToCents().units() / 100);
+        errors.push_back(part.units() - cents.back() * 100);
+        rounded += cents.back();
+    }
+    // What the rounded parts lack (or have too much) against the total, one
+    // cent each to the parts that rounding moved farthest the other way:
+    // there are always enough of them, so no part moves a cent or more from
+    // its exact value.
+    const int64_t missing = exact.roundedToCents().units() / 100 - rounded;
+    const int64_t step = missing > 0 ? 1 : -1;
+    std::vector<size_t> order(parts.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return errors[a] * step > errors[b] * step; });
+    for (int64_t i = 0; i < missing * step && size_t(i) < order.size(); ++i)
+        cents[order[size_t(i)]] += step;
+    std::vector<Money> shown;
+    shown.reserve(parts.size());
+    for (int64_t c : cents)
+        shown.push_back(Money::fromCents(c));
+    return shown;
+}
+
 LedgerBalances LedgerBalance(Connection& connection, int account, QDate from, QDate to,
                              const Consolidation& consolidation) {
     if (to < from)
@@ -54,6 +88,43 @@ LedgerBalances LedgerBalance(Connection& connection, int account, QDate from, QD
         b.final = moneyOf(q.value(1)).roundedToCents();
     }
     return b;
+}
+
+QString LedgerLinesSql(const Consolidation& consolidation, LedgerOrder order) {
+    // Each line's nature-signed amount is a part of final - opening (the
+    // first value), shown by CentsAddingUp's rule in one pass: L rounds each
+    // line to the cent, halves to even (RC, in cents) and keeps what that
+    // moved it by (ERR); R ranks the lines by how far rounding moved them
+    // against what the rounded lines lack (MISS); S moves the first MISS of
+    // them a cent. Ties go to the earlier entry, whatever the order shown.
+    // The side of the line that carries it shows the amount; the other side
+    // (when a line has both) is rounded on its own.
+    return QStringLiteral(
+               "SELECT S.ID_CTC, S.ID_DRO, S.FCH_DRO, S.REF_DRO, IF(S.DR>=S.CR, ROUND(S.CR,2) + "
+               "S.SGN*S.SHOWN, ROUND(S.DR,2)) AS DR_CTA, IF(S.DR>=S.CR, ROUND(S.CR,2), "
+               "ROUND(S.DR,2) - S.SGN*S.SHOWN) AS CR_CTA, S.SHOWN AS BAL_CTC FROM (SELECT R.*, "
+               "(R.RC + IF(R.RN <= ABS(R.MISS), SIGN(R.MISS), 0)) / 100 AS SHOWN FROM (SELECT "
+               "M.*, ROW_NUMBER() OVER (ORDER BY IF(M.MISS>=0, M.ERR, -M.ERR) DESC, M.ID_DRO, "
+               "M.DR, M.CR) AS RN FROM (SELECT L.*, CAST(? AS DECIMAL(19,4))*100 - SUM(L.RC) "
+               "OVER () AS MISS FROM (SELECT C.*, C.X*100 - C.RC AS ERR FROM (SELECT B.*, B.FC + "
+               "IF(B.X*100 - B.FC > 0.5 OR (B.X*100 - B.FC = 0.5 AND MOD(B.FC,2)<>0), 1, 0) AS "
+               "RC FROM (SELECT A.*, FLOOR(A.X*100) AS FC FROM (SELECT DAT_CTC.ID_CTC, "
+               "DAT_DRO.ID_DRO, DAT_DRO.FCH_DRO, DAT_DRO.REF_DRO, DRO_CTA.DR_CTA AS DR, "
+               "DRO_CTA.CR_CTA AS CR, IF(CTC_CSE.ORG_CSE=0,1,-1) AS SGN, %1 AS X FROM DAT_DRO "
+               "INNER JOIN DRO_CTA ON DAT_DRO.ID_DRO = DRO_CTA.COD_DRO INNER JOIN DAT_CTC ON "
+               "DRO_CTA.COD_CTC = DAT_CTC.ID_CTC INNER JOIN CTC_CSE ON DAT_CTC.CSE_CTC = "
+               "CTC_CSE.ID_CSE WHERE %2 AND DAT_DRO.FCH_DRO>=? AND DAT_DRO.FCH_DRO<=? AND "
+               "DRO_CTA.COD_CTC=? AND DRO_CTA.COD_CTC<>0) AS A) AS B) AS C) AS L) AS M) AS R) AS "
+               "S ORDER BY %3")
+        .arg(SignedAmount, consolidation.condition(),
+             order == LedgerOrder::ByReference ? QStringLiteral("S.REF_DRO, S.FCH_DRO, S.ID_DRO")
+                                               : QStringLiteral("S.FCH_DRO, S.ID_DRO"));
+}
+
+QVariantList LedgerLinesParams(int account, QDate from, QDate to, const LedgerBalances& balances) {
+    if (to < from)
+        std::swap(from, to);
+    return {(balances.final - balances.opening).toSqlText(), from, to, account};
 }
 
 StatementAccounts StatementAccounts::read(Connection& connection) {
@@ -341,21 +412,44 @@ StatementTotals BalanceWork::statements(QDate from, QDate to, const Consolidatio
 
     StatementTotals t;
     t.assets = sheet[1].roundedToCents();
-    t.liabilities = sheet[2].roundedToCents();
-    t.capital = sheet[3].roundedToCents();
+    const auto sheetParts = CentsAddingUp({sheet[2], sheet[3]});
+    t.liabilities = sheetParts[0];
+    t.capital = sheetParts[1];
     t.liabilitiesAndCapital = t.liabilities + t.capital;
-    t.income = income[4].roundedToCents();
-    t.costs = costs.roundedToCents();
-    t.expenses = income[6].roundedToCents();
+    const auto incomeParts = CentsAddingUp({income[4], -income[6], -costs});
+    t.income = incomeParts[0];
+    t.expenses = -incomeParts[1];
+    t.costs = -incomeParts[2];
     t.netIncome = t.income - (t.expenses + t.costs);
-    t.debits = debits.roundedToCents();
-    t.credits = credits.roundedToCents();
+    const auto balanceParts = CentsAddingUp({debits, -credits});
+    t.debits = balanceParts[0];
+    t.credits = -balanceParts[1];
     t.balance = t.debits - t.credits;
+    // The grids' rows of the heads show what their boxes show: a head whose
+    // box took a cent from its neighbour takes it in its row too.
+    showAsBox(Table::BalanceSheet, 2, sheet[2], t.liabilities);
+    showAsBox(Table::BalanceSheet, 3, sheet[3], t.capital);
+    showAsBox(Table::Income, 4, income[4], t.income);
+    showAsBox(Table::Income, 6, income[6], t.expenses);
+    if (accounts.costOfSales != 0 && t.costs != costs.roundedToCents())
+        connection_.exec(
+            QStringLiteral("UPDATE %1 SET CTC_BAL=? WHERE COD_SES=? AND COD_CTC=?").arg(income32),
+            {QVariant::fromValue(t.costs), key_, accounts.costOfSales});
     t.openingInventory = opening.roundedToCents();
     t.purchases = purchases.roundedToCents();
     t.closingInventory = closing.roundedToCents();
     t.costOfSales = costOfSales.roundedToCents();
     return t;
+}
+
+void BalanceWork::showAsBox(Table table, qint64 code, Money exact, Money shown) {
+    if (shown == exact.roundedToCents())
+        return;
+    connection_.exec(QStringLiteral("INSERT INTO %1 (COD_SES, COD_CTC, CTC_BAL) SELECT ?, ID_CTC, "
+                                    "? FROM DAT_CTC WHERE IDN_CTC=? AND NIV_CTC=1 ORDER BY ID_CTC "
+                                    "LIMIT 1")
+                         .arg(tableName(table)),
+                     {key_, QVariant::fromValue(shown - exact), code});
 }
 
 QString BalanceWork::accountRowsSql(Table table, int accountClass) {

@@ -32,6 +32,17 @@
 #include <QVariantList>
 #include <vector>
 
+// What the books show adds up to the cent. A total shown is its exact
+// (four-decimal) sum rounded once, halves to even. The parts shown with it
+// are each rounded the same way; when they do not add up to the total, the
+// cents they lack (or have too much) go one each to the parts that rounding
+// moved farthest the other way (ties: the earlier part). So a part shows
+// its own rounding unless the total needs a cent from it, and never moves
+// a cent or more from its exact value. `parts` are signed as they add up (a
+// part subtracted is passed negative); the result is in the same order and
+// sign, and adds up to the total shown.
+std::vector<tallora::data::Money> CentsAddingUp(const std::vector<tallora::data::Money>& parts);
+
 // The ledger's two figures for one account: everything dated before `from`,
 // and everything up to `to` (both nature-signed, rounded to the cent).
 struct LedgerBalances {
@@ -41,6 +52,18 @@ struct LedgerBalances {
 // `from` and `to` in any order: the earlier is the start.
 LedgerBalances LedgerBalance(tallora::data::Connection& connection, int account, QDate from,
                              QDate to, const Consolidation& consolidation);
+
+// The ledger's lines of one account dated from `from` to `to` (both
+// included): ID_CTC, ID_DRO, FCH_DRO, REF_DRO, DR_CTA, CR_CTA and BAL_CTC
+// (the line's nature-signed amount), ordered by date or by reference (then
+// date and entry). Each line's amounts are shown to the cent by
+// CentsAddingUp's rule, the lines being the parts of final - opening, so
+// that opening + the lines shown = the final balance shown. Values:
+// LedgerLinesParams with the balances LedgerBalance gave for the same
+// account, dates and choice.
+enum class LedgerOrder { ByDate, ByReference };
+QString LedgerLinesSql(const Consolidation& consolidation, LedgerOrder order);
+QVariantList LedgerLinesParams(int account, QDate from, QDate to, const LedgerBalances& balances);
 
 // The parameter accounts (DAT_PMT, first row) the statements rely on; 0: none.
 struct StatementAccounts {
@@ -52,7 +75,12 @@ struct StatementAccounts {
 };
 
 // The fifteen totals of the statements, in the order of their boxes. Each is
-// rounded to the cent, halves to even.
+// rounded to the cent, halves to even; the three that are worked out from
+// others (liabilities and capital, net income, balance) are their exact
+// sums rounded once, and the boxes they are worked out from are shown by
+// CentsAddingUp's rule, so that what the boxes show adds up: assets and
+// liabilities and capital, both rounded once from sums that are equal, are
+// always equal.
 struct StatementTotals {
     tallora::data::Money assets, liabilities, capital, liabilitiesAndCapital;
     tallora::data::Money income, costs, expenses, netIncome;
@@ -118,6 +146,10 @@ private:
     void prepare();
     void rollUp(Table table, const QString& column);
     tallora::data::Money subtreeSum(const QString& column, int account);
+    // Adds to the row of the level-1 account of code `code` in `table` what
+    // makes it show `shown` instead of `exact`, when they differ.
+    void showAsBox(Table table, qint64 code, tallora::data::Money exact,
+                   tallora::data::Money shown);
 
     tallora::data::Connection& connection_;
     int key_;

@@ -53,12 +53,37 @@ bool isOfType(Connection& db, int number, int type) {
     return q.next();
 }
 
-void markTwinUsed(Connection& db, int number, int changeStamp) {
+// The other book's database, where each number's twin is (the NCF_CTL row
+// whose IDC_DOC is the number's key); empty when there is none.
+QString otherBook(Connection& db) {
     const QString mirror = db.mirrorDatabaseName();
-    if (mirror.isEmpty() || mirror == db.databaseName())
+    return mirror == db.databaseName() ? QString() : mirror;
+}
+
+// Whether this database's rows are locked before their twins'. Both books
+// lock a number and its twin in one order, the main database's row first,
+// or claims from the two books at once would wait for each other: the main
+// database is the one holding book 1 (DAT_PMT.CON_PMT); when both or neither
+// do, the one whose name sorts first.
+bool locksOwnFirst(Connection& db, const QString& other) {
+    Command q(db, QStringLiteral("SELECT (SELECT CON_PMT FROM %1 ORDER BY ID_PMT LIMIT 1), "
+                                 "(SELECT CON_PMT FROM %2 ORDER BY ID_PMT LIMIT 1)")
+                      .arg(Connection::qualified(db.databaseName(), QStringLiteral("DAT_PMT")),
+                           Connection::qualified(other, QStringLiteral("DAT_PMT"))));
+    q.exec();
+    const bool ownMain = q.next() && q.value(0).toInt() == 1;
+    const bool otherMain = q.value(1).toInt() == 1;
+    if (ownMain != otherMain)
+        return ownMain;
+    return db.databaseName() < other;
+}
+
+// Marks `number`'s twin used; its lock is taken after the number's.
+void markTwinUsed(Connection& db, const QString& other, int number, int changeStamp) {
+    if (other.isEmpty())
         return;
     Command(db, QStringLiteral("UPDATE %1 SET USD_NCF = 1, COD_EDM = ? WHERE IDC_DOC = ?")
-                    .arg(Connection::qualified(mirror, QStringLiteral("NCF_CTL"))))
+                    .arg(Connection::qualified(other, QStringLiteral("NCF_CTL"))))
         .bind(changeStamp)
         .bind(number)
         .exec();
@@ -84,6 +109,72 @@ int lowestUnlockedFree(Connection& db, int series, int from) {
     q.bind(series).bind(from).exec();
     return q.next() ? q.value(0).toInt() : 0;
 }
+
+// A claim made from the book whose twins are locked first (the other book
+// is the main database): no row of this database is locked before its
+// twin. Numbers without a twin are this book's alone and are locked as
+// they are.
+class TwinFirstClaim {
+public:
+    TwinFirstClaim(Connection& db, const QString& other, int changeStamp)
+        : db_(db), twins_(Connection::qualified(other, QStringLiteral("NCF_CTL"))),
+          changeStamp_(changeStamp) {}
+
+    // Claims `number` when it and its twin are free; `wait`: waits for a
+    // claim in progress on them instead of passing over.
+    bool claim(int number, bool wait) {
+        const QVariant twin =
+            db_.scalar(QStringLiteral("SELECT ID_NCCL FROM %1 WHERE IDC_DOC = ? ORDER BY ID_NCCL "
+                                      "LIMIT 1")
+                           .arg(twins_),
+                       {number});
+        const QString skip = wait ? QString() : QStringLiteral(" SKIP LOCKED");
+        if (twin.isValid() && !twin.isNull()) {
+            Command lockTwin(db_, QStringLiteral("SELECT ID_NCCL FROM %1 WHERE ID_NCCL = ? AND "
+                                                 "USD_NCF = 0 FOR UPDATE%2")
+                                      .arg(twins_, skip));
+            lockTwin.bind(twin).exec();
+            if (!lockTwin.next())
+                return false;
+            // Whoever else locks this number holds its twin first: no wait here.
+            if (!markUsed(db_, number, changeStamp_))
+                return false;
+            db_.exec(QStringLiteral("UPDATE %1 SET USD_NCF = 1, COD_EDM = ? WHERE ID_NCCL = ?")
+                         .arg(twins_),
+                     {changeStamp_, twin});
+            return true;
+        }
+        if (!wait && !lockIfFree(db_, number))
+            return false;
+        return markUsed(db_, number, changeStamp_);
+    }
+
+    // Claims the lowest free number of `series` from key `from` on that no
+    // other claim holds: the free numbers are read without locking and tried
+    // in key order. 0 when none.
+    int claimLowest(int series, int from) {
+        for (;;) {
+            Command q(db_,
+                      QStringLiteral("SELECT ID_NCCL FROM NCF_CTL WHERE COD_NCF = ? AND "
+                                     "USD_NCF = 0 AND ID_NCCL >= ? ORDER BY ID_NCCL LIMIT 16"));
+            q.bind(series).bind(from).exec();
+            int read = 0;
+            while (q.next()) {
+                ++read;
+                from = q.value(0).toInt() + 1;
+                if (claim(from - 1, false))
+                    return from - 1;
+            }
+            if (read < 16)
+                return 0;
+        }
+    }
+
+private:
+    Connection& db_;
+    QString twins_;
+    int changeStamp_;
+};
 
 // The free number of the type with the lowest key, as committed (whether or
 // not a claim holds it right now).
@@ -154,10 +245,17 @@ FiscalNumberProposal asignar_ncf(Connection& db, int type, QWidget* parent) {
 
 int ClaimFiscalNumber(Connection& db, int type, int proposed, int changeStamp) {
     Transaction tx(db);
+    const QString other = otherBook(db);
+    std::optional<TwinFirstClaim> twinFirst;
+    if (!other.isEmpty() && !locksOwnFirst(db, other))
+        twinFirst.emplace(db, other, changeStamp);
     int claimed = 0;
     const bool ofType = proposed > 0 && isOfType(db, proposed, type);
-    if (ofType && lockIfFree(db, proposed) && markUsed(db, proposed, changeStamp))
-        claimed = proposed;
+    if (ofType) {
+        if (twinFirst ? twinFirst->claim(proposed, false)
+                      : lockIfFree(db, proposed) && markUsed(db, proposed, changeStamp))
+            claimed = proposed;
+    }
     // Numbers below a proposal were taken when it was made; one freed since
     // (its claim rolled back) is still found below by the last resort.
     const int from = ofType ? proposed : 0;
@@ -166,11 +264,15 @@ int ClaimFiscalNumber(Connection& db, int type, int proposed, int changeStamp) {
         // Free numbers that other sessions are claiming right now are passed
         // over rather than waited for.
         for (int s : series) {
-            const int free = lowestUnlockedFree(db, s, from);
-            if (free && markUsed(db, free, changeStamp)) {
-                claimed = free;
-                break;
+            if (twinFirst) {
+                claimed = twinFirst->claimLowest(s, from);
+            } else {
+                const int free = lowestUnlockedFree(db, s, from);
+                if (free && markUsed(db, free, changeStamp))
+                    claimed = free;
             }
+            if (claimed)
+                break;
         }
         if (claimed)
             break;
@@ -179,10 +281,11 @@ int ClaimFiscalNumber(Connection& db, int type, int proposed, int changeStamp) {
         const std::optional<FreeNumber> held = lowestCommittedFree(db, type);
         if (!held)
             throw FiscalNumbersExhausted();
-        if (markUsed(db, held->key, changeStamp))
+        if (twinFirst ? twinFirst->claim(held->key, true) : markUsed(db, held->key, changeStamp))
             claimed = held->key;
     }
-    markTwinUsed(db, claimed, changeStamp);
+    if (!twinFirst)
+        markTwinUsed(db, other, claimed, changeStamp);
     tx.commit();
     return claimed;
 }

@@ -87,9 +87,11 @@ public:
 // if need be. A proposal of another type, or 0, counts as none. Its twin in
 // the mirror database (the NCF_CTL row whose IDC_DOC is the number's key) is
 // marked used too, in the same transaction, whatever the mirror switches: the
-// other book never gives the number again. Returns the key (ID_NCCL) of the
-// number claimed; throws FiscalNumbersExhausted, having marked nothing, when
-// none is left.
+// other book never gives the number again. Whichever book claims, the main
+// database's row (the book-1 database's) is locked before its twin, so that
+// both books claiming at once never wait for each other. Returns the key
+// (ID_NCCL) of the number claimed; throws FiscalNumbersExhausted, having
+// marked nothing, when none is left.
 int ClaimFiscalNumber(tallora::data::Connection& db, int type, int proposed, int changeStamp);
 
 // Number layout: characters 1 to 11 of a series' first number ("Inicio", a

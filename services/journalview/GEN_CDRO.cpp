@@ -2,6 +2,7 @@
 
 #include "common/DocumentLines.h"
 #include "data/Command.h"
+#include "data/Connection.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "report/ReportEngine.h"
@@ -90,6 +91,15 @@ TfrmCon_DROG::TfrmCon_DROG(QWidget* parent) : ChildWindow(parent) {
 
 TfrmCon_DROG::~TfrmCon_DROG() = default;
 
+QString TfrmCon_DROG::from(const QString& table) const {
+    if (database == EntryDatabase::Current)
+        return table;
+    const QString mirror = CONEXION->mirrorDatabaseName();
+    if (mirror.isEmpty())
+        throw data::DataError(QStringLiteral("La conexion no tiene base de datos espejo"));
+    return data::Connection::qualified(mirror, table) + QStringLiteral(" AS ") + table;
+}
+
 void TfrmCon_DROG::totales() {
     if (!CONEXION)
         throw data::DataError(QStringLiteral("La Entrada de Diario no tiene conexion"));
@@ -97,7 +107,10 @@ void TfrmCon_DROG::totales() {
         header_ = std::make_unique<data::Dataset>(*CONEXION);
         lines_ = std::make_unique<data::Dataset>(*CONEXION);
     }
-    header_->openQuery(QStringLiteral("SELECT * FROM DAT_DRO WHERE (ID_DRO = ?)"),
+    const QString entries = from(QStringLiteral("DAT_DRO"));
+    const QString lines = from(QStringLiteral("DRO_CTA"));
+    const QString accounts = from(QStringLiteral("DAT_CTC"));
+    header_->openQuery(QStringLiteral("SELECT * FROM %1 WHERE (ID_DRO = ?)").arg(entries),
                        {.params = {COD_DRO}});
     // A line whose account is gone still shows, with blank code and name. The
     // code is text so that it reads from the left. Only a stored entry's lines:
@@ -106,9 +119,10 @@ void TfrmCon_DROG::totales() {
     lines_->openQuery(
         QStringLiteral(
             "SELECT DRO_CTA.COD_DRO, DRO_CTA.COD_CTC, CAST(DAT_CTC.IDN_CTC AS CHAR) AS IDN_CTC, "
-            "DAT_CTC.NOM_CTC AS CTA_DRO, DRO_CTA.DR_CTA, DRO_CTA.CR_CTA FROM DRO_CTA "
-            "LEFT JOIN DAT_CTC ON DRO_CTA.COD_CTC = DAT_CTC.ID_CTC "
-            "WHERE (DRO_CTA.COD_DRO = ?) AND ") +
+            "DAT_CTC.NOM_CTC AS CTA_DRO, DRO_CTA.DR_CTA, DRO_CTA.CR_CTA FROM %1 "
+            "LEFT JOIN %2 ON DRO_CTA.COD_CTC = DAT_CTC.ID_CTC "
+            "WHERE (DRO_CTA.COD_DRO = ?) AND ")
+                .arg(lines, accounts) +
             stored,
         {.params = {COD_DRO}});
     if (!txtFecha->link().isBound()) {
@@ -128,8 +142,9 @@ void TfrmCon_DROG::totales() {
     }
     data::Command sums(*CONEXION,
                        QStringLiteral("SELECT COALESCE(Sum(DRO_CTA.DR_CTA), 0) AS TDR_CTA, "
-                                      "COALESCE(Sum(DRO_CTA.CR_CTA), 0) AS TCR_CTA FROM DRO_CTA "
-                                      "WHERE (DRO_CTA.COD_DRO = ?) AND ") +
+                                      "COALESCE(Sum(DRO_CTA.CR_CTA), 0) AS TCR_CTA FROM %1 "
+                                      "WHERE (DRO_CTA.COD_DRO = ?) AND ")
+                               .arg(lines) +
                            stored);
     sums.bind(COD_DRO).exec();
     sums.next();
@@ -157,7 +172,8 @@ void TfrmCon_DROG::cmdImprimirClick() {
 
 TfrmCon_DROG* OpenJournalEntryView(QWidget& list, data::Dataset& documents, const QString& keyField,
                                    QAction* item, const JournalEntryTexts& texts,
-                                   const QString& programFolder, const QString& entryField) {
+                                   const QString& programFolder, const QString& entryField,
+                                   EntryDatabase database) {
     if (documents.isEmpty()) {
         ui::error(texts.noDocuments, &list);
         return nullptr;
@@ -176,6 +192,7 @@ TfrmCon_DROG* OpenJournalEntryView(QWidget& list, data::Dataset& documents, cons
     view->COD_DRO = entry;
     view->WDir = programFolder;
     view->CONEXION = &documents.connection();
+    view->database = database;
     try {
         view->totales();
     } catch (...) {

@@ -4,7 +4,10 @@
 // and their difference (debit minus credit), and its print (rptDRO12). It
 // reads through the connection its opener hands it and needs nothing of the
 // opener's data module, so every program whose documents post an entry
-// carries it (library tallora_journalview).
+// carries it (library tallora_journalview). It reads the entry in either
+// database of the installation: the connection's own (as ever) or its mirror
+// (payroll keeps book B's entries there), both named by the connection's
+// checked configuration, never by anything a user typed.
 //
 // Document lists open it with OpenJournalEntryView from their pop-up item
 // "Entrada de Diario":
@@ -33,6 +36,9 @@ namespace tallora::report {
 class ReportEngine;
 }
 
+// Where an entry is read: the connection's database or its mirror database.
+enum class EntryDatabase { Current, Mirror };
+
 class TfrmCon_DROG : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
@@ -43,6 +49,7 @@ public:
     int COD_DRO = 0;                               // the entry's ID_DRO
     QString WDir;                                  // program folder, for the report project
     tallora::data::Connection* CONEXION = nullptr; // the opening program's connection
+    EntryDatabase database = EntryDatabase::Current;
 
     tallora::ui::LineEdit* txtFecha;
     tallora::ui::LineEdit* txtReferencia;
@@ -54,7 +61,8 @@ public:
     QPushButton* cmdImprimir;
     QPushButton* cmdCerrar;
 
-    // Reads the entry COD_DRO and its lines and shows their totals.
+    // Reads the entry COD_DRO and its lines, from `database`, and shows their
+    // totals. Throws DataError for the mirror when the connection has none.
     void totales();
     void cmdImprimirClick();
     void cmdCerrarClick() { close(); }
@@ -66,6 +74,10 @@ public:
     std::unique_ptr<tallora::report::ReportEngine> report() const;
 
 private:
+    // `table` as the statements name it: itself in the connection's database,
+    // the mirror's table under its own name otherwise.
+    QString from(const QString& table) const;
+
     std::unique_ptr<tallora::data::Dataset> header_;
     std::unique_ptr<tallora::data::Dataset> lines_;
 };
@@ -83,8 +95,10 @@ struct JournalEntryTexts {
 // list is refused (error), a document without entry (`entryField` 0) is told
 // (information); otherwise the view opens beside the list, owned by it (it
 // closes with the list), on the current document's entry, with `item`
-// disabled until it closes. Returns the view, or nullptr when refused.
+// disabled until it closes. The entry is read in `database` of the documents'
+// connection. Returns the view, or nullptr when refused.
 TfrmCon_DROG* OpenJournalEntryView(QWidget& list, tallora::data::Dataset& documents,
                                    const QString& keyField, QAction* item,
                                    const JournalEntryTexts& texts, const QString& programFolder,
-                                   const QString& entryField = QStringLiteral("COD_DRO"));
+                                   const QString& entryField = QStringLiteral("COD_DRO"),
+                                   EntryDatabase database = EntryDatabase::Current);

@@ -85,6 +85,18 @@ int payableOf(data::Connection& db, int invoice) {
         .toInt();
 }
 
+// Locks the stored invoice and its payable until the save's transaction ends,
+// before anything that checks what is applied to it is read: a payment locks
+// the payable before it applies to it, so either it committed first and the
+// checks see it, or it waits for this save and finds what it left.
+void lockInvoice(data::Connection& db, int invoice) {
+    if (invoice > 0)
+        db.exec(QStringLiteral("SELECT DAT_FDC.ID_FDC, FDC_CXP.ID_CXP FROM DAT_FDC LEFT JOIN "
+                               "FDC_CXP ON FDC_CXP.COD_FDC = DAT_FDC.ID_FDC WHERE DAT_FDC.ID_FDC "
+                               "= ? FOR UPDATE"),
+                {invoice});
+}
+
 // The payable `payable` goes with every application and its twin's.
 void removePayable(data::Connection& db, int payable) {
     if (payable < 1)
@@ -182,6 +194,7 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
         fdc.setValue("COD_EMP", charge ? charge->employee : 0);
     }
     const int storedId = isNew ? 0 : fdc.field("ID_FDC").asInt();
+    lockInvoice(db, storedId);
 
     // The payable and what the invoice owes, known before anything is written.
     int payable = isNew ? 0 : payableOf(db, storedId);
@@ -201,6 +214,12 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
                                                          "COD_CXP = ? AND COD_DRO <> -1"),
                                           {payable}))
                         : Money();
+        // Never below what others paid on it.
+        if (others > Money() && total - own < others)
+            throw data::DataError(QStringLiteral("La factura %1 tiene pagos registrados por %2; "
+                                                 "su total no puede ser menor")
+                                      .arg(storedId)
+                                      .arg(others.format()));
         if (total - own - others > Money())
             state = QStringLiteral("PC");
     } else if (payable > 0 && HasForeignApplications(db, storedId)) {
@@ -331,6 +350,7 @@ void DeletePurchaseInvoice(data::Connection& db, int invoice) {
     if (invoice < 1)
         return;
     data::Transaction tx(db);
+    lockInvoice(db, invoice);
     if (HasForeignApplications(db, invoice))
         throw data::DataError(
             QStringLiteral("La factura %1 tiene pagos registrados y no se puede eliminar")

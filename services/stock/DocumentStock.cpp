@@ -56,6 +56,17 @@ std::optional<QString> LinesShortage(Connection& db, const LineTable& lines,
                                     "MIN(l.COD_ATR)")
                          .arg(Connection::quoted(lines.table), Connection::quoted(lines.keyColumn),
                               marks.join(QStringLiteral(", "))));
+    // The articles stay locked from this check to the save's commit: another
+    // document taking the same stock waits, and then sees what this one took.
+    Command articles(db, QStringLiteral("SELECT DISTINCT COD_ATR FROM %1 WHERE %2 IN (%3)")
+                             .arg(Connection::quoted(lines.table),
+                                  Connection::quoted(lines.keyColumn),
+                                  marks.join(QStringLiteral(", "))));
+    articles.bindAll(params).exec();
+    QList<int> locked;
+    while (articles.next())
+        locked << articles.value(0).toInt();
+    LockArticles(db, locked);
     sums.bindAll(params).exec();
     while (sums.next()) {
         const double wanted = sums.value(2).toDouble();

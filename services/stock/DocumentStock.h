@@ -38,7 +38,9 @@ void InsertMoves(tallora::data::Connection& db, const LineTable& lines, int docu
 // The check of articles marked VEX_ATR: the first article of the lines under
 // any of `keys` (summed per article) taking more than its stock on hand at
 // `date`, `leftOut` moves not counted (a stored document's own). Returns the
-// message to show, or nothing when every line fits.
+// message to show, or nothing when every line fits. Inside a transaction the
+// lines' articles stay locked until it ends (LockArticles), so the save that
+// checked writes its moves before another check of those articles reads.
 std::optional<QString> LinesShortage(tallora::data::Connection& db, const LineTable& lines,
                                      const QList<int>& keys, const QDate& date,
                                      const std::optional<DocumentMoves>& leftOut = std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "data/Command.h"
 #include "data/Transaction.h"
+#include "services/stock/LedgerStock.h"
 
 #include <QHash>
 #include <vector>
@@ -157,8 +158,6 @@ void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
 
     QList<int> ownArticles = ArticlesWithRows(db, own, book, entry);
     QList<int> mirrorArticles = ArticlesWithRows(db, mirror, book, mirrorKey);
-    DeleteRows(db, own, book, entry);
-    DeleteRows(db, mirror, book, mirrorKey);
 
     struct Line {
         int article;
@@ -174,6 +173,14 @@ void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
         lines.push_back({read.value(0).toInt(), read.value(1).toDouble(),
                          MoneyOf(read.value(2)).multipliedBy(rate),
                          MoneyOf(read.value(3)).multipliedBy(rate)});
+    // The cost of an article is computed by one save at a time, each reading
+    // the rows the one before committed: the same costs whatever the order.
+    QList<int> articles = ownArticles;
+    for (const Line& line : lines)
+        articles << line.article;
+    LockArticles(db, articles, own);
+    DeleteRows(db, own, book, entry);
+    DeleteRows(db, mirror, book, mirrorKey);
 
     const QString insertMove = QStringLiteral(
         "INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM) "
@@ -229,6 +236,7 @@ void RemoveEntryStock(Connection& db, int entry, int mirrorKey) {
     const int book = entry == 1 ? 0 : Book(db);
     const QList<int> ownArticles = ArticlesWithRows(db, own, book, entry);
     const QList<int> mirrorArticles = ArticlesWithRows(db, mirror, book, mirrorKey);
+    LockArticles(db, ownArticles, own);
     DeleteRows(db, own, book, entry);
     DeleteRows(db, mirror, book, mirrorKey);
     for (int article : ownArticles)

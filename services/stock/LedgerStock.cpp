@@ -32,6 +32,25 @@ double LedgerStock(tallora::data::Connection& db, int article, const QDate& date
         .toDouble();
 }
 
+void LockArticles(tallora::data::Connection& db, const QList<int>& articles,
+                  const QString& database) {
+    QStringList marks;
+    QVariantList keys;
+    for (int article : articles) {
+        if (article <= 0 || keys.contains(article))
+            continue;
+        marks << QStringLiteral("?");
+        keys << article;
+    }
+    if (keys.isEmpty())
+        return;
+    const QString table = tallora::data::Connection::qualified(
+        database.isEmpty() ? db.databaseName() : database, QStringLiteral("DAT_ATR"));
+    db.exec(QStringLiteral("SELECT ID_ATR FROM %1 WHERE ID_ATR IN (%2) ORDER BY ID_ATR FOR UPDATE")
+                .arg(table, marks.join(QStringLiteral(", "))),
+            keys);
+}
+
 StockTable LedgerStockTable(const QDate& date) {
     return {QStringLiteral("SELECT DAT_ATR.ID_ATR AS COD_ATR, %1 + COALESCE(MOV.CNT, 0) AS EXT_ATR "
                            "FROM DAT_ATR LEFT JOIN (SELECT ATR_EXT.COD_ATR, SUM(%2) AS CNT "

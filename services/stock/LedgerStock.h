@@ -23,6 +23,7 @@
 #include "data/Connection.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -43,6 +44,14 @@ struct DocumentMoves {
 
 double LedgerStock(tallora::data::Connection& db, int article, const QDate& date,
                    const std::optional<DocumentMoves>& leftOut = std::nullopt);
+
+// Locks the articles' DAT_ATR rows in `database` (the connection's own when
+// empty), in key order, until the open transaction ends. Every save that checks
+// an article's stock or computes its cost takes it first, so that two saves of
+// one article run their check (or cost) and their writes one after the other:
+// the second reads the stock and costs the first committed.
+void LockArticles(tallora::data::Connection& db, const QList<int>& articles,
+                  const QString& database = {});
 
 // A derived table's SQL with the values its placeholders take, in order.
 struct StockTable {

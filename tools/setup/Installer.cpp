@@ -172,6 +172,30 @@ QString nativePasswordHash(const QString& password) {
     return QLatin1Char('*') + QString::fromLatin1(twice.toHex()).toUpper();
 }
 
+// The user log only grows: the data account every program holds may add rows
+// but neither change nor remove them. Triggers do it, made by the server
+// administrator; the data account has no right to drop them (TRIGGER), nor to
+// empty the table another way (TRUNCATE needs DROP).
+void protectUserLog(Connection& db, const QString& database) {
+    const struct {
+        const char* name;
+        const char* event;
+    } guards[] = {{"USR_BTR_SIN_CAMBIOS", "UPDATE"}, {"USR_BTR_SIN_BORRADOS", "DELETE"}};
+    for (const auto& guard : guards) {
+        const QString name = QString::fromLatin1(guard.name);
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS "
+                                     "WHERE TRIGGER_SCHEMA = ? AND TRIGGER_NAME = ?"),
+                      {schemaKey(database), name.toLower()})
+                .toInt() > 0)
+            continue;
+        db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW "
+                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                               "'La bitacora de usuarios no se modifica ni se borra'")
+                    .arg(Connection::qualified(database, name), QLatin1String(guard.event),
+                         Connection::qualified(database, QStringLiteral("USR_BTR"))));
+    }
+}
+
 } // namespace
 
 Installer::Installer(InstallOptions options, Progress progress)
@@ -453,6 +477,7 @@ void Installer::applySchema(const DataSource& server, const QStringList& databas
             }
             for (const QString& seed : seeds)
                 db.exec(seed);
+            protectUserLog(db, database);
         }
     } catch (...) {
         try {
@@ -548,6 +573,11 @@ void Installer::writeFiles(const QString& accountPassword, const QByteArray& sec
         source.socket = o.server.socket;
         source.host = o.server.host;
         source.port = o.server.port;
+        // The server checked as the installation checked it; a client
+        // certificate is the administrator's own and stays his.
+        source.sslCa = o.server.sslCa;
+        source.sslCaPath = o.server.sslCaPath;
+        source.sslCipher = o.server.sslCipher;
         source.user = o.account;
         source.password = accountPassword;
         sources << source;

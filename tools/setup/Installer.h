@@ -14,7 +14,8 @@
 // the code-table rows; one database account with data rights only on both (its
 // random password goes only to the data-source settings file, mode 0600); the
 // configuration file and the Datos folders; the parameter row in each
-// database; and the general administrator, user 1, in both databases.
+// database; the general administrator, user 1, in both databases; and the
+// triggers by which the user log USR_BTR refuses every UPDATE and DELETE.
 //
 // The schema is applied through a scratch database, so re-running it on an
 // existing installation only adds: the INSERT statements of schema/ are the
@@ -74,8 +75,9 @@ public:
     void run();
 
     // Brings each database up to the schema of schema/: missing tables are
-    // created, missing columns and indexes added, and the code-table rows
-    // inserted where missing. Existing rows are kept. The databases must exist.
+    // created, missing columns and indexes added, the code-table rows
+    // inserted where missing and the user log's triggers made where missing.
+    // Existing rows are kept. The databases must exist.
     static void applySchema(const data::DataSource& server, const QStringList& databases,
                             const Progress& progress = {});
 

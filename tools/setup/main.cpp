@@ -78,6 +78,16 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Puerto del servidor MariaDB."),
                                   QStringLiteral("puerto"));
+    const QCommandLineOption sslCa(
+        QStringLiteral("ssl-ca"),
+        QStringLiteral(
+            "Sobre TCP: cifra la conexión y exige un certificado del servidor firmado "
+            "por esta autoridad (archivo PEM); se copia al archivo de orígenes de datos."),
+        QStringLiteral("ruta"));
+    const QCommandLineOption sslCaPath(
+        QStringLiteral("ssl-capath"),
+        QStringLiteral("Como --ssl-ca, con una carpeta de autoridades."),
+        QStringLiteral("carpeta"));
     const QCommandLineOption adminUser(
         QStringLiteral("admin-user"),
         QStringLiteral("Administrador del servidor (por omisión el usuario del sistema)."),
@@ -124,9 +134,9 @@ int main(int argc, char* argv[]) {
         QStringLiteral("upgrade"),
         QStringLiteral("Actualiza el esquema de una instalación existente conservando datos, "
                        "cuenta, archivos y usuarios."));
-    parser.addOptions({socket, host, port, adminUser, adminPasswordEnv, database, mirror, account,
-                       accountHost, settings, programFolder, login, passwordStdin, replace,
-                       upgrade});
+    parser.addOptions({socket, host, port, sslCa, sslCaPath, adminUser, adminPasswordEnv, database,
+                       mirror, account, accountHost, settings, programFolder, login, passwordStdin,
+                       replace, upgrade});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(
@@ -151,6 +161,15 @@ int main(int argc, char* argv[]) {
     }
     if (options.server.socket.isEmpty() && options.server.host.isEmpty())
         return fail(QStringLiteral("indique el servidor con --socket o --host"), 2);
+    options.server.sslCa = parser.value(sslCa);
+    options.server.sslCaPath = parser.value(sslCaPath);
+    for (const QString& path : {options.server.sslCa, options.server.sslCaPath})
+        if (path.contains(QLatin1Char(';')) || path != path.simplified())
+            return fail(
+                QStringLiteral("ruta de --ssl-ca o --ssl-capath no admitida (';' o espacios "
+                               "seguidos): %1")
+                    .arg(path),
+                2);
     options.server.user = parser.isSet(adminUser) ? parser.value(adminUser) : osUser();
     if (parser.isSet(adminPasswordEnv)) {
         const QString var = parser.value(adminPasswordEnv);

@@ -143,7 +143,7 @@ TEST_F(ProgramsTest, SessionTextsAndChangeOfUser) {
                      "Sesion Terminada en, Administracion de Taller"})
             .join('|')
             .toStdString());
-    db().exec("DELETE FROM USR_BTR");
+    TestInstallation::get().clearTables({"USR_BTR"});
     {
         auto a = Pedidos::start({"PEDIDOS"});
         LoginWithKey(a, "llave-ANA");
@@ -198,7 +198,7 @@ protected:
         ana = AddWorker({.name = "Ana Perez"});
         luis = AddWorker({.name = "Luis 100%"});
         db().exec("INSERT INTO DAT_ORD2 (COD_ORD, REF_ORD) VALUES (?, ?)",
-                  {open, QStringLiteral("[%1]-[A123456][Toyota][Corolla][Rojo]").arg(open)});
+                  {open, QStringLiteral("[%1]-[A123456][Marca A][Modelo 1][Rojo]").arg(open)});
         AddAssignment(open, ana, 1, "PR");
         AddAssignment(open, ana, 4, "EE");
         AddAssignment(open, luis, 2, "CE");
@@ -246,7 +246,7 @@ TEST_F(AssignmentListTest, ListsOpenOrdersByNameAndKind) {
     list->rgpVer->setItemIndex(0);
     list->cmdBuscarClick();
     EXPECT_EQ(list->DAT_OPA().field("REF_ORD").asString(),
-              QStringLiteral("[%1]-[A123456][Toyota][Corolla][Rojo]").arg(open));
+              QStringLiteral("[%1]-[A123456][Marca A][Modelo 1][Rojo]").arg(open));
     EXPECT_EQ(list->DAT_OPA().field("EST2_ORD").asString(), "Proceso");
     // Its order's lines, all of them.
     AddLine(open, 1, 2);
@@ -284,10 +284,15 @@ TEST_F(AssignmentListTest, StateChangeIsStampedAndLogged) {
               "PR");
     ASSERT_TRUE(list->DAT_OPA().locate({"COD_AJR", "COD_PSC"}, {ana, 1}));
     dialog = list->cmdModificarClick();
+    EXPECT_EQ(list->DAT_OPA().value("EST2_ORD").toString(), "Proceso");
     dialog->rgpEstado->button(2)->click();
     dialog->cmdAceptarClick();
     flush();
     EXPECT_TRUE(list->isEnabled());
+    // The row shows the new state at once.
+    EXPECT_EQ(list->DAT_OPA().value("EST2_ORD").toString(), "Terminada");
+    EXPECT_EQ(list->grdDatos->model()->index(list->DAT_OPA().position(), 2).data().toString(),
+              "Terminada");
     data::Command row(db(), "SELECT EST_ORD, COD_EDM FROM ORD2_DTA WHERE COD_AJR = ? AND "
                             "COD_PSC = 1");
     row.bind(ana).exec();
@@ -299,7 +304,7 @@ TEST_F(AssignmentListTest, StateChangeIsStampedAndLogged) {
     EXPECT_EQ(
         count("SELECT COUNT(*) FROM USR_BTR WHERE ACC_BTR = ?",
               {QStringLiteral("Cambio de Estado del Ajustero: Ana Perez, en la Orden con la "
-                              "Referencia: [%1]-[A123456][Toyota][Corolla][Rojo], de En Proceso "
+                              "Referencia: [%1]-[A123456][Marca A][Modelo 1][Rojo], de En Proceso "
                               "a Terminada.")
                    .arg(open)}),
         1);

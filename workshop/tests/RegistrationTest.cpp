@@ -157,7 +157,7 @@ TEST_F(RegistrationTest, SharedCountSavedThroughTheForm) {
     ASSERT_TRUE(form);
     EXPECT_EQ(form->lblTotalPiezas->text(), "3.50");
     EXPECT_EQ(form->txtReferencia->text(),
-              QStringLiteral("[%1]-[A123456][Toyota][Corolla][Rojo]").arg(order));
+              QStringLiteral("[%1]-[A123456][Marca A][Modelo 1][Rojo]").arg(order));
     form->chkPosiciones[1]->click();
     ASSERT_TRUE(assign(form, 2, ana));
     ASSERT_TRUE(assign(form, 2, luis));
@@ -344,7 +344,7 @@ TEST_F(RegistrationTest, NewSaveIsRekeyedMirroredUnderTheTwinAndLogged) {
                   id == order ? "51.0000" : "0.0000")
             << "two pieces at 25.50; the order without lines has none";
     }
-    const QString reference = QStringLiteral("[%1]-[A123456][Toyota][Corolla][Rojo]").arg(order);
+    const QString reference = QStringLiteral("[%1]-[A123456][Marca A][Modelo 1][Rojo]").arg(order);
     EXPECT_EQ(
         db().scalar(
                 QStringLiteral("SELECT REF_ORD FROM %1 WHERE COD_ORD = 55").arg(mirror("DAT_ORD2")))
@@ -431,7 +431,7 @@ TEST_F(RegistrationTest, CancelLeavesTheStoredRegistrationAsItWas) {
 
 TEST_F(RegistrationTest, WithdrawalWhenNothingIsRelated) {
     const int order = AddOrder({.twin = 55, .vehicle = vehicle});
-    const QString reference = QStringLiteral("[%1]-[A123456][Toyota][Corolla][Rojo]").arg(order);
+    const QString reference = QStringLiteral("[%1]-[A123456][Marca A][Modelo 1][Rojo]").arg(order);
     const QString withdrawn = "Esta Orden a sido retirada del Resgistro en este Sistema,\r\npor "
                               "no tener datos relacionados.";
     auto p = StartMecanicaAs("ADMIN");

@@ -43,7 +43,7 @@ TEST(Screenshots, WorkshopWindows) {
     const int insurer = AddCustomer({.name = "Seguros Universal", .taxId = "101"});
     const int car = AddVehicle();
     const int jeep =
-        AddVehicle({.plate = "G456789", .make = "Hyundai", .model = "Tucson", .colour = "Gris"});
+        AddVehicle({.plate = "G456789", .make = "Marca B", .model = "Modelo 2", .colour = "Gris"});
     const int order = AddOrder({.twin = 41, .vehicle = car, .billed = insurer, .owner = owner});
     AddOrder({.vehicle = jeep,
               .billed = owner,

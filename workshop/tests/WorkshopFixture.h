@@ -59,8 +59,8 @@ inline void ClearWorkshop() {
 
 struct NewVehicle {
     QString plate = QStringLiteral("A123456");
-    QString make = QStringLiteral("Toyota");
-    QString model = QStringLiteral("Corolla");
+    QString make = QStringLiteral("Marca A");
+    QString model = QStringLiteral("Modelo 1");
     QString colour = QStringLiteral("Rojo");
 };
 inline int AddVehicle(const NewVehicle& v = {}) {

@@ -5,8 +5,13 @@
 #include "data/LocalSettings.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +71,7 @@ TEST(DataSources, DatabaseNamesAreChecked) {
         EXPECT_THROW(checkedDatabaseName(QString::fromUtf8(bad)), DataError) << bad;
     EXPECT_THROW(checkedDatabaseName(QString(65, 'a')), DataError);
     // A configuration file naming a bad database never reaches the server.
-    DataSource ds{"x", "", 0, "/nonexistent.sock", "u", "p"};
+    DataSource ds{.name = "x", .socket = "/nonexistent.sock", .user = "u", .password = "p"};
     EXPECT_THROW(Connection(ds, "bad name"), DataError);
 }
 
@@ -91,6 +96,125 @@ TEST(DataSources, ReadsGroups) {
         FAIL();
     } catch (const DataError& e) {
         EXPECT_FALSE(e.message().contains("plain"));
+    }
+}
+
+TEST(DataSources, TlsSettingsReachTheDriverOverTcpOnly) {
+    QTemporaryDir dir;
+    const QString path = writeBytes(
+        dir, "ds.cnf",
+        "[remote]\nhost=db.example\nuser=app\npassword=p\nssl-ca = \"/etc/tallora/ca.pem\"\n"
+        "ssl_cert=/etc/tallora/client.pem\nssl-key=/etc/tallora/client.key\n"
+        "ssl-capath=/etc/ssl/certs\nssl-cipher=ECDHE-RSA-AES256-GCM-SHA384\n"
+        "[local]\nsocket=/run/db.sock\nuser=app\npassword=p\nssl-ca=/etc/tallora/ca.pem\n"
+        "[plain]\nhost=db.example\nuser=app\npassword=p\n");
+    const DataSources sources = DataSources::load(path);
+    const DataSource remote = sources.dataSource("remote");
+    EXPECT_EQ(remote.sslCa, "/etc/tallora/ca.pem");
+    EXPECT_TRUE(remote.usesTls());
+    const QStringList options = Connection::connectOptions(remote).split(';');
+    for (const char* option : {"SSL_CA=/etc/tallora/ca.pem", "SSL_CERT=/etc/tallora/client.pem",
+                               "SSL_KEY=/etc/tallora/client.key", "SSL_CAPATH=/etc/ssl/certs",
+                               "SSL_CIPHER=ECDHE-RSA-AES256-GCM-SHA384", "CLIENT_FOUND_ROWS=1"})
+        EXPECT_TRUE(options.contains(QString::fromLatin1(option))) << option;
+    // The socket never leaves the machine: it takes no TLS.
+    const DataSource local = sources.dataSource("local");
+    EXPECT_FALSE(local.usesTls());
+    EXPECT_FALSE(Connection::connectOptions(local).contains("SSL_"));
+    EXPECT_TRUE(Connection::connectOptions(local).contains("UNIX_SOCKET=/run/db.sock"));
+    EXPECT_FALSE(Connection::connectOptions(sources.dataSource("plain")).contains("SSL_"));
+
+    // The installer writes them back as it read them.
+    const QString written = dir.filePath("written.cnf");
+    DataSources::write(written, {remote}, QByteArray(16, '\x01'));
+    const DataSource back = DataSources::load(written).dataSource("remote");
+    EXPECT_EQ(Connection::connectOptions(back), Connection::connectOptions(remote));
+}
+
+// A free TCP port of this machine (the system picks it).
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// A server over TCP that offers no TLS: the client library would go on in the
+// clear, so a data source with ssl- settings refuses it.
+TEST(DataSources, TlsSettingsRefuseAServerThatDoesNotEncrypt) {
+    QTemporaryDir dir;
+    const QString script = QStringLiteral(TALLORA_SOURCE_DIR "/scripts/dbserver");
+    const int port = freePort();
+    ASSERT_GT(port, 0);
+    QProcess start;
+    start.start(script, {"start", "--dir", dir.path(), "--port", QString::number(port)});
+    ASSERT_TRUE(start.waitForFinished(180000));
+    ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+    struct Stop {
+        QString script, folder;
+        ~Stop() { QProcess::execute(script, {"stop", "--dir", folder}); }
+    } stop{script, dir.path()};
+    const QString socket = QString::fromLocal8Bit(start.readAllStandardOutput()).trimmed();
+
+    // The OS user administers the server through its socket.
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    DataSource admin{
+        .name = "admin", .socket = socket, .user = QString::fromLocal8Bit(me->pw_name)};
+    {
+        Connection server(admin, "mysql");
+        server.exec("CREATE USER 'sonda'@'localhost'");
+        server.exec("CREATE USER 'sonda'@'%'");
+    }
+    const QString ca = writeBytes(dir, "ca.pem", "-----BEGIN CERTIFICATE-----\n");
+    DataSource plain{.name = "remota", .host = "127.0.0.1", .port = port, .user = "sonda"};
+    EXPECT_NO_THROW(Connection(plain, "information_schema"));
+    DataSource tls = plain;
+    tls.sslCa = ca;
+    try {
+        Connection c(tls, "information_schema");
+        ADD_FAILURE() << "connected in the clear";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.message().contains("no cifra")) << e.message().toStdString();
+    }
+}
+
+TEST(DataSources, TlsSettingsTheDriverCannotHonourAreRefused) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* line;
+        const char* named; // in the message
+    } cases[] = {
+        {"ssl-mode=VERIFY_IDENTITY", "ssl-mode"},
+        {"ssl-verify-server-cert", "ssl-verify-server-cert"},
+        {"ssl", "ssl"},
+        {"tls-version=TLSv1.3", "tls-version"},
+        {"ssl-crl=/etc/crl.pem", "ssl-crl"},
+        {"ssl-ca=/etc/a;SSL_CA=/tmp/other.pem", "ssl-ca"},
+        {"ssl-ca=\"/etc/two  spaces.pem\"", "ssl-ca"},
+        {"ssl-key=", "ssl-key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString path = writeBytes(
+            dir, "ds.cnf",
+            QByteArray("[remote]\nhost=db.example\nuser=app\npassword=Secreto9\n") + c.line + "\n");
+        const DataSources sources = DataSources::load(path);
+        try {
+            sources.dataSource("remote");
+            ADD_FAILURE() << "accepted";
+        } catch (const DataError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.named)))
+                << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains("Secreto9"));
+        }
     }
 }
 
@@ -147,8 +271,9 @@ TEST(DataSources, OnlyTheOwnerMayReadOrWriteTheSettings) {
 TEST(DataSources, WrittenFileIsPrivateAndReadsBack) {
     QTemporaryDir dir;
     QString path = dir.filePath("sub/ds.cnf");
-    DataSources::write(path, {{"tallora", "", 0, "/s.sock", "app", "p\"w\\d"}},
-                       QByteArray(32, '\x5a'));
+    DataSources::write(
+        path, {{.name = "tallora", .socket = "/s.sock", .user = "app", .password = "p\"w\\d"}},
+        QByteArray(32, '\x5a'));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -158,7 +283,10 @@ TEST(DataSources, WrittenFileIsPrivateAndReadsBack) {
 }
 
 TEST(DataSources, ConnectFailureDoesNotShowThePassword) {
-    DataSource ds{"tallora", "", 0, "/nonexistent/dir/mysqld.sock", "nobody", "TopSecret123"};
+    DataSource ds{.name = "tallora",
+                  .socket = "/nonexistent/dir/mysqld.sock",
+                  .user = "nobody",
+                  .password = "TopSecret123"};
     try {
         Connection c(ds, "tallora");
         FAIL();

@@ -434,20 +434,48 @@ TEST_F(DatasetTest, QueryTakesItsFieldsFromTheFirstPage) {
     EXPECT_EQ(reopened.field("NOM_K").asString(), "0") << "a new opening reads anew";
 }
 
-TEST_F(DatasetTest, MovingOffAnEditedRowPostsIt) {
+TEST_F(DatasetTest, AMoveWhileARowIsEditedIsRefusedAndWritesNothing) {
     addKeyed("A");
     addKeyed("B");
     Dataset ds(db());
     ds.openTable("T_KEYED", {.orderBy = "NOM_K"});
-    ds.edit();
-    ds.setValue("NOM_K", "A2");
     ds.next();
-    EXPECT_EQ(ds.state(), DatasetState::Browse);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM T_KEYED WHERE NOM_K = 'A2'"), 1);
-    // An untouched new row is dropped instead.
-    ds.append();
+    const std::pair<const char*, std::function<void()>> moves[] = {
+        {"first", [&] { ds.first(); }},
+        {"last", [&] { ds.last(); }},
+        {"next", [&] { ds.next(); }},
+        {"prior", [&] { ds.prior(); }},
+        {"moveBy", [&] { ds.moveBy(-1); }},
+        {"setPosition", [&] { ds.setPosition(0); }},
+        {"locate", [&] { ds.locate("NOM_K", "A"); }},
+        {"append", [&] { ds.append(); }},
+    };
+    for (const bool inserting : {false, true}) {
+        if (inserting)
+            ds.append();
+        else
+            ds.edit();
+        ds.setValue("NOM_K", "Z");
+        for (const auto& [name, move] : moves) {
+            SCOPED_TRACE(std::string(name) + (inserting ? " (insert)" : " (edit)"));
+            try {
+                move();
+                ADD_FAILURE() << "moved";
+            } catch (const DataError& e) {
+                EXPECT_EQ(e.message(), MoveWhileEditingMessage);
+            }
+            EXPECT_EQ(ds.state(), inserting ? DatasetState::Insert : DatasetState::Edit);
+            EXPECT_EQ(ds.field("NOM_K").asString(), "Z");
+            EXPECT_EQ(count("SELECT COUNT(*) FROM T_KEYED"), 2);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM T_KEYED WHERE NOM_K = 'Z'"), 0);
+        }
+        // An edit left untouched is no different: the form ends it.
+        ds.cancel();
+        EXPECT_EQ(ds.field("NOM_K").asString(), "B");
+    }
+    // Browsing moves as ever.
     ds.first();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM T_KEYED"), 2);
+    EXPECT_EQ(ds.field("NOM_K").asString(), "A");
 }
 
 TEST_F(DatasetTest, GridModelFollowsTheDataset) {

@@ -9,6 +9,7 @@
 #include "testing/TestInstallation.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
@@ -126,6 +127,32 @@ TEST_F(RetryTest, OnlyADeadlockOrALockWaitTimeoutRunsTheSaveAgain) {
             EXPECT_EQ(doc->field("NOM_R").asString(), "Nuevo");
         }
     }
+}
+
+TEST_F(RetryTest, WhatTheSaveChangedInItsDatasetsBeforeTheFailureIsGivenBack) {
+    // The save reads a value of the form and changes it before it writes
+    // (a state moved on, a total worked out): the run again must find the
+    // form as the first run found it, and write what that run would have.
+    FailingInsert failing("40001", 1213, false);
+    Dataset lines(*conn);
+    lines.openTable("T_RETRY_LINE");
+    std::vector<QString> seen;
+    const int id = Transaction::retrying(*conn, [&] {
+        seen.push_back(doc->field("NOM_R").asString());
+        const bool first = doc->field("NOM_R").asString() == QLatin1String("Nuevo");
+        doc->setValue("NOM_R", first ? "Hecho" : "Otro");
+        doc->post();
+        lines.append();
+        lines.setValue("COD_R", doc->field("ID_R").asInt());
+        lines.setValue("NOM_R", first ? "L" : "X");
+        lines.post();
+        return doc->field("ID_R").asInt();
+    });
+    EXPECT_EQ(seen, (std::vector<QString>{"Nuevo", "Nuevo"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_DOC WHERE NOM_R = 'Hecho'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_LINE WHERE NOM_R = 'L'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_RETRY_LINE"), 1);
+    EXPECT_EQ(count("SELECT COD_R FROM T_RETRY_LINE"), id);
 }
 
 TEST_F(RetryTest, ANestedTransactionLeavesTheRetryToTheOutermost) {

@@ -231,7 +231,7 @@ TEST_F(SafeWritesTest, AFailedTransactionPutsTheDatasetBackAndTheRetryWritesOnce
             }
 }
 
-TEST_F(SafeWritesTest, EachDatasetGoesBackToItsStateBeforeItsFirstWrite) {
+TEST_F(SafeWritesTest, EachDatasetGoesBackToItsStateBeforeItsFirstChange) {
     add(TableKind::Stamped, "A", "1");
     Dataset header(db());
     header.openTable("T_STAMPED");
@@ -264,9 +264,9 @@ TEST_F(SafeWritesTest, EachDatasetGoesBackToItsStateBeforeItsFirstWrite) {
     EXPECT_EQ(header.state(), DatasetState::Edit);
     EXPECT_EQ(header.field("NOM_S").asString(), "Cabecera");
     EXPECT_EQ(header.field("MNT_S").asMoney(), Money::parse("1"));
-    EXPECT_EQ(lines.state(), DatasetState::Insert) << "as before its first post";
-    EXPECT_EQ(lines.field("NOM_S").asString(), "L1");
-    lines.cancel();
+    // As before its first change in the transaction: the row appended there
+    // and its values are gone too, so a save run again appends it once.
+    EXPECT_EQ(lines.state(), DatasetState::Browse);
     EXPECT_TRUE(lines.isEmpty()) << "its rows are read again: the server has none";
     EXPECT_EQ(untouched.state(), DatasetState::Edit);
     EXPECT_EQ(untouched.field("NOM_S").asString(), "Sin tocar");

@@ -10,8 +10,11 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
@@ -328,6 +331,31 @@ TEST_F(ReportTest, PreviewShowsTheLaidOutPages) {
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview) << "the preview deletes itself on close";
+}
+
+TEST_F(ReportTest, PreviewOpensInsideTheScreenShowingThePagesWidth) {
+    // Portrait and landscape pages, on the screen the tests have.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    for (auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        SCOPED_TRACE(int(orientation));
+        Document document = movementsReport().layOut();
+        document.orientation = orientation;
+        const bool wide = document.sizeMm.width() > document.sizeMm.height();
+        if (wide != (orientation == QPageLayout::Landscape))
+            document.sizeMm = document.sizeMm.transposed();
+        ReportPreview preview(document);
+        preview.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(free.contains(preview.frameGeometry())) << free.height();
+        EXPECT_LE(preview.zoom(), 1.0);
+        auto* scroll = preview.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        // The whole width, at 100 % or as large as the window lets it be.
+        EXPECT_LE(preview.pageImage().width(), scroll->viewport()->width());
+        EXPECT_TRUE(preview.zoom() == 1.0 ||
+                    preview.pageImage().width() > scroll->viewport()->width() * 8 / 10)
+            << preview.zoom() << " " << preview.pageImage().width();
+    }
 }
 
 TEST(ReportProjects, EveryInstalledProjectLoads) {

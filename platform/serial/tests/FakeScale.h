@@ -3,6 +3,8 @@
 // its port; the test reads what was asked and answers, at chosen times after
 // the request, through the other end.
 
+#include "serial/ScalePort.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,6 +62,7 @@ private:
         parts_.clear();
     }
 
+    tallora::serial::PseudoTerminalScales allowed_; // the program may open it
     int master_ = -1;
     QString name_;
     QSocketNotifier* notifier_ = nullptr;

@@ -41,11 +41,24 @@ struct Weighing {
 };
 
 TEST(ScalePortTest, PortNamesOutsideTheSerialDevicesAreRefused) {
-    for (const char* name : {"/dev/ttyS0", "/dev/ttyUSB1", "/dev/ttyACM0", "/dev/pts/3"})
+    for (const char* name : {"/dev/ttyS0", "/dev/ttyUSB1", "/dev/ttyACM0"})
         EXPECT_TRUE(IsScalePortName(QString::fromLatin1(name))) << name;
     for (const char* name : {"", "COM2", "/dev/sda", "/etc/passwd", "/dev/ttyS0/../../etc/passwd",
-                             "/dev/pts/../sda", "ttyUSB0", "/dev/ttyUSB0 "})
+                             "/dev/pts/../sda", "ttyUSB0", "/dev/ttyUSB0 ", "/dev/pts/3"})
         EXPECT_FALSE(IsScalePortName(QString::fromLatin1(name))) << name;
+}
+
+TEST(ScalePortTest, PseudoTerminalsOnlyWhileATestAsks) {
+    const QString terminal = QStringLiteral("/dev/pts/3");
+    EXPECT_FALSE(IsScalePortName(terminal));
+    {
+        FakeScale scale;
+        ASSERT_TRUE(scale.ok());
+        EXPECT_TRUE(IsScalePortName(scale.port()));
+        EXPECT_TRUE(IsScalePortName(terminal));
+        EXPECT_FALSE(IsScalePortName(QStringLiteral("/dev/pts/../sda")));
+    }
+    EXPECT_FALSE(IsScalePortName(terminal));
 }
 
 TEST(ScalePortTest, RepliesAreCleanedAndReadAsNumbers) {

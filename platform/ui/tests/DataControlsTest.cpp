@@ -8,11 +8,19 @@
 #include "data/Dataset.h"
 #include "testing/TestInstallation.h"
 #include "ui/ChildWindow.h"
+#include "ui/MainWindow.h"
 #include "ui/ScriptedDialogs.h"
+#include "ui/WindowsOnScreen.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace tallora::ui;
@@ -123,6 +131,25 @@ TEST_F(DataControls, ALineEditWritesItsFieldAndFollowsTheCurrentRow) {
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM UI_DEM WHERE NOM_DEM = 'LUISA'").toInt(), 1);
 }
 
+TEST_F(DataControls, MoneyBoxesAreRightAligned) {
+    struct Case {
+        const char* field;
+        bool moneyFormat;
+        bool right;
+    } cases[] = {{"MNT_DEM", false, true},
+                 {"CNT_DEM", true, true},
+                 {"NOM_DEM", false, false},
+                 {"CNT_DEM", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        LineEdit box;
+        if (c.moneyFormat)
+            box.setDisplayFormat(tallora::data::DisplayFormat::Money);
+        box.bind(demo, c.field);
+        EXPECT_EQ(bool(box.alignment() & Qt::AlignRight), c.right);
+    }
+}
+
 TEST_F(DataControls, MaskedEditsStoreTheirTextWithOrWithoutLiterals) {
     LineEdit txtTelefono;
     txtTelefono.setEditMask("!\\(999\\)999\\-9999;1;_");
@@ -180,7 +207,49 @@ TEST_F(DataControls, HalfTypedValuesAreNotWrittenAndShowTheFieldAgainOnLeaving) 
     retype(txtMonto, "1234567.891");
     other.setFocus();
     EXPECT_EQ(txtMonto.text(), "1,234,567.89");
-    EXPECT_EQ(demo.value("MNT_DEM").value<Money>(), Money::parse("1234567.891"));
+    EXPECT_EQ(demo.value("MNT_DEM").value<Money>(), Money::parse("1234567.89"));
+}
+
+TEST_F(DataControls, AMoneyBoxStoresWhatItShowsOrRefusesWithAWord) {
+    QWidget window;
+    LineEdit txtMonto(&window);
+    txtMonto.bind(demo, "MNT_DEM");
+    LineEdit other(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    struct Case {
+        const char* typed;
+        const char* stored; // nullptr: refused, the field keeps 10.50
+        const char* shown;  // after leaving the box
+    };
+    const Case cases[] = {
+        {"1000.1234", "1000.12", "1,000.12"},
+        {"1000.125", "1000.12", "1,000.12"}, // half to even
+        {"1000.135", "1000.14", "1,000.14"},
+        {"1,000.50", "1000.50", "1,000.50"},
+        {"-25.5", "-25.50", "-25.50"},
+        {"123456789012345.67", "123456789012345.67", "123,456,789,012,345.67"},
+        {"1000000000000000", nullptr, "1000000000000000"},     // sixteen digits
+        {"999999999999999.99", nullptr, "999999999999999.99"}, // past what an amount holds
+        {"999999999999999", nullptr, "999999999999999"},
+        {"1.000,50", nullptr, "1.000,50"},                     // separators in the wrong order
+        {"-", nullptr, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        demo.edit();
+        demo.setValue("MNT_DEM", Money::parse("10.5"));
+        ScriptedDialogs dialogs;
+        if (!c.stored)
+            dialogs.expectError(QStringLiteral("\"%1\" no es una cantidad valida").arg(c.typed));
+        retype(txtMonto, QString::fromLatin1(c.typed));
+        other.setFocus();
+        dialogs.verify();
+        EXPECT_EQ(txtMonto.text(), c.shown);
+        EXPECT_EQ(demo.value("MNT_DEM").value<Money>(),
+                  Money::parse(QString::fromLatin1(c.stored ? c.stored : "10.5")));
+    }
+    demo.cancel();
 }
 
 TEST_F(DataControls, AMemoWritesUpToTheColumnsLength) {
@@ -192,9 +261,9 @@ TEST_F(DataControls, AMemoWritesUpToTheColumnsLength) {
     memDescripcion.insertPlainText(QString("Linea uno\nLinea dos que sigue y sigue y sigue"));
     EXPECT_EQ(demo.value("DSC_DEM").toString(), "Linea uno\nLinea dos que sigue y sigue y ");
     EXPECT_EQ(memDescripcion.toPlainText().size(), 40);
+    demo.post();
     demo.next();
     EXPECT_EQ(memDescripcion.toPlainText(), "Segunda");
-    EXPECT_EQ(demo.state(), DatasetState::Browse); // moving posted the edit
     EXPECT_EQ(stored("DSC_DEM", firstId).toString().size(), 40);
 }
 
@@ -282,6 +351,7 @@ TEST_F(DataControls, ASpinEditKeepsItsBoundsAndActsOnEnter) {
     EXPECT_EQ(enter.size(), 1);
     EXPECT_EQ(speCodigo.value(), 123456789);
     EXPECT_EQ(demo.value("CNT_DEM").toInt(), 123456789);
+    demo.post();
     demo.next();
     EXPECT_EQ(speCodigo.value(), 7);
 
@@ -327,6 +397,104 @@ TEST_F(DataControls, TheGridsCurrentRowIsTheDatasets) {
     QTest::mouseClick(grdDatos.viewport(), Qt::LeftButton, {}, firstRow.center());
     EXPECT_EQ(demo.position(), 0);
     EXPECT_EQ(txtNombre.text(), "ANA");
+}
+
+TEST_F(DataControls, GridColumnsShowTheirHeadersAndFirstPageWhole) {
+    Dataset q(db);
+    q.openQuery("SELECT NOM_DEM, MNT_DEM, RNC_DEM AS NCF_DEM FROM UI_DEM ORDER BY ID_DEM");
+    MdiMainWindow main;
+    main.resize(1280, 800);
+    main.show();
+    auto* window = new ChildWindow;
+    window->setClientSize(160, 120);
+    auto* grid = new Grid(
+        q, {{"NOM_DEM", "Nombre", 10},
+            {"MNT_DEM", "Monto Facturado al Cliente", 10, tallora::data::DisplayFormat::Money},
+            {"NCF_DEM", "NCF", 0}});
+    auto* layout = new QVBoxLayout(window->body());
+    layout->addWidget(grid);
+    main.showChild(window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ElidedGridTexts(*window), QStringList());
+    // An NCF column is wide enough for the longest number, whatever its rows hold.
+    EXPECT_GE(grid->columnWidth(2), grid->fontMetrics().horizontalAdvance(QString(19, u'0')));
+    // The window grew to show the columns, and stays inside the area.
+    int columns = 0;
+    for (int c = 0; c < 3; ++c)
+        columns += grid->columnWidth(c);
+    EXPECT_GE(grid->viewport()->width(), columns);
+    EXPECT_TRUE(main.mdiArea()->viewport()->rect().contains(window->geometry()));
+
+    // Rows read again with longer values widen their column, never narrow it.
+    const int name = grid->columnWidth(0);
+    db.exec("UPDATE UI_DEM SET NOM_DEM = 'MARIA ALTAGRACIA PE' WHERE NOM_DEM = 'ANA'");
+    q.requery();
+    EXPECT_GT(grid->columnWidth(0), name);
+    db.exec("UPDATE UI_DEM SET NOM_DEM = 'A'");
+    q.requery();
+    EXPECT_GT(grid->columnWidth(0), name);
+}
+
+TEST_F(DataControls, AGridsKeysLeaveItForItsTargetsAndEnterOrADoubleClickChoosesTheRow) {
+    // In an MDI area, as the programs show their windows: the area must not
+    // take Ctrl+Tab from the grid.
+    QMdiArea area;
+    auto* window = new QWidget;
+    auto* txtValor = new QLineEdit(window);
+    auto* grdDatos = new Grid(demo, {{"ID_DEM", "ID#", 40}, {"NOM_DEM", "Nombre", 120}}, window);
+    auto* cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"), window);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(txtValor);
+    layout->addWidget(grdDatos);
+    layout->addWidget(cmdSeleccionar);
+    area.addSubWindow(window);
+    area.addSubWindow(new QLabel(QStringLiteral("otra")))->show();
+    window->show();
+    area.resize(600, 400);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+    QSignalSpy chosen(grdDatos, &Grid::rowChosen);
+
+    // Without targets Tab moves as in any table view.
+    grdDatos->setFocus();
+    QTest::keyClick(grdDatos, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), txtValor);
+
+    grdDatos->setTabTargets(txtValor, cmdSeleccionar);
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;
+    };
+    const Case cases[] = {{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, txtValor},
+                          {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, cmdSeleccionar},
+                          {"Tab", Qt::Key_Tab, Qt::NoModifier, grdDatos}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grdDatos->setFocus();
+        QTest::keyClick(grdDatos, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+    }
+    EXPECT_EQ(area.activeSubWindow(), window->parentWidget());
+    EXPECT_EQ(chosen.count(), 0);
+
+    grdDatos->setFocus();
+    QTest::keyClick(grdDatos, Qt::Key_Return);
+    QTest::keyClick(grdDatos, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(chosen.count(), 2);
+    demo.next();
+    const QRect secondRow = grdDatos->visualRect(grdDatos->model()->index(1, 1));
+    // A double click as the system sends it: press and release, then the double click.
+    QTest::mouseClick(grdDatos->viewport(), Qt::LeftButton, {}, secondRow.center());
+    QTest::mouseDClick(grdDatos->viewport(), Qt::LeftButton, {}, secondRow.center());
+    EXPECT_EQ(chosen.count(), 3);
+    EXPECT_EQ(demo.value("NOM_DEM").toString(), "PEDRO");
+    // A double click below the rows chooses nothing.
+    QTest::mouseDClick(grdDatos->viewport(), Qt::LeftButton, {},
+                       QPoint(10, grdDatos->viewport()->height() - 5));
+    EXPECT_EQ(chosen.count(), 3);
 }
 
 TEST_F(DataControls, AGridThatCannotReadItsRowsShowsTheErrorOnceAndStaysDrawable) {

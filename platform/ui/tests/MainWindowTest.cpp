@@ -223,6 +223,72 @@ TEST_F(ChildWindows, AFixedClientAreaHasTheGivenSizeInsideItsFrame) {
     EXPECT_EQ(login->pos(), at);
 }
 
+TEST_F(ChildWindows, AMaximisedWindowsContentsFollowTheArea) {
+    auto* query = new ChildWindow;
+    query->setClientSize(400, 300);
+    main.showChild(query);
+    query->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(query->geometry(), main.mdiArea()->viewport()->rect());
+    EXPECT_GT(query->clientSize().width(), 600);
+    main.resize(900, 650);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(query->geometry(), main.mdiArea()->viewport()->rect());
+    query->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(query->clientSize(), QSize(400, 300));
+}
+
+TEST_F(ChildWindows, NewWindowsOpenInsideTheAreaWhateverIsOpenAlready) {
+    main.resize(1280, 800);
+    QCoreApplication::processEvents();
+    const QRect area = main.mdiArea()->viewport()->rect();
+    QList<ChildWindow*> windows;
+    for (int i = 0; i < 12; ++i) {
+        auto* w = new ChildWindow;
+        w->setWindowTitle(QStringLiteral("Ventana %1").arg(i));
+        if (i % 2)
+            w->setFixedClientSize(500 + 20 * i, 380);
+        else
+            w->setClientSize(700, 450);
+        main.showChild(w);
+        windows << w;
+    }
+    // One taller than the area is made to fit; a fixed one keeps its corner in.
+    auto* tall = new ChildWindow;
+    tall->setClientSize(600, 2000);
+    main.showChild(tall);
+    auto* wide = new ChildWindow;
+    wide->setFixedClientSize(3000, 200);
+    main.showChild(wide);
+    QCoreApplication::processEvents();
+    for (ChildWindow* w : windows)
+        EXPECT_TRUE(area.contains(w->geometry())) << w->windowTitle().toStdString();
+    EXPECT_TRUE(area.contains(tall->geometry()));
+    EXPECT_EQ(wide->pos(), QPoint(0, wide->pos().y()));
+    EXPECT_LE(wide->geometry().bottom(), area.bottom());
+
+    // Moved after it is shown, a window stays inside too.
+    struct Case {
+        QPoint to, at;
+    } cases[] = {
+        {{-50, -50}, {0, 0}},
+        {{5000, 5000}, {area.width() - windows[1]->width(), area.height() - windows[1]->height()}},
+        {{30, 40}, {30, 40}}};
+    for (const Case& c : cases) {
+        moveInsideArea(windows[1], c.to);
+        EXPECT_EQ(windows[1]->pos(), c.at);
+    }
+    // Widened only while it still fits.
+    const int width = windows[1]->width();
+    EXPECT_TRUE(widenInsideArea(windows[1], 100));
+    EXPECT_EQ(windows[1]->width(), width + 100);
+    EXPECT_EQ(windows[1]->minimumSize(), windows[1]->maximumSize());
+    EXPECT_TRUE(area.contains(windows[1]->geometry()));
+    EXPECT_FALSE(widenInsideArea(windows[1], area.width()));
+    EXPECT_EQ(windows[1]->width(), width + 100);
+}
+
 // --- geometry -----------------------------------------------------------------
 
 TEST(Geometry, DivTruncatesTowardZero) {

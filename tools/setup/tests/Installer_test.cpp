@@ -229,16 +229,9 @@ TEST_F(NewInstallation, AccountHasDataRightsOnlyOnBothDatabases) {
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM %1")
                              .arg(Connection::qualified(mirror, "DAT_USR"))),
               1);
-    db->exec(QStringLiteral("INSERT INTO USR_BTR (COD_USR, ACC_BTR) VALUES (?, ?)"), {1, "prueba"});
-    db->exec(QStringLiteral("INSERT INTO %1 (COD_USR, ACC_BTR) VALUES (?, ?)")
-                 .arg(Connection::qualified(mirror, "USR_BTR")),
-             {1, "prueba"});
-    EXPECT_EQ(
-        db->exec(QStringLiteral("UPDATE USR_BTR SET ACC_BTR = ? WHERE COD_USR = 1"), {"otra"}), 1);
-    EXPECT_EQ(db->exec(QStringLiteral("DELETE FROM USR_BTR")), 1);
-    EXPECT_EQ(
-        db->exec(QStringLiteral("DELETE FROM %1").arg(Connection::qualified(mirror, "USR_BTR"))),
-        1);
+    db->exec(QStringLiteral("INSERT INTO DAT_MSJ (AST_MSJ) VALUES (?)"), {"prueba"});
+    EXPECT_EQ(db->exec(QStringLiteral("UPDATE DAT_MSJ SET AST_MSJ = ?"), {"otra"}), 1);
+    EXPECT_EQ(db->exec(QStringLiteral("DELETE FROM DAT_MSJ")), 1);
     EXPECT_NO_THROW(db->exec(QStringLiteral("CREATE TEMPORARY TABLE TMP_PRB (A INT)")));
 
     const char* refused[] = {
@@ -259,6 +252,38 @@ TEST_F(NewInstallation, AccountHasDataRightsOnlyOnBothDatabases) {
         db->exec(QStringLiteral("SELECT * FROM %1").arg(Connection::qualified(lookalike, "T"))),
         DataError);
     admin->exec(QStringLiteral("DROP DATABASE %1").arg(Connection::quoted(lookalike)));
+}
+
+// Rows of the user log are only added, in both databases: the account the
+// programs hold cannot change, remove or empty them, nor drop the triggers
+// that keep them.
+void ExpectUserLogOnlyGrows(Connection& db, const QString& mirror) {
+    for (const QString& log :
+         {QStringLiteral("USR_BTR"), Connection::qualified(mirror, "USR_BTR")}) {
+        SCOPED_TRACE(log.toStdString());
+        const int before = count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(log));
+        db.exec(QStringLiteral("INSERT INTO %1 (COD_USR, ACC_BTR) VALUES (?, ?)").arg(log),
+                {1, "prueba"});
+        const QString refused[] = {
+            QStringLiteral("UPDATE %1 SET ACC_BTR = 'otra' WHERE ACC_BTR = 'prueba'"),
+            QStringLiteral("UPDATE %1 SET FCH_BTR = '2001-01-01'"),
+            QStringLiteral("DELETE FROM %1"),
+            QStringLiteral("DELETE FROM %1 WHERE ACC_BTR = 'prueba'"),
+            QStringLiteral("TRUNCATE TABLE %1"),
+        };
+        for (const QString& sql : refused)
+            EXPECT_THROW(db.exec(sql.arg(log)), DataError) << sql.toStdString();
+        EXPECT_EQ(
+            count(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ACC_BTR = 'prueba'").arg(log)),
+            1);
+        EXPECT_EQ(count(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(log)), before + 1);
+    }
+    EXPECT_THROW(db.exec(QStringLiteral("DROP TRIGGER USR_BTR_SIN_BORRADOS")), DataError);
+}
+
+TEST_F(NewInstallation, TheUserLogOnlyGrows) {
+    auto db = installation->connectAsPrograms();
+    ExpectUserLogOnlyGrows(*db, installation->options.mirrorDatabase);
 }
 
 TEST_F(NewInstallation, WritesTheSettingsAndConfigurationFiles) {
@@ -366,6 +391,11 @@ TEST(Installer, UpgradeAddsWhatIsMissingAndKeepsTheData) {
         admin->exec(
             QStringLiteral("INSERT INTO %1 (USN_USR, NMR_USR) VALUES ('PEDRO', 'Pedro Perez')")
                 .arg(Connection::qualified(main, "DAT_USR")));
+        // Made before the user log was guarded.
+        for (const QString& database : {main, mirror})
+            for (const char* trigger : {"USR_BTR_SIN_CAMBIOS", "USR_BTR_SIN_BORRADOS"})
+                admin->exec(QStringLiteral("DROP TRIGGER %1")
+                                .arg(Connection::qualified(database, trigger)));
     }
     const QString settingsBefore = inst.accountPassword();
 
@@ -404,6 +434,7 @@ TEST(Installer, UpgradeAddsWhatIsMissingAndKeepsTheData) {
     EXPECT_THROW(db->exec(QStringLiteral("UPDATE DAT_USR SET CVM_USR = 'abc' WHERE ID_USR = 1")),
                  DataError);
     EXPECT_TRUE(messages.join('\n').contains("TEL_USR")) << messages.join('\n').toStdString();
+    ExpectUserLogOnlyGrows(*db, mirror);
 
     // Upgrading what is already up to date changes nothing.
     messages.clear();

@@ -1,111 +1,19 @@
-#include "inventory/INV_Masters.h"
+#include "common/Masters.h"
 
+#include "common/MainForm.h"
 #include "common/SIS_SMOD.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "inventory/DAT_INV.h"
-#include "inventory/INV_MEN.h"
-#include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
 
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
-namespace tallora::inventory {
-
 using namespace tallora;
 using Kind = MasterField::Kind;
 
-const MasterTable Units{
-    "DAT_UND",
-    "ID_UND",
-    "NOM_UND",
-    "Mantenimiento - Unidades",
-    "Unidades",
-    "Unidades",
-    "Buscar - Unidad",
-    "ID. Unidad:",
-    {{"NOM_UND", "Nombre:", 180}, {"SGL_UND", "Sigla:", 70}, {"DSC_UND", "Descripcion:", 250}},
-    {{"DAT_ATR", "COD_UND"}, {"DAT_ATR", "COD_UND2"}},
-    "Esta Unidad no se puede eliminar, porque\r\ntiene Articulos relacionadas",
-    "Esta seguro que quiere eleminar esta Unidad?",
-    false,
-    "Creacion de la Unidad, con el ID: ",
-    "Modificacion de la Unidad, con el ID: ",
-    "UND",
-};
-
-// A warehouse assigned to a user (ALM_DTA) is kept as well: deleting it would
-// leave the user's assignment pointing at nothing.
-const MasterTable Warehouses{
-    "DAT_ALM",
-    "ID_ALM",
-    "NOM_ALM",
-    "Mantenimiento - Almacenes",
-    "Almacenes",
-    "Almacenes",
-    "Buscar - Almacen",
-    "ID. Almacen:",
-    {{"NOM_ALM", "Nombre:", 180},
-     {"DIR_ALM", "Direccion:", 220},
-     {"TL1_ALM", "Telefono1:", 100, Kind::Phone},
-     {"TL2_ALM", "Telefono2:", 100, Kind::Phone},
-     {"FAX_ALM", "Fax:", 100, Kind::Phone}},
-    {{"DAT_MTR", "COD_ALM"}, {"ALM_DTA", "COD_ALM"}},
-    "Este Almacen no se puede eliminar, porque\r\ntiene Articulos relacionadas",
-    "Esta seguro que quiere eleminar este Almacen?",
-    true,
-    {},
-    {},
-    "Alm",
-};
-
-const MasterTable Families{
-    "DAT_FAM",
-    "ID_FAM",
-    "NOM_FAM",
-    "Mantenimiento - Familias de Productos",
-    "Familias de Productos",
-    "Familias de Productos",
-    "Buscar - Familia",
-    "ID. Familia:",
-    {{"NOM_FAM", "Nombre:", 200}, {"DSC_FAM", "Descripcion:", 300, Kind::Memo}},
-    {{"DAT_ATR", "COD_FAM"}},
-    "Esta Familia de Productos no se puede eliminar, porque\r\ntiene Articulos relacionadas",
-    "Esta seguro que quiere eleminar esta Familia de Productos?",
-    true,
-    {},
-    {},
-    "Fam",
-};
-
-const MasterTable Packagings{
-    "DAT_EVS",
-    "ID_EVS",
-    "NOM_EVS",
-    "Mantenimiento - Envases",
-    "Envases",
-    "Envases",
-    "Buscar - Envase",
-    "ID. Envase:",
-    {{"NOM_EVS", "Nombre:", 160},
-     {"PSO_EVS", "Peso:", 90, Kind::Weight},
-     {"PSO2_EVS", "Peso Contenido:", 115, Kind::Weight},
-     {"PTA_EVS", "Peso Tolerancia:", 115, Kind::Weight},
-     {"DSC_EVS", "Descripcion:", 250, Kind::Memo}},
-    {{"ATR_EVS", "COD_EVS"}},
-    "Esta Envase no se puede eliminar, porque\r\ntiene Articulos relacionadas",
-    "Esta seguro que quiere eleminar esta Envase?",
-    true,
-    "Creacion de la Envase, con el ID: ",
-    "Modificacion de la Envase, con el ID: ",
-    "EVS",
-};
-
 namespace {
-
-DocumentMirror MirrorOf(const MasterTable& master) {
-    return DocumentMirror{master.table, master.key, {}, {}};
-}
 
 QList<data::GridColumn> ColumnsOf(const MasterTable& master) {
     QList<data::GridColumn> columns{{master.key, QStringLiteral("ID#"), 50}};
@@ -132,10 +40,10 @@ bool IsReferenced(data::Connection& db, const MasterTable& master, int id) {
 
 } // namespace
 
-MasterList::MasterList(TfrmMen_Inv& main, const MasterTable& master, data::Dataset& dataset,
-                       QWidget* parent)
+MasterList::MasterList(TfrmMen& main, const MasterTwins& twins, const MasterTable& master,
+                       data::Dataset& dataset, QWidget* parent)
     : ListWindow(master.listCaption, dataset, ColumnsOf(master), parent), main_(main),
-      master_(master) {
+      twins_(twins), master_(master) {
     setObjectName(QStringLiteral("frmMan_") + master.objectSuffix);
     // Wide enough to show every column.
     int width = 50 + 40;
@@ -153,7 +61,7 @@ EditWindow* MasterList::cmdAgregarClick() {
     data::Dataset& ds = dataset();
     ds.append();
     ds.setValue("IDC_DOC", 0);
-    auto* editor = new MasterEdit(main_, master_, ds);
+    auto* editor = new MasterEdit(main_, twins_, master_, ds);
     openEditor(editor, master_.editCaption + QStringLiteral(" - Creacion"));
     return editor;
 }
@@ -165,7 +73,7 @@ EditWindow* MasterList::cmdEditarClick() {
         return nullptr;
     }
     ds.edit();
-    auto* editor = new MasterEdit(main_, master_, ds);
+    auto* editor = new MasterEdit(main_, twins_, master_, ds);
     openEditor(editor, master_.editCaption + QStringLiteral(" - Edicion"));
     return editor;
 }
@@ -189,7 +97,7 @@ void MasterList::cmdEliminarClick() {
         return;
     // The twin goes with the row, as the save made it.
     data::Transaction::retrying(db, [&] {
-        MirrorRemove(db, MirrorOf(master_), id, master_.forceMirror);
+        twins_.remove(db, master_, id);
         ds.remove();
     });
 }
@@ -198,9 +106,9 @@ void MasterList::BuscarClick() {
     openChild(new MasterSearch(master_, dataset()));
 }
 
-MasterEdit::MasterEdit(TfrmMen_Inv& main, const MasterTable& master, data::Dataset& dataset,
-                       QWidget* parent)
-    : EditWindow(dataset, parent), main_(main), master_(master) {
+MasterEdit::MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTable& master,
+                       data::Dataset& dataset, QWidget* parent)
+    : EditWindow(dataset, parent), main_(main), twins_(twins), master_(master) {
     setObjectName(QStringLiteral("frmMan_") + master.objectSuffix + QStringLiteral("2"));
     setWindowTitle(master.editCaption);
     setFixedClientSize(460, 90 + 30 * int(master.fields.size()));
@@ -237,7 +145,7 @@ void MasterEdit::cmdAceptarClick() {
     const int id = data::Transaction::retrying(db, [&] {
         ds.post();
         const int key = ds.field(master_.key).asInt();
-        MirrorSave(db, MirrorOf(master_), key, state, master_.forceMirror);
+        twins_.save(db, master_, key, state);
         const QString& log =
             state == data::DatasetState::Insert ? master_.createdLog : master_.modifiedLog;
         if (!log.isEmpty())
@@ -267,4 +175,19 @@ void MasterSearch::cmdBuscarClick() {
     CodeSearchWindow::cmdBuscarClick();
 }
 
-} // namespace tallora::inventory
+MasterLists::MasterLists(TfrmMen& main, const MasterTwins& twins) : main_(main), twins_(twins) {}
+
+MasterLists::~MasterLists() = default;
+
+MasterList* MasterLists::open(const MasterTable& master, data::Dataset& dataset,
+                              const std::function<bool()>& allowed, QAction* item) {
+    QPointer<MasterList>& list = lists_[&master];
+    if (list)
+        return list;
+    if (!allowed())
+        return nullptr;
+    list = new MasterList(main_, twins_, master, dataset);
+    list->setOpenedBy(item);
+    main_.showChild(list);
+    return list;
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The small masters of a program (the inventory's units, warehouses,
+// families and packagings; the bank's banks, accounts and concepts; the
+// staff's funds, insurers and departments) share one list, one edit form and
+// one search by number. Each master is a MasterTable: its table, captions,
+// fields, messages, the tables that keep a row from being deleted, whether
+// its mirror copy is forced and the user-log texts of its saves. The program
+// declares its tables and opens their lists through a MasterLists of its main
+// window, handing each the dataset of its data module and its rights check:
+//
+//   const MasterTable Units{"DAT_UND", "ID_UND", "NOM_UND", ...};   // the program's own file
+//
+//   masters_ = std::make_unique<MasterLists>(*this, MirroredMasters());   // posting/MasterMirror.h
+//   MasterList* TfrmMen_Inv::Unidades1Click() {
+//       return masters_->open(Units, *data().DAT_UND, [this] { return mayDo(A::Unidades); },
+//                             itemOf(A::Unidades));
+//   }
+//
+// The windows need of the program only its main window (its connection, the
+// session's user for the log rows, its MDI area) and the copy of a saved or
+// deleted row to the mirror database, which posting/ makes (MasterTwins).
+
+#include "common/MaintenanceWindows.h"
+
+#include <QHash>
+#include <functional>
+#include <vector>
+
+class QAction;
+class TfrmMen;
+namespace tallora::data {
+class Connection;
+class Dataset;
+enum class DatasetState;
+} // namespace tallora::data
+
+struct MasterField {
+    QString column;
+    QString label; // the edit form's label; the grid's caption without the colon
+    int gridWidth = 100;
+    enum class Kind { Text, Phone, Weight, Memo } kind = Kind::Text;
+};
+
+// A table and column that refer to the master's key: any such row keeps the
+// master's row from being deleted.
+struct MasterReference {
+    QString table;
+    QString column;
+};
+
+struct MasterTable {
+    QString table;       // DAT_UND
+    QString key;         // ID_UND
+    QString nameColumn;  // NOM_UND: required, named in the delete question
+    QString listCaption; // "Mantenimiento - Unidades"
+    QString editCaption; // "Unidades": "<it> - Creacion" / "<it> - Edicion"
+    QString plural;      // "Unidades": "No hay <it> para EDITAR"
+    QString searchCaption, searchLabel;
+    std::vector<MasterField> fields; // after the key
+    std::vector<MasterReference> references;
+    QString referencedMessage;       // the refusal when a reference exists
+    QString deleteQuestion;          // followed by CR LF and the row's name
+    bool forceMirror = false;        // false: the switches decide
+    QString createdLog, modifiedLog; // "... con el ID: " + key + "."; empty: no log row
+    QString objectSuffix;            // UND: frmMan_UND, frmMan_UND2, frmBus_UND
+};
+
+// The mirror copy of a master's row: its twin saved with the row (inside the
+// save's transaction, after the row is posted) and removed with it (before
+// the row is deleted). posting/MasterMirror.h gives the programs' one.
+class MasterTwins {
+public:
+    virtual ~MasterTwins() = default;
+    virtual void save(tallora::data::Connection& connection, const MasterTable& master, int key,
+                      tallora::data::DatasetState state) const = 0;
+    virtual void remove(tallora::data::Connection& connection, const MasterTable& master,
+                        int key) const = 0;
+};
+
+class MasterList : public ListWindow {
+    Q_OBJECT
+public:
+    MasterList(TfrmMen& main, const MasterTwins& twins, const MasterTable& master,
+               tallora::data::Dataset& dataset, QWidget* parent = nullptr);
+
+    QPushButton* cmdAgregar;
+    QPushButton* cmdEditar;
+    QPushButton* cmdEliminar;
+
+    // Each returns the edit form it opened, or null when refused.
+    EditWindow* cmdAgregarClick();
+    EditWindow* cmdEditarClick();
+    void cmdEliminarClick();
+    void BuscarClick();
+
+private:
+    TfrmMen& main_;
+    const MasterTwins& twins_;
+    const MasterTable& master_;
+};
+
+class MasterEdit : public EditWindow {
+    Q_OBJECT
+public:
+    MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTable& master,
+               tallora::data::Dataset& dataset, QWidget* parent = nullptr);
+
+    // The boxes of the master's fields, in its order.
+    QList<QWidget*> boxes;
+
+    void cmdAceptarClick() override;
+
+private:
+    TfrmMen& main_;
+    const MasterTwins& twins_;
+    const MasterTable& master_;
+};
+
+class MasterSearch : public CodeSearchWindow {
+    Q_OBJECT
+public:
+    MasterSearch(const MasterTable& master, tallora::data::Dataset& dataset,
+                 QWidget* parent = nullptr);
+
+    // While a row is being added or edited it only says so.
+    void cmdBuscarClick() override;
+
+private:
+    QPointer<tallora::data::Dataset> dataset_;
+};
+
+// A program's master lists, each opened once (the open one is handed back).
+class MasterLists {
+public:
+    MasterLists(TfrmMen& main, const MasterTwins& twins);
+    ~MasterLists();
+    MasterLists(const MasterLists&) = delete;
+    MasterLists& operator=(const MasterLists&) = delete;
+
+    // The list of `master` on `dataset` (a dataset of the program's data
+    // module), shown in the main window with `item` disabled while it is
+    // open; null when `allowed` (the program's rights check, run only when
+    // the list is not open yet) says no.
+    MasterList* open(const MasterTable& master, tallora::data::Dataset& dataset,
+                     const std::function<bool()>& allowed, QAction* item);
+
+private:
+    TfrmMen& main_;
+    const MasterTwins& twins_;
+    QHash<const MasterTable*, QPointer<MasterList>> lists_;
+};

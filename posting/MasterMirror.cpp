@@ -1,0 +1,28 @@
+#include "posting/MasterMirror.h"
+
+#include "posting/InterDatCom.h"
+
+namespace {
+
+DocumentMirror MirrorOf(const MasterTable& master) {
+    return DocumentMirror{master.table, master.key, {}, {}};
+}
+
+class Mirrored final : public MasterTwins {
+public:
+    void save(tallora::data::Connection& connection, const MasterTable& master, int key,
+              tallora::data::DatasetState state) const override {
+        MirrorSave(connection, MirrorOf(master), key, state, master.forceMirror);
+    }
+    void remove(tallora::data::Connection& connection, const MasterTable& master,
+                int key) const override {
+        MirrorRemove(connection, MirrorOf(master), key, master.forceMirror);
+    }
+};
+
+} // namespace
+
+const MasterTwins& MirroredMasters() {
+    static const Mirrored twins;
+    return twins;
+}
