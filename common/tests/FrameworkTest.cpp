@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <set>
@@ -376,7 +377,9 @@ TEST_F(Framework, EachRefusedLoginMakesTheNextWaitLonger) {
         now += std::chrono::milliseconds(step.pause);
         sleeps.clear();
         f.cmdAceptarClick();
-        EXPECT_EQ(sleeps, step.wait ? QList<int>{step.wait} : QList<int>{});
+        // As a vector: Qt's comparison of two empty lists hands memcmp null pointers.
+        EXPECT_EQ(std::vector<int>(sleeps.begin(), sleeps.end()),
+                  step.wait ? std::vector<int>{step.wait} : std::vector<int>{});
         EXPECT_EQ(main->session.EST_Ses == 0, step.accepted);
         main->session.EST_Ses = 1;
         dialogs.verify();
