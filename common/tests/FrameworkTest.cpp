@@ -37,10 +37,10 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <vector>
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 using namespace tallora;
 using namespace tallora::testing;
