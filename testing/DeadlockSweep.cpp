@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -197,7 +198,17 @@ int SweepDeadlocks(const DeadlockSweepCase& sweep) {
     const QStringList expected = Contents(tables.compared, noisy);
     EXPECT_EQ(clean.counted, learn.counted) << sweep.name.toStdString();
     EXPECT_GT(clean.counted, 0) << sweep.name.toStdString() << ": nothing ran in a transaction";
-    for (int k = 1; k <= clean.counted; ++k) {
+#ifdef TALLORA_SANITIZED
+    // Instrumented, a run is many times slower, and the sanitizer looks for
+    // memory faults, not retry faults: the first, a middle and the last
+    // statement are enough to take the retry path.
+    const int step = std::max(1, clean.counted / 2);
+#else
+    const int step = 1;
+#endif
+    for (int k = 1; k <= clean.counted; k = (k < clean.counted && k + step > clean.counted)
+                                                 ? clean.counted
+                                                 : k + step) {
         const Run run = RunOnce(sweep, k, tables.withCounters);
         const QStringList got = Contents(tables.compared, noisy);
         if (got != expected) {
