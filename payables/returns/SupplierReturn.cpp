@@ -5,6 +5,7 @@
 #include "data/DataError.h"
 #include "data/Transaction.h"
 #include "services/stock/EntryStock.h"
+#include "services/stock/LedgerStock.h"
 #include "payables/SupplierPayments.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
@@ -87,6 +88,14 @@ std::pair<QList<int>, QList<int>> removeMoves(Connection& db, int book, int id) 
 // After the return's moves changed: the stock entry's cost rows again, and
 // the average cost of every article the return had or has.
 void recomputeCost(Connection& db, int stockEntry, const std::pair<QList<int>, QList<int>>& touched) {
+    // The articles' rows first, as every cost computation takes them, so a
+    // return and an entry of one article compute one after the other.
+    stock::LockArticles(db, touched.first);
+    QList<int> twins;
+    for (int article : touched.second)
+        if (article > 0)
+            twins << article;
+    stock::LockArticles(db, twins, db.mirrorDatabaseName());
     if (stockEntry > 0)
         stock::SaveEntryStock(db, stockEntry, stockEntry);
     for (int article : QSet<int>(touched.first.begin(), touched.first.end()))
