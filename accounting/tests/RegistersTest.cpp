@@ -570,6 +570,46 @@ TEST_F(RegistersTest, FiscalNumbersAtOpeningAndSave) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1 AND NCF_NCF LIKE 'B12%'"), 0);
 }
 
+// The other book numbers its copies of the series its own way (it had other
+// series first): a register's twin names the twin of its fiscal number, so
+// the other book's 606 and 607 read the same number.
+TEST_F(RegistersTest, ARegistersTwinNamesTheSameFiscalNumberInTheOtherBook) {
+    const QString twins = mirrorTable("NCF_CTL");
+    db().exec(QStringLiteral("UPDATE %1 SET ID_NCCL = ID_NCCL + 100 ORDER BY ID_NCCL DESC")
+                  .arg(twins));
+    db().exec(QStringLiteral("UPDATE NCF_CTL o JOIN %1 t ON t.IDC_DOC = o.ID_NCCL "
+                             "SET o.IDC_DOC = t.ID_NCCL")
+                  .arg(twins));
+    auto a = start();
+    TfrmMan_RGM2* minor = newMinorExpense(a);
+    ASSERT_NE(minor, nullptr);
+    addLine(a, minor, {"6101", "100"});
+    a.data->DAT_RGM->setValue("COD_TPG", 2);
+    dialogs.expectConfirm("Desea imprimir este Registro de Gastos Menores?", false);
+    minor->cmdAceptarClick();
+    settle();
+    dialogs.verify();
+    TfrmMan_RPI2* informal = newInformal(a);
+    ASSERT_NE(informal, nullptr);
+    addLine(a, informal, {"6101", "100"});
+    a.data->DAT_RPI->setValue("COD_TPG", 3);
+    informal->cmdAceptarClick();
+    settle();
+
+    for (const char* table : {"DAT_RGM", "DAT_RPI"}) {
+        SCOPED_TRACE(table);
+        const QString own = text(
+            QStringLiteral("SELECT n.NCF_NCF FROM %1 r JOIN NCF_CTL n ON n.ID_NCCL = r.COD_NCCL")
+                .arg(QLatin1String(table)));
+        ASSERT_FALSE(own.isEmpty());
+        EXPECT_EQ(text(QStringLiteral("SELECT n.NCF_NCF FROM %1 r JOIN %2 n ON n.ID_NCCL = "
+                                      "r.COD_NCCL")
+                           .arg(mirrorTable(table), twins))
+                      .toStdString(),
+                  own.toStdString());
+    }
+}
+
 TEST_F(RegistersTest, MovingInTheListNeverStoresTheRegisterBeingTyped) {
     auto a = start();
     struct Case {
