@@ -1,5 +1,6 @@
 #include "inventory/Exits.h"
 
+#include "common/ChangeStamps.h"
 #include "common/DocumentLines.h"
 #include "common/SIS_SMOD.h"
 #include "data/Dataset.h"
@@ -50,8 +51,11 @@ void SettleExit(Connection& db, int exit) {
     if (exit <= 0)
         return;
     tallora::data::Transaction tx(db);
+    // A new stamp, before the twin copies the header, so that an exit form
+    // opened before the return is refused instead of saving its old copy.
     db.exec(QStringLiteral("UPDATE DAT_SPT SET TOT_SPT = (SELECT COALESCE(SUM(VAL_SPT), 0) FROM "
-                           "SPT_DTA WHERE COD_SPT = ?) WHERE ID_SPT = ?"),
+                           "SPT_DTA WHERE COD_SPT = ?), %1 WHERE ID_SPT = ?")
+                .arg(ChangeStampRenewal()),
             {exit, exit});
     // Only an existing twin follows: an exit never copied stays uncopied.
     if (db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?"), {exit}).toInt() >

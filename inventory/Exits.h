@@ -36,7 +36,8 @@ std::optional<QString> ReturnRefusal(double original, double returned);
 // Brings a saved exit in line with its lines after one of them changed
 // outside its form (a return): the total, the twin's lines when the exit has
 // a twin, and its stock moves in both databases, in one transaction (the
-// caller's when there is one), so the stock sees the change at once.
+// caller's when there is one), so the stock sees the change at once. The exit
+// gets a new change stamp, so a form opened on it before is refused as stale.
 void SettleExit(tallora::data::Connection& db, int exit);
 
 // A save refused by a rule of the exit (the stock of an article checked with
