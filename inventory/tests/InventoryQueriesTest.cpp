@@ -9,13 +9,13 @@
 #include "inventory/CNS_CATR.h"
 #include "inventory/CNS_Query.h"
 #include "inventory/EntryDelete.h"
-#include "services/stock/EntryStock.h"
 #include "inventory/ExitStock.h"
 #include "inventory/Exits.h"
-#include "services/stock/LedgerStock.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "services/stock/EntryStock.h"
+#include "services/stock/LedgerStock.h"
 #include "testing/Fixtures.h"
 #include "testing/ReferenceFile.h"
 #include "ui/ScriptedDialogs.h"
@@ -411,6 +411,23 @@ TEST_F(InventoryQueriesTest, SalesQueriesLeaveAnnulledInvoicesOut) {
     lookup->cmdBuscarClick();
     EXPECT_EQ(listed(lookup->results(), "ID_ATR", 5, "FCH_FAC").toString(),
               Day.toString("dd/MM/yyyy"));
+}
+
+// An entry with two lines of one article: each sale out of it counts once, at
+// the entry's cost of the article (its lines weighted by their quantities).
+TEST_F(InventoryQueriesTest, CostOfSalesCountsEachSaleOnce) {
+    article(5, "MAS");
+    entry(2, Day.addDays(-3), {{5, 4, "4"}, {5, 6, "5"}});
+    invoice(40, Day, "PR", 5, 2, "100");
+    db().exec("INSERT INTO ATR_SPV (COD_FAC, COD_ATR, COD_EPT, CTD_FAC) VALUES (40, 5, 2, 2)");
+    TfrmCon_CDV* costs = p->CostosdeVenta1Click();
+    ASSERT_NE(costs, nullptr);
+    costs->dtpDesde->setDate(Day);
+    costs->dtpHasta->setDate(Day);
+    costs->cmdFiltrarClick();
+    // 2 x (4 x 4.00 + 6 x 5.00) / 10
+    EXPECT_EQ(listed(costs->dataset("DAT_CDV"), "COD_ATR", 5, "TVAL_ATR").value<data::Money>(),
+              data::Money::parse("9.2"));
 }
 
 TEST_F(InventoryQueriesTest, InventoryCostsBalanceThePeriodsValues) {
