@@ -5,6 +5,7 @@
 // tax, the menu items, and every report rendered like its reference.
 
 #include "common/SIS_TMP.h"
+#include "common/WorkingSets.h"
 #include "data/Dataset.h"
 #include "inventory/CNS_CATR.h"
 #include "inventory/CNS_Query.h"
@@ -428,6 +429,33 @@ TEST_F(InventoryQueriesTest, CostOfSalesCountsEachSaleOnce) {
     // 2 x (4 x 4.00 + 6 x 5.00) / 10
     EXPECT_EQ(listed(costs->dataset("DAT_CDV"), "COD_ATR", 5, "TVAL_ATR").value<data::Money>(),
               data::Money::parse("9.2"));
+}
+
+// The lookup's computed rows are a working set of the program: a program
+// killed with the lookup open loses them at the next start-up.
+TEST_F(InventoryQueriesTest, TheLookupsRowsGoWithAKilledProgram) {
+    article(5, "MAS");
+    entry(2, Day.addDays(-3), {{5, 10, "4.5"}});
+    TfrmCon_ATR* lookup = p->CatalogodeProductos2Click();
+    ASSERT_NE(lookup, nullptr);
+    const int key = lookup->COD_SES;
+    ASSERT_LT(key, 0);
+    ASSERT_GT(db().scalar("SELECT COUNT(*) FROM ATR_CVP WHERE COD_SES = ?", {key}).toInt(), 0);
+    const QString owner =
+        db().scalar("SELECT PRP_TWS FROM DAT_TWS WHERE COD_TMP = ? AND TBL_TWS = 'ATR_CVP'", {key})
+            .toString();
+    ASSERT_FALSE(owner.isEmpty());
+    // A computation again replaces the rows and their record.
+    lookup->computeStock();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ATR_CVP WHERE COD_SES = ?", {key}).toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_TWS WHERE COD_TMP = ?", {key}).toInt(), 0);
+    const int current = lookup->COD_SES;
+
+    // The program's session is lost as a killed program's is.
+    p->connection().scalar("SELECT RELEASE_LOCK(?)", {WorkingSetLock(owner)});
+    PurgeAbandonedWorkingSets(*TestInstallation::get().connect());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ATR_CVP WHERE COD_SES = ?", {current}).toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_TWS WHERE COD_TMP = ?", {current}).toInt(), 0);
 }
 
 TEST_F(InventoryQueriesTest, InventoryCostsBalanceThePeriodsValues) {
