@@ -3,6 +3,7 @@
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 #include "common/MainForm.h"
+#include "common/WorkingSets.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 
@@ -18,13 +19,17 @@ int RegisterFlagRow(tallora::data::Connection& connection) {
     for (;;) {
         const int row = int(QRandomGenerator::global()->bounded(1, 10000001));
         if (connection.exec(QStringLiteral("INSERT IGNORE INTO DAT_SMOD (ID_SMOD) VALUES (?)"),
-                            {row}) == 1)
+                            {row}) == 1) {
+            // A program killed before it removes the row loses it at the next start-up.
+            RecordFlagRow(connection, row);
             return row;
+        }
     }
 }
 
 void UnregisterFlagRow(tallora::data::Connection& connection, int row) {
     connection.exec(QStringLiteral("DELETE FROM DAT_SMOD WHERE ID_SMOD = ?"), {row});
+    ForgetFlagRow(connection, row);
 }
 
 TSeg_Dat::~TSeg_Dat() = default;

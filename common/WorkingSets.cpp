@@ -20,6 +20,10 @@ using tallora::data::Transaction;
 
 namespace {
 
+// The change-flag rows, the one kind of stored row a program owns.
+const QString FlagTable = QStringLiteral("DAT_SMOD");
+const QString FlagColumn = QStringLiteral("ID_SMOD");
+
 // The token of each connection of this process, by the connection's name
 // (unique in the process, never reused).
 QMutex tokensMutex;
@@ -79,9 +83,12 @@ int purgeOwner(Connection& connection, const QString& owner) {
         sets.push_back(
             {records.value(0).toInt(), records.value(1).toString(), records.value(2).toString()});
     for (const Set& set : sets) {
-        // A record that names no working set (a stored key, or a table or
-        // column that is not there) only goes itself.
-        if (set.key >= 0)
+        // A record that names no working set (a stored key other than a flag
+        // row, or a table or column that is not there) only goes itself.
+        const bool flagRow = set.key > 0 &&
+                             set.table.compare(FlagTable, Qt::CaseInsensitive) == 0 &&
+                             set.column.compare(FlagColumn, Qt::CaseInsensitive) == 0;
+        if (set.key >= 0 && !flagRow)
             continue;
         const auto target = checkedTarget(connection, set.table, set.column);
         if (!target)
@@ -147,6 +154,19 @@ void RecordWorkingSet(Connection& connection, int temporaryKey, const QString& t
                        "COL_TWS = VALUES(COL_TWS), PRP_TWS = VALUES(PRP_TWS), "
                        "FCH_TWS = VALUES(FCH_TWS)"),
         {temporaryKey, table, keyColumn, owner});
+}
+
+void RecordFlagRow(Connection& connection, int row) {
+    const QString owner = TakeWorkingSetOwnership(connection);
+    connection.exec(
+        QStringLiteral("INSERT INTO DAT_TWS (COD_TMP, TBL_TWS, COL_TWS, PRP_TWS, FCH_TWS) "
+                       "VALUES (?, ?, ?, ?, NOW()) ON DUPLICATE KEY UPDATE "
+                       "PRP_TWS = VALUES(PRP_TWS), FCH_TWS = VALUES(FCH_TWS)"),
+        {row, FlagTable, FlagColumn, owner});
+}
+
+void ForgetFlagRow(Connection& connection, int row) {
+    ForgetWorkingSet(connection, row, FlagTable);
 }
 
 void ForgetWorkingSet(Connection& connection, int temporaryKey, const QString& table) {

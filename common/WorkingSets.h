@@ -36,9 +36,15 @@ void RecordWorkingSet(tallora::data::Connection& connection, int temporaryKey, c
 void ForgetWorkingSet(tallora::data::Connection& connection, int temporaryKey,
                       const QString& table);
 
+// Records the change-flag row `row` of DAT_SMOD a program registered as this
+// connection's, so that a program killed with it registered loses it as it
+// loses its working sets. Forgotten when the program removes the row itself.
+void RecordFlagRow(tallora::data::Connection& connection, int row);
+void ForgetFlagRow(tallora::data::Connection& connection, int row);
+
 // Removes the working sets of owners whose lock is free: their lines (only
-// negative keys, in tables and columns that exist) and their records, in one
-// transaction per owner. A live program's working sets are never touched.
+// negative keys, in tables and columns that exist), their change-flag rows
+// and their records, in one transaction per owner. A live program's working sets are never touched.
 // An owner whose removal fails is left for the next start-up. Returns the
 // number of working sets removed.
 int PurgeAbandonedWorkingSets(tallora::data::Connection& connection);

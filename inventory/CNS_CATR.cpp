@@ -3,6 +3,7 @@
 #include "common/ProgramReport.h"
 #include "common/SIS_TMP.h"
 #include "common/SearchPattern.h"
+#include "common/WorkingSets.h"
 #include "data/ChangeStamp.h"
 #include "data/Formats.h"
 #include "inventory/DAT_INV.h"
@@ -134,11 +135,21 @@ void TfrmCon_ATR::cbxBuscarClick() {
         lblBuscar->setText(QStringLiteral("Nomb. Producto:"));
 }
 
+void TfrmCon_ATR::dropComputedRows() {
+    if (COD_SES == 0)
+        return;
+    data::Connection& db = main_.connection();
+    db.exec(QStringLiteral("DELETE FROM ATR_CVP WHERE COD_SES = ?"), {COD_SES});
+    ForgetWorkingSet(db, COD_SES, QStringLiteral("ATR_CVP"));
+    COD_SES = 0;
+}
+
 void TfrmCon_ATR::computeStock() {
     data::Connection& db = main_.connection();
-    if (COD_SES != 0)
-        db.exec(QStringLiteral("DELETE FROM ATR_CVP WHERE COD_SES = ?"), {COD_SES});
+    dropComputedRows();
     COD_SES = NewTemporaryKey(db);
+    // Recorded as a working set: a program killed meanwhile leaves no rows for good.
+    RecordWorkingSet(db, COD_SES, QStringLiteral("ATR_CVP"), QStringLiteral("COD_SES"));
     const QDate today = QDate::currentDate();
     const stock::StockTable ledger = stock::LedgerStockTable(today);
     // Ties: the last purchase is the latest entry of its date; the average
@@ -248,8 +259,7 @@ void TfrmCon_ATR::closeEvent(QCloseEvent* event) {
     results_->close();
     family_.reset();
     // The computed rows live only as long as this lookup.
-    if (COD_SES != 0)
-        main_.connection().exec(QStringLiteral("DELETE FROM ATR_CVP WHERE COD_SES = ?"), {COD_SES});
+    dropComputedRows();
     ChildWindow::closeEvent(event);
 }
 

@@ -62,6 +62,8 @@ public:
     void cbxBuscarClick();
     // Computes this lookup's ATR_CVP rows at today.
     void computeStock();
+    // Removes this lookup's ATR_CVP rows and their working-set record.
+    void dropComputedRows();
     // Lists the articles of the search, with their computed figures.
     void cmdBuscarClick();
     // The detail view of the current article (null when the list is empty).

@@ -39,6 +39,14 @@ QString inPeriod(const QString& column) {
 // Sales are the invoices that were not annulled.
 const QString Sold = QStringLiteral("DAT_FAC.EST_FAC <> 'AN'");
 
+// One cost per entry and article, so a sale out of an entry counts once
+// however many lines of the article the entry has: their cost weighted by
+// the stock units each brought in (their plain average when none did).
+const QString EntryArticleCost = QStringLiteral(
+    "(SELECT COD_EPT, COD_ATR, COALESCE(SUM(CAST(CNT2_ATR AS DECIMAL(30,8)) * PRU_ATR) / "
+    "NULLIF(SUM(CAST(CNT2_ATR AS DECIMAL(30,8))), 0), AVG(PRU_ATR)) AS PRU_ATR FROM EPT_DTA "
+    "GROUP BY COD_EPT, COD_ATR)");
+
 } // namespace
 
 InventoryQuery::InventoryQuery(TfrmMen_Inv& main, Settings settings, QWidget* parent)
@@ -444,9 +452,11 @@ void TfrmCon_CDV::filter() {
                                   "CAST(ROUND(SUM(CAST(ATR_SPV.CTD_FAC AS DECIMAL(30,8)) * "
                                   "EPT_DTA.PRU_ATR), 4) AS DECIMAL(19,4)) AS TVAL_ATR FROM ATR_SPV "
                                   "INNER JOIN DAT_FAC ON DAT_FAC.ID_FAC = ATR_SPV.COD_FAC "
-                                  "INNER JOIN EPT_DTA ON EPT_DTA.COD_EPT = ATR_SPV.COD_EPT AND "
-                                  "EPT_DTA.COD_ATR = ATR_SPV.COD_ATR LEFT JOIN DAT_ATR ON "
-                                  "DAT_ATR.ID_ATR = ATR_SPV.COD_ATR WHERE ") +
+                                  "INNER JOIN ") +
+                       EntryArticleCost +
+                       QStringLiteral(" AS EPT_DTA ON EPT_DTA.COD_EPT = ATR_SPV.COD_EPT AND "
+                                      "EPT_DTA.COD_ATR = ATR_SPV.COD_ATR LEFT JOIN DAT_ATR ON "
+                                      "DAT_ATR.ID_ATR = ATR_SPV.COD_ATR WHERE ") +
                        inPeriod(QStringLiteral("DAT_FAC.FCH_FAC")) + QStringLiteral(" AND ") +
                        Sold +
                        QStringLiteral(" GROUP BY ATR_SPV.COD_ATR, DAT_ATR.IDN_ATR, "

@@ -1,5 +1,6 @@
 #include "inventory/Exits.h"
 
+#include "common/ChangeStamps.h"
 #include "common/DocumentLines.h"
 #include "common/SIS_SMOD.h"
 #include "data/Dataset.h"
@@ -22,6 +23,31 @@ const DocumentMirror ExitMirror{
       {{QStringLiteral("COD_ATR"), QStringLiteral("DAT_ATR"), QString(), QStringLiteral("ID_ATR")}},
       MirrorMode::LinesUnderTwin}},
 };
+
+namespace {
+
+bool OrderOnSideA(Connection& db, int exit) {
+    return db.scalar(QStringLiteral("SELECT DAT_ORD.EST_AUD FROM DAT_SPT INNER JOIN DAT_ORD ON "
+                                    "DAT_ORD.ID_ORD = DAT_SPT.COD_ORD WHERE DAT_SPT.ID_SPT = ?"),
+                     {exit})
+               .toString() == QLatin1String("A");
+}
+
+// An exit whose order is no longer on side A has no place in the other book:
+// its twin goes with the moves filed under it, and the exit forgets it (its
+// moves are written again by the caller).
+void DropTwin(Connection& db, int exit, int twin) {
+    RemoveExitStock(db, exit, twin);
+    MirrorRemove(db, ExitMirror, exit, true);
+    db.exec(QStringLiteral("UPDATE DAT_SPT SET IDC_DOC = 0 WHERE ID_SPT = ?"), {exit});
+}
+
+int TwinOf(Connection& db, int exit) {
+    return db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?"), {exit})
+        .toInt();
+}
+
+} // namespace
 
 void DeleteExit(Connection& db, int exit) {
     // Key 0 or below is no saved exit: lines being typed are their form's.
@@ -50,13 +76,19 @@ void SettleExit(Connection& db, int exit) {
     if (exit <= 0)
         return;
     tallora::data::Transaction tx(db);
+    // A new stamp, before the twin copies the header, so that an exit form
+    // opened before the return is refused instead of saving its old copy.
     db.exec(QStringLiteral("UPDATE DAT_SPT SET TOT_SPT = (SELECT COALESCE(SUM(VAL_SPT), 0) FROM "
-                           "SPT_DTA WHERE COD_SPT = ?) WHERE ID_SPT = ?"),
+                           "SPT_DTA WHERE COD_SPT = ?), %1 WHERE ID_SPT = ?")
+                .arg(ChangeStampRenewal()),
             {exit, exit});
     // Only an existing twin follows: an exit never copied stays uncopied.
-    if (db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?"), {exit}).toInt() >
-        0)
-        MirrorSave(db, ExitMirror, exit, tallora::data::DatasetState::Edit, true);
+    if (const int twin = TwinOf(db, exit); twin > 0) {
+        if (OrderOnSideA(db, exit))
+            MirrorSave(db, ExitMirror, exit, tallora::data::DatasetState::Edit, true);
+        else
+            DropTwin(db, exit, twin);
+    }
     SaveExitStock(db, exit);
     tx.commit();
 }
@@ -80,13 +112,12 @@ int SaveExit(Connection& db, tallora::data::Dataset& header, DocumentLines& line
             ExitShortage(db, exit, exit, header.field(QStringLiteral("FCH_SPT")).asDate()))
         throw ExitRefused(*shortage);
 
-    // Only side-A work orders go to the other book; anything else stays here.
-    const QString side =
-        db.scalar(QStringLiteral("SELECT EST_AUD FROM DAT_ORD WHERE ID_ORD = ?"),
-                  {header.field(QStringLiteral("COD_ORD")).asInt()})
-            .toString();
-    if (side == QLatin1String("A"))
+    // Only side-A work orders go to the other book; anything else stays here,
+    // and a twin made while the order was on side A goes.
+    if (OrderOnSideA(db, exit))
         MirrorSave(db, ExitMirror, exit, state, true);
+    else if (const int twin = isNew ? 0 : TwinOf(db, exit); twin > 0)
+        DropTwin(db, exit, twin);
 
     SaveExitStock(db, exit);
     WriteUserLog(db, user,

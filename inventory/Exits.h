@@ -36,7 +36,9 @@ std::optional<QString> ReturnRefusal(double original, double returned);
 // Brings a saved exit in line with its lines after one of them changed
 // outside its form (a return): the total, the twin's lines when the exit has
 // a twin, and its stock moves in both databases, in one transaction (the
-// caller's when there is one), so the stock sees the change at once.
+// caller's when there is one), so the stock sees the change at once. The exit
+// gets a new change stamp, so a form opened on it before is refused as stale;
+// a twin whose order is no longer on side A goes instead of following.
 void SettleExit(tallora::data::Connection& db, int exit);
 
 // A save refused by a rule of the exit (the stock of an article checked with
@@ -59,7 +61,8 @@ std::optional<QString> MissingExitFields(int order, int worker);
 //     at FCH_SPT (the exit's own stored moves left out) throws ExitRefused;
 //  4. when the order's EST_AUD is exactly 'A', the exit and its lines are
 //     copied to the mirror database, forced (ExitMirror); side 'B' or no
-//     order: no copy, an existing twin is kept;
+//     order: no copy, and a twin made while the order was on side A is
+//     removed (IDC_DOC back to 0);
 //  5. the type-2 stock moves in both databases (ExitStock.h);
 //  6. the user-log row of `user` ("Creacion"/"Modificacion de la Salida de
 //     Materiales, con el ID: n.").

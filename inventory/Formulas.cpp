@@ -9,7 +9,8 @@ using tallora::data::Connection;
 const DocumentMirror FormulaMirror{
     QStringLiteral("DAT_FPT"),
     QStringLiteral("ID_FPT"),
-    {},
+    // The vehicle as the mirror knows it: its twin, or none.
+    {{QStringLiteral("COD_VHC"), QStringLiteral("DAT_VHC"), QString(), QStringLiteral("ID_VHC")}},
     {{QStringLiteral("FPT_DTA"),
       QStringLiteral("COD_FPT"),
       {{QStringLiteral("COD_ATR"), QStringLiteral("DAT_ATR"), QString(), QStringLiteral("ID_ATR")}},

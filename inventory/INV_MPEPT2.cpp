@@ -244,10 +244,12 @@ void TfrmMan_PEPT2::weighed(double gross) {
         return;
     PackagingWeights p{weights.value(0).toDouble(), weights.value(1).toDouble(),
                        weights.value(2).toDouble()};
-    if (!weights.value(3).isNull()) {
+    // The article's own weights count where they were given: a packaging line
+    // added and left at its weights of 0 keeps the packaging's.
+    if (weights.value(3).toDouble() > 0)
         p.full = weights.value(3).toDouble();
+    if (weights.value(4).toDouble() > 0)
         p.tolerance = weights.value(4).toDouble();
-    }
     const WeightCheck check =
         CheckWeight(gross, lines_.value(QStringLiteral("CNT_ATR")).toDouble(), p);
     lines_.setValue(QStringLiteral("CNT2_ATR"), check.net);

@@ -1,5 +1,6 @@
 #include "inventory/INV_PADP.h"
 
+#include "common/ChangeStamps.h"
 #include "common/SIS_SMOD.h"
 #include "data/Command.h"
 #include "data/Money.h"
@@ -104,7 +105,8 @@ void TfrmPrc_ADP::cmdActualizarClick() {
     int updated = 0;
     int mirrored = 0;
     if (!assignments.isEmpty()) {
-        assignments << QStringLiteral("COD_EDM = 0");
+        // Each article a fresh stamp: an article form opened before is stale.
+        assignments << ChangeStampRenewal();
         const QString set = assignments.join(QStringLiteral(", "));
         auto update = [&](const QString& database, int familyKey) {
             const QString table = data::Connection::qualified(database, QStringLiteral("DAT_ATR"));

@@ -5,6 +5,7 @@
 #include "administration/tests/AdministrationPrograms.h"
 #include "common/Program.h"
 #include "common/SIS_TKN.h"
+#include "common/WorkingSets.h"
 #include "data/Command.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
@@ -87,6 +88,29 @@ TEST_F(SecurityTest, FlagRowAndSessionTextsLastAsLongAsTheProgram) {
         texts << rows.value(0).toString();
     EXPECT_EQ(texts,
               (QStringList{"Inicio de Sesion en, Seguridad", "Sesion Terminada en, Seguriad"}));
+}
+
+// A program killed while it runs leaves its flag row; the next program to
+// start removes it with the killed program's working sets.
+TEST_F(SecurityTest, AKilledProgramsFlagRowGoesAtTheNextStart) {
+    auto killed = TestInstallation::get().connect();
+    const int row = RegisterFlagRow(*killed);
+    const QString owner =
+        db().scalar("SELECT PRP_TWS FROM DAT_TWS WHERE COD_TMP = ? AND TBL_TWS = 'DAT_SMOD'", {row})
+            .toString();
+    ASSERT_FALSE(owner.isEmpty());
+    // Its session is lost as a killed program's is: nobody holds its lock.
+    killed->scalar("SELECT RELEASE_LOCK(?)", {WorkingSetLock(owner)});
+    ASSERT_EQ(flagRows(), 1);
+
+    auto p = StartSecurity();
+    EXPECT_EQ(flagRows(), 1);
+    EXPECT_EQ(db().scalar("SELECT ID_SMOD FROM DAT_SMOD").toInt(), p->ID_SMOD);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_TWS WHERE PRP_TWS = ?", {owner}).toInt(), 0);
+    p.stop();
+    EXPECT_EQ(flagRows(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_TWS WHERE TBL_TWS = 'DAT_SMOD'").toInt(), 0)
+        << "a program that ends forgets its row";
 }
 
 TEST_F(SecurityTest, LauncherHandOverOpensTheSessionAtOnce) {

@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 using namespace tallora::inventory;
 
@@ -661,6 +662,51 @@ TEST_F(ReturnFormTest, WeighedReturnReadsEitherScaleMode) {
         EXPECT_DOUBLE_EQ(returns->pending().value("CNT3_ATR").toDouble(), c.returned);
         dialog->close();
         flush();
+    }
+}
+
+// An exit copied while its order was on side A loses its twin once the order
+// is on side B, at its next save or return; its moves in the mirror follow.
+TEST_F(ReturnFormTest, ATwinGoesWhenItsOrderLeavesSideA) {
+    const struct {
+        const char* name;
+        std::function<void()> write;
+    } writers[] = {
+        {"Edicion",
+         [this] {
+             TfrmMan_SPT* list = p->Salidas2Click();
+             ASSERT_NE(list, nullptr);
+             list->dataset().requery();
+             ASSERT_TRUE(list->dataset().locate("ID_SPT", exit));
+             TfrmMan_SPT2* edit = list->cmdEditarClick();
+             ASSERT_NE(edit, nullptr);
+             edit->cmdAceptarClick();
+             flush();
+         }},
+        {"Retorno",
+         [this] {
+             TfrmMan_RSPT2* returns = openFor(4);
+             ASSERT_NE(returns, nullptr);
+             returns->cmdRemoverClick();
+             flush();
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        TearDown();
+        SetUp();
+        ASSERT_GT(db().scalar("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?", {exit}).toInt(), 0);
+        ASSERT_EQ(moves(MirrorTable("ATR_EXT")), "2/1/0 2/10/50");
+        db().exec("UPDATE DAT_ORD SET EST_AUD = 'B' WHERE ID_ORD = 31");
+
+        w.write();
+
+        EXPECT_EQ(db().scalar("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?", {exit}).toInt(), 0);
+        EXPECT_EQ(count(MirrorTable("DAT_SPT")), "0");
+        EXPECT_EQ(count(MirrorTable("SPT_DTA")), "0");
+        // Filed as an exit without a twin: this book and the exit's own key.
+        EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "1/1/0 1/10/50");
+        EXPECT_EQ(moves(), "1/10/5 1/1/6");
     }
 }
 

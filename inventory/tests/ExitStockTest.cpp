@@ -30,7 +30,8 @@ const QDate Day(2026, 3, 10);
 class ExitStockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestInstallation::get().clearTables({"DAT_ATR", "DAT_SPT", "SPT_DTA", "EPT_DTA", "ATR_EXT"});
+        TestInstallation::get().clearTables(
+            {"DAT_ATR", "DAT_SPT", "SPT_DTA", "EPT_DTA", "ATR_EXT", "DAT_ORD"});
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
         db().exec(QStringLiteral("UPDATE %1 SET CON_PMT = 2").arg(MirrorTable("DAT_PMT")));
         // Article 5 has its twin 50 in the mirror; article 6 has none.
@@ -215,6 +216,9 @@ TEST_F(ExitReturnTest, SettledExitFollowsTheReducedLine) {
                              "(50, 5, 'MAS', 'Masilla', 3)")
                   .arg(MirrorTable("DAT_ATR")));
     exit(7, 0, {{5, 10}});
+    // For a work order of side A: the twin follows.
+    db().exec("INSERT INTO DAT_ORD (ID_ORD, EST_AUD) VALUES (31, 'A')");
+    db().exec("UPDATE DAT_SPT SET COD_ORD = 31 WHERE ID_SPT = 7");
     db().exec("UPDATE SPT_DTA SET PRU_ATR = 2.5, VAL_SPT = 25, CNT2_ATR = 10, PDR_SPT = 1");
     MirrorSave(db(), ExitMirror, 7, data::DatasetState::Insert, true);
     SettleExit(db(), 7);

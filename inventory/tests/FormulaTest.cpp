@@ -135,6 +135,38 @@ TEST_F(FormulaTest, SaveScalesThePartsTo31922AndCopiesTheFormula) {
               QStringLiteral("Modificacion de la Formula de Materiales, con el ID: %1.").arg(id));
 }
 
+// The twin names the vehicle by its twin's key, never by this database's key
+// (which in the mirror is another vehicle or none); 0 when it has no twin.
+TEST_F(FormulaTest, TheTwinNamesTheVehiclesTwin) {
+    db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable("DAT_VHC")));
+    db().exec("INSERT INTO DAT_VHC (ID_VHC, PLC_VHC) VALUES (4, 'B222')");
+    const int vehicleTwin = AddTwin("DAT_VHC", "ID_VHC", 3, "PLC_VHC", {"A123456"});
+    ASSERT_NE(vehicleTwin, 3);
+    const struct {
+        const char* code;
+        int vehicle;
+        int copied;
+    } cases[] = {{"F1", 3, vehicleTwin}, {"F2", 4, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        TfrmMan_FPT2* form = list()->cmdAgregarClick();
+        ASSERT_NE(form, nullptr);
+        form->dataset().setValue("IDN_FPT", QString::fromLatin1(c.code));
+        form->dataset().setValue("NOM_FPT", QStringLiteral("Formula ") + c.code);
+        form->dataset().setValue("COD_VHC", c.vehicle);
+        typeLine(form, "BLA", 10);
+        form->cmdAceptarClick();
+        settle();
+        const int twin = value("SELECT IDC_DOC FROM DAT_FPT WHERE IDN_FPT = ?", {c.code}).toInt();
+        ASSERT_GT(twin, 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT COD_VHC FROM %1 WHERE ID_FPT = ?")
+                            .arg(MirrorTable("DAT_FPT")),
+                        {twin})
+                      .toInt(),
+                  c.copied);
+    }
+}
+
 TEST_F(FormulaTest, ACodeOfAnotherFormulaIsRefused) {
     const int first = saveNew("F1", {10, 30});
     const int second = saveNew("F2", {5});

@@ -5,17 +5,18 @@
 // tax, the menu items, and every report rendered like its reference.
 
 #include "common/SIS_TMP.h"
+#include "common/WorkingSets.h"
 #include "data/Dataset.h"
 #include "inventory/CNS_CATR.h"
 #include "inventory/CNS_Query.h"
 #include "inventory/EntryDelete.h"
-#include "services/stock/EntryStock.h"
 #include "inventory/ExitStock.h"
 #include "inventory/Exits.h"
-#include "services/stock/LedgerStock.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "services/stock/EntryStock.h"
+#include "services/stock/LedgerStock.h"
 #include "testing/Fixtures.h"
 #include "testing/ReferenceFile.h"
 #include "ui/ScriptedDialogs.h"
@@ -411,6 +412,50 @@ TEST_F(InventoryQueriesTest, SalesQueriesLeaveAnnulledInvoicesOut) {
     lookup->cmdBuscarClick();
     EXPECT_EQ(listed(lookup->results(), "ID_ATR", 5, "FCH_FAC").toString(),
               Day.toString("dd/MM/yyyy"));
+}
+
+// An entry with two lines of one article: each sale out of it counts once, at
+// the entry's cost of the article (its lines weighted by their quantities).
+TEST_F(InventoryQueriesTest, CostOfSalesCountsEachSaleOnce) {
+    article(5, "MAS");
+    entry(2, Day.addDays(-3), {{5, 4, "4"}, {5, 6, "5"}});
+    invoice(40, Day, "PR", 5, 2, "100");
+    db().exec("INSERT INTO ATR_SPV (COD_FAC, COD_ATR, COD_EPT, CTD_FAC) VALUES (40, 5, 2, 2)");
+    TfrmCon_CDV* costs = p->CostosdeVenta1Click();
+    ASSERT_NE(costs, nullptr);
+    costs->dtpDesde->setDate(Day);
+    costs->dtpHasta->setDate(Day);
+    costs->cmdFiltrarClick();
+    // 2 x (4 x 4.00 + 6 x 5.00) / 10
+    EXPECT_EQ(listed(costs->dataset("DAT_CDV"), "COD_ATR", 5, "TVAL_ATR").value<data::Money>(),
+              data::Money::parse("9.2"));
+}
+
+// The lookup's computed rows are a working set of the program: a program
+// killed with the lookup open loses them at the next start-up.
+TEST_F(InventoryQueriesTest, TheLookupsRowsGoWithAKilledProgram) {
+    article(5, "MAS");
+    entry(2, Day.addDays(-3), {{5, 10, "4.5"}});
+    TfrmCon_ATR* lookup = p->CatalogodeProductos2Click();
+    ASSERT_NE(lookup, nullptr);
+    const int key = lookup->COD_SES;
+    ASSERT_LT(key, 0);
+    ASSERT_GT(db().scalar("SELECT COUNT(*) FROM ATR_CVP WHERE COD_SES = ?", {key}).toInt(), 0);
+    const QString owner =
+        db().scalar("SELECT PRP_TWS FROM DAT_TWS WHERE COD_TMP = ? AND TBL_TWS = 'ATR_CVP'", {key})
+            .toString();
+    ASSERT_FALSE(owner.isEmpty());
+    // A computation again replaces the rows and their record.
+    lookup->computeStock();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ATR_CVP WHERE COD_SES = ?", {key}).toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_TWS WHERE COD_TMP = ?", {key}).toInt(), 0);
+    const int current = lookup->COD_SES;
+
+    // The program's session is lost as a killed program's is.
+    p->connection().scalar("SELECT RELEASE_LOCK(?)", {WorkingSetLock(owner)});
+    PurgeAbandonedWorkingSets(*TestInstallation::get().connect());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ATR_CVP WHERE COD_SES = ?", {current}).toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_TWS WHERE COD_TMP = ?", {current}).toInt(), 0);
 }
 
 TEST_F(InventoryQueriesTest, InventoryCostsBalanceThePeriodsValues) {

@@ -611,6 +611,54 @@ TEST_F(StockEntryTest, AWeighedLineTakesTheScalesNetWeightWhenItIsTheExpectedOne
     EXPECT_EQ(scale.requests(), "P\r\nP\r\n");
 }
 
+// The article's packaging line sets the full weight and tolerance only where
+// it gives them: weights of 0 leave the packaging's "Peso Contenido".
+TEST_F(StockEntryTest, TheWeightCheckTakesTheArticlesOwnWeightsOnlyWhenGiven) {
+    db().exec("DELETE FROM DAT_EVS");
+    db().exec("DELETE FROM ATR_EVS");
+    // Cans of 5.50 full, 0.50 empty, 0.10 either way.
+    db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA, PPS_ATR) VALUES (6, "
+              "'PIN', 'Pintura', 4, 1)");
+    db().exec("INSERT INTO DAT_EVS (ID_EVS, NOM_EVS, PSO_EVS, PSO2_EVS, PTA_EVS) VALUES (3, "
+              "'Galon', 0.5, 5.5, 0.1)");
+    struct Case {
+        const char* weight; // the article's PSO_EVS and PTA_EVS
+        const char* tolerance;
+        double gross;
+        double net; // 0 when refused
+    } cases[] = {
+        {"0", "0", 16.7, 15.2},   // 3 x (5.50 - 0.50) expected
+        {"0", "0", 15.5, 0},      // 14.00 is 1.00 short
+        {"6", "0.1", 18.0, 16.5}, // 3 x (6.00 - 0.50) expected
+        {"6", "0.1", 16.7, 0},    // the packaging's weight is not the article's
+        {"6", "0", 18.2, 16.7},   // the packaging's tolerance, 0.30 in all
+    };
+    TfrmMan_EPT2* form = p->Entradas1Click();
+    ASSERT_NE(form, nullptr);
+    form->cmdAnadirClick();
+    auto* line = p->findChild<TfrmMan_PEPT2*>();
+    ASSERT_NE(line, nullptr);
+    data::Dataset& lines = *p->data().EPT_DTA;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1/%2 %3").arg(c.weight, c.tolerance).arg(c.gross).toStdString());
+        db().exec("DELETE FROM ATR_EVS");
+        db().exec("INSERT INTO ATR_EVS (COD_ATR, COD_EVS, PSO_EVS, PTA_EVS) VALUES (6, 3, ?, ?)",
+                  {QString::fromLatin1(c.weight), QString::fromLatin1(c.tolerance)});
+        lines.setValue("COD_ATR", 6);
+        lines.setValue("COD_EVS", 3);
+        lines.setValue("CNT_ATR", 3.0);
+        ui::ScriptedDialogs dialogs;
+        if (c.net == 0)
+            dialogs.expectError("El Peso no es el Peso Esperado");
+        line->weighed(c.gross);
+        dialogs.verify();
+        EXPECT_NEAR(lines.value("CNT2_ATR").toDouble(), c.net, 1e-9);
+    }
+    db().exec("DELETE FROM DAT_EVS");
+    db().exec("DELETE FROM ATR_EVS");
+}
+
 TEST_F(StockEntryTest, TheSearchesPickTheSupplierAndTheArticleTheUserTyped) {
     const int other = AddSupplier({.name = "100% Repuestos", .taxId = "101000022"});
     // A good that is not bought through entries.
