@@ -109,10 +109,10 @@ void verifyEntry(Connection& db, int supplier) {
     db.exec("UPDATE DAT_EPT SET IDC_DOC = ID_EPT WHERE ID_EPT = ?", {entry});
     for (int a = 1; a <= Articles; ++a) {
         const auto [quantity, price] = lines[a - 1];
-        db.exec("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT_ATR, PUS_ATR, PRU_ATR, VAL_ATR, "
-                "CNT2_ATR) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {entry, a, quantity, amount(price), amount(price), amount(quantity * price),
-                 quantity});
+        db.exec(
+            "INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT_ATR, PUS_ATR, PRU_ATR, VAL_ATR, "
+            "CNT2_ATR) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {entry, a, quantity, amount(price), amount(price), amount(quantity * price), quantity});
     }
     db.exec("INSERT INTO EPT_CTA (COD_EPT, COD_CTC, VAL_CTC) SELECT ?, CPP1_CTC, ? FROM DAT_PMT "
             "UNION ALL SELECT ?, IMP2_CTC, ? FROM DAT_PMT",
@@ -257,8 +257,7 @@ void prepare(Connection& db) {
     // As concurrency_bench prepares its writers.
     db.exec("INSERT INTO DAT_CLT (NOM_CLT, IDC_DOC) VALUES ('CLIENTE', 11), ('PROPIETARIO', 12)");
     db.exec("INSERT INTO DAT_VND (NOM_VND, IDC_DOC) VALUES ('VENDEDOR', 13)");
-    const QString mirrorAccounts =
-        Connection::qualified(installation.mirrorDatabase(), "DAT_CTC");
+    const QString mirrorAccounts = Connection::qualified(installation.mirrorDatabase(), "DAT_CTC");
     for (int i = 0; i < 20; ++i) {
         const QVariantList values{880000 + i, 880000 + i, QStringLiteral("Cuenta %1").arg(i)};
         Command twin(db, QStringLiteral("INSERT INTO %1 (IDN_CTC, IDO_CTC, NOM_CTC, EST_CTC) "
@@ -293,7 +292,8 @@ struct Checks {
     int failures = 0;
     void report(const QString& what, int bad, const QString& detail = {}) {
         std::printf("  %-62s %s\n", qPrintable(what),
-                    bad == 0 ? "ok" : qPrintable(QStringLiteral("%1 FAILED %2").arg(bad).arg(detail)));
+                    bad == 0 ? "ok"
+                             : qPrintable(QStringLiteral("%1 FAILED %2").arg(bad).arg(detail)));
         if (bad != 0)
             ++failures;
     }
@@ -377,18 +377,21 @@ int check(Connection& db) {
         // A fiscal number from the lists is on one document at most; a
         // supplier's number on one of its invoices.
         const QStringList numbered =
-            rows(db, "SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
-                     "AND COLUMN_NAME = 'COD_NCCL'",
+            rows(db,
+                 "SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
+                 "AND COLUMN_NAME = 'COD_NCCL'",
                  {database});
         QStringList uses;
         for (const QString& table : numbered)
-            uses << QStringLiteral("SELECT COD_NCCL FROM %1 WHERE COD_NCCL > 0").arg(t(qPrintable(table)));
+            uses << QStringLiteral("SELECT COD_NCCL FROM %1 WHERE COD_NCCL > 0")
+                        .arg(t(qPrintable(table)));
         checks.report("fiscal numbers on two documents",
-                      uses.isEmpty() ? 0
-                                     : count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT "
-                                                                "COD_NCCL FROM (%1) AS U GROUP BY "
-                                                                "COD_NCCL HAVING COUNT(*) > 1) AS X")
-                                                     .arg(uses.join(" UNION ALL "))));
+                      uses.isEmpty()
+                          ? 0
+                          : count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT "
+                                                     "COD_NCCL FROM (%1) AS U GROUP BY "
+                                                     "COD_NCCL HAVING COUNT(*) > 1) AS X")
+                                          .arg(uses.join(" UNION ALL "))));
         checks.report("supplier fiscal numbers on two invoices",
                       count(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE "
                                                "NCF_FDC <> '' GROUP BY COD_PVD, NCF_FDC HAVING "
@@ -396,11 +399,12 @@ int check(Connection& db) {
                                     .arg(t("DAT_FDC"))));
         // Keys: a primary key, or a line's document key (COD_XXX in XXX_...),
         // below 0 is a working set left behind.
-        const QStringList keyed = rows(
-            db, "SELECT CONCAT(TABLE_NAME, ' ', COLUMN_NAME) FROM information_schema.COLUMNS "
-                "WHERE TABLE_SCHEMA = ? AND DATA_TYPE IN ('int', 'bigint') AND (COLUMN_KEY = "
-                "'PRI' OR COLUMN_NAME = CONCAT('COD_', LEFT(TABLE_NAME, 3)))",
-            {database});
+        const QStringList keyed =
+            rows(db,
+                 "SELECT CONCAT(TABLE_NAME, ' ', COLUMN_NAME) FROM information_schema.COLUMNS "
+                 "WHERE TABLE_SCHEMA = ? AND DATA_TYPE IN ('int', 'bigint') AND (COLUMN_KEY = "
+                 "'PRI' OR COLUMN_NAME = CONCAT('COD_', LEFT(TABLE_NAME, 3)))",
+                 {database});
         int negative = 0;
         QStringList where;
         for (const QString& pair : keyed) {
@@ -418,8 +422,7 @@ int check(Connection& db) {
     const QDate end(2030, 1, 1);
     auto stockOf = [&](const stock::StockTable& table, const char* key) {
         std::map<int, double> result;
-        Command q(db,
-                  QStringLiteral("SELECT %1, EXT_ATR FROM (%2) AS S").arg(key, table.sql));
+        Command q(db, QStringLiteral("SELECT %1, EXT_ATR FROM (%2) AS S").arg(key, table.sql));
         q.bindAll(table.params).exec();
         while (q.next())
             result[q.value(0).toInt()] = q.value(1).toDouble();
@@ -437,10 +440,9 @@ int check(Connection& db) {
     checks.report("articles whose stock differs from the move ledger", differ);
     checks.report("articles below 0", belowZero);
     const double moved = db.scalar("SELECT COALESCE(SUM(CNT_EXT), 0) FROM ATR_EXT").toDouble();
-    const double mirrored =
-        db.scalar(QStringLiteral("SELECT COALESCE(SUM(CNT_EXT), 0) FROM %1")
-                      .arg(Connection::qualified(mirror, "ATR_EXT")))
-            .toDouble();
+    const double mirrored = db.scalar(QStringLiteral("SELECT COALESCE(SUM(CNT_EXT), 0) FROM %1")
+                                          .arg(Connection::qualified(mirror, "ATR_EXT")))
+                                .toDouble();
     checks.report("quantities moved differ between the databases",
                   std::abs(moved - mirrored) > 0.0005 ? 1 : 0,
                   QStringLiteral("(%1 against %2)").arg(moved).arg(mirrored));
@@ -491,16 +493,15 @@ int run() {
     };
 
     const QString self = QCoreApplication::applicationFilePath();
-    const QString concurrency = QDir(QCoreApplication::applicationDirPath())
-                                    .filePath(QStringLiteral("concurrency_bench"));
+    const QString concurrency =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("concurrency_bench"));
     std::vector<Writer> writers;
     auto start = [&](const QString& kind, const QString& program, QStringList arguments) {
         Writer w{kind, std::make_unique<QProcess>(), {}};
         w.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        w.process->start(program, arguments
-                                      << QStringLiteral("--folder=%1")
-                                             .arg(installation.programFolder())
-                                      << QStringLiteral("--seconds=%1").arg(seconds));
+        w.process->start(
+            program, arguments << QStringLiteral("--folder=%1").arg(installation.programFolder())
+                               << QStringLiteral("--seconds=%1").arg(seconds));
         writers.push_back(std::move(w));
     };
     for (int i = 0; i < 4; ++i)
@@ -562,8 +563,8 @@ int run() {
                 status("INNODB_DEADLOCKS") - deadlocks, status("INNODB_ROW_LOCK_WAITS") - waits,
                 slowest);
     const int failures = check(db);
-    std::printf("%s\n", failures == 0 && all.failed == 0 ? "all checks passed"
-                                                        : "SOME CHECKS FAILED");
+    std::printf("%s\n",
+                failures == 0 && all.failed == 0 ? "all checks passed" : "SOME CHECKS FAILED");
     return failures == 0 && all.failed == 0 ? 0 : 1;
 }
 
