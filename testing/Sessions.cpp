@@ -27,8 +27,8 @@ OtherSession::OtherSession(std::function<void(data::Connection&)> work)
     thread_ = std::thread([this] {
         try {
             auto db = TestInstallation::get().connect();
-            db->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1")
-                         .arg(LockWaitSeconds));
+            db->exec(
+                QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(LockWaitSeconds));
             connectionId_ = db->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
             work_(*db);
         } catch (const data::DataError& e) {
