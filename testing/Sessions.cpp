@@ -3,16 +3,32 @@
 #include "data/DataError.h"
 #include "testing/TestInstallation.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <exception>
 
 namespace tallora::testing {
+
+namespace {
+
+// InnoDB refreshes what information_schema.INNODB_TRX shows only when nobody
+// read it for 0.1 s: reading it more often keeps showing the same stale
+// picture, however long the session has been waiting.
+constexpr int PollMilliseconds = 250;
+
+// A session here waits for a lock the test lets go of only once it has seen
+// every session wait: on a loaded machine that can take long.
+constexpr int LockWaitSeconds = 300;
+
+} // namespace
 
 OtherSession::OtherSession(std::function<void(data::Connection&)> work)
     : work_(std::move(work)) {
     thread_ = std::thread([this] {
         try {
             auto db = TestInstallation::get().connect();
+            db->exec(
+                QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(LockWaitSeconds));
             connectionId_ = db->scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
             work_(*db);
         } catch (const data::DataError& e) {
@@ -30,7 +46,10 @@ OtherSession::~OtherSession() {
 
 bool OtherSession::waitsForALock(int milliseconds) {
     auto admin = TestInstallation::get().adminConnection();
-    for (int waited = 0; waited < milliseconds; waited += 10) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QThread::msleep(PollMilliseconds);
         if (done_)
             return false;
         const qlonglong id = connectionId_;
@@ -42,9 +61,9 @@ bool OtherSession::waitsForALock(int milliseconds) {
                              {id})
                     .toInt() > 0)
             return true;
-        QThread::msleep(10);
+        if (waited.elapsed() > milliseconds)
+            return false;
     }
-    return false;
 }
 
 void OtherSession::finish() {

@@ -29,7 +29,7 @@ public:
 
     // True once the session's transaction waits for a lock; false when it
     // did not within `milliseconds` (or ended first).
-    bool waitsForALock(int milliseconds = 60000);
+    bool waitsForALock(int milliseconds = 120000);
     // Waits for the work to end.
     void finish();
     // The message of what the work threw (empty when it ended well).

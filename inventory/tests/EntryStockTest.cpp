@@ -229,9 +229,7 @@ TEST_F(EntryStockTest, ReturnsOfTheEntrysInvoiceShrinkTheStockAfterButNeverToADi
 
 // Two entries of one article and date saved at the same time: the later one
 // weighs its cost against the earlier one's, as if saved one after the other.
-// Disabled until its wait for the sessions is made reliable: on a loaded
-// server the sessions are seen waiting only now and then.
-TEST_F(EntryStockTest, DISABLED_EntriesSavedAtOnceCostAsIfSavedOneAfterTheOther) {
+TEST_F(EntryStockTest, EntriesSavedAtOnceCostAsIfSavedOneAfterTheOther) {
     entry(2, Day, {{5, 10, 100.00}});
     entry(3, Day, {{5, 10, 200.00}});
     // A third session holds the article while both saves start.

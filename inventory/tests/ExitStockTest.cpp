@@ -242,9 +242,7 @@ TEST_F(ExitReturnTest, SettledExitFollowsTheReducedLine) {
 
 // Two exits of 15 with 20 on hand, checked and saved at the same time: the
 // second checks once the first has written its moves, and is refused.
-// Disabled until its wait for the sessions is made reliable: on a loaded
-// server the sessions are seen waiting only now and then.
-TEST_F(ExitStockTest, DISABLED_TwoExitsSavedAtOnceNeverBothTakeTheLastStock) {
+TEST_F(ExitStockTest, TwoExitsSavedAtOnceNeverBothTakeTheLastStock) {
     entryMove(5, 20);
     // A third session holds the article while both exits start their saves.
     auto holder = TestInstallation::get().connect();

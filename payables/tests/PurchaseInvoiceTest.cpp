@@ -416,9 +416,7 @@ TEST_F(PurchaseInvoiceTest, AnInvoiceIsNeverSavedBelowWhatIsAppliedToIt) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC WHERE ID_FDC = ? AND TOT_FDC = 1180", {id}), 1);
 }
 
-// Off until the other session's lock wait is seen reliably under load (as the
-// exit and cost races beside it).
-TEST_F(PurchaseInvoiceTest, DISABLED_APaymentMadeWhileTheInvoiceIsSavedIsNeverLost) {
+TEST_F(PurchaseInvoiceTest, APaymentMadeWhileTheInvoiceIsSavedIsNeverLost) {
     // A switches the credit invoice to cash; B pays on it meanwhile. B's
     // payment holds the payable from before A's save reads what is applied
     // until after A's save would have removed it.
