@@ -320,8 +320,9 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm) {
             font.setBold(item.font.bold);
             painter.setFont(font);
             painter.setPen(Qt::black);
-            painter.drawText(r, int(item.alignment | Qt::AlignVCenter) | Qt::TextDontClip,
-                             item.text);
+            painter.drawText(
+                r, int(item.alignment | Qt::AlignVCenter) | (item.clip ? 0 : int(Qt::TextDontClip)),
+                item.text);
             break;
         }
         case PageItem::Kind::Line:
