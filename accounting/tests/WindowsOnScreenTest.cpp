@@ -4,11 +4,11 @@
 // references and amounts of a working shop. With TALLORA_SCREENSHOTS=<folder>
 // (and a display, e.g. Xvfb) it also saves the windows as PNG.
 
+#include "ui/WindowsOnScreen.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "data/Money.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
-#include "ui/WindowsOnScreen.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -43,10 +43,10 @@ class AccountingWindowsOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         TestInstallation::get().clearTables(
-            {"DAT_DRO", "DRO_CTA", "DAT_CGC", "CGC_DTA", "DAT_CJS", "DAT_DCJ", "DAT_RCJ",
-             "CJS_MOV", "DAT_NCF", "NCF_CTL", "DAT_BDT", "DAT_CRE", "DAT_RGM", "RGM_DTA",
-             "DAT_RPI", "RPI_DTA", "DAT_RBS", "RBS_DTA", "DAT_RBS2", "RBS2_DTA", "DAT_IT1",
-             "DAT_PVD", "USR_BTR", "DAT_SMOD"});
+            {"DAT_DRO",  "DRO_CTA",  "DAT_CGC", "CGC_DTA", "DAT_CJS", "DAT_DCJ",
+             "DAT_RCJ",  "CJS_MOV",  "DAT_NCF", "NCF_CTL", "DAT_BDT", "DAT_CRE",
+             "DAT_RGM",  "RGM_DTA",  "DAT_RPI", "RPI_DTA", "DAT_RBS", "RBS_DTA",
+             "DAT_RBS2", "RBS2_DTA", "DAT_IT1", "DAT_PVD", "USR_BTR", "DAT_SMOD"});
         ClearAccounts();
         const SmallChart chart = AddSmallChart();
         const int reserves = AddAccount({.code = 110201,
@@ -74,8 +74,8 @@ protected:
              "Factura de compra de pintura, masilla y solventes para la orden de trabajo 4512", 1,
              chart.cash, chart.payables, "1234567.89"},
             {2, "AJUSTE-CONCILIACION-NOV-2026",
-             "Ajuste por diferencia en la conciliacion bancaria del mes de noviembre", 0,
-             reserves, chart.bank, "98765432.10"},
+             "Ajuste por diferencia en la conciliacion bancaria del mes de noviembre", 0, reserves,
+             chart.bank, "98765432.10"},
             {3, "[RCL][88123]",
              "Reclamacion a la aseguradora por la reparacion del vehiculo placa A123456", 1,
              insurers, chart.sales, "456789.01"},
@@ -132,10 +132,10 @@ protected:
                   {money("98765432.10")});
 
         // The reports the menus print, as the build puts them beside the programs.
-        InstallReports({"rptANA_COM", "rptANA_VEN", "rptBCOM", "rptBTR", "rptCJS_MOV", "rptCTC",
-                        "rptCTC_MAY", "rptDRO", "rptDRO12", "rptDRO2", "rptDRO3", "rptEFN1",
-                        "rptEFN2", "rptEFN3", "rptEFN4", "rptIT1", "rptNCF_EXT", "rptRBS",
-                        "rptRBS2", "rptRES_IMP", "rptRGM"});
+        InstallReports({"rptANA_COM", "rptANA_VEN", "rptBCOM",  "rptBTR",  "rptCJS_MOV", "rptCTC",
+                        "rptCTC_MAY", "rptDRO",     "rptDRO12", "rptDRO2", "rptDRO3",    "rptEFN1",
+                        "rptEFN2",    "rptEFN3",    "rptEFN4",  "rptIT1",  "rptNCF_EXT", "rptRBS",
+                        "rptRBS2",    "rptRES_IMP", "rptRGM"});
         SetEndProgramHandler([] {});
         p = StartAccounting();
         p.login("ADMIN", TestInstallation::AdminPassword);

@@ -5,19 +5,19 @@
 // TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves the
 // windows as PNG.
 
+#include "ui/WindowsOnScreen.h"
 #include "administration/tests/AdministrationPrograms.h"
 #include "data/ConfigFile.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
-#include "ui/WindowsOnScreen.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tallora;
