@@ -5,6 +5,9 @@
 // (and a display, e.g. Xvfb) it also saves the windows as PNG.
 
 #include "ui/WindowsOnScreen.h"
+#include "accounting/CON_CEFN.h"
+#include "accounting/CON_CMAY.h"
+#include "accounting/CON_CMCJ.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "data/Money.h"
 #include "testing/Fixtures.h"
@@ -49,10 +52,10 @@ protected:
              "DAT_RBS2", "RBS2_DTA", "DAT_IT1", "DAT_PVD", "USR_BTR", "DAT_SMOD"});
         ClearAccounts();
         const SmallChart chart = AddSmallChart();
-        const int reserves = AddAccount({.code = 110201,
-                                         .name = "Banco de Reservas de la Republica Dominicana - "
-                                                 "Cta. Cte.",
-                                         .superior = chart.currentAssets});
+        reserves = AddAccount({.code = 110201,
+                               .name = "Banco de Reservas de la Republica Dominicana - "
+                                       "Cta. Cte.",
+                               .superior = chart.currentAssets});
         const int insurers = AddAccount({.code = 110301,
                                          .name = "Cuentas por Cobrar a Compañias Aseguradoras "
                                                  "(Siniestros)",
@@ -146,6 +149,7 @@ protected:
         SetEndProgramHandler({});
     }
     AccountingProgram p;
+    int reserves = 0;
 };
 
 TEST_F(AccountingWindowsOnScreen, EveryWindowOpenedOverTheOthersKeepsItsButtonsAndColumnsWhole) {
@@ -166,6 +170,40 @@ TEST_F(AccountingWindowsOnScreen, EveryWindowOpenedOverTheOthersKeepsItsButtonsA
                                    ? "contabilidad-catalogo"
                                    : "contabilidad-desembolsos");
             }
+}
+
+// The queries whose grids fill on "Filtrar": the ledger of the account with
+// the long name, the statements and the petty-cash movements of December.
+TEST_F(AccountingWindowsOnScreen, TheQueriesFilteredShowTheirColumnsWhole) {
+    const QDate from(2026, 12, 1), to(2026, 12, 31);
+    p->Mayor1Click();
+    auto* ledger = p->mdiArea()->findChild<TfrmCon_MAY*>();
+    ASSERT_NE(ledger, nullptr);
+    ledger->filter().setKey(reserves);
+    ledger->dtpDesde->setDate(from);
+    ledger->dtpHasta->setDate(to);
+    ledger->cmdFiltrarClick();
+    EXPECT_FALSE(ledger->CTC_MAY().isEmpty());
+    p->EstadoFinanciero1Click();
+    auto* statements = p->mdiArea()->findChild<TfrmCon_EFN*>();
+    ASSERT_NE(statements, nullptr);
+    statements->dtpDesde->setDate(from);
+    statements->dtpHasta->setDate(to);
+    statements->cmdFiltrarClick();
+    p->MovimientosCJSClick();
+    auto* movements = p->mdiArea()->findChild<TfrmCon_MCJ*>();
+    ASSERT_NE(movements, nullptr);
+    movements->caja().setKey(1);
+    movements->dtpDesde->setValue(from);
+    movements->dtpHasta->setValue(to);
+    movements->cmdFiltrarClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
+    EXPECT_EQ(ui::ElidedGridTexts(*p), QStringList());
+    if (!qEnvironmentVariableIsEmpty("TALLORA_SCREENSHOTS")) {
+        p->mdiArea()->setActiveSubWindow(ledger);
+        screenshot(*p, "contabilidad-mayor");
+    }
 }
 
 } // namespace

@@ -579,8 +579,9 @@ private:
 
     void closePage() { emitBand(project_.pageFooter, {}, reportScope_, bodyBottom_); }
 
-    // Places a band below the last one, on a new page when it, grown by its
-    // wrapped fields, (and `keep` mm after it) does not fit and a new page would give more room.
+    // Places a band below the last one, on a new page when it (grown by its
+    // wrapped fields) and `keep` mm after it do not fit and a new page would
+    // give more room.
     void place(const Band& band, const QString& own, const Scope& scope, double keep = 0) {
         if (!band.present)
             return;

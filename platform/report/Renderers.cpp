@@ -179,7 +179,9 @@ QString renderHtml(const Document& document) {
                                       "font-size: %4pt;%5 text-align: %6;\">%7</div>\n")
                            .arg(place, number(r.height()), item.font.family.toHtmlEscaped(),
                                 number(item.font.size),
-                                item.font.bold ? QStringLiteral(" font-weight: bold;") : QString(),
+                                QString(item.font.bold ? QStringLiteral(" font-weight: bold;")
+                                                       : QString()) +
+                                    (item.clip ? QStringLiteral(" overflow: hidden;") : QString()),
                                 QLatin1String(align), item.text.toHtmlEscaped());
                 break;
             }

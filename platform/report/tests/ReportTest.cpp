@@ -451,6 +451,8 @@ TEST_F(WrapTest, ALongTextWrapsAtSpacesWithinItsWidthAndItsBandGrows) {
         }
     }
     EXPECT_EQ(joined.join(' '), longNote) << "every word, in order, broken at spaces";
+    EXPECT_EQ(renderHtml(document).count("overflow: hidden; text-align"), qsizetype(lines.size()))
+        << "a page file cuts the lines at their edges too";
 
     // The row grew by its extra lines: the rule under it and the next row moved down.
     const double grown = 5.0 * double(wrapped - 1);
