@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <QPointer>
 #include <functional>
@@ -305,6 +306,54 @@ TEST_F(JournalQueriesTest, ReportsRenderLikeTheirReferenceFiles) {
                                      QStringLiteral(TALLORA_TEST_DATA "/") + c.reference));
         preview->close();
     }
+}
+
+TEST_F(JournalQueriesTest, ALongDetailWrapsInsideThePageAboveTheEntrysLines) {
+    const QString detail = QStringLiteral(
+        "Registro de la factura de compra de pintura, masilla, lija y solventes para la "
+        "reparacion de carroceria del vehiculo Toyota Land Cruiser Prado placa A123456, orden "
+        "de trabajo 4512, pagada con el cheque 2041 del Banco Popular Dominicano, segun acuerdo");
+    ASSERT_LE(detail.size(), 255);
+    db().exec("UPDATE DAT_DRO SET DTA_DRO = ? WHERE ID_DRO = 602", {detail});
+    (*a)->Diario3Click();
+    JournalQuery* query = newest<TfrmCon_DRO>();
+    ASSERT_NE(query, nullptr);
+    QPointer<report::ReportPreview> preview = query->cmdGenerarClick();
+    ASSERT_TRUE(preview);
+    const report::Document& document = preview->document();
+    const double right = document.sizeMm.width() - document.margins.right();
+    // The wrapped lines (the only ones cut at their edges) of that entry's detail.
+    const report::Page* page = nullptr;
+    std::vector<const report::PageItem*> lines;
+    QStringList joined;
+    for (const auto& each : document.pages)
+        for (const auto& item : each.items)
+            if (item.kind == report::PageItem::Kind::Text && item.clip &&
+                (joined.isEmpty() ? item.text.startsWith(QStringLiteral("Registro"))
+                                  : joined.join(' ').size() < detail.size())) {
+                page = &each;
+                lines.push_back(&item);
+                joined << item.text;
+            }
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(joined.join(' '), detail);
+    ASSERT_GE(lines.size(), 2u);
+    for (const report::PageItem* line : lines) {
+        EXPECT_LE(line->rect.right(), right + 1e-9);
+        EXPECT_EQ(line->rect.left(), lines.front()->rect.left());
+    }
+    const report::PageItem* last = lines.back();
+    // The entry's lines print below its last detail line.
+    for (const auto& item : page->items) {
+        if (item.text == u"250.50") {
+            EXPECT_GE(item.rect.top(), last->rect.bottom());
+        }
+    }
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (!folder.isEmpty())
+        report::saveDocument(document, report::ExportFormat::Pdf,
+                             QDir(folder).filePath(QStringLiteral("diario-detalle-largo.pdf")));
+    preview->close();
 }
 
 } // namespace

@@ -22,6 +22,7 @@ struct PageItem {
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft;
     double penWidth = 0.2; // mm
+    bool clip = false;     // a wrapped line: cut at its rect, never drawn past it
     QImage image;
 };
 

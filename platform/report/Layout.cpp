@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -94,6 +97,71 @@ private:
     qlonglong integer_ = 0;
     double real_ = 0;
 };
+
+// Text widths in mm as the renderers draw them: a font's advances scale with
+// its size when it is not hinted, so it is measured once, large, and scaled.
+class TextWidth {
+public:
+    explicit TextWidth(const FontSpec& spec)
+        : metrics_(font(spec)), mmPerUnit_(spec.size * 25.4 / 72 / emUnits) {}
+    double operator()(const QString& text) const {
+        return metrics_.horizontalAdvance(text) * mmPerUnit_;
+    }
+
+private:
+    static constexpr int emUnits = 1000;
+    static QFont font(const FontSpec& spec) {
+        QFont font(spec.family);
+        font.setPixelSize(emUnits);
+        font.setBold(spec.bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return font;
+    }
+    QFontMetricsF metrics_;
+    double mmPerUnit_;
+};
+
+// The longest start of `word` that fits `width`, at least one character (a
+// surrogate pair stays whole).
+qsizetype fittingPrefix(const QString& word, const TextWidth& width, double room) {
+    qsizetype fits = word.at(0).isHighSurrogate() && word.size() > 1 ? 2 : 1;
+    for (qsizetype n = fits + 1; n <= word.size(); ++n) {
+        if (n < word.size() && word.at(n).isLowSurrogate())
+            continue;
+        if (width(word.left(n)) > room)
+            break;
+        fits = n;
+    }
+    return fits;
+}
+
+// `text` in lines that fit `room` mm: broken at spaces, and inside a word
+// only when the word alone is wider than the room. Line breaks are kept.
+QStringList wrapText(const QString& text, const FontSpec& font, double room) {
+    const TextWidth width(font);
+    QStringList lines;
+    for (const QString& paragraph :
+         QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'))) {
+        QString line;
+        for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (width(joined) <= room) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            while (width(word) > room) {
+                const qsizetype n = fittingPrefix(word, width, room);
+                lines << word.left(n);
+                word.remove(0, n);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    return lines;
+}
 
 bool contains(const Detail& detail, const Detail& target) {
     if (&detail == &target)
@@ -401,16 +469,92 @@ private:
         return out;
     }
 
-    void emitBand(const Band& band, const QString& own, const Scope& scope, double y) {
-        if (!band.present)
-            return;
+    // A band's items as they print, wrapped fields split into lines, and the
+    // band's height grown by its tallest wrapped field.
+    struct Laid {
+        std::vector<PageItem> items;
+        std::vector<bool> pageNumbers;
+        double height = 0;
+    };
+
+    Laid lay(const Band& band, const QString& own, const Scope& scope) {
+        constexpr double tolerance = 1e-6;
+        const QPointF origin(project_.margins.left(), 0);
+        // A wrapped field grows by its extra lines, and what lies below it
+        // moves down by that much on top of the moves of the fields above it.
+        struct Growth {
+            double top;
+            double bottom; // in the band, before growing
+            double extra;
+            double shift = 0;
+        };
+        std::vector<Growth> growths;
+        std::vector<PageItem> made;
+        std::vector<QStringList> lines(band.items.size());
+        for (size_t i = 0; i < band.items.size(); ++i) {
+            const Item& item = band.items[i];
+            made.push_back(make(item, origin, own, scope));
+            if (item.wrap) {
+                lines[i] = wrapText(made.back().text, item.font, item.rect.width());
+                growths.push_back({item.rect.top(), item.rect.bottom(),
+                                   item.rect.height() * double(lines[i].size() - 1)});
+            }
+        }
+        auto shiftAt = [&growths](double top) {
+            double shift = 0;
+            for (const Growth& g : growths)
+                if (g.bottom <= top + tolerance)
+                    shift = std::max(shift, g.shift + g.extra);
+            return shift;
+        };
+        std::sort(growths.begin(), growths.end(),
+                  [](const Growth& a, const Growth& b) { return a.top < b.top; });
+        Laid laid;
+        laid.height = band.height;
+        for (Growth& g : growths) { // top down: those above are settled first
+            g.shift = shiftAt(g.top);
+            laid.height = std::max(laid.height, band.height + g.shift + g.extra);
+        }
+        for (size_t i = 0; i < band.items.size(); ++i) {
+            const Item& item = band.items[i];
+            PageItem& out = made[i];
+            out.rect.translate(0, shiftAt(item.rect.top()));
+            if (!item.wrap) {
+                laid.items.push_back(std::move(out));
+                laid.pageNumbers.push_back(item.kind == ItemKind::PageNumber);
+                continue;
+            }
+            for (qsizetype n = 0; n < lines[i].size(); ++n) {
+                PageItem line = out;
+                line.text = lines[i][n];
+                line.rect.translate(0, item.rect.height() * double(n));
+                line.clip = true;
+                laid.items.push_back(std::move(line));
+                laid.pageNumbers.push_back(false);
+            }
+        }
+        return laid;
+    }
+
+    // Puts laid-out items on the current page with their band's top at `y`.
+    void put(Laid laid, double y) {
         auto& page = document_.pages.back();
-        const QPointF origin(project_.margins.left(), y);
-        for (const auto& item : band.items) {
-            page.items.push_back(make(item, origin, own, scope));
-            if (item.kind == ItemKind::PageNumber)
+        for (size_t i = 0; i < laid.items.size(); ++i) {
+            laid.items[i].rect.translate(0, y);
+            page.items.push_back(std::move(laid.items[i]));
+            if (laid.pageNumbers[i])
                 pageNumbers_.emplace_back(document_.pageCount() - 1, int(page.items.size()) - 1);
         }
+    }
+
+    // Prints a band at `y`; its height as printed.
+    double emitBand(const Band& band, const QString& own, const Scope& scope, double y) {
+        if (!band.present)
+            return 0;
+        Laid laid = lay(band, own, scope);
+        const double height = laid.height;
+        put(std::move(laid), y);
+        return height;
     }
 
     // Where the body of a new page would start.
@@ -426,30 +570,28 @@ private:
             closePage();
         document_.pages.emplace_back();
         y_ = project_.margins.top();
-        if (document_.pageCount() == 1) {
-            emitBand(project_.title, {}, reportScope_, y_);
-            y_ += project_.title.height;
-        }
-        emitBand(project_.pageHeader, {}, reportScope_, y_);
-        y_ += project_.pageHeader.height;
-        for (const auto& repeat : repeats_) {
-            emitBand(*repeat.band, repeat.own, repeat.scope, y_);
-            y_ += repeat.band->height;
-        }
+        if (document_.pageCount() == 1)
+            y_ += emitBand(project_.title, {}, reportScope_, y_);
+        y_ += emitBand(project_.pageHeader, {}, reportScope_, y_);
+        for (const auto& repeat : repeats_)
+            y_ += emitBand(*repeat.band, repeat.own, repeat.scope, y_);
     }
 
     void closePage() { emitBand(project_.pageFooter, {}, reportScope_, bodyBottom_); }
 
-    // Places a band below the last one, on a new page when it (and `keep`
-    // mm after it) does not fit and a new page would give more room.
+    // Places a band below the last one, on a new page when it (grown by its
+    // wrapped fields) and `keep` mm after it do not fit and a new page would
+    // give more room.
     void place(const Band& band, const QString& own, const Scope& scope, double keep = 0) {
         if (!band.present)
             return;
         constexpr double tolerance = 1e-6;
-        if (y_ + band.height + keep > bodyBottom_ + tolerance && y_ > freshTop() + tolerance)
+        Laid laid = lay(band, own, scope);
+        const double height = laid.height;
+        if (y_ + height + keep > bodyBottom_ + tolerance && y_ > freshTop() + tolerance)
             newPage();
-        emitBand(band, own, scope, y_);
-        y_ += band.height;
+        put(std::move(laid), y_);
+        y_ += height;
     }
 
     // What must fit below a header: the headers of the groups from `level`

@@ -1,8 +1,11 @@
 #pragma once
 // The layout engine: runs a project over its data connections and parameters
-// and returns the pages, headless (no widgets, no fonts measured).
+// and returns the pages, headless (no widgets; fonts are measured only for
+// wrapped fields, which needs a QGuiApplication).
 //
-// Bands are stacked top to bottom; a band that does not fit above the page
+// Bands are stacked top to bottom; a wrapped field splits into lines and its
+// band grows by them, what lies below the field in the band moving down with
+// it. A band (as grown) that does not fit above the page
 // footer moves to a new page, which starts with the page header and the
 // headers marked repeat of the groups and details still running. A group
 // header keeps company with the first row after it. Sums and counts cover

@@ -255,10 +255,10 @@ private:
         const QString element = xml_.name().toString();
         const bool graphic = element == u"line" || element == u"box" || element == u"image";
         if (element == u"text")
-            allow({"x", "y", "w", "h", "align", "font", "size", "bold"});
+            allow({"x", "y", "w", "h", "align", "font", "size", "bold", "wrap"});
         else if (element == u"field")
             allow({"x", "y", "w", "h", "align", "font", "size", "bold", "name", "connection",
-                   "format"});
+                   "format", "wrap"});
         else if (element == u"param")
             allow({"x", "y", "w", "h", "align", "font", "size", "bold", "name"});
         else if (element == u"sum")
@@ -284,6 +284,7 @@ private:
             item.font.size = number("size", item.font.size);
             item.font.bold = has("bold") ? flag("bold") : false;
             item.alignment = alignment();
+            item.wrap = flag("wrap");
         }
         if (element == u"text") {
             item.kind = ItemKind::Text;

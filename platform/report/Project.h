@@ -44,6 +44,7 @@ struct Item {
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft;
     double penWidth = 0.2; // Line, Box: mm
+    bool wrap = false;     // Text, Field: wraps into lines of height h within w
 };
 
 struct Band {

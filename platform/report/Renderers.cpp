@@ -179,7 +179,9 @@ QString renderHtml(const Document& document) {
                                       "font-size: %4pt;%5 text-align: %6;\">%7</div>\n")
                            .arg(place, number(r.height()), item.font.family.toHtmlEscaped(),
                                 number(item.font.size),
-                                item.font.bold ? QStringLiteral(" font-weight: bold;") : QString(),
+                                QString(item.font.bold ? QStringLiteral(" font-weight: bold;")
+                                                       : QString()) +
+                                    (item.clip ? QStringLiteral(" overflow: hidden;") : QString()),
                                 QLatin1String(align), item.text.toHtmlEscaped());
                 break;
             }
@@ -320,8 +322,9 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm) {
             font.setBold(item.font.bold);
             painter.setFont(font);
             painter.setPen(Qt::black);
-            painter.drawText(r, int(item.alignment | Qt::AlignVCenter) | Qt::TextDontClip,
-                             item.text);
+            painter.drawText(
+                r, int(item.alignment | Qt::AlignVCenter) | (item.clip ? 0 : int(Qt::TextDontClip)),
+                item.text);
             break;
         }
         case PageItem::Kind::Line:

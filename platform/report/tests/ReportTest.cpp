@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -356,6 +358,184 @@ TEST_F(ReportTest, PreviewOpensInsideTheScreenShowingThePagesWidth) {
                     preview.pageImage().width() > scroll->viewport()->width() * 8 / 10)
             << preview.zoom() << " " << preview.pageImage().width();
     }
+}
+
+// Notes with a wrapped text: a page 100 mm high whose body holds 64 mm of rows
+// (10 + 8 of header above, 8 + 10 of footer below), each row 8 mm with its
+// text of 5 mm lines at x 10..50 mm (20..60 mm on the page) and a rule under it.
+constexpr char notesProject[] = R"(<report font="DejaVu Sans" fontSize="9">
+  <page size="custom" width="150" height="100" left="10" top="10" right="10" bottom="10"/>
+  <pageHeader height="8"><text x="0" y="1" w="40" h="5" bold="true">Notas</text></pageHeader>
+  <detail connection="NOTAS" height="8">
+    <field name="ID" x="0" y="1" w="8" h="5"/>
+    <field name="TEXTO" x="10" y="1" w="40" h="5" wrap="true"/>
+    <field name="MONTO" x="100" y="1" w="30" h="5" format="money" align="right"/>
+    <line x="0" y="7" w="130" h="0"/>
+  </detail>
+  <summary height="6"><sum field="MONTO" x="100" y="0" w="30" h="5" format="money" align="right"/></summary>
+  <pageFooter height="8"><pageNumber text="Página %1 de %2" x="80" y="2" w="50" h="5" align="right"/></pageFooter>
+</report>)";
+
+const QString longNote = QStringLiteral(
+    "Ajuste por diferencia en la conciliacion bancaria del mes de noviembre, cheque devuelto "
+    "por fondos insuficientes y comision cobrada por el banco");
+
+// The wrapped lines of a note, top down: the page items within the text's columns.
+std::vector<const PageItem*> noteLines(const Page& page) {
+    std::vector<const PageItem*> lines;
+    for (const auto& item : page.items)
+        if (item.kind == PageItem::Kind::Text && item.rect.left() == 20)
+            lines.push_back(&item);
+    return lines;
+}
+
+// Where ink lies on a page painted at 10 pixels a mm, wrapped lines not cut at
+// their edges, so that only the wrapping keeps them inside: the rightmost inked
+// column (in mm) left of the amounts (100 mm) between `top` and `bottom` mm, or -1.
+double inkRight(const Page& page, double top, double bottom) {
+    Page unclipped = page;
+    for (auto& item : unclipped.items)
+        item.clip = false;
+    constexpr double k = 10;
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(k * 1000));
+    image.setDotsPerMeterY(int(k * 1000));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, unclipped, k);
+    painter.end();
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = int(top * k); y < int(bottom * k); ++y)
+            if (qGray(image.pixel(x, y)) < 160)
+                return x / k;
+    return -1;
+}
+
+class WrapTest : public ReportTest {
+protected:
+    Document notes(const std::vector<QString>& texts) {
+        installProject("rptNOTAS", notesProject);
+        auto table = std::make_shared<TableConnection>(QStringList{"ID", "TEXTO", "MONTO"});
+        int id = 0;
+        for (const QString& text : texts)
+            table->addRow({++id, text, money("100.10")});
+        engine_.open(QStringLiteral("rptNOTAS"));
+        engine_.bind(QStringLiteral("NOTAS"), table);
+        return engine_.layOut();
+    }
+};
+
+TEST_F(WrapTest, ALongTextWrapsAtSpacesWithinItsWidthAndItsBandGrows) {
+    const Document document = notes({longNote, QStringLiteral("Corta")});
+    ASSERT_EQ(document.pageCount(), 1);
+    const Page& page = document.pages[0];
+    const auto lines = noteLines(page);
+    ASSERT_GE(lines.size(), 4u);
+    const size_t wrapped = lines.size() - 1; // the last one is the second row's
+    QStringList joined;
+    for (size_t i = 0; i < wrapped; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(lines[i]->rect.top(), 19 + 5.0 * double(i)) << "5 mm lines";
+        EXPECT_DOUBLE_EQ(lines[i]->rect.width(), 40);
+        EXPECT_TRUE(lines[i]->clip);
+        EXPECT_FALSE(lines[i]->text.startsWith(' ') || lines[i]->text.endsWith(' '));
+        joined << lines[i]->text;
+        EXPECT_LE(inkRight(page, lines[i]->rect.top(), lines[i]->rect.bottom()), 60.1)
+            << lines[i]->text.toStdString();
+        if (i + 1 < wrapped) { // a line breaks only where the next word no longer fits
+            Page probe;
+            probe.items.push_back(*lines[i]);
+            probe.items[0].text += ' ' + lines[i + 1]->text.section(' ', 0, 0);
+            EXPECT_GT(inkRight(probe, lines[i]->rect.top(), lines[i]->rect.bottom()), 60)
+                << probe.items[0].text.toStdString();
+        }
+    }
+    EXPECT_EQ(joined.join(' '), longNote) << "every word, in order, broken at spaces";
+    EXPECT_EQ(renderHtml(document).count("overflow: hidden; text-align"), qsizetype(lines.size()))
+        << "a page file cuts the lines at their edges too";
+
+    // The row grew by its extra lines: the rule under it and the next row moved down.
+    const double grown = 5.0 * double(wrapped - 1);
+    std::vector<double> rules;
+    for (const auto& item : page.items)
+        if (item.kind == PageItem::Kind::Line)
+            rules.push_back(item.rect.top());
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_DOUBLE_EQ(rules[0], 25 + grown);
+    EXPECT_DOUBLE_EQ(lines.back()->rect.top(), 19 + 8 + grown);
+    EXPECT_DOUBLE_EQ(rules[1], 25 + 8 + grown);
+    EXPECT_EQ(lines.back()->text, "Corta");
+    // Items beside the text stay on its first line.
+    EXPECT_TRUE(texts(page).contains("100.10"));
+    for (const auto& item : page.items) {
+        if (item.text == u"1") {
+            EXPECT_DOUBLE_EQ(item.rect.top(), 19);
+        }
+    }
+}
+
+TEST_F(WrapTest, AWordWiderThanTheFieldIsBrokenInsideIt) {
+    const QString code =
+        QStringLiteral("REF-") + QString(60, QLatin1Char('W')) + QStringLiteral("-2026");
+    const Document document = notes({QStringLiteral("Ver ") + code + QStringLiteral(" fin")});
+    const Page& page = document.pages[0];
+    const auto lines = noteLines(page);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front()->text, "Ver") << "the long word starts its own line";
+    EXPECT_EQ(lines.back()->text.right(3), "fin");
+    QString rest;
+    for (size_t i = 1; i < lines.size(); ++i)
+        rest += lines[i]->text;
+    EXPECT_TRUE(rest.startsWith(code)) << "the word's pieces, in order";
+    for (const PageItem* line : lines) {
+        SCOPED_TRACE(line->text.toStdString());
+        EXPECT_LE(inkRight(page, line->rect.top(), line->rect.bottom()), 60.1);
+    }
+}
+
+TEST_F(WrapTest, AGrownBandThatNoLongerFitsMovesWholeToTheNextPage) {
+    // Seven short rows fill 56 of the body's 64 mm: an eighth of one line
+    // would fit, the long one (several lines) does not.
+    std::vector<QString> rows(7, QStringLiteral("Corta"));
+    rows.push_back(longNote);
+    const Document document = notes(rows);
+    ASSERT_EQ(document.pageCount(), 2);
+    const auto first = noteLines(document.pages[0]);
+    const auto second = noteLines(document.pages[1]);
+    EXPECT_EQ(first.size(), 7u) << "nothing of the long note on page 1";
+    ASSERT_GE(second.size(), 3u);
+    EXPECT_DOUBLE_EQ(second.front()->rect.top(), 19) << "below the page header again";
+    EXPECT_EQ(texts(document.pages[1]).mid(0, 1), QStringList{"Notas"});
+    QStringList joined;
+    for (const PageItem* line : second)
+        joined << line->text;
+    EXPECT_EQ(joined.join(' '), longNote);
+    for (const auto& page : document.pages) {
+        // The footer keeps its place and nothing runs into it (100 - 10 - 8).
+        EXPECT_DOUBLE_EQ(page.items.back().rect.top(), 84);
+        for (const auto& item : page.items) {
+            if (&item != &page.items.back()) {
+                EXPECT_LE(item.rect.bottom(), 82 + 1e-9) << item.text.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(texts(document.pages[0]).contains("Página 1 de 2"));
+    EXPECT_TRUE(texts(document.pages[1]).contains("Página 2 de 2"));
+    EXPECT_TRUE(texts(document.pages[1]).contains("800.80")) << "the total of all rows";
+}
+
+TEST_F(WrapTest, WrapIsAFlagOfTextsAndFields) {
+    EXPECT_NO_THROW(parseProject(R"(<report><title height="5"><text x="0" y="0" w="5" h="5" )"
+                                 R"(wrap="true">a b</text></title></report>)",
+                                 "rptX"));
+    EXPECT_THROW(parseProject(R"(<report><title height="5"><text x="0" y="0" w="5" h="5" )"
+                              R"(wrap="si">a b</text></title></report>)",
+                              "rptX"),
+                 ReportError);
+    EXPECT_THROW(parseProject(R"(<report><title height="5"><line x="0" y="0" w="5" h="0" )"
+                              R"(wrap="true"/></title></report>)",
+                              "rptX"),
+                 ReportError);
 }
 
 TEST(ReportProjects, EveryInstalledProjectLoads) {
