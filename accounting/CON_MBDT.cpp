@@ -29,7 +29,6 @@ TfrmMan_BDT::TfrmMan_BDT(TfrmMen_Con& main, QWidget* parent)
 }
 
 TfrmMan_BDT2* TfrmMan_BDT::cmdAgregarClick() {
-    data::Dataset& bdt = dataset();
     return editNewRow(
         QStringLiteral("Cierre Contable - Generacion"),
         [](data::Dataset& bdt) {
