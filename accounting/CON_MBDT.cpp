@@ -29,23 +29,17 @@ TfrmMan_BDT::TfrmMan_BDT(TfrmMen_Con& main, QWidget* parent)
 }
 
 TfrmMan_BDT2* TfrmMan_BDT::cmdAgregarClick() {
-    data::Dataset& bdt = dataset();
-    const QDate today = QDate::currentDate();
-    bdt.append();
-    bdt.setValue("FINI_BDT", today);
-    bdt.setValue("FFIN_BDT", today);
-    bdt.setValue("COD_CRE", 0);
-    bdt.setValue("HAB_BDT", 1);
-    bdt.setValue("NTS_BDT", QString());
-    TfrmMan_BDT2* form = nullptr;
-    try {
-        form = new TfrmMan_BDT2(main_);
-    } catch (...) {
-        bdt.cancel();
-        throw;
-    }
-    openEditor(form, QStringLiteral("Cierre Contable - Generacion"));
-    return form;
+    return editNewRow(
+        QStringLiteral("Cierre Contable - Generacion"),
+        [](data::Dataset& bdt) {
+            const QDate today = QDate::currentDate();
+            bdt.setValue("FINI_BDT", today);
+            bdt.setValue("FFIN_BDT", today);
+            bdt.setValue("COD_CRE", 0);
+            bdt.setValue("HAB_BDT", 1);
+            bdt.setValue("NTS_BDT", QString());
+        },
+        [this] { return new TfrmMan_BDT2(main_); });
 }
 
 TfrmMan_BDT2* TfrmMan_BDT::cmdEditarClick() {
@@ -54,16 +48,8 @@ TfrmMan_BDT2* TfrmMan_BDT::cmdEditarClick() {
         ui::error(QStringLiteral("Cierres Contables para EDITAR"), this);
         return nullptr;
     }
-    bdt.edit();
-    TfrmMan_BDT2* form = nullptr;
-    try {
-        form = new TfrmMan_BDT2(main_);
-    } catch (...) {
-        bdt.cancel();
-        throw;
-    }
-    openEditor(form, QStringLiteral("Cierre Contable - Edicion"));
-    return form;
+    return editCurrentRow(QStringLiteral("Cierre Contable - Edicion"),
+                          [this] { return new TfrmMan_BDT2(main_); });
 }
 
 void TfrmMan_BDT::cmdEliminarClick() {
@@ -76,15 +62,11 @@ void TfrmMan_BDT::cmdEliminarClick() {
         ui::error(QStringLiteral("No se Puede Elminar un Bloqueo de un Cierre"), this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Cierre Contable?"), this))
-        return;
-    const int id = bdt.field("ID_BDT").asInt();
-    data::Connection& db = main_.connection();
     // The lock and its twin go together or not at all.
-    data::Transaction::retrying(db, [&] {
-        MirrorRemove(db, TransactionLockMirror, id);
-        bdt.remove();
-    });
+    deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Cierre Contable?"),
+                     [id = bdt.field("ID_BDT").asInt()](data::Connection& db) {
+                         MirrorRemove(db, TransactionLockMirror, id);
+                     });
 }
 
 TfrmBus_BDT* TfrmMan_BDT::BuscarClick() {

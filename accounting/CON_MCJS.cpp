@@ -3,7 +3,6 @@
 #include "accounting/CON_MCJS2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "data/Transaction.h"
 #include "posting/InterDatCom.h"
 #include "posting/Posting.h"
 #include "ui/Dialogs.h"
@@ -27,16 +26,16 @@ TfrmMan_CJS::TfrmMan_CJS(TfrmMen_Con& main, QWidget* parent)
 }
 
 TfrmMan_CJS2* TfrmMan_CJS::cmdAgregarClick() {
-    data::Dataset& cjs = dataset();
-    cjs.append();
-    cjs.setValue("IDC_DOC", 0);
-    cjs.setValue("FCH_CJS", QDate::currentDate());
-    cjs.setValue("NOM_CJS", QString());
-    cjs.setValue("VAL_CJS", data::Money());
-    cjs.setValue("DSC_CJS", QString());
-    auto* editor = new TfrmMan_CJS2(main_);
-    openEditor(editor, QStringLiteral("Cajas - Creacion"));
-    return editor;
+    return editNewRow(
+        QStringLiteral("Cajas - Creacion"),
+        [](data::Dataset& cjs) {
+            cjs.setValue("IDC_DOC", 0);
+            cjs.setValue("FCH_CJS", QDate::currentDate());
+            cjs.setValue("NOM_CJS", QString());
+            cjs.setValue("VAL_CJS", data::Money());
+            cjs.setValue("DSC_CJS", QString());
+        },
+        [this] { return new TfrmMan_CJS2(main_); });
 }
 
 TfrmMan_CJS2* TfrmMan_CJS::cmdEditarClick() {
@@ -45,10 +44,8 @@ TfrmMan_CJS2* TfrmMan_CJS::cmdEditarClick() {
         ui::info(QStringLiteral("No hay Cajas para EDITAR"), this);
         return nullptr;
     }
-    cjs.edit();
-    auto* editor = new TfrmMan_CJS2(main_);
-    openEditor(editor, QStringLiteral("Cajas - Edicion"));
-    return editor;
+    return editCurrentRow(QStringLiteral("Cajas - Edicion"),
+                          [this] { return new TfrmMan_CJS2(main_); });
 }
 
 bool BoxInUse(data::Connection& db, int box) {
@@ -74,29 +71,22 @@ void TfrmMan_CJS::cmdEliminarClick() {
         ui::error(inUse, this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Caja?\r\n") +
-                         cjs.field("NOM_CJS").asString(),
-                     this))
-        return;
     const int twin = cjs.field("IDC_DOC").asInt();
-    const QString mirror = db.mirrorDatabaseName();
     // The box, its twin and the opening rows that belong to them alone.
-    try {
-        data::Transaction::retrying(db, [&] {
-            MirrorRemove(db, BoxMirror, id);
-            DeletePettyCash(db, db.databaseName(), id, 1);
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que quiere eleminar esta Caja?\r\n") +
+            cjs.field("NOM_CJS").asString(),
+        [id, twin](data::Connection& c) {
+            const QString mirror = c.mirrorDatabaseName();
+            MirrorRemove(c, BoxMirror, id);
+            DeletePettyCash(c, c.databaseName(), id, 1);
             if (twin > 0 &&
-                !db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_CJS = ?")
-                               .arg(data::Connection::qualified(mirror, QStringLiteral("DAT_CJS"))),
-                           {twin})
+                !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_CJS = ?")
+                              .arg(data::Connection::qualified(mirror, QStringLiteral("DAT_CJS"))),
+                          {twin})
                      .isValid())
-                DeletePettyCash(db, mirror, twin, 1);
-            cjs.remove();
+                DeletePettyCash(c, mirror, twin, 1);
         });
-    } catch (...) {
-        cjs.requery();
-        throw;
-    }
 }
 
 void TfrmMan_CJS::BuscarClick() {

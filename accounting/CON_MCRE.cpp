@@ -4,9 +4,9 @@
 #include "accounting/CON_MCRE2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "services/journalview/GEN_CDRO.h"
-#include "data/Transaction.h"
+#include "common/DocumentDelete.h"
 #include "posting/JournalMirror.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
 #include <QMenu>
@@ -34,20 +34,15 @@ TfrmMan_CRE::TfrmMan_CRE(TfrmMen_Con& main, QWidget* parent)
 }
 
 void TfrmMan_CRE::cmdGenerarClick() {
-    data::Dataset& cre = dataset();
-    cre.append();
-    cre.setValue(QStringLiteral("FCH_CRE"), QDate::currentDate());
-    cre.setValue(QStringLiteral("COD_DRO"), 0);
-    cre.setValue(QStringLiteral("BLQ_CRE"), 1);
-    cre.setValue(QStringLiteral("NTS_CRE"), QString());
-    TfrmMan_CRE2* form = nullptr;
-    try {
-        form = new TfrmMan_CRE2(main_);
-    } catch (...) {
-        cre.cancel();
-        throw;
-    }
-    openEditor(form, QStringLiteral("Cierre Contable - Generacion"));
+    editNewRow(
+        QStringLiteral("Cierre Contable - Generacion"),
+        [](data::Dataset& cre) {
+            cre.setValue(QStringLiteral("FCH_CRE"), QDate::currentDate());
+            cre.setValue(QStringLiteral("COD_DRO"), 0);
+            cre.setValue(QStringLiteral("BLQ_CRE"), 1);
+            cre.setValue(QStringLiteral("NTS_CRE"), QString());
+        },
+        [this] { return new TfrmMan_CRE2(main_); });
 }
 
 void TfrmMan_CRE::cmdEditarClick() {
@@ -56,23 +51,12 @@ void TfrmMan_CRE::cmdEditarClick() {
         ui::error(QStringLiteral("Cierres Contables para EDITAR"), this);
         return;
     }
-    cre.edit();
-    TfrmMan_CRE2* form = nullptr;
-    try {
-        form = new TfrmMan_CRE2(main_);
-    } catch (...) {
-        cre.cancel();
-        throw;
-    }
-    openEditor(form, QStringLiteral("Cierre Contable - Edicion"));
+    editCurrentRow(QStringLiteral("Cierre Contable - Edicion"),
+                   [this] { return new TfrmMan_CRE2(main_); });
 }
 
 void TfrmMan_CRE::cmdEliminarClick() {
     data::Dataset& cre = dataset();
-    if (cre.isEmpty()) {
-        ui::error(QStringLiteral("Cierres Contables para ELIMINAR"), this);
-        return;
-    }
     data::Connection& db = main_.connection();
     const int id = cre.field("ID_CRE").asInt();
     const QDate date = cre.field("FCH_CRE").asDate();
@@ -80,34 +64,29 @@ void TfrmMan_CRE::cmdEliminarClick() {
     // close's period starting after a gap nobody closed. Outside book 1 the
     // closes copied from the other book are a chain apart from this book's
     // own (IDC_DOC 0): each is checked against its own chain.
-    const int book =
-        db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
-    const bool own = cre.field("IDC_DOC").asInt() == 0;
-    const int later =
-        db.scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_CRE WHERE (FCH_CRE>? OR (FCH_CRE=? AND "
-                                 "ID_CRE>?)) AND (?=1 OR (IDC_DOC=0)=?)"),
-                  {date, date, id, book, own ? 1 : 0})
-            .toInt();
-    if (later > 0) {
-        ui::error(QStringLiteral("Solo se puede eliminar el ultimo Cierre Contable"), this);
-        return;
-    }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Cierre Contable?"), this))
-        return;
+    const auto notLatest = [&] {
+        const int book =
+            db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
+                .toInt();
+        const bool own = cre.field("IDC_DOC").asInt() == 0;
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_CRE WHERE (FCH_CRE>? OR "
+                                        "(FCH_CRE=? AND ID_CRE>?)) AND (?=1 OR (IDC_DOC=0)=?)"),
+                         {date, date, id, book, own ? 1 : 0})
+                   .toInt() > 0;
+    };
     const int entry = cre.field("COD_DRO").asInt();
     // The entry, its lines, the close and their twins: together or not at all.
-    try {
-        data::Transaction::retrying(db, [&] {
-            MirrorRemove(db, JournalEntryMirror, entry);
-            db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE (ID_DRO = ?)"), {entry});
-            db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE (COD_DRO = ?)"), {entry});
-            MirrorRemove(db, AccountingCloseMirror, id);
-            cre.remove();
-        });
-    } catch (...) {
-        cre.requery();
-        throw;
-    }
+    const bool deleted = DeleteCurrentDocument(
+        *this, {.refusals = {{[&] { return cre.isEmpty(); },
+                              QStringLiteral("Cierres Contables para ELIMINAR")},
+                             {notLatest,
+                              QStringLiteral("Solo se puede eliminar el ultimo Cierre Contable")}},
+                .question = QStringLiteral("Esta seguro que quiere eleminar este Cierre Contable?"),
+                .removals = [=](data::Connection& c) { RemoveJournalEntry(c, entry); },
+                .mirrorRemovals =
+                    [=](data::Connection& c) { MirrorRemove(c, AccountingCloseMirror, id); }});
+    if (!deleted)
+        return;
     data::Dataset& dro = *main_.data().DAT_DRO;
     if (!dro.isEditing())
         dro.requery();

@@ -31,13 +31,14 @@ TfrmMan_CTC::TfrmMan_CTC(TfrmMen_Con& main, QWidget* parent)
 }
 
 void TfrmMan_CTC::cmdAgregarClick() {
-    data::Dataset& ctc = dataset();
-    ctc.append();
-    ctc.setValue("EST_CTC", "AC");
-    ctc.setValue("IMD_CTC", 0);
-    ctc.setValue("TIP_CTC", 2);
-    auto* editor = new TfrmMan_CTC2(main_);
-    openEditor(editor, QStringLiteral("Catalogo de Cuentas - Agregar"));
+    TfrmMan_CTC2* editor = editNewRow(
+        QStringLiteral("Catalogo de Cuentas - Agregar"),
+        [](data::Dataset& ctc) {
+            ctc.setValue("EST_CTC", "AC");
+            ctc.setValue("IMD_CTC", 0);
+            ctc.setValue("TIP_CTC", 2);
+        },
+        [this] { return new TfrmMan_CTC2(main_); });
     editor->startNew();
 }
 
@@ -51,10 +52,9 @@ void TfrmMan_CTC::cmdEditarClick() {
         ui::warning(QStringLiteral("Esta Cuenta es INMODIFICABLE"), this);
         return;
     }
-    ctc.edit();
-    auto* editor = new TfrmMan_CTC2(main_);
-    openEditor(editor, QStringLiteral("Catalogo de Cuentas - Editar"));
-    editor->startEdit();
+    editCurrentRow(QStringLiteral("Catalogo de Cuentas - Editar"), [this] {
+        return new TfrmMan_CTC2(main_);
+    })->startEdit();
 }
 
 void TfrmMan_CTC::cmdEstadoClick() {

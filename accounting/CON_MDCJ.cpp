@@ -3,10 +3,10 @@
 #include "accounting/CON_MDCJ2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "services/journalview/GEN_CDRO.h"
-#include "data/Transaction.h"
+#include "common/DocumentDelete.h"
 #include "posting/JournalMirror.h"
 #include "posting/Posting.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
 #include <QMenu>
@@ -45,47 +45,34 @@ TfrmMan_DCJ2* TfrmMan_DCJ::cmdEditarClick() {
                   this);
         return nullptr;
     }
-    dcj.edit();
-    auto* editor = new TfrmMan_DCJ2(main_);
-    openEditor(editor, QStringLiteral("Movimientos - Desembolsos - Edicion"));
-    return editor;
+    return editCurrentRow(QStringLiteral("Movimientos - Desembolsos - Edicion"),
+                          [this] { return new TfrmMan_DCJ2(main_); });
 }
 
 void TfrmMan_DCJ::cmdEliminarClick() {
     data::Dataset& dcj = dataset();
-    if (dcj.isEmpty()) {
-        ui::info(QStringLiteral("No hay Desembolsos para ELIMINAR"), this);
-        return;
-    }
-    if (dcj.field("SIS_DCJ").asInt() == 1) {
-        ui::info(QStringLiteral("No se puede eliminar un Desembolso del Sistema"), this);
-        return;
-    }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Desembolso de Caja?"),
-                     this))
-        return;
     const int id = dcj.field("ID_DCJ").asInt();
     const int twin = dcj.field("IDC_DOC").asInt();
     const int entry = dcj.field("COD_DRO").asInt();
-    data::Connection& db = main_.connection();
     // Ledger rows, entry, twins and the disbursement: all of it or nothing.
-    try {
-        data::Transaction::retrying(db, [&] {
-            DeletePettyCash(db, db.databaseName(), id, 3);
-            if (twin != 0)
-                DeletePettyCash(db, db.mirrorDatabaseName(), twin, 3);
-            if (entry > 0) {
-                MirrorRemove(db, JournalEntryMirror, entry);
-                db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
-                db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
-            }
-            MirrorRemove(db, DisbursementMirror, id);
-            dcj.remove();
-        });
-    } catch (...) {
-        dcj.requery();
-        throw;
-    }
+    DeleteCurrentDocument(
+        *this,
+        {.refusals = {{[&] { return dcj.isEmpty(); },
+                       QStringLiteral("No hay Desembolsos para ELIMINAR"),
+                       DocumentDelete::Shown::AsInformation},
+                      {[&] { return dcj.field("SIS_DCJ").asInt() == 1; },
+                       QStringLiteral("No se puede eliminar un Desembolso del Sistema"),
+                       DocumentDelete::Shown::AsInformation}},
+         .question = QStringLiteral("Esta seguro que quiere eleminar esta Desembolso de Caja?"),
+         .removals =
+             [=](data::Connection& db) {
+                 DeletePettyCash(db, db.databaseName(), id, 3);
+                 if (twin != 0)
+                     DeletePettyCash(db, db.mirrorDatabaseName(), twin, 3);
+                 RemoveJournalEntry(db, entry);
+             },
+         .mirrorRemovals =
+             [=](data::Connection& db) { MirrorRemove(db, DisbursementMirror, id); }});
 }
 
 void TfrmMan_DCJ::BuscarClick() {

@@ -4,9 +4,8 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/ValidGen.h"
+#include "common/DocumentDelete.h"
 #include "common/DocumentLines.h"
-#include "data/Transaction.h"
-#include "posting/InterDatCom.h"
 #include "posting/JournalMirror.h"
 #include "ui/Dialogs.h"
 
@@ -75,46 +74,35 @@ void TfrmMan_DRO::cmdEditarClick() {
                   this);
         return;
     }
-    dro.edit();
-    auto* editor = new TfrmMan_DRO2(main_);
-    openEditor(editor, QStringLiteral("Entrada - Diario"));
+    editCurrentRow(QStringLiteral("Entrada - Diario"), [this] { return new TfrmMan_DRO2(main_); });
 }
 
 void TfrmMan_DRO::cmdEliminarClick() {
     data::Dataset& dro = dataset();
-    if (IsDateLocked(main_.connection(), dro.field("FCH_DRO").asDate()) == 1) {
-        ui::error(QStringLiteral("Esta Entrada de Diario esta Bloqueada para ELIMINAR"), this);
-        return;
-    }
-    if (dro.isEmpty()) {
-        ui::info(QStringLiteral("No hay Entradas de Diario para ELIMINAR"), this);
-        return;
-    }
-    if (dro.field("SIS_DRO").asInt() == 1) {
-        ui::error(QStringLiteral("Esta es una Entrada de Diario del Sistema no se Puede ELIMINAR"),
-                  this);
-        return;
-    }
-    if (!ui::confirm(
-            QStringLiteral(
-                "Esta seguro que quiere eleminar esta Entrada de Diario?\r\nCod. de Ref.: ") +
-                dro.field("REF_DRO").asString(),
-            this))
-        return;
     const int id = dro.field("ID_DRO").asInt();
-    data::Connection& db = main_.connection();
-    // The lines, the twins and the header go together or not at all.
-    try {
-        data::Transaction::retrying(db, [&] {
-            db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {id});
-            MirrorRemove(db, JournalEntryMirror, id);
-            dro.remove();
-        });
-    } catch (...) {
-        // The row may have left the dataset inside the undone transaction.
-        dro.requery();
-        throw;
-    }
+    // The header, the lines and the twins go together or not at all.
+    DeleteCurrentDocument(
+        *this,
+        {.refusals =
+             {{[&] { return IsDateLocked(main_.connection(), dro.field("FCH_DRO").asDate()) == 1; },
+               QStringLiteral("Esta Entrada de Diario esta Bloqueada para ELIMINAR")},
+              {[&] { return dro.isEmpty(); },
+               QStringLiteral("No hay Entradas de Diario para ELIMINAR"),
+               DocumentDelete::Shown::AsInformation},
+              {[&] { return dro.field("SIS_DRO").asInt() == 1; },
+               QStringLiteral("Esta es una Entrada de Diario del Sistema no se Puede ELIMINAR")}},
+         .question =
+             QStringLiteral(
+                 "Esta seguro que quiere eleminar esta Entrada de Diario?\r\nCod. de Ref.: ") +
+             dro.field("REF_DRO").asString(),
+         // The header through the list, so that one another user changed
+         // meanwhile is refused; then its lines and twins.
+         .removals =
+             [&dro, id](data::Connection& db) {
+                 dro.remove();
+                 RemoveJournalEntry(db, id);
+             },
+         .removalsDeleteRow = true});
 }
 
 void TfrmMan_DRO::BuscarClick() {

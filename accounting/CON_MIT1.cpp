@@ -3,7 +3,6 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MIT12.h"
 #include "accounting/DAT_CON.h"
-#include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::accounting {
@@ -32,16 +31,8 @@ TfrmMan_IT12* TfrmMan_IT1::cmdEditarClick() {
         ui::error(QStringLiteral("No hay Formularios IT1 para EDITAR"), this);
         return nullptr;
     }
-    it1.edit();
-    TfrmMan_IT12* form = nullptr;
-    try {
-        form = new TfrmMan_IT12(main_);
-    } catch (...) {
-        it1.cancel();
-        throw;
-    }
-    openEditor(form, QStringLiteral("Formulario IT1 - Edicion"));
-    return form;
+    return editCurrentRow(QStringLiteral("Formulario IT1 - Edicion"),
+                          [this] { return new TfrmMan_IT12(main_); });
 }
 
 void TfrmMan_IT1::cmdEliminarClick() {
@@ -50,14 +41,10 @@ void TfrmMan_IT1::cmdEliminarClick() {
         ui::error(QStringLiteral("No hay Formularios IT1 para ELIMINAR"), this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eliminar este Formulario IT1?"), this))
-        return;
-    const int id = it1.field("ID_IT1").asInt();
-    data::Connection& db = main_.connection();
-    data::Transaction::retrying(db, [&] {
-        db.exec(QStringLiteral("DELETE FROM IT1_DTA WHERE COD_IT1=?"), {id});
-        it1.remove();
-    });
+    deleteCurrentRow(QStringLiteral("Esta seguro que quiere eliminar este Formulario IT1?"),
+                     [id = it1.field("ID_IT1").asInt()](data::Connection& db) {
+                         db.exec(QStringLiteral("DELETE FROM IT1_DTA WHERE COD_IT1=?"), {id});
+                     });
 }
 
 void TfrmMan_IT1::cmdImprimirClick() {

@@ -4,7 +4,6 @@
 #include "accounting/CON_MNCF2.h"
 #include "accounting/DAT_CON.h"
 #include "services/fiscal/FiscalNumbers.h"
-#include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::accounting {
@@ -31,15 +30,15 @@ TfrmMan_NCF::TfrmMan_NCF(TfrmMen_Con& main, QWidget* parent)
 }
 
 TfrmMan_NCF2* TfrmMan_NCF::cmdAgregarClick() {
-    data::Dataset& ncf = dataset();
-    ncf.append();
-    // A new series starts with its boxes empty, so that each must be given.
-    for (const char* field : {"CNT_NCF", "MIN_NCF", "COD_TIP"})
-        ncf.setValue(QString::fromLatin1(field), QVariant());
-    ncf.setValue("IDC_DOC", 0);
-    auto* editor = new TfrmMan_NCF2(main_);
-    openEditor(editor, QStringLiteral("Numero de Comprobante Fiscal - Creacion"));
-    return editor;
+    return editNewRow(
+        QStringLiteral("Numero de Comprobante Fiscal - Creacion"),
+        [](data::Dataset& ncf) {
+            // A new series starts with its boxes empty, so that each must be given.
+            for (const char* field : {"CNT_NCF", "MIN_NCF", "COD_TIP"})
+                ncf.setValue(QString::fromLatin1(field), QVariant());
+            ncf.setValue("IDC_DOC", 0);
+        },
+        [this] { return new TfrmMan_NCF2(main_); });
 }
 
 TfrmMan_NCF2* TfrmMan_NCF::cmdEditarClick() {
@@ -48,10 +47,8 @@ TfrmMan_NCF2* TfrmMan_NCF::cmdEditarClick() {
         ui::info(QStringLiteral("No hay Comprobantes Fiscales para EDITAR"), this);
         return nullptr;
     }
-    ncf.edit();
-    auto* editor = new TfrmMan_NCF2(main_);
-    openEditor(editor, QStringLiteral("Numero de Comprobante Fiscal - Edicion"));
-    return editor;
+    return editCurrentRow(QStringLiteral("Numero de Comprobante Fiscal - Edicion"),
+                          [this] { return new TfrmMan_NCF2(main_); });
 }
 
 void TfrmMan_NCF::cmdEliminarClick() {
@@ -71,29 +68,24 @@ void TfrmMan_NCF::cmdEliminarClick() {
                   this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Numero de Comprobante "
-                                    "Fiscal?\r\n") +
-                         ncf.field("INC_NCF").asString(),
-                     this))
-        return;
     // The series, its numbers and its twin with the twin's numbers go together.
-    try {
-        data::Transaction::retrying(db, [&] {
-            // A number taken since the check above keeps the series.
-            if (db.scalar(QStringLiteral("SELECT ID_NCCL FROM NCF_CTL WHERE COD_NCF = ? AND "
-                                         "USD_NCF = 1 LIMIT 1 FOR UPDATE"),
-                          {id})
-                    .isValid())
-                throw data::DataError(QStringLiteral(
-                    "Este Comprobante Fiscal no se puede eliminar, porque\r\ntiene Facturas "
-                    "relacionadas"));
-            DeleteSeriesNumbers(db, id);
-            ncf.remove();
-        });
-    } catch (...) {
-        ncf.requery();
-        throw;
-    }
+    if (!deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Numero de "
+                                         "Comprobante Fiscal?\r\n") +
+                              ncf.field("INC_NCF").asString(),
+                          [id](data::Connection& c) {
+                              // A number taken since the check above keeps the series.
+                              if (c.scalar(QStringLiteral("SELECT ID_NCCL FROM NCF_CTL WHERE "
+                                                          "COD_NCF = ? AND USD_NCF = 1 LIMIT 1 "
+                                                          "FOR UPDATE"),
+                                           {id})
+                                      .isValid())
+                                  throw data::DataError(
+                                      QStringLiteral("Este Comprobante Fiscal no se puede "
+                                                     "eliminar, porque\r\ntiene Facturas "
+                                                     "relacionadas"));
+                              DeleteSeriesNumbers(c, id);
+                          }))
+        return;
     main_.data().NCF_CTL->requery();
 }
 

@@ -37,16 +37,8 @@ TfrmMan_RBS2* TfrmMan_RBS::cmdEditarClick() {
                   this);
         return nullptr;
     }
-    registers.edit();
-    TfrmMan_RBS2* editor = nullptr;
-    try {
-        editor = new TfrmMan_RBS2(main_);
-    } catch (...) {
-        registers.cancel();
-        throw;
-    }
-    openEditor(editor, QStringLiteral("Registro de Compras de Bienes y Servicios - Edicion"));
-    return editor;
+    return editCurrentRow(QStringLiteral("Registro de Compras de Bienes y Servicios - Edicion"),
+                          [this] { return new TfrmMan_RBS2(main_); });
 }
 
 void TfrmMan_RBS::cmdEliminarClick() {
@@ -56,12 +48,13 @@ void TfrmMan_RBS::cmdEliminarClick() {
             QStringLiteral("No hay Registros de Compras de Bienes y Servicios para ELIMINAR"), this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Registros de Compras de "
-                                    "Bienes y Servicios?"),
-                     this))
-        return;
-    DeletePurchaseRegister(main_.connection(), registers.field("ID_RBS").asInt());
-    registers.requery();
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que quiere eleminar este Registros de Compras de "
+                       "Bienes y Servicios?"),
+        [id = registers.field("ID_RBS").asInt()](data::Connection& db) {
+            DeletePurchaseRegister(db, id);
+        },
+        RowRemoval::ByRemovals);
 }
 
 TfrmMan_RBS3* TfrmMan_RBS::cmdImprimirClick() {

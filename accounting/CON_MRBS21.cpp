@@ -3,7 +3,6 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRBS22.h"
 #include "accounting/DAT_CON.h"
-#include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::accounting {
@@ -35,17 +34,8 @@ TfrmMan_RBS22* TfrmMan_RBS21::cmdEditarClick() {
                   this);
         return nullptr;
     }
-    rbs.edit();
-    TfrmMan_RBS22* form = nullptr;
-    try {
-        form = new TfrmMan_RBS22(main_);
-    } catch (...) {
-        if (rbs.isEditing())
-            rbs.cancel();
-        throw;
-    }
-    openEditor(form, QStringLiteral("Registro de Ventas de Bienes y Servicios - Edicion"));
-    return form;
+    return editCurrentRow(QStringLiteral("Registro de Ventas de Bienes y Servicios - Edicion"),
+                          [this] { return new TfrmMan_RBS22(main_); });
 }
 
 void TfrmMan_RBS21::cmdEliminarClick() {
@@ -55,16 +45,11 @@ void TfrmMan_RBS21::cmdEliminarClick() {
                   this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Registros de Ventas de "
+    deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Registros de Ventas de "
                                     "Bienes y Servicios?"),
-                     this))
-        return;
-    const int id = rbs.field("ID_RBS").asInt();
-    data::Connection& db = main_.connection();
-    data::Transaction::retrying(db, [&] {
-        db.exec(QStringLiteral("DELETE FROM RBS2_DTA WHERE COD_RBS=?"), {id});
-        rbs.remove();
-    });
+                     [id = rbs.field("ID_RBS").asInt()](data::Connection& db) {
+                         db.exec(QStringLiteral("DELETE FROM RBS2_DTA WHERE COD_RBS=?"), {id});
+                     });
 }
 
 void TfrmMan_RBS21::cmdGenerarClick() {

@@ -3,12 +3,12 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRCJ2.h"
 #include "accounting/DAT_CON.h"
-#include "services/journalview/GEN_CDRO.h"
+#include "common/DocumentDelete.h"
 #include "data/Command.h"
-#include "data/Transaction.h"
 #include "posting/JournalMirror.h"
 #include "posting/PaymentDocuments.h"
 #include "posting/Posting.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
 #include <QMenu>
@@ -41,9 +41,8 @@ TfrmMan_RCJ2* TfrmMan_RCJ::cmdEditarClick() {
         ui::info(QStringLiteral("No hay Reposiciones para EDITAR"), this);
         return nullptr;
     }
-    rcj.edit();
-    auto* editor = new TfrmMan_RCJ2(main_);
-    openEditor(editor, QStringLiteral("Movimientos - Reposiciones - Edicion"));
+    auto* editor = editCurrentRow(QStringLiteral("Movimientos - Reposiciones - Edicion"),
+                                  [this] { return new TfrmMan_RCJ2(main_); });
     if (!editor->DAT_CHQ().isEmpty())
         editor->DAT_CHQ().edit();
     return editor;
@@ -51,38 +50,28 @@ TfrmMan_RCJ2* TfrmMan_RCJ::cmdEditarClick() {
 
 void TfrmMan_RCJ::cmdEliminarClick() {
     data::Dataset& rcj = dataset();
-    if (rcj.isEmpty()) {
-        ui::info(QStringLiteral("No hay Reposiciones para ELIMINAR"), this);
-        return;
-    }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Reposicion de Caja?"),
-                     this))
-        return;
     const int id = rcj.field("ID_RCJ").asInt();
     const int twin = rcj.field("IDC_DOC").asInt();
     const int entry = rcj.field("COD_DRO").asInt();
-    data::Connection& db = main_.connection();
-    const QString mirror = db.mirrorDatabaseName();
     // The petty-cash rows, the check with its lines and bank rows, the entry,
     // every twin and the replenishment: one unit of work.
-    try {
-        data::Transaction::retrying(db, [&] {
-            DeletePettyCash(db, db.databaseName(), id, 2);
-            if (twin != 0)
-                DeletePettyCash(db, mirror, twin, 2);
-            if (entry > 0) {
-                RemoveChecksOfEntry(db, entry);
-                MirrorRemove(db, JournalEntryMirror, entry);
-                db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
-                db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
-            }
-            MirrorRemove(db, ReplenishmentMirror, id);
-            rcj.remove();
-        });
-    } catch (...) {
-        rcj.requery();
-        throw;
-    }
+    DeleteCurrentDocument(
+        *this,
+        {.refusals = {{[&] { return rcj.isEmpty(); },
+                       QStringLiteral("No hay Reposiciones para ELIMINAR"),
+                       DocumentDelete::Shown::AsInformation}},
+         .question = QStringLiteral("Esta seguro que quiere eleminar esta Reposicion de Caja?"),
+         .removals =
+             [=](data::Connection& db) {
+                 DeletePettyCash(db, db.databaseName(), id, 2);
+                 if (twin != 0)
+                     DeletePettyCash(db, db.mirrorDatabaseName(), twin, 2);
+                 if (entry > 0)
+                     RemoveChecksOfEntry(db, entry);
+                 RemoveJournalEntry(db, entry);
+             },
+         .mirrorRemovals =
+             [=](data::Connection& db) { MirrorRemove(db, ReplenishmentMirror, id); }});
 }
 
 void TfrmMan_RCJ::BuscarClick() {

@@ -5,7 +5,6 @@
 #include "administration/SEG_MEN.h"
 #include "administration/SEG_MUSR2.h"
 #include "administration/UserRightsTable.h"
-#include "data/Transaction.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::administration {
@@ -31,21 +30,21 @@ TfrmMan_USR::TfrmMan_USR(TfrmMen_Seg& main, QWidget* parent)
 }
 
 TfrmMan_USR2* TfrmMan_USR::cmdAgregarClick() {
-    data::Dataset& usr = dataset();
-    usr.append();
-    usr.setValue("IDC_DOC", 0);
-    usr.setValue("NMR_USR", QString());
-    usr.setValue("USN_USR", QString());
-    usr.setValue("CNT_USR", QString());
-    usr.setValue("CVM_USR", QString());
-    usr.setValue("CDL_USR", QStringLiteral("   -       - "));
-    usr.setValue("TEL_USR", QStringLiteral("(   )   -    "));
-    usr.setValue("COD_USG", NewUserGroup);
-    for (const RightBox& box : UserRightBoxes())
-        usr.setValue(box.column, 0);
-    auto* editor = new TfrmMan_USR2(main_);
-    openEditor(editor, QStringLiteral("Usuarios - Creacion"));
-    return editor;
+    return editNewRow(
+        QStringLiteral("Usuarios - Creacion"),
+        [](data::Dataset& usr) {
+            usr.setValue("IDC_DOC", 0);
+            usr.setValue("NMR_USR", QString());
+            usr.setValue("USN_USR", QString());
+            usr.setValue("CNT_USR", QString());
+            usr.setValue("CVM_USR", QString());
+            usr.setValue("CDL_USR", QStringLiteral("   -       - "));
+            usr.setValue("TEL_USR", QStringLiteral("(   )   -    "));
+            usr.setValue("COD_USG", NewUserGroup);
+            for (const RightBox& box : UserRightBoxes())
+                usr.setValue(box.column, 0);
+        },
+        [this] { return new TfrmMan_USR2(main_); });
 }
 
 TfrmMan_USR2* TfrmMan_USR::cmdEditarClick() {
@@ -60,10 +59,8 @@ TfrmMan_USR2* TfrmMan_USR::cmdEditarClick() {
         ui::info(refusal, this);
         return nullptr;
     }
-    usr.edit();
-    auto* editor = new TfrmMan_USR2(main_);
-    openEditor(editor, QStringLiteral("Usuarios - Edicion"));
-    return editor;
+    return editCurrentRow(QStringLiteral("Usuarios - Edicion"),
+                          [this] { return new TfrmMan_USR2(main_); });
 }
 
 void TfrmMan_USR::cmdEliminarClick() {
@@ -92,16 +89,13 @@ void TfrmMan_USR::cmdEliminarClick() {
         return refuse(QStringLiteral("tiene Acciones Registradas."));
     if (IsLastAdministrator(db, id))
         return refuse(QStringLiteral("es el ultimo Administrador."));
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Usuario?\r\n") +
-                         usr.field("USN_USR").asString(),
-                     this))
-        return;
     // The user, its twin and its warehouses go together.
-    data::Transaction::retrying(db, [&] {
-        MirrorRemove(db, UserMirror, id, true);
-        db.exec(QStringLiteral("DELETE FROM ALM_DTA WHERE COD_USR = ?"), {id});
-        usr.remove();
-    });
+    deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Usuario?\r\n") +
+                         usr.field("USN_USR").asString(),
+                     [id](data::Connection& c) {
+                         MirrorRemove(c, UserMirror, id, true);
+                         c.exec(QStringLiteral("DELETE FROM ALM_DTA WHERE COD_USR = ?"), {id});
+                     });
 }
 
 void TfrmMan_USR::BuscarClick() {

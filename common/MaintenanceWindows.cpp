@@ -2,6 +2,7 @@
 
 #include "common/SearchPattern.h"
 #include "data/Dataset.h"
+#include "data/Transaction.h"
 #include "ui/Dialogs.h"
 #include "ui/Geometry.h"
 
@@ -164,6 +165,52 @@ void ListWindow::openEditor(ui::ChildWindow* editor, const QString& caption) {
     showBeside(this, editor);
     // Over the list, a little down and to the right, and whole inside the area.
     ui::moveInsideArea(editor, pos() + QPoint(60, 40));
+}
+
+ui::ChildWindow* ListWindow::openRowEditor(bool isNew,
+                                           const std::function<void(data::Dataset&)>& initialise,
+                                           const std::function<ui::ChildWindow*()>& make,
+                                           const QString& caption) {
+    ui::ChildWindow* editor = nullptr;
+    if (isNew)
+        dataset_.append();
+    else
+        dataset_.edit();
+    try {
+        if (initialise)
+            initialise(dataset_);
+        editor = make();
+    } catch (...) {
+        // An editor that failed part way may have cancelled the row itself.
+        if (dataset_.isEditing())
+            dataset_.cancel();
+        throw;
+    }
+    openEditor(editor, caption);
+    return editor;
+}
+
+bool ListWindow::deleteCurrentRow(const QString& question,
+                                  const std::function<void(data::Connection&)>& removals,
+                                  RowRemoval removal) {
+    if (!ui::confirm(question, this))
+        return false;
+    data::Connection& db = dataset_.connection();
+    try {
+        data::Transaction::retrying(db, [&] {
+            if (removals)
+                removals(db);
+            if (removal == RowRemoval::ByDataset)
+                dataset_.remove();
+        });
+    } catch (...) {
+        // The row may have left the dataset inside the undone transaction.
+        dataset_.requery();
+        throw;
+    }
+    if (removal == RowRemoval::ByRemovals)
+        dataset_.requery();
+    return true;
 }
 
 void ListWindow::openChild(ui::ChildWindow* child) {

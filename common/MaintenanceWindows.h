@@ -73,6 +73,40 @@ public:
     QAction* addPopupItem(const QString& caption, std::function<void()> handler);
     // Shows `editor` as this list's edit window: the list is disabled until it closes.
     void openEditor(tallora::ui::ChildWindow* editor, const QString& caption);
+
+    // "&Editar": puts the current row in edit state and opens the editor
+    // `make` builds over it (openEditor). When the editor cannot be built the
+    // edit is cancelled and the error goes on to the window boundary: the list
+    // is left as it was, free to move. Returns the editor, typed as `make` made it.
+    //
+    //   return editCurrentRow(QStringLiteral("Proveedores - Edicion"),
+    //                         [&] { return new TfrmMan_PVD2(main_); });
+    template <class Make>
+    auto editCurrentRow(const QString& caption, Make make) -> decltype(make()) {
+        return static_cast<decltype(make())>(openRowEditor(false, {}, make, caption));
+    }
+    // "&Agregar": the same over a new row, appended and given its first
+    // values by `initialise` before the editor is built.
+    template <class Make>
+    auto editNewRow(const QString& caption,
+                    const std::function<void(tallora::data::Dataset&)>& initialise, Make make)
+        -> decltype(make()) {
+        return static_cast<decltype(make())>(openRowEditor(true, initialise, make, caption));
+    }
+
+    // How the current row leaves the list when it is deleted.
+    enum class RowRemoval {
+        ByDataset,  // remove() on the dataset, which checks the row's change stamp
+        ByRemovals, // the removals delete it by key; the list is read again after the commit
+    };
+    // "E&liminar" after the checks: asks `question` (No deletes nothing), then
+    // in one Transaction::retrying runs `removals` (the rows that go with it,
+    // its twins) and removes the row as `removal` says. A failure reads the
+    // list again and goes on to the window boundary. Returns whether the row
+    // was deleted.
+    bool deleteCurrentRow(const QString& question,
+                          const std::function<void(tallora::data::Connection&)>& removals,
+                          RowRemoval removal = RowRemoval::ByDataset);
     // Shows another child (a search window) beside the list.
     void openChild(tallora::ui::ChildWindow* child);
 
@@ -95,6 +129,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    tallora::ui::ChildWindow*
+    openRowEditor(bool isNew, const std::function<void(tallora::data::Dataset&)>& initialise,
+                  const std::function<tallora::ui::ChildWindow*()>& make, const QString& caption);
+
     ListWindow(const QString& caption, std::unique_ptr<tallora::data::Dataset>&& own,
                QWidget* parent);
     ListWindow(const QString& caption, std::unique_ptr<tallora::data::Dataset>&& own,

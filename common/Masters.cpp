@@ -58,12 +58,10 @@ MasterList::MasterList(TfrmMen& main, const MasterTwins& twins, const MasterTabl
 }
 
 EditWindow* MasterList::cmdAgregarClick() {
-    data::Dataset& ds = dataset();
-    ds.append();
-    ds.setValue("IDC_DOC", 0);
-    auto* editor = new MasterEdit(main_, twins_, master_, ds);
-    openEditor(editor, master_.editCaption + QStringLiteral(" - Creacion"));
-    return editor;
+    return editNewRow(
+        master_.editCaption + QStringLiteral(" - Creacion"),
+        [](data::Dataset& ds) { ds.setValue("IDC_DOC", 0); },
+        [this]() -> EditWindow* { return new MasterEdit(main_, twins_, master_, dataset()); });
 }
 
 EditWindow* MasterList::cmdEditarClick() {
@@ -72,10 +70,9 @@ EditWindow* MasterList::cmdEditarClick() {
         ui::info(QStringLiteral("No hay ") + master_.plural + QStringLiteral(" para EDITAR"), this);
         return nullptr;
     }
-    ds.edit();
-    auto* editor = new MasterEdit(main_, twins_, master_, ds);
-    openEditor(editor, master_.editCaption + QStringLiteral(" - Edicion"));
-    return editor;
+    return editCurrentRow(
+        master_.editCaption + QStringLiteral(" - Edicion"),
+        [this]() -> EditWindow* { return new MasterEdit(main_, twins_, master_, dataset()); });
 }
 
 void MasterList::cmdEliminarClick() {
@@ -91,15 +88,10 @@ void MasterList::cmdEliminarClick() {
         ui::error(master_.referencedMessage, this);
         return;
     }
-    if (!ui::confirm(master_.deleteQuestion + QStringLiteral("\r\n") +
-                         ds.field(master_.nameColumn).asString(),
-                     this))
-        return;
     // The twin goes with the row, as the save made it.
-    data::Transaction::retrying(db, [&] {
-        twins_.remove(db, master_, id);
-        ds.remove();
-    });
+    deleteCurrentRow(master_.deleteQuestion + QStringLiteral("\r\n") +
+                         ds.field(master_.nameColumn).asString(),
+                     [this, id](data::Connection& c) { twins_.remove(c, master_, id); });
 }
 
 void MasterList::BuscarClick() {

@@ -1,6 +1,6 @@
 #include "payables/CPP_MBIP.h"
 
-#include "data/Transaction.h"
+#include "common/DocumentDelete.h"
 #include "payables/CPP_BBIP.h"
 #include "payables/CPP_MBIP2.h"
 #include "payables/CPP_MEN.h"
@@ -41,65 +41,53 @@ TfrmMan_BIP::TfrmMan_BIP(TfrmMen_CPP& main, QWidget* parent)
 }
 
 TfrmMan_BIP2* TfrmMan_BIP::cmdAgregarClick() {
-    data::Dataset& bip = dataset();
-    bip.append();
-    for (const char* zero : {"IDC_DOC", "COD_PVD", "COD_DRO", "COD_ORG", "COD_MND", "COD_EDM"})
-        bip.setValue(QString::fromLatin1(zero), 0);
-    bip.setValue("FCH_BIP", QDate::currentDate());
-    bip.setValue("VAL_BIP", data::Money());
-    bip.setValue("TDC_BIP", 0.0);
-    bip.setValue("NTS_BIP", QStringLiteral(" "));
-    auto* editor = new TfrmMan_BIP2(main_);
-    openEditor(editor, QStringLiteral("Proveedores - Balance Inicial CXC - Creacion"));
-    return editor;
+    return editNewRow(
+        QStringLiteral("Proveedores - Balance Inicial CXC - Creacion"),
+        [](data::Dataset& bip) {
+            for (const char* zero :
+                 {"IDC_DOC", "COD_PVD", "COD_DRO", "COD_ORG", "COD_MND", "COD_EDM"})
+                bip.setValue(QString::fromLatin1(zero), 0);
+            bip.setValue("FCH_BIP", QDate::currentDate());
+            bip.setValue("VAL_BIP", data::Money());
+            bip.setValue("TDC_BIP", 0.0);
+            bip.setValue("NTS_BIP", QStringLiteral(" "));
+        },
+        [this] { return new TfrmMan_BIP2(main_); });
 }
 
 TfrmMan_BIP2* TfrmMan_BIP::cmdEditarClick() {
-    data::Dataset& bip = dataset();
-    if (bip.isEmpty()) {
+    if (dataset().isEmpty()) {
         ui::info(QStringLiteral("No hay Balances Iniciales para EDITAR"), this);
         return nullptr;
     }
-    bip.edit();
-    auto* editor = new TfrmMan_BIP2(main_);
-    openEditor(editor, QStringLiteral("Proveedores - Balance Inicial CXC - Edicion"));
-    return editor;
+    return editCurrentRow(QStringLiteral("Proveedores - Balance Inicial CXC - Edicion"),
+                          [this] { return new TfrmMan_BIP2(main_); });
 }
 
 void TfrmMan_BIP::cmdEliminarClick() {
     data::Dataset& bip = dataset();
-    if (bip.isEmpty()) {
-        ui::info(QStringLiteral("No hay Balances Iniciales para ELIMINAR"), this);
-        return;
-    }
     data::Connection& db = main_.connection();
     const int id = bip.field("ID_BIP").asInt();
-    // Its payments would be left paying nothing.
-    if (db.scalar(QStringLiteral("SELECT 1 FROM DAT_RPP WHERE TIP_RPP = 5 AND COD_DOC = ? LIMIT 1"),
-                  {id})
-            .isValid()) {
-        ui::error(QStringLiteral("Este Balance Inicial no se puede eliminar, porque\r\ntiene Pagos "
-                                 "registrados."),
-                  this);
-        return;
-    }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Balance Inicial?"), this))
-        return;
     const int entry = bip.field("COD_DRO").asInt();
-    try {
-        data::Transaction::retrying(db, [&] {
-            if (entry > 0) {
-                MirrorRemove(db, JournalEntryMirror, entry);
-                db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
-                db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
-            }
-            MirrorRemove(db, OpeningBalanceMirror, id);
-            bip.remove();
-        });
-    } catch (...) {
-        bip.requery();
-        throw;
-    }
+    DeleteCurrentDocument(
+        *this,
+        {.refusals = {{[&] { return bip.isEmpty(); },
+                       QStringLiteral("No hay Balances Iniciales para ELIMINAR"),
+                       DocumentDelete::Shown::AsInformation},
+                      // Its payments would be left paying nothing.
+                      {[&] {
+                           return db
+                               .scalar(QStringLiteral("SELECT 1 FROM DAT_RPP WHERE TIP_RPP = 5 "
+                                                      "AND COD_DOC = ? LIMIT 1"),
+                                       {id})
+                               .isValid();
+                       },
+                       QStringLiteral("Este Balance Inicial no se puede eliminar, porque\r\ntiene "
+                                      "Pagos registrados.")}},
+         .question = QStringLiteral("Esta seguro que quiere eleminar este Balance Inicial?"),
+         .removals = [=](data::Connection& c) { RemoveJournalEntry(c, entry); },
+         .mirrorRemovals =
+             [=](data::Connection& c) { MirrorRemove(c, OpeningBalanceMirror, id); }});
 }
 
 void TfrmMan_BIP::BuscarClick() {

@@ -1,11 +1,10 @@
 #include "payables/CPP_MCXP.h"
 
-#include "services/journalview/GEN_CDRO.h"
-#include "data/Transaction.h"
 #include "payables/CPP_MEN.h"
 #include "payables/CPP_MRPPC.h"
 #include "payables/SupplierPayments.h"
 #include "report/ReportEngine.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
 #include <QMenu>
@@ -57,12 +56,10 @@ void TfrmMan_CXP::cmdEliminarClick() {
         ui::info(QStringLiteral("No hay Cuentas por Pagar para ELIMINAR"), this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que desea eliminar este Abono"), this))
-        return;
-    const int id = list.field("ID_RPP").asInt();
-    data::Connection& db = main_.connection();
-    data::Transaction::retrying(db, [&] { DeletePayment(db, id); });
-    list.requery();
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que desea eliminar este Abono"),
+        [id = list.field("ID_RPP").asInt()](data::Connection& db) { DeletePayment(db, id); },
+        RowRemoval::ByRemovals);
 }
 
 void TfrmMan_CXP::cmdImprimirClick() {

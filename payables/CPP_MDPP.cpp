@@ -1,12 +1,11 @@
 #include "payables/CPP_MDPP.h"
 
-#include "services/journalview/GEN_CDRO.h"
-#include "data/Transaction.h"
 #include "payables/CPP_BDPP.h"
 #include "payables/CPP_MDPP2.h"
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "payables/SupplierPayments.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
 #include <QMenu>
@@ -77,10 +76,8 @@ TfrmMan_DPP2* TfrmMan_DPP::cmdEditarClick() {
     const int payable = PayableOf(db, dpp.field("COD_FDC").asInt());
     const data::Money debt = (payable > 0 ? PayableBalance(db, payable) : data::Money()) +
                              dpp.field("MNT_DPP").asMoney();
-    dpp.edit();
-    auto* editor = new TfrmMan_DPP2(main_, debt);
-    openEditor(editor, QStringLiteral("Descuentos Cuentas por Pagar - Edicion"));
-    return editor;
+    return editCurrentRow(QStringLiteral("Descuentos Cuentas por Pagar - Edicion"),
+                          [this, debt] { return new TfrmMan_DPP2(main_, debt); });
 }
 
 void TfrmMan_DPP::cmdEliminarClick() {
@@ -95,12 +92,10 @@ void TfrmMan_DPP::cmdEliminarClick() {
                   this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Descuento?"), this))
-        return;
-    const int id = dpp.field("ID_DPP").asInt();
-    data::Connection& db = main_.connection();
-    data::Transaction::retrying(db, [&] { DeleteDiscount(db, id); });
-    dpp.requery();
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que quiere eleminar este Descuento?"),
+        [id = dpp.field("ID_DPP").asInt()](data::Connection& db) { DeleteDiscount(db, id); },
+        RowRemoval::ByRemovals);
 }
 
 TfrmBus_DPP* TfrmMan_DPP::BuscarClick() {

@@ -1,6 +1,5 @@
 #include "payables/CPP_MDVP.h"
 
-#include "data/Transaction.h"
 #include "payables/CPP_BDVP.h"
 #include "payables/CPP_MDVP2.h"
 #include "payables/CPP_MEN.h"
@@ -47,10 +46,8 @@ TfrmMan_DVP2* TfrmMan_DVP::cmdEditarClick() {
         ui::info(QStringLiteral("No hay Devoluciones para EDITAR"), this);
         return nullptr;
     }
-    dvp.edit();
-    auto* editor = new TfrmMan_DVP2(main_);
-    openEditor(editor, QStringLiteral("Devoluciones - Edicion"));
-    return editor;
+    return editCurrentRow(QStringLiteral("Devoluciones - Edicion"),
+                          [this] { return new TfrmMan_DVP2(main_); });
 }
 
 void TfrmMan_DVP::cmdEliminarClick() {
@@ -59,12 +56,10 @@ void TfrmMan_DVP::cmdEliminarClick() {
         ui::info(QStringLiteral("No hay Devoluciones para ELIMINAR"), this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Devolucion?"), this))
-        return;
-    data::Connection& db = main_.connection();
-    const int id = dvp.field("ID_DVP").asInt();
-    data::Transaction::retrying(db, [&] { DeleteSupplierReturn(db, id); });
-    dvp.requery();
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que quiere eleminar esta Devolucion?"),
+        [id = dvp.field("ID_DVP").asInt()](data::Connection& db) { DeleteSupplierReturn(db, id); },
+        RowRemoval::ByRemovals);
 }
 
 void TfrmMan_DVP::cmdImprimirClick() {

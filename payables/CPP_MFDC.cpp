@@ -1,11 +1,10 @@
 #include "payables/CPP_MFDC.h"
 
-#include "services/journalview/GEN_CDRO.h"
-#include "data/Transaction.h"
 #include "payables/CPP_BFDC.h"
 #include "payables/CPP_MEN.h"
 #include "payables/CPP_MFDC2.h"
 #include "payables/DAT_CPP.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "ui/Dialogs.h"
 
@@ -75,13 +74,12 @@ TfrmMan_FDC2* TfrmMan_FDC::cmdEditarClick() {
                     QStringLiteral("Este Factura no se puede EDITAR, porque\r\nviene de una "
                                    "Entrada de Inventario")))
         return nullptr;
-    fdc.edit();
-    auto* editor = new TfrmMan_FDC2(main_);
+    auto* editor = editCurrentRow(QStringLiteral("Factura de Compras y Gastos - Edicion"),
+                                  [this] { return new TfrmMan_FDC2(main_); });
     // A credit invoice already paid keeps its terms.
     if (fdc.field("EST_FDC").asString() == QLatin1String("PG") &&
         fdc.field("COD_CND").asInt() != 1)
         editor->cbxCondiciones->setEnabled(false);
-    openEditor(editor, QStringLiteral("Factura de Compras y Gastos - Edicion"));
     return editor;
 }
 
@@ -104,13 +102,10 @@ void TfrmMan_FDC::cmdEliminarClick() {
                   this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Factura de Compras y "
-                                    "Gastos?"),
-                     this))
-        return;
-    data::Transaction::retrying(db, [&] { DeletePurchaseInvoice(db, id); });
-    fdc.requery();
-    main_.data().CXC_EMP->requery();
+    if (deleteCurrentRow(
+            QStringLiteral("Esta seguro que quiere eleminar esta Factura de Compras y Gastos?"),
+            [id](data::Connection& c) { DeletePurchaseInvoice(c, id); }, RowRemoval::ByRemovals))
+        main_.data().CXC_EMP->requery();
 }
 
 void TfrmMan_FDC::cmdImprimirClick() {

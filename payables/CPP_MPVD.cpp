@@ -1,6 +1,5 @@
 #include "payables/CPP_MPVD.h"
 
-#include "data/Transaction.h"
 #include "payables/CPP_BPVD.h"
 #include "payables/CPP_MEN.h"
 #include "payables/CPP_MPVD2.h"
@@ -52,27 +51,24 @@ TfrmMan_PVD::TfrmMan_PVD(TfrmMen_CPP& main, QWidget* parent)
 }
 
 TfrmMan_PVD2* TfrmMan_PVD::cmdAgregarClick() {
-    data::Dataset& pvd = dataset();
-    pvd.append();
-    pvd.setValue("IDC_DOC", 0);
-    pvd.setValue("COD_TPV", 1);
-    pvd.setValue("CTC_PVD", 0);
-    pvd.setValue("COD_CTC", 0);
-    auto* editor = new TfrmMan_PVD2(main_);
-    openEditor(editor, QStringLiteral("Proveedores - Creacion"));
-    return editor;
+    return editNewRow(
+        QStringLiteral("Proveedores - Creacion"),
+        [](data::Dataset& pvd) {
+            pvd.setValue("IDC_DOC", 0);
+            pvd.setValue("COD_TPV", 1);
+            pvd.setValue("CTC_PVD", 0);
+            pvd.setValue("COD_CTC", 0);
+        },
+        [this] { return new TfrmMan_PVD2(main_); });
 }
 
 TfrmMan_PVD2* TfrmMan_PVD::cmdEditarClick() {
-    data::Dataset& pvd = dataset();
-    if (pvd.isEmpty()) {
+    if (dataset().isEmpty()) {
         ui::info(QStringLiteral("No hay Proveedores para EDITAR"), this);
         return nullptr;
     }
-    pvd.edit();
-    auto* editor = new TfrmMan_PVD2(main_);
-    openEditor(editor, QStringLiteral("Proveedores - Edicion"));
-    return editor;
+    return editCurrentRow(QStringLiteral("Proveedores - Edicion"),
+                          [this] { return new TfrmMan_PVD2(main_); });
 }
 
 void TfrmMan_PVD::cmdEliminarClick() {
@@ -81,23 +77,17 @@ void TfrmMan_PVD::cmdEliminarClick() {
         ui::info(QStringLiteral("No hay Proveedores para ELIMINAR"), this);
         return;
     }
-    data::Connection& db = main_.connection();
     const int id = pvd.field("ID_PVD").asInt();
-    if (HasReferences(db, id)) {
+    if (HasReferences(main_.connection(), id)) {
         ui::error(QStringLiteral("Este Proveedor no se puede eliminar, porque\r\ntiene Referencias "
                                  "relacionadas"),
                   this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Proveedor?\r\n") +
-                         pvd.field("NOM_PVD").asString(),
-                     this))
-        return;
     // The save always makes the twin, so the delete always takes it along.
-    data::Transaction::retrying(db, [&] {
-        MirrorRemove(db, SupplierMirror, id, true);
-        pvd.remove();
-    });
+    deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Proveedor?\r\n") +
+                         pvd.field("NOM_PVD").asString(),
+                     [id](data::Connection& db) { MirrorRemove(db, SupplierMirror, id, true); });
 }
 
 void TfrmMan_PVD::BuscarClick() {

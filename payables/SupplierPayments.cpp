@@ -3,6 +3,7 @@
 #include "data/ChangeStamp.h"
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
 #include "posting/PaymentDocuments.h"
 
 #include <algorithm>
@@ -372,9 +373,7 @@ void DeletePayment(Connection& db, int idRpp) {
         RemarkInvoices(db, pmt, touched);
         RemoveChecksOfEntry(db, entry);
         RemoveDisbursementsOfEntry(db, entry);
-        MirrorRemove(db, PaymentEntryMirror, entry);
-        db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
-        db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
+        RemoveJournalEntry(db, entry, PaymentEntryMirror);
     }
     MirrorRemove(db, PaymentMirror(3), idRpp);
     db.exec(QStringLiteral("DELETE FROM DAT_RPP WHERE ID_RPP = ?"), {idRpp});
@@ -442,9 +441,7 @@ void DeleteDiscount(Connection& db, int idDpp) {
     if (entry > 0) {
         const std::vector<int> touched = RemoveApplications(db, entry);
         RemarkInvoices(db, PayablesParameters::read(db), touched);
-        MirrorRemove(db, PaymentEntryMirror, entry);
-        db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
-        db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
+        RemoveJournalEntry(db, entry, PaymentEntryMirror);
     }
     MirrorRemove(db, DiscountMirror, idDpp);
     db.exec(QStringLiteral("DELETE FROM DAT_DPP WHERE ID_DPP = ?"), {idDpp});

@@ -9,7 +9,7 @@
 //   MirrorSave(db, JournalEntryMirror, entry, DatasetState::Insert);
 //   tx.commit();
 //
-//   MirrorRemove(db, JournalEntryMirror, entry);   // before or after deleting the source rows
+//   RemoveJournalEntry(db, entry);   // in the delete's transaction: twins, lines, header
 
 #include "posting/InterDatCom.h"
 
@@ -22,3 +22,11 @@ inline const DocumentMirror JournalEntryMirror{
       {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(), QStringLiteral("ID_CTC")}},
       MirrorMode::LinesUnderTwin}},
 };
+
+// Removes journal entry `entry` in the caller's transaction (one of its own
+// when there is none): the twin's lines and the twin in the mirror database
+// (MirrorRemove of `mirror`: JournalEntryMirror, or a description with the
+// entry's further line sets), then its DRO_CTA lines and its DAT_DRO header.
+// An entry 0 or less (a document that posted none) removes nothing.
+void RemoveJournalEntry(tallora::data::Connection& db, int entry,
+                        const DocumentMirror& mirror = JournalEntryMirror);

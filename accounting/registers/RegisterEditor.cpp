@@ -31,13 +31,6 @@ QLineEdit* readOnlyBox(const QString& text = {}) {
     return box;
 }
 
-// Removes the journal entry `entry` and its twin.
-void removeEntry(data::Connection& db, int entry) {
-    MirrorRemove(db, JournalEntryMirror, entry);
-    db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
-    db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
-}
-
 } // namespace
 
 RegisterEditor::RegisterEditor(TfrmMen_Con& main, const RegisterKind& kind,
@@ -254,7 +247,7 @@ void RegisterEditor::postEntries(int id, data::DatasetState state) {
         checkLines_ = RegisterCheckLines(lines);
     } else if (stored > 0) {
         // Nothing left to post (every line came from a disbursement).
-        removeEntry(db, stored);
+        RemoveJournalEntry(db, stored);
     }
     if (entry != stored || number != proposed) {
         doc.edit();
@@ -355,20 +348,18 @@ void RegisterEditor::closeEvent(QCloseEvent* event) {
 }
 
 void DeleteRegister(data::Connection& db, const RegisterKind& kind, int id) {
-    data::Transaction::retrying(db, [&] {
-        const int entry = db.scalar(QStringLiteral("SELECT COD_DRO FROM %1 WHERE %2 = ?")
-                                        .arg(kind.table, kind.key),
-                                    {id})
-                              .toInt();
-        if (entry > 0) {
-            RemoveRegisterPayments(db, entry, 0);
-            removeEntry(db, entry);
-        }
-        MirrorRemove(db, *kind.mirror, id);
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.lineTable, kind.lineKey),
-                {id});
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.table, kind.key), {id});
-    });
+    data::Transaction tx(db);
+    const int entry =
+        db.scalar(QStringLiteral("SELECT COD_DRO FROM %1 WHERE %2 = ?").arg(kind.table, kind.key),
+                  {id})
+            .toInt();
+    if (entry > 0)
+        RemoveRegisterPayments(db, entry, 0);
+    RemoveJournalEntry(db, entry);
+    MirrorRemove(db, *kind.mirror, id);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.lineTable, kind.lineKey), {id});
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kind.table, kind.key), {id});
+    tx.commit();
 }
 
 } // namespace tallora::accounting

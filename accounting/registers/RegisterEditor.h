@@ -138,8 +138,8 @@ private:
 
 // Deletes register `id` of `kind` with everything it wrote, each row with its
 // twin: its check or disbursement with their lines and ledger rows, its
-// journal entry, its lines and itself, in one transaction. Its fiscal number
-// stays used.
+// journal entry, its lines and itself, in one transaction (the caller's when
+// there is one). Its fiscal number stays used.
 void DeleteRegister(tallora::data::Connection& db, const RegisterKind& kind, int id);
 
 } // namespace tallora::accounting

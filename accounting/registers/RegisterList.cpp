@@ -30,16 +30,7 @@ RegisterEditor* RegisterList::cmdEditarClick() {
         ui::error(texts_.noneToEdit, this);
         return nullptr;
     }
-    registers.edit();
-    RegisterEditor* editor = nullptr;
-    try {
-        editor = editor_();
-    } catch (...) {
-        registers.cancel();
-        throw;
-    }
-    openEditor(editor, texts_.editCaption);
-    return editor;
+    return editCurrentRow(texts_.editCaption, editor_);
 }
 
 void RegisterList::cmdEliminarClick() {
@@ -48,10 +39,12 @@ void RegisterList::cmdEliminarClick() {
         ui::error(texts_.noneToDelete, this);
         return;
     }
-    if (!ui::confirm(texts_.deleteQuestion, this))
-        return;
-    DeleteRegister(main_.connection(), kind_, registers.field(kind_.key).asInt());
-    registers.requery();
+    deleteCurrentRow(
+        texts_.deleteQuestion,
+        [this, id = registers.field(kind_.key).asInt()](data::Connection& db) {
+            DeleteRegister(db, kind_, id);
+        },
+        RowRemoval::ByRemovals);
 }
 
 void RegisterList::BuscarClick() {

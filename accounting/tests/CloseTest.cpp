@@ -165,6 +165,23 @@ TEST_F(CloseTest, RefusesWhatWouldCloseAPeriodTwiceOrNothing) {
     Q_UNUSED(february);
 }
 
+// A close that posted no entry (COD_DRO 0) goes alone: lines some other
+// writer left under entry 0 are not its entry's.
+TEST_F(CloseTest, ACloseWithoutEntryIsDeletedAlone) {
+    db().exec("INSERT INTO DAT_CRE (FCH_CRE, COD_DRO, BLQ_CRE) VALUES ('2024-12-31', 0, 1)");
+    const int id = db().scalar("SELECT MAX(ID_CRE) FROM DAT_CRE").toInt();
+    db().exec("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA) VALUES (0, ?, 5)", {chart.cash});
+    auto a = start();
+    ui::ScriptedDialogs dialogs;
+    TfrmMan_CRE* l = list(a);
+    ASSERT_TRUE(a.data->DAT_CRE->locate("ID_CRE", id));
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Cierre Contable?", true);
+    l->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_CRE WHERE ID_CRE = ?", {id}).toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = 0").toInt(), 1);
+}
+
 // The mirror book (book 2) holds the main book's closes as copies (IDC_DOC:
 // the twin in the main database) beside its own (IDC_DOC 0). Its own closes
 // follow one another over its own entries: the copies neither refuse its

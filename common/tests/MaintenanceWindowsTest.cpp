@@ -1,12 +1,17 @@
 // The maintenance window bases on their own.
 
 #include "common/MaintenanceWindows.h"
+#include "data/DataError.h"
 #include "data/Dataset.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
+#include "ui/ScriptedDialogs.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tallora;
 using namespace tallora::testing;
@@ -58,6 +63,115 @@ TEST(CodeSearchWindow, MovesToTheCodeTypedAndOtherwiseStays) {
             accounts.cancel();
     }
     ClearAccounts();
+}
+
+// A list of three accounts, on the second.
+class ListWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearAccounts();
+        for (int code : {1, 2, 3})
+            keys << AddAccount({.code = code, .twin = false});
+        accounts.openTable("DAT_CTC", {.filter = "ID_CTC > 0", .orderBy = "IDO_CTC"});
+        accounts.locate("ID_CTC", keys[1]);
+        window = std::make_unique<ListWindow>("Mantenimiento - Cuentas", accounts,
+                                              QList<data::GridColumn>{{"ID_CTC", "ID#", 50}});
+    }
+    void TearDown() override {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ClearAccounts();
+    }
+    int stored() const {
+        return TestInstallation::get()
+            .connection()
+            .scalar("SELECT COUNT(*) FROM DAT_CTC WHERE ID_CTC > 0")
+            .toInt();
+    }
+
+    QList<int> keys;
+    data::Dataset accounts{TestInstallation::get().connection()};
+    std::unique_ptr<ListWindow> window;
+    ui::ScriptedDialogs dialogs;
+};
+
+TEST_F(ListWindowTest, AnEditorThatCannotBeBuiltLeavesTheListFreeOnItsRow) {
+    ListWindow& list = *window;
+    const auto failing = []() -> EditWindow* { throw data::DataError("Falla de prueba"); };
+    EXPECT_THROW(list.editCurrentRow("Cuenta - Edicion", failing), data::DataError);
+    EXPECT_FALSE(accounts.isEditing());
+    EXPECT_EQ(accounts.field("ID_CTC").asInt(), keys[1]);
+    // A new row given its first values, then the editor fails: no row is left pending.
+    EXPECT_THROW(list.editNewRow(
+                     "Cuenta - Creacion",
+                     [](data::Dataset& ds) { ds.setValue("NOM_CTC", "Nueva"); }, failing),
+                 data::DataError);
+    EXPECT_FALSE(accounts.isEditing());
+    EXPECT_EQ(accounts.recordCount(), 3);
+    EXPECT_EQ(accounts.field("ID_CTC").asInt(), keys[1]) << "moves again freely";
+    accounts.next();
+    EXPECT_EQ(accounts.field("ID_CTC").asInt(), keys[2]);
+
+    // Built, it is shown over the row in edit state, the list waiting.
+    QPointer<ui::ChildWindow> editor =
+        list.editCurrentRow("Cuenta - Edicion", [&] { return new ui::ChildWindow; });
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(editor->windowTitle(), "Cuenta - Edicion");
+    EXPECT_TRUE(accounts.isEditing());
+    editor->close();
+    accounts.cancel();
+}
+
+TEST_F(ListWindowTest, ADeleteAsksAndIsOneUnitOfWork) {
+    ListWindow& list = *window;
+    const auto question = QStringLiteral("Esta seguro que quiere eleminar esta Cuenta?");
+    int runs = 0;
+    const auto removals = [&](data::Connection& db) {
+        ++runs;
+        db.exec("UPDATE DAT_CTC SET NOM_CTC = 'tocada' WHERE ID_CTC = ?", {keys[0]});
+    };
+    // No deletes nothing.
+    dialogs.expectConfirm(question, false);
+    EXPECT_FALSE(list.deleteCurrentRow(question, removals));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(stored(), 3);
+
+    // A failure after the removals undoes them, and the list is on the row again.
+    dialogs.expectConfirm(question, true);
+    EXPECT_THROW(list.deleteCurrentRow(question,
+                                       [&](data::Connection& db) {
+                                           removals(db);
+                                           accounts.remove();
+                                           throw data::DataError("Falla de prueba");
+                                       }),
+                 data::DataError);
+    EXPECT_EQ(stored(), 3);
+    EXPECT_EQ(TestInstallation::get()
+                  .connection()
+                  .scalar("SELECT COUNT(*) FROM DAT_CTC WHERE NOM_CTC = 'tocada'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(accounts.recordCount(), 3);
+    EXPECT_EQ(accounts.field("ID_CTC").asInt(), keys[1]);
+
+    // Yes: the removals, then the row through the dataset.
+    dialogs.expectConfirm(question, true);
+    EXPECT_TRUE(list.deleteCurrentRow(question, removals));
+    EXPECT_EQ(stored(), 2);
+    EXPECT_EQ(accounts.recordCount(), 2);
+
+    // Removals that delete the row themselves: the list reads it again.
+    const int current = accounts.field("ID_CTC").asInt();
+    dialogs.expectConfirm(question, true);
+    EXPECT_TRUE(list.deleteCurrentRow(
+        question,
+        [current](data::Connection& db) {
+            db.exec("DELETE FROM DAT_CTC WHERE ID_CTC = ?", {current});
+        },
+        ListWindow::RowRemoval::ByRemovals));
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(accounts.recordCount(), 1);
+    dialogs.verify();
 }
 
 } // namespace

@@ -317,11 +317,7 @@ void DeleteSupplierReturn(Connection& db, int id) {
         db, db.scalar(QStringLiteral("SELECT COD_EPT FROM DAT_FDC WHERE ID_FDC = ?"), {invoice})
                 .toInt());
     const std::vector<int> touched = RemoveApplications(db, entry);
-    if (entry > 0) {
-        MirrorRemove(db, JournalEntryMirror, entry);
-        db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
-        db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
-    }
+    RemoveJournalEntry(db, entry);
     const auto moved = removeMoves(db, stock::Book(db), id);
     MirrorRemove(db, SupplierReturnMirror, id);
     db.exec(QStringLiteral("DELETE FROM DVP_DTA WHERE COD_DVP = ?"), {id});

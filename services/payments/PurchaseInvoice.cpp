@@ -360,11 +360,7 @@ void DeletePurchaseInvoice(data::Connection& db, int invoice) {
     RemoveChecksOfEntry(db, entry);
     RemoveDisbursementsOfEntry(db, entry);
     db.exec(QStringLiteral("DELETE FROM NMN_DTA2 WHERE COD_FDC = ?"), {invoice});
-    if (entry > 0) {
-        MirrorRemove(db, JournalEntryMirror, entry);
-        db.exec(QStringLiteral("DELETE FROM DRO_CTA WHERE COD_DRO = ?"), {entry});
-        db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
-    }
+    RemoveJournalEntry(db, entry);
     MirrorRemove(db, PurchaseInvoiceMirror, invoice);
     db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ?"), {invoice});
     db.exec(QStringLiteral("DELETE FROM DAT_FDC WHERE ID_FDC = ?"), {invoice});
