@@ -1,12 +1,11 @@
 #include "payables/CPP_MDPP.h"
 
-#include "services/journalview/GEN_CDRO.h"
 #include "data/Transaction.h"
 #include "payables/CPP_BDPP.h"
 #include "payables/CPP_MDPP2.h"
-#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "payables/SupplierPayments.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
 #include <QMenu>
@@ -34,7 +33,7 @@ data::Dataset& WithDisplayFields(TCPP_Dat& data) {
 
 } // namespace
 
-TfrmMan_DPP::TfrmMan_DPP(TfrmMen_CPP& main, QWidget* parent)
+TfrmMan_DPP::TfrmMan_DPP(PayablesContext main, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - Descuentos Cuentas por Pagar"),
                  WithDisplayFields(main.data()),
                  {{"ID_DPP", "Descuento No.", 80},
@@ -115,7 +114,7 @@ TfrmCon_DROG* TfrmMan_DPP::EntradadeDiario1Click() {
         {QStringLiteral("No hay Descuentos Cuentas por Pagar para Ver su Entrada de Diario"),
          QStringLiteral("Este Decuento no tiene Entrada de Diario"),
          QStringLiteral("Decuento No.: ")},
-        main_.Wdir);
+        main_.programFolder());
 }
 
 } // namespace tallora::payables
