@@ -11,6 +11,7 @@
 #include "testing/TestInstallation.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QString>
@@ -33,6 +34,12 @@ template <class Main> int OpenChildWindows(Main& main) {
     return open;
 }
 
+// Closes them, and lets them go: a window opened once is opened anew.
+template <class Main> void CloseChildWindows(Main& main) {
+    main.closeChildWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 template <class Main>
 void ExpectRightsReadAtTheAction(Main& main, const QString& login,
                                  const std::vector<RightAtTheAction>& cases) {
@@ -43,18 +50,18 @@ void ExpectRightsReadAtTheAction(Main& main, const QString& login,
     };
     for (const RightAtTheAction& c : cases) {
         const std::string name = (c.item->text() + QStringLiteral(" / ") + c.right).toStdString();
-        main.closeChildWindows();
+        CloseChildWindows(main);
         ASSERT_TRUE(c.item->isEnabled()) << name;
         c.item->trigger();
         EXPECT_EQ(OpenChildWindows(main), 1) << name << ": with the right it opens";
-        main.closeChildWindows();
+        CloseChildWindows(main);
         setRight(c.right, 0);
         ASSERT_TRUE(c.item->isEnabled()) << name;
         c.item->trigger();
         EXPECT_EQ(OpenChildWindows(main), 0) << name << ": without the right it is refused";
         setRight(c.right, 1);
     }
-    main.closeChildWindows();
+    CloseChildWindows(main);
 }
 
 } // namespace tallora::testing

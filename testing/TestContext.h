@@ -12,6 +12,7 @@
 
 #include "common/ProgramContext.h"
 #include "data/DataError.h"
+#include "report/ReportEngine.h"
 #include "testing/TestInstallation.h"
 #include "ui/ChildWindow.h"
 
