@@ -131,9 +131,24 @@ TCon_Dat& TfrmMen_Con::data() const {
     return static_cast<TCon_Dat&>(*dataModule());
 }
 
+const ActionRights<AccountingMenu>& AccountingRights() {
+    using M = AccountingMenu;
+    static const ActionRights<AccountingMenu> table{
+        {M::Entradas, {QStringLiteral("CDAC_EST")}},
+        {M::Mantenimiento, {QStringLiteral("CDMT_EST")}},
+        {M::Consultas, {QStringLiteral("CDCN_EST")}},
+    };
+    return table;
+}
+
 void TfrmMen_Con::applyRights(const UserRights& user) {
-    Mantenimiento1->menuAction()->setEnabled(user.right(QStringLiteral("CDMT_EST")));
-    Consultas1->menuAction()->setEnabled(user.right(QStringLiteral("CDCN_EST")));
+    const ActionRights<AccountingMenu>& rights = AccountingRights();
+    Mantenimiento1->menuAction()->setEnabled(rights.allows(user, AccountingMenu::Mantenimiento));
+    Consultas1->menuAction()->setEnabled(rights.allows(user, AccountingMenu::Consultas));
+}
+
+bool TfrmMen_Con::mayDo(AccountingMenu menu) const {
+    return TfrmMen::mayDo(AccountingRights(), menu);
 }
 
 bool TfrmMen_Con::administratorsOnly() {
@@ -145,18 +160,24 @@ bool TfrmMen_Con::administratorsOnly() {
 }
 
 void TfrmMen_Con::CatalogodeCuentas1Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_CTC(*this);
     list->setOpenedBy(CatalogodeCuentas1);
     showChild(list);
 }
 
 void TfrmMen_Con::Clasificacion6061Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_CGC(*this);
     list->setOpenedBy(Clasificacion6061);
     showChild(list);
 }
 
 void TfrmMen_Con::Diario1Click() {
+    if (!mayDo(AccountingMenu::Entradas))
+        return;
     tallora::data::Dataset& dro = *data().DAT_DRO;
     dro.append();
     dro.setValue("FCH_DRO", QDate::currentDate());
@@ -174,12 +195,16 @@ void TfrmMen_Con::Diario1Click() {
 }
 
 void TfrmMen_Con::Diario2Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_DRO(*this);
     list->setOpenedBy(Diario2);
     showChild(list);
 }
 
 void TfrmMen_Con::Parametros1Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     if (!administratorsOnly())
         return;
     auto* parameters = new TfrmMan_PMT(*this);
@@ -188,6 +213,8 @@ void TfrmMen_Con::Parametros1Click() {
 }
 
 void TfrmMen_Con::NumerodeComprobanteFiscal1Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     if (!administratorsOnly())
         return;
     auto* list = new TfrmMan_NCF(*this);
@@ -223,24 +250,32 @@ void TfrmMen_Con::connectFiscalAndPettyCash() {
 }
 
 void TfrmMen_Con::ComprobantesFiscalesExistencia1Click() {
+    if (!mayDo(AccountingMenu::Consultas))
+        return;
     auto* query = new TfrmCon_CFE(*this);
     query->setOpenedBy(ComprobantesFiscalesExistencia1);
     showChild(query);
 }
 
 void TfrmMen_Con::ListadoCJSClick() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_CJS(*this);
     list->setOpenedBy(ListadoCJS);
     showChild(list);
 }
 
 void TfrmMen_Con::MovimientosCJSClick() {
+    if (!mayDo(AccountingMenu::Consultas))
+        return;
     auto* query = new TfrmCon_MCJ(*this);
     query->setOpenedBy(MovimientosCJS);
     showChild(query);
 }
 
 void TfrmMen_Con::DesembolsosCJS1Click() {
+    if (!mayDo(AccountingMenu::Entradas))
+        return;
     tallora::data::Dataset& dcj = *data().DAT_DCJ;
     const auto [buy, sell] = parameterRates(connection());
     dcj.append();
@@ -265,12 +300,16 @@ void TfrmMen_Con::DesembolsosCJS1Click() {
 }
 
 void TfrmMen_Con::DesembolsosCJS2Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_DCJ(*this);
     list->setOpenedBy(DesembolsosCJS2);
     showChild(list);
 }
 
 void TfrmMen_Con::ReposicionesCJS1Click() {
+    if (!mayDo(AccountingMenu::Entradas))
+        return;
     tallora::data::Dataset& rcj = *data().DAT_RCJ;
     const auto [buy, sell] = parameterRates(connection());
     rcj.append();
@@ -297,6 +336,8 @@ void TfrmMen_Con::ReposicionesCJS1Click() {
 }
 
 void TfrmMen_Con::ReposicionesCJS2Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_RCJ(*this);
     list->setOpenedBy(ReposicionesCJS2);
     showChild(list);
@@ -305,18 +346,24 @@ void TfrmMen_Con::ReposicionesCJS2Click() {
 // --- The journal queries and the transaction locks ---
 
 void TfrmMen_Con::Diario3Click() {
+    if (!mayDo(AccountingMenu::Consultas))
+        return;
     auto* query = new TfrmCon_DRO(*this);
     query->setOpenedBy(Diario3);
     showChild(query);
 }
 
 void TfrmMen_Con::DiarioEntradasAutomaticas1Click() {
+    if (!mayDo(AccountingMenu::Consultas))
+        return;
     auto* query = new TfrmCon_DRO2(*this);
     query->setOpenedBy(DiarioEntradasAutomaticas1);
     showChild(query);
 }
 
 void TfrmMen_Con::BloqueosdeTransacciones1Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_BDT(*this);
     list->setOpenedBy(BloqueosdeTransacciones1);
     showChild(list);
@@ -333,12 +380,16 @@ void TfrmMen_Con::connectBooksMenu() {
 }
 
 void TfrmMen_Con::Mayor1Click() {
+    if (!mayDo(AccountingMenu::Consultas))
+        return;
     auto* ledger = new TfrmCon_MAY(*this);
     ledger->setOpenedBy(Mayor1);
     showChild(ledger);
 }
 
 void TfrmMen_Con::BalancedeComprobacion1Click() {
+    if (!mayDo(AccountingMenu::Consultas))
+        return;
     // Its item stays hidden and disabled for good: the window does not take
     // the item as its opener, which would enable it again on closing.
     auto* trial = new TfrmCon_BCom(*this);
@@ -346,12 +397,16 @@ void TfrmMen_Con::BalancedeComprobacion1Click() {
 }
 
 void TfrmMen_Con::EstadoFinanciero1Click() {
+    if (!mayDo(AccountingMenu::Consultas))
+        return;
     auto* statements = new TfrmCon_EFN(*this);
     statements->setOpenedBy(EstadoFinanciero1);
     showChild(statements);
 }
 
 void TfrmMen_Con::CierreContable1Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_CRE(*this);
     list->setOpenedBy(CierreContable1);
     showChild(list);
@@ -373,30 +428,40 @@ void TfrmMen_Con::connectRegisters() {
 }
 
 void TfrmMen_Con::ComprasdeBienesyServicios1Click() {
+    if (!mayDo(AccountingMenu::Entradas))
+        return;
     auto* options = new TfrmGen_RBS(*this);
     options->setOpenedBy(ComprasdeBienesyServicios1);
     showChild(options);
 }
 
 void TfrmMen_Con::ComprasdeBienesyServicios2Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_RBS(*this);
     list->setOpenedBy(ComprasdeBienesyServicios2);
     showChild(list);
 }
 
 void TfrmMen_Con::GastosMenores1Click() {
+    if (!mayDo(AccountingMenu::Entradas))
+        return;
     auto* options = new TfrmGen_RGM(*this);
     options->setOpenedBy(GastosMenores1);
     showChild(options);
 }
 
 void TfrmMen_Con::GastosMenores2Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_RGM(*this);
     list->setOpenedBy(GastosMenores2);
     showChild(list);
 }
 
 void TfrmMen_Con::ProveedoresInformales1Click() {
+    if (!mayDo(AccountingMenu::Entradas))
+        return;
     tallora::data::Dataset& rpi = *data().DAT_RPI;
     rpi.append();
     rpi.setValue("FCH_RPI", QDate::currentDate());
@@ -419,6 +484,8 @@ void TfrmMen_Con::ProveedoresInformales1Click() {
 }
 
 void TfrmMen_Con::ProveedoresInformales2Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_RPI(*this);
     list->setOpenedBy(ProveedoresInformales2);
     showChild(list);
@@ -437,28 +504,38 @@ void TfrmMen_Con::connectTaxReturns() {
 }
 
 void TfrmMen_Con::FormulariodeIT11Click() {
+    if (!mayDo(AccountingMenu::Entradas))
+        return;
     OpenNewIt1Return(*this);
 }
 
 void TfrmMen_Con::FormulariodeIT12Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_IT1(*this);
     list->setOpenedBy(FormulariodeIT12);
     showChild(list);
 }
 
 void TfrmMen_Con::ITBIS1Click() {
+    if (!mayDo(AccountingMenu::Consultas))
+        return;
     // Its item stays hidden and disabled for good: the window does not take
     // the item as its opener, which would enable it again on closing.
     showChild(new TfrmCon_IMP(*this));
 }
 
 void TfrmMen_Con::VentasdeBienesyServicios1Click() {
+    if (!mayDo(AccountingMenu::Entradas))
+        return;
     auto* options = new TfrmGen_RBS21(*this);
     options->setOpenedBy(VentasdeBienesyServicios1);
     showChild(options);
 }
 
 void TfrmMen_Con::VentasdeBienesyServicios2Click() {
+    if (!mayDo(AccountingMenu::Mantenimiento))
+        return;
     auto* list = new TfrmMan_RBS21(*this);
     list->setOpenedBy(VentasdeBienesyServicios2);
     showChild(list);

@@ -11,12 +11,22 @@ namespace tallora::accounting {
 
 class TCon_Dat;
 
+// The rights of the accounting menus: an item needs its top menu's right,
+// checked again when it runs; "&Entradas", which no right of its own
+// governs, needs the program's access right.
+enum class AccountingMenu { Entradas, Mantenimiento, Consultas };
+const ActionRights<AccountingMenu>& AccountingRights();
+
 class TfrmMen_Con : public TfrmMen {
     Q_OBJECT
 public:
     TfrmMen_Con();
 
     TCon_Dat& data() const;
+
+    // Whether the session's user may use an item of `menu`, read now.
+    using TfrmMen::mayDo;
+    bool mayDo(AccountingMenu menu) const;
 
     QMenu *Entradas1, *Mantenimiento1, *Consultas1, *Reportes1;
     QAction *Diario1, *DesembolsosCJS1, *ReposicionesCJS1, *GastosMenores1, *ProveedoresInformales1,

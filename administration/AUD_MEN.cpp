@@ -25,11 +25,24 @@ TAud_Dat& TfrmMen_Aud::data() const {
     return static_cast<TAud_Dat&>(*dataModule());
 }
 
+const ActionRights<AuditMenu>& AuditRights() {
+    static const ActionRights<AuditMenu> table{
+        {AuditMenu::Mantenimiento, {QStringLiteral("AUMT_EST")}},
+    };
+    return table;
+}
+
 void TfrmMen_Aud::applyRights(const UserRights& user) {
-    Mantenimiento1->menuAction()->setEnabled(user.right(QStringLiteral("AUMT_EST")));
+    Mantenimiento1->menuAction()->setEnabled(AuditRights().allows(user, AuditMenu::Mantenimiento));
+}
+
+bool TfrmMen_Aud::mayDo(AuditMenu menu) const {
+    return TfrmMen::mayDo(AuditRights(), menu);
 }
 
 TfrmMan_PMT2* TfrmMen_Aud::Parametros1Click() {
+    if (!mayDo(AuditMenu::Mantenimiento))
+        return nullptr;
     if (!parameters_) {
         parameters_ = new TfrmMan_PMT2(*this);
         parameters_->setOpenedBy(Parametros1);

@@ -14,12 +14,20 @@ namespace tallora::administration {
 class TAud_Dat;
 class TfrmMan_PMT2;
 
+// The rights of the audit menu, checked again when its item runs.
+enum class AuditMenu { Mantenimiento };
+const ActionRights<AuditMenu>& AuditRights();
+
 class TfrmMen_Aud : public TfrmMen {
     Q_OBJECT
 public:
     TfrmMen_Aud();
 
     TAud_Dat& data() const;
+
+    // Whether the session's user may use an item of `menu`, read now.
+    using TfrmMen::mayDo;
+    bool mayDo(AuditMenu menu) const;
 
     // The change-flag poll: nothing starts it in this suite.
     QTimer tmrAuditoria2;

@@ -34,12 +34,27 @@ TSeg_Dat& TfrmMen_Seg::data() const {
     return static_cast<TSeg_Dat&>(*dataModule());
 }
 
+const ActionRights<SecurityMenu>& SecurityRights() {
+    static const ActionRights<SecurityMenu> table{
+        {SecurityMenu::Mantenimiento, {QStringLiteral("SGMT_EST")}},
+        {SecurityMenu::Consultas, {QStringLiteral("SGCN_EST")}},
+    };
+    return table;
+}
+
 void TfrmMen_Seg::applyRights(const UserRights& user) {
-    Mantenimiento1->menuAction()->setEnabled(user.right(QStringLiteral("SGMT_EST")));
-    Consultas1->menuAction()->setEnabled(user.right(QStringLiteral("SGCN_EST")));
+    const ActionRights<SecurityMenu>& rights = SecurityRights();
+    Mantenimiento1->menuAction()->setEnabled(rights.allows(user, SecurityMenu::Mantenimiento));
+    Consultas1->menuAction()->setEnabled(rights.allows(user, SecurityMenu::Consultas));
+}
+
+bool TfrmMen_Seg::mayDo(SecurityMenu menu) const {
+    return TfrmMen::mayDo(SecurityRights(), menu);
 }
 
 TfrmMan_USR* TfrmMen_Seg::Usuarios2Click() {
+    if (!mayDo(SecurityMenu::Mantenimiento))
+        return nullptr;
     if (!users_) {
         users_ = new TfrmMan_USR(*this);
         users_->setOpenedBy(Usuarios2);
@@ -49,6 +64,8 @@ TfrmMan_USR* TfrmMen_Seg::Usuarios2Click() {
 }
 
 TfrmCon_BTR* TfrmMen_Seg::BitacoradeUsuarios1Click() {
+    if (!mayDo(SecurityMenu::Consultas))
+        return nullptr;
     if (USG_Act != 1) {
         tallora::ui::info(QStringLiteral("Debe ser Administrador para ver la Bitacora de Usuarios"),
                           this);

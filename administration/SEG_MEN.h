@@ -19,12 +19,20 @@ class TSeg_Dat;
 class TfrmMan_USR;
 class TfrmCon_BTR;
 
+// The rights of the security menus, checked again when an item runs.
+enum class SecurityMenu { Mantenimiento, Consultas };
+const ActionRights<SecurityMenu>& SecurityRights();
+
 class TfrmMen_Seg : public TfrmMen {
     Q_OBJECT
 public:
     TfrmMen_Seg();
 
     TSeg_Dat& data() const;
+
+    // Whether the session's user may use an item of `menu`, read now.
+    using TfrmMen::mayDo;
+    bool mayDo(SecurityMenu menu) const;
 
     // The change-flag poll: nothing starts it in this suite.
     QTimer tmrSeguridad2;

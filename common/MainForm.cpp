@@ -5,10 +5,12 @@
 #include "common/MSJ_MMSJ2.h"
 #include "common/MSJ_MMSJ21.h"
 #include "common/Program.h"
+#include "common/ProgramReport.h"
 #include "common/SIS_SMOD.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Formats.h"
+#include "report/ReportEngine.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Geometry.h"
@@ -28,10 +30,6 @@
 #include <memory>
 
 using namespace tallora;
-
-bool UserRights::right(const QString& column) const {
-    return BitToBool(value(column).toInt());
-}
 
 TfrmMen::TfrmMen(ProgramId program, const QString& caption, QWidget* parent)
     : MdiMainWindow(parent), info_(programInfo(program)) {
@@ -140,14 +138,7 @@ void TfrmMen::startSession() {
     USG_Act = session.USG_Act;
     USN_Act = session.USN_Act;
     IDU_Act = session.IDU_Act;
-    data::Command row(connection(), QStringLiteral("SELECT * FROM DAT_USR WHERE ID_USR = ?"));
-    row.bind(IDU_Act).exec();
-    QHash<QString, QVariant> columns;
-    if (row.next()) {
-        for (int i = 0; i < row.columnCount(); ++i)
-            columns.insert(row.columnName(i).toUpper(), row.value(i));
-    }
-    const UserRights user(std::move(columns));
+    const UserRights user = ReadUserRights(connection(), IDU_Act);
     if (!info_.accessColumn.isEmpty() && !user.right(info_.accessColumn)) {
         session.EST_Ses = 1;
         ui::info(info_.refusal, this);
@@ -335,13 +326,23 @@ void TfrmMen::tmrMensajeriaTimer() {
 }
 
 bool TfrmMen::hasRight(const QString& column) const {
+    return mayDo(QStringList{column});
+}
+
+bool TfrmMen::mayDo(const QStringList& rights) const {
     if (!sessionOpen())
         return false;
-    tallora::data::Command row(connection(), QStringLiteral("SELECT * FROM DAT_USR WHERE ID_USR = ?"));
-    row.bind(IDU_Act).exec();
-    QHash<QString, QVariant> columns;
-    if (row.next())
-        for (int i = 0; i < row.columnCount(); ++i)
-            columns.insert(row.columnName(i).toUpper(), row.value(i));
-    return UserRights(std::move(columns)).right(column);
+    return HasRights(ReadUserRights(connection(), IDU_Act), rights);
+}
+
+TDataModule& TfrmMen::programData() const {
+    if (!data_)
+        throw data::DataError(QStringLiteral("El módulo de datos no está creado"));
+    return *data_;
+}
+
+std::unique_ptr<report::ReportEngine> TfrmMen::report(const QString& project,
+                                                      const ReportDatasets& datasets,
+                                                      data::Dataset* company) const {
+    return ProgramReport(Wdir, project, datasets, company);
 }

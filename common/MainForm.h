@@ -18,7 +18,9 @@
 //       Mantenimientos1->setEnabled(u.right("CDMT_EST")); }
 //   };
 
+#include "common/ActionRights.h"
 #include "common/INC_SEG.h"
+#include "common/ProgramContext.h"
 #include "common/ProgramInfo.h"
 #include "ui/MainWindow.h"
 
@@ -36,18 +38,7 @@ namespace tallora::data {
 class Connection;
 }
 
-// A user's row of DAT_USR as the session start reads it.
-class UserRights {
-public:
-    explicit UserRights(QHash<QString, QVariant> columns) : columns_(std::move(columns)) {}
-    bool right(const QString& column) const; // a 0/1 rights column, through BitToBool
-    QVariant value(const QString& column) const { return columns_.value(column.toUpper()); }
-
-private:
-    QHash<QString, QVariant> columns_;
-};
-
-class TfrmMen : public tallora::ui::MdiMainWindow {
+class TfrmMen : public tallora::ui::MdiMainWindow, public ProgramContext {
     Q_OBJECT
 public:
     TfrmMen(ProgramId program, const QString& caption, QWidget* parent = nullptr);
@@ -90,7 +81,24 @@ public:
     bool hasRight(const QString& column) const;
     void setDataModule(TDataModule* data) { data_ = data; }
     TDataModule* dataModule() const { return data_; }
-    tallora::data::Connection& connection() const;
+
+    // The program's context for its forms, from the session fields.
+    tallora::data::Connection& connection() const override;
+    TDataModule& programData() const override;
+    bool mayDo(const QStringList& rights) const override;
+    // Whether the session's user may run `action` of the program's table.
+    template <class Action> bool mayDo(const ActionRights<Action>& table, Action action) const {
+        return mayDo(table.rightsFor(action));
+    }
+    std::unique_ptr<tallora::report::ReportEngine>
+    report(const QString& project, const ReportDatasets& datasets,
+           tallora::data::Dataset* company) const override;
+    QString programFolder() const override { return Wdir; }
+    int bookNumber() const override { return CON_PMT; }
+    int userId() const override { return IDU_Act; }
+    int userGroup() const override { return USG_Act; }
+    void showChild(tallora::ui::ChildWindow* child) override { MdiMainWindow::showChild(child); }
+    QWidget* programWindow() const override { return const_cast<TfrmMen*>(this); }
 
     // Shows the window as the program's main window (maximised; the launcher
     // overrides this for its fixed window).

@@ -4,9 +4,10 @@
 // looks for a part of a name, plate or subject binds it:
 //
 //   q.bind(ContainsPattern(txtNombre->text()));   // "... NOM_ATR LIKE ? ESCAPE '!'"
+//
+// The one escaper lives with the data layer (data/LikePattern.h); the forms
+// name it unqualified.
 
-#include <QString>
+#include "data/LikePattern.h"
 
-// The LIKE pattern matching texts that contain `text` literally; the escape
-// character is '!' (write "LIKE ? ESCAPE '!'").
-QString ContainsPattern(const QString& text);
+using tallora::data::ContainsPattern;

@@ -2,7 +2,6 @@
 
 #include "common/ProgramReport.h"
 #include "inventory/DAT_INV.h"
-#include "inventory/INV_MEN.h"
 #include "report/ReportEngine.h"
 #include "services/stock/LedgerStock.h"
 
@@ -11,6 +10,14 @@
 #include <QVBoxLayout>
 
 namespace tallora::inventory {
+
+const QString EntryReportHeader =
+    QStringLiteral("SELECT DAT_EPT.*, DAT_PVD.NOM_PVD AS PVD_EPT FROM DAT_EPT "
+                   "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_EPT.COD_PVD");
+const QString EntryReportLines =
+    QStringLiteral("SELECT EPT_DTA.*, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR AS ATR_EPT FROM EPT_DTA "
+                   "INNER JOIN DAT_EPT ON DAT_EPT.ID_EPT = EPT_DTA.COD_EPT "
+                   "LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = EPT_DTA.COD_ATR");
 
 using namespace tallora;
 using data::DisplayFormat;
@@ -49,7 +56,7 @@ const QString EntryArticleCost = QStringLiteral(
 
 } // namespace
 
-InventoryQuery::InventoryQuery(TfrmMen_Inv& main, Settings settings, QWidget* parent)
+InventoryQuery::InventoryQuery(InventoryContext main, Settings settings, QWidget* parent)
     : ChildWindow(parent), main_(main), settings_(std::move(settings)) {
     setObjectName(settings_.objectName);
     setWindowTitle(settings_.caption);
@@ -147,23 +154,23 @@ std::unique_ptr<report::ReportEngine> InventoryQuery::report(const QString& proj
     QList<QPair<QString, data::Dataset*>> bound;
     for (const auto& [name, ds] : datasets_)
         bound.append({name, ds.get()});
-    auto engine = ProgramReport(main_.Wdir, project, bound);
+    auto engine = main_.report(project, bound);
     if (settings_.dateParameter)
         engine->setParameter(QStringLiteral("Fecha"), from().toString(QStringLiteral("dd/MM/yyyy")));
     return engine;
 }
 
 report::ReportPreview* InventoryQuery::cmdGenerarClick() {
-    return report(settings_.report)->preview(&main_);
+    return report(settings_.report)->preview(main_.programWindow());
 }
 
 report::ReportPreview* InventoryQuery::cmdGenerar2Click() {
-    return report(settings_.report2)->preview(&main_);
+    return report(settings_.report2)->preview(main_.programWindow());
 }
 
 // --- the stock and replenishment queries (document-line stock) -----------------
 
-TfrmCon_EATR::TfrmCon_EATR(TfrmMen_Inv& main, QWidget* parent)
+TfrmCon_EATR::TfrmCon_EATR(InventoryContext main, QWidget* parent)
     : InventoryQuery(main,
                      {.caption = QStringLiteral("Consulta - Materia Prima - Existencia"),
                       .objectName = QStringLiteral("frmCon_EATR"),
@@ -207,14 +214,15 @@ void TfrmCon_EATR::filter() {
     dataset(QStringLiteral("EXT_ATR")).openQuery(s.sql, {.params = s.params});
 }
 
-TfrmCon_RART::TfrmCon_RART(TfrmMen_Inv& main, QWidget* parent)
-    : InventoryQuery(main,
-                     {.caption = QStringLiteral("Consulta - Materia Prima - Reposicion de Inventario"),
-                      .objectName = QStringLiteral("frmCon_RART"),
-                      .period = false,
-                      .report = QStringLiteral("rptRATR"),
-                      .dateParameter = true},
-                     parent) {
+TfrmCon_RART::TfrmCon_RART(InventoryContext main, QWidget* parent)
+    : InventoryQuery(
+          main,
+          {.caption = QStringLiteral("Consulta - Materia Prima - Reposicion de Inventario"),
+           .objectName = QStringLiteral("frmCon_RART"),
+           .period = false,
+           .report = QStringLiteral("rptRATR"),
+           .dateParameter = true},
+          parent) {
     start(QStringLiteral("REP_ATR"), {{"IDN_ATR", "Codigo", 90},
                                       {"NOM_ATR", "Nombre", 220},
                                       {"EXT_ATR", "Existencia", 80},
@@ -277,7 +285,7 @@ void openDocuments(InventoryQuery& q, const DocumentKind& k) {
 
 } // namespace
 
-TfrmCon_SPT::TfrmCon_SPT(TfrmMen_Inv& main, QWidget* parent)
+TfrmCon_SPT::TfrmCon_SPT(InventoryContext main, QWidget* parent)
     : InventoryQuery(main,
                      {.caption = QStringLiteral("Consulta - Salidas"),
                       .objectName = QStringLiteral("frmCon_SPT"),
@@ -303,7 +311,7 @@ void TfrmCon_SPT::filter() {
     openPeriod(QStringLiteral("FCH_SPT"));
 }
 
-TfrmCon_SEPT::TfrmCon_SEPT(TfrmMen_Inv& main, QWidget* parent)
+TfrmCon_SEPT::TfrmCon_SEPT(InventoryContext main, QWidget* parent)
     : InventoryQuery(main,
                      {.caption = QStringLiteral("Consulta - Salidas Especiales"),
                       .objectName = QStringLiteral("frmCon_SEPT"),
@@ -320,7 +328,7 @@ void TfrmCon_SEPT::filter() {
     openPeriod(QStringLiteral("FCH_SEPT"));
 }
 
-TfrmCon_EPT::TfrmCon_EPT(TfrmMen_Inv& main, QWidget* parent)
+TfrmCon_EPT::TfrmCon_EPT(InventoryContext main, QWidget* parent)
     : InventoryQuery(main,
                      {.caption = QStringLiteral("Consulta - Entradas"),
                       .objectName = QStringLiteral("frmCon_EPT"),
@@ -334,12 +342,12 @@ TfrmCon_EPT::TfrmCon_EPT(TfrmMen_Inv& main, QWidget* parent)
 
 void TfrmCon_EPT::filter() {
     // The entries print through the single entry's report and statements.
-    openDocuments(*this, {"DAT_EPT", TfrmMen_Inv::EntryReportHeader, "EPT_DTA",
-                          TfrmMen_Inv::EntryReportLines, "FCH_EPT", "ID_EPT", "COD_EPT"});
+    openDocuments(*this, {"DAT_EPT", EntryReportHeader, "EPT_DTA", EntryReportLines, "FCH_EPT",
+                          "ID_EPT", "COD_EPT"});
     openPeriod(QStringLiteral("FCH_EPT"));
 }
 
-TfrmCon_SATR::TfrmCon_SATR(TfrmMen_Inv& main, QWidget* parent)
+TfrmCon_SATR::TfrmCon_SATR(InventoryContext main, QWidget* parent)
     : InventoryQuery(main,
                      {.caption = QStringLiteral("Consulta - Salidas por Ajustero"),
                       .objectName = QStringLiteral("frmCon_SATR"),
@@ -371,7 +379,7 @@ void TfrmCon_SATR::filter() {
     openPeriod(QStringLiteral("FCH_SATR"));
 }
 
-TfrmCon_SEATR::TfrmCon_SEATR(TfrmMen_Inv& main, QWidget* parent)
+TfrmCon_SEATR::TfrmCon_SEATR(InventoryContext main, QWidget* parent)
     : InventoryQuery(main,
                      {.caption = QStringLiteral("Consulta - Salidas Especiales (Solo Detalle)"),
                       .objectName = QStringLiteral("frmCon_SEATR"),
@@ -399,7 +407,7 @@ void TfrmCon_SEATR::filter() {
 
 // --- values of a period ----------------------------------------------------------
 
-TfrmCon_CDI::TfrmCon_CDI(TfrmMen_Inv& main, QWidget* parent)
+TfrmCon_CDI::TfrmCon_CDI(InventoryContext main, QWidget* parent)
     : InventoryQuery(main,
                      {.caption = QStringLiteral("Consulta - Costos de Inventario"),
                       .objectName = QStringLiteral("frmCon_CDI"),
@@ -435,7 +443,7 @@ void TfrmCon_CDI::filter() {
     openPeriod(QStringLiteral("FCH_CDI"));
 }
 
-TfrmCon_CDV::TfrmCon_CDV(TfrmMen_Inv& main, QWidget* parent)
+TfrmCon_CDV::TfrmCon_CDV(InventoryContext main, QWidget* parent)
     : InventoryQuery(main,
                      {.caption = QStringLiteral("Consulta - Costos de Venta"),
                       .objectName = QStringLiteral("frmCon_CDV"),
@@ -465,7 +473,7 @@ void TfrmCon_CDV::filter() {
     openPeriod(QStringLiteral("FCH_CDV"));
 }
 
-TfrmCon_VPP::TfrmCon_VPP(TfrmMen_Inv& main, QWidget* parent)
+TfrmCon_VPP::TfrmCon_VPP(InventoryContext main, QWidget* parent)
     : InventoryQuery(main,
                      {.caption = QStringLiteral("Consulta - Ventas por Periodo"),
                       .objectName = QStringLiteral("frmCon_VPP"),

@@ -18,6 +18,7 @@
 
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "inventory/InventoryContext.h"
 #include "services/stock/LedgerStock.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
@@ -35,7 +36,12 @@ class ReportPreview;
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
+// rptEPT's statements, without their condition: the entries with their
+// supplier's name (PVD_EPT), and the lines of stored entries with the
+// article's code and name (ATR_EPT). The single entry and the entries'
+// query print through them.
+extern const QString EntryReportHeader;
+extern const QString EntryReportLines;
 
 class InventoryQuery : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -56,7 +62,7 @@ public:
     // summed).
     static constexpr int RowsPerPage = 4096;
 
-    InventoryQuery(TfrmMen_Inv& main, Settings settings, QWidget* parent = nullptr);
+    InventoryQuery(InventoryContext main, Settings settings, QWidget* parent = nullptr);
     ~InventoryQuery() override;
 
     QDateEdit* dtpDesde = nullptr; // "Desde:", or "Fecha:" for a date window
@@ -93,7 +99,7 @@ protected:
     // A kind condition on `column` for "Todos" (nothing) or a kind (bound).
     QString kindCondition(const QString& column, QVariantList& params) const;
 
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
 
 private:
     Settings settings_;
@@ -110,7 +116,8 @@ public:
 
     Q_OBJECT
 public:
-    explicit TfrmCon_EATR(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_EATR(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };
@@ -120,7 +127,8 @@ protected:
 class TfrmCon_RART : public InventoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_RART(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_RART(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };
@@ -129,7 +137,8 @@ protected:
 class TfrmCon_SPT : public InventoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_SPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_SPT(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };
@@ -138,7 +147,8 @@ protected:
 class TfrmCon_SEPT : public InventoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_SEPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_SEPT(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };
@@ -147,7 +157,8 @@ protected:
 class TfrmCon_EPT : public InventoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_EPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_EPT(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };
@@ -156,7 +167,8 @@ protected:
 class TfrmCon_SATR : public InventoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_SATR(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_SATR(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };
@@ -165,7 +177,8 @@ protected:
 class TfrmCon_SEATR : public InventoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_SEATR(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_SEATR(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };
@@ -175,7 +188,8 @@ protected:
 class TfrmCon_CDI : public InventoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_CDI(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_CDI(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };
@@ -185,7 +199,8 @@ protected:
 class TfrmCon_CDV : public InventoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_CDV(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_CDV(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };
@@ -195,7 +210,8 @@ protected:
 class TfrmCon_VPP : public InventoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_VPP(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmCon_VPP(InventoryContext main, QWidget* parent = nullptr);
+
 protected:
     void filter() override;
 };

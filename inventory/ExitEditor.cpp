@@ -6,7 +6,6 @@
 #include "inventory/DAT_INV.h"
 #include "inventory/Exits.h"
 #include "inventory/FormControls.h"
-#include "inventory/INV_MEN.h"
 #include "serial/ScaleRequest.h"
 #include "ui/Dialogs.h"
 
@@ -86,7 +85,7 @@ bool WeighedQuantity::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-ExitEditor::ExitEditor(TfrmMen_Inv& main, data::Dataset& header, data::Dataset& lines,
+ExitEditor::ExitEditor(InventoryContext main, data::Dataset& header, data::Dataset& lines,
                        QWidget* parent)
     : DocumentEditor(header, QStringLiteral("ID_SPT"), parent), main_(main), lines_(lines) {
     TInv_Dat& data = main.data();
@@ -263,7 +262,7 @@ void ExitEditor::routeSave() {
 }
 
 int ExitEditor::saveDocument() {
-    return SaveExit(connection(), dataset(), lineSet(), main_.IDU_Act);
+    return SaveExit(connection(), dataset(), lineSet(), main_.userId());
 }
 
 // The order chooser.

@@ -8,13 +8,14 @@
 // dialog and chooser, and lays the controls out.
 //
 //   class TfrmMan_SPT22 : public ExitEditor {
-//       TfrmMan_SPT22(TfrmMen_Inv& main)
+//       TfrmMan_SPT22(InventoryContext main)
 //           : ExitEditor(main, *main.data().DAT_SPT2, *main.data().SPT_DTA2) { ... }
 //       void chooseOrder(const QString& plate, bool open) override;  // its own chooser
 //   };
 
 #include "common/DocumentEditor.h"
 #include "data/Money.h"
+#include "inventory/InventoryContext.h"
 #include "ui/DataControls.h"
 
 #include <functional>
@@ -27,8 +28,6 @@ class ScaleRequest;
 }
 
 namespace tallora::inventory {
-
-class TfrmMen_Inv;
 
 // The article of an exit line as the line dialogs show it: its code, name,
 // whether it is weighed (PPS_ATR), its average cost PRU2_ATR and the text of
@@ -66,7 +65,7 @@ private:
 class ExitEditor : public DocumentEditor {
     Q_OBJECT
 public:
-    ExitEditor(TfrmMen_Inv& main, tallora::data::Dataset& header, tallora::data::Dataset& lines,
+    ExitEditor(InventoryContext main, tallora::data::Dataset& header, tallora::data::Dataset& lines,
                QWidget* parent = nullptr);
     ~ExitEditor() override;
 
@@ -94,7 +93,7 @@ public:
 
     void totales() override;
 
-    TfrmMen_Inv& main() const { return main_; }
+    const InventoryContext& main() const { return main_; }
     // Lines the exit has while the form is open.
     int lineCount() const { return lineSet().count(); }
     tallora::data::Dataset& lines() const { return lines_; }
@@ -129,7 +128,7 @@ protected:
     void addHeaderRows(class QGridLayout* layout);
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     tallora::data::Dataset& lines_;
     std::unique_ptr<tallora::data::Dataset> workers_;
 };

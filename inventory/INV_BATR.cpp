@@ -3,7 +3,6 @@
 #include "common/SearchPattern.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MATR.h"
-#include "inventory/INV_MEN.h"
 #include "ui/Dialogs.h"
 
 #include <QFormLayout>
@@ -14,7 +13,7 @@ namespace tallora::inventory {
 
 using namespace tallora;
 
-TfrmBus_ATR::TfrmBus_ATR(TfrmMen_Inv& main, TfrmMan_ATR* list, QWidget* parent)
+TfrmBus_ATR::TfrmBus_ATR(InventoryContext main, TfrmMan_ATR* list, QWidget* parent)
     : SearchWindow(QStringLiteral("Buscar - Producto"), QStringLiteral("ID. Producto:"), parent),
       main_(main), list_(list), results_(main.connection()) {
     setObjectName(QStringLiteral("frmBus_ATR"));

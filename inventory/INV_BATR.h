@@ -5,16 +5,16 @@
 
 #include "common/MaintenanceWindows.h"
 #include "data/Dataset.h"
+#include "inventory/InventoryContext.h"
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
 class TfrmMan_ATR;
 
 class TfrmBus_ATR : public SearchWindow {
     Q_OBJECT
 public:
-    TfrmBus_ATR(TfrmMen_Inv& main, TfrmMan_ATR* list, QWidget* parent = nullptr);
+    TfrmBus_ATR(InventoryContext main, TfrmMan_ATR* list, QWidget* parent = nullptr);
 
     QLineEdit* txtCodigo;
     QLineEdit* txtNombre;
@@ -27,7 +27,7 @@ public:
     tallora::data::Dataset& results() { return results_; }
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     QPointer<TfrmMan_ATR> list_;
     tallora::data::Dataset results_;
 };

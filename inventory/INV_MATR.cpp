@@ -5,7 +5,6 @@
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_BATR.h"
 #include "inventory/INV_MATR2.h"
-#include "inventory/INV_MEN.h"
 #include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
 
@@ -44,7 +43,7 @@ const QString ListQuery = QStringLiteral(
 
 } // namespace
 
-TfrmMan_ATR::TfrmMan_ATR(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_ATR::TfrmMan_ATR(InventoryContext main, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - Catalogo de Productos"), main.connection(),
                  parent),
       main_(main) {

@@ -4,18 +4,18 @@
 // and delete articles, and the search window from the pop-up "Buscar".
 
 #include "common/MaintenanceWindows.h"
+#include "inventory/InventoryContext.h"
 
 class QComboBox;
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
 class TfrmMan_ATR2;
 
 class TfrmMan_ATR : public ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_ATR(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_ATR(InventoryContext main, QWidget* parent = nullptr);
 
     QComboBox* cbxClasificacion; // "Todos", "Bien", "Servicio", "Material", "Pinturas"
     QComboBox* cbxBuscarPor;     // "Ninguno", "ID. Producto", "Cod. Producto", "Nombre"
@@ -33,7 +33,7 @@ public:
     void BuscarClick();
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
 };
 
 } // namespace tallora::inventory

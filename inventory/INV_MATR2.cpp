@@ -5,7 +5,6 @@
 #include "data/Command.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MCATR2.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/INV_MENATR2.h"
 #include "ui/Dialogs.h"
 
@@ -34,8 +33,7 @@ const DocumentMirror ArticleMirror{
       MirrorMode::LinesUnderTwin}},
 };
 
-
-TfrmMan_ATR2::TfrmMan_ATR2(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_ATR2::TfrmMan_ATR2(InventoryContext main, QWidget* parent)
     : DocumentEditor(*main.data().DAT_ATR, QStringLiteral("ID_ATR"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_ATR2"));
     setWindowTitle(QStringLiteral("Catalogo de Productos"));

@@ -6,13 +6,12 @@
 // packagings in the mirror, is one transaction.
 
 #include "common/DocumentEditor.h"
+#include "inventory/InventoryContext.h"
 #include "posting/InterDatCom.h"
 
 class QToolButton;
 
 namespace tallora::inventory {
-
-class TfrmMen_Inv;
 
 // The article as the mirror copy sees it: family and units translated, both
 // line sets under the twin.
@@ -21,7 +20,7 @@ extern const DocumentMirror ArticleMirror;
 class TfrmMan_ATR2 : public DocumentEditor {
     Q_OBJECT
 public:
-    explicit TfrmMan_ATR2(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_ATR2(InventoryContext main, QWidget* parent = nullptr);
 
     int DTA_COD = 0;
     tallora::ui::LineEdit *txtCodigo, *txtNombre;
@@ -46,7 +45,7 @@ protected:
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
 };
 
 } // namespace tallora::inventory

@@ -1,14 +1,13 @@
 #include "inventory/INV_MCATR2.h"
 
 #include "inventory/DAT_INV.h"
-#include "inventory/INV_MEN.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::inventory {
 
 using namespace tallora;
 
-TfrmMan_CATR2::TfrmMan_CATR2(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_CATR2::TfrmMan_CATR2(InventoryContext main, QWidget* parent)
     : EditWindow(*main.data().ATR_DTA, parent) {
     setObjectName(QStringLiteral("frmMan_CATR2"));
     setWindowTitle(QStringLiteral("Clasificaciones"));

@@ -4,15 +4,14 @@
 // insert or edit state.
 
 #include "common/MaintenanceWindows.h"
+#include "inventory/InventoryContext.h"
 
 namespace tallora::inventory {
-
-class TfrmMen_Inv;
 
 class TfrmMan_CATR2 : public EditWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_CATR2(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_CATR2(InventoryContext main, QWidget* parent = nullptr);
 
     tallora::ui::LookupCombo* cbxClasificacion;
 

@@ -2,7 +2,6 @@
 
 #include "data/Money.h"
 #include "inventory/DAT_INV.h"
-#include "inventory/INV_MEN.h"
 #include "services/accounts/ExpenseClassCheck.h"
 #include "ui/Dialogs.h"
 
@@ -25,7 +24,7 @@ const PickSearch TfrmBus_CEPT2{
     QStringLiteral("ID_CTC"),
     QStringLiteral("COD_CTC")};
 
-TfrmMan_CEPT2::TfrmMan_CEPT2(TfrmMen_Inv& main, data::Dataset& entry, data::Dataset& lines,
+TfrmMan_CEPT2::TfrmMan_CEPT2(InventoryContext main, data::Dataset& entry, data::Dataset& lines,
                              QWidget* parent)
     : EditWindow(lines, parent), main_(main), entry_(entry) {
     setObjectName(QStringLiteral("frmMan_CEPT2"));

@@ -9,12 +9,11 @@
 
 #include "common/MaintenanceWindows.h"
 #include "inventory/INV_BEPT2.h"
+#include "inventory/InventoryContext.h"
 
 class QToolButton;
 
 namespace tallora::inventory {
-
-class TfrmMen_Inv;
 
 // Accounts by key, by number or by name, into EPT_CTA.COD_CTC.
 extern const PickSearch TfrmBus_CEPT2;
@@ -23,8 +22,8 @@ class TfrmMan_CEPT2 : public EditWindow {
     Q_OBJECT
 public:
     // `entry` is the stock entry being edited, `lines` its account lines.
-    TfrmMan_CEPT2(TfrmMen_Inv& main, tallora::data::Dataset& entry, tallora::data::Dataset& lines,
-                  QWidget* parent = nullptr);
+    TfrmMan_CEPT2(InventoryContext main, tallora::data::Dataset& entry,
+                  tallora::data::Dataset& lines, QWidget* parent = nullptr);
 
     tallora::ui::LookupCombo* cbxCuenta;
     tallora::ui::SpinEdit* speCodigo;
@@ -41,7 +40,7 @@ private:
     // The code box shows the number of the line's account (0 without one).
     void showCode();
 
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     tallora::data::Dataset& entry_;
 };
 

@@ -2,11 +2,10 @@
 
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_MEEPT2.h"
-#include "inventory/INV_MEN.h"
 
 namespace tallora::inventory {
 
-TfrmMan_EEPT::TfrmMan_EEPT(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_EEPT::TfrmMan_EEPT(InventoryContext main, QWidget* parent)
     : SpecialDocumentList(main, SpecialEntries, *main.data().DAT_EEPT, parent) {}
 
 SpecialDocumentEditor* TfrmMan_EEPT::newEditor() {

@@ -2,6 +2,7 @@
 // TfrmMan_EEPT: the special entries' list ("Mantenimiento - Entradas
 // Especiales") with its search ("Buscar - Entrada").
 
+#include "inventory/InventoryContext.h"
 #include "inventory/StockAdjustments.h"
 
 namespace tallora::inventory {
@@ -9,7 +10,7 @@ namespace tallora::inventory {
 class TfrmMan_EEPT : public SpecialDocumentList {
     Q_OBJECT
 public:
-    explicit TfrmMan_EEPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_EEPT(InventoryContext main, QWidget* parent = nullptr);
 
 protected:
     SpecialDocumentEditor* newEditor() override;

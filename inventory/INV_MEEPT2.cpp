@@ -3,10 +3,9 @@
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
+#include "inventory/INV_MPEEPT2.h"
 #include "services/stock/DocumentStock.h"
 #include "services/stock/EntryStock.h"
-#include "inventory/INV_MEN.h"
-#include "inventory/INV_MPEEPT2.h"
 
 namespace tallora::inventory {
 
@@ -63,7 +62,7 @@ void DeleteSpecialEntry(data::Connection& db, int id) {
     tx.commit();
 }
 
-TfrmMan_EEPT2::TfrmMan_EEPT2(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_EEPT2::TfrmMan_EEPT2(InventoryContext main, QWidget* parent)
     : SpecialDocumentEditor(main, SpecialEntries, *main.data().DAT_EEPT, *main.data().EEPT_DTA,
                             parent) {
     openLines({{QStringLiteral("IDN_ATR"), QStringLiteral("Codigo"), 80},

@@ -4,6 +4,7 @@
 // value, no journal entry and no mirror copy; its save keeps its own key in
 // IDC_DOC and replaces its type-12 stock moves in both databases.
 
+#include "inventory/InventoryContext.h"
 #include "inventory/StockAdjustments.h"
 
 namespace tallora::inventory {
@@ -25,7 +26,7 @@ void DeleteSpecialEntry(tallora::data::Connection& db, int id);
 class TfrmMan_EEPT2 : public SpecialDocumentEditor {
     Q_OBJECT
 public:
-    explicit TfrmMan_EEPT2(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_EEPT2(InventoryContext main, QWidget* parent = nullptr);
 
 protected:
     tallora::ui::ChildWindow* newLineDialog(const QString& caption) override;

@@ -2,7 +2,6 @@
 
 #include "common/Masters.h"
 #include "common/ProgramReport.h"
-#include "data/Command.h"
 #include "data/Money.h"
 #include "inventory/CNS_CATR.h"
 #include "inventory/CNS_Query.h"
@@ -31,7 +30,6 @@
 
 #include <QMenu>
 #include <QMenuBar>
-#include <QSqlRecord>
 
 namespace tallora::inventory {
 
@@ -188,17 +186,7 @@ void TfrmMen_Inv::applyRights(const UserRights& user) {
 }
 
 bool TfrmMen_Inv::mayDo(InventoryAction action) const {
-    if (!sessionOpen())
-        return false;
-    data::Command row(connection(), QStringLiteral("SELECT * FROM DAT_USR WHERE ID_USR = ?"));
-    row.bind(IDU_Act).exec();
-    QHash<QString, QVariant> columns;
-    if (row.next()) {
-        const QSqlRecord record = row.record();
-        for (int i = 0; i < record.count(); ++i)
-            columns.insert(record.fieldName(i).toUpper(), row.value(i));
-    }
-    return MayDo(UserRights(std::move(columns)), action);
+    return TfrmMen::mayDo(InventoryRights(), action);
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_Inv::articleListReport() const {
@@ -513,14 +501,6 @@ TfrmCon_VPP* TfrmMen_Inv::VentasporPeriodo1Click() {
 TfrmCon_RART* TfrmMen_Inv::ReposiciondeInventario1Click() {
     return openQuery<TfrmCon_RART>(A::ReposicionInventario);
 }
-
-const QString TfrmMen_Inv::EntryReportHeader =
-    QStringLiteral("SELECT DAT_EPT.*, DAT_PVD.NOM_PVD AS PVD_EPT FROM DAT_EPT "
-                   "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_EPT.COD_PVD");
-const QString TfrmMen_Inv::EntryReportLines =
-    QStringLiteral("SELECT EPT_DTA.*, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR AS ATR_EPT FROM EPT_DTA "
-                   "INNER JOIN DAT_EPT ON DAT_EPT.ID_EPT = EPT_DTA.COD_EPT "
-                   "LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = EPT_DTA.COD_ATR");
 
 std::unique_ptr<report::ReportEngine> TfrmMen_Inv::entryReport(int id) {
     if (!rptEPT_) {

@@ -92,6 +92,7 @@ public:
     // The menu item of each action, for the rights.
     QAction* itemOf(InventoryAction action) const { return items_.value(action); }
     // Whether the session's user may run `action`, read again from DAT_USR.
+    using TfrmMen::mayDo;
     bool mayDo(InventoryAction action) const;
 
     void CatalogodeProductosLista1Click();
@@ -134,12 +135,6 @@ public:
     TfrmCon_CDV* CostosdeVenta1Click();
     TfrmCon_VPP* VentasporPeriodo1Click();
     TfrmCon_RART* ReposiciondeInventario1Click();
-    // rptEPT's statements, without their condition: the entries with their
-    // supplier's name (PVD_EPT), and the lines of stored entries with the
-    // article's code and name (ATR_EPT). The single entry and the entries'
-    // query print through them.
-    static const QString EntryReportHeader;
-    static const QString EntryReportLines;
     // rptEPT on stock entry `id` and its lines.
     std::unique_ptr<tallora::report::ReportEngine> entryReport(int id);
     // A new material exit ("Salidas - Creacion"); null when the user may not

@@ -2,14 +2,13 @@
 
 #include "data/Command.h"
 #include "inventory/DAT_INV.h"
-#include "inventory/INV_MEN.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::inventory {
 
 using namespace tallora;
 
-TfrmMan_ENATR2::TfrmMan_ENATR2(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_ENATR2::TfrmMan_ENATR2(InventoryContext main, QWidget* parent)
     : EditWindow(*main.data().ATR_EVS, parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_ENATR2"));
     setWindowTitle(QStringLiteral("Envases"));

@@ -5,15 +5,14 @@
 // a packaging proposes its full weight and tolerance.
 
 #include "common/MaintenanceWindows.h"
+#include "inventory/InventoryContext.h"
 
 namespace tallora::inventory {
-
-class TfrmMen_Inv;
 
 class TfrmMan_ENATR2 : public EditWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_ENATR2(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_ENATR2(InventoryContext main, QWidget* parent = nullptr);
 
     tallora::ui::LookupCombo* cbxEnvase;
     tallora::ui::LineEdit* txtPeso;
@@ -23,7 +22,7 @@ public:
     void cmdAceptarClick() override;
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
 };
 
 } // namespace tallora::inventory

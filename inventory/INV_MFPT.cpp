@@ -3,9 +3,8 @@
 #include "data/Money.h"
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
-#include "inventory/Formulas.h"
 #include "inventory/FormControls.h"
-#include "inventory/INV_MEN.h"
+#include "inventory/Formulas.h"
 #include "inventory/INV_MFPT2.h"
 #include "ui/Dialogs.h"
 
@@ -13,15 +12,15 @@ namespace tallora::inventory {
 
 using namespace tallora;
 
-TfrmMan_FPT::TfrmMan_FPT(TfrmMen_Inv& main, QWidget* parent)
-    : ListWindow(QStringLiteral("Mantenimiento - Formulas"), *main.data().DAT_FPT,
-                 {{QStringLiteral("ID_FPT"), QStringLiteral("ID#"), 50},
-                  {QStringLiteral("IDN_FPT"), QStringLiteral("Codigo"), 110},
-                  {QStringLiteral("NOM_FPT"), QStringLiteral("Nombre"), 180},
-                  {QStringLiteral("TOT_FPT"), QStringLiteral("Total"), 80,
-                   data::DisplayFormat::Rate},
-                  {QStringLiteral("DSC_FPT"), QStringLiteral("Descripcion"), 200}},
-                 parent),
+TfrmMan_FPT::TfrmMan_FPT(InventoryContext main, QWidget* parent)
+    : ListWindow(
+          QStringLiteral("Mantenimiento - Formulas"), *main.data().DAT_FPT,
+          {{QStringLiteral("ID_FPT"), QStringLiteral("ID#"), 50},
+           {QStringLiteral("IDN_FPT"), QStringLiteral("Codigo"), 110},
+           {QStringLiteral("NOM_FPT"), QStringLiteral("Nombre"), 180},
+           {QStringLiteral("TOT_FPT"), QStringLiteral("Total"), 80, data::DisplayFormat::Rate},
+           {QStringLiteral("DSC_FPT"), QStringLiteral("Descripcion"), 200}},
+          parent),
       main_(main) {
     setObjectName(QStringLiteral("frmMan_FPT"));
     cmdAgregar = addButton(QStringLiteral("&Agregar"), [this] { cmdAgregarClick(); });

@@ -3,16 +3,16 @@
 // delete (with lines and twin) and "Buscar" by number ("Buscar - Formula").
 
 #include "common/MaintenanceWindows.h"
+#include "inventory/InventoryContext.h"
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
 class TfrmMan_FPT2;
 
 class TfrmMan_FPT : public ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_FPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_FPT(InventoryContext main, QWidget* parent = nullptr);
 
     QPushButton *cmdAgregar, *cmdEditar, *cmdEliminar;
 
@@ -31,7 +31,7 @@ private:
     // Appends a new formula to `formula`: no code, name or vehicle, total 0.
     static void appendFormula(tallora::data::Dataset& formula);
 
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
 };
 
 } // namespace tallora::inventory

@@ -1,12 +1,11 @@
 #include "inventory/INV_MFPT2.h"
 
-#include "common/SearchPattern.h"
 #include "common/SIS_SMOD.h"
+#include "common/SearchPattern.h"
 #include "data/Command.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/FormControls.h"
 #include "inventory/Formulas.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/INV_MPFPT2.h"
 #include "ui/Dialogs.h"
 
@@ -21,7 +20,7 @@ namespace tallora::inventory {
 
 using namespace tallora;
 
-TfrmMan_FPT2::TfrmMan_FPT2(TfrmMen_Inv& main, data::Dataset& formula, QWidget* parent)
+TfrmMan_FPT2::TfrmMan_FPT2(InventoryContext main, data::Dataset& formula, QWidget* parent)
     : DocumentEditor(formula, QStringLiteral("ID_FPT"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_FPT2"));
     setWindowTitle(QStringLiteral("Formulas"));
@@ -202,7 +201,7 @@ void TfrmMan_FPT2::beforeHeaderPost(data::DatasetState state) {
 }
 
 void TfrmMan_FPT2::postEntries(int id, data::DatasetState state) {
-    WriteUserLog(connection(), main_.IDU_Act,
+    WriteUserLog(connection(), main_.userId(),
                  (state == data::DatasetState::Insert
                       ? QStringLiteral("Creacion de la Formula de Materiales, con el ID: ")
                       : QStringLiteral("Modificacion de la Formula de Materiales, con el ID: ")) +

@@ -6,6 +6,7 @@
 // database and writes the user log, in one transaction.
 
 #include "common/DocumentEditor.h"
+#include "inventory/InventoryContext.h"
 
 #include <memory>
 
@@ -13,13 +14,11 @@ class QToolButton;
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
-
 class TfrmMan_FPT2 : public DocumentEditor {
     Q_OBJECT
 public:
     // `formula` is the header dataset, in insert or edit state.
-    TfrmMan_FPT2(TfrmMen_Inv& main, tallora::data::Dataset& formula, QWidget* parent = nullptr);
+    TfrmMan_FPT2(InventoryContext main, tallora::data::Dataset& formula, QWidget* parent = nullptr);
     ~TfrmMan_FPT2() override;
 
     tallora::ui::LineEdit *txtCodigo, *txtNombre, *txtDescripcion, *txtTotal;
@@ -54,7 +53,7 @@ private:
     // A fresh line under the working key: no article, no parts.
     void startLine();
 
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     std::unique_ptr<tallora::data::Dataset> FPT_DTA;
 };
 

@@ -5,7 +5,6 @@
 #include "inventory/DAT_INV.h"
 #include "inventory/FormControls.h"
 #include "inventory/INV_BEPT2.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/Weighing.h"
 #include "ui/Dialogs.h"
 
@@ -19,7 +18,7 @@ namespace tallora::inventory {
 using namespace tallora;
 using data::Money;
 
-TfrmMan_PEPT2::TfrmMan_PEPT2(TfrmMen_Inv& main, data::Dataset& lines, QWidget* parent)
+TfrmMan_PEPT2::TfrmMan_PEPT2(InventoryContext main, data::Dataset& lines, QWidget* parent)
     : EditWindow(lines, parent), main_(main), lines_(lines) {
     setObjectName(QStringLiteral("frmMan_PEPT2"));
     setWindowTitle(QStringLiteral("Productos"));

@@ -7,6 +7,7 @@
 
 #include "common/MaintenanceWindows.h"
 #include "inventory/EntryLines.h"
+#include "inventory/InventoryContext.h"
 
 #include <memory>
 
@@ -17,13 +18,12 @@ class ScaleRequest;
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
 class PickSearchWindow;
 
 class TfrmMan_PEPT2 : public EditWindow {
     Q_OBJECT
 public:
-    TfrmMan_PEPT2(TfrmMen_Inv& main, tallora::data::Dataset& lines, QWidget* parent = nullptr);
+    TfrmMan_PEPT2(InventoryContext main, tallora::data::Dataset& lines, QWidget* parent = nullptr);
     ~TfrmMan_PEPT2() override;
 
     tallora::ui::LookupCombo *cbxProducto, *cbxEnvase;
@@ -54,7 +54,7 @@ private:
     bool applyValue();
     EntryArticle article(QString* unit, QString* lastPrice, QString* code);
 
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     tallora::data::Dataset& lines_;
     std::unique_ptr<tallora::data::Dataset> articles_, packagings_;
 };

@@ -2,7 +2,6 @@
 
 #include "data/DataError.h"
 #include "inventory/DAT_INV.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/Weighing.h"
 
 #include <QFormLayout>
@@ -32,7 +31,8 @@ void fill(QComboBox* box, QSqlDatabase& file, const char* sql, const QVariant& c
 
 } // namespace
 
-TfrmMan_PMT::TfrmMan_PMT(TfrmMen_Inv& main, QWidget* parent) : ChildWindow(parent), main_(main) {
+TfrmMan_PMT::TfrmMan_PMT(InventoryContext main, QWidget* parent)
+    : ChildWindow(parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_PMT"));
     setWindowTitle(QStringLiteral("Parametros - Configuracion Balanza"));
     setWindowFlag(Qt::Tool);
@@ -113,7 +113,7 @@ TfrmMan_PMT::TfrmMan_PMT(TfrmMen_Inv& main, QWidget* parent) : ChildWindow(paren
     txtDatosBasura->setText(row.value("PPB2_PMT").toString());
     // Whether the weight of a weighed article may be typed is the
     // administrators' choice.
-    chkPesoModificable->setEnabled(main.USG_Act == 1);
+    chkPesoModificable->setEnabled(main.userGroup() == 1);
 
     scaleTest = new serial::ScaleRequest(cmdProbar, SettingsWeighingTick, this);
     connect(scaleTest, &serial::ScaleRequest::replied, this,

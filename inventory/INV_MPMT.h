@@ -4,6 +4,7 @@
 // Accounting has a parameter form of the same class name; this one lives in
 // the namespace `scale` so the two never meet.
 
+#include "inventory/InventoryContext.h"
 #include "serial/ScaleRequest.h"
 #include "ui/ChildWindow.h"
 
@@ -14,14 +15,12 @@
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
-
 namespace scale {
 
 class TfrmMan_PMT : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_PMT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_PMT(InventoryContext main, QWidget* parent = nullptr);
 
     QCheckBox *chkPesoModificable, *chkCRLF;
     QLineEdit *txtPedirPeso, *txtDatosBasura, *txtResultado;
@@ -37,7 +36,7 @@ private:
     // The row as the form shows it, unsaved edits included.
     QHash<QString, QVariant> shownRow() const;
 
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
 };
 
 } // namespace scale

@@ -2,8 +2,8 @@
 
 #include "data/Command.h"
 #include "data/Money.h"
+#include "inventory/DAT_INV.h"
 #include "inventory/FormControls.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/INV_MSEPT2.h"
 
 namespace tallora::inventory {
@@ -19,8 +19,8 @@ SpecialLineDialog::Articles SpecialExitArticles(int group, int user) {
             {user}};
 }
 
-TfrmMan_PSEPT2::TfrmMan_PSEPT2(TfrmMen_Inv& main, data::Dataset& lines, QWidget* parent)
-    : SpecialLineDialog(SpecialExits, lines, SpecialExitArticles(main.USG_Act, main.IDU_Act),
+TfrmMan_PSEPT2::TfrmMan_PSEPT2(InventoryContext main, data::Dataset& lines, QWidget* parent)
+    : SpecialLineDialog(SpecialExits, lines, SpecialExitArticles(main.userGroup(), main.userId()),
                         parent) {
     setFixedClientSize(480, 270);
     lblUnidad = new QLabel;

@@ -8,6 +8,7 @@
 // articles that DAT_MTR places in a warehouse ALM_DTA assigns to the user. A
 // user with no warehouse is offered none.
 
+#include "inventory/InventoryContext.h"
 #include "inventory/StockAdjustments.h"
 
 namespace tallora::inventory {
@@ -15,7 +16,7 @@ namespace tallora::inventory {
 class TfrmMan_PSEPT2 : public SpecialLineDialog {
     Q_OBJECT
 public:
-    TfrmMan_PSEPT2(TfrmMen_Inv& main, tallora::data::Dataset& lines, QWidget* parent = nullptr);
+    TfrmMan_PSEPT2(InventoryContext main, tallora::data::Dataset& lines, QWidget* parent = nullptr);
 
     tallora::ui::LineEdit *txtPrecio, *txtValor;
     QLabel* lblUnidad;

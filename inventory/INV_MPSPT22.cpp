@@ -2,7 +2,6 @@
 
 #include "data/Money.h"
 #include "inventory/DAT_INV.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/INV_MPFPT2.h"
 #include "inventory/Weighing.h"
 #include "serial/ScaleRequest.h"
@@ -12,7 +11,7 @@ namespace tallora::inventory {
 using namespace tallora;
 using data::Money;
 
-TfrmMan_PSPT22::TfrmMan_PSPT22(TfrmMen_Inv& main, data::Dataset& lines, QWidget* parent)
+TfrmMan_PSPT22::TfrmMan_PSPT22(InventoryContext main, data::Dataset& lines, QWidget* parent)
     : ArticleLineDialog(lines, {PaintKind, true}, parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_PSPT22"));
     setWindowTitle(QStringLiteral("Productos"));

@@ -8,6 +8,7 @@
 // fresh one; after a modified one it closes.
 
 #include "inventory/ArticleLineDialog.h"
+#include "inventory/InventoryContext.h"
 
 namespace tallora::serial {
 class ScaleRequest;
@@ -15,12 +16,10 @@ class ScaleRequest;
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
-
 class TfrmMan_PSPT22 : public ArticleLineDialog {
     Q_OBJECT
 public:
-    TfrmMan_PSPT22(TfrmMen_Inv& main, tallora::data::Dataset& lines, QWidget* parent = nullptr);
+    TfrmMan_PSPT22(InventoryContext main, tallora::data::Dataset& lines, QWidget* parent = nullptr);
 
     tallora::serial::ScaleRequest* scale = nullptr;
 
@@ -36,7 +35,7 @@ protected:
 private:
     void value();
 
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
 };
 
 } // namespace tallora::inventory

@@ -4,10 +4,9 @@
 #include "data/Money.h"
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
+#include "inventory/ExitEditor.h"
 #include "inventory/Exits.h"
 #include "inventory/FormControls.h"
-#include "inventory/ExitEditor.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/Weighing.h"
 #include "serial/ScaleRequest.h"
 #include "ui/Dialogs.h"
@@ -31,7 +30,7 @@ const QString PendingLines = QStringLiteral(
 
 } // namespace
 
-TfrmMan_RSPT2::TfrmMan_RSPT2(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_RSPT2::TfrmMan_RSPT2(InventoryContext main, QWidget* parent)
     : ChildWindow(parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_RSPT2"));
     setWindowTitle(QStringLiteral("Materia Prima - Salidas"));
@@ -140,7 +139,7 @@ void TfrmMan_RSPT2::cmdRemoverClick() {
 
 // The return dialog.
 
-TfrmMan_PRSPT2::TfrmMan_PRSPT2(TfrmMen_Inv& main, data::Dataset& line, QWidget* parent)
+TfrmMan_PRSPT2::TfrmMan_PRSPT2(InventoryContext main, data::Dataset& line, QWidget* parent)
     : EditWindow(line, parent), main_(main), line_(line) {
     setObjectName(QStringLiteral("frmMan_PRSPT2"));
     setWindowTitle(QStringLiteral("Productos - Modificar"));

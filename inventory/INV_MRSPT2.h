@@ -6,6 +6,7 @@
 // twin and stock moves in both databases follow the reduced line.
 
 #include "common/MaintenanceWindows.h"
+#include "inventory/InventoryContext.h"
 
 #include <memory>
 
@@ -17,14 +18,13 @@ class ScaleRequest;
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
 class TfrmMan_PRSPT2;
 class WeighedQuantity;
 
 class TfrmMan_RSPT2 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_RSPT2(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_RSPT2(InventoryContext main, QWidget* parent = nullptr);
     ~TfrmMan_RSPT2() override;
 
     tallora::ui::LookupCombo* cbxAjustero;
@@ -45,14 +45,14 @@ public:
     tallora::data::Dataset& pending() const { return *lines_; }
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     std::unique_ptr<tallora::data::Dataset> workers_, lines_, articles_;
 };
 
 class TfrmMan_PRSPT2 : public EditWindow {
     Q_OBJECT
 public:
-    TfrmMan_PRSPT2(TfrmMen_Inv& main, tallora::data::Dataset& line, QWidget* parent = nullptr);
+    TfrmMan_PRSPT2(InventoryContext main, tallora::data::Dataset& line, QWidget* parent = nullptr);
 
     QLineEdit* txtProducto;
     QLabel* lblUnidad;
@@ -70,7 +70,7 @@ public:
     void cmdAceptarClick() override;
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     WeighedQuantity* quantity_;
     tallora::data::Dataset& line_;
 };

@@ -1,12 +1,11 @@
 #include "inventory/INV_MSEPT.h"
 
 #include "inventory/DAT_INV.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/INV_MSEPT2.h"
 
 namespace tallora::inventory {
 
-TfrmMan_SEPT::TfrmMan_SEPT(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_SEPT::TfrmMan_SEPT(InventoryContext main, QWidget* parent)
     : SpecialDocumentList(main, SpecialExits, *main.data().DAT_SEPT, parent) {}
 
 SpecialDocumentEditor* TfrmMan_SEPT::newEditor() {

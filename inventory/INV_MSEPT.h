@@ -2,6 +2,7 @@
 // TfrmMan_SEPT: the special exits' list ("Mantenimiento - Salidas
 // Especiales") with its search ("Buscar - Salida").
 
+#include "inventory/InventoryContext.h"
 #include "inventory/StockAdjustments.h"
 
 namespace tallora::inventory {
@@ -9,7 +10,7 @@ namespace tallora::inventory {
 class TfrmMan_SEPT : public SpecialDocumentList {
     Q_OBJECT
 public:
-    explicit TfrmMan_SEPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_SEPT(InventoryContext main, QWidget* parent = nullptr);
 
 protected:
     SpecialDocumentEditor* newEditor() override;

@@ -3,10 +3,9 @@
 #include "common/SIS_SMOD.h"
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
-#include "services/stock/DocumentStock.h"
 #include "inventory/FormControls.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/INV_MPSEPT2.h"
+#include "services/stock/DocumentStock.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::inventory {
@@ -52,7 +51,7 @@ void DeleteSpecialExit(data::Connection& db, int id) {
     tx.commit();
 }
 
-TfrmMan_SEPT2::TfrmMan_SEPT2(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_SEPT2::TfrmMan_SEPT2(InventoryContext main, QWidget* parent)
     : SpecialDocumentEditor(main, SpecialExits, *main.data().DAT_SEPT, *main.data().SEPT_DTA,
                             parent) {
     txtTotal = FieldBox(dataset(), "TOT_SEPT", data::DisplayFormat::Money);
@@ -100,7 +99,7 @@ void TfrmMan_SEPT2::postEntries(int id, data::DatasetState state) {
     if (const auto shortage = stock::LinesShortage(
             connection(), {QStringLiteral("SEPT_DTA"), QStringLiteral("COD_SEPT")}, {id}, date))
         throw data::DataError(*shortage);
-    WriteUserLog(connection(), main().IDU_Act,
+    WriteUserLog(connection(), main().userId(),
                  QStringLiteral("%1 de la Salida Especial de Materiales, con el ID: %2.")
                      .arg(state == data::DatasetState::Insert ? QStringLiteral("Creacion")
                                                               : QStringLiteral("Modificacion"))

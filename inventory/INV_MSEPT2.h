@@ -5,6 +5,7 @@
 // hand, copies the exit to the mirror database (always) and writes the user
 // log; special exits write no stock moves.
 
+#include "inventory/InventoryContext.h"
 #include "inventory/StockAdjustments.h"
 #include "posting/InterDatCom.h"
 
@@ -22,7 +23,7 @@ void DeleteSpecialExit(tallora::data::Connection& db, int id);
 class TfrmMan_SEPT2 : public SpecialDocumentEditor {
     Q_OBJECT
 public:
-    explicit TfrmMan_SEPT2(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_SEPT2(InventoryContext main, QWidget* parent = nullptr);
 
     tallora::ui::LineEdit* txtTotal;
 

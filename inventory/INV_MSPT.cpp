@@ -4,7 +4,6 @@
 #include "inventory/DAT_INV.h"
 #include "inventory/Exits.h"
 #include "inventory/FormControls.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/INV_MSPT2.h"
 #include "ui/Dialogs.h"
 
@@ -35,7 +34,7 @@ QList<data::GridColumn> ExitListColumns() {
             {QStringLiteral("NOT_SPT"), QStringLiteral("Notas"), 200}};
 }
 
-TfrmMan_SPT::TfrmMan_SPT(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_SPT::TfrmMan_SPT(InventoryContext main, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - Materia Prima - Salidas"),
                  ExitListDataset(main.data(), *main.data().DAT_SPT), ExitListColumns(), parent),
       main_(main) {

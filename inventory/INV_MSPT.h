@@ -4,10 +4,10 @@
 // and twin, and find one by its number ("Buscar - Salida", TfrmBus_SPT).
 
 #include "common/MaintenanceWindows.h"
+#include "inventory/InventoryContext.h"
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
 class TInv_Dat;
 class TfrmMan_SPT2;
 
@@ -19,7 +19,7 @@ QList<tallora::data::GridColumn> ExitListColumns();
 class TfrmMan_SPT : public ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_SPT(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_SPT(InventoryContext main, QWidget* parent = nullptr);
 
     QPushButton *cmdEditar, *cmdEliminar;
 
@@ -28,7 +28,7 @@ public:
     CodeSearchWindow* BuscarClick();
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
 };
 
 } // namespace tallora::inventory

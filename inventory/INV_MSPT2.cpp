@@ -4,7 +4,6 @@
 #include "data/Money.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/FormControls.h"
-#include "inventory/INV_MEN.h"
 #include "inventory/Weighing.h"
 #include "serial/ScaleRequest.h"
 #include "ui/Dialogs.h"
@@ -49,7 +48,7 @@ const Position Positions[6] = {{"A&rma.", "Armador"},    {"&Desab.", "Desabollad
 
 } // namespace
 
-TfrmMan_SPT2::TfrmMan_SPT2(TfrmMen_Inv& main, QWidget* parent)
+TfrmMan_SPT2::TfrmMan_SPT2(InventoryContext main, QWidget* parent)
     : ExitEditor(main, *main.data().DAT_SPT, *main.data().SPT_DTA, parent) {
     setObjectName(QStringLiteral("frmMan_SPT2"));
     setWindowTitle(QStringLiteral("Materia Prima - Salidas"));
@@ -170,7 +169,7 @@ void TfrmMan_SPT2::cmdRemoverClick() {
 
 // The product line.
 
-TfrmMan_PSPT2::TfrmMan_PSPT2(TfrmMen_Inv& main, data::Dataset& lines,
+TfrmMan_PSPT2::TfrmMan_PSPT2(InventoryContext main, data::Dataset& lines,
                              std::function<void()> nextLine, QWidget* parent)
     : ArticleLineDialog(lines, {QStringLiteral("COD_CSA <> 2"), false}, parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_PSPT2"));

@@ -9,6 +9,7 @@
 #include "inventory/ArticleLineDialog.h"
 #include "inventory/ExitEditor.h"
 #include "inventory/INV_BEPT2.h"
+#include "inventory/InventoryContext.h"
 
 #include <QPointer>
 #include <functional>
@@ -29,7 +30,7 @@ class TfrmMan_PSPT2;
 class TfrmMan_SPT2 : public ExitEditor {
     Q_OBJECT
 public:
-    explicit TfrmMan_SPT2(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmMan_SPT2(InventoryContext main, QWidget* parent = nullptr);
 
     // The six labour positions, "A&rma." (1) to "&Lavad." (6).
     QPushButton* cmdPosicion[6];
@@ -61,7 +62,7 @@ class TfrmMan_PSPT2 : public ArticleLineDialog {
     Q_OBJECT
 public:
     // `nextLine` starts the fresh line the dialog goes on with after a new one.
-    TfrmMan_PSPT2(TfrmMen_Inv& main, tallora::data::Dataset& lines,
+    TfrmMan_PSPT2(InventoryContext main, tallora::data::Dataset& lines,
                   std::function<void()> nextLine, QWidget* parent = nullptr);
     ~TfrmMan_PSPT2() override;
 
@@ -78,7 +79,7 @@ protected:
     bool staysOpen(bool wasNew) const override { return wasNew; }
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     WeighedQuantity* quantity_ = nullptr;
 };
 

@@ -25,7 +25,7 @@ namespace tallora::inventory {
 using namespace tallora;
 
 TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* parent)
-    : ExitEditor(main, header, *main.data().SPT_DTA2, parent),
+    : ExitEditor(main, header, *main.data().SPT_DTA2, parent), program_(main),
       isNew_(header.state() == data::DatasetState::Insert) {
     setObjectName(QStringLiteral("frmMan_SPT22"));
     setWindowTitle(QStringLiteral("Salidas"));

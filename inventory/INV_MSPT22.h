@@ -12,6 +12,7 @@
 
 namespace tallora::inventory {
 
+class TfrmMen_Inv;
 class TfrmMan_SPT24;
 
 class TfrmMan_SPT22 : public ExitEditor {
@@ -40,6 +41,8 @@ public:
     TfrmMan_FPT2* newFormula() const { return formula_; }
 
 protected:
+    // The paint exit opens the formulas of its program after a save.
+    TfrmMen_Inv& main() const { return program_; }
     int workerPosition() const override { return Painter; }
     void orderRefreshed(int order) override;
     void chooseOrder(const QString& plate, bool open) override;
@@ -52,6 +55,7 @@ private:
     void showColour(int order);
     void openLine(const QString& caption);
 
+    TfrmMen_Inv& program_;
     bool isNew_ = false;
     std::unique_ptr<tallora::data::Dataset> formulaView_;
     QPointer<OrderChooser> chooser_;

@@ -5,7 +5,7 @@
 #include "data/Command.h"
 #include "data/Money.h"
 #include "data/Transaction.h"
-#include "inventory/INV_MEN.h"
+#include "inventory/DAT_INV.h"
 #include "ui/Dialogs.h"
 
 #include <QGridLayout>
@@ -18,7 +18,8 @@ namespace tallora::inventory {
 
 using namespace tallora;
 
-TfrmPrc_ADP::TfrmPrc_ADP(TfrmMen_Inv& main, QWidget* parent) : ChildWindow(parent), main_(main) {
+TfrmPrc_ADP::TfrmPrc_ADP(InventoryContext main, QWidget* parent)
+    : ChildWindow(parent), main_(main) {
     setObjectName(QStringLiteral("frmPrc_ADP"));
     setWindowTitle(QStringLiteral("Proceso - Actualizacion de Precios"));
     setFixedClientSize(470, 170);
@@ -124,7 +125,7 @@ void TfrmPrc_ADP::cmdActualizarClick() {
             if (twin.toInt() > 0)
                 mirrored = update(db.mirrorDatabaseName(), twin.toInt());
             if (updated > 0 || mirrored > 0) {
-                WriteUserLog(db, main_.IDU_Act,
+                WriteUserLog(db, main_.userId(),
                              QStringLiteral("Actualizacion de Precios, Familia: %1, Productos: %2, "
                                             "Espejo: %3")
                                  .arg(family)

@@ -5,6 +5,7 @@
 // inventory parameter row names, in the database and, through that family's
 // twin, in the mirror database, in one transaction.
 
+#include "inventory/InventoryContext.h"
 #include "ui/ChildWindow.h"
 
 #include <QLineEdit>
@@ -12,12 +13,10 @@
 
 namespace tallora::inventory {
 
-class TfrmMen_Inv;
-
 class TfrmPrc_ADP : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
-    explicit TfrmPrc_ADP(TfrmMen_Inv& main, QWidget* parent = nullptr);
+    explicit TfrmPrc_ADP(InventoryContext main, QWidget* parent = nullptr);
 
     QLineEdit *CPP1, *CPP2, *CPP3, *RPP1, *RPP2, *RPP3;
     QPushButton* cmdActualizar;
@@ -27,7 +26,7 @@ public:
     void cmdCancelarClick() { close(); }
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
 };
 
 } // namespace tallora::inventory

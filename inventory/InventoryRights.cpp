@@ -1,9 +1,5 @@
 #include "inventory/InventoryRights.h"
 
-#include "common/MainForm.h"
-
-#include <QHash>
-
 namespace tallora::inventory {
 
 namespace {
@@ -18,9 +14,11 @@ const QString Exits = QStringLiteral("INSL_EST");
 const QString Paints = QStringLiteral("MAPT_EST");    // "Manejo Pinturas"
 const QString Materials = QStringLiteral("MAMT_EST"); // "Manejo Materiales"
 
-const QHash<InventoryAction, QStringList>& Table() {
+} // namespace
+
+const ActionRights<InventoryAction>& InventoryRights() {
     using A = InventoryAction;
-    static const QHash<InventoryAction, QStringList> table{
+    static const ActionRights<InventoryAction> table{
         {A::GenerarEntradas, {Generation, Entries}},
         {A::EntradasVerificacion, {Generation, Entries}},
         {A::GenerarEntradasEspeciales, {Generation, Entries}},
@@ -57,20 +55,12 @@ const QHash<InventoryAction, QStringList>& Table() {
     return table;
 }
 
-} // namespace
-
 QStringList RightsFor(InventoryAction action) {
-    return Table().value(action);
+    return InventoryRights().rightsFor(action);
 }
 
 bool MayDo(const UserRights& user, InventoryAction action) {
-    const QStringList rights = RightsFor(action);
-    if (rights.isEmpty())
-        return false;
-    for (const QString& right : rights)
-        if (!user.right(right))
-            return false;
-    return true;
+    return InventoryRights().allows(user, action);
 }
 
 } // namespace tallora::inventory

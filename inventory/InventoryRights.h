@@ -2,11 +2,9 @@
 // The rights each inventory menu item and action needs: the main window
 // enables its items by this table, and a window checks it again when the
 // action runs (a right taken away after the menus were set still refuses).
-// Every listed DAT_USR column must be 1.
+// Every listed DAT_USR column must be 1 (common/ActionRights.h).
 
-#include <QStringList>
-
-class UserRights;
+#include "common/ActionRights.h"
 
 namespace tallora::inventory {
 
@@ -45,6 +43,7 @@ enum class InventoryAction {
     CatalogoLista,
 };
 
+const ActionRights<InventoryAction>& InventoryRights();
 // The DAT_USR columns the action needs, its top menu's right first.
 QStringList RightsFor(InventoryAction action);
 bool MayDo(const UserRights& user, InventoryAction action);

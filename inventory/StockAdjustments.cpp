@@ -3,7 +3,6 @@
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/FormControls.h"
-#include "inventory/INV_MEN.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -15,7 +14,7 @@ namespace tallora::inventory {
 
 using namespace tallora;
 
-bool MayDoNow(TfrmMen_Inv& main, InventoryAction action, QWidget* parent) {
+bool MayDoNow(InventoryContext main, InventoryAction action, QWidget* parent) {
     // The rights are read again: one taken away after the menus were set still refuses.
     if (main.mayDo(action))
         return true;
@@ -35,7 +34,7 @@ bool StartSpecialDocument(data::Dataset& header, const SpecialKind& kind) {
     return true;
 }
 
-SpecialDocumentEditor::SpecialDocumentEditor(TfrmMen_Inv& main, const SpecialKind& kind,
+SpecialDocumentEditor::SpecialDocumentEditor(InventoryContext main, const SpecialKind& kind,
                                              data::Dataset& header, data::Dataset& lines,
                                              QWidget* parent)
     : DocumentEditor(header, kind.key, parent), main_(main), kind_(kind), lines_(lines) {
@@ -224,7 +223,7 @@ void SpecialLineDialog::cmdAceptarClick() {
     close();
 }
 
-SpecialDocumentList::SpecialDocumentList(TfrmMen_Inv& main, const SpecialKind& kind,
+SpecialDocumentList::SpecialDocumentList(InventoryContext main, const SpecialKind& kind,
                                          data::Dataset& header, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - ") + kind.plural, header,
                  {{kind.key, QStringLiteral("Codigo"), 70},

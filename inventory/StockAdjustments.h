@@ -6,7 +6,7 @@
 // dialog's own fields and its save.
 //
 //   class TfrmMan_SEPT2 : public SpecialDocumentEditor {
-//       TfrmMan_SEPT2(TfrmMen_Inv& main)
+//       TfrmMan_SEPT2(InventoryContext main)
 //           : SpecialDocumentEditor(main, SpecialExits, *main.data().DAT_SEPT,
 //                                   *main.data().SEPT_DTA) {
 //           ... its own controls ...
@@ -15,6 +15,7 @@
 //   };
 
 #include "common/DocumentEditor.h"
+#include "inventory/InventoryContext.h"
 #include "inventory/InventoryRights.h"
 
 #include <QVariantList>
@@ -23,8 +24,6 @@
 class QToolButton;
 
 namespace tallora::inventory {
-
-class TfrmMen_Inv;
 
 // What tells one special document from the other.
 struct SpecialKind {
@@ -46,7 +45,7 @@ struct SpecialKind {
 };
 
 // Whether the session's user may run `action` now; refused: the message, and false.
-bool MayDoNow(TfrmMen_Inv& main, InventoryAction action, QWidget* parent);
+bool MayDoNow(InventoryContext main, InventoryAction action, QWidget* parent);
 
 // Appends the new document's row to `header` (no twin, today, no notes) for
 // the "&Generar" item; false while another one is being created or edited.
@@ -57,7 +56,7 @@ bool StartSpecialDocument(tallora::data::Dataset& header, const SpecialKind& kin
 class SpecialDocumentEditor : public DocumentEditor {
     Q_OBJECT
 public:
-    SpecialDocumentEditor(TfrmMen_Inv& main, const SpecialKind& kind,
+    SpecialDocumentEditor(InventoryContext main, const SpecialKind& kind,
                           tallora::data::Dataset& header, tallora::data::Dataset& lines,
                           QWidget* parent = nullptr);
 
@@ -72,7 +71,7 @@ public:
     void cmdModificarClick();
     void cmdRemoverClick();
 
-    TfrmMen_Inv& main() const { return main_; }
+    const InventoryContext& main() const { return main_; }
     tallora::data::Dataset& lines() const { return lines_; }
 
 protected:
@@ -86,7 +85,7 @@ protected:
     virtual bool checkLines() { return true; }
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     const SpecialKind& kind_;
     tallora::data::Dataset& lines_;
 };
@@ -135,7 +134,7 @@ private:
 class SpecialDocumentList : public ListWindow {
     Q_OBJECT
 public:
-    SpecialDocumentList(TfrmMen_Inv& main, const SpecialKind& kind,
+    SpecialDocumentList(InventoryContext main, const SpecialKind& kind,
                         tallora::data::Dataset& header, QWidget* parent = nullptr);
 
     QPushButton *cmdEditar, *cmdEliminar;
@@ -148,10 +147,10 @@ public:
 protected:
     // The document's edit form on the header's current row, in edit.
     virtual SpecialDocumentEditor* newEditor() = 0;
-    TfrmMen_Inv& main() const { return main_; }
+    const InventoryContext& main() const { return main_; }
 
 private:
-    TfrmMen_Inv& main_;
+    InventoryContext main_;
     const SpecialKind& kind_;
 };
 

@@ -1,6 +1,6 @@
 #include "payables/CPP_BDPP.h"
 
-#include "payables/CPP_MEN.h"
+#include "payables/DAT_CPP.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@ const char* const SearchColumns[] = {"ID_DPP", "COD_DRO", "COD_PVD", "COD_PVD"};
 
 } // namespace
 
-TfrmBus_DPP::TfrmBus_DPP(TfrmMen_CPP& main, data::Dataset& discounts, QWidget* parent)
+TfrmBus_DPP::TfrmBus_DPP(PayablesContext main, data::Dataset& discounts, QWidget* parent)
     : ChildWindow(parent), discounts_(&discounts),
       suppliers_(std::make_unique<data::Dataset>(main.connection())),
       results_(std::make_unique<data::Dataset>(main.connection())) {

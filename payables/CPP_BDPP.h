@@ -5,6 +5,7 @@
 // supplier too: discounts name no other party), and moves the discount list
 // to the one chosen from the results.
 
+#include "payables/PayablesContext.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 
@@ -16,12 +17,10 @@
 
 namespace tallora::payables {
 
-class TfrmMen_CPP;
-
 class TfrmBus_DPP : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
-    TfrmBus_DPP(TfrmMen_CPP& main, tallora::data::Dataset& discounts, QWidget* parent = nullptr);
+    TfrmBus_DPP(PayablesContext main, tallora::data::Dataset& discounts, QWidget* parent = nullptr);
     ~TfrmBus_DPP() override;
 
     QComboBox* cbxBuscarpor;

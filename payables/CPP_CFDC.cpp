@@ -1,13 +1,13 @@
 #include "payables/CPP_CFDC.h"
 
-#include "payables/CPP_MEN.h"
+#include "payables/DAT_CPP.h"
 #include "services/debts/SupplierDebt.h"
 
 namespace tallora::payables {
 
 using namespace tallora;
 
-InvoiceHistoryQuery::InvoiceHistoryQuery(TfrmMen_CPP& main, Settings settings, QWidget* parent)
+InvoiceHistoryQuery::InvoiceHistoryQuery(PayablesContext main, Settings settings, QWidget* parent)
     : PayablesQuery(main, std::move(settings), parent),
       DAT_TPG_(std::make_unique<data::Dataset>(main.connection())) {
     DAT_TPG_->openQuery(QStringLiteral("SELECT DAT_TPG.* FROM DAT_TPG ORDER BY DAT_TPG.ID_TPG"));
@@ -68,7 +68,7 @@ QList<data::GridColumn> InvoiceHistoryQuery::columns(bool withRnc) {
     return c;
 }
 
-TfrmCon_FDC::TfrmCon_FDC(TfrmMen_CPP& main, QWidget* parent)
+TfrmCon_FDC::TfrmCon_FDC(PayablesContext main, QWidget* parent)
     : InvoiceHistoryQuery(
           main,
           {.objectName = QStringLiteral("frmCon_FDC"),

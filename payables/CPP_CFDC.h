@@ -6,6 +6,7 @@
 // Each row carries its returns (TOT_DEV) and what its payable still owes
 // (BAL_FDC; a cash invoice owes nothing).
 
+#include "payables/PayablesContext.h"
 #include "payables/queries/PayablesQuery.h"
 
 namespace tallora::payables {
@@ -20,7 +21,7 @@ public:
     FilterRow& tipoPago() { return *tipoPago_; }
 
 protected:
-    InvoiceHistoryQuery(TfrmMen_CPP& main, Settings settings, QWidget* parent);
+    InvoiceHistoryQuery(PayablesContext main, Settings settings, QWidget* parent);
     // The invoices with IDC_DOC `c` and the payment type chosen, plus the
     // view's predicate; the FROM part on its own in `from` for the report's
     // suppliers.
@@ -35,7 +36,7 @@ private:
 class TfrmCon_FDC : public InvoiceHistoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_FDC(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmCon_FDC(PayablesContext main, QWidget* parent = nullptr);
 
     QComboBox* cbxOrganizar;
     void cmdFiltrarClick() override;

@@ -1,12 +1,12 @@
 #include "payables/CPP_CFDC2.h"
 
-#include "payables/CPP_MEN.h"
+#include "payables/DAT_CPP.h"
 
 namespace tallora::payables {
 
 using namespace tallora;
 
-TfrmCon_FDC2::TfrmCon_FDC2(TfrmMen_CPP& main, QWidget* parent)
+TfrmCon_FDC2::TfrmCon_FDC2(PayablesContext main, QWidget* parent)
     : InvoiceHistoryQuery(
           main,
           {.objectName = QStringLiteral("frmCon_FDC2"),

@@ -3,13 +3,14 @@
 // (see CPP_CFDC.h).
 
 #include "payables/CPP_CFDC.h"
+#include "payables/PayablesContext.h"
 
 namespace tallora::payables {
 
 class TfrmCon_FDC2 : public InvoiceHistoryQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_FDC2(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmCon_FDC2(PayablesContext main, QWidget* parent = nullptr);
     ~TfrmCon_FDC2() override;
 
     tallora::data::Dataset& DAT_PVD3() const { return *DAT_PVD3_; }

@@ -2,7 +2,7 @@
 
 namespace tallora::payables {
 
-TfrmCon_HCXP::TfrmCon_HCXP(TfrmMen_CPP& main, QWidget* parent)
+TfrmCon_HCXP::TfrmCon_HCXP(PayablesContext main, QWidget* parent)
     : TfrmCon_PCXP(main,
                    {.objectName = QStringLiteral("frmCon_HCXP"),
                     .caption = QStringLiteral("Consulta - Proveedores - Historico de Cuentas por "

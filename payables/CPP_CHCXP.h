@@ -5,13 +5,14 @@
 // and still owed included; printed as rptPVD_HCXP.
 
 #include "payables/CPP_CPCXP.h"
+#include "payables/PayablesContext.h"
 
 namespace tallora::payables {
 
 class TfrmCon_HCXP : public TfrmCon_PCXP {
     Q_OBJECT
 public:
-    explicit TfrmCon_HCXP(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmCon_HCXP(PayablesContext main, QWidget* parent = nullptr);
 
 protected:
     QDate asOf() const override { return to(); }

@@ -14,7 +14,8 @@ TfrmCon_NDC::TfrmCon_NDC(TfrmMen_CPP& main, QWidget* parent)
                      .supplier = SupplierInput::Number,
                      .project = QStringLiteral("rptNTC_P"),
                      .resultName = QStringLiteral("DAT_CNDC")},
-                    parent) {
+                    parent),
+      main_(main) {
     cbxOrganizar = new QComboBox;
     cbxOrganizar->setObjectName(QStringLiteral("cbxOrganizar"));
     cbxOrganizar->addItems({QStringLiteral("Por Codigo"), QStringLiteral("Por Fecha"),

@@ -7,6 +7,8 @@
 
 namespace tallora::payables {
 
+class TfrmMen_CPP;
+
 class TfrmCon_NDC : public PayablesQuery {
     Q_OBJECT
 public:
@@ -18,6 +20,10 @@ public:
     void cmdFiltrarClick() override;
     // The return window opened, or null when refused.
     QWidget* cmdAbrirClick();
+
+private:
+    // The program's main window, which opens a return in edit.
+    TfrmMen_CPP& main_;
 };
 
 } // namespace tallora::payables

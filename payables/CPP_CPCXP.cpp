@@ -1,6 +1,5 @@
 #include "payables/CPP_CPCXP.h"
 
-#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "services/debts/SupplierDebt.h"
 
@@ -8,7 +7,7 @@ namespace tallora::payables {
 
 using namespace tallora;
 
-TfrmCon_PCXP::TfrmCon_PCXP(TfrmMen_CPP& main, QWidget* parent)
+TfrmCon_PCXP::TfrmCon_PCXP(PayablesContext main, QWidget* parent)
     : TfrmCon_PCXP(main,
                    {.objectName = QStringLiteral("frmCon_PCXP"),
                     .caption = QStringLiteral("Consulta - Proveedores - Cuentas por Pagar"),
@@ -21,7 +20,7 @@ TfrmCon_PCXP::TfrmCon_PCXP(TfrmMen_CPP& main, QWidget* parent)
     cmdFiltrarClick();
 }
 
-TfrmCon_PCXP::TfrmCon_PCXP(TfrmMen_CPP& main, Settings settings, QWidget* parent)
+TfrmCon_PCXP::TfrmCon_PCXP(PayablesContext main, Settings settings, QWidget* parent)
     : PayablesQuery(main, std::move(settings), parent),
       moneda_(std::make_unique<FilterRow>(main.connection(), *main.data().DAT_MND,
                                           QStringLiteral("ID_MND"), QStringLiteral("DSC_MND"),

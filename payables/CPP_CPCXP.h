@@ -4,6 +4,7 @@
 // together, for every supplier that owes or is owed something; printed as
 // rptPVD_CXP. TfrmCon_HCXP asks the same at the end of a period.
 
+#include "payables/PayablesContext.h"
 #include "payables/queries/PayablesQuery.h"
 
 namespace tallora::payables {
@@ -11,7 +12,7 @@ namespace tallora::payables {
 class TfrmCon_PCXP : public PayablesQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_PCXP(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmCon_PCXP(PayablesContext main, QWidget* parent = nullptr);
     ~TfrmCon_PCXP() override;
 
     tallora::ui::LookupCombo* cbxMoneda;
@@ -20,7 +21,7 @@ public:
     void cmdFiltrarClick() override;
 
 protected:
-    TfrmCon_PCXP(TfrmMen_CPP& main, Settings settings, QWidget* parent);
+    TfrmCon_PCXP(PayablesContext main, Settings settings, QWidget* parent);
     // Null: the debt now; else at the end of that day.
     virtual QDate asOf() const { return {}; }
 

@@ -1,6 +1,6 @@
 #include "payables/CPP_CPVEC.h"
 
-#include "payables/CPP_MEN.h"
+#include "payables/DAT_CPP.h"
 #include "services/debts/SupplierDebt.h"
 
 #include <QVBoxLayout>
@@ -20,7 +20,7 @@ QList<data::GridColumn> TotalColumns() {
 
 } // namespace
 
-TfrmCon_PVEC::TfrmCon_PVEC(TfrmMen_CPP& main, QWidget* parent)
+TfrmCon_PVEC::TfrmCon_PVEC(PayablesContext main, QWidget* parent)
     : PayablesQuery(main,
                     {.objectName = QStringLiteral("frmCon_PVEC"),
                      .caption = QStringLiteral("Consulta - Proveedores - Estado Cuenta"),

@@ -5,6 +5,7 @@
 // 31-60, 61->), with totals per currency; printed as rptPVD_ECT with the
 // suppliers listed (DAT_PVD2).
 
+#include "payables/PayablesContext.h"
 #include "payables/queries/PayablesQuery.h"
 
 namespace tallora::payables {
@@ -12,7 +13,7 @@ namespace tallora::payables {
 class TfrmCon_PVEC : public PayablesQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_PVEC(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmCon_PVEC(PayablesContext main, QWidget* parent = nullptr);
     ~TfrmCon_PVEC() override;
 
     tallora::ui::Grid* grdTotales;

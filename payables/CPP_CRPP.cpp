@@ -4,7 +4,7 @@ namespace tallora::payables {
 
 using namespace tallora;
 
-TfrmCon_RPP::TfrmCon_RPP(TfrmMen_CPP& main, QWidget* parent)
+TfrmCon_RPP::TfrmCon_RPP(PayablesContext main, QWidget* parent)
     : PayablesQuery(main,
                     {.objectName = QStringLiteral("frmCon_RPP"),
                      .caption = QStringLiteral("Consulta - Registro de Pagos"),

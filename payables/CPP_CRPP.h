@@ -2,6 +2,7 @@
 // TfrmCon_RPP: the payment register's rows ("Consulta - Registro de Pagos"),
 // all, of one supplier, of one day or of a range of days; printed as rptRPP2.
 
+#include "payables/PayablesContext.h"
 #include "payables/queries/PayablesQuery.h"
 
 namespace tallora::payables {
@@ -9,7 +10,7 @@ namespace tallora::payables {
 class TfrmCon_RPP : public PayablesQuery {
     Q_OBJECT
 public:
-    explicit TfrmCon_RPP(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmCon_RPP(PayablesContext main, QWidget* parent = nullptr);
     void cmdFiltrarClick() override;
 };
 

@@ -3,7 +3,6 @@
 #include "common/DocumentDelete.h"
 #include "payables/CPP_BBIP.h"
 #include "payables/CPP_MBIP2.h"
-#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "posting/JournalMirror.h"
 #include "ui/Dialogs.h"
@@ -20,7 +19,7 @@ const DocumentMirror OpeningBalanceMirror{
     {},
 };
 
-TfrmMan_BIP::TfrmMan_BIP(TfrmMen_CPP& main, QWidget* parent)
+TfrmMan_BIP::TfrmMan_BIP(PayablesContext main, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - Proveedores - Balance Inicial CXC"),
                  *main.data().PVD_BIP,
                  {{"ID_BIP", "ID#", 50},

@@ -4,11 +4,11 @@
 // its entry and twins, and find a supplier's first balance.
 
 #include "common/MaintenanceWindows.h"
+#include "payables/PayablesContext.h"
 #include "posting/InterDatCom.h"
 
 namespace tallora::payables {
 
-class TfrmMen_CPP;
 class TfrmMan_BIP2;
 
 // An opening balance as the mirror copy sees it: its supplier and entry are the twins'.
@@ -17,7 +17,7 @@ extern const DocumentMirror OpeningBalanceMirror;
 class TfrmMan_BIP : public ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_BIP(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmMan_BIP(PayablesContext main, QWidget* parent = nullptr);
 
     QPushButton* cmdAgregar;
     QPushButton* cmdEditar;
@@ -30,7 +30,7 @@ public:
     void BuscarClick();
 
 private:
-    TfrmMen_CPP& main_;
+    PayablesContext main_;
 };
 
 } // namespace tallora::payables

@@ -4,7 +4,6 @@
 #include "data/Formats.h"
 #include "data/Transaction.h"
 #include "payables/CPP_MBIP.h"
-#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
@@ -16,7 +15,7 @@ namespace tallora::payables {
 using namespace tallora;
 using data::Money;
 
-TfrmMan_BIP2::TfrmMan_BIP2(TfrmMen_CPP& main, QWidget* parent)
+TfrmMan_BIP2::TfrmMan_BIP2(PayablesContext main, QWidget* parent)
     : EditWindow(*main.data().PVD_BIP, parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_BIP2"));
     setFixedClientSize(460, 330);

@@ -7,17 +7,16 @@
 // transaction.
 
 #include "common/MaintenanceWindows.h"
+#include "payables/PayablesContext.h"
 
 #include <QLineEdit>
 
 namespace tallora::payables {
 
-class TfrmMen_CPP;
-
 class TfrmMan_BIP2 : public EditWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_BIP2(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmMan_BIP2(PayablesContext main, QWidget* parent = nullptr);
 
     QLineEdit* txtCodigo;
     tallora::ui::LookupCombo* cbxProveedor;
@@ -31,7 +30,7 @@ public:
     void cmdAceptarClick() override;
 
 private:
-    TfrmMen_CPP& main_;
+    PayablesContext main_;
 };
 
 } // namespace tallora::payables

@@ -5,13 +5,14 @@
 // the return's class.
 
 #include "payables/CPP_MCFDC2.h"
+#include "payables/PayablesContext.h"
 
 namespace tallora::payables {
 
 class TfrmMan_CDVP2 : public TfrmMan_CFDC2 {
     Q_OBJECT
 public:
-    explicit TfrmMan_CDVP2(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmMan_CDVP2(PayablesContext main, QWidget* parent = nullptr);
 
     QPushButton* cmdAcDVPar; // "&Aceptar"
     void cmdAcDVParClick() { cmdAceptarClick(); }

@@ -1,12 +1,11 @@
 #include "payables/CPP_MCFDC2.h"
 
-#include "services/accounts/AccountPicker.h"
-#include "services/accounts/ExpenseClassCheck.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "payables/CPP_BCFDC2.h"
-#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -16,10 +15,10 @@ namespace tallora::payables {
 
 using namespace tallora;
 
-TfrmMan_CFDC2::TfrmMan_CFDC2(TfrmMen_CPP& main, int invoiceClass, QWidget* parent)
+TfrmMan_CFDC2::TfrmMan_CFDC2(PayablesContext main, int invoiceClass, QWidget* parent)
     : TfrmMan_CFDC2(main, *main.data().FDC_CTA, invoiceClass, parent) {}
 
-TfrmMan_CFDC2::TfrmMan_CFDC2(TfrmMen_CPP& main, data::Dataset& lines, int documentClass,
+TfrmMan_CFDC2::TfrmMan_CFDC2(PayablesContext main, data::Dataset& lines, int documentClass,
                              QWidget* parent)
     : EditWindow(lines, parent), main_(main), class_(documentClass),
       accounts_(AccountPicker::openAccountList(main.connection())) {

@@ -9,6 +9,7 @@
 // a return's account line (TfrmMan_CDVP2) is the same dialog on DVP_CTA.
 
 #include "common/MaintenanceWindows.h"
+#include "payables/PayablesContext.h"
 
 #include <QToolButton>
 #include <memory>
@@ -17,14 +18,12 @@ class AccountPicker;
 
 namespace tallora::payables {
 
-class TfrmMen_CPP;
-
 class TfrmMan_CFDC2 : public EditWindow {
     Q_OBJECT
 public:
-    TfrmMan_CFDC2(TfrmMen_CPP& main, int invoiceClass, QWidget* parent = nullptr);
+    TfrmMan_CFDC2(PayablesContext main, int invoiceClass, QWidget* parent = nullptr);
     // The dialog on another document's account lines (`lines`, with COD_CTC and VAL_CTC).
-    TfrmMan_CFDC2(TfrmMen_CPP& main, tallora::data::Dataset& lines, int documentClass,
+    TfrmMan_CFDC2(PayablesContext main, tallora::data::Dataset& lines, int documentClass,
                   QWidget* parent = nullptr);
     ~TfrmMan_CFDC2() override;
 
@@ -47,10 +46,10 @@ signals:
 protected:
     // The account search "Buscar" opens (the invoice's by default).
     virtual ChoiceSearchWindow* newAccountSearch();
-    TfrmMen_CPP& mainForm() const { return main_; }
+    const PayablesContext& mainForm() const { return main_; }
 
 private:
-    TfrmMen_CPP& main_;
+    PayablesContext main_;
     int class_;
     std::unique_ptr<tallora::data::Dataset> accounts_;
 };

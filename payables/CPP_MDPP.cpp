@@ -2,7 +2,6 @@
 
 #include "payables/CPP_BDPP.h"
 #include "payables/CPP_MDPP2.h"
-#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "payables/SupplierPayments.h"
 #include "services/journalview/GEN_CDRO.h"
@@ -33,7 +32,7 @@ data::Dataset& WithDisplayFields(TCPP_Dat& data) {
 
 } // namespace
 
-TfrmMan_DPP::TfrmMan_DPP(TfrmMen_CPP& main, QWidget* parent)
+TfrmMan_DPP::TfrmMan_DPP(PayablesContext main, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - Descuentos Cuentas por Pagar"),
                  WithDisplayFields(main.data()),
                  {{"ID_DPP", "Descuento No.", 80},
@@ -110,7 +109,7 @@ TfrmCon_DROG* TfrmMan_DPP::EntradadeDiario1Click() {
         {QStringLiteral("No hay Descuentos Cuentas por Pagar para Ver su Entrada de Diario"),
          QStringLiteral("Este Decuento no tiene Entrada de Diario"),
          QStringLiteral("Decuento No.: ")},
-        main_.Wdir);
+        main_.programFolder());
 }
 
 } // namespace tallora::payables

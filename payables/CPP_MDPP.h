@@ -6,19 +6,19 @@
 // deleted here; "&Imprimir" prints nothing and stays disabled.
 
 #include "common/MaintenanceWindows.h"
+#include "payables/PayablesContext.h"
 
 class TfrmCon_DROG;
 
 namespace tallora::payables {
 
-class TfrmMen_CPP;
 class TfrmMan_DPP2;
 class TfrmBus_DPP;
 
 class TfrmMan_DPP : public ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_DPP(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmMan_DPP(PayablesContext main, QWidget* parent = nullptr);
 
     QPushButton* cmdImprimir;
     QPushButton* cmdEditar;
@@ -31,7 +31,7 @@ public:
     TfrmCon_DROG* EntradadeDiario1Click();
 
 private:
-    TfrmMen_CPP& main_;
+    PayablesContext main_;
 };
 
 } // namespace tallora::payables

@@ -1,7 +1,6 @@
 #include "payables/CPP_MDPP2.h"
 
 #include "data/Transaction.h"
-#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "payables/SupplierPayments.h"
 #include "ui/Dialogs.h"
@@ -10,7 +9,7 @@ namespace tallora::payables {
 
 using namespace tallora;
 
-TfrmMan_DPP2::TfrmMan_DPP2(TfrmMen_CPP& main, data::Money debt, QWidget* selection)
+TfrmMan_DPP2::TfrmMan_DPP2(PayablesContext main, data::Money debt, QWidget* selection)
     : EditWindow(*main.data().DAT_DPP), main_(main), debt_(debt), selection_(selection) {
     setObjectName(QStringLiteral("frmMan_DPP2"));
     setFixedClientSize(460, 330);

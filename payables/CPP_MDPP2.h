@@ -6,19 +6,18 @@
 // closes the selection too.
 
 #include "common/MaintenanceWindows.h"
+#include "payables/PayablesContext.h"
 
 #include <QPointer>
 
 namespace tallora::payables {
-
-class TfrmMen_CPP;
 
 class TfrmMan_DPP2 : public EditWindow {
     Q_OBJECT
 public:
     // `debt` is what the discount may cover; `selection` the selection it was
     // opened from (none from the list).
-    TfrmMan_DPP2(TfrmMen_CPP& main, tallora::data::Money debt, QWidget* selection = nullptr);
+    TfrmMan_DPP2(PayablesContext main, tallora::data::Money debt, QWidget* selection = nullptr);
 
     QLineEdit* txtCodigo;
     tallora::ui::LineEdit* txtFecha;
@@ -32,7 +31,7 @@ public:
     bool Guar = false;
 
 private:
-    TfrmMen_CPP& main_;
+    PayablesContext main_;
     tallora::data::Money debt_;
     QPointer<QWidget> selection_;
 };

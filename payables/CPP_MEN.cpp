@@ -91,6 +91,8 @@ TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Pro
 }
 
 PayablesQuery* TfrmMen_CPP::openQuery(QAction* item) {
+    if (!mayDo(PayablesMenu::Consultas))
+        return nullptr;
     QPointer<PayablesQuery>& open = queries_[item];
     if (open)
         return open;
@@ -131,19 +133,39 @@ TCPP_Dat& TfrmMen_CPP::data() const {
     return static_cast<TCPP_Dat&>(*dataModule());
 }
 
+const ActionRights<PayablesMenu>& PayablesRights() {
+    using M = PayablesMenu;
+    const QString maintenance = QStringLiteral("CPMT_EST");
+    static const ActionRights<PayablesMenu> table{
+        {M::Entradas, {maintenance}},
+        {M::Mantenimiento, {maintenance}},
+        {M::Consultas, {QStringLiteral("CPCN_EST")}},
+        {M::Reportes, {QStringLiteral("CPRT_EST")}},
+    };
+    return table;
+}
+
 void TfrmMen_CPP::applyRights(const UserRights& user) {
-    const bool maintenance = user.right(QStringLiteral("CPMT_EST"));
-    Entradas1->menuAction()->setEnabled(maintenance);
-    Mantenimiento1->menuAction()->setEnabled(maintenance);
-    Consultas1->menuAction()->setEnabled(user.right(QStringLiteral("CPCN_EST")));
-    Reportes1->menuAction()->setEnabled(user.right(QStringLiteral("CPRT_EST")));
+    const ActionRights<PayablesMenu>& rights = PayablesRights();
+    Entradas1->menuAction()->setEnabled(rights.allows(user, PayablesMenu::Entradas));
+    Mantenimiento1->menuAction()->setEnabled(rights.allows(user, PayablesMenu::Mantenimiento));
+    Consultas1->menuAction()->setEnabled(rights.allows(user, PayablesMenu::Consultas));
+    Reportes1->menuAction()->setEnabled(rights.allows(user, PayablesMenu::Reportes));
+}
+
+bool TfrmMen_CPP::mayDo(PayablesMenu menu) const {
+    return TfrmMen::mayDo(PayablesRights(), menu);
 }
 
 void TfrmMen_CPP::Proveedores1Click() {
+    if (!mayDo(PayablesMenu::Mantenimiento))
+        return;
     supplierList();
 }
 
 TfrmMan_FDC2* TfrmMen_CPP::FacturasdeCompras1Click() {
+    if (!mayDo(PayablesMenu::Entradas))
+        return nullptr;
     if (!newInvoice_) {
         TfrmMan_FDC2::StartNewInvoice(data());
         newInvoice_ = new TfrmMan_FDC2(*this);
@@ -154,6 +176,8 @@ TfrmMan_FDC2* TfrmMen_CPP::FacturasdeCompras1Click() {
 }
 
 TfrmMan_FDC* TfrmMen_CPP::FacturasdeCompras2Click() {
+    if (!mayDo(PayablesMenu::Mantenimiento))
+        return nullptr;
     if (!invoices_) {
         invoices_ = new TfrmMan_FDC(*this);
         invoices_->setOpenedBy(FacturasdeCompras2);
@@ -163,6 +187,8 @@ TfrmMan_FDC* TfrmMen_CPP::FacturasdeCompras2Click() {
 }
 
 TfrmMan_BIP* TfrmMen_CPP::BalancesIniciales1Click() {
+    if (!mayDo(PayablesMenu::Mantenimiento))
+        return nullptr;
     if (!balances_) {
         balances_ = new TfrmMan_BIP(*this);
         balances_->setOpenedBy(BalancesIniciales1);
@@ -206,10 +232,14 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::supplierListReport()
 }
 
 void TfrmMen_CPP::ProveedoresLista1Click() {
+    if (!mayDo(PayablesMenu::Reportes))
+        return;
     supplierListReport()->preview(this);
 }
 
 void TfrmMen_CPP::CuentasporPagar1Click() {
+    if (!mayDo(PayablesMenu::Entradas))
+        return;
     openPaymentChooser();
 }
 
@@ -221,6 +251,8 @@ TfrmGen_CXP* TfrmMen_CPP::openPaymentChooser() {
 }
 
 TfrmMan_CXP* TfrmMen_CPP::CuentasporPagar2Click() {
+    if (!mayDo(PayablesMenu::Mantenimiento))
+        return nullptr;
     auto* list = new TfrmMan_CXP(*this);
     list->setOpenedBy(CuentasporPagar2);
     showChild(list);
@@ -228,6 +260,8 @@ TfrmMan_CXP* TfrmMen_CPP::CuentasporPagar2Click() {
 }
 
 TfrmGen_DPP* TfrmMen_CPP::DescuentosCuentasporPagar1Click() {
+    if (!mayDo(PayablesMenu::Entradas))
+        return nullptr;
     auto* selection = new TfrmGen_DPP(*this);
     selection->setOpenedBy(DescuentosCuentasporPagar1);
     showChild(selection);
@@ -235,6 +269,8 @@ TfrmGen_DPP* TfrmMen_CPP::DescuentosCuentasporPagar1Click() {
 }
 
 TfrmMan_DPP* TfrmMen_CPP::DescuentosCuentasporPagar2Click() {
+    if (!mayDo(PayablesMenu::Mantenimiento))
+        return nullptr;
     auto* list = new TfrmMan_DPP(*this);
     list->setOpenedBy(DescuentosCuentasporPagar2);
     showChild(list);
@@ -294,6 +330,8 @@ std::unique_ptr<tallora::report::ReportEngine> TfrmMen_CPP::paymentReport(int id
 }
 
 TfrmGen_DVP* TfrmMen_CPP::Devoluciones1Click() {
+    if (!mayDo(PayablesMenu::Entradas))
+        return nullptr;
     auto* choice = new TfrmGen_DVP(*this);
     choice->setOpenedBy(Devoluciones1);
     showChild(choice);
@@ -301,6 +339,8 @@ TfrmGen_DVP* TfrmMen_CPP::Devoluciones1Click() {
 }
 
 TfrmMan_DVP* TfrmMen_CPP::Devoluciones2Click() {
+    if (!mayDo(PayablesMenu::Mantenimiento))
+        return nullptr;
     if (!returns_) {
         returns_ = new TfrmMan_DVP(*this);
         returns_->setOpenedBy(Devoluciones2);

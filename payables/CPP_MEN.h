@@ -37,6 +37,11 @@ class TfrmCon_NDC;
 class TfrmGen_DVP;
 class TfrmMan_DVP;
 
+// The rights of the payables menus: an item needs its top menu's right,
+// checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
+enum class PayablesMenu { Entradas, Mantenimiento, Consultas, Reportes };
+const ActionRights<PayablesMenu>& PayablesRights();
+
 class TfrmMen_CPP : public TfrmMen {
     Q_OBJECT
 public:
@@ -44,6 +49,10 @@ public:
     ~TfrmMen_CPP() override;
 
     TCPP_Dat& data() const;
+
+    // Whether the session's user may use an item of `menu`, read now.
+    using TfrmMen::mayDo;
+    bool mayDo(PayablesMenu menu) const;
 
     // 1 while a return was opened from the credit-note query.
     int FLAG_MANT_NDC = 0;

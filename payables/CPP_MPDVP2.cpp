@@ -4,7 +4,6 @@
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "payables/CPP_BPDVP2.h"
-#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "ui/Dialogs.h"
 
@@ -28,7 +27,7 @@ ui::LineEdit* amount(data::Dataset& line, const char* field, const char* name) {
 
 } // namespace
 
-TfrmMan_PDVP2::TfrmMan_PDVP2(TfrmMen_CPP& main, QWidget* parent)
+TfrmMan_PDVP2::TfrmMan_PDVP2(PayablesContext main, QWidget* parent)
     : EditWindow(*main.data().DVP_DTA, parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_PDVP2"));
     setWindowTitle(QStringLiteral("Productos"));

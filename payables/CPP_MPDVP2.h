@@ -7,17 +7,16 @@
 // window put in insert or edit state.
 
 #include "common/MaintenanceWindows.h"
+#include "payables/PayablesContext.h"
 
 #include <QToolButton>
 
 namespace tallora::payables {
 
-class TfrmMen_CPP;
-
 class TfrmMan_PDVP2 : public EditWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_PDVP2(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmMan_PDVP2(PayablesContext main, QWidget* parent = nullptr);
 
     QLineEdit* txtCodigo;
     QToolButton* cmdBuscar;
@@ -36,7 +35,7 @@ public:
     void cmdAceptarClick() override;
 
 private:
-    TfrmMen_CPP& main_;
+    PayablesContext main_;
 };
 
 } // namespace tallora::payables

@@ -1,7 +1,6 @@
 #include "payables/CPP_MPVD.h"
 
 #include "payables/CPP_BPVD.h"
-#include "payables/CPP_MEN.h"
 #include "payables/CPP_MPVD2.h"
 #include "payables/DAT_CPP.h"
 #include "ui/Dialogs.h"
@@ -27,7 +26,7 @@ bool HasReferences(data::Connection& db, int supplier) {
 
 } // namespace
 
-TfrmMan_PVD::TfrmMan_PVD(TfrmMen_CPP& main, QWidget* parent)
+TfrmMan_PVD::TfrmMan_PVD(PayablesContext main, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - Proveedores"), *main.data().DAT_PVD,
                  {{"ID_PVD", "ID#", 50},
                   {"NOM_PVD", "Nombre", 220},

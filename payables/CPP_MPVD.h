@@ -3,16 +3,16 @@
 // delete suppliers, and find one by its key from the pop-up "Buscar".
 
 #include "common/MaintenanceWindows.h"
+#include "payables/PayablesContext.h"
 
 namespace tallora::payables {
 
-class TfrmMen_CPP;
 class TfrmMan_PVD2;
 
 class TfrmMan_PVD : public ListWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_PVD(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmMan_PVD(PayablesContext main, QWidget* parent = nullptr);
 
     QPushButton* cmdAgregar;
     QPushButton* cmdEditar;
@@ -25,7 +25,7 @@ public:
     void BuscarClick();
 
 private:
-    TfrmMen_CPP& main_;
+    PayablesContext main_;
 };
 
 } // namespace tallora::payables

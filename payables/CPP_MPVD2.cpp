@@ -1,10 +1,9 @@
 #include "payables/CPP_MPVD2.h"
 
+#include "data/Transaction.h"
+#include "payables/DAT_CPP.h"
 #include "services/accounts/AccountPicker.h"
 #include "services/accounts/ExpenseClassCheck.h"
-#include "data/Transaction.h"
-#include "payables/CPP_MEN.h"
-#include "payables/DAT_CPP.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::payables {
@@ -18,7 +17,7 @@ const DocumentMirror SupplierMirror{
     {},
 };
 
-TfrmMan_PVD2::TfrmMan_PVD2(TfrmMen_CPP& main, QWidget* parent)
+TfrmMan_PVD2::TfrmMan_PVD2(PayablesContext main, QWidget* parent)
     : EditWindow(*main.data().DAT_PVD, parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_PVD2"));
     setWindowTitle(QStringLiteral("Proveedores"));

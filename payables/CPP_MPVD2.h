@@ -4,6 +4,7 @@
 // database whatever the mirror switches say.
 
 #include "common/MaintenanceWindows.h"
+#include "payables/PayablesContext.h"
 #include "posting/InterDatCom.h"
 
 #include <memory>
@@ -12,15 +13,13 @@ class AccountPicker;
 
 namespace tallora::payables {
 
-class TfrmMen_CPP;
-
 // A supplier's twin; its default account is the account's twin.
 extern const DocumentMirror SupplierMirror;
 
 class TfrmMan_PVD2 : public EditWindow {
     Q_OBJECT
 public:
-    explicit TfrmMan_PVD2(TfrmMen_CPP& main, QWidget* parent = nullptr);
+    explicit TfrmMan_PVD2(PayablesContext main, QWidget* parent = nullptr);
 
     tallora::ui::LineEdit* txtNombre;
     tallora::ui::LineEdit* txtRNCoCedula;
@@ -37,7 +36,7 @@ public:
     void cmdAceptarClick() override;
 
 private:
-    TfrmMen_CPP& main_;
+    PayablesContext main_;
 };
 
 } // namespace tallora::payables

@@ -28,8 +28,19 @@ TADJ_Dat& TfrmMen_ADJ::data() const {
     return static_cast<TADJ_Dat&>(*dataModule());
 }
 
+const ActionRights<AdjusterMenu>& AdjusterRights() {
+    static const ActionRights<AdjusterMenu> table{
+        {AdjusterMenu::Mantenimiento, {QStringLiteral("ADMT_EST")}},
+    };
+    return table;
+}
+
+bool TfrmMen_ADJ::mayDo(AdjusterMenu menu) const {
+    return TfrmMen::mayDo(AdjusterRights(), menu);
+}
+
 void TfrmMen_ADJ::applyRights(const UserRights& user) {
-    const bool maintain = user.right(QStringLiteral("ADMT_EST"));
+    const bool maintain = AdjusterRights().allows(user, AdjusterMenu::Mantenimiento);
     Mantenimiento1->menuAction()->setEnabled(maintain);
     // The list is maintenance: it opens by itself only for who may maintain.
     if (maintain)
@@ -37,6 +48,8 @@ void TfrmMen_ADJ::applyRights(const UserRights& user) {
 }
 
 TfrmMan_ORD8* TfrmMen_ADJ::AjusterosAsignaciones1Click() {
+    if (!mayDo(AdjusterMenu::Mantenimiento))
+        return nullptr;
     if (list_)
         return list_;
     list_ = new TfrmMan_ORD8(*this);

@@ -15,12 +15,20 @@ namespace tallora::workshop {
 class TADJ_Dat;
 class TfrmMan_ORD8;
 
+// The rights of the assignment menu, checked again when its item runs.
+enum class AdjusterMenu { Mantenimiento };
+const ActionRights<AdjusterMenu>& AdjusterRights();
+
 class TfrmMen_ADJ : public TfrmMen {
     Q_OBJECT
 public:
     TfrmMen_ADJ();
 
     TADJ_Dat& data() const;
+
+    // Whether the session's user may use an item of `menu`, read now.
+    using TfrmMen::mayDo;
+    bool mayDo(AdjusterMenu menu) const;
 
     QMenu* Mantenimiento1;
     QAction* AjusterosAsignaciones1;

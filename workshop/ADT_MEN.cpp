@@ -43,8 +43,20 @@ TADT_Dat& TfrmMen_ADT::data() const {
     return static_cast<TADT_Dat&>(*dataModule());
 }
 
+const ActionRights<WorkshopMenu>& WorkshopRights() {
+    static const ActionRights<WorkshopMenu> table{
+        {WorkshopMenu::Mantenimiento, {QStringLiteral("ADMT_EST")}},
+        {WorkshopMenu::Consultas, {QStringLiteral("ADCN_EST")}},
+    };
+    return table;
+}
+
+bool TfrmMen_ADT::mayDo(WorkshopMenu menu) const {
+    return TfrmMen::mayDo(WorkshopRights(), menu);
+}
+
 void TfrmMen_ADT::applyRights(const UserRights& user) {
-    const bool consult = user.right(QStringLiteral("ADCN_EST"));
+    const bool consult = WorkshopRights().allows(user, WorkshopMenu::Consultas);
     // The query opens by itself only for a user who may query orders.
     if (consult) {
         if (TfrmCon_ORD12* query = Ordenes1Click()) {
@@ -52,11 +64,14 @@ void TfrmMen_ADT::applyRights(const UserRights& user) {
             query->showMaximized();
         }
     }
-    Mantenimiento1->menuAction()->setEnabled(user.right(QStringLiteral("ADMT_EST")));
+    Mantenimiento1->menuAction()->setEnabled(
+        WorkshopRights().allows(user, WorkshopMenu::Mantenimiento));
     Consultas1->menuAction()->setEnabled(consult);
 }
 
 TfrmMan_ORD2221* TfrmMen_ADT::OrdenesAjusteros1Click() {
+    if (!mayDo(WorkshopMenu::Mantenimiento))
+        return nullptr;
     if (orderList_)
         return orderList_;
     orderList_ = new TfrmMan_ORD2221(*this);
@@ -66,6 +81,8 @@ TfrmMan_ORD2221* TfrmMen_ADT::OrdenesAjusteros1Click() {
 }
 
 TfrmCon_ORD12* TfrmMen_ADT::Ordenes1Click() {
+    if (!mayDo(WorkshopMenu::Consultas))
+        return nullptr;
     if (orderQuery_)
         return orderQuery_;
     orderQuery_ = new TfrmCon_ORD12(*this);

@@ -19,6 +19,10 @@ class TADT_Dat;
 class TfrmMan_ORD2221;
 class TfrmCon_ORD12;
 
+// The rights of the workshop menus, checked again when an item runs.
+enum class WorkshopMenu { Mantenimiento, Consultas };
+const ActionRights<WorkshopMenu>& WorkshopRights();
+
 class TfrmMen_ADT : public TfrmMen {
     Q_OBJECT
 public:
@@ -26,6 +30,10 @@ public:
     ~TfrmMen_ADT() override;
 
     TADT_Dat& data() const;
+
+    // Whether the session's user may use an item of `menu`, read now.
+    using TfrmMen::mayDo;
+    bool mayDo(WorkshopMenu menu) const;
 
     QMenu* Mantenimiento1;
     QAction* OrdenesAjusteros1;

@@ -101,7 +101,7 @@ TEST_F(AccountingTest, StartsWithItsDatasetsAndMenusFollowRights) {
     struct Case {
         const char* user;
         bool maintenance, queries;
-    } cases[] = {{"SOLO", false, false}, {"MANT", true, false}, {"CONS", false, true}};
+    } cases[] = {{"SOLO", false, false}, {"CONS", false, true}, {"MANT", true, false}};
     for (const auto& c : cases) {
         if (a->sessionOpen())
             a->CambiardeUsuario1Click();
@@ -113,6 +113,7 @@ TEST_F(AccountingTest, StartsWithItsDatasetsAndMenusFollowRights) {
         EXPECT_FALSE(a->BalancedeComprobacion1->isVisible());
         EXPECT_FALSE(a->ITBIS1->isVisible());
     }
+    // MANT, last in, may maintain but is not an administrator.
     dialogs.expectError("No tiene los privilegios necesarios para realizar esta accion")
         .expectError("No tiene los privilegios necesarios para realizar esta accion");
     a->Parametros1Click();

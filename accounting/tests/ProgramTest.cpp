@@ -13,6 +13,7 @@
 #include "data/ConfigFile.h"
 #include "data/DataSources.h"
 #include "testing/Fixtures.h"
+#include "testing/RightsAtTheAction.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -214,3 +215,20 @@ TEST(ProgramProcess, FailedStartEndsTheProgramWithStatus1) {
 }
 
 } // namespace
+
+TEST_F(ProgramLifecycle, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
+    tallora::testing::ClearUsers();
+    tallora::testing::AddUser(
+        {.login = "DERECHOS", .group = 1, .rights = {"CDAC_EST", "CDMT_EST", "CDCN_EST"}});
+    AccountingProgram a = StartAccounting();
+    a.login("DERECHOS", tallora::testing::UserPassword);
+    ASSERT_TRUE(a->sessionOpen());
+    // "&Entradas" has no right of its own: the program's access right governs it.
+    tallora::testing::ExpectRightsReadAtTheAction(*a, "DERECHOS",
+                                                  {{a->Diario1, "CDAC_EST"},
+                                                   {a->CatalogodeCuentas1, "CDMT_EST"},
+                                                   {a->Parametros1, "CDMT_EST"},
+                                                   {a->Diario3, "CDCN_EST"}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 0);
+    a.stop();
+}

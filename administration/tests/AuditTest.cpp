@@ -8,6 +8,7 @@
 #include "data/Command.h"
 #include "data/ConfigFile.h"
 #include "testing/Fixtures.h"
+#include "testing/RightsAtTheAction.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -103,6 +104,16 @@ TEST_F(AuditTest, OnlyAnAdministratorWritesAnything) {
     EXPECT_FALSE(form->cmdAceptarClick());
     dialogs.verify();
     EXPECT_EQ(bothRows(), rows);
+    EXPECT_EQ(fileBytes(), original);
+}
+
+TEST_F(AuditTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
+    AddUser({.login = "DERECHOS", .group = 1, .rights = {"AUAC_EST", "AUMT_EST"}});
+    p = StartAudit();
+    p.login("DERECHOS", UserPassword);
+    ASSERT_TRUE(p->sessionOpen());
+    p->Wdir = folder.path();
+    ExpectRightsReadAtTheAction(*p, "DERECHOS", {{p->Parametros1, "AUMT_EST"}});
     EXPECT_EQ(fileBytes(), original);
 }
 

@@ -12,6 +12,7 @@
 #include "report/ReportPreview.h"
 #include "testing/Fixtures.h"
 #include "testing/ReferenceFile.h"
+#include "testing/RightsAtTheAction.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -148,6 +149,16 @@ TEST_F(SecurityTest, LogIsForAdministratorsOnly) {
     EXPECT_EQ(p->BitacoradeUsuarios1Click(), nullptr);
     dialogs.verify();
     EXPECT_FALSE(p.data->USR_BTR->isOpen());
+}
+
+TEST_F(SecurityTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
+    AddUser({.login = "DERECHOS", .group = 1, .rights = {"SGAC_EST", "SGMT_EST", "SGCN_EST"}});
+    auto p = StartSecurity();
+    p.login("DERECHOS", UserPassword);
+    ASSERT_TRUE(p->sessionOpen());
+    ExpectRightsReadAtTheAction(*p, "DERECHOS",
+                                {{p->Usuarios2, "SGMT_EST"}, {p->BitacoradeUsuarios1, "SGCN_EST"}});
+    p.stop();
 }
 
 TEST_F(SecurityTest, FiltersChooseTheirRows) {

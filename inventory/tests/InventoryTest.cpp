@@ -9,6 +9,7 @@
 #include "report/ReportEngine.h"
 #include "testing/Fixtures.h"
 #include "testing/ReferenceFile.h"
+#include "testing/RightsAtTheAction.h"
 #include "testing/TestInstallation.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
@@ -205,6 +206,22 @@ TEST_F(InventoryTest, MenusFollowRights) {
     dialogs.verify();
     EXPECT_EQ(db().scalar("SELECT ACC_BTR FROM USR_BTR LIMIT 1").toString(),
               "Inicio de Sesion en, Inventario");
+}
+
+TEST_F(InventoryTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
+    AddUser({.login = "DERECHOS",
+             .group = 1,
+             .rights = {"INAC_EST", "INGR_EST", "INMT_EST", "INCN_EST", "INEN_EST", "INSL_EST",
+                        "MAPT_EST", "MAMT_EST"}});
+    auto p = StartInventory();
+    p.login("DERECHOS", UserPassword);
+    ASSERT_TRUE(p->sessionOpen());
+    ExpectRightsReadAtTheAction(*p, "DERECHOS",
+                                {{p->Almacenes1, "INMT_EST"},
+                                 {p->Entradas2, "INEN_EST"},
+                                 {p->SalidasPinturas2, "MAPT_EST"},
+                                 {p->Existencia1, "INCN_EST"}});
+    p.stop();
 }
 
 TEST_F(InventoryTest, MissingScaleSettingsStopTheStart) {

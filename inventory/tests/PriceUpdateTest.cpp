@@ -6,6 +6,7 @@
 #include "inventory/INV_PADP.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "testing/Fixtures.h"
+#include "testing/TestContext.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -37,28 +38,34 @@ QString Prices(const QString& table) {
         .toString();
 }
 
+// The parts family 7 (named by the inventory parameters) with its articles,
+// in both databases.
+void AddPartsFamily() {
+    TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD", "DAT_ATR", "DAT_FAM"});
+    db().exec(QStringLiteral("DELETE FROM %1").arg(mirror("DAT_ATR")));
+    db().exec(QStringLiteral("DELETE FROM %1").arg(mirror("DAT_FAM")));
+    // The parts family 7 has its twin under another key, 30; the mirror's
+    // own family 7 is another family.
+    db().exec("INSERT INTO DAT_FAM (ID_FAM, IDC_DOC, NOM_FAM) VALUES (7, 30, 'Partes'), "
+              "(8, 0, 'Otros')");
+    db().exec(QStringLiteral("INSERT INTO %1 (ID_FAM, IDC_DOC, NOM_FAM) VALUES (30, 7, "
+                             "'Partes'), (7, 0, 'Ajena')")
+                  .arg(mirror("DAT_FAM")));
+    db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA, COD_FAM, RPP1_ATR, "
+              "RPP2_ATR, CBP1_ATR) VALUES (1, 'A', 'Bumper', 1, 7, 10, 20, 30), (2, 'B', "
+              "'Masilla', 3, 7, 1, 2, 3), (3, 'C', 'Pintura', 4, 7, 1, 2, 3), (4, 'D', "
+              "'Faro', 1, 8, 1, 2, 3)");
+    db().exec(QStringLiteral("INSERT INTO %1 (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA, COD_FAM, "
+                             "RPP2_ATR) VALUES (11, 'A', 'Bumper', 1, 30, 20), (12, 'B', "
+                             "'Masilla', 3, 30, 2), (13, 'X', 'Ajeno', 1, 7, 5)")
+                  .arg(mirror("DAT_ATR")));
+    db().exec("UPDATE Dat_PMT_INV SET Partes_pmt = '7'");
+}
+
 class PriceUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD", "DAT_ATR", "DAT_FAM"});
-        db().exec(QStringLiteral("DELETE FROM %1").arg(mirror("DAT_ATR")));
-        db().exec(QStringLiteral("DELETE FROM %1").arg(mirror("DAT_FAM")));
-        // The parts family 7 has its twin under another key, 30; the mirror's
-        // own family 7 is another family.
-        db().exec("INSERT INTO DAT_FAM (ID_FAM, IDC_DOC, NOM_FAM) VALUES (7, 30, 'Partes'), "
-                  "(8, 0, 'Otros')");
-        db().exec(QStringLiteral("INSERT INTO %1 (ID_FAM, IDC_DOC, NOM_FAM) VALUES (30, 7, "
-                                 "'Partes'), (7, 0, 'Ajena')")
-                      .arg(mirror("DAT_FAM")));
-        db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA, COD_FAM, RPP1_ATR, "
-                  "RPP2_ATR, CBP1_ATR) VALUES (1, 'A', 'Bumper', 1, 7, 10, 20, 30), (2, 'B', "
-                  "'Masilla', 3, 7, 1, 2, 3), (3, 'C', 'Pintura', 4, 7, 1, 2, 3), (4, 'D', "
-                  "'Faro', 1, 8, 1, 2, 3)");
-        db().exec(QStringLiteral("INSERT INTO %1 (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA, COD_FAM, "
-                                 "RPP2_ATR) VALUES (11, 'A', 'Bumper', 1, 30, 20), (12, 'B', "
-                                 "'Masilla', 3, 30, 2), (13, 'X', 'Ajeno', 1, 7, 5)")
-                      .arg(mirror("DAT_ATR")));
-        db().exec("UPDATE Dat_PMT_INV SET Partes_pmt = '7'");
+        AddPartsFamily();
         SetEndProgramHandler([] {});
         p = StartInventory();
         p.login("ADMIN", TestInstallation::AdminPassword);
@@ -150,6 +157,30 @@ TEST_F(PriceUpdateTest, NothingWrittenWhenRefused) {
     }
     EXPECT_EQ(
         db().scalar("SELECT COUNT(*) FROM USR_BTR WHERE ACC_BTR LIKE 'Actualizacion%'").toInt(), 0);
+}
+
+// The form needs nothing of the inventory program but a context: built
+// against the test's own, with no main window and no data module, it writes
+// the prices and logs the work under the context's user.
+TEST(PriceUpdateAlone, WorksAgainstAContextWithoutItsMainWindow) {
+    AddPartsFamily();
+    TestContext context;
+    context.user = 77;
+    TfrmPrc_ADP form(context);
+    form.RPP2->setText("1500.50");
+    ui::ScriptedDialogs dialogs;
+    dialogs.expectConfirm("La Actualizacion se ha completado con exito.\r\nProductos "
+                          "actualizados: 1 en la Base de Datos, 1 en la Base de Datos Espejo."
+                          "\r\nDesea seguir actualizando precios?",
+                          true);
+    form.cmdActualizarClick();
+    dialogs.verify();
+    EXPECT_EQ(db().scalar("SELECT RPP2_ATR FROM DAT_ATR WHERE ID_ATR = 1").toString(), "1500.5000");
+    EXPECT_EQ(db().scalar("SELECT COD_USR FROM USR_BTR WHERE ACC_BTR LIKE 'Actualizacion de "
+                          "Precios%'")
+                  .toInt(),
+              77);
+    db().exec("UPDATE Dat_PMT_INV SET Partes_pmt = ''");
 }
 
 } // namespace

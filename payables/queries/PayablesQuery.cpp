@@ -1,7 +1,6 @@
 #include "payables/queries/PayablesQuery.h"
 
 #include "common/ProgramReport.h"
-#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "report/ReportEngine.h"
 
@@ -39,7 +38,7 @@ data::GridColumn MoneyColumn(const QString& field, const QString& caption, int w
     return {field, caption, width, data::DisplayFormat::Money};
 }
 
-PayablesQuery::PayablesQuery(TfrmMen_CPP& main, Settings settings, QWidget* parent)
+PayablesQuery::PayablesQuery(PayablesContext main, Settings settings, QWidget* parent)
     : ChildWindow(parent), main_(main), settings_(std::move(settings)),
       result_(std::make_unique<data::Dataset>(main.connection())) {
     setObjectName(settings_.objectName);
@@ -79,7 +78,7 @@ PayablesQuery::PayablesQuery(TfrmMen_CPP& main, Settings settings, QWidget* pare
     dtpDesde = dateEdit("dtpDesde");
     dtpHasta = dateEdit("dtpHasta");
     if (settings_.checkBox)
-        chkConsolidados = new ConsolidationCheck(main.CON_PMT);
+        chkConsolidados = new ConsolidationCheck(main.bookNumber());
     cmdFiltrar = new QPushButton(QStringLiteral("&Filtrar"));
     cmdFiltrar->setObjectName(QStringLiteral("cmdFiltrar"));
     cmdGenerar = new QPushButton(QStringLiteral("&Generar Reporte"));
@@ -162,7 +161,7 @@ void PayablesQuery::cbxFiltroChange() {
 
 Consolidation PayablesQuery::consolidation() {
     const Consolidation c = chkConsolidados ? chkConsolidados->choice()
-                                            : Consolidation::asked(main_.CON_PMT, this);
+                                            : Consolidation::asked(main_.bookNumber(), this);
     PDContabilidad = c.mark();
     return c;
 }
@@ -219,8 +218,7 @@ void PayablesQuery::openResult(const QString& sql, const QVariantList& params,
 std::unique_ptr<report::ReportEngine> PayablesQuery::report() const {
     QList<QPair<QString, data::Dataset*>> datasets{{settings_.resultName, result_.get()}};
     datasets += reportData();
-    auto engine =
-        ProgramReport(main_.Wdir, settings_.project, datasets, main_.data().DAT_CMP.get());
+    auto engine = main_.report(settings_.project, datasets, main_.data().DAT_CMP.get());
     engine->setParameter(QStringLiteral("PDContabilidad"), PDContabilidad);
     return engine;
 }

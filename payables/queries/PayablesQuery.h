@@ -10,9 +10,10 @@
 //   const QString where = viewPredicate("DAT_RPP.FCH_RPP", "DAT_RPP.COD_PVD", params);
 //   openResult(sql + where, params, Columns);
 
-#include "services/books/Consolidation.h"
 #include "common/FilterRow.h"
 #include "data/Dataset.h"
+#include "payables/PayablesContext.h"
+#include "services/books/Consolidation.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 
@@ -29,8 +30,6 @@ class ReportEngine;
 }
 
 namespace tallora::payables {
-
-class TfrmMen_CPP;
 
 class PayablesQuery : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -77,7 +76,7 @@ protected:
         QString project;          // the report project
         QString resultName;       // the result's data connection in it
     };
-    PayablesQuery(TfrmMen_CPP& main, Settings settings, QWidget* parent);
+    PayablesQuery(PayablesContext main, Settings settings, QWidget* parent);
 
     // The consolidation choice from the box or the question; sets PDContabilidad.
     Consolidation consolidation();
@@ -99,7 +98,7 @@ protected:
     QHBoxLayout* choices;
     QHBoxLayout* buttons;
 
-    TfrmMen_CPP& main_;
+    PayablesContext main_;
 
 private:
     void cbxFiltroChange();

@@ -11,6 +11,7 @@
 #include "report/ReportEngine.h"
 #include "testing/Fixtures.h"
 #include "testing/ReferenceFile.h"
+#include "testing/RightsAtTheAction.h"
 #include "testing/TestInstallation.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
@@ -93,6 +94,19 @@ TEST_F(PayablesTest, StartsWithItsDatasetsAndMenusFollowRights) {
     dialogs.verify();
     const QString started = db().scalar("SELECT ACC_BTR FROM USR_BTR LIMIT 1").toString();
     EXPECT_EQ(started, "Inicio de Sesion en, Proveedores");
+}
+
+TEST_F(PayablesTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
+    AddUser({.login = "DERECHOS", .group = 1, .rights = {"CPAC_EST", "CPMT_EST", "CPCN_EST"}});
+    auto p = PayablesProgram::start({QStringLiteral("Proveedores")});
+    p.login("DERECHOS", UserPassword);
+    ASSERT_TRUE(p->sessionOpen());
+    ExpectRightsReadAtTheAction(*p, "DERECHOS",
+                                {{p->Proveedores1, "CPMT_EST"},
+                                 {p->FacturasdeCompras2, "CPMT_EST"},
+                                 {p->HistoricodePagos1, "CPCN_EST"},
+                                 {p->NotasdeCredito1, "CPCN_EST"}});
+    p.stop();
 }
 
 TEST_F(PayablesTest, BookTwoFramesTheTitle) {

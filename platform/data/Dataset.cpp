@@ -3,6 +3,7 @@
 #include "ChangeStamp.h"
 #include "Command.h"
 #include "DataError.h"
+#include "LikePattern.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -62,16 +63,6 @@ bool sameValue(const QVariant& a, const QVariant& b, FieldType type, LocateOptio
     default:
         return a == b;
     }
-}
-
-QString escapeLike(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
 }
 
 // Types of query columns the table metadata does not describe (MySQL type ids).
@@ -977,8 +968,8 @@ std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList
             if (v.isNull()) {
                 conditions += col + QStringLiteral(" IS NULL");
             } else if (f.type == FieldType::Text && options.partialKey) {
-                conditions += col + QStringLiteral(" LIKE ? ESCAPE '\\\\'");
-                params << escapeLike(v.toString()) + QLatin1Char('%');
+                conditions += col + QStringLiteral(" LIKE ? ESCAPE '!'");
+                params << StartsWithPattern(v.toString());
                 if (!options.caseInsensitive) {
                     conditions += QStringLiteral(" AND LEFT(CAST(%1 AS BINARY), LENGTH(CAST(? AS "
                                                  "BINARY))) = CAST(? AS BINARY)")

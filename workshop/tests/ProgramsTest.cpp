@@ -5,6 +5,7 @@
 #include "common/SIS_TKN.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
+#include "testing/RightsAtTheAction.h"
 #include "ui/DataControls.h"
 #include "ui/ScriptedDialogs.h"
 #include "workshop/ADJ_MDORD8.h"
@@ -119,6 +120,20 @@ TEST_F(ProgramsTest, SessionsFollowTheRights) {
             EXPECT_FALSE(m->orderList());
         }
     }
+}
+
+TEST_F(ProgramsTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
+    AddWorkshopUser("DERECHOS", {"ADAC_EST", "ADMT_EST", "ADCN_EST"});
+    auto m = StartMecanica();
+    auto a = Pedidos::start({"PEDIDOS"});
+    LoginWithKey(m, "llave-DERECHOS");
+    LoginWithKey(a, "llave-DERECHOS");
+    ASSERT_TRUE(m->sessionOpen());
+    ASSERT_TRUE(a->sessionOpen());
+    tallora::testing::ExpectRightsReadAtTheAction(
+        *m, "DERECHOS", {{m->OrdenesAjusteros1, "ADMT_EST"}, {m->Ordenes1, "ADCN_EST"}});
+    tallora::testing::ExpectRightsReadAtTheAction(*a, "DERECHOS",
+                                                  {{a->AjusterosAsignaciones1, "ADMT_EST"}});
 }
 
 TEST_F(ProgramsTest, SessionTextsAndChangeOfUser) {
