@@ -3,14 +3,13 @@
 #include "accounting/CON_MBDT.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "data/Transaction.h"
 
 namespace tallora::accounting {
 
 using namespace tallora;
 
 TfrmMan_BDT2::TfrmMan_BDT2(TfrmMen_Con& main, QWidget* parent)
-    : EditWindow(*main.data().DAT_BDT, parent), main_(main) {
+    : EditWindow(*main.data().DAT_BDT, QStringLiteral("ID_BDT"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_BDT2"));
     setWindowTitle(QStringLiteral("Cierre Contable"));
     setFixedClientSize(400, 250);
@@ -48,23 +47,12 @@ TfrmMan_BDT2::TfrmMan_BDT2(TfrmMen_Con& main, QWidget* parent)
     txtFechaInicio->setFocus();
 }
 
-void TfrmMan_BDT2::cmdAceptarClick() {
-    data::Dataset& bdt = dataset();
-    const data::DatasetState state = bdt.state();
-    data::Connection& db = main_.connection();
-    // The lock and its copy: one unit of work. A failure undoes it and leaves
-    // the form as typed; a deadlock with another program's save runs it again.
-    const int id = data::Transaction::retrying(db, [&] {
-        bdt.setValue("HAB_BDT", chkBloquearCierre->isChecked() ? 1 : 0);
-        bdt.post();
-        const int key = bdt.field("ID_BDT").asInt();
-        MirrorSave(db, TransactionLockMirror, key, state);
-        return key;
-    });
-    // The copy wrote the twin's key into the row: read it again.
-    bdt.requery();
-    bdt.locate("ID_BDT", id);
-    close();
+void TfrmMan_BDT2::beforePost(data::DatasetState) {
+    dataset().setValue("HAB_BDT", chkBloquearCierre->isChecked() ? 1 : 0);
+}
+
+void TfrmMan_BDT2::mirrorCopy(int key, data::DatasetState state) {
+    MirrorSave(connection(), TransactionLockMirror, key, state);
 }
 
 } // namespace tallora::accounting

@@ -23,7 +23,9 @@ public:
     QCheckBox* chkBloquearCierre;
     tallora::ui::Memo* memNotas;
 
-    void cmdAceptarClick() override;
+protected:
+    void beforePost(tallora::data::DatasetState state) override;
+    void mirrorCopy(int key, tallora::data::DatasetState state) override;
 
 private:
     TfrmMen_Con& main_;

@@ -25,8 +25,17 @@ TfrmMan_CGC2* TfrmMan_CGC::cmdEditarClick() {
         ui::info(QStringLiteral("No hay Clasificaciones (606) para EDITAR"), this);
         return nullptr;
     }
-    auto* editor = new TfrmMan_CGC2(main_, dataset().field("ID_CGC").asInt(),
-                                    dataset().field("DSC_CGC").asString());
+    // The class's row is the document whose lines are its accounts; it is
+    // not written, and goes back to browse when the editor closes.
+    dataset().edit();
+    TfrmMan_CGC2* editor = nullptr;
+    try {
+        editor = new TfrmMan_CGC2(main_, dataset().field("ID_CGC").asInt(),
+                                  dataset().field("DSC_CGC").asString());
+    } catch (...) {
+        dataset().cancel();
+        throw;
+    }
     openEditor(editor, QStringLiteral("Cuentas de Gastos - Clasificacion (606) - Edicion"));
     return editor;
 }

@@ -3,9 +3,7 @@
 #include "accounting/CON_MCCGC2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "common/MaintenanceWindows.h"
 #include "common/SIS_SMOD.h"
-#include "data/Transaction.h"
 #include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
 
@@ -13,6 +11,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayoutItem>
 #include <QVBoxLayout>
 
 namespace tallora::accounting {
@@ -21,13 +20,13 @@ using namespace tallora;
 
 TfrmMan_CGC2::TfrmMan_CGC2(TfrmMen_Con& main, int classId, const QString& description,
                            QWidget* parent)
-    : ChildWindow(parent), main_(main), classId_(classId),
-      lines_(main.connection(), QStringLiteral("CGC_DTA"), QStringLiteral("COD_CGC")) {
+    : DocumentEditor(*main.data().DAT_CGC, QStringLiteral("ID_CGC"), parent), main_(main),
+      classId_(classId) {
     setObjectName(QStringLiteral("frmMan_CGC2"));
     setFixedClientSize(520, 380);
     data::Dataset& cgc = *main.data().CGC_DTA;
-    lines_.open(classId_);
-    cgc.setFilter(lines_.filter(), lines_.filterParams());
+    addLineSet(cgc, QStringLiteral("CGC_DTA"), QStringLiteral("COD_CGC"));
+    openDocument();
 
     txtCodigo = new QLineEdit(QString::number(classId_));
     txtCodigo->setReadOnly(true);
@@ -44,22 +43,17 @@ TfrmMan_CGC2::TfrmMan_CGC2(TfrmMen_Con& main, int classId, const QString& descri
     cmdAnadir = speed(QStringLiteral("Añadir"));
     cmdRemover = speed(QStringLiteral("Remover"));
     cmdModificar = speed(QStringLiteral("Modificar"));
-    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
 
-    auto* header = new QFormLayout;
-    header->addRow(QStringLiteral("Codigo:"), txtCodigo);
-    header->addRow(QStringLiteral("Clasificacion:"), txtClasificacion);
-    auto* buttons = new QHBoxLayout;
+    // The header above the grid, the line buttons left of "&Aceptar" and "&Cancelar".
+    fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
+    fields()->addRow(QStringLiteral("Clasificacion:"), txtClasificacion);
+    auto* layout = static_cast<QVBoxLayout*>(body()->layout());
+    delete layout->takeAt(1); // the stretch under the fields
+    layout->insertWidget(1, grdDatos, 1);
+    auto* buttons = static_cast<QHBoxLayout*>(layout->itemAt(layout->count() - 1)->layout());
+    int at = 0;
     for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(cmdAceptar);
-    buttons->addWidget(cmdCancelar);
-    auto* layout = new QVBoxLayout(body());
-    layout->addLayout(header);
-    layout->addWidget(grdDatos, 1);
-    layout->addLayout(buttons);
+        buttons->insertWidget(at++, b);
 
     txtCodigo->setFocusPolicy(Qt::NoFocus);
     txtClasificacion->setFocusPolicy(Qt::NoFocus);
@@ -69,8 +63,6 @@ TfrmMan_CGC2::TfrmMan_CGC2(TfrmMen_Con& main, int classId, const QString& descri
     connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_CGC2::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_CGC2::cmdAceptarClick);
-    connect(cmdCancelar, &QPushButton::clicked, this, &TfrmMan_CGC2::cmdCancelarClick);
 }
 
 TfrmMan_CGC2::~TfrmMan_CGC2() = default;
@@ -105,8 +97,7 @@ TfrmMan_CCGC2* TfrmMan_CGC2::openPicker(const QString& caption) {
 
 TfrmMan_CCGC2* TfrmMan_CGC2::cmdAnadirClick() {
     data::Dataset& cgc = *main_.data().CGC_DTA;
-    cgc.append();
-    cgc.setValue("COD_CGC", lines_.temporaryKey());
+    startNewLine(cgc);
     cgc.setValue("COD_CTC", 0);
     return openPicker(QStringLiteral("Cuentas - Añadir"));
 }
@@ -130,37 +121,35 @@ void TfrmMan_CGC2::cmdRemoverClick() {
     cgc.remove(); // from the working set only
 }
 
-void TfrmMan_CGC2::cmdAceptarClick() {
-    if (lines_.count() == 0) {
+bool TfrmMan_CGC2::checkDocument() {
+    if (lineSet().count() == 0) {
         ui::error(QStringLiteral("No se han registrado Cuentas"), this);
-        return;
+        return false;
     }
-    data::Connection& db = main_.connection();
-    // The class's accounts and their copy, forced whatever the switches: one
-    // unit of work.
-    data::Transaction::retrying(db, [&] {
-        lines_.save(classId_);
-        MirrorDocument(db, db.databaseName(), db.mirrorDatabaseName(), QStringLiteral("DAT_CGC"),
-                       QStringLiteral("CGC_DTA"), classId_, QStringLiteral("ID_CGC"),
-                       QStringLiteral("COD_CGC"),
-                       {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(),
-                         QStringLiteral("ID_CTC")}},
-                       MirrorMode::LinesSameKey, data::DatasetState::Edit, true);
-    });
-    close();
+    return true;
+}
+
+int TfrmMan_CGC2::saveDocument() {
+    saveLines(classId_, false);
+    mirrorCopy(classId_, data::DatasetState::Edit);
+    return classId_;
+}
+
+void TfrmMan_CGC2::mirrorCopy(int id, data::DatasetState state) {
+    data::Connection& db = connection();
+    MirrorDocument(db, db.databaseName(), db.mirrorDatabaseName(), QStringLiteral("DAT_CGC"),
+                   QStringLiteral("CGC_DTA"), id, QStringLiteral("ID_CGC"),
+                   QStringLiteral("COD_CGC"),
+                   {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(),
+                     QStringLiteral("ID_CTC")}},
+                   MirrorMode::LinesSameKey, state, true);
 }
 
 void TfrmMan_CGC2::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    // Whatever was not accepted goes with the working set.
-    data::Dataset& cgc = *main_.data().CGC_DTA;
-    if (cgc.isEditing())
-        cgc.cancel();
-    lines_.close();
-    cgc.setFilter(StoredOnly(QStringLiteral("COD_CGC")));
-    SetTableChanged(main_.connection(), QStringLiteral("CGC_DTA"));
+    // Whatever was not accepted goes with the working set (the base's close).
+    DocumentEditor::closeEvent(event);
+    if (event->isAccepted())
+        SetTableChanged(connection(), QStringLiteral("CGC_DTA"));
 }
 
 } // namespace tallora::accounting

@@ -2,9 +2,7 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "common/SIS_SMOD.h"
 #include "data/Formats.h"
-#include "data/Transaction.h"
 #include "posting/Posting.h"
 #include "ui/Dialogs.h"
 
@@ -15,7 +13,7 @@ using namespace tallora;
 const DocumentMirror BoxMirror{QStringLiteral("DAT_CJS"), QStringLiteral("ID_CJS"), {}, {}};
 
 TfrmMan_CJS2::TfrmMan_CJS2(TfrmMen_Con& main, QWidget* parent)
-    : EditWindow(*main.data().DAT_CJS, parent), main_(main) {
+    : EditWindow(*main.data().DAT_CJS, QStringLiteral("ID_CJS"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_CJS2"));
     setWindowTitle(QStringLiteral("Cajas"));
     setFixedClientSize(400, 260);
@@ -36,35 +34,33 @@ TfrmMan_CJS2::TfrmMan_CJS2(TfrmMen_Con& main, QWidget* parent)
     fields()->addRow(QStringLiteral("Descripcion:"), memDescripcion);
 }
 
-void TfrmMan_CJS2::cmdAceptarClick() {
-    data::Dataset& cjs = dataset();
-    if (cjs.field("NOM_CJS").asString().trimmed().isEmpty()) {
+bool TfrmMan_CJS2::checkRecord() {
+    if (dataset().field("NOM_CJS").asString().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Tiene que especificar un Nombre"), this);
-        return;
+        return false;
     }
-    const data::DatasetState state = cjs.state();
-    data::Connection& db = main_.connection();
-    const int user = main_.IDU_Act;
-    // The box, its twin, both opening rows and the log line: one unit of work.
-    const int id = data::Transaction::retrying(db, [&] {
-        cjs.post();
-        const int key = cjs.field("ID_CJS").asInt();
-        const int twin = MirrorSave(db, BoxMirror, key, state);
-        const QDate date = cjs.field("FCH_CJS").asDate();
-        const data::Money amount = cjs.field("VAL_CJS").asMoney();
-        PostPettyCash(db, db.databaseName(), key, date, key, 1, data::Money(), amount);
-        if (twin != 0)
-            PostPettyCash(db, db.mirrorDatabaseName(), twin, date, twin, 1, data::Money(), amount);
-        WriteUserLog(db, user,
-                     (state == data::DatasetState::Insert
-                          ? QStringLiteral("Creacion de la Caja, con el ID: %1.")
-                          : QStringLiteral("Modificacion de la Caja, con el ID: %1."))
-                         .arg(key));
-        return key;
-    });
-    cjs.requery();
-    cjs.locate("ID_CJS", id);
-    close();
+    return true;
+}
+
+// The box's twin, then the opening row of each box (the twin's under its own key).
+void TfrmMan_CJS2::mirrorCopy(int key, data::DatasetState state) {
+    data::Connection& db = connection();
+    data::Dataset& cjs = dataset();
+    const int twin = MirrorSave(db, BoxMirror, key, state);
+    const QDate date = cjs.field("FCH_CJS").asDate();
+    const data::Money amount = cjs.field("VAL_CJS").asMoney();
+    PostPettyCash(db, db.databaseName(), key, date, key, 1, data::Money(), amount);
+    if (twin != 0)
+        PostPettyCash(db, db.mirrorDatabaseName(), twin, date, twin, 1, data::Money(), amount);
+}
+
+std::optional<EditWindow::UserLogRow> TfrmMan_CJS2::logRow(int key,
+                                                           data::DatasetState state) const {
+    return UserLogRow{main_.IDU_Act,
+                      (state == data::DatasetState::Insert
+                           ? QStringLiteral("Creacion de la Caja, con el ID: %1.")
+                           : QStringLiteral("Modificacion de la Caja, con el ID: %1."))
+                          .arg(key)};
 }
 
 } // namespace tallora::accounting

@@ -23,7 +23,10 @@ public:
     tallora::ui::LineEdit* txtValor;
     tallora::ui::Memo* memDescripcion;
 
-    void cmdAceptarClick() override;
+protected:
+    bool checkRecord() override;
+    void mirrorCopy(int key, tallora::data::DatasetState state) override;
+    std::optional<UserLogRow> logRow(int key, tallora::data::DatasetState state) const override;
 
 private:
     TfrmMen_Con& main_;

@@ -4,7 +4,6 @@
 #include "accounting/DAT_CON.h"
 #include "data/Command.h"
 #include "data/DataError.h"
-#include "data/Transaction.h"
 #include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
 
@@ -42,7 +41,7 @@ std::optional<qint64> PaddedAccountCode(qint64 code) {
 }
 
 TfrmMan_CTC2::TfrmMan_CTC2(TfrmMen_Con& main, QWidget* parent)
-    : EditWindow(*main.data().DAT_CTC, parent), main_(main) {
+    : EditWindow(*main.data().DAT_CTC, QStringLiteral("ID_CTC"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_CTC2"));
     setWindowTitle(QStringLiteral("Catalogo de Cuentas"));
     setFixedClientSize(480, 470);
@@ -256,23 +255,23 @@ void TfrmMan_CTC2::updateDescendants(int id, int level, int accountClass, QList<
     }
 }
 
-void TfrmMan_CTC2::cmdAceptarClick() {
+bool TfrmMan_CTC2::checkRecord() {
     data::Dataset& ctc = dataset();
     if (ctc.field("NOM_CTC").asString().isEmpty()) {
         ui::error(QStringLiteral("Tiene que darle un Nombre a esta Cuenta"), this);
-        return;
+        return false;
     }
     if (txtBusCuentaSp->text().isEmpty()) {
         ui::error(QStringLiteral("Tiene que elegir una Cuenta Superior"), this);
-        return;
+        return false;
     }
     if (ctc.field("CSE_CTC").asInt() == 0) {
         ui::error(QStringLiteral("Tiene que elegir la Clase de Cuenta"), this);
-        return;
+        return false;
     }
     if (ctc.field("TIP_CTC").asInt() == 0) {
         ui::error(QStringLiteral("Tiene que elegir el Tipo de Cuenta"), this);
-        return;
+        return false;
     }
     const qint64 code = ctc.field("IDN_CTC").asLongLong();
     const std::optional<qint64> sortKey = PaddedAccountCode(code);
@@ -283,31 +282,35 @@ void TfrmMan_CTC2::cmdAceptarClick() {
                 : QStringLiteral(
                       "El Codigo de la Cuenta es demasiado largo para ordenarlo (19 digitos)"),
             this);
-        return;
+        return false;
     }
-    const data::DatasetState state = ctc.state();
-    data::Connection& db = main_.connection();
-    // The account, its descendants and their twins: one unit of work. A
-    // failure undoes it and leaves the form as typed, on the same row; a
-    // deadlock with another program's save runs it again.
-    const int id = data::Transaction::retrying(db, [&] {
-        ctc.setValue("IDO_CTC", *sortKey);
-        ctc.post();
-        const int key = ctc.field("ID_CTC").asInt();
-        QList<int> changed;
-        if (state == data::DatasetState::Edit)
-            updateDescendants(key, ctc.field("NIV_CTC").asInt(), ctc.field("CSE_CTC").asInt(),
-                              changed);
-        MirrorSave(db, AccountMirror, key, state);
-        for (int account : changed)
-            MirrorSave(db, AccountMirror, account, data::DatasetState::Edit);
-        return key;
-    });
-    ctc.requery();
-    ctc.locate("ID_CTC", id);
+    sortKey_ = *sortKey;
+    return true;
+}
+
+void TfrmMan_CTC2::beforePost(data::DatasetState) {
+    dataset().setValue("IDO_CTC", sortKey_);
+}
+
+// An edited account passes its level and class on to its descendants.
+void TfrmMan_CTC2::postEntries(int key, data::DatasetState state) {
+    changed_.clear();
+    if (state == data::DatasetState::Edit)
+        updateDescendants(key, dataset().field("NIV_CTC").asInt(),
+                          dataset().field("CSE_CTC").asInt(), changed_);
+}
+
+// The account's twin and those of the descendants it changed.
+void TfrmMan_CTC2::mirrorCopy(int key, data::DatasetState state) {
+    data::Connection& db = connection();
+    MirrorSave(db, AccountMirror, key, state);
+    for (int account : changed_)
+        MirrorSave(db, AccountMirror, account, data::DatasetState::Edit);
+}
+
+void TfrmMan_CTC2::afterSave(int) {
     main_.data().CNS_CTC->requery();
     main_.data().CNS2_CTC->requery();
-    close();
 }
 
 } // namespace tallora::accounting

@@ -30,7 +30,6 @@ public:
 
     void startNew();
     void startEdit();
-    void cmdAceptarClick() override;
     void txtCodigoExit();
     // A key typed into the superior code box: a digit, Backspace or Enter.
     void txtBusCuentaSpKeyPress(int key, const QString& text);
@@ -38,6 +37,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool checkRecord() override;
+    void beforePost(tallora::data::DatasetState state) override;
+    void postEntries(int key, tallora::data::DatasetState state) override;
+    void mirrorCopy(int key, tallora::data::DatasetState state) override;
+    void afterSave(int key) override;
 
 private:
     bool findSuperior(qint64 code);
@@ -45,6 +49,8 @@ private:
     void updateDescendants(int id, int level, int accountClass, QList<int>& changed);
 
     TfrmMen_Con& main_;
+    qint64 sortKey_ = 0;
+    QList<int> changed_; // the descendants the save being made changed
     int CTS_Ant = 0;
     qint64 IDN_Ant = 0;
     QString BCTS_Ant;

@@ -2,14 +2,13 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "services/accounts/AccountPicker.h"
-#include "services/accounts/ExpenseClassCheck.h"
 #include "data/Formats.h"
-#include "data/Transaction.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
 #include "posting/PaymentDocuments.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -20,7 +19,7 @@ namespace tallora::accounting {
 using namespace tallora;
 
 TfrmMan_DCJ2::TfrmMan_DCJ2(TfrmMen_Con& main, QWidget* parent)
-    : EditWindow(*main.data().DAT_DCJ, parent), main_(main),
+    : EditWindow(*main.data().DAT_DCJ, QStringLiteral("ID_DCJ"), parent), main_(main),
       accounts_(AccountPicker::openAccountList(main.connection())) {
     setObjectName(QStringLiteral("frmMan_DCJ2"));
     setWindowTitle(QStringLiteral("Movimientos - Desembolsos"));
@@ -77,57 +76,56 @@ void TfrmMan_DCJ2::cuentaChosen(int account) {
     ui::error(AccountNotClassedMessage, this);
 }
 
-void TfrmMan_DCJ2::cmdAceptarClick() {
+bool TfrmMan_DCJ2::checkRecord() {
     data::Dataset& dcj = dataset();
     if (const QString refusal = DisbursementRefusal(dcj); !refusal.isEmpty()) {
         ui::error(refusal, this);
-        return;
+        return false;
     }
-    data::Connection& db = main_.connection();
     const int account = dcj.field("COD_CTC").asInt();
     if (account == 0) {
         ui::error(QStringLiteral("Tiene que seleccionar una Cuenta"), this);
-        return;
+        return false;
     }
-    if (!ClassedAccountNumber(db, account, 0)) {
+    if (!ClassedAccountNumber(connection(), account, 0)) {
         ui::error(AccountNotClassedMessage, this);
-        return;
+        return false;
     }
-    const data::DatasetState state = dcj.state();
-    const QString mirror = db.mirrorDatabaseName();
-    const int saved = data::Transaction::retrying(db, [&] {
-        // The row first, so that the entry's detail carries its number.
+    return true;
+}
+
+// After the row, so that the entry's detail carries its number.
+void TfrmMan_DCJ2::postEntries(int id, data::DatasetState) {
+    data::Dataset& dcj = dataset();
+    data::Connection& db = connection();
+    const QDate date = dcj.field("FCH_DCJ").asDate();
+    const data::Money amount = dcj.field("MNT_DCJ").asMoney();
+    const QString tag = JournalTag::PettyCashDisbursement(QString::number(id));
+    const QString detail =
+        QStringLiteral("Desembolso de Caja No.:%1, de Fecha:%2, de Monto:%3, "
+                       "con %4 como Beneficiario")
+            .arg(id)
+            .arg(data::formatDate(date), amount.format(), dcj.field("BNF_DCJ").asString());
+    const int pettyCash =
+        db.scalar(QStringLiteral("SELECT CCC_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const int stored = dcj.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    entry.add(pettyCash, data::Money(), amount)
+        .add(dcj.field("COD_CTC").asInt(), amount, data::Money());
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        dcj.edit();
+        dcj.setValue("COD_DRO", dro);
         dcj.post();
-        const int id = dcj.field("ID_DCJ").asInt();
-        const QDate date = dcj.field("FCH_DCJ").asDate();
-        const data::Money amount = dcj.field("MNT_DCJ").asMoney();
-        const QString tag = JournalTag::PettyCashDisbursement(QString::number(id));
-        const QString detail =
-            QStringLiteral("Desembolso de Caja No.:%1, de Fecha:%2, de Monto:%3, "
-                           "con %4 como Beneficiario")
-                .arg(id)
-                .arg(data::formatDate(date), amount.format(), dcj.field("BNF_DCJ").asString());
-        const int pettyCash =
-            db.scalar(QStringLiteral("SELECT CCC_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-                .toInt();
-        const int stored = dcj.field("COD_DRO").asInt();
-        JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                        : JournalEntry(tag, date, detail);
-        entry.add(pettyCash, data::Money(), amount).add(account, amount, data::Money());
-        const int dro = entry.post(db);
-        MirrorSave(db, JournalEntryMirror, dro,
-                   stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-        if (dro != stored) {
-            dcj.edit();
-            dcj.setValue("COD_DRO", dro);
-            dcj.post();
-        }
-        PostDisbursement(db, id, state);
-        return id;
-    });
-    dcj.requery();
-    dcj.locate("ID_DCJ", saved);
-    close();
+    }
+}
+
+// The disbursement's twin and its petty-cash moves in both books.
+void TfrmMan_DCJ2::mirrorCopy(int id, data::DatasetState state) {
+    PostDisbursement(connection(), id, state);
 }
 
 } // namespace tallora::accounting

@@ -30,9 +30,10 @@ public:
     AccountPicker* pckCuenta;
     tallora::ui::Memo* memConcepto;
 
-    void cmdAceptarClick() override;
-
 protected:
+    bool checkRecord() override;
+    void postEntries(int id, tallora::data::DatasetState state) override;
+    void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -3,7 +3,6 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/FormControls.h"
-#include "data/Transaction.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 
@@ -184,18 +183,15 @@ void TfrmMan_IT12::cmdRegenerarClick() {
     totales();
 }
 
-void TfrmMan_IT12::cmdAceptarClick() {
-    data::Dataset& it1 = dataset();
+bool TfrmMan_IT12::checkRecord() {
     totales();
-    data::Connection& db = main_.connection();
-    const int id = data::Transaction::retrying(db, [&] {
-        it1.post();
-        return it1.field("ID_IT1").asInt();
-    });
-    // The print is offered over the return, which closes after the answer.
+    return true;
+}
+
+// The print is offered over the return, which closes after the answer.
+void TfrmMan_IT12::afterSave(int) {
     if (ui::confirm(QStringLiteral("Desea Imprimir el Formulario de IT1?"), this))
-        PrintIt1Return(main_, id);
-    close();
+        PrintIt1Return(main_, dataset().field("ID_IT1").asInt());
 }
 
 It1ReturnReport::It1ReturnReport(TfrmMen_Con& main, int id)

@@ -37,9 +37,10 @@ public:
 
     void totales();
     void cmdRegenerarClick();
-    void cmdAceptarClick() override;
 
 protected:
+    bool checkRecord() override;
+    void afterSave(int key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

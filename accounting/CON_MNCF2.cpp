@@ -2,9 +2,8 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
-#include "services/fiscal/FiscalNumbers.h"
-#include "data/Transaction.h"
 #include "posting/InterDatCom.h"
+#include "services/fiscal/FiscalNumbers.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::accounting {
@@ -18,7 +17,7 @@ const DocumentMirror SeriesMirror{QStringLiteral("DAT_NCF"), QStringLiteral("ID_
 } // namespace
 
 TfrmMan_NCF2::TfrmMan_NCF2(TfrmMen_Con& main, QWidget* parent)
-    : EditWindow(*main.data().DAT_NCF, parent), main_(main) {
+    : EditWindow(*main.data().DAT_NCF, QStringLiteral("ID_NCF"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_NCF2"));
     setWindowTitle(QStringLiteral("Numero de Comprobante Fiscal"));
     setFixedClientSize(380, 200);
@@ -50,23 +49,23 @@ TfrmMan_NCF2::TfrmMan_NCF2(TfrmMen_Con& main, QWidget* parent)
     fields()->addRow(QStringLiteral("Tipo:"), cbxTipo);
 }
 
-void TfrmMan_NCF2::cmdAceptarClick() {
+bool TfrmMan_NCF2::checkRecord() {
     data::Dataset& ncf = dataset();
     if (ncf.field("INC_NCF").asString().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Tiene que especificar el Incio de la Secuencia"), this);
-        return;
+        return false;
     }
     if (ncf.field("CNT_NCF").isNull()) {
         ui::error(QStringLiteral("Tiene que especificar la Cantidad"), this);
-        return;
+        return false;
     }
     if (ncf.field("MIN_NCF").isNull()) {
         ui::error(QStringLiteral("Tiene que especificar el Minimo"), this);
-        return;
+        return false;
     }
     if (ncf.field("COD_TIP").isNull() || ncf.field("COD_TIP").asInt() == 0) {
         ui::error(QStringLiteral("Tiene que especificar el Tipo"), this);
-        return;
+        return false;
     }
     const data::DatasetState state = ncf.state();
     // The numbers are laid out before anything is written: a sequence that is
@@ -76,22 +75,21 @@ void TfrmMan_NCF2::cmdAceptarClick() {
         ui::error(QStringLiteral("El Inicio de la Secuencia tiene que terminar en 8 digitos y la "
                                  "Cantidad no puede pasar de 99999999"),
                   this);
-        return;
+        return false;
     }
-    data::Connection& db = main_.connection();
-    // The series, its twin, its numbers and theirs: one unit of work.
-    const int id = data::Transaction::retrying(db, [&] {
-        ncf.post();
-        const int key = ncf.field("ID_NCF").asInt();
-        MirrorSave(db, SeriesMirror, key, state);
-        if (state == data::DatasetState::Insert)
-            WriteSeriesNumbers(db, key);
-        return key;
-    });
-    ncf.requery();
-    ncf.locate("ID_NCF", id);
+    return true;
+}
+
+// The series' twin, then its numbers and theirs.
+void TfrmMan_NCF2::mirrorCopy(int key, data::DatasetState state) {
+    data::Connection& db = connection();
+    MirrorSave(db, SeriesMirror, key, state);
+    if (state == data::DatasetState::Insert)
+        WriteSeriesNumbers(db, key);
+}
+
+void TfrmMan_NCF2::afterSave(int) {
     main_.data().NCF_CTL->requery();
-    close();
 }
 
 } // namespace tallora::accounting

@@ -19,7 +19,10 @@ public:
     tallora::ui::LineEdit* txtMinimo;
     tallora::ui::LookupCombo* cbxTipo;
 
-    void cmdAceptarClick() override;
+protected:
+    bool checkRecord() override;
+    void mirrorCopy(int key, tallora::data::DatasetState state) override;
+    void afterSave(int key) override;
 
 private:
     TfrmMen_Con& main_;

@@ -3,9 +3,8 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MPMT2.h"
 #include "accounting/DAT_CON.h"
-#include "services/accounts/AccountPicker.h"
 #include "data/Dataset.h"
-#include "data/Transaction.h"
+#include "services/accounts/AccountPicker.h"
 #include "shell/Shell.h"
 #include "ui/Dialogs.h"
 #include "ui/Geometry.h"
@@ -224,26 +223,24 @@ void TfrmMan_PMT::cmdCtsPrimasClick() {
     ui::moveInsideArea(primas, pos() + QPoint(30, 30)); // over the form it belongs to
 }
 
-void TfrmMan_PMT::cmdAceptarClick() {
-    TCon_Dat& data = main_.data();
-    data::Dataset& pmt = *data.DAT_PMT;
-    data::Dataset& pmt2 = *data.DAT_PMT2;
-    const QVariant rate = pmt.value(QStringLiteral("IMP_PMT"));
+bool TfrmMan_PMT::checkRecord() {
+    const QVariant rate = dataset().value(QStringLiteral("IMP_PMT"));
     if (rate.isNull() || rate.toInt() < 0 || rate.toInt() > 100) {
         ui::error(QStringLiteral("El % de ITBIS tiene que estar entre 0 y 100"), this);
-        return;
+        return false;
     }
-    // Both rows are written or neither: a failure leaves them in edit with
-    // what the user had entered, and the form stays open. A deadlock with
-    // another program's save runs it again.
-    data::Transaction::retrying(main_.connection(), [&] {
-        for (data::Dataset* row : {&pmt, &pmt2}) {
-            if (!row->isEditing())
-                row->edit();
-            row->post();
-        }
-    });
-    close();
+    return true;
+}
+
+// Both parameter rows are written or neither.
+int TfrmMan_PMT::saveRecord() {
+    TCon_Dat& data = main_.data();
+    for (data::Dataset* row : {data.DAT_PMT.get(), data.DAT_PMT2.get()}) {
+        if (!row->isEditing())
+            row->edit();
+        row->post();
+    }
+    return 0;
 }
 
 void TfrmMan_PMT::closeEvent(QCloseEvent* event) {

@@ -78,13 +78,14 @@ public:
     // The "Cuentas Primas" window while it is open.
     TfrmMan_PMT2* frmMan_PMT2() const;
 
-    void cmdAceptarClick() override;
     void cmdBuscarDirClick();
     void cmdIraDirectorioClick();
     void cmdCtsPrimasClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override; // FormClose
+    bool checkRecord() override;
+    int saveRecord() override;
 
 private:
     TfrmMen_Con& main_;

@@ -4,7 +4,6 @@
 #include "accounting/DAT_CON.h"
 #include "data/Command.h"
 #include "data/Formats.h"
-#include "data/Transaction.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
@@ -29,7 +28,7 @@ const DocumentMirror ReplenishmentMirror{
 };
 
 TfrmMan_RCJ2::TfrmMan_RCJ2(TfrmMen_Con& main, QWidget* parent)
-    : EditWindow(*main.data().DAT_RCJ, parent), main_(main),
+    : EditWindow(*main.data().DAT_RCJ, QStringLiteral("ID_RCJ"), parent), main_(main),
       DAT_CHQ_(std::make_unique<data::Dataset>(main.connection())) {
     setObjectName(QStringLiteral("frmMan_RCJ2"));
     setWindowTitle(QStringLiteral("Movimientos - Reposicion"));
@@ -107,98 +106,106 @@ void TfrmMan_RCJ2::closeEvent(QCloseEvent* event) {
         dataset().cancel();
 }
 
-void TfrmMan_RCJ2::cmdAceptarClick() {
+bool TfrmMan_RCJ2::checkRecord() {
     data::Dataset& rcj = dataset();
     data::Dataset& chq = *DAT_CHQ_;
     if (!chq.isEditing())
-        return; // no check row to save
+        return false; // no check row to save
     if (chq.field("COD_CBN").asInt() == 0) {
         ui::error(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"), this);
-        return;
+        return false;
     }
     if (chq.field("NUM_CHQ").asInt() == 0) {
         ui::error(QStringLiteral("Tiene que introducir el Numero del Cheque"), this);
-        return;
+        return false;
     }
     if (chq.field("BNF_CHQ").asString().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Tiene que especificar el Beneficiario"), this);
-        return;
+        return false;
     }
     if (chq.field("MNT_CHQ").asMoney() <= data::Money()) {
         ui::error(QStringLiteral("Tiene que especificar el Monto"), this);
-        return;
+        return false;
     }
     if (chq.field("CCT_CHQ").asString().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Tiene que especificar el Concepto"), this);
-        return;
+        return false;
     }
     if (rcj.field("COD_CJS").asInt() == 0) {
         ui::error(QStringLiteral("Tiene que seleccionar una Caja"), this);
-        return;
+        return false;
     }
-    data::Connection& db = main_.connection();
+    data::Connection& db = connection();
     const int bankAccount = chq.field("COD_CBN").asInt();
     const int ledgerAccount =
         db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"), {bankAccount})
             .toInt();
     if (ledgerAccount == 0) {
         ui::error(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"), this);
-        return;
+        return false;
     }
-    const data::DatasetState checkState = chq.state();
-    const data::DatasetState state = rcj.state();
-    const QString mirror = db.mirrorDatabaseName();
-    const int saved = data::Transaction::retrying(db, [&] {
-        chq.post();
-        const int cheque = chq.field("ID_CHQ").asInt();
-        const QDate date = chq.field("FCH_CHQ").asDate();
-        const data::Money amount = chq.field("MNT_CHQ").asMoney();
-        const int number = chq.field("NUM_CHQ").asInt();
-        const QString conceptText = chq.field("CCT_CHQ").asString();
-        const QString tag = JournalTag::Check(QString::number(cheque));
-        const QString detail =
-            QStringLiteral("Emicion del Cheque No.:%1, de Fecha:%2, de Monto:%3, "
-                           "con %4 como Beneficiario")
-                .arg(number)
-                .arg(data::formatDate(date), amount.format(), chq.field("BNF_CHQ").asString());
-        const int pettyCash =
-            db.scalar(QStringLiteral("SELECT CCC_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-                .toInt();
-        const int stored = chq.field("COD_DRO").asInt();
-        JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                        : JournalEntry(tag, date, detail);
-        entry.add(ledgerAccount, data::Money(), amount).add(pettyCash, amount, data::Money());
-        const int dro = entry.post(db);
-        MirrorSave(db, JournalEntryMirror, dro,
-                   stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-        if (dro != stored) {
-            chq.edit();
-            chq.setValue("COD_DRO", dro);
-            chq.post();
-        }
-        // The check's one account line, so its lines add up to the check.
-        ReplaceCheckLines(db, cheque, {{pettyCash, amount}});
-        PostCheck(db, cheque, checkState, QStringLiteral("Reposicion Caja Chica: ") + conceptText);
+    ledgerAccount_ = ledgerAccount;
+    return true;
+}
 
-        rcj.setValue("COD_DRO", dro);
-        rcj.setValue("FCH_RCJ", date);
-        rcj.setValue("MNT_RCJ", amount);
-        rcj.setValue("CCT_RCJ", conceptText);
-        rcj.post();
-        const int id = rcj.field("ID_RCJ").asInt();
-        const int twin = MirrorSave(db, ReplenishmentMirror, id, state);
-        const int box = rcj.field("COD_CJS").asInt();
-        PostPettyCash(db, db.databaseName(), box, date, id, 2, data::Money(), amount);
-        if (twin != 0)
-            PostPettyCash(
-                db, mirror,
-                MirrorLookup(db, mirror, QStringLiteral("DAT_CJS"), box, QStringLiteral("ID_CJS")),
-                date, twin, 2, data::Money(), amount);
-        return id;
-    });
-    rcj.requery();
-    rcj.locate("ID_RCJ", saved);
-    close();
+// The check first, with its entry, lines and bank-ledger rows and their
+// twins; the replenishment takes the check's entry, date, amount and concept.
+void TfrmMan_RCJ2::beforePost(data::DatasetState) {
+    data::Dataset& rcj = dataset();
+    data::Dataset& chq = *DAT_CHQ_;
+    data::Connection& db = connection();
+    const data::DatasetState checkState = chq.state();
+    chq.post();
+    const int cheque = chq.field("ID_CHQ").asInt();
+    const QDate date = chq.field("FCH_CHQ").asDate();
+    const data::Money amount = chq.field("MNT_CHQ").asMoney();
+    const int number = chq.field("NUM_CHQ").asInt();
+    const QString conceptText = chq.field("CCT_CHQ").asString();
+    const QString tag = JournalTag::Check(QString::number(cheque));
+    const QString detail =
+        QStringLiteral("Emicion del Cheque No.:%1, de Fecha:%2, de Monto:%3, "
+                       "con %4 como Beneficiario")
+            .arg(number)
+            .arg(data::formatDate(date), amount.format(), chq.field("BNF_CHQ").asString());
+    const int pettyCash =
+        db.scalar(QStringLiteral("SELECT CCC_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const int stored = chq.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    entry.add(ledgerAccount_, data::Money(), amount).add(pettyCash, amount, data::Money());
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        chq.edit();
+        chq.setValue("COD_DRO", dro);
+        chq.post();
+    }
+    // The check's one account line, so its lines add up to the check.
+    ReplaceCheckLines(db, cheque, {{pettyCash, amount}});
+    PostCheck(db, cheque, checkState, QStringLiteral("Reposicion Caja Chica: ") + conceptText);
+
+    rcj.setValue("COD_DRO", dro);
+    rcj.setValue("FCH_RCJ", date);
+    rcj.setValue("MNT_RCJ", amount);
+    rcj.setValue("CCT_RCJ", conceptText);
+}
+
+// The replenishment's twin and its petty-cash move in both books.
+void TfrmMan_RCJ2::mirrorCopy(int id, data::DatasetState state) {
+    data::Dataset& rcj = dataset();
+    data::Connection& db = connection();
+    const QString mirror = db.mirrorDatabaseName();
+    const QDate date = rcj.field("FCH_RCJ").asDate();
+    const data::Money amount = rcj.field("MNT_RCJ").asMoney();
+    const int twin = MirrorSave(db, ReplenishmentMirror, id, state);
+    const int box = rcj.field("COD_CJS").asInt();
+    PostPettyCash(db, db.databaseName(), box, date, id, 2, data::Money(), amount);
+    if (twin != 0)
+        PostPettyCash(
+            db, mirror,
+            MirrorLookup(db, mirror, QStringLiteral("DAT_CJS"), box, QStringLiteral("ID_CJS")),
+            date, twin, 2, data::Money(), amount);
 }
 
 } // namespace tallora::accounting

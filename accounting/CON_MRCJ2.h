@@ -40,14 +40,16 @@ public:
     tallora::ui::LineEdit* txtMonto;
     tallora::ui::Memo* memConcepto;
 
-    void cmdAceptarClick() override;
-
 protected:
+    bool checkRecord() override;
+    void beforePost(tallora::data::DatasetState state) override;
+    void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     TfrmMen_Con& main_;
     std::unique_ptr<tallora::data::Dataset> DAT_CHQ_;
+    int ledgerAccount_ = 0; // the bank account's ledger account, found by the checks
 };
 
 } // namespace tallora::accounting

@@ -151,33 +151,32 @@ bool TfrmMan_PMT2::cmdAceptarClick() {
     }
 
     const QString path = data::ConfigFile::pathIn(main_.Wdir);
-    {
-        // Both rows in one transaction (database 2 qualified on the first's
-        // connection), committed only once the file has taken its new text.
-        data::Transaction tx(*db1);
-        data::Dataset row1(*db1);
-        row1.openTable(QStringLiteral("DAT_PMT"), {.orderBy = QStringLiteral("ID_PMT")});
-        writeRow(row1, v1.book, v1.send, v1.twin, v1.ncf, v1.name);
-        data::Dataset row2(*db1);
-        row2.openTable(QStringLiteral("DAT_PMT"),
-                       {.orderBy = QStringLiteral("ID_PMT"), .database = v2.name});
-        writeRow(row2, v2.book, v2.send, v2.twin, v2.ncf, v2.name);
-        QFile old(path);
-        const bool hadFile = old.open(QIODevice::ReadOnly);
-        const QByteArray oldBytes = hadFile ? old.readAll() : QByteArray();
-        old.close();
-        data::ConfigFile::write(path, {v1.name, v2.name});
-        try {
-            tx.commit();
-        } catch (...) {
-            // The rows stayed as they were: so does the file.
-            if (hadFile) {
-                QFile back(path);
-                if (back.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    back.write(oldBytes);
-            }
-            throw;
+    QFile old(path);
+    const bool hadFile = old.open(QIODevice::ReadOnly);
+    const QByteArray oldBytes = hadFile ? old.readAll() : QByteArray();
+    old.close();
+    data::Dataset row1(*db1);
+    data::Dataset row2(*db1);
+    try {
+        // Both rows in one unit of work (database 2 qualified on the first's
+        // connection), committed only once the file has taken its new text;
+        // a deadlock with another program's save runs it again.
+        data::Transaction::retrying(*db1, [&] {
+            row1.openTable(QStringLiteral("DAT_PMT"), {.orderBy = QStringLiteral("ID_PMT")});
+            writeRow(row1, v1.book, v1.send, v1.twin, v1.ncf, v1.name);
+            row2.openTable(QStringLiteral("DAT_PMT"),
+                           {.orderBy = QStringLiteral("ID_PMT"), .database = v2.name});
+            writeRow(row2, v2.book, v2.send, v2.twin, v2.ncf, v2.name);
+            data::ConfigFile::write(path, {v1.name, v2.name});
+        });
+    } catch (...) {
+        // The rows stayed as they were: so does the file.
+        if (hadFile) {
+            QFile back(path);
+            if (back.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                back.write(oldBytes);
         }
+        throw;
     }
     main_.SIS_BD1 = v1.name;
     main_.SIS_BD2 = v2.name;

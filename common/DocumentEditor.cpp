@@ -15,10 +15,6 @@ DocumentEditor::DocumentEditor(data::Dataset& header, QString keyColumn, QWidget
 
 DocumentEditor::~DocumentEditor() = default;
 
-data::Connection& DocumentEditor::connection() const {
-    return dataset().connection();
-}
-
 int DocumentEditor::temporaryKey() const {
     return lineSets_.empty() ? 0 : lineSets_.front().lines->temporaryKey();
 }

@@ -58,7 +58,6 @@ public:
     bool saved() const { return saved_; }
     // The key of the lines while the editor is open (the forms' DTA_COD).
     int temporaryKey() const;
-    tallora::data::Connection& connection() const;
 
 protected:
     // Declares a line set: rows of `table` whose `keyColumn` is the document's
@@ -89,19 +88,10 @@ protected:
     virtual bool checkDocument() = 0;
     // Inside the save's transaction, before the header is posted.
     virtual void beforeHeaderPost(tallora::data::DatasetState state) { Q_UNUSED(state); }
-    // Inside the save's transaction, after the lines: journal entries, ledger rows.
-    virtual void postEntries(int id, tallora::data::DatasetState state) {
-        Q_UNUSED(id);
-        Q_UNUSED(state);
-    }
-    // Inside the save's transaction, last: the copy into the mirror database
-    // (a document's declared DocumentMirror saved with MirrorSave). None by default.
-    virtual void mirrorCopy(int id, tallora::data::DatasetState state) {
-        Q_UNUSED(id);
-        Q_UNUSED(state);
-    }
-    // After the commit, before the window closes (lists re-read, print offer).
-    virtual void afterSave(int id) { Q_UNUSED(id); }
+    // EditWindow's hooks, in the document's save: postEntries() after the
+    // lines (journal entries, ledger rows), mirrorCopy() last in the
+    // transaction, afterSave() after the commit, before the window closes
+    // (lists re-read, print offer).
     // Whether the window closes after a save (a document that goes on to the
     // next new one stays open and starts it in afterSave).
     virtual bool closesAfterSave() const { return true; }

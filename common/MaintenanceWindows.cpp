@@ -1,5 +1,6 @@
 #include "common/MaintenanceWindows.h"
 
+#include "common/SIS_SMOD.h"
 #include "common/SearchPattern.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
@@ -218,7 +219,10 @@ void ListWindow::openChild(ui::ChildWindow* child) {
 }
 
 EditWindow::EditWindow(data::Dataset& dataset, QWidget* parent)
-    : ChildWindow(parent), dataset_(dataset) {
+    : EditWindow(dataset, QString(), parent) {}
+
+EditWindow::EditWindow(data::Dataset& dataset, QString keyColumn, QWidget* parent)
+    : ChildWindow(parent), dataset_(dataset), keyColumn_(std::move(keyColumn)) {
     fields_ = new QFormLayout;
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
@@ -234,6 +238,39 @@ EditWindow::EditWindow(data::Dataset& dataset, QWidget* parent)
     layout->addLayout(fields_);
     layout->addStretch();
     layout->addLayout(buttons);
+}
+
+data::Connection& EditWindow::connection() const {
+    return dataset_.connection();
+}
+
+void EditWindow::cmdAceptarClick() {
+    if (!checkRecord())
+        return;
+    // The record, what it carries along, its twin and the log row: one unit
+    // of work. A failure undoes it and the dataset is back in edit with what
+    // was typed, on its row; that is also what lets a save that met another
+    // program's in a deadlock run again as it stands.
+    const int key = data::Transaction::retrying(connection(), [this] { return saveRecord(); });
+    if (!keyColumn_.isEmpty()) {
+        // The copy may have written the twin's key into the row: read it again.
+        dataset_.requery();
+        dataset_.locate(keyColumn_, key);
+    }
+    afterSave(key);
+    close();
+}
+
+int EditWindow::saveRecord() {
+    const data::DatasetState state = dataset_.state();
+    beforePost(state);
+    dataset_.post();
+    const int key = keyColumn_.isEmpty() ? 0 : dataset_.field(keyColumn_).asInt();
+    postEntries(key, state);
+    mirrorCopy(key, state);
+    if (const std::optional<UserLogRow> log = logRow(key, state))
+        WriteUserLog(connection(), log->user, log->action);
+    return key;
 }
 
 SearchWindow::SearchWindow(const QString& caption, const QString& label, QWidget* parent)

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QHBoxLayout;
@@ -35,7 +36,8 @@ class QVBoxLayout;
 
 namespace tallora::data {
 class Connection;
-}
+enum class DatasetState;
+} // namespace tallora::data
 
 // The MDI area `window` sits in (none for a top-level window).
 QMdiArea* mdiAreaOf(QWidget* window);
@@ -145,21 +147,89 @@ private:
     std::function<void()> resizeRule_;
 };
 
+// EditWindow saves a record in fixed steps; a record editor fills in only its
+// checks, the rows its record carries along, its mirror copy and its texts:
+//
+//  check   "&Aceptar": checkRecord() (shows its own messages; false stops).
+//  save    one unit of work in Transaction::retrying: beforePost(), the
+//          dataset's post (it sets and checks the change stamp), postEntries()
+//          (journal entry, ledgers, rows under the record), mirrorCopy() (the
+//          record's declared DocumentMirror saved with MirrorSave, or none),
+//          the log row logRow() gives (or none); commit.
+//  after   the list's dataset read again and put back on the saved row by the
+//          key column (none declared: neither), afterSave(), the window closes.
+//  A failure anywhere rolls all of it back: the dataset is back in its state
+//  with what was typed, on the row it opened, and the form stays open, so the
+//  user can correct and accept again, or cancel. A deadlock or lock wait
+//  timeout with another program's save runs the unit again from beforePost(),
+//  so the hooks must be safe to run twice.
+//
+//   class TfrmMan_PVD2 : public EditWindow {
+//       TfrmMan_PVD2(...) : EditWindow(*data.DAT_PVD, "ID_PVD") { ... controls ... }
+//       bool checkRecord() override;                   // each check with its message
+//       void mirrorCopy(int key, DatasetState state) override {
+//           MirrorSave(connection(), SupplierMirror, key, state, true);
+//       }
+//   };
+//
+// A window whose "&Aceptar" is not a record save (a line dialog posting into
+// a document's working set) overrides cmdAceptarClick().
 class EditWindow : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
     explicit EditWindow(tallora::data::Dataset& dataset, QWidget* parent = nullptr);
+    // A record editor whose saved row the list finds again by `keyColumn`.
+    EditWindow(tallora::data::Dataset& dataset, QString keyColumn, QWidget* parent = nullptr);
 
     tallora::data::Dataset& dataset() const { return dataset_; }
+    tallora::data::Connection& connection() const;
     QFormLayout* fields() const { return fields_; }
     QPushButton* cmdAceptar;
     QPushButton* cmdCancelar;
 
-    virtual void cmdAceptarClick() = 0;
+    // The record save above.
+    virtual void cmdAceptarClick();
     void cmdCancelarClick() { close(); }
+
+protected:
+    // A row of the user log (DAT_SMOD) written with a save.
+    struct UserLogRow {
+        int user = 0;
+        QString action;
+    };
+
+    // The checks before a save, in their order, each with its message; false stops it.
+    virtual bool checkRecord() { return true; }
+    // Inside the save's transaction, before the record is posted.
+    virtual void beforePost(tallora::data::DatasetState state) { Q_UNUSED(state); }
+    // Inside the save's transaction, after the post: what the record carries
+    // along (journal entries, ledger rows, rows under it).
+    virtual void postEntries(int key, tallora::data::DatasetState state) {
+        Q_UNUSED(key);
+        Q_UNUSED(state);
+    }
+    // Inside the save's transaction: the copy into the mirror database (the
+    // record's declared DocumentMirror saved with MirrorSave). None by default.
+    virtual void mirrorCopy(int key, tallora::data::DatasetState state) {
+        Q_UNUSED(key);
+        Q_UNUSED(state);
+    }
+    // Inside the save's transaction, last: the user-log row of this save, or none.
+    virtual std::optional<UserLogRow> logRow(int key, tallora::data::DatasetState state) const {
+        Q_UNUSED(key);
+        Q_UNUSED(state);
+        return std::nullopt;
+    }
+    // After the commit and the list's requery, before the window closes.
+    virtual void afterSave(int key) { Q_UNUSED(key); }
+    // The unit of work, inside the transaction: beforePost(), the post,
+    // postEntries(), mirrorCopy(), the log row. Returns the record's key (0
+    // without a key column). A record saved by a routine of its own overrides it.
+    virtual int saveRecord();
 
 private:
     tallora::data::Dataset& dataset_;
+    QString keyColumn_;
     QFormLayout* fields_;
 };
 

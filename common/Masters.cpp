@@ -100,7 +100,7 @@ void MasterList::BuscarClick() {
 
 MasterEdit::MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTable& master,
                        data::Dataset& dataset, QWidget* parent)
-    : EditWindow(dataset, parent), main_(main), twins_(twins), master_(master) {
+    : EditWindow(dataset, master.key, parent), main_(main), twins_(twins), master_(master) {
     setObjectName(QStringLiteral("frmMan_") + master.objectSuffix + QStringLiteral("2"));
     setWindowTitle(master.editCaption);
     setFixedClientSize(460, 90 + 30 * int(master.fields.size()));
@@ -125,28 +125,24 @@ MasterEdit::MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTabl
     }
 }
 
-void MasterEdit::cmdAceptarClick() {
-    data::Dataset& ds = dataset();
-    if (ds.field(master_.nameColumn).asString().trimmed().isEmpty()) {
+bool MasterEdit::checkRecord() {
+    if (dataset().field(master_.nameColumn).asString().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Tiene que especificar un Nombre"), this);
-        return;
+        return false;
     }
-    const data::DatasetState state = ds.state();
-    data::Connection& db = main_.connection();
-    // The row, its twin and the log row: one unit of work.
-    const int id = data::Transaction::retrying(db, [&] {
-        ds.post();
-        const int key = ds.field(master_.key).asInt();
-        twins_.save(db, master_, key, state);
-        const QString& log =
-            state == data::DatasetState::Insert ? master_.createdLog : master_.modifiedLog;
-        if (!log.isEmpty())
-            WriteUserLog(db, main_.IDU_Act, log + QString::number(key) + QStringLiteral("."));
-        return key;
-    });
-    ds.requery();
-    ds.locate(master_.key, id);
-    close();
+    return true;
+}
+
+void MasterEdit::mirrorCopy(int key, data::DatasetState state) {
+    twins_.save(connection(), master_, key, state);
+}
+
+std::optional<EditWindow::UserLogRow> MasterEdit::logRow(int key, data::DatasetState state) const {
+    const QString& log =
+        state == data::DatasetState::Insert ? master_.createdLog : master_.modifiedLog;
+    if (log.isEmpty())
+        return std::nullopt;
+    return UserLogRow{main_.IDU_Act, log + QString::number(key) + QStringLiteral(".")};
 }
 
 MasterSearch::MasterSearch(const MasterTable& master, data::Dataset& dataset, QWidget* parent)

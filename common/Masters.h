@@ -108,7 +108,10 @@ public:
     // The boxes of the master's fields, in its order.
     QList<QWidget*> boxes;
 
-    void cmdAceptarClick() override;
+protected:
+    bool checkRecord() override;
+    void mirrorCopy(int key, tallora::data::DatasetState state) override;
+    std::optional<UserLogRow> logRow(int key, tallora::data::DatasetState state) const override;
 
 private:
     TfrmMen& main_;

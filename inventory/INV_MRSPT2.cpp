@@ -206,32 +206,35 @@ void TfrmMan_PRSPT2::weighed(const QString& reply) {
         line_.setValue(QStringLiteral("CNT3_ATR"), *weight);
 }
 
-void TfrmMan_PRSPT2::cmdAceptarClick() {
+bool TfrmMan_PRSPT2::checkRecord() {
     if (!line_.isEditing())
-        return;
+        return false;
     if (line_.value(QStringLiteral("COD_ATR")).toInt() <= 0) {
         ui::error(QStringLiteral("Tiene que especificar el Producto"), this);
-        return;
+        return false;
     }
     const double original = line_.value(QStringLiteral("CNT2_ATR")).toDouble();
     const double returned = line_.value(QStringLiteral("CNT3_ATR")).toDouble();
     if (const auto refused = ReturnRefusal(original, returned)) {
         ui::error(*refused, this);
-        return;
+        return false;
     }
-    auto& db = line_.connection();
-    data::Transaction::retrying(db, [&] {
-        const double kept = original - returned;
-        line_.setValue(QStringLiteral("PDR2_SPT"), 1);
-        line_.setValue(QStringLiteral("CNT_ATR"), kept);
-        line_.setValue(QStringLiteral("VAL_SPT"),
-                       line_.field(QStringLiteral("PRU_ATR")).asMoney().multipliedBy(kept));
-        const int exit = line_.value(QStringLiteral("COD_SPT")).toInt();
-        line_.post();
-        SettleExit(db, exit);
-        return 0;
-    });
-    close();
+    return true;
+}
+
+// The line keeps what was not returned, at its cost.
+void TfrmMan_PRSPT2::beforePost(data::DatasetState) {
+    const double kept = line_.value(QStringLiteral("CNT2_ATR")).toDouble() -
+                        line_.value(QStringLiteral("CNT3_ATR")).toDouble();
+    line_.setValue(QStringLiteral("PDR2_SPT"), 1);
+    line_.setValue(QStringLiteral("CNT_ATR"), kept);
+    line_.setValue(QStringLiteral("VAL_SPT"),
+                   line_.field(QStringLiteral("PRU_ATR")).asMoney().multipliedBy(kept));
+}
+
+// The exit the line belongs to is settled again with it.
+void TfrmMan_PRSPT2::postEntries(int, data::DatasetState) {
+    SettleExit(connection(), line_.value(QStringLiteral("COD_SPT")).toInt());
 }
 
 } // namespace tallora::inventory

@@ -67,7 +67,11 @@ public:
     void cmdPedirPesoClick();
     // A reply of the scale into the returned quantity.
     void weighed(const QString& reply);
-    void cmdAceptarClick() override;
+
+protected:
+    bool checkRecord() override;
+    void beforePost(tallora::data::DatasetState state) override;
+    void postEntries(int key, tallora::data::DatasetState state) override;
 
 private:
     InventoryContext main_;

@@ -2,7 +2,6 @@
 
 #include "data/Command.h"
 #include "data/Formats.h"
-#include "data/Transaction.h"
 #include "payables/CPP_MBIP.h"
 #include "payables/DAT_CPP.h"
 #include "posting/JournalEntry.h"
@@ -16,7 +15,7 @@ using namespace tallora;
 using data::Money;
 
 TfrmMan_BIP2::TfrmMan_BIP2(PayablesContext main, QWidget* parent)
-    : EditWindow(*main.data().PVD_BIP, parent), main_(main) {
+    : EditWindow(*main.data().PVD_BIP, QStringLiteral("ID_BIP"), parent) {
     setObjectName(QStringLiteral("frmMan_BIP2"));
     setFixedClientSize(460, 330);
     TCPP_Dat& data = main.data();
@@ -67,11 +66,14 @@ TfrmMan_BIP2::TfrmMan_BIP2(PayablesContext main, QWidget* parent)
     fields()->addRow(QStringLiteral("Notas:"), memNotas);
 }
 
-void TfrmMan_BIP2::cmdAceptarClick() {
+bool TfrmMan_BIP2::checkRecord() {
     data::Dataset& bip = dataset();
     if (!bip.isEditing())
-        return;
-    auto refuse = [this](const QString& message) { ui::error(message, this); };
+        return false;
+    auto refuse = [this](const QString& message) {
+        ui::error(message, this);
+        return false;
+    };
     if (bip.field("COD_PVD").asInt() == 0)
         return refuse(QStringLiteral("Tiene que especificar un Nombre"));
     // A balance that posts nothing, or posts 0, would owe what the books do not show.
@@ -85,42 +87,46 @@ void TfrmMan_BIP2::cmdAceptarClick() {
     const double rate = bip.field("TDC_BIP").asDouble();
     if (foreign && !(rate > 0))
         return refuse(QStringLiteral("Tiene que especificar la Tasa"));
+    return true;
+}
 
-    data::Connection& db = main_.connection();
-    const data::DatasetState state = bip.state();
-    const int saved = data::Transaction::retrying(db, [&] {
-        data::Command accounts(db, QStringLiteral("SELECT CXP1_CTC, CXP2_CTC, CDA_CTC FROM DAT_PMT "
-                                                  "ORDER BY ID_PMT LIMIT 1"));
-        accounts.exec();
-        accounts.next();
-        const int payables = accounts.value(origin == 1 ? 0 : 1).toInt();
-        const int adjustments = accounts.value(2).toInt();
+void TfrmMan_BIP2::beforePost(data::DatasetState) {
+    data::Command accounts(connection(), QStringLiteral("SELECT CXP1_CTC, CXP2_CTC, CDA_CTC "
+                                                        "FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    accounts.exec();
+    accounts.next();
+    payables_ = accounts.value(dataset().field("COD_ORG").asInt() == 1 ? 0 : 1).toInt();
+    adjustments_ = accounts.value(2).toInt();
+}
+
+void TfrmMan_BIP2::postEntries(int id, data::DatasetState) {
+    data::Dataset& bip = dataset();
+    data::Connection& db = connection();
+    const Money value = bip.field("VAL_BIP").asMoney();
+    const bool foreign = bip.field("COD_MND").asInt() != 0;
+    const double rate = bip.field("TDC_BIP").asDouble();
+    const QString tag = JournalTag::SupplierOpeningBalance(QString::number(id));
+    const QString detail = QStringLiteral("Cta. por Pagar del Proveedor:") +
+                           cbxProveedor->currentText() + QStringLiteral(" y de Valor Total:") +
+                           value.format();
+    const QDate date = bip.field("FCH_BIP").asDate();
+    const int stored = bip.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    entry.add(payables_, Money(), value, rate, foreign)
+        .add(adjustments_, value, Money(), rate, foreign);
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        bip.edit();
+        bip.setValue("COD_DRO", dro);
         bip.post();
-        const int id = bip.field("ID_BIP").asInt();
-        const QString tag = JournalTag::SupplierOpeningBalance(QString::number(id));
-        const QString detail =
-            QStringLiteral("Cta. por Pagar del Proveedor:") + cbxProveedor->currentText() +
-            QStringLiteral(" y de Valor Total:") + value.format();
-        const QDate date = bip.field("FCH_BIP").asDate();
-        const int stored = bip.field("COD_DRO").asInt();
-        JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                        : JournalEntry(tag, date, detail);
-        entry.add(payables, Money(), value, rate, foreign)
-            .add(adjustments, value, Money(), rate, foreign);
-        const int dro = entry.post(db);
-        MirrorSave(db, JournalEntryMirror, dro,
-                   stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-        if (dro != stored) {
-            bip.edit();
-            bip.setValue("COD_DRO", dro);
-            bip.post();
-        }
-        MirrorSave(db, OpeningBalanceMirror, id, state);
-        return id;
-    });
-    bip.requery();
-    bip.locate("ID_BIP", saved);
-    close();
+    }
+}
+
+void TfrmMan_BIP2::mirrorCopy(int id, data::DatasetState state) {
+    MirrorSave(connection(), OpeningBalanceMirror, id, state);
 }
 
 } // namespace tallora::payables

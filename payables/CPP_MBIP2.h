@@ -27,10 +27,16 @@ public:
     tallora::ui::LineEdit* txtTasa;
     tallora::ui::Memo* memNotas;
 
-    void cmdAceptarClick() override;
+protected:
+    bool checkRecord() override;
+    // The accounts the balance posts to, read with the save.
+    void beforePost(tallora::data::DatasetState state) override;
+    void postEntries(int id, tallora::data::DatasetState state) override;
+    void mirrorCopy(int id, tallora::data::DatasetState state) override;
 
 private:
-    PayablesContext main_;
+    int payables_ = 0;
+    int adjustments_ = 0;
 };
 
 } // namespace tallora::payables

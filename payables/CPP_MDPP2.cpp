@@ -1,6 +1,6 @@
 #include "payables/CPP_MDPP2.h"
 
-#include "data/Transaction.h"
+#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "payables/SupplierPayments.h"
 #include "ui/Dialogs.h"
@@ -10,7 +10,8 @@ namespace tallora::payables {
 using namespace tallora;
 
 TfrmMan_DPP2::TfrmMan_DPP2(PayablesContext main, data::Money debt, QWidget* selection)
-    : EditWindow(*main.data().DAT_DPP), main_(main), debt_(debt), selection_(selection) {
+    : EditWindow(*main.data().DAT_DPP, QStringLiteral("ID_DPP")), debt_(debt),
+      selection_(selection) {
     setObjectName(QStringLiteral("frmMan_DPP2"));
     setFixedClientSize(460, 330);
     TCPP_Dat& data = main.data();
@@ -54,7 +55,7 @@ TfrmMan_DPP2::TfrmMan_DPP2(PayablesContext main, data::Money debt, QWidget* sele
     fields()->addRow(QStringLiteral("Concepto:"), memConcepto);
 }
 
-void TfrmMan_DPP2::cmdAceptarClick() {
+bool TfrmMan_DPP2::checkRecord() {
     data::Dataset& dpp = dataset();
     const data::Money amount = dpp.field("MNT_DPP").asMoney();
     const std::pair<bool, QString> checks[] = {
@@ -67,22 +68,30 @@ void TfrmMan_DPP2::cmdAceptarClick() {
     for (const auto& [failed, message] : checks) {
         if (failed) {
             ui::error(message, this);
-            return;
+            return false;
         }
     }
-    data::Connection& db = main_.connection();
-    int id = 0;
+    return true;
+}
+
+// The discount with its application, entry and twins.
+int TfrmMan_DPP2::saveRecord() {
+    return SaveDiscount(connection(), dataset());
+}
+
+void TfrmMan_DPP2::afterSave(int) {
+    Guar = true;
+}
+
+void TfrmMan_DPP2::cmdAceptarClick() {
+    // What the data says at the moment of saving refuses it as the checks do.
     try {
-        id = data::Transaction::retrying(db, [&] { return SaveDiscount(db, dpp); });
+        EditWindow::cmdAceptarClick();
     } catch (const PaymentRefused& refused) {
         ui::error(refused.message(), this);
         return;
     }
-    Guar = true;
-    dpp.requery();
-    dpp.locate("ID_DPP", id);
-    close();
-    if (selection_)
+    if (Guar && selection_)
         selection_->close();
 }
 

@@ -27,11 +27,16 @@ public:
     tallora::ui::LookupCombo* cbxOrigen;
     tallora::ui::Memo* memConcepto;
 
+    // The save; a refusal of SaveDiscount shown as the checks' messages are.
     void cmdAceptarClick() override;
     bool Guar = false;
 
+protected:
+    bool checkRecord() override;
+    int saveRecord() override;
+    void afterSave(int key) override;
+
 private:
-    PayablesContext main_;
     tallora::data::Money debt_;
     QPointer<QWidget> selection_;
 };

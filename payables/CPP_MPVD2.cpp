@@ -1,6 +1,6 @@
 #include "payables/CPP_MPVD2.h"
 
-#include "data/Transaction.h"
+#include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "services/accounts/AccountPicker.h"
 #include "services/accounts/ExpenseClassCheck.h"
@@ -18,7 +18,7 @@ const DocumentMirror SupplierMirror{
 };
 
 TfrmMan_PVD2::TfrmMan_PVD2(PayablesContext main, QWidget* parent)
-    : EditWindow(*main.data().DAT_PVD, parent), main_(main) {
+    : EditWindow(*main.data().DAT_PVD, QStringLiteral("ID_PVD"), parent) {
     setObjectName(QStringLiteral("frmMan_PVD2"));
     setWindowTitle(QStringLiteral("Proveedores"));
     setFixedClientSize(560, 470);
@@ -70,25 +70,17 @@ TfrmMan_PVD2::TfrmMan_PVD2(PayablesContext main, QWidget* parent)
     fields()->addRow(QStringLiteral("Observaciones:"), memObservaciones);
 }
 
-void TfrmMan_PVD2::cmdAceptarClick() {
-    data::Dataset& pvd = dataset();
-    if (pvd.field("NOM_PVD").asString().trimmed().isEmpty()) {
+bool TfrmMan_PVD2::checkRecord() {
+    if (dataset().field("NOM_PVD").asString().trimmed().isEmpty()) {
         ui::error(QStringLiteral("Tiene que especificar un Nombre"), this);
-        return;
+        return false;
     }
-    const data::DatasetState state = pvd.state();
-    data::Connection& db = main_.connection();
-    // The supplier and its twin, forced whatever the switches: one unit of
-    // work. A failure leaves the form as typed, on the same row.
-    const int id = data::Transaction::retrying(db, [&] {
-        pvd.post();
-        const int key = pvd.field("ID_PVD").asInt();
-        MirrorSave(db, SupplierMirror, key, state, true);
-        return key;
-    });
-    pvd.requery();
-    pvd.locate("ID_PVD", id);
-    close();
+    return true;
+}
+
+void TfrmMan_PVD2::mirrorCopy(int key, data::DatasetState state) {
+    // Forced whatever the switches.
+    MirrorSave(connection(), SupplierMirror, key, state, true);
 }
 
 } // namespace tallora::payables

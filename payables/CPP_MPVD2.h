@@ -33,10 +33,9 @@ public:
     AccountPicker* pckCuenta; // "Codigo:", "Buscar" and the account by name
     tallora::ui::Memo* memObservaciones;
 
-    void cmdAceptarClick() override;
-
-private:
-    PayablesContext main_;
+protected:
+    bool checkRecord() override;
+    void mirrorCopy(int key, tallora::data::DatasetState state) override;
 };
 
 } // namespace tallora::payables

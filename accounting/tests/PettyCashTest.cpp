@@ -14,14 +14,16 @@
 #include "accounting/CON_MRCJ.h"
 #include "accounting/CON_MRCJ2.h"
 #include "accounting/DAT_CON.h"
-#include "services/accounts/AccountPicker.h"
-#include "services/fiscal/FiscalNumbers.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "common/Program.h"
 #include "data/Command.h"
 #include "posting/Posting.h"
 #include "report/ReportEngine.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/fiscal/FiscalNumbers.h"
+#include "testing/DeadlockSweep.h"
 #include "testing/Fixtures.h"
+#include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
 #include "testing/TestInstallation.h"
 #include "ui/Application.h"
@@ -30,6 +32,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -692,6 +695,121 @@ TEST_F(ReplenishmentTest, ReportsShowTheBoxMovementsAndTheFiscalStock) {
     stock->cmdFiltrarClick();
     EXPECT_TRUE(MatchesReference(report::renderText(stock->report()->layOut()),
                                  TALLORA_TEST_DATA "/rptNCF_EXT.txt"));
+}
+
+// The box, series, disbursement and replenishment editors save through the
+// record editor's steps: a failed mirror copy leaves the form as typed, the
+// list on its row and both books as they were, and the save then goes through.
+TEST_F(ReplenishmentTest, ARecordSaveWhoseMirrorCopyFailsKeepsTheFormTheRowAndBothBooks) {
+    addBoxes();
+    auto a = StartAccounting();
+    a.login("ADMIN", TestInstallation::AdminPassword);
+    TCon_Dat& data = *a.data;
+    const QStringList& tables = Written;
+    struct Case {
+        const char* what;
+        std::function<EditWindow*()> open; // from its list, with the user's values typed
+    };
+    const std::vector<Case> cases{
+        {"edited box",
+         [&]() -> EditWindow* {
+             a->ListadoCJSClick();
+             auto* list = a->mdiArea()->findChild<TfrmMan_CJS*>();
+             EXPECT_TRUE(list->dataset().locate("ID_CJS", boxes[1]));
+             EditWindow* form = list->cmdEditarClick();
+             data.DAT_CJS->setValue("NOM_CJS", "Caja Taller Norte");
+             data.DAT_CJS->setValue("VAL_CJS", Money::parse("800"));
+             return form;
+         }},
+        {"new series",
+         [&]() -> EditWindow* {
+             a->NumerodeComprobanteFiscal1Click();
+             EditWindow* form = a->mdiArea()->findChild<TfrmMan_NCF*>()->cmdAgregarClick();
+             data.DAT_NCF->setValue("INC_NCF", "A010010010100000001");
+             data.DAT_NCF->setValue("CNT_NCF", 120);
+             data.DAT_NCF->setValue("MIN_NCF", 5);
+             data.DAT_NCF->setValue("COD_TIP", 8);
+             return form;
+         }},
+        {"new disbursement",
+         [&]() -> EditWindow* {
+             EditWindow* form = newDisbursement(a);
+             fill(a, boxes[0], "250", "6101");
+             return form;
+         }},
+        {"new replenishment", [&]() -> EditWindow* { return newReplenishment(a); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<EditWindow> form = c.open();
+        ExpectMirrorFailureKeepsForm(form, tables);
+        ASSERT_FALSE(form.isNull());
+        const QStringList before = RowsOfBothDatabases(db(), tables);
+        form->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(form.isNull()) << "saved, the form closes";
+        EXPECT_NE(RowsOfBothDatabases(db(), tables), before);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CJS WHERE NOM_CJS = 'Caja Taller Norte'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM USR_BTR WHERE ACC_BTR = ?",
+                    {QStringLiteral("Modificacion de la Caja, con el ID: %1.").arg(boxes[1])}),
+              1)
+        << "the box's one log row";
+}
+
+// A box, disbursement or replenishment save that met a deadlock at any of its
+// statements and ran again writes what one clean run writes.
+TEST_F(ReplenishmentTest, ARecordSaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    std::unique_ptr<AccountingProgram> a;
+    QPointer<EditWindow> form;
+    auto reset = [&] {
+        if (a)
+            for (QMdiSubWindow* w : (*a)->mdiArea()->subWindowList())
+                w->close();
+        settle();
+        a.reset();
+        TearDown();
+        SetUp();
+        boxes.clear();
+        twinBoxes.clear();
+        addBoxes();
+        a = std::make_unique<AccountingProgram>(StartAccounting());
+        a->login("ADMIN", TestInstallation::AdminPassword);
+    };
+    auto connection = [&]() -> data::Connection& { return (*a)->connection(); };
+    auto save = [&] {
+        form->cmdAceptarClick();
+        settle();
+    };
+    const std::vector<DeadlockSweepCase> cases{
+        {"caja nueva", reset,
+         [&] {
+             (*a)->ListadoCJSClick();
+             form = (*a)->mdiArea()->findChild<TfrmMan_CJS*>()->cmdAgregarClick();
+             a->data->DAT_CJS->setValue("NOM_CJS", "Caja Nueva");
+             a->data->DAT_CJS->setValue("VAL_CJS", Money::parse("700"));
+         },
+         save, connection},
+        {"caja editada", reset,
+         [&] {
+             (*a)->ListadoCJSClick();
+             auto* list = (*a)->mdiArea()->findChild<TfrmMan_CJS*>();
+             list->dataset().locate("ID_CJS", boxes[0]);
+             form = list->cmdEditarClick();
+             a->data->DAT_CJS->setValue("VAL_CJS", Money::parse("900"));
+         },
+         save, connection},
+        {"desembolso nuevo", reset,
+         [&] {
+             form = newDisbursement(*a);
+             fill(*a, boxes[0], "250", "6101");
+         },
+         save, connection},
+        {"reposicion nueva", reset, [&] { form = newReplenishment(*a); }, save, connection},
+    };
+    for (const DeadlockSweepCase& c : cases)
+        SweepDeadlocks(c);
+    reset();
 }
 
 } // namespace

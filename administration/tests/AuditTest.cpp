@@ -7,6 +7,7 @@
 #include "common/Program.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
+#include "data/Transaction.h"
 #include "testing/Fixtures.h"
 #include "testing/RightsAtTheAction.h"
 #include "testing/TestInstallation.h"
@@ -228,6 +229,31 @@ TEST_F(AuditTest, FailuresLeaveTheOldFileAndRows) {
     admin->exec(QStringLiteral("DROP TRIGGER %1").arg(trigger));
     EXPECT_EQ(bothRows(), rows);
     EXPECT_EQ(fileBytes(), original);
+}
+
+// The rows and the file are one unit of work: a deadlock with another
+// program's save runs it again, and the save goes through once.
+TEST_F(AuditTest, ADeadlockRunsTheSaveAgain) {
+    auto admin = inst().adminConnection();
+    const QString trigger = data::Connection::qualified(inst().mainDatabase(), "PMT_DEADLOCK");
+    admin->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW BEGIN "
+                               "IF @tallora_failed_once IS NULL THEN SET @tallora_failed_once = 1; "
+                               "SIGNAL SQLSTATE '40001' SET MESSAGE_TEXT = 'Deadlock found', "
+                               "MYSQL_ERRNO = 1213; END IF; END")
+                    .arg(trigger, data::Connection::qualified(inst().mainDatabase(), "DAT_PMT")));
+    TfrmMan_PMT2* form = openAsAdmin();
+    ASSERT_NE(form, nullptr);
+    form->BD1.chkAsignarNCF->setChecked(true);
+    const quint64 retries = data::Transaction::retryCount();
+    const bool saved = form->cmdAceptarClick();
+    admin->exec(QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(data::Transaction::retryCount(), retries + 1);
+    EXPECT_EQ(db().scalar("SELECT ANC_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1").toInt(), 1);
+    EXPECT_EQ(fileBytes(), original);
+    EXPECT_EQ(
+        db().scalar("SELECT COUNT(*) FROM USR_BTR WHERE ACC_BTR LIKE 'Modificacion%'").toInt(), 1)
+        << "one log row for the one change";
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include "data/Command.h"
 #include "inventory/InventoryMasters.h"
 #include "inventory/tests/InventoryProgram.h"
+#include "testing/DeadlockSweep.h"
 #include "testing/Fixtures.h"
+#include "testing/RecordSaveFailure.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace tallora::inventory;
@@ -256,6 +259,71 @@ TEST_F(MastersTest, DeleteRefusedWhileReferenced) {
     EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(ID_EVS) FROM DAT_EVS").toString(), "1");
     EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(ID_ALM ORDER BY ID_ALM) FROM DAT_ALM").toString(),
               "1,2");
+}
+
+// A master's edit form saves through the record editor's steps: a failed
+// mirror copy leaves the form as typed, the list on its row, both databases
+// and the log as they were; a save that met a deadlock anywhere and ran again
+// writes what one clean run writes.
+TEST_F(MastersTest, AMirrorCopyThatFailsKeepsTheFormTheRowAndTheLog) {
+    db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+    const struct {
+        const char* what;
+        MasterList* (TfrmMen_Inv::*open)();
+        const MasterTable& master;
+    } cases[] = {{"unidad", &TfrmMen_Inv::Unidades1Click, Units},
+                 {"envase", &TfrmMen_Inv::Envases1Click, Packagings}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MasterList* list = (p.main.get()->*c.open)();
+        ASSERT_NE(list, nullptr);
+        add(list, c.master, "Primero");
+        add(list, c.master, "Segundo");
+        ASSERT_TRUE(list->dataset().locate(c.master.nameColumn, "Primero"));
+        QPointer<EditWindow> editor = list->cmdEditarClick();
+        list->dataset().setValue(c.master.nameColumn, "Primero corregido");
+        const QStringList tables{c.master.table, "USR_BTR"};
+        ExpectMirrorFailureKeepsForm(editor, tables);
+        ASSERT_FALSE(editor.isNull());
+        editor->cmdAceptarClick();
+        flush();
+        EXPECT_TRUE(editor.isNull()) << "saved, the form closes";
+        EXPECT_EQ(list->dataset().field(c.master.nameColumn).asString(), "Primero corregido");
+    }
+    EXPECT_EQ(log().filter("Modificacion").size(), 2) << log().join('\n').toStdString();
+}
+
+TEST_F(MastersTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    QPointer<EditWindow> editor;
+    MasterList* list = nullptr;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+        db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+        list = p->Unidades1Click();
+    };
+    auto connection = [&]() -> data::Connection& { return p->connection(); };
+    auto save = [&] {
+        editor->cmdAceptarClick();
+        flush();
+    };
+    const std::vector<DeadlockSweepCase> cases{
+        {"unidad nueva", reset,
+         [&] {
+             editor = list->cmdAgregarClick();
+             list->dataset().setValue("NOM_UND", "Galon");
+         },
+         save, connection},
+        {"unidad editada", reset,
+         [&] {
+             add(list, Units, "Litro");
+             editor = list->cmdEditarClick();
+             list->dataset().setValue("NOM_UND", "Litros");
+         },
+         save, connection},
+    };
+    for (const DeadlockSweepCase& c : cases)
+        SweepDeadlocks(c);
 }
 
 } // namespace

@@ -10,13 +10,16 @@
 #include "payables/CPP_MCFDC2.h"
 #include "payables/CPP_MFDC.h"
 #include "payables/CPP_MFDC2.h"
-#include "testing/InvoiceFixture.h"
+#include "payables/CPP_MPVD.h"
+#include "payables/CPP_MPVD2.h"
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/accounts/AccountPicker.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/DeadlockSweep.h"
+#include "testing/InvoiceFixture.h"
+#include "testing/RecordSaveFailure.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -705,6 +708,83 @@ TEST_F(InvoiceWindowTest, ScreenshotsWhenAsked) {
     settle();
     p->FacturasdeCompras2Click();
     shoot("list");
+}
+
+// The supplier and opening-balance editors save through the record editor's
+// steps: a failed mirror copy leaves the form as typed, the list on its row and
+// both databases as they were; the save then goes through, and a save that met
+// a deadlock anywhere and ran again writes what one clean run writes.
+class RecordEditorsTest : public InvoiceWindowTest {
+public:
+    void SetUp() override {
+        InvoiceWindowTest::SetUp();
+        tallora::testing::TestInstallation::get().clearTables({"PVD_BIP"});
+    }
+    EditWindow* editedSupplier() {
+        p->Proveedores1Click();
+        TfrmMan_PVD* list = p->supplierList();
+        EXPECT_TRUE(list->dataset().locate("ID_PVD", supplier));
+        EditWindow* editor = list->cmdEditarClick();
+        p.data->DAT_PVD->setValue("NOM_PVD", "Pinturas del Cibao, SRL");
+        return editor;
+    }
+    EditWindow* newSupplier() {
+        p->Proveedores1Click();
+        EditWindow* editor = p->supplierList()->cmdAgregarClick();
+        p.data->DAT_PVD->setValue("NOM_PVD", "Repuestos Norte");
+        return editor;
+    }
+    EditWindow* newOpeningBalance() {
+        EditWindow* editor = p->BalancesIniciales1Click()->cmdAgregarClick();
+        data::Dataset& bip = *p.data->PVD_BIP;
+        bip.setValue("COD_PVD", supplier);
+        bip.setValue("VAL_BIP", Money::parse("500"));
+        bip.setValue("COD_ORG", 1);
+        bip.setValue("COD_MND", 0);
+        return editor;
+    }
+};
+
+TEST_F(RecordEditorsTest, AMirrorCopyThatFailsKeepsTheFormTheRowAndBothDatabases) {
+    const QStringList tables{"DAT_PVD", "PVD_BIP", "DAT_DRO", "DRO_CTA"};
+    const std::vector<std::pair<const char*, EditWindow* (RecordEditorsTest::*)()>> cases{
+        {"edited supplier", &RecordEditorsTest::editedSupplier},
+        {"new supplier", &RecordEditorsTest::newSupplier},
+        {"new opening balance", &RecordEditorsTest::newOpeningBalance},
+    };
+    for (const auto& [what, open] : cases) {
+        SCOPED_TRACE(what);
+        QPointer<EditWindow> editor = (this->*open)();
+        tallora::testing::ExpectMirrorFailureKeepsForm(editor, tables);
+        ASSERT_FALSE(editor.isNull());
+        const QStringList before = tallora::testing::RowsOfBothDatabases(db(), tables);
+        editor->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(editor.isNull()) << "saved, the form closes";
+        EXPECT_NE(tallora::testing::RowsOfBothDatabases(db(), tables), before);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_PVD WHERE NOM_PVD = 'Pinturas del Cibao, SRL'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PVD_BIP WHERE COD_DRO > 0"), 1);
+}
+
+TEST_F(RecordEditorsTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
+    QPointer<EditWindow> editor;
+    auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    auto connection = [&]() -> data::Connection& { return p->connection(); };
+    auto save = [&] {
+        editor->cmdAceptarClick();
+        settle();
+    };
+    const std::vector<tallora::testing::DeadlockSweepCase> cases{
+        {"proveedor editado", reset, [&] { editor = editedSupplier(); }, save, connection},
+        {"proveedor nuevo", reset, [&] { editor = newSupplier(); }, save, connection},
+        {"balance inicial nuevo", reset, [&] { editor = newOpeningBalance(); }, save, connection},
+    };
+    for (const auto& c : cases)
+        tallora::testing::SweepDeadlocks(c);
 }
 
 } // namespace
