@@ -4,12 +4,13 @@
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
-#include "services/stock/EntryStock.h"
-#include "services/stock/LedgerStock.h"
 #include "payables/SupplierPayments.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
+#include "posting/Posting.h"
+#include "services/stock/EntryStock.h"
+#include "services/stock/LedgerStock.h"
 
 #include <QSet>
 
@@ -110,6 +111,17 @@ int stockEntryOf(Connection& db, int invoiceEntry) {
         return 0;
     return db.scalar(QStringLiteral("SELECT ID_EPT FROM DAT_EPT WHERE ID_EPT = ?"), {invoiceEntry})
         .toInt();
+}
+
+// The bank-ledger rows of return `id` (own, and its twins' in the mirror).
+void removeBankRows(Connection& db, int id) {
+    const QString mirror = db.mirrorDatabaseName();
+    data::Command twins(db, QStringLiteral("SELECT ID_DVP FROM %1 WHERE IDC_DOC = ?")
+                                .arg(Connection::qualified(mirror, QStringLiteral("DAT_DVP"))));
+    twins.bind(id).exec();
+    while (twins.next())
+        DeleteBankLedger(db, mirror, twins.value(0).toInt(), ReturnLedgerType);
+    DeleteBankLedger(db, db.databaseName(), id, ReturnLedgerType);
 }
 
 } // namespace
@@ -217,10 +229,15 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     // The account the return debits: how the cash invoice was paid, or the
     // payables of the invoice's origin.
     int debited = dvp.field("COD_CTC").asInt();
+    // The bank account the supplier's check went into (payment type 4).
+    int bankAccount = 0;
     if (!credit) {
-        if (const int paid = PayAccount(db, pmt, dvp.field("COD_TPG").asInt(),
-                                        dvp.field("DOC_TPG").asInt()))
+        if (const int paid =
+                PayAccount(db, pmt, dvp.field("COD_TPG").asInt(), dvp.field("DOC_TPG").asInt())) {
             debited = paid;
+            if (dvp.field("COD_TPG").asInt() == 4)
+                bankAccount = dvp.field("DOC_TPG").asInt();
+        }
     } else if (origin == 1) {
         debited = pmt.CXP1_CTC;
     } else if (origin == 2) {
@@ -249,6 +266,9 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
         while (lines.next())
             entry.add(lines.value(0).toInt(), Money(), money(lines.value(1)), rate, foreign);
     }
+    // What the entry debits the bank account: the money the bank ledger
+    // shows coming in.
+    const Money deposited = bankAccount > 0 ? entry.storedLines().front().debit : Money();
     const int dro = entry.post(db);
     if (credit)
         db.exec(QStringLiteral("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
@@ -266,7 +286,20 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     // The entry's header goes before its applications, then the return.
     MirrorSave(db, PaymentEntryMirror, dro,
                storedEntry > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    MirrorSave(db, SupplierReturnMirror, id, state);
+    const int twin = MirrorSave(db, SupplierReturnMirror, id, state);
+    removeBankRows(db, id);
+    if (bankAccount > 0) {
+        const QString text = QStringLiteral("Devolucion al Proveedor: ") + save.supplierName;
+        PostBankLedger(db, db.databaseName(), bankAccount, date, id, ReturnLedgerType, 0, Money(),
+                       deposited, text);
+        if (twin > 0) {
+            const QString mirror = db.mirrorDatabaseName();
+            PostBankLedger(db, mirror,
+                           MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), bankAccount,
+                                        QStringLiteral("ID_CBN")),
+                           date, twin, ReturnLedgerType, 0, Money(), deposited, text);
+        }
+    }
 
     // Stock: only what came in by a stock entry goes back out of stock.
     const int book = stock::Book(db);
@@ -323,6 +356,7 @@ void DeleteSupplierReturn(Connection& db, int id) {
         db.exec(QStringLiteral("DELETE FROM DAT_DRO WHERE ID_DRO = ?"), {entry});
     }
     const auto moved = removeMoves(db, stock::Book(db), id);
+    removeBankRows(db, id);
     MirrorRemove(db, SupplierReturnMirror, id);
     db.exec(QStringLiteral("DELETE FROM DVP_DTA WHERE COD_DVP = ?"), {id});
     db.exec(QStringLiteral("DELETE FROM DVP_CTA WHERE COD_DVP = ?"), {id});

@@ -195,6 +195,51 @@ TEST_F(SupplierReturnTest, CashInvoiceReturnDebitsHowItWasPaidAndAppliesNothing)
     }
 }
 
+TEST_F(SupplierReturnTest, AReturnPaidBackByCheckComesIntoTheBankLedgerAsADeposit) {
+    // The bank ledger shows what the entry debits the bank account, in both
+    // books; another payment type or the delete takes the rows away.
+    const auto rows = [this](const QString& table, int bankAccount, int doc) {
+        return value(
+                   QStringLiteral("SELECT GROUP_CONCAT(CONCAT(COD_TIP, ' ', ROUND(DR_LBN, 4), ' ', "
+                                  "ROUND(CR_LBN, 4), ' ', FCH_LBN, ' ', DSC_LBN)) FROM %1 "
+                                  "WHERE COD_CBN = ? AND COD_DOC = ?")
+                       .arg(table),
+                   {bankAccount, doc})
+            .toString();
+    };
+    const struct {
+        const char* name;
+        int currency;
+        double rate;
+    } cases[] = {{"local", 0, 0}, {"dollars", 1, 58.4567}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fdcId = invoice(1, 2, Money::parse("1180"));
+        const int id = save(fdcId, {.paymentType = 4, .currency = c.currency, .rate = c.rate});
+        const int twin = twinOf("DAT_DVP", "ID_DVP", id);
+        ASSERT_GT(twin, 0);
+        const QString debit =
+            value("SELECT ROUND(DR_CTA, 4) FROM DRO_CTA WHERE COD_DRO = ? AND COD_CTC = ?",
+                  {entryOf(id), chart.bank})
+                .toString();
+        const QString expected = QStringLiteral("%1 0.0000 %2 2026-03-20 Devolucion al Proveedor: "
+                                                "Pinturas del Cibao")
+                                     .arg(ReturnLedgerType)
+                                     .arg(debit);
+        EXPECT_EQ(rows("CBN_LBN", bank, id), expected);
+        EXPECT_EQ(rows(mirror("CBN_LBN"), bankTwin, twin), expected);
+
+        save(fdcId, {.paymentType = 2, .currency = c.currency, .rate = c.rate}, id);
+        EXPECT_EQ(rows("CBN_LBN", bank, id), QString());
+        EXPECT_EQ(rows(mirror("CBN_LBN"), bankTwin, twin), QString());
+        save(fdcId, {.paymentType = 4, .currency = c.currency, .rate = c.rate}, id);
+        EXPECT_EQ(rows("CBN_LBN", bank, id), expected) << "one row, written again";
+        DeleteSupplierReturn(db(), id);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CBN_LBN"), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("CBN_LBN"))), 0);
+    }
+}
+
 TEST_F(SupplierReturnTest, ReturnedUnitsLeaveStockWithTheirValueInBothDatabases) {
     // 10 in stock at 8.00, then an entry of 10 for 100.00 of which 5 go back.
     stockEntry(2, QDate(2026, 3, 1), 10, 8);
