@@ -4,6 +4,7 @@
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
 #include "posting/PaymentDocuments.h"
+#include "services/debts/SupplierDebt.h"
 
 #include <algorithm>
 
@@ -147,15 +148,23 @@ int PayableOf(Connection& db, int idFdc) {
 }
 
 Money OpeningBalanceDebt(Connection& db, int idBip, int exceptPayment) {
-    // Every opening balance of the row's supplier, less what type-5 payments
-    // paid on this row (the list names one row per supplier).
-    return MoneyOf(
-        db.scalar(QStringLiteral(
-                      "SELECT COALESCE((SELECT SUM(b.VAL_BIP) FROM PVD_BIP b WHERE b.COD_PVD = "
-                      "PVD_BIP.COD_PVD), 0) - COALESCE((SELECT SUM(r.MNT_RPP) FROM DAT_RPP r WHERE "
-                      "r.TIP_RPP = 5 AND r.COD_DOC = PVD_BIP.ID_BIP AND r.ID_RPP <> ?), 0) "
-                      "FROM PVD_BIP WHERE ID_BIP = ?"),
-                  {exceptPayment, idBip}));
+    // What the supplier's opening balances owe in the row's currency, as the
+    // lists read it, with the payment being edited given back.
+    Command bip(db, QStringLiteral("SELECT COD_PVD, COD_MND FROM PVD_BIP WHERE ID_BIP = ?"));
+    bip.bind(idBip).exec();
+    if (!bip.next())
+        return Money();
+    const int supplier = bip.value(0).toInt();
+    const int currency = bip.value(1).toInt();
+    const QString book = PayablesParameters::read(db).CCondicion();
+    const DebtStatement debts =
+        SupplierDebts({.currency = currency, .idcComparison = book, .asOf = {}});
+    return MoneyOf(db.scalar(
+        QStringLiteral("SELECT DEU.BAL_PBI + COALESCE((SELECT SUM(MNT_RPP) FROM DAT_RPP WHERE "
+                       "ID_RPP = ? AND TIP_RPP = 5 AND COD_PVD = ? AND COD_MND = ? AND IDC_DOC") +
+            book + QStringLiteral("), 0) FROM ") + debts.sql +
+            QStringLiteral(" AS DEU WHERE DEU.ID_PVD = ?"),
+        QVariantList{exceptPayment, supplier, currency} + debts.params + QVariantList{supplier}));
 }
 
 void RemarkInvoices(Connection& db, const PayablesParameters& pmt,

@@ -378,6 +378,58 @@ TEST_F(PaymentsTest, OpeningBalancePaymentDebitsTheAccountItsOriginCredited) {
     dialogs.verify();
 }
 
+TEST_F(PaymentsTest, OpeningBalancePaymentsStayWithinTheDebtInTheRowsCurrency) {
+    // A payment is held to what the supplier's opening balances still owe in
+    // the row's currency (the list's debt): balances in another currency do
+    // not count, and payments that named another row of the supplier do.
+    auto bip = [](int pvd, const char* value, int currency) {
+        return Insert(QStringLiteral("INSERT INTO PVD_BIP (COD_PVD, FCH_BIP, VAL_BIP, COD_ORG, "
+                                     "COD_MND) VALUES (?, '2026-01-01', ?, 1, ?)"),
+                      {pvd, V(M(value)), currency});
+    };
+    auto pay = [](int row, int pvd, const char* amount) {
+        data::Dataset rpp(db());
+        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
+        rpp.append();
+        for (const auto& [f, v] :
+             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", 5},
+                                                                     {"COD_DOC", row},
+                                                                     {"COD_PVD", pvd},
+                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
+                                                                     {"COD_MND", 0},
+                                                                     {"TDC2_RPP", 1.0},
+                                                                     {"CCT_RPP", "Pago"},
+                                                                     {"COD_TPG", 2},
+                                                                     {"DOC_TPG", 0},
+                                                                     {"SUM_RPP", "X"}})
+            rpp.setValue(f, v);
+        rpp.setValue("MNT_RPP", M(amount));
+        try {
+            data::Transaction::retrying(db(), [&] { return SavePayment(db(), rpp); });
+            return QStringLiteral("saved");
+        } catch (const PaymentRefused& e) {
+            return QString::fromStdString(e.what());
+        }
+    };
+    const QString refused = AmountAboveDebtMessage;
+
+    const int mixed = supplier(QStringLiteral("Repuestos Dos Monedas"));
+    const int local = bip(mixed, "1000", 0);
+    bip(mixed, "500", 1);
+    EXPECT_EQ(OpeningBalanceDebt(db(), local), M("1000"));
+    EXPECT_EQ(pay(local, mixed, "1200"), refused) << "the dollars are no pesos";
+    EXPECT_EQ(pay(local, mixed, "1000"), QStringLiteral("saved"));
+
+    const int two = supplier(QStringLiteral("Lubricantes Norte"));
+    const int first = bip(two, "300", 0);
+    const int second = bip(two, "200", 0);
+    EXPECT_EQ(pay(first, two, "300"), QStringLiteral("saved"));
+    EXPECT_EQ(OpeningBalanceDebt(db(), second), M("200"));
+    EXPECT_EQ(pay(second, two, "300"), refused) << "the first row's payment counts too";
+    EXPECT_EQ(pay(second, two, "200"), QStringLiteral("saved"));
+    EXPECT_EQ(OpeningBalanceDebt(db(), first), Money());
+}
+
 TEST_F(PaymentsTest, SelectionsRefuseEmptyListsAndAmountsOutsideTheDebt) {
     start();
     // Empty lists: the form says so, closes, and the chooser is back.
