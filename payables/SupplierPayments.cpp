@@ -2,6 +2,7 @@
 
 #include "data/ChangeStamp.h"
 #include "data/Command.h"
+#include "posting/ChangeStamps.h"
 #include "posting/JournalEntry.h"
 #include "posting/PaymentDocuments.h"
 #include "services/debts/SupplierDebt.h"
@@ -81,6 +82,16 @@ void InsertApplication(Connection& db, int idCxp, int entry, const QDate& date, 
 void AppendUnique(std::vector<int>& to, int value) {
     if (std::find(to.begin(), to.end(), value) == to.end())
         to.push_back(value);
+}
+
+// Opening balance `idBip` and its twin take fresh stamps: a payment changed
+// what they owe.
+void RenewOpeningBalance(Connection& db, const PayablesParameters& pmt, int idBip) {
+    RenewChangeStamp(db, QStringLiteral("PVD_BIP"), QStringLiteral("ID_BIP"), idBip);
+    const int twin =
+        db.scalar(QStringLiteral("SELECT IDC_DOC FROM PVD_BIP WHERE ID_BIP = ?"), {idBip}).toInt();
+    if (twin > 0 && pmt.EBD_PMT)
+        RenewChangeStamp(db, MirrorTable(db, "PVD_BIP"), QStringLiteral("ID_BIP"), twin);
 }
 
 // The entry's twin and its applications' twins (entry, lines, then the
@@ -186,12 +197,13 @@ void RemarkInvoices(Connection& db, const PayablesParameters& pmt,
             MoneyOf(q.value(3)) > Money() ? QStringLiteral("PC") : QStringLiteral("PG");
         // A fresh stamp even when the state stays: an invoice window open on
         // it meanwhile must not write its old state back, nor save the invoice
-        // over what was applied to it without reading it again.
+        // over what was applied to it without reading it again. The twin's
+        // applications changed with the invoice's: so does its stamp.
         db.exec(QStringLiteral("UPDATE DAT_FDC SET EST_FDC = ?, COD_EDM = ? WHERE ID_FDC = ?"),
                 {wanted, data::NewChangeStamp(q.value(2).toInt()), invoice});
-        if (wanted != state && twin > 0 && pmt.EBD_PMT)
-            db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = ?, COD_EDM = 0 WHERE ID_FDC = ?")
-                        .arg(MirrorTable(db, "DAT_FDC")),
+        if (twin > 0 && pmt.EBD_PMT)
+            db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = ?, %2 WHERE ID_FDC = ?")
+                        .arg(MirrorTable(db, "DAT_FDC"), ChangeStampRenewal()),
                     {wanted, twin});
     }
 }
@@ -353,6 +365,7 @@ int SavePayment(Connection& db, Dataset& rpp) {
         // The account the opening balance credited.
         journal.add(bip.value(0).toInt() == 2 ? pmt.CXP2_CTC : pmt.CXP1_CTC, amount, Money(), rate,
                     convert);
+        RenewOpeningBalance(db, pmt, document);
     }
 
     entry = journal.post(db);
@@ -370,12 +383,15 @@ int SavePayment(Connection& db, Dataset& rpp) {
 }
 
 void DeletePayment(Connection& db, int idRpp) {
-    Command q(db, QStringLiteral("SELECT COD_DRO FROM DAT_RPP WHERE ID_RPP = ? FOR UPDATE"));
+    Command q(db, QStringLiteral("SELECT COD_DRO, TIP_RPP, COD_DOC FROM DAT_RPP WHERE ID_RPP = ? "
+                                 "FOR UPDATE"));
     q.bind(idRpp).exec();
     if (!q.next())
         return;
     const int entry = q.value(0).toInt();
     const PayablesParameters pmt = PayablesParameters::read(db);
+    if (q.value(1).toInt() == 5)
+        RenewOpeningBalance(db, pmt, q.value(2).toInt());
     if (entry > 0) {
         const std::vector<int> touched = RemoveApplications(db, entry);
         RemarkInvoices(db, pmt, touched);
