@@ -562,16 +562,8 @@ void TfrmMan_FDC2::openCheck() {
     check_->prepare(savingNew_ ? 0 : fdc.field("COD_DRO").asInt(),
                     payment(fdc.field("DOC_TPG").asInt()));
     PaymentPartner paying = partner();
-    // The check carries the invoice's account lines.
-    paying.lines = [this] {
-        std::vector<CheckLine> lines;
-        data::Command q(connection(),
-                        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM FDC_CTA WHERE COD_FDC = ?"));
-        q.bind(savedId_).exec();
-        while (q.next())
-            lines.push_back({q.value(0).toInt(), Money::parse(q.value(1).toString())});
-        return lines;
-    };
+    // The check carries the invoice's account lines, adding up to the check.
+    paying.lines = [this] { return PurchaseInvoiceCheckLines(connection(), savedId_); };
     check_->setPartner(std::move(paying));
     showPayment(check_);
 }

@@ -25,8 +25,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 
 using namespace tallora::payables;
 
@@ -339,7 +339,17 @@ TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
                   .toString(),
               QStringLiteral("%1 88 1126.00").arg(entry));
     EXPECT_EQ(value("SELECT DOC_TPG FROM DAT_FDC WHERE ID_FDC = ?", {byCheck}).toInt(), bank);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CHQ_CTA"), 3) << "the invoice's lines";
+    // The invoice's lines but the ITBIS kept back: they add up to the check.
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ' ', ROUND(VAL_CTC, 2)) ORDER BY COD_CTC "
+                    "SEPARATOR '; ') FROM CHQ_CTA")
+                  .toString(),
+              value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ' ', ROUND(DR_CTA - CR_CTA, 2)) ORDER BY "
+                    "COD_CTC SEPARATOR '; ') FROM DRO_CTA WHERE COD_DRO = ? AND COD_CTC <> ? AND "
+                    "COD_CTC <> (SELECT IMP3_CTC FROM DAT_PMT LIMIT 1)",
+                    {entry, chart.bank})
+                  .toString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHQ_CTA"), 2);
+    EXPECT_EQ(value("SELECT ROUND(SUM(VAL_CTC), 2) FROM CHQ_CTA").toString(), "1126.00");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CBN = ?").arg(mirror("CBN_LBN")),
                     {bankTwin}),
               1);
@@ -383,6 +393,12 @@ TEST_F(InvoiceWindowTest, AForeignInvoiceIsPaidWhatItsEntryCreditsTheBank) {
                   .toString());
     EXPECT_EQ(value("SELECT DR_LBN FROM CBN_LBN").toString(),
               value("SELECT MNT_CHQ FROM DAT_CHQ").toString());
+    // The check's lines in its own money, adding up to it to the last place.
+    EXPECT_EQ(value("SELECT SUM(VAL_CTC) FROM CHQ_CTA").toString(),
+              value("SELECT MNT_CHQ FROM DAT_CHQ").toString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHQ_CTA WHERE COD_CTC = (SELECT IMP3_CTC FROM DAT_PMT "
+                    "LIMIT 1)"),
+              0);
 }
 
 TEST_F(InvoiceWindowTest, ACancelledEditLeavesBothDatabasesAsTheyWere) {
