@@ -402,6 +402,15 @@ void TfrmMan_FDC2::cbxTipodePagoClick() {
                                         fdc.field("DOC_TPG").asInt(), current);
     if (account != current)
         fdc.setValue("COD_CTC", account);
+    // The names offered: the credited account and, for an employee loan, the
+    // active accounts of class 2, else every active account.
+    accounts_->openQuery(
+        terms == 1 && type == 3
+            ? QStringLiteral("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 AND "
+                             "(ID_CTC = ? OR (CSE_CTC = 2 AND EST_CTC = 'AC')) ORDER BY IDO_CTC")
+            : QStringLiteral("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 AND "
+                             "(ID_CTC = ? OR EST_CTC = 'AC') ORDER BY IDO_CTC"),
+        {.params = {account}});
 }
 
 void TfrmMan_FDC2::openLine(const QString& caption) {

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 using namespace tallora::payables;
 
@@ -371,6 +372,55 @@ TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CJS = ?").arg(mirror("CJS_MOV")),
                     {boxTwin}),
               1);
+}
+
+TEST_F(InvoiceWindowTest, TheAccountListFollowsTermsAndPaymentType) {
+    // An employee loan on cash terms offers the credited account and the
+    // active accounts of class 2; anything else the credited account and
+    // every active account. The list is rebuilt as the type changes.
+    db().exec("UPDATE DAT_CTC SET EST_CTC = 'IC' WHERE ID_CTC = ?", {employeeCredit});
+    newInvoice();
+    auto listed = [this] {
+        std::vector<int> keys;
+        for (int i = 0; i < window->pckCuenta->cbxCuenta->count(); ++i)
+            if (const QVariant key = window->pckCuenta->cbxCuenta->itemData(i); key.isValid())
+                keys.push_back(key.toInt());
+        return keys;
+    };
+    const std::vector<int> classTwo{chart.liabilities, chart.currentLiabilities, chart.payables,
+                                    foreignPayables, itbisWithheld};
+    type(1, 3);
+    std::vector<int> expected{employeeLoans};
+    expected.insert(expected.end(), classTwo.begin(), classTwo.end());
+    EXPECT_EQ(listed(), expected) << "the loan account, then class 2";
+
+    fdc().setValue("COD_CTC", chart.formerSales);
+    window->cbxTipodePagoClick();
+    expected = {chart.formerSales};
+    expected.insert(expected.end(), classTwo.begin(), classTwo.end());
+    std::sort(expected.begin(), expected.end(), [this](int a, int b) {
+        return value("SELECT IDO_CTC FROM DAT_CTC WHERE ID_CTC = ?", {a}).toLongLong() <
+               value("SELECT IDO_CTC FROM DAT_CTC WHERE ID_CTC = ?", {b}).toLongLong();
+    });
+    EXPECT_EQ(listed(), expected) << "an inactive current account stays offered";
+
+    for (const auto& [terms, paymentType] : {std::pair{1, 2}, {2, 0}}) {
+        SCOPED_TRACE(paymentType);
+        type(terms, paymentType);
+        const std::vector<int> keys = listed();
+        auto has = [&keys](int key) {
+            return std::find(keys.begin(), keys.end(), key) != keys.end();
+        };
+        EXPECT_TRUE(has(fdc().field("COD_CTC").asInt()));
+        EXPECT_TRUE(has(expense));
+        EXPECT_TRUE(has(chart.sales));
+        EXPECT_FALSE(has(chart.formerSales)) << "inactive";
+        EXPECT_FALSE(has(employeeCredit)) << "inactive";
+        EXPECT_EQ(int(keys.size()),
+                  count("SELECT COUNT(*) FROM DAT_CTC WHERE ID_CTC > 0 AND EST_CTC = 'AC'"));
+    }
+    type(1, 3); // keeps the payables account it holds, itself of class 2
+    EXPECT_EQ(listed(), classTwo) << "back to class 2";
 }
 
 TEST_F(InvoiceWindowTest, AForeignInvoiceIsPaidWhatItsEntryCreditsTheBank) {
