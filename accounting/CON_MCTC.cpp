@@ -3,6 +3,7 @@
 #include "accounting/CON_MCTC2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "data/Transaction.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 
@@ -81,7 +82,13 @@ void TfrmMan_CTC::cmdEstadoClick() {
         return;
     }
     ctc.setValue("EST_CTC", toActive ? "AC" : "IC");
-    ctc.post();
+    // The twin takes the state with it: both books list the same accounts.
+    data::Connection& db = main_.connection();
+    const int id = ctc.field("ID_CTC").asInt();
+    data::Transaction::retrying(db, [&] {
+        ctc.post();
+        MirrorSave(db, AccountMirror, id, data::DatasetState::Edit);
+    });
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMan_CTC::report() const {

@@ -14,8 +14,6 @@ namespace tallora::accounting {
 
 using namespace tallora;
 
-namespace {
-
 // An account's twin refers to its superior's twin.
 const DocumentMirror AccountMirror{
     QStringLiteral("DAT_CTC"),
@@ -23,8 +21,6 @@ const DocumentMirror AccountMirror{
     {{QStringLiteral("CTS_CTC"), QStringLiteral("DAT_CTC"), QString(), QStringLiteral("ID_CTC")}},
     {},
 };
-
-} // namespace
 
 std::optional<qint64> PaddedAccountCode(qint64 code) {
     if (code <= 0)

@@ -2,12 +2,16 @@
 // TfrmMan_CTC2: creates or edits one account of the chart ("Catalogo de Cuentas").
 
 #include "common/MaintenanceWindows.h"
+#include "posting/InterDatCom.h"
 
 #include <optional>
 
 namespace tallora::accounting {
 
 class TfrmMen_Con;
+
+// An account as the mirror copy sees it: its twin hangs from its superior's twin.
+extern const DocumentMirror AccountMirror;
 
 // The sort key of an account: its code followed by zeros up to 19 digits.
 // Empty when the code is 0, negative, or too long for a 19-digit signed key.

@@ -402,6 +402,15 @@ void TfrmMan_FDC2::cbxTipodePagoClick() {
                                         fdc.field("DOC_TPG").asInt(), current);
     if (account != current)
         fdc.setValue("COD_CTC", account);
+    // The names offered: the credited account and, for an employee loan, the
+    // active accounts of class 2, else every active account.
+    accounts_->openQuery(
+        terms == 1 && type == 3
+            ? QStringLiteral("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 AND "
+                             "(ID_CTC = ? OR (CSE_CTC = 2 AND EST_CTC = 'AC')) ORDER BY IDO_CTC")
+            : QStringLiteral("SELECT ID_CTC, IDN_CTC, NOM_CTC FROM DAT_CTC WHERE ID_CTC > 0 AND "
+                             "(ID_CTC = ? OR EST_CTC = 'AC') ORDER BY IDO_CTC"),
+        {.params = {account}});
 }
 
 void TfrmMan_FDC2::openLine(const QString& caption) {
@@ -562,16 +571,8 @@ void TfrmMan_FDC2::openCheck() {
     check_->prepare(savingNew_ ? 0 : fdc.field("COD_DRO").asInt(),
                     payment(fdc.field("DOC_TPG").asInt()));
     PaymentPartner paying = partner();
-    // The check carries the invoice's account lines.
-    paying.lines = [this] {
-        std::vector<CheckLine> lines;
-        data::Command q(connection(),
-                        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM FDC_CTA WHERE COD_FDC = ?"));
-        q.bind(savedId_).exec();
-        while (q.next())
-            lines.push_back({q.value(0).toInt(), Money::parse(q.value(1).toString())});
-        return lines;
-    };
+    // The check carries the invoice's account lines, adding up to the check.
+    paying.lines = [this] { return PurchaseInvoiceCheckLines(connection(), savedId_); };
     check_->setPartner(std::move(paying));
     showPayment(check_);
 }

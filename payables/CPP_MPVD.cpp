@@ -11,14 +11,23 @@ using namespace tallora;
 
 namespace {
 
-// Every document that names a supplier: none of them may be left without it.
-const char* const SupplierReferences[] = {"DAT_FDC", "PVD_BIP", "DAT_RPP", "DAT_DPP", "DAT_DVP"};
+// Every table that names a supplier, of every program: none of them may be
+// left without it, in this database nor, through the twin, in the other.
+const char* const SupplierReferences[] = {"DAT_FDC", "PVD_BIP", "DAT_RPP", "DAT_DPP",
+                                          "DAT_DVP", "DAT_RPI", "DAT_EPT", "RBS_DTA"};
 
 bool HasReferences(data::Connection& db, int supplier) {
+    const int twin =
+        db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_PVD WHERE ID_PVD = ?"), {supplier})
+            .toInt();
     for (const char* table : SupplierReferences) {
-        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE COD_PVD = ? LIMIT 1")
-                                .arg(data::Connection::quoted(QString::fromLatin1(table)));
-        if (db.scalar(sql, {supplier}).isValid())
+        const QString name = QString::fromLatin1(table);
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE COD_PVD = ? LIMIT 1");
+        if (db.scalar(sql.arg(data::Connection::quoted(name)), {supplier}).isValid())
+            return true;
+        if (twin > 0 &&
+            db.scalar(sql.arg(data::Connection::qualified(db.mirrorDatabaseName(), name)), {twin})
+                .isValid())
             return true;
     }
     return false;

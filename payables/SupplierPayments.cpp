@@ -1,10 +1,12 @@
 #include "payables/SupplierPayments.h"
 
 #include "data/ChangeStamp.h"
+#include "common/ChangeStamps.h"
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/PaymentDocuments.h"
+#include "services/debts/SupplierDebt.h"
 
 #include <algorithm>
 
@@ -83,6 +85,16 @@ void AppendUnique(std::vector<int>& to, int value) {
         to.push_back(value);
 }
 
+// Opening balance `idBip` and its twin take fresh stamps: a payment changed
+// what they owe.
+void RenewOpeningBalance(Connection& db, const PayablesParameters& pmt, int idBip) {
+    RenewChangeStamp(db, QStringLiteral("PVD_BIP"), QStringLiteral("ID_BIP"), idBip);
+    const int twin =
+        db.scalar(QStringLiteral("SELECT IDC_DOC FROM PVD_BIP WHERE ID_BIP = ?"), {idBip}).toInt();
+    if (twin > 0 && pmt.EBD_PMT)
+        RenewChangeStamp(db, MirrorTable(db, "PVD_BIP"), QStringLiteral("ID_BIP"), twin);
+}
+
 // The entry's twin and its applications' twins (entry, lines, then the
 // applications, which name the entry's twin).
 void MirrorEntry(Connection& db, int entry, DatasetState state) {
@@ -148,15 +160,23 @@ int PayableOf(Connection& db, int idFdc) {
 }
 
 Money OpeningBalanceDebt(Connection& db, int idBip, int exceptPayment) {
-    // Every opening balance of the row's supplier, less what type-5 payments
-    // paid on this row (the list names one row per supplier).
-    return MoneyOf(
-        db.scalar(QStringLiteral(
-                      "SELECT COALESCE((SELECT SUM(b.VAL_BIP) FROM PVD_BIP b WHERE b.COD_PVD = "
-                      "PVD_BIP.COD_PVD), 0) - COALESCE((SELECT SUM(r.MNT_RPP) FROM DAT_RPP r WHERE "
-                      "r.TIP_RPP = 5 AND r.COD_DOC = PVD_BIP.ID_BIP AND r.ID_RPP <> ?), 0) "
-                      "FROM PVD_BIP WHERE ID_BIP = ?"),
-                  {exceptPayment, idBip}));
+    // What the supplier's opening balances owe in the row's currency, as the
+    // lists read it, with the payment being edited given back.
+    Command bip(db, QStringLiteral("SELECT COD_PVD, COD_MND FROM PVD_BIP WHERE ID_BIP = ?"));
+    bip.bind(idBip).exec();
+    if (!bip.next())
+        return Money();
+    const int supplier = bip.value(0).toInt();
+    const int currency = bip.value(1).toInt();
+    const QString book = PayablesParameters::read(db).CCondicion();
+    const DebtStatement debts =
+        SupplierDebts({.currency = currency, .idcComparison = book, .asOf = {}});
+    return MoneyOf(db.scalar(
+        QStringLiteral("SELECT DEU.BAL_PBI + COALESCE((SELECT SUM(MNT_RPP) FROM DAT_RPP WHERE "
+                       "ID_RPP = ? AND TIP_RPP = 5 AND COD_PVD = ? AND COD_MND = ? AND IDC_DOC") +
+            book + QStringLiteral("), 0) FROM ") + debts.sql +
+            QStringLiteral(" AS DEU WHERE DEU.ID_PVD = ?"),
+        QVariantList{exceptPayment, supplier, currency} + debts.params + QVariantList{supplier}));
 }
 
 void RemarkInvoices(Connection& db, const PayablesParameters& pmt,
@@ -178,12 +198,13 @@ void RemarkInvoices(Connection& db, const PayablesParameters& pmt,
             MoneyOf(q.value(3)) > Money() ? QStringLiteral("PC") : QStringLiteral("PG");
         // A fresh stamp even when the state stays: an invoice window open on
         // it meanwhile must not write its old state back, nor save the invoice
-        // over what was applied to it without reading it again.
+        // over what was applied to it without reading it again. The twin's
+        // applications changed with the invoice's: so does its stamp.
         db.exec(QStringLiteral("UPDATE DAT_FDC SET EST_FDC = ?, COD_EDM = ? WHERE ID_FDC = ?"),
                 {wanted, data::NewChangeStamp(q.value(2).toInt()), invoice});
-        if (wanted != state && twin > 0 && pmt.EBD_PMT)
-            db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = ?, COD_EDM = 0 WHERE ID_FDC = ?")
-                        .arg(MirrorTable(db, "DAT_FDC")),
+        if (twin > 0 && pmt.EBD_PMT)
+            db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = ?, %2 WHERE ID_FDC = ?")
+                        .arg(MirrorTable(db, "DAT_FDC"), ChangeStampRenewal()),
                     {wanted, twin});
     }
 }
@@ -345,6 +366,7 @@ int SavePayment(Connection& db, Dataset& rpp) {
         // The account the opening balance credited.
         journal.add(bip.value(0).toInt() == 2 ? pmt.CXP2_CTC : pmt.CXP1_CTC, amount, Money(), rate,
                     convert);
+        RenewOpeningBalance(db, pmt, document);
     }
 
     entry = journal.post(db);
@@ -362,12 +384,15 @@ int SavePayment(Connection& db, Dataset& rpp) {
 }
 
 void DeletePayment(Connection& db, int idRpp) {
-    Command q(db, QStringLiteral("SELECT COD_DRO FROM DAT_RPP WHERE ID_RPP = ? FOR UPDATE"));
+    Command q(db, QStringLiteral("SELECT COD_DRO, TIP_RPP, COD_DOC FROM DAT_RPP WHERE ID_RPP = ? "
+                                 "FOR UPDATE"));
     q.bind(idRpp).exec();
     if (!q.next())
         return;
     const int entry = q.value(0).toInt();
     const PayablesParameters pmt = PayablesParameters::read(db);
+    if (q.value(1).toInt() == 5)
+        RenewOpeningBalance(db, pmt, q.value(2).toInt());
     if (entry > 0) {
         const std::vector<int> touched = RemoveApplications(db, entry);
         RemarkInvoices(db, pmt, touched);

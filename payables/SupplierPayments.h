@@ -70,8 +70,9 @@ int PayAccount(tallora::data::Connection& db, const PayablesParameters& pmt, int
 tallora::data::Money PayableBalance(tallora::data::Connection& db, int idCxp);
 // The payable of invoice `idFdc`, 0 when it has none.
 int PayableOf(tallora::data::Connection& db, int idFdc);
-// What opening balance `idBip` still owes: its supplier's opening balances
-// less the type-5 payments made on this row, leaving payment `exceptPayment` out.
+// What opening balance `idBip` still owes: its supplier's opening balances in
+// the row's currency less the type-5 payments in that currency (the debt the
+// lists show), leaving payment `exceptPayment` out.
 tallora::data::Money OpeningBalanceDebt(tallora::data::Connection& db, int idBip,
                                         int exceptPayment = 0);
 

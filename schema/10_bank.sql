@@ -1,6 +1,6 @@
--- Bank: banks, bank accounts, checks and their lines, bank debit notes and the
--- movement types of the bank ledger, as other modules read or write them. The
--- bank completes them.
+-- Bank: banks, bank accounts, checks and their lines, deposits, bank debit
+-- notes and the movement types of the bank ledger, as other modules read or
+-- write them. The bank completes them.
 
 -- A bank. DCL_BAN is its RNC or cedula with dashes.
 CREATE TABLE IF NOT EXISTS DAT_BAN (
@@ -54,6 +54,30 @@ CREATE TABLE IF NOT EXISTS CHQ_CTA (
   VAL_CTC DECIMAL(19,4) NOT NULL DEFAULT 0,
   COD_EDM INT NOT NULL DEFAULT 0,
   KEY COD_CHQ (COD_CHQ)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- A deposit into a bank account. COD_CTC is the ledger account it credits;
+-- SIS_DPO is 1 for a deposit written by another document (found again by
+-- its COD_DRO), which the bank's deposits refuse to edit or delete.
+CREATE TABLE IF NOT EXISTS DAT_DPO (
+  ID_DPO INT NOT NULL AUTO_INCREMENT,
+  IDC_DOC INT NOT NULL DEFAULT 0,
+  COD_CBN INT NOT NULL DEFAULT 0,
+  COD_DRO INT NOT NULL DEFAULT 0,
+  COD_TIP INT NOT NULL DEFAULT 0,
+  COD_CTC INT NOT NULL DEFAULT 0,
+  FCH_DPO DATE NULL,
+  NUM_DPO INT NOT NULL DEFAULT 0,
+  MNT_DPO DECIMAL(19,4) NOT NULL DEFAULT 0,
+  CCT_DPO VARCHAR(255) NOT NULL DEFAULT '',
+  TDC_DPO DOUBLE NOT NULL DEFAULT 0,
+  TDC2_DPO DOUBLE NOT NULL DEFAULT 0,
+  SIS_DPO SMALLINT NOT NULL DEFAULT 0,
+  COD_EDM INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (ID_DPO),
+  KEY IDC_DOC (IDC_DOC),
+  KEY COD_DRO (COD_DRO),
+  KEY COD_CBN (COD_CBN)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- A bank debit note (bank charges), with the bank's fiscal number when it has one.

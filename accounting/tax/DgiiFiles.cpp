@@ -5,6 +5,7 @@
 #include "services/files/SafeFile.h"
 
 #include <QRegularExpression>
+#include <cstdlib>
 
 namespace tallora::accounting {
 
@@ -67,11 +68,15 @@ QString numberField(const Place& place, const QString& caption, qint64 value, in
 }
 
 // The exact cents without separators, "1234.50", right-aligned in "0".
+// Halves of a cent go away from zero, as the amount in words rounds them.
 QString amountField(const Place& place, const QString& caption, Money amount, int width) {
-    const Money cents = amount.roundedToCents();
+    constexpr qint64 unitsPerCent = Money::Scale / 100;
+    const qint64 units = amount.units();
+    const qint64 rounded = (std::abs(units) + unitsPerCent / 2) / unitsPerCent;
+    const qint64 hundredths = units < 0 ? -rounded : rounded;
+    const Money cents = Money::fromCents(hundredths);
     if (cents.isNegative())
         refuse(place, QStringLiteral("%1 %2 es negativo").arg(caption, cents.format()));
-    const qint64 hundredths = cents.units() / (Money::Scale / 100);
     const QString text = QStringLiteral("%1.%2")
                              .arg(hundredths / 100)
                              .arg(hundredths % 100, 2, 10, QChar(u'0'));
@@ -89,11 +94,25 @@ QString digitsField(const Place& place, const QString& caption, const QString& v
     return value;
 }
 
+// The RNC or cedula of a line: its dashes left out, digits only; any other
+// character would reach the tax authority as part of the number.
+QString taxIdField(const Place& place, const QString& value) {
+    const QString caption = QStringLiteral("El RNC o Cedula");
+    const QString cleaned = RemoveChar(value.trimmed(), u'-');
+    for (const QChar c : cleaned)
+        if (c < u'0' || c > u'9')
+            refuse(place, QStringLiteral("%1 \"%2\" solo puede tener digitos").arg(caption, value));
+    return textField(place, caption, cleaned, 11, LeftAligned, u' ');
+}
+
 // A day of the period written after it ("20120305"), or 8 blanks for none.
 QString dayField(const Place& place, const QString& caption, const QString& period, int day) {
     if (day == 0)
         return QString(8, u' ');
-    if (day < 0 || day > 31)
+    // A period of no real month leaves the day to the usual 31.
+    const QDate first(period.left(4).toInt(), period.mid(4, 2).toInt(), 1);
+    const int last = first.isValid() ? first.daysInMonth() : 31;
+    if (day < 0 || day > last)
         refuse(place, QStringLiteral("%1 %2 no es un dia del mes").arg(caption).arg(day));
     return period + PadText(QString::number(day), 2, RightAligned, u'0');
 }
@@ -204,11 +223,12 @@ QByteArray Dgii606Bytes(const QString& companyRnc, const Dgii606Register& reg) {
     for (const Dgii606Line& line : reg.lines) {
         const Place at{format, reg.ID_RBS, ++number, line.NCF1_RBS};
         bytes += record(
-            textField(at, QStringLiteral("El RNC o Cedula"), line.DCL_RBS, 11, LeftAligned, u' ') +
+            taxIdField(at, line.DCL_RBS) +
             numberField(at, QStringLiteral("El Tipo ID."), line.TDC_RBS, 1) +
             numberField(at, QStringLiteral("El Tipo de Bienes y Servicios"), line.COD_CGC, 2) +
             textField(at, QStringLiteral("El NCF"), line.NCF1_RBS, 19, LeftAligned, u' ') +
-            textField(at, QStringLiteral("El NCF Modificado"), line.NCF2_RBS, 19, LeftAligned, u' ') +
+            textField(at, QStringLiteral("El NCF Modificado"), line.NCF2_RBS, 19, LeftAligned,
+                      u' ') +
             dayField(at, QStringLiteral("La Fecha C.F."), period, line.FCF_RBS) +
             dayField(at, QStringLiteral("La Fecha Pag."), period, line.FPG_RBS) +
             amountField(at, QStringLiteral("El ITBIS Facturado"), line.IMP1_RBS, 12) +
@@ -232,10 +252,11 @@ QByteArray Dgii607Bytes(const QString& companyRnc, const Dgii607Register& reg) {
         if (!line.FCF_RBS.isValid())
             refuse(at, QStringLiteral("no tiene Fecha C.F."));
         bytes += record(
-            textField(at, QStringLiteral("El RNC o Cedula"), line.DCL_RBS, 11, LeftAligned, u' ') +
+            taxIdField(at, line.DCL_RBS) +
             numberField(at, QStringLiteral("El Tipo ID."), line.TDC_RBS, 1) +
             textField(at, QStringLiteral("El NCF"), line.NCF1_RBS, 19, LeftAligned, u' ') +
-            textField(at, QStringLiteral("El NCF Modificado"), line.NCF2_RBS, 19, LeftAligned, u' ') +
+            textField(at, QStringLiteral("El NCF Modificado"), line.NCF2_RBS, 19, LeftAligned,
+                      u' ') +
             numberField(at, QStringLiteral("El año de la Fecha C.F."), line.FCF_RBS.year(), 4) +
             numberField(at, QStringLiteral("El mes de la Fecha C.F."), line.FCF_RBS.month(), 2) +
             numberField(at, QStringLiteral("El dia de la Fecha C.F."), line.FCF_RBS.day(), 2) +

@@ -11,10 +11,12 @@
 // give a file the tax authority reads as meant is refused with a DgiiFileError
 // naming the register and the line, before anything is written: a value that
 // does not fit its field, a negative amount, a text that is not ASCII, a
-// period not of fixed digits, an RNC that is not letters and digits.
+// period not of fixed digits, an RNC that is not letters and digits, a line's
+// RNC or cedula that holds anything but digits once its dashes are left out,
+// a day its month does not have.
 //
 // Amounts are written with their exact cents (rounded to two places, halves
-// to even), without separators, right-aligned and filled with "0":
+// away from zero), without separators, right-aligned and filled with "0":
 // 180.00 -> "000000180.00" in a detail field of 12.
 
 #include "data/Connection.h"

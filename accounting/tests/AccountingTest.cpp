@@ -264,6 +264,13 @@ TEST_F(AccountingTest, CodeChecksAndStateRules) {
         EXPECT_EQ(db().scalar("SELECT EST_CTC FROM DAT_CTC WHERE IDN_CTC = 1").toString(),
                   c.stored);
         EXPECT_EQ(a.data->DAT_CTC->field("EST_CTC").asString(), c.stored);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT t.EST_CTC FROM %1 t INNER JOIN DAT_CTC c ON "
+                                             "c.IDC_DOC = t.ID_CTC WHERE c.IDN_CTC = 1")
+                                  .arg(data::Connection::qualified(
+                                      TestInstallation::get().mirrorDatabase(), "DAT_CTC")))
+                      .toString(),
+                  c.stored)
+            << "the twin";
         EXPECT_FALSE(a.data->DAT_CTC->isEditing());
         EXPECT_EQ(db().scalar("SELECT DAT_CTC FROM DAT_SMOD").toInt(), c.yes ? 1 : 0)
             << "the change flag";

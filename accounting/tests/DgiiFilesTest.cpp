@@ -286,6 +286,78 @@ TEST_F(DgiiFilesTest, RefusalsWriteNothing) {
 
 namespace {
 
+// A line's number: digits only once its dashes are left out, else refused
+// with the line named; a day its month does not have is refused like day 45;
+// halves of a cent round away from zero.
+TEST(DgiiLines, TaxIdsDaysAndCents) {
+    const auto purchase = [](const QString& rnc, int day, const char* amount,
+                             const QString& period = QStringLiteral("201204")) {
+        Dgii606Register reg{7, period, Money::parse(QString::fromLatin1(amount)), {}};
+        reg.lines.push_back({QStringLiteral("101000011"), 1, 1,
+                             QStringLiteral("A010010010100000001"), QString(), 5, 0, Money(),
+                             Money(), Money::parse(QString::fromLatin1("10"))});
+        reg.lines.push_back({rnc, 1, 1, QStringLiteral("A010010010100000002"), QString(), day, 0,
+                             Money(), Money(), Money::parse(QString::fromLatin1(amount))});
+        return Dgii606Bytes(QStringLiteral("101123456"), reg);
+    };
+    const auto refusal = [](const std::function<QByteArray()>& build) {
+        try {
+            build();
+            return QStringLiteral("not refused");
+        } catch (const DgiiFileError& e) {
+            return e.message();
+        }
+    };
+    const QString second = QStringLiteral("No se puede generar el archivo 606 del Registro No. 7, "
+                                          "linea 2 (NCF A010010010100000002): ");
+    const struct {
+        const char* rnc;
+        int day;
+        const char* period;
+        QString message;
+    } refused[] = {
+        {"101 12345 6", 5, "201204",
+         second + "El RNC o Cedula \"101 12345 6\" solo puede tener digitos"},
+        {"101.12345.6", 5, "201204",
+         second + "El RNC o Cedula \"101.12345.6\" solo puede tener digitos"},
+        {"10112345X", 5, "201204",
+         second + "El RNC o Cedula \"10112345X\" solo puede tener digitos"},
+        {"101123456", 31, "201204", second + "La Fecha C.F. 31 no es un dia del mes"},
+        {"101123456", 29, "201302", second + "La Fecha C.F. 29 no es un dia del mes"},
+        {"101123456", 45, "201203", second + "La Fecha C.F. 45 no es un dia del mes"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.rnc + std::string(" ") + std::to_string(c.day) + " " + c.period);
+        EXPECT_EQ(
+            refusal([&] { return purchase(QString::fromLatin1(c.rnc), c.day, "1", c.period); }),
+            c.message);
+    }
+    // The sales file takes its numbers the same way.
+    Dgii607Register sales{8, QStringLiteral("2012"), Money(), {}};
+    sales.lines.push_back({QStringLiteral("131 00002 2"), 1, QStringLiteral("A010010010100000009"),
+                           QString(), QDate(2012, 1, 20), Money(), Money()});
+    EXPECT_EQ(refusal([&] { return Dgii607Bytes(QStringLiteral("101123456"), sales); }),
+              "No se puede generar el archivo 607 del Registro No. 8, linea 1 (NCF "
+              "A010010010100000009): El RNC o Cedula \"131 00002 2\" solo puede tener digitos");
+
+    // Written: dashes left out; the last day of a month and a leap day pass.
+    EXPECT_EQ(purchase("101-12345-6", 30, "1").split('\n')[2].left(12), "101123456  1");
+    EXPECT_EQ(purchase("101123456", 29, "1", "201202").split('\n')[2].mid(52, 8), "20120229");
+    const struct {
+        const char* amount;
+        const char* written;
+    } cents[] = {{"0.005", "000000000.01"},
+                 {"0.025", "000000000.03"},
+                 {"2.0450", "000000002.05"},
+                 {"2.0449", "000000002.04"},
+                 {"0.0049", "000000000.00"}};
+    for (const auto& c : cents) {
+        SCOPED_TRACE(c.amount);
+        const QList<QByteArray> records = purchase("101123456", 5, c.amount).split('\n');
+        EXPECT_EQ(records[2].mid(92, 12), c.written);
+    }
+}
+
 TEST(RegisterTaxIds, CleanedAndTyped) {
     struct Case {
         const char* stored;

@@ -4,12 +4,13 @@
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
-#include "services/stock/EntryStock.h"
-#include "services/stock/LedgerStock.h"
 #include "payables/SupplierPayments.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
+#include "posting/Posting.h"
+#include "services/stock/EntryStock.h"
+#include "services/stock/LedgerStock.h"
 
 #include <QSet>
 
@@ -110,6 +111,108 @@ int stockEntryOf(Connection& db, int invoiceEntry) {
         return 0;
     return db.scalar(QStringLiteral("SELECT ID_EPT FROM DAT_EPT WHERE ID_EPT = ?"), {invoiceEntry})
         .toInt();
+}
+
+// The deposit type (DPO_TIP) of the deposit a return paid back by check writes.
+constexpr int SystemDepositType = 2;
+
+// The system deposit of a return paid back by check: its entry and bank
+// account are the twins' in the mirror.
+const DocumentMirror SystemDepositMirror{
+    QStringLiteral("DAT_DPO"),
+    QStringLiteral("ID_DPO"),
+    {key("COD_DRO", "DAT_DRO", "ID_DRO"), key("COD_CBN", "DAT_CBN", "ID_CBN")},
+    {},
+};
+
+// The system deposit a return wrote under journal entry `entry`, locked; 0
+// when none (or no entry yet: rows under 0 are other unsaved documents').
+int systemDepositOf(Connection& db, int entry) {
+    if (entry < 1)
+        return 0;
+    return db
+        .scalar(QStringLiteral("SELECT ID_DPO FROM DAT_DPO WHERE COD_DRO = ? AND SIS_DPO = 1 "
+                               "ORDER BY ID_DPO LIMIT 1 FOR UPDATE"),
+                {entry})
+        .toInt();
+}
+
+// Removes the system deposits of journal entry `entry` with their twins and
+// their bank-ledger rows in both databases.
+void removeSystemDeposits(Connection& db, int entry) {
+    if (entry < 1)
+        return;
+    const QString mirror = db.mirrorDatabaseName();
+    QList<int> deposits;
+    {
+        data::Command q(db, QStringLiteral("SELECT ID_DPO FROM DAT_DPO WHERE COD_DRO = ? AND "
+                                           "SIS_DPO = 1 FOR UPDATE"));
+        q.bind(entry).exec();
+        while (q.next())
+            deposits << q.value(0).toInt();
+    }
+    for (int deposit : deposits) {
+        // The twins are found before any of them goes.
+        QList<int> twins;
+        {
+            data::Command q(db, QStringLiteral("SELECT ID_DPO FROM %1 WHERE IDC_DOC = ?")
+                                    .arg(Connection::qualified(mirror, QStringLiteral("DAT_DPO"))));
+            q.bind(deposit).exec();
+            while (q.next())
+                twins << q.value(0).toInt();
+        }
+        for (int twin : twins)
+            DeleteBankLedger(db, mirror, twin, ReturnLedgerType);
+        DeleteBankLedger(db, db.databaseName(), deposit, ReturnLedgerType);
+        MirrorRemove(db, SystemDepositMirror, deposit);
+        db.exec(QStringLiteral("DELETE FROM DAT_DPO WHERE ID_DPO = ?"), {deposit});
+    }
+}
+
+struct SystemDeposit {
+    int entry = 0;       // the return's journal entry
+    int bankAccount = 0; // DAT_CBN the supplier's check went into
+    QDate date;
+    Money amount;
+    QString text;
+};
+
+// Writes (or rewrites) the system deposit of a return, its twin and its
+// bank-ledger rows; `previousEntry` is the entry it was filed under before
+// this save. The ledger rows are keyed by the deposit, as every deposit's are.
+void postSystemDeposit(Connection& db, int previousEntry, const SystemDeposit& d) {
+    int deposit = systemDepositOf(db, previousEntry);
+    data::DatasetState state = data::DatasetState::Edit;
+    if (deposit > 0) {
+        const int stamp =
+            db.scalar(QStringLiteral("SELECT COD_EDM FROM DAT_DPO WHERE ID_DPO = ?"), {deposit})
+                .toInt();
+        db.exec(QStringLiteral("UPDATE DAT_DPO SET COD_CBN = ?, COD_DRO = ?, FCH_DPO = ?, "
+                               "MNT_DPO = ?, CCT_DPO = ?, COD_EDM = ? WHERE ID_DPO = ?"),
+                {d.bankAccount, d.entry, d.date, QVariant::fromValue(d.amount), d.text,
+                 data::NewChangeStamp(stamp), deposit});
+    } else {
+        state = data::DatasetState::Insert;
+        data::Command insert(
+            db, QStringLiteral("INSERT INTO DAT_DPO (IDC_DOC, COD_CBN, COD_DRO, COD_TIP, COD_CTC, "
+                               "FCH_DPO, NUM_DPO, MNT_DPO, CCT_DPO, SIS_DPO, COD_EDM) "
+                               "VALUES (0, ?, ?, ?, 0, ?, 0, ?, ?, 1, ?)"));
+        insert
+            .bindAll({d.bankAccount, d.entry, SystemDepositType, d.date,
+                      QVariant::fromValue(d.amount), d.text, data::NewChangeStamp(0)})
+            .exec();
+        deposit = int(insert.lastInsertId());
+    }
+    const int twin = MirrorSave(db, SystemDepositMirror, deposit, state);
+    PostBankLedger(db, db.databaseName(), d.bankAccount, d.date, deposit, ReturnLedgerType, 0,
+                   Money(), d.amount, d.text);
+    if (twin > 0) {
+        const QString mirror = db.mirrorDatabaseName();
+        PostBankLedger(db, mirror,
+                       MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), d.bankAccount,
+                                    QStringLiteral("ID_CBN")),
+                       d.date, twin, ReturnLedgerType, 0, Money(), d.amount, d.text);
+    }
 }
 
 } // namespace
@@ -217,10 +320,15 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     // The account the return debits: how the cash invoice was paid, or the
     // payables of the invoice's origin.
     int debited = dvp.field("COD_CTC").asInt();
+    // The bank account the supplier's check went into (payment type 4).
+    int bankAccount = 0;
     if (!credit) {
-        if (const int paid = PayAccount(db, pmt, dvp.field("COD_TPG").asInt(),
-                                        dvp.field("DOC_TPG").asInt()))
+        if (const int paid =
+                PayAccount(db, pmt, dvp.field("COD_TPG").asInt(), dvp.field("DOC_TPG").asInt())) {
             debited = paid;
+            if (dvp.field("COD_TPG").asInt() == 4)
+                bankAccount = dvp.field("DOC_TPG").asInt();
+        }
     } else if (origin == 1) {
         debited = pmt.CXP1_CTC;
     } else if (origin == 2) {
@@ -249,6 +357,9 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
         while (lines.next())
             entry.add(lines.value(0).toInt(), Money(), money(lines.value(1)), rate, foreign);
     }
+    // What the entry debits the bank account: the money the bank ledger
+    // shows coming in.
+    const Money deposited = bankAccount > 0 ? entry.storedLines().front().debit : Money();
     const int dro = entry.post(db);
     if (credit)
         db.exec(QStringLiteral("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
@@ -267,6 +378,16 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     MirrorSave(db, PaymentEntryMirror, dro,
                storedEntry > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
     MirrorSave(db, SupplierReturnMirror, id, state);
+    if (bankAccount > 0)
+        postSystemDeposit(
+            db, storedEntry,
+            {.entry = dro,
+             .bankAccount = bankAccount,
+             .date = date,
+             .amount = deposited,
+             .text = QStringLiteral("Devolucion al Proveedor: ") + save.supplierName});
+    else
+        removeSystemDeposits(db, storedEntry);
 
     // Stock: only what came in by a stock entry goes back out of stock.
     const int book = stock::Book(db);
@@ -317,6 +438,7 @@ void DeleteSupplierReturn(Connection& db, int id) {
         db, db.scalar(QStringLiteral("SELECT COD_EPT FROM DAT_FDC WHERE ID_FDC = ?"), {invoice})
                 .toInt());
     const std::vector<int> touched = RemoveApplications(db, entry);
+    removeSystemDeposits(db, entry);
     RemoveJournalEntry(db, entry);
     const auto moved = removeMoves(db, stock::Book(db), id);
     MirrorRemove(db, SupplierReturnMirror, id);

@@ -10,9 +10,14 @@
 // earlier application undone first) and the invoice's state ('PG' exactly when
 // nothing is owed), the return row with its account lines (moved by the
 // caller's saveLines), the twins (entry, its lines and applications, then the
-// return and its account lines), and, when the invoice came from a stock
-// entry, the type-32 moves of its product lines in both databases with the
-// entry's cost rows and the articles' average cost recomputed.
+// return and its account lines), for a cash invoice's return paid back by
+// check (payment type 4) a system deposit (DAT_DPO, SIS_DPO 1, found again by
+// the return's entry) into bank account DOC_TPG of what the entry debits it,
+// with its twin and its bank-ledger rows of type ReturnLedgerType keyed by the
+// deposit (another payment type or the delete removes them all), and, when the
+// invoice came from a stock entry, the type-32 moves of its product lines in
+// both databases with the entry's cost rows and the articles' average cost
+// recomputed.
 //
 //   Transaction::retrying(db, [&] {
 //       return SaveSupplierReturn(db, *data.DAT_DVP,
@@ -33,6 +38,10 @@ namespace tallora::payables {
 
 // The return with its account lines (the product lines stay in this database).
 extern const DocumentMirror SupplierReturnMirror;
+
+// The bank-ledger movement of a return the supplier paid back by check: that
+// of its system deposit (a credit), keyed by the deposit's ID_DPO.
+inline constexpr int ReturnLedgerType = 2;
 
 // The header values the account lines and the checks read.
 struct ReturnAmounts {

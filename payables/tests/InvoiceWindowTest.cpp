@@ -28,8 +28,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 
 using namespace tallora::payables;
 
@@ -342,7 +343,17 @@ TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
                   .toString(),
               QStringLiteral("%1 88 1126.00").arg(entry));
     EXPECT_EQ(value("SELECT DOC_TPG FROM DAT_FDC WHERE ID_FDC = ?", {byCheck}).toInt(), bank);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CHQ_CTA"), 3) << "the invoice's lines";
+    // The invoice's lines but the ITBIS kept back: they add up to the check.
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ' ', ROUND(VAL_CTC, 2)) ORDER BY COD_CTC "
+                    "SEPARATOR '; ') FROM CHQ_CTA")
+                  .toString(),
+              value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ' ', ROUND(DR_CTA - CR_CTA, 2)) ORDER BY "
+                    "COD_CTC SEPARATOR '; ') FROM DRO_CTA WHERE COD_DRO = ? AND COD_CTC <> ? AND "
+                    "COD_CTC <> (SELECT IMP3_CTC FROM DAT_PMT LIMIT 1)",
+                    {entry, chart.bank})
+                  .toString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHQ_CTA"), 2);
+    EXPECT_EQ(value("SELECT ROUND(SUM(VAL_CTC), 2) FROM CHQ_CTA").toString(), "1126.00");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CBN = ?").arg(mirror("CBN_LBN")),
                     {bankTwin}),
               1);
@@ -366,6 +377,55 @@ TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
               1);
 }
 
+TEST_F(InvoiceWindowTest, TheAccountListFollowsTermsAndPaymentType) {
+    // An employee loan on cash terms offers the credited account and the
+    // active accounts of class 2; anything else the credited account and
+    // every active account. The list is rebuilt as the type changes.
+    db().exec("UPDATE DAT_CTC SET EST_CTC = 'IC' WHERE ID_CTC = ?", {employeeCredit});
+    newInvoice();
+    auto listed = [this] {
+        std::vector<int> keys;
+        for (int i = 0; i < window->pckCuenta->cbxCuenta->count(); ++i)
+            if (const QVariant key = window->pckCuenta->cbxCuenta->itemData(i); key.isValid())
+                keys.push_back(key.toInt());
+        return keys;
+    };
+    const std::vector<int> classTwo{chart.liabilities, chart.currentLiabilities, chart.payables,
+                                    foreignPayables, itbisWithheld};
+    type(1, 3);
+    std::vector<int> expected{employeeLoans};
+    expected.insert(expected.end(), classTwo.begin(), classTwo.end());
+    EXPECT_EQ(listed(), expected) << "the loan account, then class 2";
+
+    fdc().setValue("COD_CTC", chart.formerSales);
+    window->cbxTipodePagoClick();
+    expected = {chart.formerSales};
+    expected.insert(expected.end(), classTwo.begin(), classTwo.end());
+    std::sort(expected.begin(), expected.end(), [this](int a, int b) {
+        return value("SELECT IDO_CTC FROM DAT_CTC WHERE ID_CTC = ?", {a}).toLongLong() <
+               value("SELECT IDO_CTC FROM DAT_CTC WHERE ID_CTC = ?", {b}).toLongLong();
+    });
+    EXPECT_EQ(listed(), expected) << "an inactive current account stays offered";
+
+    for (const auto& [terms, paymentType] : {std::pair{1, 2}, {2, 0}}) {
+        SCOPED_TRACE(paymentType);
+        type(terms, paymentType);
+        const std::vector<int> keys = listed();
+        auto has = [&keys](int key) {
+            return std::find(keys.begin(), keys.end(), key) != keys.end();
+        };
+        EXPECT_TRUE(has(fdc().field("COD_CTC").asInt()));
+        EXPECT_TRUE(has(expense));
+        EXPECT_TRUE(has(chart.sales));
+        EXPECT_FALSE(has(chart.formerSales)) << "inactive";
+        EXPECT_FALSE(has(employeeCredit)) << "inactive";
+        EXPECT_EQ(int(keys.size()),
+                  count("SELECT COUNT(*) FROM DAT_CTC WHERE ID_CTC > 0 AND EST_CTC = 'AC'"));
+    }
+    type(1, 3); // keeps the payables account it holds, itself of class 2
+    EXPECT_EQ(listed(), classTwo) << "back to class 2";
+}
+
 TEST_F(InvoiceWindowTest, AForeignInvoiceIsPaidWhatItsEntryCreditsTheBank) {
     newInvoice();
     type(1, 4);
@@ -386,6 +446,12 @@ TEST_F(InvoiceWindowTest, AForeignInvoiceIsPaidWhatItsEntryCreditsTheBank) {
                   .toString());
     EXPECT_EQ(value("SELECT DR_LBN FROM CBN_LBN").toString(),
               value("SELECT MNT_CHQ FROM DAT_CHQ").toString());
+    // The check's lines in its own money, adding up to it to the last place.
+    EXPECT_EQ(value("SELECT SUM(VAL_CTC) FROM CHQ_CTA").toString(),
+              value("SELECT MNT_CHQ FROM DAT_CHQ").toString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CHQ_CTA WHERE COD_CTC = (SELECT IMP3_CTC FROM DAT_PMT "
+                    "LIMIT 1)"),
+              0);
 }
 
 TEST_F(InvoiceWindowTest, ACancelledEditLeavesBothDatabasesAsTheyWere) {

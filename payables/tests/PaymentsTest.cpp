@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -376,6 +377,58 @@ TEST_F(PaymentsTest, OpeningBalancePaymentDebitsTheAccountItsOriginCredited) {
     dialogs.expectError(AmountAboveDebtMessage);
     selection->cmdAceptarClick();
     dialogs.verify();
+}
+
+TEST_F(PaymentsTest, OpeningBalancePaymentsStayWithinTheDebtInTheRowsCurrency) {
+    // A payment is held to what the supplier's opening balances still owe in
+    // the row's currency (the list's debt): balances in another currency do
+    // not count, and payments that named another row of the supplier do.
+    auto bip = [](int pvd, const char* value, int currency) {
+        return Insert(QStringLiteral("INSERT INTO PVD_BIP (COD_PVD, FCH_BIP, VAL_BIP, COD_ORG, "
+                                     "COD_MND) VALUES (?, '2026-01-01', ?, 1, ?)"),
+                      {pvd, V(M(value)), currency});
+    };
+    auto pay = [](int row, int pvd, const char* amount) {
+        data::Dataset rpp(db());
+        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
+        rpp.append();
+        for (const auto& [f, v] :
+             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", 5},
+                                                                     {"COD_DOC", row},
+                                                                     {"COD_PVD", pvd},
+                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
+                                                                     {"COD_MND", 0},
+                                                                     {"TDC2_RPP", 1.0},
+                                                                     {"CCT_RPP", "Pago"},
+                                                                     {"COD_TPG", 2},
+                                                                     {"DOC_TPG", 0},
+                                                                     {"SUM_RPP", "X"}})
+            rpp.setValue(f, v);
+        rpp.setValue("MNT_RPP", M(amount));
+        try {
+            data::Transaction::retrying(db(), [&] { return SavePayment(db(), rpp); });
+            return QStringLiteral("saved");
+        } catch (const PaymentRefused& e) {
+            return QString::fromStdString(e.what());
+        }
+    };
+    const QString refused = AmountAboveDebtMessage;
+
+    const int mixed = supplier(QStringLiteral("Repuestos Dos Monedas"));
+    const int local = bip(mixed, "1000", 0);
+    bip(mixed, "500", 1);
+    EXPECT_EQ(OpeningBalanceDebt(db(), local), M("1000"));
+    EXPECT_EQ(pay(local, mixed, "1200"), refused) << "the dollars are no pesos";
+    EXPECT_EQ(pay(local, mixed, "1000"), QStringLiteral("saved"));
+
+    const int two = supplier(QStringLiteral("Lubricantes Norte"));
+    const int first = bip(two, "300", 0);
+    const int second = bip(two, "200", 0);
+    EXPECT_EQ(pay(first, two, "300"), QStringLiteral("saved"));
+    EXPECT_EQ(OpeningBalanceDebt(db(), second), M("200"));
+    EXPECT_EQ(pay(second, two, "300"), refused) << "the first row's payment counts too";
+    EXPECT_EQ(pay(second, two, "200"), QStringLiteral("saved"));
+    EXPECT_EQ(OpeningBalanceDebt(db(), first), Money());
 }
 
 TEST_F(PaymentsTest, SelectionsRefuseEmptyListsAndAmountsOutsideTheDebt) {
@@ -928,6 +981,131 @@ TEST_F(PaymentsTest, AnInvoiceAsItsSaveLeavesItIsPaidInBothDatabases) {
                 {id})
             .toString(),
         "PG");
+}
+
+// Every routine that changes what an invoice or an opening balance owes gives
+// it, and its twin, a fresh change stamp in the same transaction: an editor
+// opened on either before is refused as stale instead of writing back its
+// old copy.
+TEST_F(PaymentsTest, WritersOfWhatIsOwedRenewTheDocumentsStamps) {
+    mirrorOn();
+    data::Connection& c = db();
+    auto pay = [&c](int type, int doc, int pvd, const char* amount) {
+        data::Dataset rpp(c);
+        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
+        rpp.append();
+        for (const auto& [f, v] :
+             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", type},
+                                                                     {"COD_DOC", doc},
+                                                                     {"COD_PVD", pvd},
+                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
+                                                                     {"COD_MND", 0},
+                                                                     {"TDC2_RPP", 1.0},
+                                                                     {"CCT_RPP", "Pago"},
+                                                                     {"COD_TPG", 2},
+                                                                     {"DOC_TPG", 0},
+                                                                     {"SUM_RPP", "X"}})
+            rpp.setValue(f, v);
+        rpp.setValue("MNT_RPP", M(amount));
+        return data::Transaction::retrying(c, [&] { return SavePayment(c, rpp); });
+    };
+    auto discount = [&c](int fdc, const char* amount) {
+        data::Dataset dpp(c);
+        dpp.openTable("DAT_DPP", {.filter = "1 = 0"});
+        dpp.append();
+        dpp.setValue("COD_FDC", fdc);
+        dpp.setValue("FCH_DPP", QDate(2026, 4, 2));
+        dpp.setValue("MNT_DPP", M(amount));
+        dpp.setValue("TDC2_DPP", 1.0);
+        dpp.setValue("CCT_DPP", "Descuento");
+        return data::Transaction::retrying(c, [&] { return SaveDiscount(c, dpp); });
+    };
+    auto editPayment = [&c](int rpp, const char* amount) {
+        data::Dataset row(c);
+        row.openTable("DAT_RPP", {.filter = "ID_RPP = ?", .params = {rpp}});
+        row.edit();
+        row.setValue("MNT_RPP", M(amount));
+        data::Transaction::retrying(c, [&] { return SavePayment(c, row); });
+    };
+    auto inTransaction = [&c](const std::function<void()>& work) {
+        data::Transaction::retrying(c, [&] {
+            work();
+            return 0;
+        });
+    };
+
+    // Each writer leaves the invoice open (its state does not change) or
+    // works on an opening balance with its twin.
+    struct Writer {
+        const char* name;
+        bool openingBalance;
+        // Run before the stamps are read; returns what `act` needs.
+        std::function<int(int document, int pvd)> arrange;
+        std::function<void(int document, int pvd, int arranged)> act;
+    };
+    const Writer writers[] = {
+        {"payment on the invoice", false, nullptr,
+         [&](int fdc, int pvd, int) { pay(3, fdc, pvd, "100"); }},
+        {"payment on account", false, nullptr, [&](int, int pvd, int) { pay(4, pvd, pvd, "100"); }},
+        {"discount", false, nullptr, [&](int fdc, int, int) { discount(fdc, "50"); }},
+        {"payment edited", false, [&](int fdc, int pvd) { return pay(3, fdc, pvd, "100"); },
+         [&](int, int, int rpp) { editPayment(rpp, "120"); }},
+        {"payment deleted", false, [&](int fdc, int pvd) { return pay(3, fdc, pvd, "100"); },
+         [&](int, int, int rpp) { inTransaction([&] { DeletePayment(c, rpp); }); }},
+        {"discount deleted", false, [&](int fdc, int) { return discount(fdc, "50"); },
+         [&](int, int, int dpp) { inTransaction([&] { DeleteDiscount(c, dpp); }); }},
+        {"opening balance payment", true, nullptr,
+         [&](int bip, int pvd, int) { pay(5, bip, pvd, "100"); }},
+        {"opening balance payment deleted", true,
+         [&](int bip, int pvd) { return pay(5, bip, pvd, "100"); },
+         [&](int, int, int rpp) { inTransaction([&] { DeletePayment(c, rpp); }); }},
+    };
+    int number = 900;
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const int pvd = supplier(QStringLiteral("Proveedor %1").arg(number), true);
+        int document = 0;
+        const char* table = w.openingBalance ? "PVD_BIP" : "DAT_FDC";
+        const char* key = w.openingBalance ? "ID_BIP" : "ID_FDC";
+        if (w.openingBalance) {
+            document = openingBalance(pvd, M("500"), 1);
+            const int twinPvd =
+                c.scalar("SELECT IDC_DOC FROM DAT_PVD WHERE ID_PVD = ?", {pvd}).toInt();
+            const int twin = Insert(QStringLiteral("INSERT INTO %1 (COD_PVD, FCH_BIP, VAL_BIP, "
+                                                   "COD_ORG, IDC_DOC) VALUES (?, '2026-01-01', "
+                                                   "500, 1, ?)")
+                                        .arg(MirrorTable("PVD_BIP")),
+                                    {twinPvd, document});
+            c.exec("UPDATE PVD_BIP SET IDC_DOC = ? WHERE ID_BIP = ?", {twin, document});
+        } else {
+            document = invoice(pvd, QDate(2026, 2, 1), M("500"), 1, number, true);
+        }
+        ++number;
+        const int arranged = w.arrange ? w.arrange(document, pvd) : 0;
+        const int twin =
+            c.scalar(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?").arg(table, key),
+                     {document})
+                .toInt();
+        ASSERT_GT(twin, 0);
+        auto stamps = [&] {
+            return std::pair{
+                c.scalar(QStringLiteral("SELECT COD_EDM FROM %1 WHERE %2 = ?").arg(table, key),
+                         {document})
+                    .toInt(),
+                c.scalar(QStringLiteral("SELECT COD_EDM FROM %1 WHERE %2 = ?")
+                             .arg(MirrorTable(table), key),
+                         {twin})
+                    .toInt()};
+        };
+        const auto before = stamps();
+        w.act(document, pvd, arranged);
+        const auto after = stamps();
+        EXPECT_NE(after.first, before.first) << "the document";
+        EXPECT_NE(after.second, before.second) << "its twin";
+        if (!w.openingBalance) {
+            EXPECT_EQ(state(document), "PC") << "the writer left the state as it was";
+        }
+    }
 }
 
 TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {

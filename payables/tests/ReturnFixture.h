@@ -19,8 +19,9 @@ class ReturnTest : public InvoiceTest {
 protected:
     void SetUp() override {
         InvoiceTest::SetUp();
-        tallora::testing::TestInstallation::get().clearTables(
-            {"DAT_DVP", "DVP_DTA", "DVP_CTA", "DAT_ATR", "EPT_DTA", "ATR_EXT", "ATR_HCV"});
+        tallora::testing::TestInstallation::get().clearTables({"DAT_DVP", "DVP_DTA", "DVP_CTA",
+                                                               "DAT_ATR", "EPT_DTA", "ATR_EXT",
+                                                               "ATR_HCV", "DAT_DPO"});
         returns = tallora::testing::AddAccount(
             {.code = 4201, .name = "Devoluciones Locales", .accountClass = 4});
         foreignReturns = tallora::testing::AddAccount(

@@ -92,6 +92,42 @@ protected:
         }
     }
 
+    // The system deposit of journal entry `entry`, 0 when none.
+    int systemDeposit(int entry) {
+        return count("SELECT ID_DPO FROM DAT_DPO WHERE COD_DRO = ? AND SIS_DPO = 1", {entry});
+    }
+    // What journal entry `entry` debits the bank's ledger account.
+    QString bankDebit(int entry) {
+        return value("SELECT ROUND(DR_CTA, 4) FROM DRO_CTA WHERE COD_DRO = ? AND COD_CTC = ?",
+                     {entry, chart.bank})
+            .toString();
+    }
+    // SIS_DPO COD_TIP COD_CBN FCH_DPO NUM_DPO MNT_DPO CCT_DPO COD_CTC COD_DRO
+    // IDC_DOC of deposit `id` of `table`.
+    QString depositRow(const QString& table, int id) {
+        return value(QStringLiteral("SELECT CONCAT_WS(' ', SIS_DPO, COD_TIP, COD_CBN, FCH_DPO, "
+                                    "NUM_DPO, ROUND(MNT_DPO, 4), CCT_DPO, COD_CTC, COD_DRO, "
+                                    "IDC_DOC) FROM %1 WHERE ID_DPO = ?")
+                         .arg(table),
+                     {id})
+            .toString();
+    }
+    // The ledger rows of bank account `bankAccount` in `table` (of document
+    // `doc` when given) as type, debit, credit, reference, date, text.
+    QString ledger(const QString& table, int bankAccount, int doc = 0) {
+        return value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(' ', COD_TIP, ROUND(DR_LBN, "
+                                    "4), ROUND(CR_LBN, 4), COD_REF, FCH_LBN, DSC_LBN)) FROM %1 "
+                                    "WHERE COD_CBN = ? AND (? = 0 OR COD_DOC = ?)")
+                         .arg(table),
+                     {bankAccount, doc, doc})
+            .toString();
+    }
+    static QString ledgerRow(const QString& credit) {
+        return QStringLiteral("%1 0.0000 %2 0 2026-03-20 Devolucion al Proveedor: Pinturas del "
+                              "Cibao")
+            .arg(ReturnLedgerType)
+            .arg(credit);
+    }
 };
 
 TEST_F(SupplierReturnTest, CreditInvoiceReturnPostsAndAppliesInLocalAndForeignMoney) {
@@ -193,6 +229,150 @@ TEST_F(SupplierReturnTest, CashInvoiceReturnDebitsHowItWasPaidAndAppliesNothing)
                                          .arg(c.credited, c.debited));
         EXPECT_EQ(applied(entry), Money());
     }
+}
+
+TEST_F(SupplierReturnTest, AReturnPaidBackByCheckComesIntoTheBankLedgerAsADeposit) {
+    // The return writes a system deposit of what its entry debits the bank
+    // account, with its twin, and the ledger rows are the deposit's in both
+    // books; an edit rewrites that deposit, the delete takes it all away.
+    const struct {
+        const char* name;
+        int currency;
+        double rate;
+    } cases[] = {{"local", 0, 0}, {"dollars", 1, 58.4567}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fdcId = invoice(1, 2, Money::parse("1180"));
+        const int id = save(fdcId, {.paymentType = 4, .currency = c.currency, .rate = c.rate});
+        const int entry = entryOf(id);
+        const int deposit = systemDeposit(entry);
+        ASSERT_GT(deposit, 0);
+        const int depositTwin = twinOf("DAT_DPO", "ID_DPO", deposit);
+        ASSERT_GT(depositTwin, 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DPO"), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_DPO"))), 1);
+        const QString debit = bankDebit(entry);
+        EXPECT_EQ(depositRow("DAT_DPO", deposit),
+                  QStringLiteral("1 2 %1 2026-03-20 0 %2 Devolucion al Proveedor: Pinturas del "
+                                 "Cibao 0 %3 %4")
+                      .arg(bank)
+                      .arg(debit)
+                      .arg(entry)
+                      .arg(depositTwin));
+        EXPECT_EQ(depositRow(mirror("DAT_DPO"), depositTwin),
+                  QStringLiteral("1 2 %1 2026-03-20 0 %2 Devolucion al Proveedor: Pinturas del "
+                                 "Cibao 0 %3 %4")
+                      .arg(bankTwin)
+                      .arg(debit)
+                      .arg(twinOf("DAT_DRO", "ID_DRO", entry))
+                      .arg(deposit));
+        const QString expected = ledgerRow(debit);
+        EXPECT_EQ(ledger("CBN_LBN", bank), expected);
+        EXPECT_EQ(ledger(mirror("CBN_LBN"), bankTwin, depositTwin), expected);
+        EXPECT_EQ(ledger(mirror("CBN_LBN"), bankTwin), expected) << "keyed by the deposit's twin";
+        EXPECT_EQ(ledger("CBN_LBN", bank, deposit), expected) << "keyed by the deposit";
+
+        const int stamp = count("SELECT COD_EDM FROM DAT_DPO WHERE ID_DPO = ?", {deposit});
+        save(fdcId,
+             {.subtotal = Money::parse("150"),
+              .paymentType = 4,
+              .currency = c.currency,
+              .rate = c.rate},
+             id);
+        EXPECT_EQ(systemDeposit(entryOf(id)), deposit) << "the same deposit, edited";
+        EXPECT_NE(count("SELECT COD_EDM FROM DAT_DPO WHERE ID_DPO = ?", {deposit}), stamp);
+        EXPECT_EQ(twinOf("DAT_DPO", "ID_DPO", deposit), depositTwin);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_DPO"))), 1);
+        const QString edited = ledgerRow(bankDebit(entryOf(id)));
+        EXPECT_NE(edited, expected);
+        EXPECT_EQ(ledger("CBN_LBN", bank, deposit), edited);
+        EXPECT_EQ(ledger(mirror("CBN_LBN"), bankTwin, depositTwin), edited);
+
+        DeleteSupplierReturn(db(), id);
+        for (const char* table : {"DAT_DPO", "CBN_LBN"}) {
+            SCOPED_TRACE(table);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror(table))), 0);
+        }
+    }
+}
+
+TEST_F(SupplierReturnTest, SwitchingACheckReturnToCashTakesItsDepositAwayInBothBooks) {
+    const int fdcId = invoice(1, 2, Money::parse("1180"));
+    const int id = save(fdcId, {.paymentType = 4});
+    const int deposit = systemDeposit(entryOf(id));
+    ASSERT_GT(deposit, 0);
+    ASSERT_GT(twinOf("DAT_DPO", "ID_DPO", deposit), 0);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("CBN_LBN"))), 1);
+
+    save(fdcId, {.paymentType = 2}, id);
+    for (const char* table : {"DAT_DPO", "CBN_LBN"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror(table))), 0);
+    }
+
+    save(fdcId, {.paymentType = 4}, id);
+    EXPECT_GT(systemDeposit(entryOf(id)), 0) << "a new one when paid by check again";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CBN_LBN"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("CBN_LBN"))), 1);
+}
+
+TEST_F(SupplierReturnTest, ADepositNumberedAsTheReturnIsLeftAlone) {
+    // A deposit of the bank with the return's key, and one in the mirror
+    // with the return twin's key, with their ledger rows: the return's
+    // saves and delete go by its own deposit, never by its key.
+    const int fdcId = invoice(1, 2, Money::parse("1180"));
+    const int id = save(fdcId, {.paymentType = 2});
+    const int twin = twinOf("DAT_DVP", "ID_DVP", id);
+    ASSERT_GT(twin, 0);
+    const auto addDeposit = [](const QString& deposits, const QString& ledger, int key,
+                               int account) {
+        db().exec(QStringLiteral("INSERT INTO %1 (ID_DPO, COD_CBN, COD_TIP, FCH_DPO, NUM_DPO, "
+                                 "MNT_DPO, CCT_DPO) VALUES (?, ?, 2, '2026-03-05', 77, 500, "
+                                 "'Efectivo')")
+                      .arg(deposits),
+                  {key, account});
+        db().exec(QStringLiteral("INSERT INTO %1 (COD_CBN, FCH_LBN, COD_TIP, COD_DOC, COD_REF, "
+                                 "DR_LBN, CR_LBN, DSC_LBN) VALUES (?, '2026-03-05', 2, ?, 77, 0, "
+                                 "500, 'Registo de Depositos: Efectivo')")
+                      .arg(ledger),
+                  {account, key});
+    };
+    addDeposit("DAT_DPO", "CBN_LBN", id, bank);
+    addDeposit(mirror("DAT_DPO"), mirror("CBN_LBN"), twin, bankTwin);
+    const auto bankRows = [&] {
+        return tallora::testing::WholeRows("DAT_DPO", "1") + "|" +
+               value("SELECT GROUP_CONCAT(CONCAT_WS(' ', COD_CBN, FCH_LBN, COD_REF, CR_LBN, "
+                     "DSC_LBN)) FROM CBN_LBN WHERE COD_TIP = 2 AND COD_DOC = ?",
+                     {id})
+                   .toString() +
+               "|" + tallora::testing::WholeRows(mirror("DAT_DPO"), "1") + "|" +
+               value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(' ', COD_CBN, FCH_LBN, "
+                                    "COD_REF, CR_LBN, DSC_LBN)) FROM %1 WHERE COD_TIP = 2 AND "
+                                    "COD_DOC = ?")
+                         .arg(mirror("CBN_LBN")),
+                     {twin})
+                   .toString();
+    };
+    const QString before = bankRows();
+    ASSERT_TRUE(before.contains("Registo de Depositos: Efectivo"));
+
+    save(fdcId, {.paymentType = 4}, id);
+    const int deposit = systemDeposit(entryOf(id));
+    ASSERT_GT(deposit, 0);
+    EXPECT_NE(deposit, id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CBN_LBN"), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("CBN_LBN"))), 2);
+    save(fdcId, {.paymentType = 2}, id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CBN_LBN"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("CBN_LBN"))), 1);
+    save(fdcId, {.paymentType = 4}, id);
+    DeleteSupplierReturn(db(), id);
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DPO"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_DPO"))), 1);
+    EXPECT_EQ(bankRows(), before);
 }
 
 TEST_F(SupplierReturnTest, ReturnedUnitsLeaveStockWithTheirValueInBothDatabases) {

@@ -39,7 +39,8 @@ class SuppliersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD", "DAT_PVD", "DAT_FDC", "PVD_BIP",
-                                             "DAT_RPP", "DAT_DPP", "DAT_DVP"});
+                                             "DAT_RPP", "DAT_DPP", "DAT_DVP", "DAT_RPI", "DAT_EPT",
+                                             "RBS_DTA"});
         db().exec(QStringLiteral("DELETE FROM %1").arg(mirror("DAT_PVD")));
         ClearAccounts();
         chart = AddSmallChart();
@@ -168,21 +169,28 @@ TEST_F(SuppliersTest, SaveMakesAndRefreshesTheTwinWhateverTheSwitches) {
 TEST_F(SuppliersTest, DeleteRefusedWhileAnyDocumentNamesTheSupplier) {
     const int id = addSupplier("Repuestos Norte");
     ASSERT_GT(id, 0);
-    const char* tables[] = {"DAT_FDC", "PVD_BIP", "DAT_RPP", "DAT_DPP", "DAT_DVP"};
-    for (const char* table : tables) {
-        SCOPED_TRACE(table);
-        const QString t = QString::fromLatin1(table);
-        db().exec(QStringLiteral("INSERT INTO %1 (COD_PVD) VALUES (?)").arg(t), {id});
-        dialogs.expectError(
-            "Este Proveedor no se puede eliminar, porque\r\ntiene Referencias relacionadas");
-        list->cmdEliminarClick();
-        dialogs.verify();
-        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_PVD").toInt(), 1);
-        db().exec(QStringLiteral("DELETE FROM %1").arg(t));
-    }
-    // A No keeps it; a Yes takes it and its twin.
     const int twin = twinOf(id);
     ASSERT_GT(twin, 0);
+    // Every table that names a supplier, here under its key and in the other
+    // database under its twin's.
+    const char* tables[] = {"DAT_FDC", "PVD_BIP", "DAT_RPP", "DAT_DPP",
+                            "DAT_DVP", "DAT_RPI", "DAT_EPT", "RBS_DTA"};
+    for (const char* table : tables) {
+        for (const bool inMirror : {false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1%2").arg(table, inMirror ? " (mirror)" : "").toStdString());
+            const QString t = inMirror ? mirror(table) : QString::fromLatin1(table);
+            db().exec(QStringLiteral("INSERT INTO %1 (COD_PVD) VALUES (?)").arg(t),
+                      {inMirror ? twin : id});
+            dialogs.expectError(
+                "Este Proveedor no se puede eliminar, porque\r\ntiene Referencias relacionadas");
+            list->cmdEliminarClick();
+            dialogs.verify();
+            EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_PVD").toInt(), 1);
+            db().exec(QStringLiteral("DELETE FROM %1").arg(t));
+        }
+    }
+    // A No keeps it; a Yes takes it and its twin.
     dialogs.expectConfirm("Esta seguro que quiere eleminar este Proveedor?\r\nRepuestos Norte",
                           false);
     list->cmdEliminarClick();

@@ -8,6 +8,8 @@
 #include "posting/JournalTags.h"
 #include "posting/PaymentDocuments.h"
 
+#include <algorithm>
+
 using namespace tallora;
 using data::Money;
 
@@ -344,6 +346,42 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
 int PurchaseInvoiceEntry(data::Connection& db, int invoice) {
     return db.scalar(QStringLiteral("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?"), {invoice})
         .toInt();
+}
+
+std::vector<CheckLine> PurchaseInvoiceCheckLines(data::Connection& db, int invoice) {
+    data::Command header(db, QStringLiteral("SELECT TOT_FDC, IMP2_FDC, COD_MND, TDC2_FDC FROM "
+                                            "DAT_FDC WHERE ID_FDC = ?"));
+    header.bind(invoice).exec();
+    if (!header.next())
+        return {};
+    const Money withheld = money(header.value(1));
+    const bool foreign = header.value(2).toInt() != 0;
+    const double rate = header.value(3).toDouble();
+    // The entry's own amounts: the bank's credit kept exact, the ITBIS kept
+    // back credited against its line, every line converted alike.
+    JournalEntry entry{QString(), QDate(), QString()};
+    entry.add(0, Money(), money(header.value(0)) - withheld, rate, foreign).keepExact();
+    if (withheld > Money())
+        entry.add(postingAccounts(db).imp3, Money(), withheld, rate, foreign);
+    data::Command lines(db, QStringLiteral("SELECT COD_CTC, VAL_CTC FROM FDC_CTA WHERE "
+                                           "COD_FDC = ?"));
+    lines.bind(invoice).exec();
+    while (lines.next())
+        entry.add(lines.value(0).toInt(), money(lines.value(1)), Money(), rate, foreign);
+    const std::vector<JournalEntry::Line> stored = entry.storedLines();
+    std::vector<CheckLine> result;
+    for (size_t i = 1; i < stored.size(); ++i) {
+        const Money value = stored[i].debit - stored[i].credit;
+        auto same = std::find_if(result.begin(), result.end(), [&](const CheckLine& line) {
+            return line.account == stored[i].account;
+        });
+        if (same != result.end())
+            same->value += value;
+        else
+            result.push_back({stored[i].account, value});
+    }
+    std::erase_if(result, [](const CheckLine& line) { return line.value.isZero(); });
+    return result;
 }
 
 void DeletePurchaseInvoice(data::Connection& db, int invoice) {

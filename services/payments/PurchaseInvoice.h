@@ -32,10 +32,12 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "posting/PaymentDocuments.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The invoice with its lines, and the invoice paid by check (its DOC_TPG is
 // a bank account and is copied as the bank account's twin).
@@ -87,6 +89,12 @@ int SavePurchaseInvoice(tallora::data::Connection& db, tallora::data::Dataset& h
 
 // The journal entry of invoice `invoice` (its COD_DRO as stored).
 int PurchaseInvoiceEntry(tallora::data::Connection& db, int invoice);
+
+// The account lines of the check that pays saved invoice `invoice` at once:
+// its lines less the ITBIS it keeps back, converted as its entry converts
+// them, adding up to what the entry credits the bank (TOT − IMP2, times
+// TDC2_FDC in another currency), one line per account.
+std::vector<CheckLine> PurchaseInvoiceCheckLines(tallora::data::Connection& db, int invoice);
 
 // Removes invoice `invoice` with everything its saves wrote: payable and
 // applications, check, disbursement, employee charge, entry, lines, every
