@@ -1,7 +1,7 @@
 // Programs saving documents into one installation at the same time. Each
 // writer is a process of its own, as each program is, with its own connection;
-// all of them save for the same fixed time and the totals are compared with
-// one writer's, measured in the same run.
+// all of them save for the same fixed time, in several rounds interleaved
+// with rounds of one writer; the medians of the rounds are compared.
 //
 //  BM_ConcurrentDocumentSaves   the document of posting_bench: an invoice
 //      header, 20 lines (typed into a working set first, moved under the new
@@ -17,8 +17,11 @@
 // and saves setting flags in different orders can meet in a deadlock, which
 // is retried.
 //
-// items_per_second is documents per second, all writers together. Counters:
-// vs_1_writer     against the same benchmark with one writer, in this run
+// items_per_second is documents per second, all writers together, over all
+// rounds. Counters:
+// documents_per_second    the median of the rounds, all writers together
+// one_writer_per_second   the median of the interleaved one-writer rounds
+// vs_1_writer     the first against the second
 // deadlocks       the server's count while the writers saved
 // lock_waits      the server's count of row lock waits
 // retries         transactions started over after a deadlock or lock timeout
@@ -28,8 +31,8 @@
 //                 cores, the machine, not the database, keeps more writers
 //                 from saving more
 //
-// Run: <build>/bench/concurrency_bench [--seconds=N] (5 by default; needs the
-// test server; scripts/bench does it).
+// Run: <build>/bench/concurrency_bench [--seconds=N] [--rounds=N] (3 and 3 by
+// default; needs the test server; scripts/bench does it).
 
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MEN.h"
@@ -55,6 +58,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QProcess>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <iostream>
@@ -76,7 +80,8 @@ namespace {
 
 constexpr int Lines = 20;
 constexpr int FirstAccount = 880000;
-int seconds = 5;
+int seconds = 3;
+int rounds = 3;      // rounds of each configuration; medians are reported
 bool clears = false; // writers clear their flags once a second
 
 // The invoice as the mirror copy sees it (as in posting_bench).
@@ -360,83 +365,134 @@ struct Fixture {
     }
 };
 
-// Starts `writers` writer processes, lets them all save for the fixed time
-// from one go, and adds up what they did.
-void runWriters(benchmark::State& state, const QString& kind) {
-    static std::map<std::pair<QString, qint64>, double> oneWriter;
-    Fixture& f = Fixture::get();
-    const int writers = int(state.range(0));
+// One round: starts `writers` writer processes, lets them all save for the
+// fixed time from one go, and adds up what they did. An empty text when it
+// went well, else what failed.
+struct Round {
     Tally total;
     qlonglong deadlocks = 0, lockWaits = 0;
-    for (auto _ : state) {
-        std::vector<std::unique_ptr<QProcess>> processes;
-        for (int i = 0; i < writers; ++i) {
-            auto p = std::make_unique<QProcess>();
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--writer=%1").arg(kind),
-                      QStringLiteral("--folder=%1").arg(TestInstallation::get().programFolder()),
-                      QStringLiteral("--row=%1").arg(i + 1),
-                      QStringLiteral("--seconds=%1").arg(seconds),
-                      QStringLiteral("--clears=%1").arg(state.range(1))});
-            processes.push_back(std::move(p));
-        }
-        for (auto& p : processes) {
-            while (!p->canReadLine())
-                if (!p->waitForReadyRead(60000)) {
-                    state.SkipWithError("a writer did not start");
-                    return;
-                }
-            p->readLine(); // "ready"
-        }
-        const qlonglong deadlocksBefore = f.serverStatus("INNODB_DEADLOCKS");
-        const qlonglong waitsBefore = f.serverStatus("INNODB_ROW_LOCK_WAITS");
-        // Written out at once: a QProcess sends what it buffered only when
-        // waited on, and the writers must start together.
-        for (auto& p : processes) {
-            p->write("go\n");
-            p->waitForBytesWritten(10000);
-        }
-        for (auto& p : processes) {
-            if (!p->waitForFinished((seconds + 60) * 1000) || p->exitCode() != 0) {
-                state.SkipWithError("a writer failed");
-                return;
-            }
-            const QStringList result =
-                QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(' ');
-            if (result.size() != 8 || result[0] != "result") {
-                state.SkipWithError("a writer gave no result");
-                return;
-            }
-            total.saved += result[1].toInt();
-            total.failed += result[2].toInt();
-            total.retries += result[3].toULongLong();
-            const qint64 start = result[4].toLongLong(), end = result[5].toLongLong();
-            total.start = total.start ? std::min(total.start, start) : start;
-            total.end = std::max(total.end, end);
-            total.cpu += result[6].toDouble();
-            total.slowest = std::max(total.slowest, result[7].toLongLong());
-        }
-        deadlocks = f.serverStatus("INNODB_DEADLOCKS") - deadlocksBefore;
-        lockWaits = f.serverStatus("INNODB_ROW_LOCK_WAITS") - waitsBefore;
-        // From the first writer's start to the last one's end: writers that
-        // did not overlap fully cannot pass for faster ones.
-        state.SetIterationTime(double(total.end - total.start) / 1000);
+    QString error;
+    qint64 span() const { return std::max<qint64>(1, total.end - total.start); }
+    // Documents per second, all writers together, from the first writer's
+    // start to the last one's end: writers that did not overlap fully cannot
+    // pass for faster ones.
+    double rate() const { return double(total.saved) * 1000 / double(span()); }
+};
+
+Round runRound(const QString& kind, int writers, qint64 clearing) {
+    Fixture& f = Fixture::get();
+    Round round;
+    Tally& total = round.total;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < writers; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--writer=%1").arg(kind),
+                  QStringLiteral("--folder=%1").arg(TestInstallation::get().programFolder()),
+                  QStringLiteral("--row=%1").arg(i + 1),
+                  QStringLiteral("--seconds=%1").arg(seconds),
+                  QStringLiteral("--clears=%1").arg(clearing)});
+        processes.push_back(std::move(p));
     }
-    const double rate =
-        double(total.saved) * 1000 / double(std::max<qint64>(1, total.end - total.start));
-    if (writers == 1)
-        oneWriter[{kind, state.range(1)}] = rate;
+    for (auto& p : processes) {
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(60000)) {
+                round.error = QStringLiteral("a writer did not start");
+                return round;
+            }
+        p->readLine(); // "ready"
+    }
+    const qlonglong deadlocksBefore = f.serverStatus("INNODB_DEADLOCKS");
+    const qlonglong waitsBefore = f.serverStatus("INNODB_ROW_LOCK_WAITS");
+    // Written out at once: a QProcess sends what it buffered only when
+    // waited on, and the writers must start together.
+    for (auto& p : processes) {
+        p->write("go\n");
+        p->waitForBytesWritten(10000);
+    }
+    for (auto& p : processes) {
+        if (!p->waitForFinished((seconds + 60) * 1000) || p->exitCode() != 0) {
+            round.error = QStringLiteral("a writer failed");
+            return round;
+        }
+        const QStringList result =
+            QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(' ');
+        if (result.size() != 8 || result[0] != "result") {
+            round.error = QStringLiteral("a writer gave no result");
+            return round;
+        }
+        total.saved += result[1].toInt();
+        total.failed += result[2].toInt();
+        total.retries += result[3].toULongLong();
+        const qint64 start = result[4].toLongLong(), end = result[5].toLongLong();
+        total.start = total.start ? std::min(total.start, start) : start;
+        total.end = std::max(total.end, end);
+        total.cpu += result[6].toDouble();
+        total.slowest = std::max(total.slowest, result[7].toLongLong());
+    }
+    round.deadlocks = f.serverStatus("INNODB_DEADLOCKS") - deadlocksBefore;
+    round.lockWaits = f.serverStatus("INNODB_ROW_LOCK_WAITS") - waitsBefore;
+    return round;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Rounds of `writers` writers interleaved with rounds of one writer (which
+// goes first alternates), so that both see the same load on a shared
+// machine; the rates reported are the medians of the rounds.
+void runWriters(benchmark::State& state, const QString& kind) {
+    const int writers = int(state.range(0));
+    const qint64 clearing = state.range(1);
+    std::vector<double> rates, oneRates, cores;
+    Tally total;
+    qlonglong deadlocks = 0, lockWaits = 0;
+    bool oneFirst = false;
+    for (auto _ : state) {
+        for (int r = 0; r < rounds; ++r) {
+            if (writers > 1 && oneFirst) {
+                const Round one = runRound(kind, 1, clearing);
+                if (!one.error.isEmpty())
+                    return state.SkipWithError(one.error.toStdString().c_str());
+                oneRates.push_back(one.rate());
+            }
+            const Round round = runRound(kind, writers, clearing);
+            if (!round.error.isEmpty())
+                return state.SkipWithError(round.error.toStdString().c_str());
+            rates.push_back(round.rate());
+            cores.push_back(round.total.cpu * 1000 / double(round.span()));
+            total.saved += round.total.saved;
+            total.failed += round.total.failed;
+            total.retries += round.total.retries;
+            total.slowest = std::max(total.slowest, round.total.slowest);
+            deadlocks += round.deadlocks;
+            lockWaits += round.lockWaits;
+            state.SetIterationTime(double(round.span()) / 1000);
+            if (writers > 1 && !oneFirst) {
+                const Round one = runRound(kind, 1, clearing);
+                if (!one.error.isEmpty())
+                    return state.SkipWithError(one.error.toStdString().c_str());
+                oneRates.push_back(one.rate());
+            }
+            oneFirst = !oneFirst;
+        }
+    }
     state.SetItemsProcessed(total.saved);
-    if (const double one = oneWriter[{kind, state.range(1)}]; one > 0)
-        state.counters["vs_1_writer"] = rate / one;
+    state.counters["documents_per_second"] = median(rates);
+    if (writers > 1) {
+        state.counters["one_writer_per_second"] = median(oneRates);
+        state.counters["vs_1_writer"] = median(oneRates) > 0 ? median(rates) / median(oneRates) : 0;
+    }
     state.counters["deadlocks"] = double(deadlocks);
     state.counters["lock_waits"] = double(lockWaits);
     state.counters["retries"] = double(total.retries);
     state.counters["failed"] = double(total.failed);
     state.counters["slowest_ms"] = double(total.slowest);
-    state.counters["writer_cores"] =
-        total.cpu * 1000 / double(std::max<qint64>(1, total.end - total.start));
+    state.counters["writer_cores"] = median(cores);
 }
 
 void BM_ConcurrentDocumentSaves(benchmark::State& state) {
@@ -479,6 +535,8 @@ int main(int argc, char** argv) {
             clears = arg.mid(9) == "1";
         else if (arg.startsWith("--seconds="))
             seconds = std::max(1, arg.mid(10).toInt());
+        else if (arg.startsWith("--rounds="))
+            rounds = std::max(1, arg.mid(9).toInt());
         else
             rest.push_back(argv[i]);
     }

@@ -14,8 +14,10 @@
 // given twice fails the benchmark (skipped with the error, and the program
 // exits with 1).
 //
+// Each of the three runs of a case is paired with a run of one claimer (which
+// goes first alternates), so both see the same load on a shared machine.
 // items_per_second is claims per second, all claimers together. Counters:
-// vs_1_claimer  against one claimer, in this run
+// vs_1_claimer  the median rate against the median of the one-claimer runs
 // retries       transactions started over after a deadlock or lock timeout
 //
 // Run: <build>/bench/fiscal_numbers_bench (needs the test server; scripts/bench does it).
@@ -28,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <iostream>
@@ -44,7 +47,6 @@ namespace {
 
 constexpr int ClaimsEach = 400;
 constexpr int Type = 1;
-double oneClaimer = 0;
 bool failedRun = false;
 
 // What the claimers claimed, as the main database's keys (a mirror-book
@@ -111,76 +113,112 @@ void newSeries(int quantity) {
     tx.commit();
 }
 
-void BM_ClaimFiscalNumbers(benchmark::State& state) {
-    const int claimers = int(state.range(0));
-    const bool twoBooks = state.range(1) == 2;
+// One run of `claimers` claimers on a fresh series: claims per second, or
+// what went wrong.
+struct Run {
+    double rate = 0;
+    std::string error;
+};
+
+Run runClaimers(int claimers, bool twoBooks) {
     auto& inst = TestInstallation::get();
     const tallora::data::DataSource source =
         tallora::data::DataSources::load(inst.dataSourcesPath()).dataSource(inst.mainDatabase());
-    const quint64 retriesBefore = Transaction::retryCount();
-    qint64 total = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        newSeries(claimers * ClaimsEach);
-        std::atomic<int> ready{0};
-        std::atomic<bool> go{false};
-        std::atomic<int> failed{0};
-        // Claimer c works in the mirror book when c is odd and there are two.
-        auto claimed = std::vector<std::vector<int>>(size_t(claimers));
-        std::vector<std::thread> threads;
-        for (int c = 0; c < claimers; ++c)
-            threads.emplace_back([&, c] {
-                try {
-                    auto db = twoBooks && c % 2 == 1
-                                  ? std::make_unique<Connection>(source, inst.mirrorDatabase(),
-                                                                 inst.mainDatabase())
-                                  : inst.connect();
-                    ++ready;
-                    while (!go)
-                        std::this_thread::yield();
-                    for (int i = 0; i < ClaimsEach; ++i) {
-                        const int proposed = ProposeFiscalNumber(*db, Type).COD_NCCL;
-                        claimed[size_t(c)].push_back(Transaction::retrying(*db, [&] {
-                            return ClaimFiscalNumber(*db, Type, proposed, c * 100000 + i + 1);
-                        }));
-                    }
-                } catch (...) {
-                    ++failed;
+    newSeries(claimers * ClaimsEach);
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::atomic<int> failed{0};
+    // Claimer c works in the mirror book when c is odd and there are two.
+    auto claimed = std::vector<std::vector<int>>(size_t(claimers));
+    std::vector<std::thread> threads;
+    for (int c = 0; c < claimers; ++c)
+        threads.emplace_back([&, c] {
+            try {
+                auto db = twoBooks && c % 2 == 1
+                              ? std::make_unique<Connection>(source, inst.mirrorDatabase(),
+                                                             inst.mainDatabase())
+                              : inst.connect();
+                ++ready;
+                while (!go)
+                    std::this_thread::yield();
+                for (int i = 0; i < ClaimsEach; ++i) {
+                    const int proposed = ProposeFiscalNumber(*db, Type).COD_NCCL;
+                    claimed[size_t(c)].push_back(Transaction::retrying(*db, [&] {
+                        return ClaimFiscalNumber(*db, Type, proposed, c * 100000 + i + 1);
+                    }));
                 }
-            });
-        while (ready < claimers && failed == 0)
-            std::this_thread::yield();
-        QElapsedTimer clock;
-        clock.start();
-        go = true;
-        for (std::thread& t : threads)
-            t.join();
-        const double elapsed = double(clock.nsecsElapsed()) / 1e9;
-        seconds += elapsed;
-        state.SetIterationTime(elapsed);
-        if (failed != 0) {
+            } catch (...) {
+                ++failed;
+            }
+        });
+    while (ready < claimers && failed == 0)
+        std::this_thread::yield();
+    QElapsedTimer clock;
+    clock.start();
+    go = true;
+    for (std::thread& t : threads)
+        t.join();
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    if (failed != 0)
+        return {0, std::to_string(failed.load()) + " claimers failed"};
+    std::vector<std::vector<int>> mainBook, mirrorBook;
+    for (int c = 0; c < claimers; ++c)
+        (twoBooks && c % 2 == 1 ? mirrorBook : mainBook).push_back(claimed[size_t(c)]);
+    const std::string wrong = checkClaims(mainBook, mirrorBook, claimers * ClaimsEach);
+    if (!wrong.empty())
+        return {0, wrong};
+    return {double(claimers * ClaimsEach) / std::max(1e-9, elapsed), {}};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Runs of N claimers interleaved with runs of one (which goes first
+// alternates), so both see the same load; the medians are compared.
+void BM_ClaimFiscalNumbers(benchmark::State& state) {
+    const int claimers = int(state.range(0));
+    const bool twoBooks = state.range(1) == 2;
+    const quint64 retriesBefore = Transaction::retryCount();
+    std::vector<double> rates, oneRates;
+    bool oneFirst = false;
+    qint64 total = 0;
+    const auto one = [&] {
+        const Run r = runClaimers(1, false);
+        if (r.error.empty())
+            oneRates.push_back(r.rate);
+        return r.error;
+    };
+    for (auto _ : state) {
+        std::string error = oneFirst ? one() : std::string();
+        const Run r = error.empty() ? runClaimers(claimers, twoBooks) : Run{};
+        if (error.empty())
+            error = r.error;
+        if (error.empty() && !oneFirst)
+            error = one();
+        if (!error.empty()) {
             failedRun = true;
-            state.SkipWithError((std::to_string(failed.load()) + " claimers failed").c_str());
+            state.SkipWithError(error.c_str());
             return;
         }
-        std::vector<std::vector<int>> mainBook, mirrorBook;
-        for (int c = 0; c < claimers; ++c)
-            (twoBooks && c % 2 == 1 ? mirrorBook : mainBook).push_back(claimed[size_t(c)]);
-        const std::string wrong = checkClaims(mainBook, mirrorBook, claimers * ClaimsEach);
-        if (!wrong.empty()) {
-            failedRun = true;
-            state.SkipWithError(wrong.c_str());
-            return;
-        }
+        rates.push_back(r.rate);
+        state.SetIterationTime(double(claimers * ClaimsEach) / r.rate);
         total += claimers * ClaimsEach;
+        oneFirst = !oneFirst;
     }
     state.SetItemsProcessed(total);
-    const double rate = double(total) / std::max(1e-9, seconds);
-    if (claimers == 1 && !twoBooks)
-        oneClaimer = rate;
-    if (oneClaimer > 0)
-        state.counters["vs_1_claimer"] = rate / oneClaimer;
+    const double rate = median(rates), oneRate = median(oneRates);
+    state.counters["vs_1_claimer"] = oneRate > 0 ? rate / oneRate : 0;
     state.counters["retries"] = double(Transaction::retryCount() - retriesBefore);
+    if (claimers == 8 && !twoBooks) {
+        state.counters["program_per_s"] = rate;
+        state.counters["baseline_per_s"] = oneRate;
+        state.counters["ratio"] = oneRate > 0 ? rate / oneRate : 0;
+        state.counters["goal_at_least"] = 1.0;
+        state.SetLabel("8 claimers against one");
+    }
 }
 BENCHMARK(BM_ClaimFiscalNumbers)
     ->ArgNames({"claimers", "books"})
@@ -190,7 +228,7 @@ BENCHMARK(BM_ClaimFiscalNumbers)
     ->Args({8, 1})
     ->Args({2, 2})
     ->Args({8, 2})
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -2,13 +2,15 @@
 // the mirror copy on, as payables saves it (SavePurchaseInvoice: the invoice
 // row through its dataset, the lines moved from their working set, the entry
 // with JournalEntry, the payable and its own application, every twin), in
-// one transaction. items_per_second is invoices per second.
+// one transaction. Typing the lines into the working set is not timed.
+// items_per_second is invoices per second.
 //
 // Beside it, the same rows written by plain statements sent one after the
-// other in one transaction (the invoice, its lines, the entry and its lines,
-// their twins, the payable, its twin and both own applications), so the cost
-// of the shared save shows as the difference. BM_InvoiceSaveVersusRaw
-// alternates the two, so their ratio is measured under the same load.
+// other in one transaction: every column of each row (the values the save
+// wrote for the first invoice), the mirror copies made on the server with
+// their foreign keys translated to the twins' keys. BM_InvoiceSaveVersusRaw
+// first checks that both write the same rows, then alternates the two (which
+// goes first alternates too) and reports the medians of the samples.
 // Run: <build>/bench/invoice_bench (needs the test server; scripts/bench does it).
 
 #include "common/DocumentLines.h"
@@ -22,8 +24,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <map>
+#include <optional>
 
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
@@ -84,8 +89,9 @@ struct Fixture {
 };
 
 // The lines are typed into their working set while the window is open; the
-// save (timed) moves them under the invoice.
-void saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr) {
+// save (timed) moves them under the invoice. Returns the invoice's key.
+int saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr,
+                    std::chrono::steady_clock::duration* took = nullptr) {
     if (state)
         state->PauseTiming();
     DocumentLines lines(f.db, "FDC_CTA", "COD_FDC");
@@ -103,89 +109,310 @@ void saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr) {
     f.fill(f.invoices);
     if (state)
         state->ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     Transaction::retrying(f.db, [&] {
         return SavePurchaseInvoice(f.db, f.invoices,
                                    {.supplierName = QStringLiteral("Pinturas del Cibao"),
                                     .saveLines = [&](int id, bool isNew) { lines.save(id, isNew); },
                                     .workingKey = key});
     });
+    if (took)
+        *took = std::chrono::steady_clock::now() - start;
+    return f.invoices.field("ID_FDC").asInt();
 }
 
-// The same rows, statement after statement.
-void saveRaw(Fixture& f) {
+// ---------------------------------------------------------------- raw baseline
+
+// The columns of a table that a statement writes (all but the auto-increment key).
+QStringList writtenColumns(Connection& db, const QString& table) {
+    QStringList columns;
+    Command q(db, "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                  "DATABASE() AND TABLE_NAME = ? AND EXTRA NOT LIKE '%auto_increment%' "
+                  "ORDER BY ORDINAL_POSITION");
+    q.bind(table).exec();
+    while (q.next())
+        columns << q.value(0).toString();
+    return columns;
+}
+
+// Rows of one table as text: the columns that hold no key of the document
+// (its own keys, twins' keys and the links between its parts differ from one
+// saved document to the next), each row one string, sorted.
+QStringList rowsOf(Connection& db, const QString& table, const QString& where,
+                   const QVariantList& values) {
+    const QString bare = table.section(QLatin1Char('.'), -1).remove(QLatin1Char('`'));
+    QStringList compared;
+    for (const QString& column : writtenColumns(db, bare))
+        if (!column.startsWith(QLatin1String("ID_")) &&
+            !QStringList{"IDC_DOC", "COD_DRO", "COD_FDC", "COD_CXP", "REF_DRO", "COD_EDM"}.contains(
+                column))
+            compared << column;
+    Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(compared.join(QStringLiteral(", ")), table, where));
+    q.bindAll(values).exec();
+    QStringList rows;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < compared.size(); ++i)
+            row << compared[i] + QLatin1Char('=') + q.value(i).toString();
+        rows << row.join(QStringLiteral(" "));
+    }
+    rows.sort();
+    return rows;
+}
+
+// Every row a saved invoice made, in both databases, as text.
+QStringList documentRows(Fixture& f, int invoice) {
+    Connection& db = f.db;
+    auto m = [&](const char* table) {
+        return Connection::qualified(f.mirror, QString::fromLatin1(table));
+    };
+    const int entry = db.scalar("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {invoice}).toInt();
+    const QString payables = "SELECT ID_CXP FROM FDC_CXP WHERE COD_FDC = ?";
+    QStringList all;
+    const auto add = [&](const QString& what, const QStringList& rows) {
+        all << what + QStringLiteral(": %1 rows").arg(rows.size());
+        for (const QString& row : rows)
+            all << QStringLiteral("  ") + row;
+    };
+    add("DAT_FDC", rowsOf(db, "DAT_FDC", "ID_FDC = ?", {invoice}));
+    add("FDC_CTA", rowsOf(db, "FDC_CTA", "COD_FDC = ?", {invoice}));
+    add("DAT_DRO", rowsOf(db, "DAT_DRO", "ID_DRO = ?", {entry}));
+    add("DRO_CTA", rowsOf(db, "DRO_CTA", "COD_DRO = ?", {entry}));
+    add("FDC_CXP", rowsOf(db, "FDC_CXP", "COD_FDC = ?", {invoice}));
+    add("CXP_ABN", rowsOf(db, "CXP_ABN", "COD_CXP IN (" + payables + ")", {invoice}));
+    add("mirror DAT_FDC", rowsOf(db, m("DAT_FDC"), "IDC_DOC = ?", {invoice}));
+    add("mirror FDC_CTA",
+        rowsOf(db, m("FDC_CTA"),
+               "COD_FDC IN (SELECT ID_FDC FROM " + m("DAT_FDC") + " WHERE IDC_DOC = ?)",
+               {invoice}));
+    add("mirror DAT_DRO", rowsOf(db, m("DAT_DRO"), "IDC_DOC = ?", {entry}));
+    add("mirror DRO_CTA",
+        rowsOf(db, m("DRO_CTA"),
+               "COD_DRO IN (SELECT ID_DRO FROM " + m("DAT_DRO") + " WHERE IDC_DOC = ?)", {entry}));
+    add("mirror FDC_CXP", rowsOf(db, m("FDC_CXP"), "IDC_DOC IN (" + payables + ")", {invoice}));
+    add("mirror CXP_ABN", rowsOf(db, m("CXP_ABN"),
+                                 "COD_CXP IN (SELECT ID_CXP FROM " + m("FDC_CXP") +
+                                     " WHERE IDC_DOC IN (" + payables + "))",
+                                 {invoice}));
+    // The links: each part's twin found through its own key.
+    all << QStringLiteral("twins linked: %1")
+               .arg(db.scalar("SELECT COUNT(*) FROM DAT_FDC s JOIN " + m("DAT_FDC") +
+                                  " t ON t.IDC_DOC = s.ID_FDC AND s.IDC_DOC = t.ID_FDC JOIN " +
+                                  m("DAT_DRO") +
+                                  " e ON e.ID_DRO = t.COD_DRO AND e.IDC_DOC = s.COD_DRO "
+                                  "WHERE s.ID_FDC = ?",
+                              {invoice})
+                        .toInt());
+    return all;
+}
+
+// The raw path's statements, made once from the first invoice the save wrote:
+// every written column, with that invoice's values (keys aside).
+struct RawPlan {
+    QStringList fdc, fdcLines, dro, droLines, cxp, abn;
+    QVariantList fdcValues, droValues, cxpValues, abnValues;
+    std::vector<QVariantList> fdcLineValues, droLineValues;
+};
+
+QVariantList rowValues(Connection& db, const QStringList& columns, const QString& table,
+                       const QString& where, const QVariantList& keys,
+                       std::vector<QVariantList>* all = nullptr) {
+    Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(columns.join(QStringLiteral(", ")), table, where));
+    q.bindAll(keys).exec();
+    QVariantList first;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << q.value(i);
+        if (first.isEmpty())
+            first = row;
+        if (all)
+            all->push_back(row);
+        else
+            break;
+    }
+    return first;
+}
+
+RawPlan rawPlan(Fixture& f, int invoice) {
+    Connection& db = f.db;
+    RawPlan p;
+    p.fdc = writtenColumns(db, "DAT_FDC");
+    p.fdcLines = writtenColumns(db, "FDC_CTA");
+    p.dro = writtenColumns(db, "DAT_DRO");
+    p.droLines = writtenColumns(db, "DRO_CTA");
+    p.cxp = writtenColumns(db, "FDC_CXP");
+    p.abn = writtenColumns(db, "CXP_ABN");
+    const int entry = db.scalar("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {invoice}).toInt();
+    p.fdcValues = rowValues(db, p.fdc, "DAT_FDC", "ID_FDC = ?", {invoice});
+    p.droValues = rowValues(db, p.dro, "DAT_DRO", "ID_DRO = ?", {entry});
+    rowValues(db, p.fdcLines, "FDC_CTA", "COD_FDC = ? ORDER BY 1", {invoice}, &p.fdcLineValues);
+    rowValues(db, p.droLines, "DRO_CTA", "COD_DRO = ? ORDER BY 1", {entry}, &p.droLineValues);
+    p.cxpValues = rowValues(db, p.cxp, "FDC_CXP", "COD_FDC = ?", {invoice});
+    p.abnValues = rowValues(db, p.abn, "CXP_ABN",
+                            "COD_CXP IN (SELECT ID_CXP FROM FDC_CXP WHERE COD_FDC = ?)", {invoice});
+    return p;
+}
+
+// `values` with the named columns replaced.
+QVariantList with(const QStringList& columns, QVariantList values,
+                  const std::map<QString, QVariant>& replaced) {
+    for (const auto& [column, value] : replaced)
+        if (const qsizetype i = columns.indexOf(column); i >= 0)
+            values[i] = value;
+    return values;
+}
+
+int insertRow(Connection& db, const QString& table, const QStringList& columns,
+              const QVariantList& values) {
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    Command cmd(
+        db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    cmd.bindAll(values).exec();
+    return int(cmd.lastInsertId());
+}
+
+void insertRows(Connection& db, const QString& table, const QStringList& columns,
+                const std::vector<QVariantList>& rows,
+                const std::map<QString, QVariant>& replaced) {
+    QStringList marks, tuples;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QVariantList values;
+    for (const QVariantList& row : rows) {
+        tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        values << with(columns, row, replaced);
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))),
+            values);
+}
+
+// The mirror copy of rows of `table` made on the server: `keys` maps a column
+// to the table its value refers to (by that table's key), written as the
+// referenced row's twin key; `set` gives columns a bound value (bound first);
+// a header's twin (`sourceKey` given) has the source row's key in IDC_DOC.
+// Returns the new key.
+int copyToMirror(Connection& db, const QString& mirror, const QString& table,
+                 const QStringList& columns, const std::map<QString, QString>& keys,
+                 const std::map<QString, QString>& keyColumns, const QStringList& set,
+                 const QString& where, const QVariantList& values, const QString& sourceKey = {}) {
+    QStringList items, joins;
+    int n = 0;
+    for (const QString& column : columns) {
+        if (!sourceKey.isEmpty() && column == QLatin1String("IDC_DOC")) {
+            items << QStringLiteral("s.") + sourceKey;
+        } else if (set.contains(column)) {
+            items << QStringLiteral("?");
+        } else if (auto k = keys.find(column); k != keys.end()) {
+            const QString alias = QStringLiteral("r%1").arg(n++);
+            joins << QStringLiteral("LEFT JOIN %1 %2 ON %2.%3 = s.%4")
+                         .arg(k->second, alias, keyColumns.at(k->second), column);
+            items << QStringLiteral("COALESCE(GREATEST(%1.IDC_DOC, 0), 0)").arg(alias);
+        } else {
+            items << QStringLiteral("s.") + column;
+        }
+    }
+    Command insert(
+        db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 s %5 WHERE %6")
+                .arg(Connection::qualified(mirror, table), columns.join(QStringLiteral(", ")),
+                     items.join(QStringLiteral(", ")), table, joins.join(QLatin1Char(' ')), where));
+    insert.bindAll(values).exec();
+    return int(insert.lastInsertId());
+}
+
+// The same rows, statement after statement. Returns the invoice's key.
+int saveRaw(Fixture& f, const RawPlan& p) {
     Connection& db = f.db;
     const QString m = f.mirror;
-    auto q = [&](const char* table) { return Connection::qualified(m, QString::fromLatin1(table)); };
-    auto insert = [&](const QString& sql, const QVariantList& values) {
-        Command cmd(db, sql);
-        cmd.bindAll(values).exec();
-        return int(cmd.lastInsertId());
-    };
-    const QDate date(2026, 3, 14);
-    const QVariant total = QVariant::fromValue(Money::fromInteger(1180));
-    const QVariant own = QVariant::fromValue(Money::fromInteger(54));
-    const QVariant line = QVariant::fromValue(Money::fromInteger(59));
-    const QVariant credit = QVariant::fromValue(Money::fromInteger(1126));
+    const std::map<QString, QString> keyOf{
+        {"DAT_DRO", "ID_DRO"}, {"DAT_PVD", "ID_PVD"}, {"DAT_CTC", "ID_CTC"}, {"DAT_FDC", "ID_FDC"}};
     Transaction tx(db);
-    const QString header = "(FCH_FDC, COD_PVD, NFAC_FDC, NCF_FDC, COD_CND, COD_ORG, COD_CTC, "
-                           "STOT_FDC, IMP_FDC, IMP2_FDC, TOT_FDC, EST_FDC, COD_DRO, IDC_DOC)";
-    const int entry = insert("INSERT INTO DAT_DRO (REF_DRO, FCH_DRO, DTA_DRO, SIS_DRO) VALUES "
-                             "('[FDC][]', ?, 'Factura', 1)",
-                             {date});
-    QStringList rows;
-    QVariantList values;
-    values << entry << f.payables << QVariant::fromValue(Money()) << credit;
-    values << entry << f.withheld << QVariant::fromValue(Money()) << own;
-    rows << "(?, ?, ?, ?)" << "(?, ?, ?, ?)";
-    for (int account : f.accounts) {
-        rows << "(?, ?, ?, ?)";
-        values << entry << account << line << QVariant::fromValue(Money());
-    }
-    db.exec("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) VALUES " + rows.join(", "),
-            values);
-    const int entryTwin = insert("INSERT INTO " + q("DAT_DRO") +
-                                     " (IDC_DOC, REF_DRO, FCH_DRO, DTA_DRO, SIS_DRO) VALUES "
-                                     "(?, '[FDC][]', ?, 'Factura', 1)",
-                                 {entry, date});
-    db.exec("UPDATE DAT_DRO SET IDC_DOC = ? WHERE ID_DRO = ?", {entryTwin, entry});
-    db.exec("INSERT INTO " + q("DRO_CTA") +
-                " (COD_DRO, COD_CTC, DR_CTA, CR_CTA) SELECT ?, c.IDC_DOC, l.DR_CTA, l.CR_CTA "
-                "FROM DRO_CTA l JOIN DAT_CTC c ON c.ID_CTC = l.COD_CTC WHERE l.COD_DRO = ?",
-            {entryTwin, entry});
-    const int invoice = insert("INSERT INTO DAT_FDC " + header +
-                                   " VALUES (?, ?, 4410, 'B01000000000000001', 2, 1, ?, 1000, "
-                                   "180, 54, 1180, 'PC', ?, 0)",
-                               {date, f.supplier, f.payables, entry});
+    const int entry = insertRow(
+        db, "DAT_DRO", p.dro,
+        with(p.dro, p.droValues, {{"IDC_DOC", 0}, {"REF_DRO", QStringLiteral("[FDC][]")}}));
+    insertRows(db, "DRO_CTA", p.droLines, p.droLineValues, {{"COD_DRO", entry}});
+    const int invoice = insertRow(db, "DAT_FDC", p.fdc,
+                                  with(p.fdc, p.fdcValues, {{"IDC_DOC", 0}, {"COD_DRO", entry}}));
+    insertRows(db, "FDC_CTA", p.fdcLines, p.fdcLineValues, {{"COD_FDC", invoice}});
     db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
             {QStringLiteral("[FDC][%1]").arg(invoice), entry});
-    rows.clear();
-    values.clear();
-    for (int account : f.accounts) {
-        rows << "(?, ?, ?)";
-        values << invoice << account << line;
-    }
-    db.exec("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC) VALUES " + rows.join(", "), values);
-    const int invoiceTwin = insert("INSERT INTO " + q("DAT_FDC") + " " + header +
-                                       " VALUES (?, ?, 4410, 'B01000000000000001', 2, 1, ?, 1000, "
-                                       "180, 54, 1180, 'PC', ?, ?)",
-                                   {date, f.supplierTwin, 0, entryTwin, invoice});
+
+    QStringList droCopied = p.dro;
+    droCopied.removeAll("IDC_DOC");
+    const int entryTwin = copyToMirror(db, m, "DAT_DRO", QStringList{"IDC_DOC"} + droCopied, {},
+                                       keyOf, {}, "s.ID_DRO = ?", {entry}, "ID_DRO");
+    db.exec("UPDATE DAT_DRO SET IDC_DOC = ? WHERE ID_DRO = ?", {entryTwin, entry});
+    copyToMirror(db, m, "DRO_CTA", p.droLines, {{"COD_CTC", "DAT_CTC"}}, keyOf, {"COD_DRO"},
+                 "s.COD_DRO = ?", {entryTwin, entry});
+
+    QStringList fdcCopied = p.fdc;
+    fdcCopied.removeAll("IDC_DOC");
+    const int invoiceTwin = copyToMirror(db, m, "DAT_FDC", QStringList{"IDC_DOC"} + fdcCopied,
+                                         {{"COD_DRO", "DAT_DRO"},
+                                          {"COD_PVD", "DAT_PVD"},
+                                          {"COD_CTC", "DAT_CTC"},
+                                          {"COD_CTC2", "DAT_CTC"}},
+                                         keyOf, {}, "s.ID_FDC = ?", {invoice}, "ID_FDC");
     db.exec("UPDATE DAT_FDC SET IDC_DOC = ? WHERE ID_FDC = ?", {invoiceTwin, invoice});
-    db.exec("INSERT INTO " + q("FDC_CTA") +
-                " (COD_FDC, COD_CTC, VAL_CTC) SELECT ?, c.IDC_DOC, l.VAL_CTC FROM FDC_CTA l JOIN "
-                "DAT_CTC c ON c.ID_CTC = l.COD_CTC WHERE l.COD_FDC = ?",
-            {invoiceTwin, invoice});
-    const int payable =
-        insert("INSERT INTO FDC_CXP (COD_FDC, MNT_CXP) VALUES (?, ?)", {invoice, total});
-    const int payableTwin = insert("INSERT INTO " + q("FDC_CXP") +
-                                       " (IDC_DOC, COD_FDC, MNT_CXP) VALUES (?, ?, ?)",
-                                   {payable, invoiceTwin, total});
+    copyToMirror(db, m, "FDC_CTA", p.fdcLines, {{"COD_CTC", "DAT_CTC"}}, keyOf, {"COD_FDC"},
+                 "s.COD_FDC = ?", {invoiceTwin, invoice});
+
+    const int payable = insertRow(db, "FDC_CXP", p.cxp,
+                                  with(p.cxp, p.cxpValues, {{"IDC_DOC", 0}, {"COD_FDC", invoice}}));
+    QStringList cxpCopied = p.cxp;
+    cxpCopied.removeAll("IDC_DOC");
+    const int payableTwin =
+        copyToMirror(db, m, "FDC_CXP", QStringList{"IDC_DOC"} + cxpCopied, {{"COD_FDC", "DAT_FDC"}},
+                     keyOf, {}, "s.ID_CXP = ?", {payable}, "ID_CXP");
     db.exec("UPDATE FDC_CXP SET IDC_DOC = ? WHERE ID_CXP = ?", {payableTwin, payable});
-    db.exec("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN) VALUES (?, -1, ?, ?)",
-            {payable, date, own});
-    db.exec("INSERT INTO " + q("CXP_ABN") +
-                " (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN) VALUES (?, -1, ?, ?)",
-            {payableTwin, date, own});
+    insertRow(db, "CXP_ABN", p.abn, with(p.abn, p.abnValues, {{"COD_CXP", payable}}));
+    insertRow(db, Connection::qualified(m, "CXP_ABN"), p.abn,
+              with(p.abn, p.abnValues, {{"COD_CXP", payableTwin}}));
     tx.commit();
+    return invoice;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The raw plan, from the first invoice the save wrote; empty when the two
+// paths do not write the same rows (the message says where they differ).
+struct Checked {
+    std::optional<RawPlan> plan;
+    std::string difference;
+};
+
+const Checked& checkedPlan(Fixture& f) {
+    static const Checked checked = [&f] {
+        Checked c;
+        const int first = saveWithTheUnit(f);
+        RawPlan plan = rawPlan(f, first);
+        const QStringList unit = documentRows(f, first);
+        const QStringList raw = documentRows(f, saveRaw(f, plan));
+        if (unit != raw) {
+            for (qsizetype i = 0; i < std::max(unit.size(), raw.size()); ++i)
+                if (unit.value(i) != raw.value(i)) {
+                    c.difference =
+                        QStringLiteral("the raw path writes other rows: save '%1', raw '%2'")
+                            .arg(unit.value(i), raw.value(i))
+                            .toStdString();
+                    break;
+                }
+            return c;
+        }
+        c.plan = std::move(plan);
+        return c;
+    }();
+    return checked;
 }
 
 void BM_InvoiceSave(benchmark::State& state) {
@@ -198,30 +425,54 @@ BENCHMARK(BM_InvoiceSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InvoiceRaw(benchmark::State& state) {
     Fixture& f = Fixture::get();
+    const Checked& checked = checkedPlan(f);
+    if (!checked.plan) {
+        state.SkipWithError(checked.difference.c_str());
+        return;
+    }
     for (auto _ : state)
-        saveRaw(f);
+        saveRaw(f, *checked.plan);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InvoiceRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Both, alternated; ratio is raw time over the unit's time (1.0: as fast as raw).
+// Both, alternated (which goes first alternates too), each sample timed on
+// its own; ratio is the raw path's median time over the save's (1.0: as fast
+// as raw), after both were checked to write the same rows.
 void BM_InvoiceSaveVersusRaw(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     Fixture& f = Fixture::get();
-    double unit = 0, raw = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        saveWithTheUnit(f);
-        const auto t1 = std::chrono::steady_clock::now();
-        saveRaw(f);
-        const auto t2 = std::chrono::steady_clock::now();
-        unit += std::chrono::duration<double>(t1 - t0).count();
-        raw += std::chrono::duration<double>(t2 - t1).count();
+    const Checked& checked = checkedPlan(f);
+    if (!checked.plan) {
+        state.SkipWithError(checked.difference.c_str());
+        return;
     }
-    state.counters["unit_per_second"] = unit > 0 ? double(state.iterations()) / unit : 0;
-    state.counters["raw_per_second"] = raw > 0 ? double(state.iterations()) / raw : 0;
-    state.counters["ratio"] = unit > 0 ? raw / unit : 0;
+    std::vector<double> unit, raw;
+    bool rawFirst = false;
+    for (auto _ : state) {
+        Clock::duration took{};
+        const auto timedRaw = [&] {
+            const auto start = Clock::now();
+            saveRaw(f, *checked.plan);
+            raw.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        };
+        if (rawFirst)
+            timedRaw();
+        saveWithTheUnit(f, nullptr, &took);
+        unit.push_back(std::chrono::duration<double, std::milli>(took).count());
+        if (!rawFirst)
+            timedRaw();
+        rawFirst = !rawFirst;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+    }
+    const double u = median(unit), r = median(raw);
+    state.counters["program_ms"] = u;
+    state.counters["baseline_ms"] = r;
+    state.counters["ratio"] = u > 0 ? r / u : 0;
+    state.counters["goal_at_least"] = 0.8;
+    state.SetLabel("purchase invoice save against raw");
 }
-BENCHMARK(BM_InvoiceSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InvoiceSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 } // namespace
 

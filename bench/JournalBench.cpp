@@ -45,9 +45,16 @@ struct Fixture {
     std::vector<int> accounts;
     NoPrint dialogs;
 
-    static Fixture& get() {
-        static Fixture f;
+    // Made by the first benchmark, ended by main() while the application and
+    // the installation it relies on are still there.
+    static std::unique_ptr<Fixture>& instance() {
+        static std::unique_ptr<Fixture> f;
         return f;
+    }
+    static Fixture& get() {
+        if (!instance())
+            instance() = std::make_unique<Fixture>();
+        return *instance();
     }
 
     Fixture() {
@@ -160,6 +167,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Fixture::instance().reset();
     ui::setPresenter(nullptr);
     return 0;
 }

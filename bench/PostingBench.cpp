@@ -1,6 +1,8 @@
 // The cost of a document save as the posting modules make it: an invoice header
-// with 20 lines, its journal entry with 20 lines, and the mirror copy of both
-// (headers with their foreign keys translated, lines under the twins), in one
+// with 20 lines (typed into their working set while the document is open, not
+// timed; moved under the new key by the save), its journal entry with 20
+// lines, the change flags a save raises, and the mirror copy of both (headers
+// with their foreign keys translated, lines under the twins), in one
 // transaction. items_per_second is documents per second.
 // The entry is posted with JournalEntry and both documents are copied with
 // MirrorSave.
@@ -16,6 +18,8 @@
 // under the same load on a shared machine.
 // Run: <build>/bench/posting_bench (needs the test server; scripts/bench does it).
 
+#include "common/DocumentLines.h"
+#include "common/SIS_SMOD.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/DataSources.h"
@@ -28,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
@@ -37,6 +42,7 @@
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
@@ -86,8 +92,25 @@ struct Fixture {
         db.exec("UPDATE DAT_PMT SET EBD_PMT = ?, CGM_PMT = ?", {on ? 1 : 0, on ? 1 : 0});
     }
 
-    // Header, lines and journal entry; returns the invoice and its entry.
-    std::pair<int, int> saveDocument() {
+    // The lines typed while the invoice is open: its working set.
+    std::unique_ptr<DocumentLines> typeLines() {
+        auto lines = std::make_unique<DocumentLines>(db, "FAC_DTA", "COD_FAC");
+        const int key = lines->open(0);
+        QStringList rows;
+        QVariantList values;
+        for (int i = 0; i < Lines; ++i) {
+            rows << QStringLiteral("(?, ?, ?, ?)");
+            values << key << 100 + i << 1.0 << QVariant::fromValue(Money::fromInteger(100));
+        }
+        db.exec(QStringLiteral("INSERT INTO FAC_DTA (COD_FAC, COD_ATR, CTD_FAC, VAL_FAC) VALUES ") +
+                    rows.join(", "),
+                values);
+        return lines;
+    }
+
+    // Header, lines moved from their working set, journal entry and the
+    // change flags; returns the invoice and its entry.
+    std::pair<int, int> saveDocument(DocumentLines& lines) {
         Command header(
             db, "INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CLT2, COD_VND, COD_NCCL, STOT_FAC, "
                 "IMP2_FAC, TOT_FAC) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
@@ -97,16 +120,8 @@ struct Fixture {
                         QVariant::fromValue(Money::fromInteger(2360))});
         header.exec();
         const int invoice = int(header.lastInsertId());
-
-        QStringList rows;
-        QVariantList values;
-        for (int i = 0; i < Lines; ++i) {
-            rows << QStringLiteral("(?, ?, ?, ?)");
-            values << invoice << 100 + i << 1.0 << QVariant::fromValue(Money::fromInteger(100));
-        }
-        db.exec(QStringLiteral("INSERT INTO FAC_DTA (COD_FAC, COD_ATR, CTD_FAC, VAL_FAC) VALUES ") +
-                    rows.join(", "),
-                values);
+        SetTableChanged(db, "DAT_FAC"); // the header's after-post
+        lines.save(invoice, /*isNew*/ true);
 
         JournalEntry journal(QStringLiteral("[FAC][CXC][%1]").arg(invoice), QDate(2013, 6, 1),
                              QStringLiteral("Factura %1").arg(invoice));
@@ -114,6 +129,8 @@ struct Fixture {
             journal.add(accounts[size_t(i)], Money(), Money::fromInteger(100));
         journal.add(accounts.back(), Money::fromInteger(1900), Money());
         const int entry = journal.post(db);
+        SetTableChanged(db, "DAT_DRO");
+        SetTableChanged(db, "DRO_CTA");
         db.exec("UPDATE DAT_FAC SET COD_DRO = ? WHERE ID_FAC = ?", {entry, invoice});
         return {invoice, entry};
     }
@@ -139,6 +156,12 @@ Counters counters(Connection& db) {
     return c;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // Per document, between two readings of the counters.
 void reportRoundTrips(benchmark::State& state, const Counters& before, const Counters& after) {
     const auto delta = [&](const char* name) { return after.at(name) - before.at(name); };
@@ -151,11 +174,81 @@ void reportRoundTrips(benchmark::State& state, const Counters& before, const Cou
     state.counters["prepares"] = double(delta("Com_stmt_prepare")) / documents;
 }
 
-void saveWithTheDataLayer(Fixture& f) {
+// Returns the invoice's key.
+int saveWithTheDataLayer(Fixture& f, DocumentLines& lines) {
     Transaction tx(f.db);
-    const auto [invoice, entry] = f.saveDocument();
+    const auto [invoice, entry] = f.saveDocument(lines);
     f.copyDocument(invoice, entry);
     tx.commit();
+    return invoice;
+}
+
+// Rows of one table as text, without the columns that hold the document's
+// keys, its twins' keys or its number (they differ from one document to the
+// next): each row one string, sorted.
+QStringList rowsOf(Connection& db, const QString& table, const QString& where, int key) {
+    const QString bare = table.section(QLatin1Char('.'), -1).remove(QLatin1Char('`'));
+    QStringList compared;
+    Command columns(db, "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                        "DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION");
+    columns.bind(bare).exec();
+    while (columns.next()) {
+        const QString column = columns.value(0).toString();
+        if (!column.startsWith(QLatin1String("ID_")) &&
+            !QStringList{"IDC_DOC", "COD_DRO", "COD_FAC", "REF_DRO", "DTA_DRO", "COD_EDM"}.contains(
+                column))
+            compared << column;
+    }
+    Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                      .arg(compared.join(QStringLiteral(", ")), table, where));
+    q.bind(key).exec();
+    QStringList rows;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < compared.size(); ++i)
+            row << compared[i] + QLatin1Char('=') + q.value(i).toString();
+        rows << row.join(QStringLiteral(" "));
+    }
+    rows.sort();
+    return rows;
+}
+
+// Every row a saved document made, in both databases, as text.
+QStringList documentRows(Fixture& f, int invoice) {
+    Connection& db = f.db;
+    const auto m = [&](const char* table) {
+        return Connection::qualified(f.mirror, QString::fromLatin1(table));
+    };
+    const int entry = db.scalar("SELECT COD_DRO FROM DAT_FAC WHERE ID_FAC = ?", {invoice}).toInt();
+    QStringList all;
+    const auto add = [&](const QString& what, const QStringList& rows) {
+        all << what + QStringLiteral(": %1 rows").arg(rows.size()) << rows;
+    };
+    add("DAT_FAC", rowsOf(db, "DAT_FAC", "ID_FAC = ?", invoice));
+    add("FAC_DTA", rowsOf(db, "FAC_DTA", "COD_FAC = ?", invoice));
+    add("DAT_DRO", rowsOf(db, "DAT_DRO", "ID_DRO = ?", entry));
+    add("DRO_CTA", rowsOf(db, "DRO_CTA", "COD_DRO = ?", entry));
+    add("mirror DAT_FAC", rowsOf(db, m("DAT_FAC"), "IDC_DOC = ?", invoice));
+    add("mirror FAC_DTA",
+        rowsOf(db, m("FAC_DTA"),
+               "COD_FAC IN (SELECT ID_FAC FROM " + m("DAT_FAC") + " WHERE IDC_DOC = ?)", invoice));
+    add("mirror DAT_DRO", rowsOf(db, m("DAT_DRO"), "IDC_DOC = ?", entry));
+    add("mirror DRO_CTA",
+        rowsOf(db, m("DRO_CTA"),
+               "COD_DRO IN (SELECT ID_DRO FROM " + m("DAT_DRO") + " WHERE IDC_DOC = ?)", entry));
+    all << QStringLiteral("working sets left: %1")
+               .arg(db.scalar("SELECT COUNT(*) FROM FAC_DTA WHERE COD_FAC < 0").toInt());
+    return all;
+}
+
+// Where two documents' rows differ; empty when they do not.
+std::string difference(const QStringList& a, const QStringList& b) {
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i))
+            return QStringLiteral("the raw path writes other rows: data layer '%1', raw '%2'")
+                .arg(a.value(i), b.value(i))
+                .toStdString();
+    return {};
 }
 
 // ---------------------------------------------------------------- raw baseline
@@ -205,7 +298,8 @@ public:
                 b.buffer = &times_[i];
             }
         }
-        if (mysql_stmt_bind_param(stmt_, binds_.data()) || mysql_stmt_execute(stmt_))
+        if ((!values.empty() && mysql_stmt_bind_param(stmt_, binds_.data())) ||
+            mysql_stmt_execute(stmt_))
             fail("execute", mysql_stmt_error(stmt_));
         return (long long)mysql_stmt_insert_id(stmt_);
     }
@@ -251,16 +345,16 @@ public:
                                   "r.`%2` = s.`%3` LIMIT 1), 0)")
                 .arg(in(main, table), QLatin1String(key), QLatin1String(column));
         };
-        QStringList lineRows, entryRows;
+        QStringList entryRows;
         for (int i = 0; i < Lines; ++i) {
-            lineRows << QStringLiteral("(?, ?, ?, ?)");
             entryRows << QStringLiteral("(?, ?, ?, ?, 0)");
         }
         header_ = prepare("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CLT2, COD_VND, COD_NCCL, "
                           "STOT_FAC, IMP2_FAC, TOT_FAC) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        lines_ = prepare(QStringLiteral("INSERT INTO FAC_DTA (COD_FAC, COD_ATR, CTD_FAC, VAL_FAC) "
-                                        "VALUES ") +
-                         lineRows.join(", "));
+        lines_ = prepare("UPDATE FAC_DTA SET COD_FAC = ? WHERE COD_FAC = ?");
+        forgetLines_ = prepare("DELETE FROM DAT_TWS WHERE COD_TMP = ? AND TBL_TWS = 'FAC_DTA'");
+        flags_ = prepare("UPDATE DAT_SMOD SET `DAT_FAC` = TRUE, `DAT_DRO` = TRUE, `DRO_CTA` = TRUE "
+                         "WHERE `DAT_FAC` = FALSE OR `DAT_DRO` = FALSE OR `DRO_CTA` = FALSE");
         entry_ = prepare(QStringLiteral("INSERT INTO %1 (IDC_DOC, REF_DRO, FCH_DRO, DTA_DRO, "
                                         "SIS_DRO, COD_EDM) VALUES (0, ?, ?, ?, ?, 0)")
                              .arg(in(main, "DAT_DRO")));
@@ -309,20 +403,16 @@ public:
     RawSave(const RawSave&) = delete;
     RawSave& operator=(const RawSave&) = delete;
 
-    void save() {
+    // `lines`: the working set the lines were typed into. Returns the invoice's key.
+    int save(int lines) {
         const QDate date(2013, 6, 1);
         query("START TRANSACTION");
         const int invoice =
             int(header_->exec({date, f_.customer, f_.owner, f_.vendor, 0, std::string("2000.0000"),
                                std::string("360.0000"), std::string("2360.0000")}));
+        lines_->exec({invoice, lines});
+        forgetLines_->exec({lines});
         std::vector<RawValue> values;
-        for (int i = 0; i < Lines; ++i) {
-            values.emplace_back(invoice);
-            values.emplace_back(100 + i);
-            values.emplace_back(1.0);
-            values.emplace_back(std::string("100.0000"));
-        }
-        lines_->exec(values);
         const std::string ref = "[FAC][CXC][" + std::to_string(invoice) + "]";
         const int entry = int(entry_->exec({ref, date, "Factura " + std::to_string(invoice), 1}));
         values.clear();
@@ -341,8 +431,10 @@ public:
         const int invoiceTwin = int(invoiceTwin_->exec({invoice}));
         invoiceTwinLines_->exec({invoiceTwin, invoice});
         invoiceLink_->exec({invoiceTwin, invoice});
+        flags_->exec({});
         if (mysql_commit(mysql_))
             fail("commit", mysql_error(mysql_));
+        return invoice;
     }
 
     Counters counters() {
@@ -368,8 +460,9 @@ private:
     Fixture& f_;
     MYSQL* mysql_;
     std::vector<std::unique_ptr<RawStatement>> statements_;
-    RawStatement *header_, *lines_, *entry_, *entryLines_, *entryOfInvoice_, *entryTwin_,
-        *entryTwinLines_, *entryLink_, *invoiceTwin_, *invoiceTwinLines_, *invoiceLink_;
+    RawStatement *header_, *lines_, *forgetLines_, *flags_, *entry_, *entryLines_, *entryOfInvoice_,
+        *entryTwin_, *entryTwinLines_, *entryLink_, *invoiceTwin_, *invoiceTwinLines_,
+        *invoiceLink_;
 };
 
 RawSave& rawSave() {
@@ -384,9 +477,31 @@ void BM_DocumentSave(benchmark::State& state) {
     Fixture& f = Fixture::get();
     f.setMirror(state.range(0) != 0);
     const Counters before = counters(f.db);
-    for (auto _ : state)
-        saveWithTheDataLayer(f);
-    reportRoundTrips(state, before, counters(f.db));
+    // What typing and closing the working set send is left out of the count,
+    // with the readings of the counters around them.
+    Counters untimed{};
+    const auto leftOut = [&](auto&& step) {
+        const Counters c0 = counters(f.db);
+        step();
+        const Counters c1 = counters(f.db);
+        for (const auto& [name, value] : c1)
+            untimed[name] += value - c0.at(name);
+        untimed["Queries"] += 1; // the reading after the step
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<DocumentLines> lines;
+        leftOut([&] { lines = f.typeLines(); });
+        state.ResumeTiming();
+        saveWithTheDataLayer(f, *lines);
+        state.PauseTiming();
+        leftOut([&] { lines.reset(); });
+        state.ResumeTiming();
+    }
+    Counters after = counters(f.db);
+    for (auto& [name, value] : after)
+        value -= untimed[name];
+    reportRoundTrips(state, before, after);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DocumentSave)
@@ -399,10 +514,18 @@ BENCHMARK(BM_DocumentSave)
 // The same rows written raw (mirror copy included).
 void BM_DocumentSaveRaw(benchmark::State& state) {
     try {
+        Fixture& f = Fixture::get();
         RawSave& raw = rawSave();
         const Counters before = raw.counters();
-        for (auto _ : state)
-            raw.save();
+        for (auto _ : state) {
+            state.PauseTiming();
+            auto lines = f.typeLines();
+            state.ResumeTiming();
+            raw.save(lines->temporaryKey());
+            state.PauseTiming();
+            lines.reset();
+            state.ResumeTiming();
+        }
         reportRoundTrips(state, before, raw.counters());
         state.SetItemsProcessed(state.iterations());
     } catch (const std::exception& e) {
@@ -412,41 +535,56 @@ void BM_DocumentSaveRaw(benchmark::State& state) {
 BENCHMARK(BM_DocumentSaveRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One document through the data layer and one raw in each iteration (which
-// goes first alternates, so neither always follows the other), mirror on.
-// framework_vs_raw is the data layer's throughput as a share of raw.
+// goes first alternates, so neither always follows the other), mirror on,
+// each timed on its own. framework_vs_raw (and ratio) is the raw path's
+// median time over the data layer's: the data layer's speed as a share of raw.
 void BM_DocumentSaveVersusRaw(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     try {
         Fixture& f = Fixture::get();
         f.setMirror(true);
         RawSave& raw = rawSave();
-        Clock::duration framework{}, direct{};
+        {
+            auto lines = f.typeLines();
+            const QStringList layer = documentRows(f, saveWithTheDataLayer(f, *lines));
+            lines = f.typeLines();
+            const std::string wrong =
+                difference(layer, documentRows(f, raw.save(lines->temporaryKey())));
+            if (!wrong.empty())
+                return state.SkipWithError(wrong.c_str());
+        }
+        std::vector<double> framework, direct;
         bool rawFirst = false;
-        const auto timed = [](Clock::duration& total, auto&& save) {
+        const auto timed = [](std::vector<double>& times, auto&& save) {
             const auto start = Clock::now();
             save();
-            total += Clock::now() - start;
+            times.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         };
         for (auto _ : state) {
+            auto lines = f.typeLines(), rawLines = f.typeLines();
             if (rawFirst)
-                timed(direct, [&] { raw.save(); });
-            timed(framework, [&] { saveWithTheDataLayer(f); });
+                timed(direct, [&] { raw.save(rawLines->temporaryKey()); });
+            timed(framework, [&] { saveWithTheDataLayer(f, *lines); });
             if (!rawFirst)
-                timed(direct, [&] { raw.save(); });
+                timed(direct, [&] { raw.save(rawLines->temporaryKey()); });
             rawFirst = !rawFirst;
+            state.SetIterationTime(framework.back() / 1000);
         }
-        const double documents = double(state.iterations());
-        state.counters["framework_ms"] =
-            std::chrono::duration<double, std::milli>(framework).count() / documents;
-        state.counters["raw_ms"] =
-            std::chrono::duration<double, std::milli>(direct).count() / documents;
-        state.counters["framework_vs_raw"] =
-            std::chrono::duration<double>(direct) / std::chrono::duration<double>(framework);
+        const double fw = median(framework), r = median(direct);
+        state.counters["program_ms"] = fw;
+        state.counters["baseline_ms"] = r;
+        state.counters["framework_vs_raw"] = state.counters["ratio"] = fw > 0 ? r / fw : 0;
+        state.counters["goal_at_least"] = 0.8;
+        state.SetLabel("sales invoice and entry (posting layer) against raw");
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_DocumentSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DocumentSaveVersusRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
 
 // The mirror copy of an already saved document again (the update path).
 void BM_MirrorCopyAgain(benchmark::State& state) {
@@ -454,8 +592,9 @@ void BM_MirrorCopyAgain(benchmark::State& state) {
     f.setMirror(true);
     std::pair<int, int> saved;
     {
+        auto lines = f.typeLines();
         Transaction tx(f.db);
-        saved = f.saveDocument();
+        saved = f.saveDocument(*lines);
         f.copyDocument(saved.first, saved.second);
         tx.commit();
     }

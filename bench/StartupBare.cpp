@@ -1,7 +1,8 @@
 // The yardstick of the start-up benchmark (StartupBench.cpp): a bare Qt
 // Widgets program that opens one connection as the programs do (the data
-// source and configuration file of its folder), shows a window, and at that
-// window's first paint prints the steady clock and ends.
+// source and configuration file of its folder), shows a window, and once that
+// window is drawn and on the screen (the repaint that drew it has returned to
+// the event loop, as the programs' probe does) prints the steady clock and ends.
 
 #include "data/ConfigFile.h"
 #include "data/Connection.h"
@@ -21,17 +22,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("tallora-first-paint %lld\n",
-                        static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
+            QMetaObject::invokeMethod(this, &FirstPaint::print, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static void print() {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("tallora-first-paint %lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
     bool seen_ = false;
 };
 

@@ -1,10 +1,12 @@
-// Start-up: a program from its process start to the first paint of its login
-// form, against a bare Qt Widgets program that opens one connection and shows
-// a window (startup_bare), both started the same way as processes on one
-// program folder, alternately, with QT_QPA_PLATFORM=offscreen and
-// TALLORA_STARTUP_PROBE=1 (each prints the steady clock at that first paint
-// and ends). Run with the chart of accounts as installed and with 100 000
-// accounts more. Counters: medians of both in milliseconds, their ratio, and
+// Start-up: each program from its process start to the moment its login form
+// and the logo behind it are drawn on the screen, against a bare Qt Widgets
+// program that opens one connection and shows a window (startup_bare), both
+// started the same way as processes on one program folder, alternately, with
+// QT_QPA_PLATFORM=offscreen and TALLORA_STARTUP_PROBE=1 (each prints the
+// steady clock at that moment and ends). Every program runs free on the
+// machine's cores and pinned to one core (a one-core client: the program's
+// helper threads then share it); CONTABILIDAD also with 100 000 accounts more
+// in the chart. Counters: medians of both in milliseconds, their ratio, and
 // the statements (the server's Questions) and prepares of one start of each.
 // Run: <build>/bench/startup_bench (needs the test server; scripts/bench does it).
 
@@ -21,7 +23,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <optional>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,8 +39,9 @@ namespace {
 QString programFolder() {
     static const QString folder = [] {
         const QString here = TestInstallation::get().programFolder();
-        for (const char* built : {TALLORA_PROGRAM, TALLORA_BARE_PROGRAM}) {
-            const QString from = QString::fromLocal8Bit(built);
+        QStringList built = QString::fromLocal8Bit(TALLORA_PROGRAMS).split(QLatin1Char('|'));
+        built << QString::fromLocal8Bit(TALLORA_BARE_PROGRAM);
+        for (const QString& from : built) {
             const QString to = QDir(here).filePath(QFileInfo(from).fileName());
             QFile::remove(to);
             if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
@@ -48,14 +53,21 @@ QString programFolder() {
         for (const QFileInfo& picture : pictures.entryInfoList(QDir::Files))
             QFile::link(picture.absoluteFilePath(),
                         QDir(here).filePath(QStringLiteral("Datos/Imagenes/") + picture.fileName()));
+        // The files of Datos/BD (INVENTARIO's scale settings) are copied: programs write them.
+        const QDir files(QStringLiteral(TALLORA_BIN_DIR "/Datos/BD"));
+        QDir(here).mkpath(QStringLiteral("Datos/BD"));
+        for (const QFileInfo& file : files.entryInfoList(QDir::Files))
+            QFile::copy(file.absoluteFilePath(),
+                        QDir(here).filePath(QStringLiteral("Datos/BD/") + file.fileName()));
         return here;
     }();
     return folder;
 }
 
-// Milliseconds from the process start to its first paint; nothing when it
-// printed no time (a failed start).
-std::optional<double> startOnce(const QString& binary) {
+// Milliseconds from the process start to its login form on the screen;
+// nothing when it printed no time (a failed start). `pinned`: on the first
+// core only.
+std::optional<double> startOnce(const QString& binary, bool pinned = false) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TALLORA_UNATTENDED"), QStringLiteral("1"));
@@ -64,20 +76,32 @@ std::optional<double> startOnce(const QString& binary) {
                        TestInstallation::get().dataSourcesPath());
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (pinned)
+        process.setChildProcessModifier([] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(0, &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+        });
     const auto started = std::chrono::steady_clock::now();
     process.start(QDir(programFolder()).filePath(binary), {});
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
+        std::fprintf(stderr, "%s did not end in 60 s\n", qPrintable(binary));
         return std::nullopt;
     }
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QByteArray output = process.readAllStandardOutput();
+    for (const QByteArray& line : output.split('\n')) {
         if (!line.startsWith("tallora-first-paint "))
             continue;
         const qint64 painted = line.mid(20).trimmed().toLongLong();
         const auto since = std::chrono::nanoseconds(painted) - started.time_since_epoch();
         return std::chrono::duration<double, std::milli>(since).count();
     }
+    std::fprintf(stderr, "%s ended (%d) without reaching its login form: %s %s\n",
+                 qPrintable(binary), process.exitCode(), output.constData(),
+                 process.readAllStandardError().constData());
     return std::nullopt;
 }
 
@@ -136,25 +160,25 @@ double median(std::vector<double> values) {
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void BM_StartToLoginForm(benchmark::State& state) {
-    setExtraAccounts(int(state.range(0)));
-    const QString program = QFileInfo(QStringLiteral(TALLORA_PROGRAM)).fileName();
+void startToLoginForm(benchmark::State& state, const QString& program, bool pinned,
+                      int extraAccounts) {
+    setExtraAccounts(extraAccounts);
     const QString bare = QFileInfo(QStringLiteral(TALLORA_BARE_PROGRAM)).fileName();
     if (!QFile::exists(QDir(programFolder()).filePath(QStringLiteral("Datos/Imagenes/logo.png")))) {
         state.SkipWithError("the program folder has no logo: the main window would draw less");
         return;
     }
     // One start of each first: files in the page cache, the server's tables open.
-    if (!startOnce(bare) || !startOnce(program)) {
-        state.SkipWithError("a program did not reach its first paint");
+    if (!startOnce(bare, pinned) || !startOnce(program, pinned)) {
+        state.SkipWithError("a program did not reach its login form");
         return;
     }
     std::vector<double> programTimes, bareTimes;
     for (auto _ : state) {
-        const auto b = startOnce(bare);
-        const auto p = startOnce(program);
+        const auto b = startOnce(bare, pinned);
+        const auto p = startOnce(program, pinned);
         if (!b || !p) {
-            state.SkipWithError("a program did not reach its first paint");
+            state.SkipWithError("a program did not reach its login form");
             return;
         }
         bareTimes.push_back(*b);
@@ -163,8 +187,9 @@ void BM_StartToLoginForm(benchmark::State& state) {
     }
     const double p = median(programTimes), b = median(bareTimes);
     state.counters["program_ms"] = p;
-    state.counters["bare_ms"] = b;
+    state.counters["baseline_ms"] = b;
     state.counters["ratio"] = b > 0 ? p / b : 0;
+    state.counters["goal_at_most"] = 1.5;
     const Counters programCounters = statementsOfOneStart(program);
     const Counters bareCounters = statementsOfOneStart(bare);
     state.counters["program_statements"] = double(programCounters.questions);
@@ -172,18 +197,33 @@ void BM_StartToLoginForm(benchmark::State& state) {
     state.counters["bare_statements"] = double(bareCounters.questions);
     state.counters["bare_prepares"] = double(bareCounters.prepares);
 }
-BENCHMARK(BM_StartToLoginForm)
-    ->Arg(0)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(15);
+
+void registerStarts() {
+    for (const QString& built : QString::fromLocal8Bit(TALLORA_PROGRAMS).split(QLatin1Char('|'))) {
+        const QString program = QFileInfo(built).fileName();
+        const bool chart = program == QLatin1String("CONTABILIDAD");
+        for (const int extra : chart ? std::vector<int>{0, 100000} : std::vector<int>{0})
+            for (const bool pinned : {false, true}) {
+                const std::string name = "BM_StartToLoginForm/" + program.toStdString() +
+                                         (extra ? "/accounts:+100000" : "") +
+                                         (pinned ? "/one_core" : "/all_cores");
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [program, pinned, extra](benchmark::State& state) {
+                                                 startToLoginForm(state, program, pinned, extra);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(11);
+            }
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    registerStarts();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -12,6 +12,7 @@
 #include "data/DataSources.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -28,33 +29,54 @@ using namespace tallora;
 
 namespace {
 
-// TALLORA_STARTUP_PROBE=1 (bench/StartupBench.cpp): at the login form's first
-// paint the program prints the steady clock and ends; otherwise nothing changes.
-class FirstPaintProbe : public QObject {
+// TALLORA_STARTUP_PROBE=1 (bench/StartupBench.cpp): once the login form and
+// the logo behind it are both drawn and on the screen, the program prints the
+// steady clock and ends; otherwise nothing changes. Paint events reach the
+// filter before the widget draws: the check runs after the whole repaint (the
+// drawing and its flush to the screen) has returned to the event loop.
+class OnScreenProbe : public QObject {
 public:
-    using QObject::QObject;
+    OnScreenProbe(QWidget* login, ui::LogoMdiArea* area) : QObject(login), area_(area) {
+        login->installEventFilter(this);
+        area->viewport()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("tallora-first-paint %lld\n",
-                        static_cast<long long>(
-                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
+        if (event->type() == QEvent::Paint && !done_) {
+            if (watched == parent())
+                loginPainted_ = true;
+            if (!checkPending_) {
+                checkPending_ = true;
+                QMetaObject::invokeMethod(this, &OnScreenProbe::check, Qt::QueuedConnection);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    bool seen_ = false;
+    void check() {
+        checkPending_ = false;
+        if (done_ || !loginPainted_ || !area_ || !area_->logoDrawn())
+            return;
+        done_ = true;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("tallora-first-paint %lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    QPointer<ui::LogoMdiArea> area_;
+    bool loginPainted_ = false;
+    bool checkPending_ = false;
+    bool done_ = false;
 };
 
-void probeFirstPaint(QWidget* form) {
+void probeOnScreen(QWidget* login, ui::LogoMdiArea* area) {
     if (qEnvironmentVariable("TALLORA_STARTUP_PROBE") == QLatin1String("1"))
-        form->installEventFilter(new FirstPaintProbe(form));
+        new OnScreenProbe(login, area);
 }
 
 } // namespace
@@ -242,7 +264,7 @@ void TDataModule::startUp() {
     splash_ = nullptr;
 
     TfrmInc_SEG* login = main_.createLoginForm();
-    probeFirstPaint(login);
+    probeOnScreen(login, main_.mdiArea());
     if (loginOnMasterKeyPage())
         login->pctDatosdeUsuarios->setCurrentIndex(1);
 

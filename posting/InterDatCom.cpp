@@ -127,10 +127,12 @@ Situation situationOf(Connection& connection, const QString& database, const QSt
 }
 
 // The copy of one row set: the mirror's columns and the matching select items
-// over the source table (alias s). A foreign key listed in `campos` is looked
-// up on its own (a scalar subquery), so a referenced table may appear any
-// number of times and a referenced key that is not unique never multiplies
-// the copied rows.
+// over the source table (alias s). A foreign key listed in `campos` that
+// refers to its table's whole primary key is translated by a left join (at
+// most one row matches, so no copied row is multiplied or lost); any other is
+// looked up on its own (a scalar subquery), so a referenced key that is not
+// unique never multiplies the copied rows. A referenced table may appear any
+// number of times, the copied table itself included.
 struct CopyColumns {
     QStringList targets;
     QStringList items;
@@ -149,17 +151,30 @@ CopyColumns copyColumns(Connection& connection, const QString& database, const T
     };
     std::vector<ForeignKey> keys;
     keys.reserve(campos.size());
+    QString joins;
     for (const TCampos& c : campos) {
         const ColumnInfo& column = columnOf(source, c.Campo1);
         const TableInfo& referenced = tableOf(connection, database, c.Tabla);
         const ColumnInfo& key = columnOf(referenced, c.Campo2);
         columnOf(referenced, LinkColumn);
-        keys.push_back(
-            {&column,
-             QStringLiteral("COALESCE((SELECT GREATEST(r.IDC_DOC, 0) FROM %1 AS r WHERE %2 = %3 "
-                            "LIMIT 1), 0)")
-                 .arg(Connection::qualified(database, referenced.name),
-                      col(QStringLiteral("r"), key), col(QStringLiteral("s"), column))});
+        const bool unique =
+            referenced.primaryKey.size() == 1 &&
+            referenced.primaryKey.first().compare(key.name, Qt::CaseInsensitive) == 0;
+        if (unique) {
+            const QString alias = QStringLiteral("r%1").arg(keys.size());
+            joins += QStringLiteral(" LEFT JOIN %1 AS %2 ON %3 = %4")
+                         .arg(Connection::qualified(database, referenced.name), alias,
+                              col(alias, key), col(QStringLiteral("s"), column));
+            keys.push_back(
+                {&column, QStringLiteral("COALESCE(GREATEST(%1.IDC_DOC, 0), 0)").arg(alias)});
+        } else {
+            keys.push_back(
+                {&column,
+                 QStringLiteral("COALESCE((SELECT GREATEST(r.IDC_DOC, 0) FROM %1 AS r WHERE %2 = "
+                                "%3 LIMIT 1), 0)")
+                     .arg(Connection::qualified(database, referenced.name),
+                          col(QStringLiteral("r"), key), col(QStringLiteral("s"), column))});
+        }
     }
 
     CopyColumns copy;
@@ -173,7 +188,8 @@ CopyColumns copyColumns(Connection& connection, const QString& database, const T
         });
         copy.items << (key == keys.end() ? col(QStringLiteral("s"), column) : key->twinKey);
     }
-    copy.from = QStringLiteral(" FROM %1 AS s").arg(Connection::qualified(database, source.name));
+    copy.from =
+        QStringLiteral(" FROM %1 AS s").arg(Connection::qualified(database, source.name)) + joins;
     return copy;
 }
 

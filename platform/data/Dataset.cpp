@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <set>
 
 namespace tallora::data {
 
@@ -66,6 +67,39 @@ bool sameValue(const QVariant& a, const QVariant& b, FieldType type, LocateOptio
 }
 
 // Types of query columns the table metadata does not describe (MySQL type ids).
+// The columns of a table whose value, in the field's representation, is
+// stored as written and read back unchanged: no rounding (FLOAT, DECIMAL of
+// other than Money's 4 places, times), no padding (CHAR), no conversion
+// (anything else). Read once per connection and table, kept with its metadata.
+const std::set<QString>& exactColumns(Connection& connection, const QString& database,
+                                      const QString& table) {
+    return connection.keptWithTableInfo<std::set<QString>>(
+        QStringLiteral("Dataset.exactColumns|") + database.toLower() + QLatin1Char('|') +
+            table.toLower(),
+        [&] {
+            std::set<QString> exact;
+            Command q(connection,
+                      QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE FROM "
+                                     "information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND "
+                                     "TABLE_NAME = ?"));
+            q.bind(database).bind(table).exec();
+            while (q.next()) {
+                const QString type = q.value(1).toString().toLower();
+                const QString full = q.value(2).toString().toLower().remove(QLatin1Char(' '));
+                const bool asWritten =
+                    type == QLatin1String("int") || type == QLatin1String("mediumint") ||
+                    type == QLatin1String("smallint") || type == QLatin1String("tinyint") ||
+                    type == QLatin1String("bigint") || type == QLatin1String("double") ||
+                    type == QLatin1String("date") || type == QLatin1String("varchar") ||
+                    type.endsWith(QLatin1String("text")) ||
+                    (type == QLatin1String("decimal") && full.endsWith(QLatin1String(",4)")));
+                if (asWritten)
+                    exact.insert(q.value(0).toString().toUpper());
+            }
+            return exact;
+        });
+}
+
 FieldType typeOfQueryField(const QSqlField& f) {
     switch (f.typeID()) {
     case 0:
@@ -1287,7 +1321,18 @@ void Dataset::postInsert() {
     if (autoIncrementField_ >= 0 && buffer_[size_t(autoIncrementField_)].isNull())
         buffer_[size_t(autoIncrementField_)] =
             toFieldValue(cmd.lastInsertId(), fields_[size_t(autoIncrementField_)].type);
-    Row posted = keyFields_.empty() ? buffer_ : reread(buffer_);
+    // A row stored as it was written is not read back: it would read as the buffer.
+    bool asWritten = !isQuery_;
+    if (asWritten) {
+        const std::set<QString>& exact = exactColumns(connection_, database_, table_);
+        for (int i = 0; i < storedCount_ && asWritten; ++i) {
+            const FieldDef& f = fields_[size_t(i)];
+            const QVariant& value = buffer_[size_t(i)];
+            asWritten = !f.generated && exact.count(f.name.toUpper()) != 0 &&
+                        !(f.type == FieldType::Date && !value.isNull() && !value.toDate().isValid());
+        }
+    }
+    Row posted = keyFields_.empty() || asWritten ? buffer_ : reread(buffer_);
 
     // Where the new row stands in the dataset's order is worked out when it is
     // first needed (a grid, a move): a batch of inserts does not pay for it.

@@ -77,6 +77,7 @@ void LogoMdiArea::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(logoRect(), logo_);
+    drawn_ = true;
 }
 
 // --- StatusPanels -----------------------------------------------------------

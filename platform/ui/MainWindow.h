@@ -47,6 +47,8 @@ public:
     QPixmap logo() const;
     // Where the logo is drawn in the viewport's coordinates.
     QRect logoRect() const;
+    // Whether a paint of the area has drawn the logo yet.
+    bool logoDrawn() const { return drawn_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +59,7 @@ private:
 
     mutable QPixmap logo_;
     mutable std::future<QImage> reading_;
+    bool drawn_ = false;
 };
 
 // A status bar of fixed-width panels. With a margin, the first panel follows

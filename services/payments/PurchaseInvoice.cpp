@@ -317,7 +317,11 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     MirrorSave(db, cash && paymentType == 4 ? PurchaseInvoiceByCheckMirror : PurchaseInvoiceMirror,
                id, isNew ? data::DatasetState::Insert : data::DatasetState::Edit);
     if (payable > 0) {
-        const int twin = MirrorSave(db, PayableMirror, payable, data::DatasetState::Edit);
+        // A payable inserted by this save has no twin yet: its twin is made by
+        // one statement, with nothing read first.
+        const int twin =
+            MirrorSave(db, PayableMirror, payable,
+                       freshPayable ? data::DatasetState::Insert : data::DatasetState::Edit);
         writeOwnApplication(db, payable, twin, date, own, freshPayable);
     }
 

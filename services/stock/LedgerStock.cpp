@@ -61,14 +61,17 @@ StockTable LedgerStockTable(const QDate& date) {
 }
 
 StockTable DocumentStockTable(const QDate& date) {
-    // Every kind of line in one pass, summed once per article and kind (0 the
-    // opening entry's lines, 1 other entries, 2 exits, 3 special exits).
+    // Every kind of line summed per article and kind (0 the opening entry's
+    // lines, 1 other entries, 2 exits, 3 special exits) where it is read, so
+    // that what is gathered afterwards is a few rows per article, never the
+    // lines themselves: it stays in memory whatever the number of lines.
     const QString opening =
         QStringLiteral("CASE WHEN LNS.OPN IS NULL OR LNS.OPN = 0 THEN DAT_ATR.BLI_ATR ELSE "
                        "LNS.ENT0 END");
     const QString sql =
         QStringLiteral(
-            "SELECT DAT_ATR.ID_ATR, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR, DAT_ATR.COD_CSA, %1 AS BLI_ATR, "
+            "SELECT DAT_ATR.ID_ATR, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR, DAT_ATR.COD_CSA, %1 AS "
+            "BLI_ATR, "
             "COALESCE(LNS.ENT, 0) AS TENT_ATR, COALESCE(LNS.SAL, 0) AS TSAL_ATR, "
             "COALESCE(LNS.SLE, 0) AS TSLE_ATR, "
             "%1 + COALESCE(LNS.ENT, 0) - COALESCE(LNS.SAL, 0) - COALESCE(LNS.SLE, 0) AS EXT_ATR, "
@@ -77,12 +80,15 @@ StockTable DocumentStockTable(const QDate& date) {
             "SUM(IF(L.K = 1, L.CNT, 0)) AS ENT, SUM(IF(L.K = 2, L.CNT, 0)) AS SAL, "
             "SUM(IF(L.K = 3, L.CNT, 0)) AS SLE FROM ("
             "SELECT EPT_DTA.COD_ATR, IF(EPT_DTA.COD_EPT = %2, 0, 1) AS K, "
-            "IF(DAT_EPT.FCH_EPT <= ?, EPT_DTA.CNT2_ATR, 0) AS CNT FROM EPT_DTA INNER JOIN DAT_EPT "
-            "ON DAT_EPT.ID_EPT = EPT_DTA.COD_EPT WHERE DAT_EPT.FCH_EPT <= ? OR EPT_DTA.COD_EPT = %2 "
-            "UNION ALL SELECT SPT_DTA.COD_ATR, 2, SPT_DTA.CNT_ATR FROM SPT_DTA INNER JOIN DAT_SPT "
-            "ON DAT_SPT.ID_SPT = SPT_DTA.COD_SPT WHERE DAT_SPT.FCH_SPT <= ? "
-            "UNION ALL SELECT SEPT_DTA.COD_ATR, 3, SEPT_DTA.CNT_ATR FROM SEPT_DTA INNER JOIN "
-            "DAT_SEPT ON DAT_SEPT.ID_SEPT = SEPT_DTA.COD_SEPT WHERE DAT_SEPT.FCH_SEPT <= ?) AS L "
+            "SUM(IF(DAT_EPT.FCH_EPT <= ?, EPT_DTA.CNT2_ATR, 0)) AS CNT FROM EPT_DTA INNER JOIN "
+            "DAT_EPT ON DAT_EPT.ID_EPT = EPT_DTA.COD_EPT WHERE DAT_EPT.FCH_EPT <= ? OR "
+            "EPT_DTA.COD_EPT = %2 GROUP BY EPT_DTA.COD_ATR, IF(EPT_DTA.COD_EPT = %2, 0, 1) "
+            "UNION ALL SELECT SPT_DTA.COD_ATR, 2, SUM(SPT_DTA.CNT_ATR) FROM SPT_DTA INNER JOIN "
+            "DAT_SPT ON DAT_SPT.ID_SPT = SPT_DTA.COD_SPT WHERE DAT_SPT.FCH_SPT <= ? "
+            "GROUP BY SPT_DTA.COD_ATR "
+            "UNION ALL SELECT SEPT_DTA.COD_ATR, 3, SUM(SEPT_DTA.CNT_ATR) FROM SEPT_DTA INNER JOIN "
+            "DAT_SEPT ON DAT_SEPT.ID_SEPT = SEPT_DTA.COD_SEPT WHERE DAT_SEPT.FCH_SEPT <= ? "
+            "GROUP BY SEPT_DTA.COD_ATR) AS L "
             "GROUP BY L.COD_ATR) AS LNS ON LNS.COD_ATR = DAT_ATR.ID_ATR")
             .arg(opening)
             .arg(OpeningEntry);
