@@ -5,9 +5,9 @@
 // the level-1 accounts only. Its balances are this window's own rows of the
 // session's work table CTC_BAL1 (BalanceWork).
 
+#include "data/Dataset.h"
 #include "services/books/BalanceEngine.h"
 #include "services/books/Consolidation.h"
-#include "data/Dataset.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 

@@ -5,9 +5,9 @@
 // its own report. The balances are this window's own rows of the session's
 // work tables (BalanceWork); closing the window takes them away.
 
+#include "data/Dataset.h"
 #include "services/books/BalanceEngine.h"
 #include "services/books/Consolidation.h"
-#include "data/Dataset.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 

@@ -96,11 +96,12 @@ void TfrmCon_IMP::cmdFiltrarClick() {
     const QString purchases = QStringLiteral(" FROM DAT_FDC WHERE %1 AND DAT_FDC.FCH_FDC>=? AND "
                                              "DAT_FDC.FCH_FDC<=?")
                                   .arg(choice.condition(QStringLiteral("DAT_FDC.IDC_DOC")));
-    const Money paid = sumOf(
-        db, QStringLiteral("SELECT COALESCE(SUM(DAT_FDC.IMP_FDC), 0)") + purchases, range);
+    const Money paid =
+        sumOf(db, QStringLiteral("SELECT COALESCE(SUM(DAT_FDC.IMP_FDC), 0)") + purchases, range);
     purchases_->openQuery(QStringLiteral("SELECT DAT_FDC.ID_FDC, DAT_FDC.FCH_FDC, "
                                          "DAT_FDC.COD_PVD, DAT_FDC.NCF_FDC, DAT_FDC.IMP_FDC") +
-                              purchases + QStringLiteral(" ORDER BY DAT_FDC.FCH_FDC, DAT_FDC.ID_FDC"),
+                              purchases +
+                              QStringLiteral(" ORDER BY DAT_FDC.FCH_FDC, DAT_FDC.ID_FDC"),
                           {.params = range});
 
     const QString sales =
@@ -108,8 +109,8 @@ void TfrmCon_IMP::cmdFiltrarClick() {
                        "LEFT JOIN DAT_CLT ON DAT_FAC.COD_CLT = DAT_CLT.ID_CLT WHERE %1 AND %2 AND "
                        "DAT_FAC.FCH_FAC>=? AND DAT_FAC.FCH_FAC<=?")
             .arg(choice.condition(QStringLiteral("DAT_FAC.IDC_DOC")), NotAnnulledInvoice());
-    const Money collected = sumOf(
-        db, QStringLiteral("SELECT COALESCE(SUM(DAT_FAC.IMP2_FAC), 0)") + sales, range);
+    const Money collected =
+        sumOf(db, QStringLiteral("SELECT COALESCE(SUM(DAT_FAC.IMP2_FAC), 0)") + sales, range);
     sales_->openQuery(QStringLiteral("SELECT DAT_FAC.ID_FAC, DAT_FAC.FCH_FAC, DAT_CLT.NOM_CLT, "
                                      "NCF_CTL.NCF_NCF, DAT_FAC.IMP2_FAC") +
                           sales + QStringLiteral(" ORDER BY DAT_FAC.FCH_FAC, DAT_FAC.ID_FAC"),

@@ -5,8 +5,8 @@
 // with its report (rptANA_COM, rptANA_VEN, rptRES_IMP), none when it has no
 // rows. The consolidation choice is the books' (Consolidation.h).
 
-#include "services/books/Consolidation.h"
 #include "data/Dataset.h"
+#include "services/books/Consolidation.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 

@@ -1,10 +1,10 @@
 #include "accounting/CON_CMAY.h"
 
 #include "accounting/CON_MEN.h"
-#include "accounting/FormControls.h"
 #include "accounting/DAT_CON.h"
-#include "services/books/BalanceEngine.h"
+#include "accounting/FormControls.h"
 #include "report/ReportEngine.h"
+#include "services/books/BalanceEngine.h"
 #include "ui/Dialogs.h"
 
 #include <QGridLayout>

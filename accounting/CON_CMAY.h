@@ -4,9 +4,9 @@
 // amount, and the balance before the start and at the end. The account is
 // chosen by code ("Buscar") or by name on the query windows' filter row.
 
-#include "services/books/Consolidation.h"
 #include "common/FilterRow.h"
 #include "data/Dataset.h"
+#include "services/books/Consolidation.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 

@@ -9,8 +9,8 @@ namespace tallora::accounting {
 using namespace tallora;
 
 TfrmGen_RBS::TfrmGen_RBS(TfrmMen_Con& main, QWidget* parent)
-    : RegisterOptions(QStringLiteral("frmGen_RBS"),
-                      QStringLiteral("Compras de Bienes y Servicios"), parent),
+    : RegisterOptions(QStringLiteral("frmGen_RBS"), QStringLiteral("Compras de Bienes y Servicios"),
+                      parent),
       main_(main) {
     connect(cmdPeriodo, &QPushButton::clicked, this, [this] { cmdPeriodoClick(); });
     connect(cmdBlanco, &QPushButton::clicked, this, [this] { cmdBlancoClick(); });

@@ -15,8 +15,8 @@ namespace tallora::accounting {
 using namespace tallora;
 
 TfrmGen_RBS21::TfrmGen_RBS21(TfrmMen_Con& main, QWidget* parent)
-    : RegisterOptions(QStringLiteral("frmGen_RBS21"), QStringLiteral("Ventas de Bienes y Servicios"),
-                      parent),
+    : RegisterOptions(QStringLiteral("frmGen_RBS21"),
+                      QStringLiteral("Ventas de Bienes y Servicios"), parent),
       main_(main) {
     connect(cmdPeriodo, &QPushButton::clicked, this, [this] { cmdPeriodoClick(); });
     connect(cmdBlanco, &QPushButton::clicked, this, [this] { cmdBlancoClick(); });

@@ -7,10 +7,10 @@
 // system entry tagged "[CRE][<date>]") and their mirror copies in one
 // transaction.
 
-#include "services/books/BalanceEngine.h"
 #include "common/DocumentEditor.h"
 #include "posting/InterDatCom.h"
 #include "posting/JournalEntry.h"
+#include "services/books/BalanceEngine.h"
 
 #include <optional>
 

@@ -31,7 +31,6 @@ QLineEdit* totalBox(const char* name) {
     return box;
 }
 
-
 } // namespace
 
 TfrmMan_DRO2::TfrmMan_DRO2(TfrmMen_Con& main, QWidget* parent)

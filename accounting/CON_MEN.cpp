@@ -1,11 +1,11 @@
 #include "accounting/CON_MEN.h"
 
+#include "accounting/CON_CBCOM.h"
 #include "accounting/CON_CDRO.h"
 #include "accounting/CON_CDRO2.h"
-#include "accounting/CON_MBDT.h"
-#include "accounting/CON_CBCOM.h"
 #include "accounting/CON_CEFN.h"
 #include "accounting/CON_CMAY.h"
+#include "accounting/CON_MBDT.h"
 #include "accounting/CON_MCGC.h"
 #include "accounting/CON_MCRE.h"
 #include "accounting/CON_MCTC.h"

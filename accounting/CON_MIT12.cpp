@@ -52,19 +52,22 @@ TfrmMan_IT12::TfrmMan_IT12(TfrmMen_Con& main, QWidget* parent)
 
     pgcCasillas = new QTabWidget;
     pgcCasillas->setObjectName(QStringLiteral("pgcCasillas"));
-    pgcCasillas->addTab(page(1, 13, {{1, QStringLiteral("II. INGRESOS POR OPERACIONES")},
-                                     {2, QStringLiteral("II.A NO GRAVADAS")},
-                                     {5, QStringLiteral("II.B GRAVADAS")},
-                                     {6, QStringLiteral("III. LIQUIDACION")}}),
+    pgcCasillas->addTab(page(1, 13,
+                             {{1, QStringLiteral("II. INGRESOS POR OPERACIONES")},
+                              {2, QStringLiteral("II.A NO GRAVADAS")},
+                              {5, QStringLiteral("II.B GRAVADAS")},
+                              {6, QStringLiteral("III. LIQUIDACION")}}),
                         QStringLiteral("ITBIS Cobrado (Casillas 1-15)"));
-    pgcCasillas->addTab(page(14, 23, {{20, QStringLiteral("IV. PENALIDADES")},
-                                      {23, QStringLiteral("V. MONTO A PAGAR ")}}),
-                        QStringLiteral("ITBIS Cobrado (Casillas 16-23)"));
+    pgcCasillas->addTab(
+        page(14, 23,
+             {{20, QStringLiteral("IV. PENALIDADES")}, {23, QStringLiteral("V. MONTO A PAGAR ")}}),
+        QStringLiteral("ITBIS Cobrado (Casillas 16-23)"));
     pgcCasillas->addTab(page(24, 36, {{24, QStringLiteral("A. ITBIS RETENIDO ")}}),
                         QStringLiteral("ITBIS Retenido (Casillas 24-36)"));
-    pgcCasillas->addTab(page(37, 40, {{37, QStringLiteral("B. PENALIDADES")},
-                                      {40, QStringLiteral("C. MONTO A PAGAR ")}}),
-                        QStringLiteral("ITBIS Retenido (Casillas 37-40)"));
+    pgcCasillas->addTab(
+        page(37, 40,
+             {{37, QStringLiteral("B. PENALIDADES")}, {40, QStringLiteral("C. MONTO A PAGAR ")}}),
+        QStringLiteral("ITBIS Retenido (Casillas 37-40)"));
 
     auto* header = new QHBoxLayout;
     header->addWidget(new QLabel(QStringLiteral("Codigo:")));
@@ -156,8 +159,8 @@ void TfrmMan_IT12::totales() {
     data::Dataset& it1 = dataset();
     if (!it1.isEditing())
         return;
-    it1.setValue("PRD_IT1", It1Period(it1.field("PAN_IT1").asString(),
-                                      it1.field("COD_MES").asInt()));
+    it1.setValue("PRD_IT1",
+                 It1Period(it1.field("PAN_IT1").asString(), it1.field("COD_MES").asInt()));
     It1Values boxes;
     for (const It1Box& box : It1Boxes())
         boxes[size_t(box.number)] = it1.field(QString::fromLatin1(box.column)).asMoney();

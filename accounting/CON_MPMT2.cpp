@@ -3,8 +3,8 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MPMT.h"
 #include "accounting/DAT_CON.h"
-#include "services/accounts/AccountPicker.h"
 #include "data/Dataset.h"
+#include "services/accounts/AccountPicker.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

@@ -44,8 +44,8 @@ TfrmMan_RBS2* TfrmMan_RBS::cmdEditarClick() {
 void TfrmMan_RBS::cmdEliminarClick() {
     data::Dataset& registers = dataset();
     if (registers.isEmpty()) {
-        ui::error(
-            QStringLiteral("No hay Registros de Compras de Bienes y Servicios para ELIMINAR"), this);
+        ui::error(QStringLiteral("No hay Registros de Compras de Bienes y Servicios para ELIMINAR"),
+                  this);
         return;
     }
     deleteCurrentRow(
@@ -66,9 +66,10 @@ TfrmMan_RBS3* TfrmMan_RBS::cmdImprimirClick() {
 }
 
 CodeSearchWindow* TfrmMan_RBS::BuscarClick() {
-    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Reg. de Compra de Bienes y Servicios"),
-                                        QStringLiteral("ID. Reg. de Compra de B y S:"), dataset(),
-                                        QStringLiteral("ID_RBS"), CodeSearchWindow::Kind::Int32);
+    auto* search =
+        new CodeSearchWindow(QStringLiteral("Buscar - Reg. de Compra de Bienes y Servicios"),
+                             QStringLiteral("ID. Reg. de Compra de B y S:"), dataset(),
+                             QStringLiteral("ID_RBS"), CodeSearchWindow::Kind::Int32);
     search->setObjectName(QStringLiteral("frmBus_RBS"));
     openChild(search);
     return search;

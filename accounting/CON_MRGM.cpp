@@ -8,8 +8,7 @@ namespace tallora::accounting {
 
 TfrmMan_RGM::TfrmMan_RGM(TfrmMen_Con& main, QWidget* parent)
     : RegisterList(
-          main, QStringLiteral("Mantenimiento - Registro de Gastos Menores"),
-          *main.data().DAT_RGM,
+          main, QStringLiteral("Mantenimiento - Registro de Gastos Menores"), *main.data().DAT_RGM,
           {{"ID_RGM", "Codigo", 60},
            {"NCCL_RGM", "Numero de C.F.", 160},
            {"FCH_RGM", "Fecha de Emision", 100},

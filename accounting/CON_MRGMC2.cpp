@@ -2,9 +2,9 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "data/Formats.h"
 #include "services/accounts/AccountPicker.h"
 #include "services/accounts/ExpenseClassCheck.h"
-#include "data/Formats.h"
 #include "ui/Dialogs.h"
 
 #include <algorithm>
@@ -14,8 +14,8 @@ namespace tallora::accounting {
 using namespace tallora;
 using data::Money;
 
-AccountPicker* RegisterAccountPicker(data::Dataset& accounts, data::Dataset& line,
-                                     int expenseClass, QWidget* owner) {
+AccountPicker* RegisterAccountPicker(data::Dataset& accounts, data::Dataset& line, int expenseClass,
+                                     QWidget* owner) {
     auto* picker = new AccountPicker(accounts);
     picker->setCodeDigits(9);
     picker->setSearch([expenseClass](data::Connection& db, qint64 code) {
@@ -23,14 +23,13 @@ AccountPicker* RegisterAccountPicker(data::Dataset& accounts, data::Dataset& lin
     });
     picker->setNotFound(AccountNotClassedMessage, true);
     picker->bind(line, QStringLiteral("COD_CTC"));
-    QObject::connect(picker, &AccountPicker::accountChosen, owner,
-                     [&line, expenseClass, owner](int account) {
-                         if (account == 0 ||
-                             ClassedAccountNumber(line.connection(), account, expenseClass))
-                             return;
-                         line.setValue("COD_CTC", 0);
-                         ui::error(AccountNotClassedMessage, owner);
-                     });
+    QObject::connect(
+        picker, &AccountPicker::accountChosen, owner, [&line, expenseClass, owner](int account) {
+            if (account == 0 || ClassedAccountNumber(line.connection(), account, expenseClass))
+                return;
+            line.setValue("COD_CTC", 0);
+            ui::error(AccountNotClassedMessage, owner);
+        });
     return picker;
 }
 
@@ -50,14 +49,16 @@ bool CheckRegisterLine(data::Dataset& line, const QString& amountField,
     }
     // Each group is taken off the amount (the account's debit, the payment):
     // more would turn a debit into a credit.
-    const bool tooMuch = std::any_of(deductions.begin(), deductions.end(), [&](const QStringList& group) {
-        Money deducted;
-        for (const QString& field : group)
-            deducted += line.field(field).asMoney();
-        return deducted > amount;
-    });
-    const bool negative = std::any_of(moneyFields.begin(), moneyFields.end(),
-                                      [&](const QString& f) { return line.field(f).asMoney() < Money(); });
+    const bool tooMuch =
+        std::any_of(deductions.begin(), deductions.end(), [&](const QStringList& group) {
+            Money deducted;
+            for (const QString& field : group)
+                deducted += line.field(field).asMoney();
+            return deducted > amount;
+        });
+    const bool negative =
+        std::any_of(moneyFields.begin(), moneyFields.end(),
+                    [&](const QString& f) { return line.field(f).asMoney() < Money(); });
     if (tooMuch || negative) {
         ui::error(QStringLiteral("Los Impuestos no pueden ser negativos ni mayores que el Monto"),
                   owner);

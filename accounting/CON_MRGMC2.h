@@ -38,9 +38,8 @@ private:
 // The account picker of a register's line dialog: by code or by name, only
 // active accounts of class `expenseClass` (any class when 0); anything else is
 // refused with AccountNotClassedMessage and leaves the line without account.
-AccountPicker* RegisterAccountPicker(tallora::data::Dataset& accounts,
-                                     tallora::data::Dataset& line, int expenseClass,
-                                     QWidget* owner);
+AccountPicker* RegisterAccountPicker(tallora::data::Dataset& accounts, tallora::data::Dataset& line,
+                                     int expenseClass, QWidget* owner);
 // The checks of a register's line dialog: an account, an amount above 0, no
 // negative amount and no group of `deductions` above the amount. The money
 // fields are rounded to cents first. False after the refusal.

@@ -51,7 +51,8 @@ TfrmMan_RRBS22::TfrmMan_RRBS22(TfrmMen_Con& main, QWidget* parent)
 }
 
 bool TfrmMan_RRBS22::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtRNC && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched == txtRNC &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         const bool handled = EditWindow::eventFilter(watched, event);
         txtRNCChange();
         return handled;

@@ -3,8 +3,8 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRGMC2.h"
 #include "accounting/DAT_CON.h"
-#include "services/accounts/AccountPicker.h"
 #include "data/Formats.h"
+#include "services/accounts/AccountPicker.h"
 
 namespace tallora::accounting {
 
@@ -55,13 +55,12 @@ TfrmMan_RRPI2::~TfrmMan_RRPI2() = default;
 
 void TfrmMan_RRPI2::cmdAceptarClick() {
     data::Dataset& line = dataset();
-    if (!CheckRegisterLine(line, QStringLiteral("MNT_RPI"),
-                           {QStringLiteral("PRU_RPI"), QStringLiteral("IMP_RPI"),
-                            QStringLiteral("MNT_RPI"), QStringLiteral("IMP2_RPI"),
-                            QStringLiteral("ISR_RPI")},
-                           {{QStringLiteral("IMP_RPI")},
-                            {QStringLiteral("IMP2_RPI"), QStringLiteral("ISR_RPI")}},
-                           this))
+    if (!CheckRegisterLine(
+            line, QStringLiteral("MNT_RPI"),
+            {QStringLiteral("PRU_RPI"), QStringLiteral("IMP_RPI"), QStringLiteral("MNT_RPI"),
+             QStringLiteral("IMP2_RPI"), QStringLiteral("ISR_RPI")},
+            {{QStringLiteral("IMP_RPI")}, {QStringLiteral("IMP2_RPI"), QStringLiteral("ISR_RPI")}},
+            this))
         return;
     line.post();
     close();

@@ -1,8 +1,8 @@
 #include "accounting/DAT_CON.h"
 
-#include "services/accounts/AccountPicker.h"
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
+#include "services/accounts/AccountPicker.h"
 
 namespace tallora::accounting {
 
@@ -121,8 +121,8 @@ void AddFiscalAndPettyCashFields(TCon_Dat& data) {
 // Display fields of the registers: their fiscal number and supplier, and
 // their lines' account code and name.
 void AddRegisterFields(TCon_Dat& data) {
-    for (auto [lines, key] : {std::pair{data.RGM_DTA.get(), "COD_RGM"},
-                              std::pair{data.RPI_DTA.get(), "COD_RPI"}}) {
+    for (auto [lines, key] :
+         {std::pair{data.RGM_DTA.get(), "COD_RGM"}, std::pair{data.RPI_DTA.get(), "COD_RPI"}}) {
         Q_UNUSED(key);
         lines->addLookupField(QStringLiteral("IDN_CTC"), {QStringLiteral("COD_CTC")},
                               *data.CNS2_CTC, {QStringLiteral("ID_CTC")},

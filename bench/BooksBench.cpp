@@ -21,9 +21,9 @@
 // and the program exits with 1).
 // Run: <build>/bench/books_bench (needs the test server; scripts/bench does it).
 
-#include "services/books/BalanceEngine.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
+#include "services/books/BalanceEngine.h"
 #include "testing/TestInstallation.h"
 
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ const QDate End(2024, 12, 31);
 struct Fixture {
     data::Connection& db = TestInstallation::get().connection();
     QTemporaryDir folder;
-    QString journal; // the hledger journal, when hledger is there
+    QString journal;      // the hledger journal, when hledger is there
     QString disagreement; // the first figure that disagrees; empty when all agree
 
     static Fixture& get() {

@@ -2,9 +2,9 @@
 // through every row, jumping to the end, locating, and posting inserts.
 // Run: <build>/bench/dataset_bench (needs the test server; scripts/bench does it).
 
-#include "testing/TestInstallation.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "testing/TestInstallation.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -16,9 +16,9 @@ Dgii606Register purchases(int lines) {
     for (int i = 0; i < lines; ++i) {
         const Money amount = Money::fromCents(100000 + i * 37);
         reg.lines.push_back({QStringLiteral("101000011"), 1, 1 + i % 11,
-                             QStringLiteral("A0100100101%1").arg(i, 8, 10, QChar(u'0')),
-                             QString(), 1 + i % 28, i % 3 ? 0 : 28, amount.multipliedBy(0.18),
-                             Money(), amount});
+                             QStringLiteral("A0100100101%1").arg(i, 8, 10, QChar(u'0')), QString(),
+                             1 + i % 28, i % 3 ? 0 : 28, amount.multipliedBy(0.18), Money(),
+                             amount});
         reg.TMFC_RBS += amount;
     }
     return reg;

@@ -11,8 +11,8 @@
 #include "accounting/DAT_CON.h"
 #include "common/INC_SIS.h"
 #include "common/Program.h"
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
+#include "testing/TestInstallation.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 

@@ -51,8 +51,9 @@ QString programFolder() {
         const QDir pictures(QStringLiteral(TALLORA_BIN_DIR "/Datos/Imagenes"));
         QDir(here).mkpath(QStringLiteral("Datos/Imagenes"));
         for (const QFileInfo& picture : pictures.entryInfoList(QDir::Files))
-            QFile::link(picture.absoluteFilePath(),
-                        QDir(here).filePath(QStringLiteral("Datos/Imagenes/") + picture.fileName()));
+            QFile::link(
+                picture.absoluteFilePath(),
+                QDir(here).filePath(QStringLiteral("Datos/Imagenes/") + picture.fileName()));
         // The files of Datos/BD (INVENTARIO's scale settings) are copied: programs write them.
         const QDir files(QStringLiteral(TALLORA_BIN_DIR "/Datos/BD"));
         QDir(here).mkpath(QStringLiteral("Datos/BD"));

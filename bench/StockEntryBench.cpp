@@ -8,8 +8,8 @@
 
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "services/stock/EntryStock.h"
 #include "services/payments/PurchaseInvoice.h"
+#include "services/stock/EntryStock.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 
@@ -79,11 +79,20 @@ void BM_StockEntrySave(benchmark::State& state) {
             const struct {
                 const char* column;
                 QVariant value;
-            } values[] = {{"FCH_FDC", date}, {"COD_EPT", entry},        {"COD_PVD", f.supplier},
-                          {"NFAC_FDC", entry}, {"NCF_FDC", "B0100000001"}, {"COD_CND", 2},
-                          {"COD_ORG", 1},      {"COD_TPG", 0},           {"COD_MND", 0},
-                          {"STOT_FDC", 2000},  {"IMP_FDC", 360},         {"TOT_FDC", 2360},
-                          {"EST_FDC", "PR"},   {"SIS_FDC", 1}};
+            } values[] = {{"FCH_FDC", date},
+                          {"COD_EPT", entry},
+                          {"COD_PVD", f.supplier},
+                          {"NFAC_FDC", entry},
+                          {"NCF_FDC", "B0100000001"},
+                          {"COD_CND", 2},
+                          {"COD_ORG", 1},
+                          {"COD_TPG", 0},
+                          {"COD_MND", 0},
+                          {"STOT_FDC", 2000},
+                          {"IMP_FDC", 360},
+                          {"TOT_FDC", 2360},
+                          {"EST_FDC", "PR"},
+                          {"SIS_FDC", 1}};
             for (const auto& v : values)
                 invoice.setValue(QString::fromLatin1(v.column), v.value);
             PurchaseInvoiceSave save;

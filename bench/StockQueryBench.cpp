@@ -56,7 +56,8 @@ struct Fixture {
             {"DAT_ATR", "DAT_EPT", "EPT_DTA", "DAT_SPT", "SPT_DTA", "DAT_SEPT", "SEPT_DTA"});
         db.exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA, BLI_ATR, PRU2_ATR) "
                 "SELECT seq, CONCAT('A', seq), CONCAT('Articulo ', seq), 3, seq % 7, 12.5 "
-                "FROM seq_1_to_" + QString::number(Articles));
+                "FROM seq_1_to_" +
+                QString::number(Articles));
         const int perDocument = 50;
         const auto documents = [&](double share) { return int(total * share) / perDocument; };
         // Each kind: its header and line tables, header key and date, the
@@ -80,8 +81,8 @@ struct Fixture {
                                "seq_1_to_50 AS L")
                     .arg(k.lines, k.link, k.quantity, QString::number(Articles), count));
         }
-        for (const char* table : {"DAT_ATR", "DAT_EPT", "EPT_DTA", "DAT_SPT", "SPT_DTA",
-                                  "DAT_SEPT", "SEPT_DTA"})
+        for (const char* table :
+             {"DAT_ATR", "DAT_EPT", "EPT_DTA", "DAT_SPT", "SPT_DTA", "DAT_SEPT", "SEPT_DTA"})
             db.exec(QStringLiteral("ANALYZE TABLE %1").arg(QString::fromLatin1(table)));
         lines = total;
     }

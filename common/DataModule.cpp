@@ -128,12 +128,12 @@ std::optional<OpeningAhead> takeOpeningAhead() {
 ProgramConnectionAhead::ProgramConnectionAhead(const QString& programFolder) {
     QThread* const mainThread = QThread::currentThread();
     try {
-        openingAhead() = OpeningAhead{
-            programFolder, std::async(std::launch::async, [programFolder, mainThread] {
-                ProgramConnection opened = OpenProgramConnection(programFolder);
-                opened.connection->moveToThread(mainThread);
-                return opened;
-            })};
+        openingAhead() =
+            OpeningAhead{programFolder, std::async(std::launch::async, [programFolder, mainThread] {
+                             ProgramConnection opened = OpenProgramConnection(programFolder);
+                             opened.connection->moveToThread(mainThread);
+                             return opened;
+                         })};
     } catch (const std::system_error&) {
         // No thread to spare: the start-up opens the connection itself.
     }
@@ -201,8 +201,7 @@ void TDataModule::openDatasets(TfrmInc_SIS& splash, const std::vector<Opening>& 
             data::TableOptions options = o.options;
             options.firstPageWhenNeeded = true;
             ds.openTable(o.table, options);
-        }
-        else {
+        } else {
             ds.openQuery(o.statement, {.firstPageWhenNeeded = true});
         }
         if (!o.flags.isEmpty()) {

@@ -316,9 +316,8 @@ void CodeSearchWindow::cmdBuscarClick() {
 }
 
 ChoiceSearchWindow::ChoiceSearchWindow(const QString& caption, data::Connection& connection,
-                                       QList<Way> ways,
-                                       const QList<data::GridColumn>& columns, int defaultWay,
-                                       QWidget* parent)
+                                       QList<Way> ways, const QList<data::GridColumn>& columns,
+                                       int defaultWay, QWidget* parent)
     : SearchWindow(caption, QString(), parent), ways_(std::move(ways)),
       results_(std::make_unique<data::Dataset>(connection)) {
     cbxBuscarpor = new QComboBox;
@@ -330,8 +329,9 @@ ChoiceSearchWindow::ChoiceSearchWindow(const QString& caption, data::Connection&
     choice->addWidget(cbxBuscarpor, 1);
     rows()->insertLayout(0, choice);
     // The first query finds nothing: the grid knows its columns from the start.
-    results_->openQuery(QStringLiteral("SELECT * FROM (%1) AS found WHERE 1 = 0").arg(ways_.value(0).sql),
-                        {.params = QVariantList(ways_.value(0).sql.count(QLatin1Char('?')), 0)});
+    results_->openQuery(
+        QStringLiteral("SELECT * FROM (%1) AS found WHERE 1 = 0").arg(ways_.value(0).sql),
+        {.params = QVariantList(ways_.value(0).sql.count(QLatin1Char('?')), 0)});
     grdDatos = new ui::Grid(*results_, columns);
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     rows()->addWidget(grdDatos, 1);
@@ -363,10 +363,10 @@ void ChoiceSearchWindow::cbxBuscarporChange() {
     const Way way = ways_.value(cbxBuscarpor->currentIndex());
     lblBuscar->setText(way.label);
     txtValor->clear();
-    txtValor->setValidator(way.number ? new QRegularExpressionValidator(
-                                            QRegularExpression(QStringLiteral("[0-9]{0,9}")),
-                                            txtValor)
-                                      : nullptr);
+    txtValor->setValidator(way.number
+                               ? new QRegularExpressionValidator(
+                                     QRegularExpression(QStringLiteral("[0-9]{0,9}")), txtValor)
+                               : nullptr);
     txtValor->setFocus();
 }
 

@@ -43,9 +43,9 @@ void SetTableChanged(Connection& connection, const QString& table) {
                 sets << Connection::quoted(c) + QStringLiteral(" = TRUE");
                 clear << Connection::quoted(c) + QStringLiteral(" = FALSE");
             }
-            connection.exec(QStringLiteral("UPDATE DAT_SMOD SET %1 WHERE %2")
-                                .arg(sets.join(QStringLiteral(", ")),
-                                     clear.join(QStringLiteral(" OR "))));
+            connection.exec(
+                QStringLiteral("UPDATE DAT_SMOD SET %1 WHERE %2")
+                    .arg(sets.join(QStringLiteral(", ")), clear.join(QStringLiteral(" OR "))));
         });
 }
 

@@ -69,9 +69,8 @@ void ArticleLineDialog::cmdBuscarClick() {
     const QString code = txtCodigo->text().trimmed();
     if (!lines_.isEditing() || code.isEmpty())
         return;
-    const QString match = choice_.byBarCode
-                              ? QStringLiteral("(IDN_ATR = ? OR COD_BARRA = ?)")
-                              : QStringLiteral("IDN_ATR = ?");
+    const QString match = choice_.byBarCode ? QStringLiteral("(IDN_ATR = ? OR COD_BARRA = ?)")
+                                            : QStringLiteral("IDN_ATR = ?");
     QVariantList params{code};
     if (choice_.byBarCode)
         params << code;

@@ -28,7 +28,7 @@ namespace tallora::inventory {
 
 // Which articles the dialog offers and finds.
 struct ArticleChoice {
-    QString kindCondition; // on DAT_ATR, our own constant: "COD_CSA = 4"
+    QString kindCondition;  // on DAT_ATR, our own constant: "COD_CSA = 4"
     bool byBarCode = false; // a typed code also matches the bar code COD_BARRA
 };
 
@@ -66,7 +66,10 @@ protected:
     // The form's values of the line, just before it is posted (`isNew`: inserted).
     virtual void beforeLinePost(bool isNew) { Q_UNUSED(isNew); }
     // Whether the dialog stays open for the next article after a line was posted.
-    virtual bool staysOpen(bool wasNew) const { Q_UNUSED(wasNew); return true; }
+    virtual bool staysOpen(bool wasNew) const {
+        Q_UNUSED(wasNew);
+        return true;
+    }
 
 private:
     tallora::data::Dataset& lines_;

@@ -158,32 +158,34 @@ void TfrmCon_ATR::computeStock() {
     QVariantList params{COD_SES, data::NewChangeStamp(0)};
     params << today << DateText << today << today << DateText << today;
     params += ledger.params;
-    db.exec(QStringLiteral(
-                "INSERT INTO ATR_CVP (COD_SES, COD_ATR, EXT_ATR, CDV_ATR, CDV2_ATR, VAL_ATR, "
-                "FCH_EPT, FCH_FAC, COD_EDM) SELECT ?, X.COD_ATR, X.EXT_ATR, COALESCE(X.CDV, 0), "
-                "COALESCE(X.CDV2, 0), ROUND(CAST(X.EXT_ATR AS DECIMAL(30,8)) * COALESCE(X.CDV2, 0), "
-                "4), COALESCE(X.FEPT, ''), COALESCE(X.FFAC, ''), ? FROM (SELECT L.COD_ATR, "
-                "ROUND(L.EXT_ATR, 4) AS EXT_ATR, "
-                "(SELECT EPT_DTA.PRU_ATR FROM DAT_EPT INNER JOIN EPT_DTA ON DAT_EPT.ID_EPT = "
-                "EPT_DTA.COD_EPT WHERE DAT_EPT.FCH_EPT <= ? AND EPT_DTA.COD_ATR = L.COD_ATR "
-                "ORDER BY DAT_EPT.FCH_EPT DESC, DAT_EPT.ID_EPT DESC LIMIT 1) AS CDV, "
-                "(SELECT DATE_FORMAT(MAX(DAT_EPT.FCH_EPT), ?) FROM DAT_EPT INNER JOIN EPT_DTA ON "
-                "DAT_EPT.ID_EPT = EPT_DTA.COD_EPT WHERE DAT_EPT.FCH_EPT <= ? AND EPT_DTA.COD_ATR "
-                "= L.COD_ATR) AS FEPT, "
-                "(SELECT ATR_HCV.CDV_ATR FROM ATR_HCV WHERE ATR_HCV.COD_ATR = L.COD_ATR AND "
-                "ATR_HCV.FCH_HCV <= ? AND ATR_HCV.CDV_ATR > 0 ORDER BY ATR_HCV.FCH_HCV DESC, "
-                "ATR_HCV.COD_EPT DESC, ATR_HCV.COD_CON DESC, ATR_HCV.SEQ_HCV DESC LIMIT 1) AS CDV2, "
-                "(SELECT DATE_FORMAT(MAX(DAT_FAC.FCH_FAC), ?) FROM DAT_FAC INNER JOIN FAC_DTA ON "
-                "DAT_FAC.ID_FAC = FAC_DTA.COD_FAC WHERE DAT_FAC.FCH_FAC <= ? AND "
-                "DAT_FAC.EST_FAC <> 'AN' AND FAC_DTA.COD_ATR = L.COD_ATR) AS FFAC FROM (") +
-                ledger.sql + QStringLiteral(") AS L WHERE ROUND(L.EXT_ATR, 4) > 0) AS X"),
-            params);
+    db.exec(
+        QStringLiteral(
+            "INSERT INTO ATR_CVP (COD_SES, COD_ATR, EXT_ATR, CDV_ATR, CDV2_ATR, VAL_ATR, "
+            "FCH_EPT, FCH_FAC, COD_EDM) SELECT ?, X.COD_ATR, X.EXT_ATR, COALESCE(X.CDV, 0), "
+            "COALESCE(X.CDV2, 0), ROUND(CAST(X.EXT_ATR AS DECIMAL(30,8)) * COALESCE(X.CDV2, 0), "
+            "4), COALESCE(X.FEPT, ''), COALESCE(X.FFAC, ''), ? FROM (SELECT L.COD_ATR, "
+            "ROUND(L.EXT_ATR, 4) AS EXT_ATR, "
+            "(SELECT EPT_DTA.PRU_ATR FROM DAT_EPT INNER JOIN EPT_DTA ON DAT_EPT.ID_EPT = "
+            "EPT_DTA.COD_EPT WHERE DAT_EPT.FCH_EPT <= ? AND EPT_DTA.COD_ATR = L.COD_ATR "
+            "ORDER BY DAT_EPT.FCH_EPT DESC, DAT_EPT.ID_EPT DESC LIMIT 1) AS CDV, "
+            "(SELECT DATE_FORMAT(MAX(DAT_EPT.FCH_EPT), ?) FROM DAT_EPT INNER JOIN EPT_DTA ON "
+            "DAT_EPT.ID_EPT = EPT_DTA.COD_EPT WHERE DAT_EPT.FCH_EPT <= ? AND EPT_DTA.COD_ATR "
+            "= L.COD_ATR) AS FEPT, "
+            "(SELECT ATR_HCV.CDV_ATR FROM ATR_HCV WHERE ATR_HCV.COD_ATR = L.COD_ATR AND "
+            "ATR_HCV.FCH_HCV <= ? AND ATR_HCV.CDV_ATR > 0 ORDER BY ATR_HCV.FCH_HCV DESC, "
+            "ATR_HCV.COD_EPT DESC, ATR_HCV.COD_CON DESC, ATR_HCV.SEQ_HCV DESC LIMIT 1) AS CDV2, "
+            "(SELECT DATE_FORMAT(MAX(DAT_FAC.FCH_FAC), ?) FROM DAT_FAC INNER JOIN FAC_DTA ON "
+            "DAT_FAC.ID_FAC = FAC_DTA.COD_FAC WHERE DAT_FAC.FCH_FAC <= ? AND "
+            "DAT_FAC.EST_FAC <> 'AN' AND FAC_DTA.COD_ATR = L.COD_ATR) AS FFAC FROM (") +
+            ledger.sql + QStringLiteral(") AS L WHERE ROUND(L.EXT_ATR, 4) > 0) AS X"),
+        params);
 }
 
 void TfrmCon_ATR::cmdBuscarClick() {
-    const int tax = main_.connection()
-                        .scalar(QStringLiteral("SELECT IMP_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-                        .toInt();
+    const int tax =
+        main_.connection()
+            .scalar(QStringLiteral("SELECT IMP_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
+            .toInt();
     QVariantList params{tax, tax, tax, COD_SES};
     QStringList conditions;
     if (chkFamilia->isChecked()) {
@@ -214,14 +216,16 @@ void TfrmCon_ATR::cmdBuscarClick() {
         "CASE WHEN DAT_ATR.PEI_ATR = 1 THEN DAT_ATR.%1 ELSE ROUND(DAT_ATR.%1 * (100 + ?) / 100, "
         "4) END AS %2");
     results_->openQuery(
-        QStringLiteral("SELECT DAT_ATR.*, ATR_CSA.DSC_CSA AS CSA_ATR, DAT_FAM.NOM_FAM AS FAM_ATR, ") +
+        QStringLiteral(
+            "SELECT DAT_ATR.*, ATR_CSA.DSC_CSA AS CSA_ATR, DAT_FAM.NOM_FAM AS FAM_ATR, ") +
             withTax.arg(QStringLiteral("CBP1_ATR"), QStringLiteral("PRE12_ATR")) +
             QStringLiteral(", ") +
             withTax.arg(QStringLiteral("CBP2_ATR"), QStringLiteral("PRE22_ATR")) +
             QStringLiteral(", ") +
             withTax.arg(QStringLiteral("CBP3_ATR"), QStringLiteral("PRE32_ATR")) +
             QStringLiteral(
-                ", CAST(COALESCE(ATR_CVP.EXT_ATR, 0) AS DOUBLE) AS EXT_ATR, COALESCE(ATR_CVP.CDV_ATR, 0) AS "
+                ", CAST(COALESCE(ATR_CVP.EXT_ATR, 0) AS DOUBLE) AS EXT_ATR, "
+                "COALESCE(ATR_CVP.CDV_ATR, 0) AS "
                 "CDV_CVP, COALESCE(ATR_CVP.CDV2_ATR, 0) AS CDV2_ATR, COALESCE(ATR_CVP.VAL_ATR, 0) "
                 "AS VAL_ATR, COALESCE(ATR_CVP.FCH_EPT, '') AS FCH_EPT, COALESCE(ATR_CVP.FCH_FAC, "
                 "'') AS FCH_FAC FROM DAT_ATR LEFT JOIN ATR_CSA ON ATR_CSA.ID_CSA = DAT_ATR.COD_CSA "
@@ -249,7 +253,8 @@ std::unique_ptr<report::ReportEngine> TfrmCon_ATR::report(bool priceList) const 
 }
 
 report::ReportPreview* TfrmCon_ATR::cmdGenerarClick() {
-    const bool priceList = ui::confirm(QStringLiteral("Quiere imprimir el Listado de Precios?"), this);
+    const bool priceList =
+        ui::confirm(QStringLiteral("Quiere imprimir el Listado de Precios?"), this);
     return report(priceList)->preview(&main_);
 }
 

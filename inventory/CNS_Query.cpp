@@ -156,7 +156,8 @@ std::unique_ptr<report::ReportEngine> InventoryQuery::report(const QString& proj
         bound.append({name, ds.get()});
     auto engine = main_.report(project, bound);
     if (settings_.dateParameter)
-        engine->setParameter(QStringLiteral("Fecha"), from().toString(QStringLiteral("dd/MM/yyyy")));
+        engine->setParameter(QStringLiteral("Fecha"),
+                             from().toString(QStringLiteral("dd/MM/yyyy")));
     return engine;
 }
 
@@ -263,21 +264,26 @@ struct DocumentKind {
 // The statements of a header table and its lines with the article's code and name.
 DocumentKind Documents(const QString& header, const QString& lines, const QString& date,
                        const QString& key, const QString& link) {
-    return {header, QStringLiteral("SELECT %1.* FROM %1").arg(header), lines,
+    return {header,
+            QStringLiteral("SELECT %1.* FROM %1").arg(header),
+            lines,
             QStringLiteral("SELECT %1.*, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR FROM %1 INNER JOIN %2 ON "
                            "%2.%3 = %1.%4 LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = %1.COD_ATR")
                 .arg(lines, header, key, link),
-            date, key, link};
+            date,
+            key,
+            link};
 }
 
 // The headers of the period in key order and their lines. Lines of
 // documents being typed (negative keys) have no header and never show.
 void openDocuments(InventoryQuery& q, const DocumentKind& k) {
     const QVariantList params{q.from(), q.to()};
-    const QString where = QStringLiteral(" WHERE ") + inPeriod(k.header + QLatin1Char('.') + k.date);
-    q.dataset(k.header).openQuery(
-        k.headerSelect + where + QStringLiteral(" ORDER BY %1.%2").arg(k.header, k.key),
-        {.params = params});
+    const QString where =
+        QStringLiteral(" WHERE ") + inPeriod(k.header + QLatin1Char('.') + k.date);
+    q.dataset(k.header).openQuery(k.headerSelect + where +
+                                      QStringLiteral(" ORDER BY %1.%2").arg(k.header, k.key),
+                                  {.params = params});
     q.dataset(k.lines).openQuery(
         k.linesSelect + where + QStringLiteral(" ORDER BY %1.%2, %1.COD_ATR").arg(k.lines, k.link),
         {.params = params});
@@ -294,10 +300,12 @@ TfrmCon_SPT::TfrmCon_SPT(InventoryContext main, QWidget* parent)
     // The order's reference and the worker's name beside each exit.
     dataset(QStringLiteral("DAT_SPT"))
         .addLookupField(QStringLiteral("REF_ORD"), {QStringLiteral("COD_ORD")},
-                        *main.data().DAT_ORD, {QStringLiteral("COD_ORD")}, QStringLiteral("REF_ORD"));
+                        *main.data().DAT_ORD, {QStringLiteral("COD_ORD")},
+                        QStringLiteral("REF_ORD"));
     dataset(QStringLiteral("DAT_SPT"))
         .addLookupField(QStringLiteral("AJR_SPT"), {QStringLiteral("COD_AJR")},
-                        *main.data().DAT_AJR, {QStringLiteral("ID_AJR")}, QStringLiteral("NOM_AJR"));
+                        *main.data().DAT_AJR, {QStringLiteral("ID_AJR")},
+                        QStringLiteral("NOM_AJR"));
     start(QStringLiteral("DAT_SPT"), {{"ID_SPT", "ID#", 60},
                                       {"FCH_SPT", "Fecha", 80, DisplayFormat::Date},
                                       {"REF_ORD", "Orden", 200},
@@ -355,7 +363,8 @@ TfrmCon_SATR::TfrmCon_SATR(InventoryContext main, QWidget* parent)
                      parent) {
     dataset(QStringLiteral("SAL_ATR"))
         .addLookupField(QStringLiteral("REF_ORD"), {QStringLiteral("COD_ORD")},
-                        *main.data().DAT_ORD, {QStringLiteral("COD_ORD")}, QStringLiteral("REF_ORD"));
+                        *main.data().DAT_ORD, {QStringLiteral("COD_ORD")},
+                        QStringLiteral("REF_ORD"));
     start(QStringLiteral("SAL_ATR"), {{"REF_ORD", "Orden", 160},
                                       {"AJR_SPT", "Ajustero", 160},
                                       {"IDN_ATR", "Codigo", 90},
@@ -366,16 +375,17 @@ TfrmCon_SATR::TfrmCon_SATR(InventoryContext main, QWidget* parent)
 
 void TfrmCon_SATR::filter() {
     dataset(QStringLiteral("SAL_ATR"))
-        .openQuery(QStringLiteral("SELECT DAT_SPT.COD_ORD, DAT_SPT.COD_AJR, SPT_DTA.COD_ATR, "
-                                  "DAT_SPT.FCH_SPT, SPT_DTA.CNT_ATR, DAT_AJR.NOM_AJR AS AJR_SPT, "
-                                  "DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR FROM DAT_SPT INNER JOIN SPT_DTA "
-                                  "ON DAT_SPT.ID_SPT = SPT_DTA.COD_SPT LEFT JOIN DAT_AJR ON "
-                                  "DAT_AJR.ID_AJR = DAT_SPT.COD_AJR LEFT JOIN DAT_ATR ON "
-                                  "DAT_ATR.ID_ATR = SPT_DTA.COD_ATR WHERE ") +
-                       inPeriod(QStringLiteral("DAT_SPT.FCH_SPT")) +
-                       QStringLiteral(" ORDER BY DAT_SPT.COD_ORD, DAT_SPT.COD_AJR, "
-                                      "SPT_DTA.COD_ATR, DAT_SPT.FCH_SPT, DAT_SPT.ID_SPT"),
-                   {.params = {from(), to()}});
+        .openQuery(
+            QStringLiteral("SELECT DAT_SPT.COD_ORD, DAT_SPT.COD_AJR, SPT_DTA.COD_ATR, "
+                           "DAT_SPT.FCH_SPT, SPT_DTA.CNT_ATR, DAT_AJR.NOM_AJR AS AJR_SPT, "
+                           "DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR FROM DAT_SPT INNER JOIN SPT_DTA "
+                           "ON DAT_SPT.ID_SPT = SPT_DTA.COD_SPT LEFT JOIN DAT_AJR ON "
+                           "DAT_AJR.ID_AJR = DAT_SPT.COD_AJR LEFT JOIN DAT_ATR ON "
+                           "DAT_ATR.ID_ATR = SPT_DTA.COD_ATR WHERE ") +
+                inPeriod(QStringLiteral("DAT_SPT.FCH_SPT")) +
+                QStringLiteral(" ORDER BY DAT_SPT.COD_ORD, DAT_SPT.COD_AJR, "
+                               "SPT_DTA.COD_ATR, DAT_SPT.FCH_SPT, DAT_SPT.ID_SPT"),
+            {.params = {from(), to()}});
     openPeriod(QStringLiteral("FCH_SATR"));
 }
 
@@ -394,14 +404,15 @@ TfrmCon_SEATR::TfrmCon_SEATR(InventoryContext main, QWidget* parent)
 
 void TfrmCon_SEATR::filter() {
     dataset(QStringLiteral("SALE_ATR"))
-        .openQuery(QStringLiteral("SELECT SEPT_DTA.COD_ATR, DAT_SEPT.FCH_SEPT, SEPT_DTA.CNT_ATR, "
-                                  "SEPT_DTA.RZN_SEPT, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR FROM DAT_SEPT "
-                                  "INNER JOIN SEPT_DTA ON DAT_SEPT.ID_SEPT = SEPT_DTA.COD_SEPT "
-                                  "LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = SEPT_DTA.COD_ATR WHERE ") +
-                       inPeriod(QStringLiteral("DAT_SEPT.FCH_SEPT")) +
-                       QStringLiteral(" ORDER BY SEPT_DTA.COD_ATR, DAT_SEPT.FCH_SEPT, "
-                                      "DAT_SEPT.ID_SEPT"),
-                   {.params = {from(), to()}});
+        .openQuery(
+            QStringLiteral("SELECT SEPT_DTA.COD_ATR, DAT_SEPT.FCH_SEPT, SEPT_DTA.CNT_ATR, "
+                           "SEPT_DTA.RZN_SEPT, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR FROM DAT_SEPT "
+                           "INNER JOIN SEPT_DTA ON DAT_SEPT.ID_SEPT = SEPT_DTA.COD_SEPT "
+                           "LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = SEPT_DTA.COD_ATR WHERE ") +
+                inPeriod(QStringLiteral("DAT_SEPT.FCH_SEPT")) +
+                QStringLiteral(" ORDER BY SEPT_DTA.COD_ATR, DAT_SEPT.FCH_SEPT, "
+                               "DAT_SEPT.ID_SEPT"),
+            {.params = {from(), to()}});
     openPeriod(QStringLiteral("FCH_SEATR"));
 }
 
@@ -426,7 +437,8 @@ TfrmCon_CDI::TfrmCon_CDI(InventoryContext main, QWidget* parent)
 void TfrmCon_CDI::filter() {
     const QString sums = QStringLiteral(
         "LEFT JOIN (SELECT %1.COD_ATR, SUM(%1.%2) AS VAL FROM %1 INNER JOIN %3 ON %3.%4 = %1.%5 "
-        "WHERE %3.%6 >= ? AND %3.%6 <= ? GROUP BY %1.COD_ATR) AS %7 ON %7.COD_ATR = DAT_ATR.ID_ATR ");
+        "WHERE %3.%6 >= ? AND %3.%6 <= ? GROUP BY %1.COD_ATR) AS %7 ON %7.COD_ATR = "
+        "DAT_ATR.ID_ATR ");
     const QString sql =
         QStringLiteral("SELECT DAT_ATR.ID_ATR AS COD_ATR, DAT_ATR.COD_FAM, DAT_ATR.IDN_ATR, "
                        "DAT_ATR.NOM_ATR, DAT_FAM.NOM_FAM, COALESCE(EPT.VAL, 0) AS TEPT_ATR, "
@@ -487,16 +499,16 @@ TfrmCon_VPP::TfrmCon_VPP(InventoryContext main, QWidget* parent)
 
 void TfrmCon_VPP::filter() {
     dataset(QStringLiteral("DAT_VPP"))
-        .openQuery(QStringLiteral("SELECT FAC_DTA.COD_ATR, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR, "
-                                  "SUM(FAC_DTA.CTD_FAC) AS CTD_TOT, SUM(FAC_DTA.VAL_FAC) AS VAL_TOT "
-                                  "FROM FAC_DTA INNER JOIN DAT_FAC ON DAT_FAC.ID_FAC = "
-                                  "FAC_DTA.COD_FAC LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = "
-                                  "FAC_DTA.COD_ATR WHERE ") +
-                       inPeriod(QStringLiteral("DAT_FAC.FCH_FAC")) + QStringLiteral(" AND ") +
-                       Sold +
-                       QStringLiteral(" GROUP BY FAC_DTA.COD_ATR, DAT_ATR.IDN_ATR, "
-                                      "DAT_ATR.NOM_ATR ORDER BY FAC_DTA.COD_ATR"),
-                   {.params = {from(), to()}});
+        .openQuery(
+            QStringLiteral("SELECT FAC_DTA.COD_ATR, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR, "
+                           "SUM(FAC_DTA.CTD_FAC) AS CTD_TOT, SUM(FAC_DTA.VAL_FAC) AS VAL_TOT "
+                           "FROM FAC_DTA INNER JOIN DAT_FAC ON DAT_FAC.ID_FAC = "
+                           "FAC_DTA.COD_FAC LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = "
+                           "FAC_DTA.COD_ATR WHERE ") +
+                inPeriod(QStringLiteral("DAT_FAC.FCH_FAC")) + QStringLiteral(" AND ") + Sold +
+                QStringLiteral(" GROUP BY FAC_DTA.COD_ATR, DAT_ATR.IDN_ATR, "
+                               "DAT_ATR.NOM_ATR ORDER BY FAC_DTA.COD_ATR"),
+            {.params = {from(), to()}});
     openPeriod(QStringLiteral("FCH_VPP"));
 }
 

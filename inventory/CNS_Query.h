@@ -49,8 +49,8 @@ public:
     struct Settings {
         QString caption = {};
         QString objectName = {};
-        bool period = true;         // "Desde:"/"Hasta:"; else "Fecha:" and the kind
-        QString report = {};        // "&Generar Reporte"
+        bool period = true;          // "Desde:"/"Hasta:"; else "Fecha:" and the kind
+        QString report = {};         // "&Generar Reporte"
         QString report2Caption = {}; // a second report button, when not empty
         QString report2 = {};
         bool dateParameter = false; // the reports receive "Fecha" as dd/MM/yyyy
@@ -65,8 +65,8 @@ public:
     InventoryQuery(InventoryContext main, Settings settings, QWidget* parent = nullptr);
     ~InventoryQuery() override;
 
-    QDateEdit* dtpDesde = nullptr; // "Desde:", or "Fecha:" for a date window
-    QDateEdit* dtpHasta = nullptr; // null for a date window
+    QDateEdit* dtpDesde = nullptr;         // "Desde:", or "Fecha:" for a date window
+    QDateEdit* dtpHasta = nullptr;         // null for a date window
     QComboBox* cbxClasificacion = nullptr; // null for a period window
     QPushButton* cmdFiltrar;
     QPushButton* cmdGenerar;

@@ -1,8 +1,8 @@
 #include "inventory/EntryDelete.h"
 
 #include "data/Transaction.h"
-#include "services/stock/EntryStock.h"
 #include "services/payments/PurchaseInvoice.h"
+#include "services/stock/EntryStock.h"
 
 namespace tallora::inventory {
 

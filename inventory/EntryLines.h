@@ -21,7 +21,7 @@ struct EntryArticle {
 
 // The computed columns of an EPT_DTA line.
 struct EntryLine {
-    double CNT_ATR = 0; // purchase units
+    double CNT_ATR = 0;           // purchase units
     tallora::data::Money PUS_ATR; // price per purchase unit
     tallora::data::Money PRU_ATR; // cost per stock unit
     tallora::data::Money VAL_ATR; // CNT_ATR x PUS_ATR
@@ -48,7 +48,7 @@ struct PackagingWeights {
 };
 
 struct WeightCheck {
-    double net = 0;       // what enters stock; 0 when refused
+    double net = 0; // what enters stock; 0 when refused
     bool accepted = true;
 };
 

@@ -28,9 +28,10 @@ const QString OrdersByPlate = QStringLiteral(
     "WHERE DAT_VHC.PLC_VHC LIKE ? ESCAPE '!'");
 
 QList<int> OrdersOf(data::Connection& db, const QString& plate, const QString& state = {}) {
-    data::Command q(db, OrdersByPlate +
-                            (state.isEmpty() ? QString() : QStringLiteral(" AND DAT_ORD.EST_ORD = ?")) +
-                            QStringLiteral(" ORDER BY DAT_ORD.ID_ORD"));
+    data::Command q(db,
+                    OrdersByPlate +
+                        (state.isEmpty() ? QString() : QStringLiteral(" AND DAT_ORD.EST_ORD = ?")) +
+                        QStringLiteral(" ORDER BY DAT_ORD.ID_ORD"));
     q.bind(ContainsPattern(plate));
     if (!state.isEmpty())
         q.bind(state);
@@ -65,8 +66,7 @@ ExitArticle ReadExitArticle(data::Connection& db, int article) {
 
 WeighedQuantity::WeighedQuantity(QLineEdit* quantity, QPushButton* button,
                                  serial::ScaleRequest* scale, std::function<void()> ask)
-    : QObject(quantity), quantity_(quantity), button_(button), scale_(scale),
-      ask_(std::move(ask)) {
+    : QObject(quantity), quantity_(quantity), button_(button), scale_(scale), ask_(std::move(ask)) {
     quantity->installEventFilter(this);
 }
 
@@ -234,8 +234,7 @@ void ExitEditor::takeWorkerAt(int position, const QString& title, bool setsPosit
 
 void ExitEditor::totales() {
     if (isWorking())
-        dataset().setValue(QStringLiteral("TOT_SPT"),
-                           lineSet().sumOf(QStringLiteral("VAL_SPT")));
+        dataset().setValue(QStringLiteral("TOT_SPT"), lineSet().sumOf(QStringLiteral("VAL_SPT")));
 }
 
 bool ExitEditor::checkDocument() {
@@ -244,8 +243,9 @@ bool ExitEditor::checkDocument() {
         ui::error(QStringLiteral("No se han Detallado Productos para Registrar"), this);
         return false;
     }
-    if (const auto missing = MissingExitFields(dataset().value(QStringLiteral("COD_ORD")).toInt(),
-                                               dataset().value(QStringLiteral("COD_AJR")).toInt())) {
+    if (const auto missing =
+            MissingExitFields(dataset().value(QStringLiteral("COD_ORD")).toInt(),
+                              dataset().value(QStringLiteral("COD_AJR")).toInt())) {
         ui::error(*missing, this);
         return false;
     }
@@ -329,14 +329,15 @@ void OrderChooser::start(const QString& plate, int stateIndex) {
 void OrderChooser::cmdBuscarClick() {
     const State state = states_.value(cbxVer->currentIndex());
     results_->openQuery(
-        QStringLiteral("SELECT DAT_ORD.ID_ORD, If(DAT_ORD.IDC_DOC = 0, -DAT_ORD.ID_ORD, "
-                       "DAT_ORD.IDC_DOC) AS IDN_ORD, DAT_ORD.FCH_ORD, DAT_VHC.PLC_VHC, "
-                       "CONCAT('[', DAT_VHC.PLC_VHC, '][', IFNULL(DAT_MCV.NOM_MCV, ''), '][', "
-                       "IFNULL(DAT_MDL.NOM_MDL, ''), '][', DAT_VHC.CLR_VHC, ']') AS REF_ORD FROM "
-                       "DAT_ORD INNER JOIN DAT_VHC ON DAT_ORD.COD_VHC = DAT_VHC.ID_VHC LEFT JOIN "
-                       "DAT_MCV ON DAT_MCV.ID_MCV = DAT_VHC.COD_MCV LEFT JOIN DAT_MDL ON "
-                       "DAT_MDL.ID_MDL = DAT_VHC.COD_MDL WHERE DAT_ORD.EST_ORD = ? AND DAT_VHC.PLC_VHC LIKE ? "
-                       "ESCAPE '!' ORDER BY DAT_ORD.ID_ORD"),
+        QStringLiteral(
+            "SELECT DAT_ORD.ID_ORD, If(DAT_ORD.IDC_DOC = 0, -DAT_ORD.ID_ORD, "
+            "DAT_ORD.IDC_DOC) AS IDN_ORD, DAT_ORD.FCH_ORD, DAT_VHC.PLC_VHC, "
+            "CONCAT('[', DAT_VHC.PLC_VHC, '][', IFNULL(DAT_MCV.NOM_MCV, ''), '][', "
+            "IFNULL(DAT_MDL.NOM_MDL, ''), '][', DAT_VHC.CLR_VHC, ']') AS REF_ORD FROM "
+            "DAT_ORD INNER JOIN DAT_VHC ON DAT_ORD.COD_VHC = DAT_VHC.ID_VHC LEFT JOIN "
+            "DAT_MCV ON DAT_MCV.ID_MCV = DAT_VHC.COD_MCV LEFT JOIN DAT_MDL ON "
+            "DAT_MDL.ID_MDL = DAT_VHC.COD_MDL WHERE DAT_ORD.EST_ORD = ? AND DAT_VHC.PLC_VHC LIKE ? "
+            "ESCAPE '!' ORDER BY DAT_ORD.ID_ORD"),
         {.params = {state.code, ContainsPattern(txtPlaca->text().trimmed())}});
 }
 

@@ -4,9 +4,9 @@
 
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 #include <QShortcut>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tallora::inventory {
 
@@ -41,8 +41,8 @@ void FormKeys(QWidget* form,
 
 CodeSearchWindow* OpenNumberSearch(ListWindow& list, const QString& caption, const QString& label,
                                    const QString& field, const char* name) {
-    auto* search = new CodeSearchWindow(caption, label, list.dataset(), field,
-                                        CodeSearchWindow::Kind::Int32);
+    auto* search =
+        new CodeSearchWindow(caption, label, list.dataset(), field, CodeSearchWindow::Kind::Int32);
     search->setObjectName(QString::fromLatin1(name));
     search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     search->txtValor->setValidator(new QRegularExpressionValidator(

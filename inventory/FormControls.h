@@ -17,8 +17,9 @@ class QHBoxLayout;
 
 namespace tallora::inventory {
 
-tallora::ui::LineEdit* FieldBox(tallora::data::Dataset& dataset, const char* field,
-                                tallora::data::DisplayFormat format = tallora::data::DisplayFormat::Plain);
+tallora::ui::LineEdit*
+FieldBox(tallora::data::Dataset& dataset, const char* field,
+         tallora::data::DisplayFormat format = tallora::data::DisplayFormat::Plain);
 QToolButton* NamedButton(const QString& caption, const char* name);
 
 // `grid` with `buttons` (a document's "Añadir", "Remover", "Modificar") in a
@@ -27,8 +28,7 @@ QHBoxLayout* GridWithButtons(QWidget* grid, std::initializer_list<QToolButton*> 
 
 // Keys that run their handler while the focus is anywhere in `form` (F5 add,
 // F6 remove, F7 modify...).
-void FormKeys(QWidget* form,
-              std::initializer_list<std::pair<Qt::Key, std::function<void()>>> keys);
+void FormKeys(QWidget* form, std::initializer_list<std::pair<Qt::Key, std::function<void()>>> keys);
 
 // "Buscar - <X>" over `list`: the row whose `field` is the number typed (1 to
 // 999999999), "En este momento no se puede realizar la Busqueda" while the

@@ -32,7 +32,9 @@ const PickSearch TfrmBus_PVEPT2{
                      "ESCAPE '!' OR TL1_PVD LIKE ? ESCAPE '!' OR TL2_PVD LIKE ? ESCAPE '!' OR "
                      "EML_PVD LIKE ? ESCAPE '!' OR OBS_PVD LIKE ? ESCAPE '!')"),
       true}},
-    {{"ID_PVD", "ID#", 50}, {"NOM_PVD", "Nombre", 240}, {"DCL_PVD", "RNC/Cedula", 100},
+    {{"ID_PVD", "ID#", 50},
+     {"NOM_PVD", "Nombre", 240},
+     {"DCL_PVD", "RNC/Cedula", 100},
      {"TL1_PVD", "Telefono", 90}},
     QStringLiteral("ID_PVD"),
     QStringLiteral("COD_PVD")};
@@ -62,10 +64,10 @@ PickSearchWindow::PickSearchWindow(const PickSearch& search, data::Connection& d
         const PickCriterion& c = search_.criteria.value(cbxBuscarPor->currentIndex());
         lblBuscar->setText(c.label);
         // A number is typed for a key, any text for the rest.
-        txtValor->setValidator(c.contains ? nullptr
-                                          : new QRegularExpressionValidator(
-                                                QRegularExpression(QStringLiteral("[0-9]{0,9}")),
-                                                txtValor));
+        txtValor->setValidator(
+            c.contains ? nullptr
+                       : new QRegularExpressionValidator(
+                             QRegularExpression(QStringLiteral("[0-9]{0,9}")), txtValor));
         txtValor->clear();
         cmdBuscarClick();
     };
@@ -85,7 +87,8 @@ void PickSearchWindow::cmdBuscarClick() {
     QVariantList params;
     if (!text.isEmpty()) {
         sql += QStringLiteral(" AND ") + c.condition;
-        const QVariant value = c.contains ? QVariant(ContainsPattern(text)) : QVariant(text.toInt());
+        const QVariant value =
+            c.contains ? QVariant(ContainsPattern(text)) : QVariant(text.toInt());
         for (qsizetype i = 0; i < c.condition.count(QLatin1Char('?')); ++i)
             params << value;
     }

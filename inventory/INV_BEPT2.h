@@ -18,8 +18,8 @@ class QComboBox;
 namespace tallora::inventory {
 
 struct PickCriterion {
-    QString label;     // "ID. Producto:"
-    QString condition; // "ID_ATR = ?", "NOM_ATR LIKE ? ESCAPE '!'" (every ? gets the value)
+    QString label;         // "ID. Producto:"
+    QString condition;     // "ID_ATR = ?", "NOM_ATR LIKE ? ESCAPE '!'" (every ? gets the value)
     bool contains = false; // the value as a contains pattern, else a whole number
     QString item = {};     // its entry in "Buscar por"; the label when empty
 };
@@ -31,8 +31,8 @@ struct PickSearch {
     QString orderBy; // "NOM_ATR"
     QList<PickCriterion> criteria;
     QList<tallora::data::GridColumn> columns;
-    QString keyColumn;    // of the results
-    QString targetField;  // of the opener's row
+    QString keyColumn;        // of the results
+    QString targetField;      // of the opener's row
     int defaultCriterion = 0; // chosen when the window opens
 };
 

@@ -92,7 +92,8 @@ TfrmMan_ATR2::TfrmMan_ATR2(InventoryContext main, QWidget* parent)
     auto* right = new QFormLayout;
     right->addRow(QStringLiteral("Und. de Entrada:"), cbxUnidad);
     right->addRow(QStringLiteral("Cnt. de Entrada:"), FieldBox(atr, "CTE_ATR"));
-    right->addRow(QStringLiteral("Costo Compra:"), FieldBox(atr, "PRU_ATR", data::DisplayFormat::Money));
+    right->addRow(QStringLiteral("Costo Compra:"),
+                  FieldBox(atr, "PRU_ATR", data::DisplayFormat::Money));
     right->addRow(QStringLiteral("Und. de Salida:"), cbxUnidad2);
     right->addRow(QStringLiteral("Cnt. de Salida:"), FieldBox(atr, "CTS_ATR"));
     auto* average = FieldBox(atr, "PRU2_ATR", data::DisplayFormat::Money);
@@ -100,7 +101,8 @@ TfrmMan_ATR2::TfrmMan_ATR2(InventoryContext main, QWidget* parent)
     right->addRow(QStringLiteral("Costo Prom. Pond.:"), average);
     auto* third = new QFormLayout;
     third->addRow(QStringLiteral("Bal. Inicial:"), FieldBox(atr, "BLI_ATR"));
-    third->addRow(QStringLiteral("Val. Inicial:"), FieldBox(atr, "VLI_ATR", data::DisplayFormat::Money));
+    third->addRow(QStringLiteral("Val. Inicial:"),
+                  FieldBox(atr, "VLI_ATR", data::DisplayFormat::Money));
     third->addRow(QStringLiteral("Ext. Minima:"), FieldBox(atr, "EMN_ATR"));
     third->addRow(QStringLiteral("Balance Min.:"), FieldBox(atr, "BLM_ATR"));
     auto* top = new QHBoxLayout;
@@ -129,7 +131,8 @@ TfrmMan_ATR2::TfrmMan_ATR2(InventoryContext main, QWidget* parent)
         prices->addWidget(new QLabel(QString::fromLatin1(row.caption)), r, 0);
         for (int c = 0; c < 6; ++c)
             if (row.fields[size_t(c)])
-                prices->addWidget(FieldBox(atr, row.fields[size_t(c)], data::DisplayFormat::Money), r, c + 1);
+                prices->addWidget(FieldBox(atr, row.fields[size_t(c)], data::DisplayFormat::Money),
+                                  r, c + 1);
         ++r;
     }
     fields()->addRow(prices);

@@ -120,10 +120,8 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
     connect(EntradasVerificacion1, &QAction::triggered, this,
             &TfrmMen_Inv::EntradasVerificacion1Click);
     connect(Entradas2, &QAction::triggered, this, &TfrmMen_Inv::Entradas2Click);
-    connect(EntradasEspeciales1, &QAction::triggered, this,
-            &TfrmMen_Inv::EntradasEspeciales1Click);
-    connect(EntradasEspeciales2, &QAction::triggered, this,
-            &TfrmMen_Inv::EntradasEspeciales2Click);
+    connect(EntradasEspeciales1, &QAction::triggered, this, &TfrmMen_Inv::EntradasEspeciales1Click);
+    connect(EntradasEspeciales2, &QAction::triggered, this, &TfrmMen_Inv::EntradasEspeciales2Click);
     connect(SalidasEspeciales1, &QAction::triggered, this, &TfrmMen_Inv::SalidasEspeciales1Click);
     connect(SalidasEspeciales2, &QAction::triggered, this, &TfrmMen_Inv::SalidasEspeciales2Click);
     connect(Formulas1, &QAction::triggered, this, &TfrmMen_Inv::Formulas1Click);
@@ -137,13 +135,11 @@ TfrmMen_Inv::TfrmMen_Inv() : TfrmMen(ProgramId::Inventario, QStringLiteral("Inve
     connect(Existencia1, &QAction::triggered, this, &TfrmMen_Inv::Existencia1Click);
     connect(Entradas3, &QAction::triggered, this, &TfrmMen_Inv::Entradas3Click);
     connect(Salidas3, &QAction::triggered, this, &TfrmMen_Inv::Salidas3Click);
-    connect(SalidasporAjustero1, &QAction::triggered, this,
-            &TfrmMen_Inv::SalidasporAjustero1Click);
+    connect(SalidasporAjustero1, &QAction::triggered, this, &TfrmMen_Inv::SalidasporAjustero1Click);
     connect(SalidasEspeciales3, &QAction::triggered, this, &TfrmMen_Inv::SalidasEspeciales3Click);
     connect(SalidasEspecialesSoloDetalle1, &QAction::triggered, this,
             &TfrmMen_Inv::SalidasEspecialesSoloDetalle1Click);
-    connect(CostosdeInventario1, &QAction::triggered, this,
-            &TfrmMen_Inv::CostosdeInventario1Click);
+    connect(CostosdeInventario1, &QAction::triggered, this, &TfrmMen_Inv::CostosdeInventario1Click);
     connect(ReposiciondeInventario1, &QAction::triggered, this,
             &TfrmMen_Inv::ReposiciondeInventario1Click);
 
@@ -263,14 +259,14 @@ TfrmMan_EPT2* TfrmMen_Inv::Entradas1Click() {
     data::Dataset& ept = *data().DAT_EPT;
     if (ept.isEditing())
         return nullptr;
-    const QVariant rate = connection().scalar(
-        QStringLiteral("SELECT TDC_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
-    const QVariant rate2 = connection().scalar(
-        QStringLiteral("SELECT TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    const QVariant rate =
+        connection().scalar(QStringLiteral("SELECT TDC_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    const QVariant rate2 =
+        connection().scalar(QStringLiteral("SELECT TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
     ept.append();
-    for (const char* column : {"IDC_DOC", "COD_DRO", "COD_CGC", "COD_PVD", "NFAC_EPT", "COD_CND",
-                               "COD_CLF", "COD_ORG", "COD_TPG", "DOC_TPG", "COD_CTC", "COD_MND",
-                               "COD_TIMP", "COD_EDM"})
+    for (const char* column :
+         {"IDC_DOC", "COD_DRO", "COD_CGC", "COD_PVD", "NFAC_EPT", "COD_CND", "COD_CLF", "COD_ORG",
+          "COD_TPG", "DOC_TPG", "COD_CTC", "COD_MND", "COD_TIMP", "COD_EDM"})
         ept.setValue(QString::fromLatin1(column), 0);
     for (const char* column : {"STOT_EPT", "IMP_EPT", "IMP2_EPT", "TOT_EPT", "TINV_EPT"})
         ept.setValue(QString::fromLatin1(column), data::Money());
@@ -356,8 +352,7 @@ TfrmMan_EEPT* TfrmMen_Inv::EntradasEspeciales2Click() {
 }
 
 TfrmMan_SEPT2* TfrmMen_Inv::SalidasEspeciales1Click() {
-    return OpenNewSpecial(*this, specialExit_, *data().DAT_SEPT, SpecialExits,
-                          SalidasEspeciales1);
+    return OpenNewSpecial(*this, specialExit_, *data().DAT_SEPT, SpecialExits, SalidasEspeciales1);
 }
 
 TfrmMan_SEPT* TfrmMen_Inv::SalidasEspeciales2Click() {
@@ -452,8 +447,7 @@ TfrmMan_SPT21* TfrmMen_Inv::SalidasPinturas2Click() {
     return paintExits_;
 }
 
-template <class Window>
-Window* TfrmMen_Inv::openQuery(InventoryAction action, bool hiddenItem) {
+template <class Window> Window* TfrmMen_Inv::openQuery(InventoryAction action, bool hiddenItem) {
     QPointer<ui::ChildWindow>& open = queries_[action];
     if (open)
         return static_cast<Window*>(open.data());

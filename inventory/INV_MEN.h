@@ -159,8 +159,7 @@ protected:
 private:
     QAction* item(QMenu* menu, InventoryAction action, const QString& caption,
                   const QKeySequence& shortcut = {});
-    template <class Window>
-    Window* openQuery(InventoryAction action, bool hiddenItem = false);
+    template <class Window> Window* openQuery(InventoryAction action, bool hiddenItem = false);
     MasterList* openMaster(const MasterTable& master, tallora::data::Dataset& dataset,
                            InventoryAction action);
 

@@ -16,16 +16,26 @@ using namespace tallora;
 
 QList<data::GridColumn> EntryListColumns() {
     using F = data::DisplayFormat;
-    return {{"ID_EPT", "Codigo", 60},         {"FCH_EPT", "Fecha", 80, F::Date},
-            {"NFAC_EPT", "Num. Factura", 80}, {"PVD_EPT", "Proveedor", 200},
-            {"CND_EPT", "Condiciones", 80},   {"NCF_EPT", "Num. de Comp. Fiscal", 150},
-            {"NCF2_EPT", "NCF Modificado", 150}, {"CLF_EPT", "Clasificacion", 90},
-            {"ORG_EPT", "Origen", 90},        {"TPG_EPT", "Tipo de Pago", 120},
-            {"MND_EPT", "Moneda", 50},        {"TINV_EPT", "Tot. Inventario", 100, F::Money},
-            {"STOT_EPT", "Sub-Total", 100, F::Money}, {"IMP_EPT", "ITBIS", 90, F::Money},
-            {"TIMP_EPT", "Tipo de Retencion", 150}, {"IMP2_EPT", "ITBIS Retenido", 90, F::Money},
-            {"TDC_EPT", "Tasa de Cambio", 70, F::Rate}, {"TDC2_EPT", "Tasa de Cambio 2", 70, F::Rate},
-            {"TOT_EPT", "Total", 100, F::Money}, {"NOT_EPT", "Notas", 200},
+    return {{"ID_EPT", "Codigo", 60},
+            {"FCH_EPT", "Fecha", 80, F::Date},
+            {"NFAC_EPT", "Num. Factura", 80},
+            {"PVD_EPT", "Proveedor", 200},
+            {"CND_EPT", "Condiciones", 80},
+            {"NCF_EPT", "Num. de Comp. Fiscal", 150},
+            {"NCF2_EPT", "NCF Modificado", 150},
+            {"CLF_EPT", "Clasificacion", 90},
+            {"ORG_EPT", "Origen", 90},
+            {"TPG_EPT", "Tipo de Pago", 120},
+            {"MND_EPT", "Moneda", 50},
+            {"TINV_EPT", "Tot. Inventario", 100, F::Money},
+            {"STOT_EPT", "Sub-Total", 100, F::Money},
+            {"IMP_EPT", "ITBIS", 90, F::Money},
+            {"TIMP_EPT", "Tipo de Retencion", 150},
+            {"IMP2_EPT", "ITBIS Retenido", 90, F::Money},
+            {"TDC_EPT", "Tasa de Cambio", 70, F::Rate},
+            {"TDC2_EPT", "Tasa de Cambio 2", 70, F::Rate},
+            {"TOT_EPT", "Total", 100, F::Money},
+            {"NOT_EPT", "Notas", 200},
             {"EST_EPT", "Estado", 50}};
 }
 
@@ -97,8 +107,8 @@ TfrmMan_EPT::TfrmMan_EPT(TfrmMen_Inv& main, QWidget* parent)
     setClientSize(900, 450);
     cbxFiltro = new QComboBox(body());
     cbxFiltro->setObjectName(QStringLiteral("cbxFiltro"));
-    cbxFiltro->addItems({QStringLiteral("Todos"), QStringLiteral("Por Verificar"),
-                         QStringLiteral("Verificados")});
+    cbxFiltro->addItems(
+        {QStringLiteral("Todos"), QStringLiteral("Por Verificar"), QStringLiteral("Verificados")});
     cbxFiltro->move(8, 4);
     connect(cbxFiltro, &QComboBox::currentIndexChanged, this, &TfrmMan_EPT::cbxFiltroChange);
     cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
@@ -108,8 +118,8 @@ TfrmMan_EPT::TfrmMan_EPT(TfrmMen_Inv& main, QWidget* parent)
 }
 
 void TfrmMan_EPT::cbxFiltroChange() {
-    static const QString conditions[] = {{}, QStringLiteral("DAT_EPT.EST_EPT = 'PR'"),
-                                         QStringLiteral("DAT_EPT.EST_EPT <> 'PR'")};
+    static const QString conditions[] = {
+        {}, QStringLiteral("DAT_EPT.EST_EPT = 'PR'"), QStringLiteral("DAT_EPT.EST_EPT <> 'PR'")};
     dataset().openQuery(EntryListQuery(conditions[std::clamp(cbxFiltro->currentIndex(), 0, 2)]));
     grdDatos->setDataset(dataset(), EntryListColumns());
 }

@@ -116,11 +116,11 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
         data.EPT_CTA->addLookupField(QStringLiteral("IDN_CTA"), {QStringLiteral("COD_CTC")},
                                      *data.CNS2_CTC, {QStringLiteral("ID_CTC")},
                                      QStringLiteral("IDN_CTC"));
-    grdCuentas->setDataset(*data.EPT_CTA,
-                           {{QStringLiteral("IDN_CTA"), QStringLiteral("Codigo"), 110},
-                            {QStringLiteral("CTA_EPT"), QStringLiteral("Cuenta"), 300},
-                            {QStringLiteral("VAL_CTC"), QStringLiteral("Valor"), 120,
-                             data::DisplayFormat::Money}});
+    grdCuentas->setDataset(
+        *data.EPT_CTA,
+        {{QStringLiteral("IDN_CTA"), QStringLiteral("Codigo"), 110},
+         {QStringLiteral("CTA_EPT"), QStringLiteral("Cuenta"), 300},
+         {QStringLiteral("VAL_CTC"), QStringLiteral("Valor"), 120, data::DisplayFormat::Money}});
     // The account lines follow from the origin, so their buttons stay off.
     cmdAnadirCTA = NamedButton(QStringLiteral("Añadir"), "cmdAnadirCTA");
     cmdRemoverCTA = NamedButton(QStringLiteral("Remover"), "cmdRemoverCTA");
@@ -308,8 +308,7 @@ void TfrmMan_EPT2::rgpVistaClick() {
         {QStringLiteral("PUS_ATR"), QStringLiteral("Precio Unitario"), 90,
          data::DisplayFormat::Money},
         {QStringLiteral("VAL_ATR"), QStringLiteral("Valor"), 90, data::DisplayFormat::Money},
-        {QStringLiteral("CNT2_ATR"), QStringLiteral("Cantidad 2"), 80,
-         data::DisplayFormat::Plain},
+        {QStringLiteral("CNT2_ATR"), QStringLiteral("Cantidad 2"), 80, data::DisplayFormat::Plain},
         {QStringLiteral("PRU_ATR"), QStringLiteral("Costo Unitario"), 90,
          data::DisplayFormat::Money}};
     if (!summary) {
@@ -334,11 +333,11 @@ void TfrmMan_EPT2::totales() {
     data::Dataset& ept = dataset();
     if (!ept.isEditing())
         return;
-    ept.setValue(QStringLiteral("TINV_EPT"), lineSet(0).sumOf(QStringLiteral("VAL_ATR")).roundedToCents());
+    ept.setValue(QStringLiteral("TINV_EPT"),
+                 lineSet(0).sumOf(QStringLiteral("VAL_ATR")).roundedToCents());
     const Money sub = ept.field(QStringLiteral("STOT_EPT")).asMoney();
     const Money tax = ept.field(QStringLiteral("IMP_EPT")).asMoney();
-    ept.setValue(QStringLiteral("TOT_EPT"),
-                 sub > Money() || tax > Money() ? sub + tax : Money());
+    ept.setValue(QStringLiteral("TOT_EPT"), sub > Money() || tax > Money() ? sub + tax : Money());
     if (lineSet(1).count() == 0) {
         ept.setValue(QStringLiteral("COD_CGC"), 0);
         return;
@@ -400,8 +399,12 @@ void TfrmMan_EPT2::cbxTipodePagoClick() {
     bool chosen = false;
     if (terms == 1) {
         switch (type) {
-        case 1: ept.setValue(QStringLiteral("COD_CTC"), parameter("CCC_CTC")); break;
-        case 2: ept.setValue(QStringLiteral("COD_CTC"), parameter("CCG_CTC")); break;
+        case 1:
+            ept.setValue(QStringLiteral("COD_CTC"), parameter("CCC_CTC"));
+            break;
+        case 2:
+            ept.setValue(QStringLiteral("COD_CTC"), parameter("CCG_CTC"));
+            break;
         case 3:
             chosen = true;
             for (QWidget* w : std::initializer_list<QWidget*>{cbxCuenta, speCodigo, cmdBuscarCTC})
@@ -420,7 +423,8 @@ void TfrmMan_EPT2::cbxTipodePagoClick() {
                                   : 0);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     } else if (terms > 1) {
         const int origin = ept.value(QStringLiteral("COD_ORG")).toInt();
@@ -443,11 +447,11 @@ void TfrmMan_EPT2::cbxTipodePagoClick() {
 void TfrmMan_EPT2::cbxCuentaClick() {
     const int account = dataset().value(QStringLiteral("COD_CTC")).toInt();
     speCodigo->setValue(
-        account > 0 ? connection()
-                          .scalar(QStringLiteral("SELECT IDN_CTC FROM DAT_CTC WHERE ID_CTC = ?"),
-                                  {account})
-                          .toInt()
-                    : 0);
+        account > 0
+            ? connection()
+                  .scalar(QStringLiteral("SELECT IDN_CTC FROM DAT_CTC WHERE ID_CTC = ?"), {account})
+                  .toInt()
+            : 0);
 }
 
 void TfrmMan_EPT2::cmdBuscarCTCClick() {
@@ -650,8 +654,8 @@ void TfrmMan_EPT2::saveInvoiceSide(int id) {
         TPG_ANT = DAT_FDC->value(QStringLiteral("COD_TPG")).toInt();
     } else {
         DAT_FDC->append();
-        for (const char* column : {"IDC_DOC", "CCE_FDC", "COD_PNM", "COD_EMP", "COD_CTC2",
-                                   "COD_DRO"})
+        for (const char* column :
+             {"IDC_DOC", "CCE_FDC", "COD_PNM", "COD_EMP", "COD_CTC2", "COD_DRO"})
             DAT_FDC->setValue(QString::fromLatin1(column), 0);
         DAT_FDC->setValue(QStringLiteral("EST_FDC"), QStringLiteral("PR"));
         DAT_FDC->setValue(QStringLiteral("SIS_FDC"), 1);
@@ -714,7 +718,8 @@ void TfrmMan_EPT2::afterSave(int id) {
     data.DAT_EPT->requery();
     if (!data.DAT_ATR->isEditing())
         data.DAT_ATR->requery();
-    if (printOffer_ && ui::confirm(QStringLiteral("Desea imprimir esta Entrada de Inventario?"), this))
+    if (printOffer_ &&
+        ui::confirm(QStringLiteral("Desea imprimir esta Entrada de Inventario?"), this))
         main_.entryReport(id)->preview(&main_);
 }
 

@@ -53,9 +53,10 @@ TfrmMan_FPT2::TfrmMan_FPT2(InventoryContext main, data::Dataset& formula, QWidge
 
     grdProductos = new ui::Grid;
     grdProductos->setObjectName(QStringLiteral("grdProductos"));
-    grdProductos->setDataset(*FPT_DTA, {{QStringLiteral("NOM_ATR"), QStringLiteral("Producto"), 380},
-                                        {QStringLiteral("CNT_ATR"), QStringLiteral("Partes"), 100,
-                                         data::DisplayFormat::Rate}});
+    grdProductos->setDataset(
+        *FPT_DTA,
+        {{QStringLiteral("NOM_ATR"), QStringLiteral("Producto"), 380},
+         {QStringLiteral("CNT_ATR"), QStringLiteral("Partes"), 100, data::DisplayFormat::Rate}});
     cmdAnadir = NamedButton(QStringLiteral("+"), "cmdAnadir");
     cmdAnadir->setToolTip(QStringLiteral("Añadir"));
     cmdRemover = NamedButton(QStringLiteral("-"), "cmdRemover");
@@ -117,11 +118,10 @@ void TfrmMan_FPT2::txtPlacaSearch() {
 void TfrmMan_FPT2::cbxVehiculoClick() {
     if (!dataset().isEditing())
         return;
-    txtPlaca->setText(
-        connection()
-            .scalar(QStringLiteral("SELECT PLC_VHC FROM DAT_VHC WHERE ID_VHC = ?"),
-                    {dataset().value(QStringLiteral("COD_VHC")).toInt()})
-            .toString());
+    txtPlaca->setText(connection()
+                          .scalar(QStringLiteral("SELECT PLC_VHC FROM DAT_VHC WHERE ID_VHC = ?"),
+                                  {dataset().value(QStringLiteral("COD_VHC")).toInt()})
+                          .toString());
 }
 
 void TfrmMan_FPT2::openLine(const QString& caption) {
@@ -183,10 +183,10 @@ bool TfrmMan_FPT2::checkDocument() {
         return false;
     }
     const QString code = dataset().value(QStringLiteral("IDN_FPT")).toString();
-    if (const auto owner =
-            FormulaCodeOwner(connection(), code, dataset().value(QStringLiteral("ID_FPT")).toInt())) {
-        ui::error(QStringLiteral("El Codigo: ") + code + QStringLiteral(" pertenece,\n\ral Producto: ") +
-                      *owner,
+    if (const auto owner = FormulaCodeOwner(connection(), code,
+                                            dataset().value(QStringLiteral("ID_FPT")).toInt())) {
+        ui::error(QStringLiteral("El Codigo: ") + code +
+                      QStringLiteral(" pertenece,\n\ral Producto: ") + *owner,
                   this);
         return false;
     }

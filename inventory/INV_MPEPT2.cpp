@@ -89,7 +89,8 @@ TfrmMan_PEPT2::TfrmMan_PEPT2(InventoryContext main, data::Dataset& lines, QWidge
     connect(txtValor, &QLineEdit::editingFinished, this, &TfrmMan_PEPT2::txtValorExit);
     connect(txtPrecio, &QLineEdit::editingFinished, this, &TfrmMan_PEPT2::txtValorExit);
     connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PEPT2::cmdPedirPesoClick);
-    for (QWidget* quantity : {static_cast<QWidget*>(txtCantidad), static_cast<QWidget*>(txtCantidad2)})
+    for (QWidget* quantity :
+         {static_cast<QWidget*>(txtCantidad), static_cast<QWidget*>(txtCantidad2)})
         quantity->installEventFilter(this);
     computeLine();
 }
@@ -98,8 +99,7 @@ TfrmMan_PEPT2::~TfrmMan_PEPT2() = default;
 
 bool TfrmMan_PEPT2::eventFilter(QObject* watched, QEvent* event) {
     // P in a quantity asks the scale, when the article is weighed; it is never typed.
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_P) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_P) {
         if (cmdPedirPeso->isEnabled())
             cmdPedirPesoClick();
         return true;

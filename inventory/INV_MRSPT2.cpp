@@ -46,8 +46,9 @@ TfrmMan_RSPT2::TfrmMan_RSPT2(InventoryContext main, QWidget* parent)
 
     cbxAjustero = new ui::LookupCombo;
     cbxAjustero->setObjectName(QStringLiteral("cbxAjustero"));
-    grdDatos = new ui::Grid(*lines_, {{QStringLiteral("ATR_SPT"), QStringLiteral("Producto"), 360},
-                                      {QStringLiteral("CNT_ATR"), QStringLiteral("Cantidad"), 100}});
+    grdDatos =
+        new ui::Grid(*lines_, {{QStringLiteral("ATR_SPT"), QStringLiteral("Producto"), 360},
+                               {QStringLiteral("CNT_ATR"), QStringLiteral("Cantidad"), 100}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     cmdRetorno = NamedButton(QStringLiteral("Retorno"), "cmdRetorno");
     cmdRetorno->setToolTip(QStringLiteral("Retorno"));
@@ -93,7 +94,7 @@ void TfrmMan_RSPT2::refreshWorkers() {
     cbxAjustero->setList(*workers_, QStringLiteral("ID_AJR"), QStringLiteral("NOM_AJR"));
     // A worker with nothing left pending is no longer offered.
     cbxAjustero->setCurrentKey(workers_->locate(QStringLiteral("ID_AJR"), chosen) ? chosen
-                                                                                : QVariant(0));
+                                                                                  : QVariant(0));
     cbxAjusteroClick();
 }
 
@@ -169,7 +170,8 @@ TfrmMan_PRSPT2::TfrmMan_PRSPT2(InventoryContext main, data::Dataset& line, QWidg
     connect(scale, &serial::ScaleRequest::replied, this, &TfrmMan_PRSPT2::weighed);
     connect(scale, &serial::ScaleRequest::finished, this, [this] { refreshProduct(); });
     connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PRSPT2::cmdPedirPesoClick);
-    quantity_ = new WeighedQuantity(txtCantidad, cmdPedirPeso, scale, [this] { cmdPedirPesoClick(); });
+    quantity_ =
+        new WeighedQuantity(txtCantidad, cmdPedirPeso, scale, [this] { cmdPedirPesoClick(); });
     refreshProduct();
 }
 

@@ -42,8 +42,8 @@ struct Position {
     const char* caption;
     const char* title;
 };
-const Position Positions[6] = {{"A&rma.", "Armador"},    {"&Desab.", "Desabollador"},
-                               {"&Prepa.", "Preparador"}, {"Pi&ntor", "Pintor"},
+const Position Positions[6] = {{"A&rma.", "Armador"},      {"&Desab.", "Desabollador"},
+                               {"&Prepa.", "Preparador"},  {"Pi&ntor", "Pintor"},
                                {"&Brillad.", "Brillador"}, {"&Lavad.", "Lavador"}};
 
 } // namespace
@@ -153,8 +153,7 @@ TfrmMan_PSPT2* TfrmMan_SPT2::cmdAnadirRetornoClick() {
 }
 
 TfrmMan_PSPT2* TfrmMan_SPT2::cmdModificarClick() {
-    if (!isWorking() ||
-        !startLineEdit(lines(), QStringLiteral("No hay Productos para MODIFICAR")))
+    if (!isWorking() || !startLineEdit(lines(), QStringLiteral("No hay Productos para MODIFICAR")))
         return nullptr;
     auto* dialog = new TfrmMan_PSPT2(main(), lines(), {});
     dialog->setWindowTitle(QStringLiteral("Productos - Modificar"));
@@ -180,7 +179,8 @@ TfrmMan_PSPT2::TfrmMan_PSPT2(InventoryContext main, data::Dataset& lines,
 
     scale = new serial::ScaleRequest(cmdPedirPeso, ProductWeighingTick, this);
     connect(scale, &serial::ScaleRequest::replied, this, [this](const QString& reply) {
-        if (const auto w = serial::ScaleRequest::weightOf(reply, this); w && this->lines().isEditing())
+        if (const auto w = serial::ScaleRequest::weightOf(reply, this);
+            w && this->lines().isEditing())
             this->lines().setValue(QStringLiteral("CNT_ATR"), *w);
     });
     connect(scale, &serial::ScaleRequest::finished, this, [this] { cbxProductoClick(); });
@@ -190,7 +190,8 @@ TfrmMan_PSPT2::TfrmMan_PSPT2(InventoryContext main, data::Dataset& lines,
     connect(search, &QShortcut::activated, this, &TfrmMan_PSPT2::cmdBuscarAvanClick);
     connect(txtCantidad, &QLineEdit::editingFinished, this, &TfrmMan_PSPT2::cbxProductoClick);
     connect(cmdPedirPeso, &QPushButton::clicked, this, &TfrmMan_PSPT2::cmdPedirPesoClick);
-    quantity_ = new WeighedQuantity(txtCantidad, cmdPedirPeso, scale, [this] { cmdPedirPesoClick(); });
+    quantity_ =
+        new WeighedQuantity(txtCantidad, cmdPedirPeso, scale, [this] { cmdPedirPesoClick(); });
     cbxProductoClick();
 }
 

@@ -2,8 +2,8 @@
 
 #include "data/Command.h"
 #include "data/Dataset.h"
-#include "inventory/Exits.h"
 #include "inventory/DAT_INV.h"
+#include "inventory/Exits.h"
 #include "inventory/FormControls.h"
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MFPT.h"
@@ -93,8 +93,7 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
     connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_SPT22::cmdAnadirClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_SPT22::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_SPT22::cmdModificarClick);
-    connect(cmdCargarFormulas, &QPushButton::clicked, this,
-            &TfrmMan_SPT22::cmdCargarFormulasClick);
+    connect(cmdCargarFormulas, &QPushButton::clicked, this, &TfrmMan_SPT22::cmdCargarFormulasClick);
     FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
                     {Qt::Key_F6, [this] { cmdRemoverClick(); }},
                     {Qt::Key_F7, [this] { cmdModificarClick(); }}});
@@ -213,8 +212,9 @@ bool TfrmMan_SPT22::checkDocument() {
                              : InventoryAction::MantenimientoSalidasPinturas))
         return false;
     totales();
-    if (const auto missing = MissingExitFields(dataset().value(QStringLiteral("COD_ORD")).toInt(),
-                                               dataset().value(QStringLiteral("COD_AJR")).toInt())) {
+    if (const auto missing =
+            MissingExitFields(dataset().value(QStringLiteral("COD_ORD")).toInt(),
+                              dataset().value(QStringLiteral("COD_AJR")).toInt())) {
         ui::error(*missing, this);
         return false;
     }

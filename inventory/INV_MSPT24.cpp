@@ -28,8 +28,7 @@ void OpenFormulaView(data::Dataset& view, int formula, double ounces, bool summa
                                   "FPT_DTA.COD_FPT INNER JOIN DAT_ATR ON FPT_DTA.COD_ATR = "
                                   "DAT_ATR.ID_ATR WHERE FPT_DTA.COD_FPT = ?%3")
                        .arg(quantity, names,
-                            summary ? QStringLiteral(
-                                          " GROUP BY FPT_DTA.COD_FPT, FPT_DTA.COD_ATR")
+                            summary ? QStringLiteral(" GROUP BY FPT_DTA.COD_FPT, FPT_DTA.COD_ATR")
                                     : QString()),
                    {.params = {ounces, formula}});
 }
@@ -49,9 +48,9 @@ TfrmMan_SPT24::TfrmMan_SPT24(data::Connection& connection, int exitKey,
 
     // The chooser's buffer: a row of SPT_FPT that is never posted.
     buffer_ = std::make_unique<data::Dataset>(connection);
-    buffer_->openTable(QStringLiteral("SPT_FPT"),
-                       {.filter = QStringLiteral("COD_SPT = ?"), .params = {exitKey},
-                        .firstPageWhenNeeded = true});
+    buffer_->openTable(QStringLiteral("SPT_FPT"), {.filter = QStringLiteral("COD_SPT = ?"),
+                                                   .params = {exitKey},
+                                                   .firstPageWhenNeeded = true});
     buffer_->append();
     buffer_->setValue(QStringLiteral("COD_SPT"), exitKey);
     buffer_->setValue(QStringLiteral("COD_FPT"), 0);
@@ -110,8 +109,7 @@ TfrmMan_SPT24::TfrmMan_SPT24(data::Connection& connection, int exitKey,
     connect(rgpVista, &ui::RadioGroup::itemChosen, this, &TfrmMan_SPT24::refresh);
     connect(txtOnza, &QLineEdit::returnPressed, this, &TfrmMan_SPT24::refresh);
     connect(cmdSeleccionar, &QPushButton::clicked, this, &TfrmMan_SPT24::cmdSeleccionarClick);
-    connect(grdFormula, &QAbstractItemView::activated, this,
-            &TfrmMan_SPT24::cmdSeleccionarClick);
+    connect(grdFormula, &QAbstractItemView::activated, this, &TfrmMan_SPT24::cmdSeleccionarClick);
     grdFormula->setTabTargets(txtOnza, txtOnza);
 }
 

@@ -102,8 +102,8 @@ public:
         QVariantList params;
     };
 
-    SpecialLineDialog(const SpecialKind& kind, tallora::data::Dataset& lines,
-                      Articles articles, QWidget* parent = nullptr);
+    SpecialLineDialog(const SpecialKind& kind, tallora::data::Dataset& lines, Articles articles,
+                      QWidget* parent = nullptr);
 
     QLineEdit* txtCodigo;
     QToolButton* cmdBuscar;

@@ -1,8 +1,8 @@
 // INTEGRADOR: the launcher of the suite.
 
+#include "common/Program.h"
 #include "launcher/DAT_ITG.h"
 #include "launcher/ITG_MEN.h"
-#include "common/Program.h"
 
 using namespace tallora::launcher;
 

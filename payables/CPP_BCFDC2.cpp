@@ -14,7 +14,8 @@ TfrmBus_CFDC2::TfrmBus_CFDC2(tallora::data::Connection& db, QWidget* parent)
            {QStringLiteral("Cod. Cuenta"), QStringLiteral("Cod. Cuenta:"), true,
             Accounts + QStringLiteral("IDN_CTC = ?")},
            {QStringLiteral("Nombre"), QStringLiteral("Nomb. Cuenta:"), false,
-            Accounts + QStringLiteral("ID_CTC > 0 AND NOM_CTC LIKE ? ESCAPE '!' ORDER BY IDO_CTC")}},
+            Accounts +
+                QStringLiteral("ID_CTC > 0 AND NOM_CTC LIKE ? ESCAPE '!' ORDER BY IDO_CTC")}},
           {{"ID_CTC", "ID.", 60}, {"IDN_CTC", "Codigo", 120}, {"NOM_CTC", "Nombre", 280}}, 2,
           parent) {
     setObjectName(QStringLiteral("frmBus_CFDC2"));

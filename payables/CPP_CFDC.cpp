@@ -89,11 +89,11 @@ TfrmCon_FDC::TfrmCon_FDC(PayablesContext main, QWidget* parent)
 }
 
 void TfrmCon_FDC::cmdFiltrarClick() {
-    static const QStringList Orders{
-        QStringLiteral("DAT_FDC.ID_FDC"), QStringLiteral("DAT_FDC.FCH_FDC, DAT_FDC.ID_FDC"),
-        QStringLiteral("DAT_FDC.COD_PVD, DAT_FDC.ID_FDC"),
-        QStringLiteral("DAT_FDC.NFAC_FDC, DAT_FDC.ID_FDC"),
-        QStringLiteral("DAT_FDC.NCF_FDC, DAT_FDC.ID_FDC")};
+    static const QStringList Orders{QStringLiteral("DAT_FDC.ID_FDC"),
+                                    QStringLiteral("DAT_FDC.FCH_FDC, DAT_FDC.ID_FDC"),
+                                    QStringLiteral("DAT_FDC.COD_PVD, DAT_FDC.ID_FDC"),
+                                    QStringLiteral("DAT_FDC.NFAC_FDC, DAT_FDC.ID_FDC"),
+                                    QStringLiteral("DAT_FDC.NCF_FDC, DAT_FDC.ID_FDC")};
     const Consolidation c = consolidation();
     QString from;
     QVariantList params;

@@ -26,8 +26,8 @@ void TfrmCon_FDC2::cmdFiltrarClick() {
     const Consolidation c = consolidation();
     QString from;
     QVariantList params;
-    const QString sql = invoicesSql(c, from, params) +
-                        QStringLiteral(" ORDER BY DAT_PVD.NOM_PVD, DAT_FDC.ID_FDC");
+    const QString sql =
+        invoicesSql(c, from, params) + QStringLiteral(" ORDER BY DAT_PVD.NOM_PVD, DAT_FDC.ID_FDC");
     openResult(sql, params, columns(true));
     // The suppliers of those invoices, for the report's groups: the FROM
     // part's values are the last ones of the statement.

@@ -12,9 +12,9 @@ using namespace tallora;
 namespace {
 
 QList<data::GridColumn> TotalColumns() {
-    return {{"MND_FDC", "Moneda", 80},          MoneyColumn("TOT_FDC", "Tot. Factura"),
-            MoneyColumn("BAL_FDC", "Balance"),  MoneyColumn("CND_FDC2", "01-15"),
-            MoneyColumn("CND_FDC3", "16-30"),   MoneyColumn("CND_FDC4", "31-60"),
+    return {{"MND_FDC", "Moneda", 80},         MoneyColumn("TOT_FDC", "Tot. Factura"),
+            MoneyColumn("BAL_FDC", "Balance"), MoneyColumn("CND_FDC2", "01-15"),
+            MoneyColumn("CND_FDC3", "16-30"),  MoneyColumn("CND_FDC4", "31-60"),
             MoneyColumn("CND_FDC5", "61->")};
 }
 
@@ -44,16 +44,17 @@ TfrmCon_PVEC::~TfrmCon_PVEC() = default;
 void TfrmCon_PVEC::cmdFiltrarClick() {
     const Consolidation c = consolidation();
     QVariantList where;
-    const QString predicate = QStringLiteral("DAT_FDC.EST_FDC = 'PC' AND DAT_PVD.ID_PVD IS NOT "
-                                             "NULL") +
-                              viewPredicate(QStringLiteral("DAT_FDC.FCH_FDC"),
-                                            QStringLiteral("DAT_FDC.COD_PVD"), where);
+    const QString predicate =
+        QStringLiteral("DAT_FDC.EST_FDC = 'PC' AND DAT_PVD.ID_PVD IS NOT "
+                       "NULL") +
+        viewPredicate(QStringLiteral("DAT_FDC.FCH_FDC"), QStringLiteral("DAT_FDC.COD_PVD"), where);
     const DebtStatement open = CreditInvoices(c.comparison(), predicate, where);
 
     // Ages from the invoice date; an invoice dated after today is in no bucket.
     const QDate t = QDate::currentDate();
-    const QVariantList buckets{t.addDays(-15), t, t.addDays(-30), t.addDays(-16),
-                               t.addDays(-60), t.addDays(-31), t.addDays(-61)};
+    const QVariantList buckets{
+        t.addDays(-15), t, t.addDays(-30), t.addDays(-16), t.addDays(-60), t.addDays(-31),
+        t.addDays(-61)};
     const QString rows =
         QStringLiteral(
             "SELECT ECT.ID_FDC, ECT.NFAC_FDC, ECT.COD_PVD, ECT.NOM_PVD AS PVD_FDC, ECT.FCH_FDC, "

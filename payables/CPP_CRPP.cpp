@@ -27,7 +27,8 @@ void TfrmCon_RPP::cmdFiltrarClick() {
                        "LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DAT_RPP.COD_MND "
                        "LEFT JOIN DAT_TPG ON DAT_TPG.ID_TPG = DAT_RPP.COD_TPG WHERE ") +
         c.condition(QStringLiteral("DAT_RPP.IDC_DOC")) +
-        viewPredicate(QStringLiteral("DAT_RPP.FCH_RPP"), QStringLiteral("DAT_RPP.COD_PVD"), params) +
+        viewPredicate(QStringLiteral("DAT_RPP.FCH_RPP"), QStringLiteral("DAT_RPP.COD_PVD"),
+                      params) +
         QStringLiteral(" ORDER BY DAT_RPP.ID_RPP");
     openResult(sql, params,
                {{"ID_RPP", "Registro de Pago No.", 90},

@@ -21,9 +21,8 @@ TfrmMan_BIP2::TfrmMan_BIP2(PayablesContext main, QWidget* parent)
     TCPP_Dat& data = main.data();
     data::Dataset& bip = dataset();
 
-    txtCodigo = new QLineEdit(bip.state() == data::DatasetState::Edit
-                                  ? bip.field("ID_BIP").asString()
-                                  : QString());
+    txtCodigo = new QLineEdit(
+        bip.state() == data::DatasetState::Edit ? bip.field("ID_BIP").asString() : QString());
     txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
     txtCodigo->setReadOnly(true);
     txtCodigo->setFocusPolicy(Qt::NoFocus);

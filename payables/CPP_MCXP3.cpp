@@ -23,7 +23,8 @@ DebtStatement TfrmMan_CXP3::listSql() const {
     DebtStatement s = SupplierDebts({.currency = 0, .idcComparison = CCondicion, .asOf = {}});
     s.sql = QStringLiteral("SELECT DEU.ID_BIP, DEU.ID_PVD, DEU.NOM_PVD, DEU.BAL_PBI AS BAL_FDC "
                            "FROM ") +
-            s.sql + QStringLiteral(" AS DEU WHERE DEU.BAL_PBI > 0 ORDER BY DEU.NOM_PVD, DEU.ID_PVD");
+            s.sql +
+            QStringLiteral(" AS DEU WHERE DEU.BAL_PBI > 0 ORDER BY DEU.NOM_PVD, DEU.ID_PVD");
     return s;
 }
 

@@ -80,9 +80,9 @@ TfrmMen_CPP::TfrmMen_CPP() : TfrmMen(ProgramId::Proveedores, QStringLiteral("Pro
             [this] { DescuentosCuentasporPagar1Click(); });
     connect(DescuentosCuentasporPagar2, &QAction::triggered, this,
             [this] { DescuentosCuentasporPagar2Click(); });
-    for (QAction* query : {HistoricodePagos1, HistoricodeFacturas1, FacturacionPorProveedores1,
-                           EstadodeCuenta1, CuentasporPagar3, HistoricodeCuentasporPagar1,
-                           NotasdeCredito1})
+    for (QAction* query :
+         {HistoricodePagos1, HistoricodeFacturas1, FacturacionPorProveedores1, EstadodeCuenta1,
+          CuentasporPagar3, HistoricodeCuentasporPagar1, NotasdeCredito1})
         connect(query, &QAction::triggered, this, [this, query] { openQuery(query); });
     connect(Devoluciones1, &QAction::triggered, this, [this] { Devoluciones1Click(); });
     connect(Devoluciones2, &QAction::triggered, this, [this] { Devoluciones2Click(); });

@@ -53,10 +53,10 @@ bool TfrmMan_FDC::ownInvoice(const QString& systemText, const QString& stockText
     }
     // A stock entry on the same entry; an invoice without entry has none to share.
     const int entry = fdc.field("COD_DRO").asInt();
-    if (entry > 0 && main_.connection()
-                         .scalar(QStringLiteral("SELECT 1 FROM DAT_EPT WHERE COD_DRO = ? LIMIT 1"),
-                                 {entry})
-                         .isValid()) {
+    if (entry > 0 &&
+        main_.connection()
+            .scalar(QStringLiteral("SELECT 1 FROM DAT_EPT WHERE COD_DRO = ? LIMIT 1"), {entry})
+            .isValid()) {
         ui::error(stockText, this);
         return false;
     }
@@ -77,8 +77,7 @@ TfrmMan_FDC2* TfrmMan_FDC::cmdEditarClick() {
     auto* editor = editCurrentRow(QStringLiteral("Factura de Compras y Gastos - Edicion"),
                                   [this] { return new TfrmMan_FDC2(main_); });
     // A credit invoice already paid keeps its terms.
-    if (fdc.field("EST_FDC").asString() == QLatin1String("PG") &&
-        fdc.field("COD_CND").asInt() != 1)
+    if (fdc.field("EST_FDC").asString() == QLatin1String("PG") && fdc.field("COD_CND").asInt() != 1)
         editor->cbxCondiciones->setEnabled(false);
     return editor;
 }

@@ -1,7 +1,5 @@
 #include "payables/CPP_MFDC2.h"
 
-#include "services/accounts/AccountPicker.h"
-#include "services/accounts/ExpenseClassCheck.h"
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "data/Transaction.h"
@@ -9,9 +7,11 @@
 #include "payables/CPP_MCFDC2.h"
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
-#include "services/payments/PurchaseInvoice.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
+#include "services/payments/PurchaseInvoice.h"
 #include "ui/Dialogs.h"
 #include "ui/Geometry.h"
 
@@ -89,10 +89,10 @@ void TfrmMan_FDC2::StartNewInvoice(TCPP_Dat& data) {
     rates.exec();
     const bool found = rates.next();
     fdc.append();
-    for (const char* zero : {"IDC_DOC", "COD_EPT", "COD_DRO", "COD_CGC", "COD_PVD", "NFAC_FDC",
-                             "COD_CND", "COD_CLF", "COD_ORG", "COD_TPG", "DOC_TPG", "COD_PNM",
-                             "COD_EMP", "COD_PMES", "COD_CTC", "COD_CTC2", "COD_MND", "COD_TIMP",
-                             "CCE_FDC", "SIS_FDC", "COD_EDM"})
+    for (const char* zero :
+         {"IDC_DOC", "COD_EPT",  "COD_DRO", "COD_CGC",  "COD_PVD", "NFAC_FDC", "COD_CND",
+          "COD_CLF", "COD_ORG",  "COD_TPG", "DOC_TPG",  "COD_PNM", "COD_EMP",  "COD_PMES",
+          "COD_CTC", "COD_CTC2", "COD_MND", "COD_TIMP", "CCE_FDC", "SIS_FDC",  "COD_EDM"})
         fdc.setValue(QString::fromLatin1(zero), 0);
     for (const char* amount : {"STOT_FDC", "IMP_FDC", "IMP2_FDC", "TOT_FDC"})
         fdc.setValue(QString::fromLatin1(amount), Money());
@@ -174,9 +174,10 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     memNotas->setObjectName(QStringLiteral("memNotas"));
     memNotas->bind(fdc, "NOT_FDC");
     memNotas->setFixedHeight(44);
-    grdCuentas = new ui::Grid(*data.FDC_CTA, {{"IDN_CTA", "Codigo", 90},
-                                             {"CTA_FDC", "Cuenta", 260},
-                                             {"VAL_CTC", "Valor", 110, data::DisplayFormat::Money}});
+    grdCuentas =
+        new ui::Grid(*data.FDC_CTA, {{"IDN_CTA", "Codigo", 90},
+                                     {"CTA_FDC", "Cuenta", 260},
+                                     {"VAL_CTC", "Valor", 110, data::DisplayFormat::Money}});
     grdCuentas->setObjectName(QStringLiteral("grdCuentas"));
     cmdAnadir = button(QStringLiteral("Añadir"), "cmdAnadir");
     cmdRemover = button(QStringLiteral("Remover"), "cmdRemover");
@@ -515,15 +516,15 @@ void TfrmMan_FDC2::routeSave() {
 }
 
 int TfrmMan_FDC2::saveDocument() {
-    savedId_ = SavePurchaseInvoice(
-        connection(), dataset(),
-        {.openingTerms = CND_ANT,
-         .openingPaymentType = TPG_ANT,
-         .supplierName = supplierName(),
-         .keepsCharge = true,
-         .charge = charge(),
-         .saveLines = [this](int id, bool isNew) { saveLines(id, isNew); },
-         .workingKey = temporaryKey()});
+    savedId_ =
+        SavePurchaseInvoice(connection(), dataset(),
+                            {.openingTerms = CND_ANT,
+                             .openingPaymentType = TPG_ANT,
+                             .supplierName = supplierName(),
+                             .keepsCharge = true,
+                             .charge = charge(),
+                             .saveLines = [this](int id, bool isNew) { saveLines(id, isNew); },
+                             .workingKey = temporaryKey()});
     return savedId_;
 }
 

@@ -1,8 +1,8 @@
 #include "payables/DAT_CPP.h"
 
-#include "services/accounts/AccountPicker.h"
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
+#include "services/accounts/AccountPicker.h"
 
 namespace tallora::payables {
 

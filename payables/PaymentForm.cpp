@@ -4,10 +4,10 @@
 #include "payables/CPP_MEN.h"
 #include "payables/DAT_CPP.h"
 #include "payables/SupplierPayments.h"
-#include "services/words/VAL_A_LET.h"
+#include "report/ReportEngine.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
-#include "report/ReportEngine.h"
+#include "services/words/VAL_A_LET.h"
 #include "ui/Dialogs.h"
 
 #include <QEvent>

@@ -15,7 +15,8 @@ using namespace tallora;
 
 DebtStatement OpenInvoicesSql(const QString& condition) {
     DebtStatement s = CreditInvoices(condition, QStringLiteral("DAT_FDC.EST_FDC = 'PC'"));
-    s.sql = QStringLiteral("SELECT * FROM ") + s.sql + QStringLiteral(" AS FDC ORDER BY FDC.ID_FDC");
+    s.sql =
+        QStringLiteral("SELECT * FROM ") + s.sql + QStringLiteral(" AS FDC ORDER BY FDC.ID_FDC");
     return s;
 }
 

@@ -1,7 +1,7 @@
 #include "payables/SupplierPayments.h"
 
-#include "data/ChangeStamp.h"
 #include "common/ChangeStamps.h"
+#include "data/ChangeStamp.h"
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"

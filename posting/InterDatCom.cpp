@@ -54,16 +54,15 @@ QString col(const QString& alias, const ColumnInfo& column) {
 // What the switches and the twin link say about document Id.
 struct Situation {
     bool run = false;
-    int sourceLink = 0; // the header's IDC_DOC in `database`
-    int twinKey = 0;    // the key of the header's first twin in `mirror`, 0 none
+    int sourceLink = 0;    // the header's IDC_DOC in `database`
+    int twinKey = 0;       // the key of the header's first twin in `mirror`, 0 none
     bool newTwins = false; // a document without link nor twin would get one
 };
 
 // The first parameter row's switches of `database`, as select items.
 QString switchItem(const QString& database, const char* column) {
     return QStringLiteral("(SELECT p.%1 FROM %2 AS p ORDER BY p.ID_PMT LIMIT 1)")
-        .arg(QLatin1String(column),
-             Connection::qualified(database, QStringLiteral("DAT_PMT")));
+        .arg(QLatin1String(column), Connection::qualified(database, QStringLiteral("DAT_PMT")));
 }
 
 // The statement that reads the switches of `database`, the header's link and
@@ -74,8 +73,8 @@ struct SituationSql {
     bool linked = false; // binds the header's key twice
 };
 
-SituationSql situationSql(const QString& database, const QString& mirror,
-                          const TableInfo& header, const ColumnInfo& key, bool force) {
+SituationSql situationSql(const QString& database, const QString& mirror, const TableInfo& header,
+                          const ColumnInfo& key, bool force) {
     const bool linked = hasColumn(header, LinkColumn);
     if (force && !linked)
         return {};
@@ -122,8 +121,7 @@ Situation readSituation(Connection& connection, const SituationSql& sql, int id,
 
 Situation situationOf(Connection& connection, const QString& database, const QString& mirror,
                       const TableInfo& header, const ColumnInfo& key, int id, bool force) {
-    return readSituation(connection, situationSql(database, mirror, header, key, force), id,
-                         force);
+    return readSituation(connection, situationSql(database, mirror, header, key, force), id, force);
 }
 
 // The copy of one row set: the mirror's columns and the matching select items
@@ -512,9 +510,9 @@ SaveStatements saveStatements(Connection& connection, const QString& database,
         m.lines.push_back({deleteLinesSql(mirror, *set.table, *set.key),
                            copyLinesSql(mirror, *set.table, *set.key, set.copy),
                            set.mode == MirrorMode::LinesUnderTwin});
-    m.link = QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE %2 = ?")
-                 .arg(Connection::qualified(database, r.header->name),
-                      Connection::quoted(r.key->name));
+    m.link =
+        QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE %2 = ?")
+            .arg(Connection::qualified(database, r.header->name), Connection::quoted(r.key->name));
     return m;
 }
 

@@ -148,10 +148,10 @@ int PostDisbursement(data::Connection& db, int disbursement, data::DatasetState 
                   data::Money());
     if (twin != 0) {
         const QString mirror = db.mirrorDatabaseName();
-        PostPettyCash(db, mirror,
-                      MirrorLookup(db, mirror, QStringLiteral("DAT_CJS"), box,
-                                   QStringLiteral("ID_CJS")),
-                      date, twin, DisbursementMoveType, amount, data::Money());
+        PostPettyCash(
+            db, mirror,
+            MirrorLookup(db, mirror, QStringLiteral("DAT_CJS"), box, QStringLiteral("ID_CJS")),
+            date, twin, DisbursementMoveType, amount, data::Money());
     }
     tx.commit();
     return twin;

@@ -1,8 +1,8 @@
 #include "posting/Posting.h"
 
-#include "posting/SIS_FUN.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
+#include "posting/SIS_FUN.h"
 
 using tallora::data::Connection;
 using tallora::data::Money;

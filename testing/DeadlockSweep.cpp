@@ -206,9 +206,8 @@ int SweepDeadlocks(const DeadlockSweepCase& sweep) {
 #else
     const int step = 1;
 #endif
-    for (int k = 1; k <= clean.counted; k = (k < clean.counted && k + step > clean.counted)
-                                                 ? clean.counted
-                                                 : k + step) {
+    for (int k = 1; k <= clean.counted;
+         k = (k < clean.counted && k + step > clean.counted) ? clean.counted : k + step) {
         const Run run = RunOnce(sweep, k, tables.withCounters);
         const QStringList got = Contents(tables.compared, noisy);
         if (got != expected) {

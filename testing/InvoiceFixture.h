@@ -34,9 +34,9 @@ inline QString mirror(const char* table) {
 }
 
 // Every table a supplier invoice's save or delete writes.
-inline const QStringList InvoiceTables{"DAT_FDC", "FDC_CTA", "FDC_CXP", "CXP_ABN", "DAT_DRO",
-                                       "DRO_CTA", "DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_DCJ",
-                                       "CJS_MOV", "NMN_DTA2"};
+inline const QStringList InvoiceTables{"DAT_FDC", "FDC_CTA", "FDC_CXP", "CXP_ABN",
+                                       "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA",
+                                       "CBN_LBN", "DAT_DCJ", "CJS_MOV", "NMN_DTA2"};
 
 // Every row of those tables in both databases, as comparable text.
 inline QString everything() {
@@ -51,11 +51,12 @@ inline QString everything() {
 // "account:debit:credit" in their stored order, accounts by code.
 inline QString entryLines(int entry, const QString& table = QStringLiteral("DRO_CTA"),
                           const QString& accounts = QStringLiteral("DAT_CTC")) {
-    return value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(c.IDN_CTC, ':', ROUND(l.DR_CTA, 2), ':', "
-                                "ROUND(l.CR_CTA, 2)) ORDER BY l.DR_CTA > 0, c.IDN_CTC SEPARATOR ' ') "
-                                "FROM %1 l JOIN %2 c ON c.ID_CTC = l.COD_CTC WHERE l.COD_DRO = ?")
-                     .arg(table, accounts),
-                 {entry})
+    return value(
+               QStringLiteral("SELECT GROUP_CONCAT(CONCAT(c.IDN_CTC, ':', ROUND(l.DR_CTA, 2), ':', "
+                              "ROUND(l.CR_CTA, 2)) ORDER BY l.DR_CTA > 0, c.IDN_CTC SEPARATOR ' ') "
+                              "FROM %1 l JOIN %2 c ON c.ID_CTC = l.COD_CTC WHERE l.COD_DRO = ?")
+                   .arg(table, accounts),
+               {entry})
         .toString();
 }
 
@@ -63,28 +64,31 @@ class InvoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         using namespace tallora::testing;
-        TestInstallation::get().clearTables(InvoiceTables + QStringList{
-                                                "DAT_PVD", "DAT_CBN", "DAT_CJS", "CGC_DTA",
-                                                "DAT_EPT", "DAT_RPP", "DAT_EMP", "USR_BTR",
-                                                "DAT_SMOD"});
+        TestInstallation::get().clearTables(
+            InvoiceTables + QStringList{"DAT_PVD", "DAT_CBN", "DAT_CJS", "CGC_DTA", "DAT_EPT",
+                                        "DAT_RPP", "DAT_EMP", "USR_BTR", "DAT_SMOD"});
         ClearAccounts();
         chart = AddSmallChart();
         const int expenses = AddAccount({.code = 61, .name = "Gastos", .accountClass = 5});
         expense = AddAccount({.code = 6101, .name = "Gastos de Taller", .superior = expenses});
-        otherExpense = AddAccount({.code = 6102, .name = "Gastos de Oficina", .superior = expenses});
+        otherExpense =
+            AddAccount({.code = 6102, .name = "Gastos de Oficina", .superior = expenses});
         unclassed = AddAccount({.code = 6103, .name = "Otros Gastos", .superior = expenses});
-        itbisPaid = AddAccount({.code = 1105, .name = "ITBIS Pagado", .superior = chart.currentAssets});
-        itbisWithheld =
-            AddAccount({.code = 2105, .name = "ITBIS Retenido", .superior = chart.currentLiabilities});
-        foreignPayables = AddAccount(
-            {.code = 2102, .name = "Ctas por Pagar Exterior", .superior = chart.currentLiabilities});
-        pettyCash = AddAccount({.code = 1103, .name = "Caja Chica", .superior = chart.currentAssets});
-        employeeLoans =
-            AddAccount({.code = 1104, .name = "Prestamos Empleados", .superior = chart.currentAssets});
+        itbisPaid =
+            AddAccount({.code = 1105, .name = "ITBIS Pagado", .superior = chart.currentAssets});
+        itbisWithheld = AddAccount(
+            {.code = 2105, .name = "ITBIS Retenido", .superior = chart.currentLiabilities});
+        foreignPayables = AddAccount({.code = 2102,
+                                      .name = "Ctas por Pagar Exterior",
+                                      .superior = chart.currentLiabilities});
+        pettyCash =
+            AddAccount({.code = 1103, .name = "Caja Chica", .superior = chart.currentAssets});
+        employeeLoans = AddAccount(
+            {.code = 1104, .name = "Prestamos Empleados", .superior = chart.currentAssets});
         employeeCharges =
             AddAccount({.code = 1106, .name = "CXC Empleados", .superior = chart.currentAssets});
-        employeeCredit =
-            AddAccount({.code = 2106, .name = "Cargos a Empleados", .superior = chart.currentLiabilities});
+        employeeCredit = AddAccount(
+            {.code = 2106, .name = "Cargos a Empleados", .superior = chart.currentLiabilities});
         adjustments = AddAccount({.code = 3101, .name = "Ajustes", .accountClass = 3});
         otherClass = AddAccount({.code = 6201, .name = "Combustibles", .superior = expenses});
         db().exec("INSERT INTO CGC_DTA (COD_CGC, COD_CTC) VALUES (2, ?), (2, ?), (3, ?)",
@@ -106,7 +110,9 @@ protected:
         db().exec("INSERT INTO DAT_EMP (NOM_EMP, APE_EMP) VALUES ('Luis', 'Perez')");
         employee = value("SELECT MAX(ID_EMP) FROM DAT_EMP").toInt();
     }
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // The twin of row `id` of `table` (its IDC_DOC).
     static int twinOf(const char* table, const char* key, int id) {
@@ -120,9 +126,9 @@ protected:
     }
 
     tallora::testing::SmallChart chart{};
-    int expense = 0, otherExpense = 0, otherClass = 0, unclassed = 0, itbisPaid = 0, itbisWithheld = 0,
-        foreignPayables = 0, pettyCash = 0, employeeLoans = 0, employeeCharges = 0,
-        employeeCredit = 0, adjustments = 0;
+    int expense = 0, otherExpense = 0, otherClass = 0, unclassed = 0, itbisPaid = 0,
+        itbisWithheld = 0, foreignPayables = 0, pettyCash = 0, employeeLoans = 0,
+        employeeCharges = 0, employeeCredit = 0, adjustments = 0;
     int supplier = 0, supplierTwin = 0, bank = 0, bankTwin = 0, box = 0, boxTwin = 0, employee = 0;
 };
 

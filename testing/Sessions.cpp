@@ -22,8 +22,7 @@ constexpr int LockWaitSeconds = 300;
 
 } // namespace
 
-OtherSession::OtherSession(std::function<void(data::Connection&)> work)
-    : work_(std::move(work)) {
+OtherSession::OtherSession(std::function<void(data::Connection&)> work) : work_(std::move(work)) {
     thread_ = std::thread([this] {
         try {
             auto db = TestInstallation::get().connect();
@@ -54,11 +53,10 @@ bool OtherSession::waitsForALock(int milliseconds) {
             return false;
         const qlonglong id = connectionId_;
         if (id != 0 &&
-            admin
-                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                            "WHERE trx_mysql_thread_id = ? AND trx_state = "
-                                            "'LOCK WAIT'"),
-                             {id})
+            admin->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                         "WHERE trx_mysql_thread_id = ? AND trx_state = "
+                                         "'LOCK WAIT'"),
+                          {id})
                     .toInt() > 0)
             return true;
         if (waited.elapsed() > milliseconds)

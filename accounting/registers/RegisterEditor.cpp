@@ -3,14 +3,14 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/FormControls.h"
-#include "services/accounts/ExpenseClassCheck.h"
-#include "services/fiscal/FiscalNumbers.h"
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "data/Transaction.h"
+#include "posting/JournalMirror.h"
+#include "services/accounts/ExpenseClassCheck.h"
+#include "services/fiscal/FiscalNumbers.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
-#include "posting/JournalMirror.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -33,9 +33,9 @@ QLineEdit* readOnlyBox(const QString& text = {}) {
 
 } // namespace
 
-RegisterEditor::RegisterEditor(TfrmMen_Con& main, const RegisterKind& kind,
-                               data::Dataset& header, data::Dataset& lines,
-                               const QList<data::GridColumn>& columns, QWidget* parent)
+RegisterEditor::RegisterEditor(TfrmMen_Con& main, const RegisterKind& kind, data::Dataset& header,
+                               data::Dataset& lines, const QList<data::GridColumn>& columns,
+                               QWidget* parent)
     : DocumentEditor(header, kind.key, parent), main_(main), kind_(kind), lines_(lines) {
     TCon_Dat& data = main.data();
     data::Dataset& doc = dataset();
@@ -51,10 +51,8 @@ RegisterEditor::RegisterEditor(TfrmMen_Con& main, const RegisterKind& kind,
     txtFecha->setFixedWidth(90);
     txtNombre = readOnlyBox(company.isEmpty() ? QString() : company.field("NOM_CMP").asString());
     txtRNC = readOnlyBox(company.isEmpty() ? QString() : company.field("RNC_CMP").asString());
-    txtDireccion =
-        readOnlyBox(company.isEmpty() ? QString() : company.field("DIR_CMP").asString());
-    txtTelefono =
-        readOnlyBox(company.isEmpty() ? QString() : company.field("TEL1_CMP").asString());
+    txtDireccion = readOnlyBox(company.isEmpty() ? QString() : company.field("DIR_CMP").asString());
+    txtTelefono = readOnlyBox(company.isEmpty() ? QString() : company.field("TEL1_CMP").asString());
     cbxTipoPago = new ui::LookupCombo;
     cbxTipoPago->setList(*data.DAT_TPG, "ID_TPG", "DSC_TPG");
     cbxTipoPago->bind(doc, "COD_TPG");
@@ -120,8 +118,7 @@ void RegisterEditor::openRegister() {
     openDocument();
     data::Dataset& doc = dataset();
     if (doc.state() == data::DatasetState::Insert) {
-        const FiscalNumberProposal number =
-            asignar_ncf(connection(), kind_.fiscalType, this);
+        const FiscalNumberProposal number = asignar_ncf(connection(), kind_.fiscalType, this);
         if (number.outcome == FiscalNumberProposal::Outcome::NoneLeft) {
             open_ = false;
             return;
@@ -146,7 +143,8 @@ RegisterAmounts RegisterEditor::registerAmounts(int linesKey) const {
     sums.bind(linesKey).exec();
     if (sums.next()) {
         auto money = [&](int column) {
-            return sums.value(column).isNull() ? Money() : Money::parse(sums.value(column).toString());
+            return sums.value(column).isNull() ? Money()
+                                               : Money::parse(sums.value(column).toString());
         };
         amounts.itbisPaid = money(0);
         amounts.itbisRetained = money(1);
@@ -206,7 +204,8 @@ void RegisterEditor::beforeHeaderPost(data::DatasetState state) {
     const int type = doc.field("COD_TPG").asInt();
     if (type != 4)
         doc.setValue("COD_DOC", 0);
-    doc.setValue("COD_CTC", RegisterPayingAccount(connection(), type, doc.field("COD_DOC").asInt()));
+    doc.setValue("COD_CTC",
+                 RegisterPayingAccount(connection(), type, doc.field("COD_DOC").asInt()));
     if (state == data::DatasetState::Insert) {
         doc.setValue("IDC_DOC", 0);
         doc.setValue("COD_DRO", 0);
@@ -235,8 +234,8 @@ void RegisterEditor::postEntries(int id, data::DatasetState state) {
         const QString detail = QStringLiteral("%1, de Fecha: %2, con un Total del Dia: %3")
                                    .arg(kind_.detailName, data::formatDate(date),
                                         doc.field(kind_.totalColumn).asMoney().format());
-        const std::vector<JournalEntry::Line> lines = RegisterEntryLines(
-            amounts, doc.field("COD_CTC").asInt(), ReadRegisterAccounts(db));
+        const std::vector<JournalEntry::Line> lines =
+            RegisterEntryLines(amounts, doc.field("COD_CTC").asInt(), ReadRegisterAccounts(db));
         JournalEntry posting = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                           : JournalEntry(tag, date, detail);
         for (const JournalEntry::Line& line : lines)
@@ -316,9 +315,10 @@ void RegisterEditor::routeSave() {
         .lines = [this] { return checkLines_; },
         .ledgerType = CheckLedgerType,
         // Both registers' checks read so in the bank ledger.
-        .ledgerText = [](const QString&, const QString& conceptText) {
-            return QStringLiteral("Gatos Menores: ") + conceptText;
-        },
+        .ledgerText =
+            [](const QString&, const QString& conceptText) {
+                return QStringLiteral("Gatos Menores: ") + conceptText;
+            },
     };
     const int entry = doc.field("COD_DRO").asInt();
     ui::ChildWindow* dialog = nullptr;

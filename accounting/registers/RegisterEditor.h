@@ -36,17 +36,17 @@ class TfrmMen_Con;
 
 // What tells the two registers apart for the code they share.
 struct RegisterKind {
-    QString table;        // DAT_RGM
-    QString key;          // ID_RGM
-    QString lineTable;    // RGM_DTA
-    QString lineKey;      // COD_RGM
-    QString dateColumn;   // FCH_RGM
-    QString totalColumn;  // TOT_RGM
-    QString numberField;  // NCCL_RGM, the number's text shown
-    int fiscalType;       // 8, 9
+    QString table;       // DAT_RGM
+    QString key;         // ID_RGM
+    QString lineTable;   // RGM_DTA
+    QString lineKey;     // COD_RGM
+    QString dateColumn;  // FCH_RGM
+    QString totalColumn; // TOT_RGM
+    QString numberField; // NCCL_RGM, the number's text shown
+    int fiscalType;      // 8, 9
     QString (*tag)(const QString& id);
-    QString detailName;   // "Registro de Gastos Menores", the entry's detail
-    QString noLines;      // the refusal of a register without lines
+    QString detailName; // "Registro de Gastos Menores", the entry's detail
+    QString noLines;    // the refusal of a register without lines
     const DocumentMirror* mirror;
     // The lines that post, under one key: account and debit of each, and the
     // sums ITBIS paid, ITBIS retained, ISR retained, total.
@@ -87,9 +87,7 @@ public:
     // The amounts of the lines under `linesKey` that post (RegisterPosting.h).
     RegisterAmounts registerAmounts(int linesKey) const;
     // What the payment dialog is given to pay, before the save.
-    tallora::data::Money paymentAmount() const {
-        return registerAmounts(temporaryKey()).payment();
-    }
+    tallora::data::Money paymentAmount() const { return registerAmounts(temporaryKey()).payment(); }
     virtual QString beneficiary() const = 0;
 
     void totales() final;
@@ -119,7 +117,6 @@ protected:
     void afterSave(int id) override;
     void routeSave() override;
     void closeEvent(QCloseEvent* event) override;
-
 
 private:
     void showTotal();

@@ -6,21 +6,21 @@
 // and how its register form is made.
 
 #include "accounting/registers/RegisterEditor.h"
-#include "services/journalview/GEN_CDRO.h"
 #include "common/MaintenanceWindows.h"
+#include "services/journalview/GEN_CDRO.h"
 
 #include <functional>
 
 namespace tallora::accounting {
 
 struct RegisterListTexts {
-    QString noneToEdit;       // "No hay ... para EDITAR"
-    QString noneToDelete;     // "No hay ... para ELIMINAR"
+    QString noneToEdit;   // "No hay ... para EDITAR"
+    QString noneToDelete; // "No hay ... para ELIMINAR"
     QString deleteQuestion;
-    QString editCaption;      // the register form's caption
-    QString searchCaption;    // "Buscar - ..."
+    QString editCaption;   // the register form's caption
+    QString searchCaption; // "Buscar - ..."
     QString searchLabel;
-    QString searchName;       // frmBus_...
+    QString searchName; // frmBus_...
     JournalEntryTexts journal;
 };
 

@@ -27,7 +27,7 @@ struct RegisterAmounts {
         int account = 0;
         tallora::data::Money amount;
     };
-    std::vector<Debit> debits;        // one per register line
+    std::vector<Debit> debits;          // one per register line
     tallora::data::Money itbisPaid;     // debited to IMP2_CTC
     tallora::data::Money itbisRetained; // credited to IMP3_CTC
     tallora::data::Money isrRetained;   // credited to ISR2_CTC

@@ -25,8 +25,8 @@ constexpr int RightAligned = 0;
 struct Place {
     QString format; // "606" or "607"
     int registerKey;
-    int line = 0;      // 1-based in the file's order; 0 for the header
-    QString ncf = {};  // the line's NCF, to find it in the register
+    int line = 0;     // 1-based in the file's order; 0 for the header
+    QString ncf = {}; // the line's NCF, to find it in the register
 };
 
 [[noreturn]] void refuse(const Place& place, const QString& why) {
@@ -53,11 +53,11 @@ bool isAscii(const QString& text) {
 QString textField(const Place& place, const QString& caption, const QString& value, int width,
                   int alignment, QChar fill) {
     if (!isAscii(value))
-        refuse(place, QStringLiteral("%1 \"%2\" tiene caracteres no permitidos").arg(caption, value));
+        refuse(place,
+               QStringLiteral("%1 \"%2\" tiene caracteres no permitidos").arg(caption, value));
     if (value.size() > width)
-        refuse(place, QStringLiteral("%1 \"%2\" no cabe en %3 posiciones")
-                          .arg(caption, value)
-                          .arg(width));
+        refuse(place,
+               QStringLiteral("%1 \"%2\" no cabe en %3 posiciones").arg(caption, value).arg(width));
     return PadText(value, width, alignment, fill);
 }
 
@@ -77,9 +77,8 @@ QString amountField(const Place& place, const QString& caption, Money amount, in
     const Money cents = Money::fromCents(hundredths);
     if (cents.isNegative())
         refuse(place, QStringLiteral("%1 %2 es negativo").arg(caption, cents.format()));
-    const QString text = QStringLiteral("%1.%2")
-                             .arg(hundredths / 100)
-                             .arg(hundredths % 100, 2, 10, QChar(u'0'));
+    const QString text =
+        QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QChar(u'0'));
     if (text.size() > width)
         refuse(place, QStringLiteral("%1 %2 no cabe en %3 posiciones")
                           .arg(caption, cents.format())
@@ -90,7 +89,8 @@ QString amountField(const Place& place, const QString& caption, Money amount, in
 QString digitsField(const Place& place, const QString& caption, const QString& value, int digits) {
     static const QRegularExpression onlyDigits(QStringLiteral("^[0-9]+$"));
     if (value.size() != digits || !onlyDigits.match(value).hasMatch())
-        refuse(place, QStringLiteral("%1 \"%2\" no es de %3 digitos").arg(caption, value).arg(digits));
+        refuse(place,
+               QStringLiteral("%1 \"%2\" no es de %3 digitos").arg(caption, value).arg(digits));
     return value;
 }
 
@@ -136,7 +136,8 @@ QString fileName(const QString& format, const QString& companyRnc, const QString
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (period.size() != periodDigits || !digits.match(period).hasMatch())
         throw DgiiFileError(
-            QStringLiteral("No se puede generar el archivo %1: el Periodo \"%2\" no es de %3 digitos")
+            QStringLiteral(
+                "No se puede generar el archivo %1: el Periodo \"%2\" no es de %3 digitos")
                 .arg(format, period)
                 .arg(periodDigits));
     return QStringLiteral("DGII_F_%1_%2_%3.TXT").arg(format, companyRnc, period);
@@ -173,8 +174,8 @@ Dgii606Register ReadDgii606Register(Connection& connection, int registerKey) {
         reg.lines.push_back({lines.value(0).toString(), lines.value(1).toInt(),
                              lines.value(2).toInt(), lines.value(3).toString(),
                              lines.value(4).toString(), lines.value(5).toInt(),
-                             lines.value(6).toInt(), money(lines.value(7)),
-                             money(lines.value(8)), money(lines.value(9))});
+                             lines.value(6).toInt(), money(lines.value(7)), money(lines.value(8)),
+                             money(lines.value(9))});
     return reg;
 }
 
@@ -217,7 +218,8 @@ QByteArray Dgii606Bytes(const QString& companyRnc, const Dgii606Register& reg) {
     const QString period = digitsField(head, QStringLiteral("El Periodo"), reg.PRD_RBS, 6);
     QByteArray bytes = record(
         format + textField(head, QStringLiteral("El RNC"), companyRnc, 11, LeftAligned, u' ') +
-        period + numberField(head, QStringLiteral("La cantidad de lineas"), qint64(reg.lines.size()), 12) +
+        period +
+        numberField(head, QStringLiteral("La cantidad de lineas"), qint64(reg.lines.size()), 12) +
         amountField(head, QStringLiteral("El Total Monto Facturado"), reg.TMFC_RBS, 16));
     int number = 0;
     for (const Dgii606Line& line : reg.lines) {

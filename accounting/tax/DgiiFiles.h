@@ -44,13 +44,13 @@ private:
 
 // One RBS_DTA line, as the 606 file reads it.
 struct Dgii606Line {
-    QString DCL_RBS;  // RNC or cedula
-    int TDC_RBS = 0;  // 1 RNC, 2 cedula
-    int COD_CGC = 0;  // 606 expense class
-    QString NCF1_RBS; // fiscal number
-    QString NCF2_RBS; // fiscal number of the modified document
-    int FCF_RBS = 0;  // day of the receipt in the period; 0 none
-    int FPG_RBS = 0;  // day of the payment in the period; 0 none
+    QString DCL_RBS;               // RNC or cedula
+    int TDC_RBS = 0;               // 1 RNC, 2 cedula
+    int COD_CGC = 0;               // 606 expense class
+    QString NCF1_RBS;              // fiscal number
+    QString NCF2_RBS;              // fiscal number of the modified document
+    int FCF_RBS = 0;               // day of the receipt in the period; 0 none
+    int FPG_RBS = 0;               // day of the payment in the period; 0 none
     tallora::data::Money IMP1_RBS; // ITBIS billed
     tallora::data::Money IMP2_RBS; // ITBIS retained
     tallora::data::Money MFC_RBS;  // amount billed
@@ -70,7 +70,7 @@ struct Dgii607Line {
     int TDC_RBS = 0;
     QString NCF1_RBS;
     QString NCF2_RBS;
-    QDate FCF_RBS; // date of the invoice
+    QDate FCF_RBS;                // date of the invoice
     tallora::data::Money IMP_RBS; // ITBIS billed
     tallora::data::Money MFC_RBS; // amount billed
 };

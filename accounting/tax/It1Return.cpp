@@ -59,8 +59,8 @@ const std::array<It1Box, 41>& It1Boxes() {
          "30. ITBIS RETENIDO POR SERVICIOS SUJETOS A RETENCION Sociedades (16% casilla 26 por "
          "0.30 Norma 2-05) ",
          false},
-        {31, "ITR31_IT1",
-         "31. ITBIS RETENIDO A CONTRIBUYENTES ACOGIDOS AL  PST (16%  Casilla 27)", false},
+        {31, "ITR31_IT1", "31. ITBIS RETENIDO A CONTRIBUYENTES ACOGIDOS AL  PST (16%  Casilla 27)",
+         false},
         {32, "IAPG2_IT1", "32. IMPUESTO A PAGAR (Sumar casillas 28+29+30+31)", false},
         {33, "ISAF2_IT1", "33. SALDO  A FAVOR ANTERIOR (ITBIS RETENIDO)", true},
         {34, "ITR34_IT1", "34. PAGOS COMPUTABLES A CUENTA (ITBIS RETENIDO)", true},

@@ -9,10 +9,10 @@
 #include "accounting/CON_MCRE.h"
 #include "accounting/CON_MCRE2.h"
 #include "accounting/DAT_CON.h"
-#include "services/books/BalanceEngine.h"
 #include "accounting/tests/BooksFixture.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "services/books/BalanceEngine.h"
 #include "testing/ReferenceFile.h"
 #include "ui/ScriptedDialogs.h"
 

@@ -7,8 +7,8 @@
 #include "accounting/CON_MCRE2.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/tests/BooksFixture.h"
-#include "services/journalview/GEN_CDRO.h"
 #include "data/DataError.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "ui/ScriptedDialogs.h"
 
 using namespace tallora::accounting;

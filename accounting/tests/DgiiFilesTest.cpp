@@ -12,8 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tallora::accounting;
 
@@ -44,9 +44,8 @@ std::map<QString, QByteArray> folderContents(const QString& folder) {
     std::map<QString, QByteArray> contents;
     for (const QFileInfo& info :
          QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        contents[info.fileName()] = info.isSymLink()
-                                        ? ("-> " + info.symLinkTarget().toUtf8())
-                                        : readFile(info.filePath());
+        contents[info.fileName()] =
+            info.isSymLink() ? ("-> " + info.symLinkTarget().toUtf8()) : readFile(info.filePath());
     return contents;
 }
 
@@ -100,11 +99,12 @@ public:
         insert.bind(period.left(4)).bind(period).bind(total).exec();
         const int id = int(insert.lastInsertId());
         for (const Line606& l : lines)
-            db().exec("INSERT INTO RBS_DTA (COD_RBS, COD_CGC, DCL_RBS, TDC_RBS, NCF1_RBS, NCF2_RBS, "
-                      "FCF_RBS, FPG_RBS, IMP1_RBS, IMP2_RBS, MFC_RBS) "
-                      "VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-                      {id, l.cls, l.rnc, l.type, l.ncf, l.modified, l.receiptDay, l.paymentDay,
-                       l.billed, l.retained, l.amount});
+            db().exec(
+                "INSERT INTO RBS_DTA (COD_RBS, COD_CGC, DCL_RBS, TDC_RBS, NCF1_RBS, NCF2_RBS, "
+                "FCF_RBS, FPG_RBS, IMP1_RBS, IMP2_RBS, MFC_RBS) "
+                "VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                {id, l.cls, l.rnc, l.type, l.ncf, l.modified, l.receiptDay, l.paymentDay, l.billed,
+                 l.retained, l.amount});
         return id;
     }
 
@@ -119,8 +119,8 @@ public:
         for (const Line607& l : lines)
             db().exec("INSERT INTO RBS2_DTA (COD_RBS, DCL_RBS, TDC_RBS, NCF1_RBS, NCF2_RBS, "
                       "FCF_RBS, IMP_RBS, MFC_RBS) VALUES (?,?,?,?,?,?,?,?)",
-                      {id, l.rnc, l.type, l.ncf, QStringLiteral(" ").repeated(19), l.date,
-                       l.itbis, l.amount});
+                      {id, l.rnc, l.type, l.ncf, QStringLiteral(" ").repeated(19), l.date, l.itbis,
+                       l.amount});
         return id;
     }
 
@@ -172,10 +172,11 @@ TEST_F(DgiiFilesTest, PurchaseRegisterGivesTheCommittedFileToTheByte) {
 }
 
 TEST_F(DgiiFilesTest, SalesRegisterGivesTheCommittedFileToTheByte) {
-    const int id = add607("2012", {
-        {"00100000011", 2, "A010010010100000010", QDate(2012, 3, 5), "180", "1180"},
-        {"131000022", 1, "A010010010100000009", QDate(2012, 1, 20), "36", "236"},
-    });
+    const int id = add607(
+        "2012", {
+                    {"00100000011", 2, "A010010010100000010", QDate(2012, 3, 5), "180", "1180"},
+                    {"131000022", 1, "A010010010100000009", QDate(2012, 1, 20), "36", "236"},
+                });
 
     const QString path = WriteDgii607File(nullptr, db(), id, folder());
 
@@ -231,9 +232,8 @@ TEST_F(DgiiFilesTest, RefusalsWriteNothing) {
         {"negative ITBIS", nullptr, "201203",
          withLine({1, "101000022", 1, "A010010010100000099", "", 6, 0, "-18", "0", "100"}),
          "El ITBIS Facturado -18.00 es negativo"},
-        {"company RNC of 12 characters",
-         [](DgiiFilesTest& t) { t.setCompanyRnc("101-123456789"); }, "201203", good(),
-         "El RNC \"101123456789\" no cabe en 11"},
+        {"company RNC of 12 characters", [](DgiiFilesTest& t) { t.setCompanyRnc("101-123456789"); },
+         "201203", good(), "El RNC \"101123456789\" no cabe en 11"},
         {"company RNC holding a slash", [](DgiiFilesTest& t) { t.setCompanyRnc("101/2345"); },
          "201203", good(), "\"101/2345\" debe tener"},
         {"company RNC holding two dots", [](DgiiFilesTest& t) { t.setCompanyRnc("..12345"); },
@@ -248,8 +248,12 @@ TEST_F(DgiiFilesTest, RefusalsWriteNothing) {
              QFile::link(outsideFile, t.inFolder(name606));
          },
          "201203", good(), "no es un archivo comun"},
-        {"sales amount of a thousand million", nullptr, "2012", {},
-         "El Monto Facturado 1,000,000,000.00 no cabe", true},
+        {"sales amount of a thousand million",
+         nullptr,
+         "2012",
+         {},
+         "El Monto Facturado 1,000,000,000.00 no cabe",
+         true},
         {"sales year of two digits", nullptr, "12", {}, "El Año \"12\" no es de 4", true},
     };
     for (const Case& c : cases) {
@@ -261,7 +265,7 @@ TEST_F(DgiiFilesTest, RefusalsWriteNothing) {
         if (c.arrange)
             c.arrange(*this);
         const int id = c.sales ? add607(c.period, {{"131000022", 1, "A010010010100000009",
-                                                   QDate(2012, 1, 20), "0", "1000000000"}})
+                                                    QDate(2012, 1, 20), "0", "1000000000"}})
                                : add606(c.period, c.lines);
         const auto before = folderContents(folder());
 
@@ -272,7 +276,8 @@ TEST_F(DgiiFilesTest, RefusalsWriteNothing) {
                 WriteDgii606File(nullptr, db(), id, folder());
             ADD_FAILURE() << "not refused";
         } catch (const DgiiFileError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
+                << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QString::number(id)) ||
                         e.message().contains("carpeta") || e.message().contains("RNC"))
                 << e.message().toStdString();
@@ -365,8 +370,8 @@ TEST(RegisterTaxIds, CleanedAndTyped) {
         int type;
     };
     const Case cases[] = {
-        {"101-12345-6", "101123456", 1},   // RNC with its dashes
-        {" 131000022 ", "131000022", 1},   // blanks around
+        {"101-12345-6", "101123456", 1},     // RNC with its dashes
+        {" 131000022 ", "131000022", 1},     // blanks around
         {"001-0000001-1", "00100000011", 2}, // cedula
         {"1234", "1234", 0},
         {"101-123456789", "101123456789", 0}, // 12 characters

@@ -2,13 +2,13 @@
 // account pickers, the rate limits, the documents folder, and that both rows
 // are saved together or left as stored.
 
-#include "services/accounts/AccountPicker.h"
 #include "accounting/CON_MPMT.h"
 #include "accounting/CON_MPMT2.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "common/Program.h"
 #include "data/Command.h"
 #include "data/DataError.h"
+#include "services/accounts/AccountPicker.h"
 #include "shell/Shell.h"
 #include "testing/Fixtures.h"
 #include "ui/ScriptedDialogs.h"

@@ -1,6 +1,7 @@
 // The purchase register 606: regeneration from the month's documents, the
 // line form's refusals, staged line changes, save, print, file and delete.
 
+#include "accounting/tax/PurchaseRegister.h"
 #include "accounting/CON_GRBS.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRBS.h"
@@ -8,7 +9,6 @@
 #include "accounting/CON_MRBS3.h"
 #include "accounting/CON_MRRBS2.h"
 #include "accounting/DAT_CON.h"
-#include "accounting/tax/PurchaseRegister.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "common/Program.h"
 #include "data/Command.h"
@@ -47,7 +47,8 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The lines under `key` as "type:doc:supplier:rnc/idtype:class:ncf|modified:day:billed/retained/amount".
+// The lines under `key` as
+// "type:doc:supplier:rnc/idtype:class:ncf|modified:day:billed/retained/amount".
 QString lines(int key) {
     return text("SELECT GROUP_CONCAT(CONCAT(COD_TIP, ':', COD_DOC, ':', COD_PVD, ':', DCL_RBS, "
                 "'/', TDC_RBS, ':', COD_CGC, ':', TRIM(NCF1_RBS), '|', TRIM(NCF2_RBS), ':', "
@@ -62,9 +63,9 @@ protected:
     static void SetUpTestSuite() { InstallReports({"rptRBS", "rptRBS2"}); }
 
     void SetUp() override {
-        TestInstallation::get().clearTables(
-            {"DAT_RBS", "RBS_DTA", "DAT_FDC", "DAT_DVP", "DAT_RGM", "DAT_RPI", "DAT_NDB",
-             "DAT_CBN", "DAT_BAN", "NCF_CTL", "DAT_PVD", "DAT_CMP", "DAT_SMOD"});
+        TestInstallation::get().clearTables({"DAT_RBS", "RBS_DTA", "DAT_FDC", "DAT_DVP", "DAT_RGM",
+                                             "DAT_RPI", "DAT_NDB", "DAT_CBN", "DAT_BAN", "NCF_CTL",
+                                             "DAT_PVD", "DAT_CMP", "DAT_SMOD"});
         db().exec("INSERT INTO DAT_CMP (NOM_CMP, RNC_CMP) VALUES ('Taller Hermanos Peña', "
                   "'101-12345-6')");
         rnc = AddSupplier({.name = "Pinturas del Cibao", .taxId = "101-12345-6"});
@@ -91,7 +92,8 @@ protected:
         return int(insert.lastInsertId());
     }
     int fiscalNumber(const char* ncf) {
-        data::Command insert(db(), "INSERT INTO NCF_CTL (COD_NCF, NCF_NCF, USD_NCF) VALUES (1, ?, 1)");
+        data::Command insert(db(),
+                             "INSERT INTO NCF_CTL (COD_NCF, NCF_NCF, USD_NCF) VALUES (1, ?, 1)");
         insert.bind(ncf).exec();
         return int(insert.lastInsertId());
     }
@@ -258,7 +260,8 @@ TEST_F(PurchaseRegisterTest, RefusalsInTheirOrder) {
         {"DCL_RBS", "1012345", "Tiene que especificar un RNC o Cedula Validos"},
         {"DCL_RBS", "101123456", "Tiene que especificar un RNC o Cedula Validos"},
         {"COD_CGC", 2, "No se ha especificado un Tipo de Bienes y Servicios Comprados"},
-        {"NCF1_RBS", "A010010010100000001", "No se ha especificado un Numero de Comprobante Fiscal"},
+        {"NCF1_RBS", "A010010010100000001",
+         "No se ha especificado un Numero de Comprobante Fiscal"},
         {"MFC_RBS", QVariant::fromValue(Money::fromInteger(-5)),
          "No se ha especificado un Monto Facturado"},
         {"MFC_RBS", QVariant::fromValue(Money::fromInteger(500)),
@@ -322,8 +325,8 @@ TEST_F(PurchaseRegisterTest, PrintFileAndDelete) {
         const QString printed = report::renderText(report.engine().layOut());
         for (const char* shown : {"Registro de Compras de Bienes y Servicios",
                                   "Taller Hermanos Peña", "201203", expected})
-            EXPECT_TRUE(printed.contains(QString::fromUtf8(shown)))
-                << name << ": " << shown << "\n" << printed.toStdString();
+            EXPECT_TRUE(printed.contains(QString::fromUtf8(shown))) << name << ": " << shown << "\n"
+                                                                    << printed.toStdString();
         if (!pdfs.isEmpty())
             report.engine().exportTo(report::ExportFormat::Pdf,
                                      QDir(pdfs).filePath(QString::fromLatin1(name) + ".pdf"));

@@ -11,22 +11,22 @@
 #include "accounting/CON_MRPI2.h"
 #include "accounting/CON_MRRPI2.h"
 #include "accounting/DAT_CON.h"
-#include "services/accounts/AccountPicker.h"
-#include "services/accounts/ExpenseClassCheck.h"
-#include "services/fiscal/FiscalNumbers.h"
 #include "accounting/registers/RegisterPosting.h"
-#include "common/MaintenanceWindows.h"
-#include "ui/Application.h"
-#include "services/payments/CPP_MCHQC.h"
-#include "services/payments/CPP_MDCJC3.h"
 #include "accounting/tests/AccountingProgram.h"
+#include "common/MaintenanceWindows.h"
 #include "common/Program.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
-#include "report/ReportEngine.h"
 #include "platform/ui/tests/Printing.h"
+#include "report/ReportEngine.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
+#include "services/fiscal/FiscalNumbers.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "services/payments/CPP_MDCJC3.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
+#include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -35,8 +35,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <functional>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tallora::accounting;
@@ -122,9 +122,9 @@ QString imbalance(int entry, const QString& table = "DRO_CTA") {
 struct Line {
     const char* code;
     const char* amount;
-    const char* retained = "0";    // MIMP_RGM; IMP2_RPI
-    const char* itbis = "0";       // IMP_RPI
-    const char* isr = "0";         // ISR_RPI
+    const char* retained = "0"; // MIMP_RGM; IMP2_RPI
+    const char* itbis = "0";    // IMP_RPI
+    const char* isr = "0";      // ISR_RPI
 };
 
 class RegistersTest : public ::testing::Test {
@@ -132,16 +132,18 @@ protected:
     static void SetUpTestSuite() { InstallReports({"rptRGM"}); }
 
     void SetUp() override {
-        TestInstallation::get().clearTables(
-            {"DAT_RGM", "RGM_DTA", "DAT_RPI", "RPI_DTA", "DAT_DRO", "DRO_CTA", "DAT_CHQ",
-             "CHQ_CTA", "CBN_LBN", "DAT_DCJ", "CJS_MOV", "DAT_CJS", "DAT_CBN", "CGC_DTA",
-             "DAT_NCF", "NCF_CTL", "DAT_PVD", "USR_BTR", "DAT_SMOD"});
+        TestInstallation::get().clearTables({"DAT_RGM", "RGM_DTA", "DAT_RPI", "RPI_DTA", "DAT_DRO",
+                                             "DRO_CTA", "DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_DCJ",
+                                             "CJS_MOV", "DAT_CJS", "DAT_CBN", "CGC_DTA", "DAT_NCF",
+                                             "NCF_CTL", "DAT_PVD", "USR_BTR", "DAT_SMOD"});
         ClearAccounts();
         chart = AddSmallChart();
-        pettyCash = AddAccount({.code = 1103, .name = "Caja Chica", .superior = chart.currentAssets});
-        loans = AddAccount({.code = 1104, .name = "Prestamos a Empleados",
-                            .superior = chart.currentAssets});
-        itbisPaid = AddAccount({.code = 1105, .name = "ITBIS Pagado", .superior = chart.currentAssets});
+        pettyCash =
+            AddAccount({.code = 1103, .name = "Caja Chica", .superior = chart.currentAssets});
+        loans = AddAccount(
+            {.code = 1104, .name = "Prestamos a Empleados", .superior = chart.currentAssets});
+        itbisPaid =
+            AddAccount({.code = 1105, .name = "ITBIS Pagado", .superior = chart.currentAssets});
         itbisRetained = AddAccount(
             {.code = 2102, .name = "ITBIS Retenido", .superior = chart.currentLiabilities});
         isrRetained = AddAccount(
@@ -339,7 +341,8 @@ TEST_F(RegistersTest, EachPaymentTypeAgreesWithTheEntryAndTheLedger) {
                          .arg(c.informal ? "informal" : "minor expense")
                          .arg(c.type)
                          .toStdString());
-        TestInstallation::get().clearTables({"DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_DCJ", "CJS_MOV"});
+        TestInstallation::get().clearTables(
+            {"DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_DCJ", "CJS_MOV"});
         auto a = start();
         const QString table = c.informal ? "DAT_RPI" : "DAT_RGM";
         const QString key = c.informal ? "ID_RPI" : "ID_RGM";
@@ -412,8 +415,7 @@ TEST_F(RegistersTest, EachPaymentTypeAgreesWithTheEntryAndTheLedger) {
                            {check}),
                       c.informal ? "1105:150.00 2102:-50.00 2103:-100.00 6101:850.00"
                                  : "1105:180.00 2102:-180.00 6101:820.00");
-            EXPECT_EQ(text("SELECT SUM(VAL_CTC) FROM CHQ_CTA WHERE COD_CHQ = ?", {check}),
-                      payment);
+            EXPECT_EQ(text("SELECT SUM(VAL_CTC) FROM CHQ_CTA WHERE COD_CHQ = ?", {check}), payment);
             const QString ledger = "SELECT CONCAT(COUNT(*), ' ', MIN(COD_CBN), ' ', MIN(COD_TIP), "
                                    "' ', MIN(COD_DOC), ' ', MIN(COD_REF), ' ', MIN(DR_LBN), ' ', "
                                    "MIN(CR_LBN), ' ', MIN(DSC_LBN)) FROM %1";
@@ -441,18 +443,15 @@ TEST_F(RegistersTest, EachPaymentTypeAgreesWithTheEntryAndTheLedger) {
                       QStringLiteral("%1 1 %2").arg(payment).arg(box));
             const QString moves = "SELECT CONCAT(COUNT(*), ' ', MIN(COD_CJS), ' ', MIN(COD_TIP), "
                                   "' ', MIN(COD_DOC), ' ', MIN(DR_MOV), ' ', MIN(CR_MOV)) FROM %1";
-            EXPECT_EQ(text(moves.arg("CJS_MOV")),
-                      QStringLiteral("1 %1 3 %2 %3 0.0000")
-                          .arg(box)
-                          .arg(disbursement)
-                          .arg(payment));
+            EXPECT_EQ(
+                text(moves.arg("CJS_MOV")),
+                QStringLiteral("1 %1 3 %2 %3 0.0000").arg(box).arg(disbursement).arg(payment));
             const int twinDisbursement = count("SELECT IDC_DOC FROM DAT_DCJ");
             ASSERT_GT(twinDisbursement, 0);
-            EXPECT_EQ(text(moves.arg(mirrorTable("CJS_MOV"))),
-                      QStringLiteral("1 %1 3 %2 %3 0.0000")
-                          .arg(boxTwin)
-                          .arg(twinDisbursement)
-                          .arg(payment));
+            EXPECT_EQ(text(moves.arg(mirrorTable("CJS_MOV"))), QStringLiteral("1 %1 3 %2 %3 0.0000")
+                                                                   .arg(boxTwin)
+                                                                   .arg(twinDisbursement)
+                                                                   .arg(payment));
         }
     }
 }
@@ -516,9 +515,9 @@ TEST_F(RegistersTest, RegenerationTakesTheMonthsManualDisbursementsOnce) {
     auto* edited = static_cast<TfrmMan_RGM2*>(list->cmdEditarClick());
     ASSERT_NE(edited, nullptr);
     edited->cmdRegenerarClick();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RGM_DTA WHERE COD_RGM = ? AND COD_DCJ <> 0",
-                    {edited->DTA_COD}),
-              2);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM RGM_DTA WHERE COD_RGM = ? AND COD_DCJ <> 0", {edited->DTA_COD}),
+        2);
     edited->close();
     settle();
 }
@@ -575,8 +574,8 @@ TEST_F(RegistersTest, FiscalNumbersAtOpeningAndSave) {
 // the other book's 606 and 607 read the same number.
 TEST_F(RegistersTest, ARegistersTwinNamesTheSameFiscalNumberInTheOtherBook) {
     const QString twins = mirrorTable("NCF_CTL");
-    db().exec(QStringLiteral("UPDATE %1 SET ID_NCCL = ID_NCCL + 100 ORDER BY ID_NCCL DESC")
-                  .arg(twins));
+    db().exec(
+        QStringLiteral("UPDATE %1 SET ID_NCCL = ID_NCCL + 100 ORDER BY ID_NCCL DESC").arg(twins));
     db().exec(QStringLiteral("UPDATE NCF_CTL o JOIN %1 t ON t.IDC_DOC = o.ID_NCCL "
                              "SET o.IDC_DOC = t.ID_NCCL")
                   .arg(twins));
@@ -642,8 +641,8 @@ TEST_F(RegistersTest, MovingInTheListNeverStoresTheRegisterBeingTyped) {
         ASSERT_GT(number, 0);
         ListWindow* list = c.list();
         ASSERT_NE(list, nullptr);
-        for (QPushButton* move : {list->cmdPrimero, list->cmdAnterior, list->cmdSiguiente,
-                                  list->cmdUltimo}) {
+        for (QPushButton* move :
+             {list->cmdPrimero, list->cmdAnterior, list->cmdSiguiente, list->cmdUltimo}) {
             dialogs.expectError(data::MoveWhileEditingMessage);
             EXPECT_FALSE(ui::runReportingErrors([&] { move->click(); }));
             dialogs.verify();
@@ -735,7 +734,8 @@ TEST_F(RegistersTest, RefusalsLeaveTheRegisterOpenAndUnsaved) {
     const Case cases[] = {
         {0, 0, nullptr, "Tiene que seleccionar el Tipo de Pago"},
         {4, 0, nullptr, "Tiene que seleccionar una Cuenta de Banco"},
-        {3, 0, "UPDATE DAT_PMT SET CPE_CTC = 0", "No se ha definido la Cuenta de este Tipo de Pago"},
+        {3, 0, "UPDATE DAT_PMT SET CPE_CTC = 0",
+         "No se ha definido la Cuenta de este Tipo de Pago"},
     };
     for (const Case& c : cases) {
         if (c.setting)
@@ -896,9 +896,9 @@ TEST_F(RegistersTest, ChangingThePaymentReplacesThePaymentDocumentAndDeleteRemov
     EXPECT_EQ(entryLines(entry),
               "1103:0.00/1,320.00 1105:180.00/0.00 2102:0.00/180.00 6101:500.00/0.00 "
               "6101:820.00/0.00");
-    EXPECT_EQ(text("SELECT CONCAT(COUNT(*), ' ', SUM(MNT_DCJ)) FROM DAT_DCJ WHERE COD_DRO = ?",
-                   {entry}),
-              "1 1320.0000");
+    EXPECT_EQ(
+        text("SELECT CONCAT(COUNT(*), ' ', SUM(MNT_DCJ)) FROM DAT_DCJ WHERE COD_DRO = ?", {entry}),
+        "1 1320.0000");
     EXPECT_EQ(text(QStringLiteral("SELECT CONCAT(COUNT(*), ' ', SUM(DR_MOV)) FROM %1")
                        .arg(mirrorTable("CJS_MOV"))),
               "1 1320.0000");
@@ -946,7 +946,8 @@ TEST_F(RegistersTest, ACheckThatIsNotWrittenLeavesNoRegister) {
     EXPECT_TRUE(rpi.isEditing());
     const QStringList written{"DAT_RPI", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA", "CBN_LBN"};
     for (const QString& table : written)
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0) << table.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0)
+            << table.toStdString();
 
     db().exec("UPDATE NCF_CTL SET USD_NCF = 1");
     form->cmdAceptarClick();
@@ -957,7 +958,8 @@ TEST_F(RegistersTest, ACheckThatIsNotWrittenLeavesNoRegister) {
     EXPECT_THROW(check->cmdAceptarClick(), FiscalNumbersExhausted);
     EXPECT_FALSE(check->Guar);
     for (const QString& table : written)
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0) << table.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0)
+            << table.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirrorTable("DAT_CHQ"))), 0);
     EXPECT_TRUE(rpi.isEditing());
     check->close();
@@ -1032,9 +1034,9 @@ TEST_F(RegistersTest, ThePrintShowsTheCompanyNumberLinesAndTotal) {
     QFile file(txt);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString printed = QString::fromUtf8(file.readAll());
-    for (const char* expected : {"Registro de Gastos Menores", "Taller Hermanos Peña",
-                                 "B110000000000000001", "202603", "Marzo", "Caja General",
-                                 "Gastos de Oficina", "1,000.00", "180.00"})
+    for (const char* expected :
+         {"Registro de Gastos Menores", "Taller Hermanos Peña", "B110000000000000001", "202603",
+          "Marzo", "Caja General", "Gastos de Oficina", "1,000.00", "180.00"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                    << printed.toStdString();
     if (const QByteArray out = qgetenv("TALLORA_REPORT_OUT"); !out.isEmpty())

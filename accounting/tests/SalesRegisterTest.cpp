@@ -71,22 +71,45 @@ TEST_F(SalesRegisterTest, GenerationTakesTheYearsNumberedInvoicesButAnnulledOnes
     const int rnc = AddCustomer({.name = "Repuestos SRL", .taxId = "101-12345-6"});
     const int cedula = AddCustomer({.name = "Ana Diaz", .taxId = "001-0000001-1"});
     const int odd = AddCustomer({.name = "Sin RNC", .taxId = "12345"});
-    AddInvoice({.date = QDate(2012, 1, 1), .itbis = "16", .total = "116",
-                .ncf = "A010010010100000001", .customer = rnc});
-    AddInvoice({.date = QDate(2012, 12, 31), .itbis = "32", .total = "232",
-                .ncf = "A010010010100000003", .customer = cedula});
-    AddInvoice({.date = QDate(2012, 3, 5), .itbis = "180", .total = "1180",
-                .ncf = "A010010010100000002", .customer = odd, .state = "PG"});
-    AddInvoice({.date = QDate(2013, 1, 1), .itbis = "1", .total = "7",
-                .ncf = "A010010010100000009", .customer = rnc});
-    AddInvoice({.date = QDate(2011, 12, 31), .itbis = "1", .total = "7",
-                .ncf = "A010010010100000008", .customer = rnc});
+    AddInvoice({.date = QDate(2012, 1, 1),
+                .itbis = "16",
+                .total = "116",
+                .ncf = "A010010010100000001",
+                .customer = rnc});
+    AddInvoice({.date = QDate(2012, 12, 31),
+                .itbis = "32",
+                .total = "232",
+                .ncf = "A010010010100000003",
+                .customer = cedula});
+    AddInvoice({.date = QDate(2012, 3, 5),
+                .itbis = "180",
+                .total = "1180",
+                .ncf = "A010010010100000002",
+                .customer = odd,
+                .state = "PG"});
+    AddInvoice({.date = QDate(2013, 1, 1),
+                .itbis = "1",
+                .total = "7",
+                .ncf = "A010010010100000009",
+                .customer = rnc});
+    AddInvoice({.date = QDate(2011, 12, 31),
+                .itbis = "1",
+                .total = "7",
+                .ncf = "A010010010100000008",
+                .customer = rnc});
     AddInvoice({.date = QDate(2012, 6, 1), .itbis = "1", .total = "7", .customer = rnc});
-    AddInvoice({.date = QDate(2012, 6, 2), .itbis = "999", .total = "9999",
-                .ncf = "A010010010100000004", .customer = rnc, .state = "AN"});
+    AddInvoice({.date = QDate(2012, 6, 2),
+                .itbis = "999",
+                .total = "9999",
+                .ncf = "A010010010100000004",
+                .customer = rnc,
+                .state = "AN"});
     // A fiscal number that no NCF_CTL row holds any longer.
-    const int lost = AddInvoice({.date = QDate(2012, 6, 3), .itbis = "5", .total = "50",
-                                 .ncf = "A010010010100000005", .customer = rnc});
+    const int lost = AddInvoice({.date = QDate(2012, 6, 3),
+                                 .itbis = "5",
+                                 .total = "50",
+                                 .ncf = "A010010010100000005",
+                                 .customer = rnc});
     db().exec("DELETE FROM NCF_CTL WHERE ID_NCCL = (SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?)",
               {lost});
 
@@ -218,10 +241,16 @@ TEST_F(SalesRegisterTest, SaveRefusalsAndTheFileAfterSaving) {
 
 TEST_F(SalesRegisterTest, LineChangesStayStagedUntilAccepted) {
     const int customer = AddCustomer({.taxId = "101123456"});
-    AddInvoice({.date = QDate(2012, 3, 5), .itbis = "180", .total = "1180",
-                .ncf = "A010010010100000001", .customer = customer});
-    AddInvoice({.date = QDate(2012, 3, 6), .itbis = "18", .total = "118",
-                .ncf = "A010010010100000002", .customer = customer});
+    AddInvoice({.date = QDate(2012, 3, 5),
+                .itbis = "180",
+                .total = "1180",
+                .ncf = "A010010010100000001",
+                .customer = customer});
+    AddInvoice({.date = QDate(2012, 3, 6),
+                .itbis = "18",
+                .total = "118",
+                .ncf = "A010010010100000002",
+                .customer = customer});
     auto a = start();
     save(generated(a), false);
     const int id = db().scalar("SELECT MAX(ID_RBS) FROM DAT_RBS2").toInt();
@@ -257,8 +286,11 @@ TEST_F(SalesRegisterTest, LineChangesStayStagedUntilAccepted) {
 
 TEST_F(SalesRegisterTest, ListDeletesOneRegisterAndGeneratesItsFile) {
     const int customer = AddCustomer({.taxId = "101123456"});
-    AddInvoice({.date = QDate(2012, 3, 5), .itbis = "180", .total = "1180",
-                .ncf = "A010010010100000001", .customer = customer});
+    AddInvoice({.date = QDate(2012, 3, 5),
+                .itbis = "180",
+                .total = "1180",
+                .ncf = "A010010010100000001",
+                .customer = customer});
     auto a = start();
     save(generated(a), false);
     save(generated(a), false);
@@ -320,12 +352,22 @@ TEST_F(SalesRegisterTest, Screenshots) {
         GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
     const int rnc = AddCustomer({.name = "Repuestos SRL", .taxId = "101-12345-6"});
     const int cedula = AddCustomer({.name = "Ana Diaz", .taxId = "001-0000001-1"});
-    AddInvoice({.date = QDate(2012, 3, 5), .itbis = "180", .total = "1180",
-                .ncf = "A010010010100000001", .customer = rnc});
-    AddInvoice({.date = QDate(2012, 7, 12), .itbis = "432", .total = "3132",
-                .ncf = "A010010010100000002", .customer = cedula});
-    AddInvoice({.date = QDate(2012, 8, 1), .itbis = "90", .total = "590",
-                .ncf = "A010010010100000003", .customer = cedula, .state = "AN"});
+    AddInvoice({.date = QDate(2012, 3, 5),
+                .itbis = "180",
+                .total = "1180",
+                .ncf = "A010010010100000001",
+                .customer = rnc});
+    AddInvoice({.date = QDate(2012, 7, 12),
+                .itbis = "432",
+                .total = "3132",
+                .ncf = "A010010010100000002",
+                .customer = cedula});
+    AddInvoice({.date = QDate(2012, 8, 1),
+                .itbis = "90",
+                .total = "590",
+                .ncf = "A010010010100000003",
+                .customer = cedula,
+                .state = "AN"});
     auto a = start();
     a->showMaximized();
     a->resize(1280, 800);

@@ -13,8 +13,8 @@
 #include "accounting/CON_MCRE.h"
 #include "accounting/CON_MCRE2.h"
 #include "accounting/DAT_CON.h"
-#include "services/books/BalanceEngine.h"
 #include "accounting/tests/BooksFixture.h"
+#include "services/books/BalanceEngine.h"
 
 #include <QDate>
 #include <random>

@@ -33,14 +33,14 @@ inline Money money(const char* text) {
 
 struct Invoice {
     QDate date;
-    const char* subtotal = "0";   // STOT_FAC
-    const char* taxes = "0";      // SIMP_FAC
-    const char* itbis = "0";      // IMP2_FAC
-    const char* total = "0";      // TOT_FAC
-    QString ncf = {};             // none: COD_NCCL 0
+    const char* subtotal = "0"; // STOT_FAC
+    const char* taxes = "0";    // SIMP_FAC
+    const char* itbis = "0";    // IMP2_FAC
+    const char* total = "0";    // TOT_FAC
+    QString ncf = {};           // none: COD_NCCL 0
     int customer = 0;
-    QString state = "PC";         // EST_FAC
-    int twinLink = 0;             // IDC_DOC
+    QString state = "PC"; // EST_FAC
+    int twinLink = 0;     // IDC_DOC
 };
 
 inline int AddInvoice(const Invoice& i) {
@@ -55,13 +55,22 @@ inline int AddInvoice(const Invoice& i) {
     data::Command f(db(), "INSERT INTO DAT_FAC (ID_FAC, IDC_DOC, FCH_FAC, COD_CLT, COD_NCCL, "
                           "STOT_FAC, SIMP_FAC, IMP2_FAC, TOT_FAC, EST_FAC) "
                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    f.bind(id).bind(i.twinLink).bind(i.date).bind(i.customer).bind(number).bind(money(i.subtotal))
-        .bind(money(i.taxes)).bind(money(i.itbis)).bind(money(i.total)).bind(i.state).exec();
+    f.bind(id)
+        .bind(i.twinLink)
+        .bind(i.date)
+        .bind(i.customer)
+        .bind(number)
+        .bind(money(i.subtotal))
+        .bind(money(i.taxes))
+        .bind(money(i.itbis))
+        .bind(money(i.total))
+        .bind(i.state)
+        .exec();
     return id;
 }
 
-inline int AddSupplierInvoice(QDate date, const char* itbis, const QString& ncf,
-                              int twinLink = 0, int supplier = 1) {
+inline int AddSupplierInvoice(QDate date, const char* itbis, const QString& ncf, int twinLink = 0,
+                              int supplier = 1) {
     const int id = db().scalar("SELECT COALESCE(MAX(ID_FDC), 0) + 1 FROM DAT_FDC").toInt();
     data::Command f(db(), "INSERT INTO DAT_FDC (ID_FDC, IDC_DOC, FCH_FDC, COD_PVD, NCF_FDC, "
                           "IMP_FDC) VALUES (?, ?, ?, ?, ?, ?)");

@@ -103,7 +103,10 @@ TEST_F(TaxReturnsTest, It1LeavingOrEnteringABoxWorksTheTotalsOut) {
         int box;
         QEvent::Type event;
     } cases[] = {
-        {1, QEvent::FocusOut}, {1, QEvent::FocusIn}, {14, QEvent::FocusOut}, {25, QEvent::FocusIn},
+        {1, QEvent::FocusOut},
+        {1, QEvent::FocusIn},
+        {14, QEvent::FocusOut},
+        {25, QEvent::FocusIn},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box * 100 + int(c.event));
@@ -289,7 +292,10 @@ protected:
         const int luis = AddCustomer({.name = "Luis Pena"});
         AddInvoice({.date = Mar1, .itbis = "160", .ncf = "A010010010100000001", .customer = ana});
         AddInvoice({.date = Mar31, .itbis = "80", .customer = luis, .state = "PG"});
-        AddInvoice({.date = Mar5, .itbis = "999", .ncf = "A010010010100000002", .customer = ana,
+        AddInvoice({.date = Mar5,
+                    .itbis = "999",
+                    .ncf = "A010010010100000002",
+                    .customer = ana,
                     .state = "AN"});
         AddInvoice({.date = Mar5, .itbis = "40", .customer = luis, .twinLink = 9});
         AddInvoice({.date = Apr1, .itbis = "500", .customer = luis});
@@ -298,7 +304,8 @@ protected:
         AddSupplierInvoice(Mar5, "7", "A010010010100000125", 4);
         AddSupplierInvoice(QDate(2012, 2, 29), "1000", "A010010010100000120");
     }
-    static TfrmCon_IMP* query(AccountingProgram& a, QDate from, QDate to, bool consolidated = true) {
+    static TfrmCon_IMP* query(AccountingProgram& a, QDate from, QDate to,
+                              bool consolidated = true) {
         a->ITBIS1Click();
         auto* w = newest<TfrmCon_IMP>(a);
         w->dtpDesde->setDate(from);
@@ -330,14 +337,14 @@ TEST_F(ItbisQueryTest, CollectedPaidAndDifferenceOverTheRange) {
         const char* mark;
     } cases[] = {
         {"book 1", 1, Mar1, Mar31, true, "280.00", "127.00", "153.00", "160.00 40.00 80.00", 3, ""},
-        {"dates reversed", 1, Mar31, Mar1, true, "280.00", "127.00", "153.00",
-         "160.00 40.00 80.00", 3, ""},
+        {"dates reversed", 1, Mar31, Mar1, true, "280.00", "127.00", "153.00", "160.00 40.00 80.00",
+         3, ""},
         {"end date included", 1, Mar5, Mar31, true, "120.00", "127.00", "-7.00", "40.00 80.00", 3,
          ""},
         {"book 2 consolidated", 2, Mar1, Mar31, true, "280.00", "127.00", "153.00",
          "160.00 40.00 80.00", 3, "*+"},
-        {"book 2 own rows", 2, Mar1, Mar31, false, "240.00", "120.00", "120.00", "160.00 80.00",
-         2, "*"},
+        {"book 2 own rows", 2, Mar1, Mar31, false, "240.00", "120.00", "120.00", "160.00 80.00", 2,
+         "*"},
         {"book 1 ignores the box", 1, Mar1, Mar31, false, "280.00", "127.00", "153.00",
          "160.00 40.00 80.00", 3, ""},
     };

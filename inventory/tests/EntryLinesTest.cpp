@@ -33,12 +33,20 @@ TEST(EntryLinesTest, TheLineIsWorkedOutFromItsArticlesUnits) {
         Money unitCost;
     } cases[] = {
         // 2 boxes of 128: 256 stock units at 20.00 / 256.
-        {"converted", {true, false, 1, 128}, Line(2, ten), 256, Money::fromInteger(20),
+        {"converted",
+         {true, false, 1, 128},
+         Line(2, ten),
+         256,
+         Money::fromInteger(20),
          Money::parse("0.0781")},
         // Without a second factor the purchase unit is the stock unit.
         {"plain", {true, false, 3, 0}, Line(2, ten), 2, Money::fromInteger(20), ten},
         // Weighed: 3 containers for 30.00 weighing 15 net: 2.00 a pound.
-        {"weighed", {true, true, 0, 0}, Line(3, ten, 15), 15, Money::fromInteger(30),
+        {"weighed",
+         {true, true, 0, 0},
+         Line(3, ten, 15),
+         15,
+         Money::fromInteger(30),
          Money::fromInteger(2)},
         {"weighed, not yet", {true, true, 0, 0}, Line(3, ten), 0, Money::fromInteger(30), {}},
     };
@@ -79,8 +87,8 @@ TEST(EntryLinesTest, AWeighedLineIsCheckedAgainstItsPackaging) {
         bool accepted;
         double net;
     } cases[] = {
-        {16.50, can, true, 15.00},  {16.70, can, true, 15.20}, {16.80, can, true, 15.30},
-        {16.81, can, false, 0},     {15.50, can, false, 0},    {19.50, own, true, 18.00},
+        {16.50, can, true, 15.00}, {16.70, can, true, 15.20}, {16.80, can, true, 15.30},
+        {16.81, can, false, 0},    {15.50, can, false, 0},    {19.50, own, true, 18.00},
         {16.50, own, false, 0},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,9 @@
 // The stock side of a stock entry: its moves and cost rows in both
 // databases, the average cost with its ordering, and the removal.
 
+#include "services/stock/EntryStock.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
-#include "services/stock/EntryStock.h"
 #include "testing/Fixtures.h"
 #include "testing/Sessions.h"
 #include "testing/TestInstallation.h"
@@ -19,7 +19,6 @@ namespace {
 data::Connection& db() {
     return TestInstallation::get().connection();
 }
-
 
 const QDate Day(2026, 3, 10);
 

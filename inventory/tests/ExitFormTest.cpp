@@ -42,9 +42,9 @@ const QStringList MaterialRights{"INAC_EST", "INGR_EST", "INSL_EST", "MAMT_EST",
 class ExitFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestInstallation::get().clearTables({"DAT_ATR", "DAT_UND", "DAT_SPT", "SPT_DTA",
-                                             "ATR_EXT", "DAT_ORD", "ORD2_DTA", "DAT_VHC",
-                                             "DAT_AJR", "USR_BTR"});
+        TestInstallation::get().clearTables({"DAT_ATR", "DAT_UND", "DAT_SPT", "SPT_DTA", "ATR_EXT",
+                                             "DAT_ORD", "ORD2_DTA", "DAT_VHC", "DAT_AJR",
+                                             "USR_BTR"});
         ClearUsers();
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
         db().exec(QStringLiteral("UPDATE %1 SET CON_PMT = 2").arg(MirrorTable("DAT_PMT")));
@@ -117,7 +117,8 @@ protected:
             .toString();
     }
     static QString count(const QString& table, const QString& where = "1") {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where))
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where))
             .toString();
     }
 
@@ -222,15 +223,15 @@ TEST_F(ExitFormTest, EditedExitSavesAgainWithItsOwnStock) {
 TEST_F(ExitFormTest, OrderFoundByPlate) {
     struct Case {
         const char* plate;
-        int taken;              // the order put in the exit, 0 when none
-        const char* chooserOn;  // the chooser's state, when it opens
-        int listed;             // orders the chooser lists
-        const char* message;    // information shown
+        int taken;             // the order put in the exit, 0 when none
+        const char* chooserOn; // the chooser's state, when it opens
+        int listed;            // orders the chooser lists
+        const char* message;   // information shown
     };
     const Case cases[] = {
-        {"A123", 31, nullptr, 0, nullptr},       // one open order
-        {"B222", 41, nullptr, 0, nullptr},       // one closed and no open one: taken directly
-        {"B22", 0, "Cerradas", 2, nullptr},      // two closed: the chooser
+        {"A123", 31, nullptr, 0, nullptr},  // one open order
+        {"B222", 41, nullptr, 0, nullptr},  // one closed and no open one: taken directly
+        {"B22", 0, "Cerradas", 2, nullptr}, // two closed: the chooser
         {"ZZZ", 0, nullptr, 0, "No se encontro la Orden."},
     };
     TfrmMan_SPT2* form = p->Salidas1Click();
@@ -467,8 +468,11 @@ TEST_F(ExitFormTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
         flush();
     };
     const std::vector<DeadlockSweepCase> cases{
-        {"salida nueva", reset, [&] { form = newExit({{"MAS", 4}, {"LIJ", 2}}); }, save,
-         connection},
+        {"salida nueva", reset,
+         [&] {
+             form = newExit({{"MAS", 4}, {"LIJ", 2}});
+         },
+         save, connection},
         {"salida editada", reset,
          [&] {
              newExit({{"MAS", 4}})->cmdAceptarClick();
@@ -594,8 +598,9 @@ TEST_F(ReturnFormTest, ReturnReducesTheLineTheExitAndItsMoves) {
         double returned;
         const char* refusal;
     };
-    for (const Case& c : {Case{12, "Tiene que especificar la Cantidad Menor o Igual a la de Salida"},
-                          Case{-1, "Tiene que especificar la Cantidad"}, Case{3, nullptr}}) {
+    for (const Case& c :
+         {Case{12, "Tiene que especificar la Cantidad Menor o Igual a la de Salida"},
+          Case{-1, "Tiene que especificar la Cantidad"}, Case{3, nullptr}}) {
         SCOPED_TRACE(c.returned);
         TfrmMan_PRSPT2* dialog = returns->cmdRetornoClick();
         ASSERT_NE(dialog, nullptr);

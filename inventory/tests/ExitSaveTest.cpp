@@ -96,7 +96,8 @@ protected:
         return db().scalar("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = ?", {exit}).toString();
     }
     static QString count(const QString& table, const QString& where = "1") {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where))
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where))
             .toString();
     }
 
@@ -110,8 +111,8 @@ TEST_F(ExitSaveTest, SideOfTheOrderDecidesTheCopyAndTheMirrorMoves) {
         int order;
         bool twin;
     };
-    for (const Case& c : {Case{"side A", SideA, true}, Case{"side B", SideB, false},
-                          Case{"no order", 0, false}}) {
+    for (const Case& c :
+         {Case{"side A", SideA, true}, Case{"side B", SideB, false}, Case{"no order", 0, false}}) {
         SCOPED_TRACE(c.name);
         SetUp();
         const int id = save(0, c.order, {{5, 4}, {6, 2}});
@@ -124,14 +125,15 @@ TEST_F(ExitSaveTest, SideOfTheOrderDecidesTheCopyAndTheMirrorMoves) {
             ASSERT_NE(twin, "0");
             // The twin's lines name the articles' twins; one without is 0.
             EXPECT_EQ(count(MirrorTable("SPT_DTA"), "COD_SPT = " + twin), "2");
-            EXPECT_EQ(moves(MirrorTable("ATR_EXT")), QStringLiteral("2/%1/2/0 2/%1/4/50").arg(twin));
+            EXPECT_EQ(moves(MirrorTable("ATR_EXT")),
+                      QStringLiteral("2/%1/2/0 2/%1/4/50").arg(twin));
         } else {
             EXPECT_EQ(twin, "0");
             EXPECT_EQ(count(MirrorTable("DAT_SPT")), "0");
             EXPECT_EQ(moves(MirrorTable("ATR_EXT")), QStringLiteral("1/%1/2/0 1/%1/4/50").arg(key));
         }
-        EXPECT_EQ(count("USR_BTR", "ACC_BTR = 'Creacion de la Salida de Materiales, con el ID: " +
-                                       key + ".'"),
+        EXPECT_EQ(count("USR_BTR",
+                        "ACC_BTR = 'Creacion de la Salida de Materiales, con el ID: " + key + ".'"),
                   "1");
     }
 }
@@ -150,7 +152,7 @@ TEST_F(ExitSaveTest, EditingReplacesLinesTwinAndMovesInBothDatabases) {
     EXPECT_EQ(moves(), QStringLiteral("1/%1/4/5 1/%1/1/6").arg(id));
     EXPECT_EQ(moves(MirrorTable("ATR_EXT")), QStringLiteral("2/%1/1/0 2/%1/4/50").arg(twin));
     EXPECT_EQ(count("USR_BTR", QStringLiteral("ACC_BTR = 'Modificacion de la Salida de "
-                                             "Materiales, con el ID: %1.'")
+                                              "Materiales, con el ID: %1.'")
                                    .arg(id)),
               "2");
 }

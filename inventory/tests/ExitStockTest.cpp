@@ -3,10 +3,10 @@
 // stock on hand.
 
 #include "inventory/ExitStock.h"
-#include "services/stock/LedgerStock.h"
 #include "data/Dataset.h"
-#include "inventory/Exits.h"
 #include "data/Transaction.h"
+#include "inventory/Exits.h"
+#include "services/stock/LedgerStock.h"
 #include "testing/Fixtures.h"
 #include "testing/Sessions.h"
 #include "testing/TestInstallation.h"
@@ -23,7 +23,6 @@ namespace {
 data::Connection& db() {
     return TestInstallation::get().connection();
 }
-
 
 const QDate Day(2026, 3, 10);
 
@@ -162,7 +161,8 @@ namespace {
 class ExitDeleteTest : public ExitStockTest {};
 
 QString count(const QString& table, const char* where = "1") {
-    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where))
+    return db()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where))
         .toString();
 }
 
@@ -187,8 +187,8 @@ TEST_F(ExitDeleteTest, RemovesLinesMovesAndTwin) {
     EXPECT_EQ(count(MirrorTable("DAT_SPT")), "1");
     EXPECT_EQ(count(MirrorTable("SPT_DTA"), qPrintable("COD_SPT = " + twin7)), "0");
     EXPECT_EQ(count(MirrorTable("SPT_DTA")), "1");
-    EXPECT_EQ(moves(MirrorTable("ATR_EXT")), "2/" +
-                  db().scalar("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = 8").toString() +
+    EXPECT_EQ(moves(MirrorTable("ATR_EXT")),
+              "2/" + db().scalar("SELECT IDC_DOC FROM DAT_SPT WHERE ID_SPT = 8").toString() +
                   "/1/50");
 }
 
@@ -204,8 +204,8 @@ TEST_F(ExitReturnTest, ReturnedQuantityLimits) {
         double returned;
         bool refused;
     };
-    for (const Case& c : {Case{3, false}, Case{10, false}, Case{0, false}, Case{12, true},
-                          Case{-1, true}}) {
+    for (const Case& c :
+         {Case{3, false}, Case{10, false}, Case{0, false}, Case{12, true}, Case{-1, true}}) {
         SCOPED_TRACE(c.returned);
         EXPECT_EQ(ReturnRefusal(10, c.returned).has_value(), c.refused);
     }

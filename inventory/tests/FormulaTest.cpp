@@ -103,11 +103,11 @@ TEST_F(FormulaTest, SaveScalesThePartsTo31922AndCopiesTheFormula) {
     // The twin holds the same parts under the articles' twins.
     const int twin = value("SELECT IDC_DOC FROM DAT_FPT WHERE ID_FPT = ?", {id}).toInt();
     ASSERT_GT(twin, 0);
-    EXPECT_EQ(value(QStringLiteral("SELECT TOT_FPT FROM %1 WHERE ID_FPT = ?")
-                        .arg(MirrorTable("DAT_FPT")),
-                    {twin})
-                  .toString(),
-              "31.9220");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT TOT_FPT FROM %1 WHERE ID_FPT = ?").arg(MirrorTable("DAT_FPT")),
+              {twin})
+            .toString(),
+        "31.9220");
     EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(ROUND(l.CNT_ATR, 4) ORDER BY a.IDN_ATR "
                                    "SEPARATOR ' ') FROM %1 l JOIN %2 a ON a.ID_ATR = l.COD_ATR "
                                    "WHERE l.COD_FPT = ?")
@@ -170,7 +170,8 @@ TEST_F(FormulaTest, TheTwinNamesTheVehiclesTwin) {
 TEST_F(FormulaTest, ACodeOfAnotherFormulaIsRefused) {
     const int first = saveNew("F1", {10, 30});
     const int second = saveNew("F2", {5});
-    const QString before = WholeRows("DAT_FPT", "ID_FPT") + WholeRows("FPT_DTA", "COD_FPT, COD_ATR");
+    const QString before =
+        WholeRows("DAT_FPT", "ID_FPT") + WholeRows("FPT_DTA", "COD_FPT, COD_ATR");
 
     TfrmMan_FPT* formulas = list();
     ASSERT_TRUE(formulas->dataset().locate("ID_FPT", second));
@@ -281,16 +282,18 @@ TEST_F(FormulaTest, DeleteRemovesLinesAndTwin) {
     EXPECT_EQ(value("SELECT GROUP_CONCAT(ID_FPT) FROM DAT_FPT").toInt(), kept);
     EXPECT_EQ(value("SELECT COUNT(*) FROM FPT_DTA WHERE COD_FPT = ?", {gone}).toInt(), 0);
     EXPECT_EQ(lines(kept), "5/31.9220");
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_FPT = ?")
-                        .arg(MirrorTable("DAT_FPT")),
-                    {twin})
-                  .toInt(),
-              0);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_FPT = ?")
-                        .arg(MirrorTable("FPT_DTA")),
-                    {twin})
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        value(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_FPT = ?").arg(MirrorTable("DAT_FPT")),
+            {twin})
+            .toInt(),
+        0);
+    EXPECT_EQ(
+        value(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_FPT = ?").arg(MirrorTable("FPT_DTA")),
+            {twin})
+            .toInt(),
+        0);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("DAT_FPT"))).toInt(),
               1);
 }

@@ -52,9 +52,9 @@ class InventoryQueriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestInstallation::get().clearTables(
-            {"DAT_ATR", "DAT_FAM", "DAT_UND", "DAT_EPT", "EPT_DTA", "DAT_SPT", "SPT_DTA",
+            {"DAT_ATR",  "DAT_FAM",  "DAT_UND",  "DAT_EPT",  "EPT_DTA", "DAT_SPT", "SPT_DTA",
              "DAT_SEPT", "SEPT_DTA", "DAT_EEPT", "EEPT_DTA", "ATR_EXT", "ATR_HCV", "ATR_CVP",
-             "DAT_FAC", "FAC_DTA", "ATR_SPV", "CNS_PMT", "DAT_AJR", "DAT_ORD"});
+             "DAT_FAC",  "FAC_DTA",  "ATR_SPV",  "CNS_PMT",  "DAT_AJR", "DAT_ORD"});
         for (const QString& table : {QStringLiteral("ATR_EXT"), QStringLiteral("ATR_HCV")})
             db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable(table)));
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1, IMP_PMT = 18");
@@ -131,8 +131,8 @@ protected:
                   "VALUES (1, ?, ?, ?, ?, ?)",
                   {type, document, date, quantity, article});
     }
-    static void invoice(int id, const QDate& date, const char* state, int article,
-                        double quantity, const char* value) {
+    static void invoice(int id, const QDate& date, const char* state, int article, double quantity,
+                        const char* value) {
         db().exec("INSERT INTO DAT_FAC (ID_FAC, FCH_FAC, EST_FAC) VALUES (?, ?, ?)",
                   {id, date, state});
         db().exec("INSERT INTO FAC_DTA (COD_FAC, COD_ATR, CTD_FAC, VAL_FAC) VALUES (?, ?, ?, ?)",
@@ -207,9 +207,9 @@ TEST_F(InventoryQueriesTest, StockQueryCountsTheDocumentLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestInstallation::get().clearTables(
-            {"DAT_ATR", "DAT_EPT", "EPT_DTA", "DAT_SPT", "SPT_DTA", "DAT_SEPT", "SEPT_DTA",
-             "DAT_EEPT", "EEPT_DTA", "ATR_EXT"});
+        TestInstallation::get().clearTables({"DAT_ATR", "DAT_EPT", "EPT_DTA", "DAT_SPT", "SPT_DTA",
+                                             "DAT_SEPT", "SEPT_DTA", "DAT_EEPT", "EEPT_DTA",
+                                             "ATR_EXT"});
         c.setUp();
         for (const auto& [daysBefore, stock] : c.expected) {
             EXPECT_DOUBLE_EQ(stockQuery(5, Today.addDays(-daysBefore)), stock) << daysBefore;
@@ -251,9 +251,8 @@ TEST_F(InventoryQueriesTest, ReplenishmentListsOnlyShortfalls) {
     } cases[] = {{12, true, 5}, {6, false, 0}, {7, false, 0}, {7.5, true, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minimum);
-        TestInstallation::get().clearTables(
-            {"DAT_ATR", "DAT_EPT", "EPT_DTA", "DAT_SPT", "SPT_DTA", "ATR_EXT", "DAT_EEPT",
-             "EEPT_DTA"});
+        TestInstallation::get().clearTables({"DAT_ATR", "DAT_EPT", "EPT_DTA", "DAT_SPT", "SPT_DTA",
+                                             "ATR_EXT", "DAT_EEPT", "EEPT_DTA"});
         article(5, "A", 3, 10, c.minimum);
         entry(2, Today.addDays(-2), {{5, 5}});
         exitDoc(3, Today.addDays(-1), 1, {{5, 8}});
@@ -352,17 +351,32 @@ TEST_F(InventoryQueriesTest, PeriodsIncludeBothEndsWhicheverWayGiven) {
         const char* key;
         QList<int> listed; // Day to Day + 2
     } cases[] = {
-        {"Salidas", [](TfrmMen_Inv& m) { return m.Salidas3Click(); }, "DAT_SPT", "ID_SPT",
+        {"Salidas",
+         [](TfrmMen_Inv& m) { return m.Salidas3Click(); },
+         "DAT_SPT",
+         "ID_SPT",
          {11, 12, 13}},
-        {"SalidasLines", [](TfrmMen_Inv& m) { return m.Salidas3Click(); }, "SPT_DTA", "COD_SPT",
+        {"SalidasLines",
+         [](TfrmMen_Inv& m) { return m.Salidas3Click(); },
+         "SPT_DTA",
+         "COD_SPT",
          {11, 12, 13}},
-        {"Especiales", [](TfrmMen_Inv& m) { return m.SalidasEspeciales3Click(); }, "DAT_SEPT",
-         "ID_SEPT", {20}},
+        {"Especiales",
+         [](TfrmMen_Inv& m) { return m.SalidasEspeciales3Click(); },
+         "DAT_SEPT",
+         "ID_SEPT",
+         {20}},
         {"Entradas", [](TfrmMen_Inv& m) { return m.Entradas3Click(); }, "DAT_EPT", "ID_EPT", {30}},
-        {"PorAjustero", [](TfrmMen_Inv& m) { return m.SalidasporAjustero1Click(); }, "SAL_ATR",
-         "CNT_ATR", {2, 3, 4}},
-        {"SoloDetalle", [](TfrmMen_Inv& m) { return m.SalidasEspecialesSoloDetalle1Click(); },
-         "SALE_ATR", "COD_ATR", {5}},
+        {"PorAjustero",
+         [](TfrmMen_Inv& m) { return m.SalidasporAjustero1Click(); },
+         "SAL_ATR",
+         "CNT_ATR",
+         {2, 3, 4}},
+        {"SoloDetalle",
+         [](TfrmMen_Inv& m) { return m.SalidasEspecialesSoloDetalle1Click(); },
+         "SALE_ATR",
+         "COD_ATR",
+         {5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,7 +486,8 @@ TEST_F(InventoryQueriesTest, InventoryCostsBalanceThePeriodsValues) {
     q->dtpHasta->setDate(Day);
     q->cmdFiltrarClick();
     data::Dataset& rows = q->dataset("DAT_CDI");
-    EXPECT_EQ(listed(rows, "COD_ATR", 5, "TEPT_ATR").value<data::Money>(), data::Money::parse("45"));
+    EXPECT_EQ(listed(rows, "COD_ATR", 5, "TEPT_ATR").value<data::Money>(),
+              data::Money::parse("45"));
     EXPECT_EQ(listed(rows, "COD_ATR", 5, "BAL_ATR").value<data::Money>(), data::Money::parse("15"));
     EXPECT_EQ(listed(rows, "COD_ATR", 6, "BAL_ATR").value<data::Money>(), data::Money::parse("6"));
 }
@@ -508,9 +523,9 @@ TEST_F(InventoryQueriesTest, LookupsKeepTheirOwnRowsUntilTheyClose) {
 }
 
 TEST_F(InventoryQueriesTest, LookupComputesCostsAndDates) {
-    article(5, "MAS");    // purchased twice on one day, with cost rows
+    article(5, "MAS");       // purchased twice on one day, with cost rows
     article(6, "LIJ", 3, 3); // never purchased: opening stock only
-    article(7, "SIN");    // no stock: no computed row
+    article(7, "SIN");       // no stock: no computed row
     entry(2, Day.addDays(-2), {{5, 4, "10"}});
     entry(3, Day, {{5, 6, "20"}});
     entry(4, Day, {{5, 2, "14"}});
@@ -524,7 +539,8 @@ TEST_F(InventoryQueriesTest, LookupComputesCostsAndDates) {
     const data::Money average = data::Money::fromDouble(
         db().scalar("SELECT PRU2_ATR FROM DAT_ATR WHERE ID_ATR = 5").toDouble());
     EXPECT_EQ(listed(rows, "ID_ATR", 5, "CDV2_ATR").value<data::Money>(), average);
-    EXPECT_EQ(listed(rows, "ID_ATR", 5, "VAL_ATR").value<data::Money>(), average.multipliedBy(12.0));
+    EXPECT_EQ(listed(rows, "ID_ATR", 5, "VAL_ATR").value<data::Money>(),
+              average.multipliedBy(12.0));
     EXPECT_DOUBLE_EQ(listed(rows, "ID_ATR", 6, "EXT_ATR").toDouble(), 3);
     EXPECT_EQ(listed(rows, "ID_ATR", 6, "CDV_CVP").value<data::Money>(), data::Money());
     EXPECT_EQ(listed(rows, "ID_ATR", 6, "FCH_EPT").toString(), "");
@@ -568,7 +584,8 @@ TEST_F(InventoryQueriesTest, LookupSearchesByModeAndFamily) {
         lookup->cmdBuscarClick();
         EXPECT_EQ(keys(rows, "ID_ATR"), c.listed);
     }
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CNS_PMT").toInt(), 0) << "the filter row is never saved";
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CNS_PMT").toInt(), 0)
+        << "the filter row is never saved";
 }
 
 TEST_F(InventoryQueriesTest, LookupPricesCarryTheTax) {
@@ -576,8 +593,11 @@ TEST_F(InventoryQueriesTest, LookupPricesCarryTheTax) {
         int percent;
         bool exempt;
         const char* expected;
-    } cases[] = {{18, false, "118.00"}, {8, false, "108.00"}, {100, false, "200.00"},
-                 {18, true, "100.00"}, {0, false, "100.00"}};
+    } cases[] = {{18, false, "118.00"},
+                 {8, false, "108.00"},
+                 {100, false, "200.00"},
+                 {18, true, "100.00"},
+                 {0, false, "100.00"}};
     article(5, "MAS");
     db().exec("UPDATE DAT_ATR SET CBP1_ATR = 100, CBP2_ATR = 50.5, CBP3_ATR = 0.01");
     TfrmCon_ATR* lookup = p->CatalogodeProductos2Click();
@@ -593,8 +613,10 @@ TEST_F(InventoryQueriesTest, LookupPricesCarryTheTax) {
     db().exec("UPDATE DAT_PMT SET IMP_PMT = 18");
     db().exec("UPDATE DAT_ATR SET PEI_ATR = 0");
     lookup->cmdBuscarClick();
-    EXPECT_EQ(lookup->results().value("PRE22_ATR").value<data::Money>(), data::Money::parse("59.59"));
-    EXPECT_EQ(lookup->results().value("PRE32_ATR").value<data::Money>(), data::Money::parse("0.0118"));
+    EXPECT_EQ(lookup->results().value("PRE22_ATR").value<data::Money>(),
+              data::Money::parse("59.59"));
+    EXPECT_EQ(lookup->results().value("PRE32_ATR").value<data::Money>(),
+              data::Money::parse("0.0118"));
 }
 
 TEST_F(InventoryQueriesTest, LookupDetailViewShowsTheCurrentArticle) {
@@ -629,7 +651,8 @@ TEST_F(InventoryQueriesTest, QueryItemsOpenOnceAndComeBackOnClose) {
         std::function<ui::ChildWindow*(TfrmMen_Inv&)> open;
         const char* caption;
     } cases[] = {
-        {&TfrmMen_Inv::CatalogodeProductos2, [](TfrmMen_Inv& m) { return m.CatalogodeProductos2Click(); },
+        {&TfrmMen_Inv::CatalogodeProductos2,
+         [](TfrmMen_Inv& m) { return m.CatalogodeProductos2Click(); },
          "Consulta - Catalogo de Productos"},
         {&TfrmMen_Inv::Existencia1, [](TfrmMen_Inv& m) { return m.Existencia1Click(); },
          "Consulta - Materia Prima - Existencia"},
@@ -640,7 +663,8 @@ TEST_F(InventoryQueriesTest, QueryItemsOpenOnceAndComeBackOnClose) {
         {&TfrmMen_Inv::SalidasporAjustero1,
          [](TfrmMen_Inv& m) { return m.SalidasporAjustero1Click(); },
          "Consulta - Salidas por Ajustero"},
-        {&TfrmMen_Inv::SalidasEspeciales3, [](TfrmMen_Inv& m) { return m.SalidasEspeciales3Click(); },
+        {&TfrmMen_Inv::SalidasEspeciales3,
+         [](TfrmMen_Inv& m) { return m.SalidasEspeciales3Click(); },
          "Consulta - Salidas Especiales"},
         {&TfrmMen_Inv::SalidasEspecialesSoloDetalle1,
          [](TfrmMen_Inv& m) { return m.SalidasEspecialesSoloDetalle1Click(); },
@@ -677,8 +701,7 @@ TEST_F(InventoryQueriesTest, QueryItemsOpenOnceAndComeBackOnClose) {
 // Every report of these windows, from one small set of documents.
 TEST_F(InventoryQueriesTest, ReportsRenderLikeTheirReferences) {
     InstallReports({"rptEATR", "rptEATR2", "rptRATR", "rptSPT", "rptSEPT", "rptEPT", "rptSATR",
-                    "rptSEATR", "rptCDI", "rptCDI2", "rptCDV", "rptVPP", "rptLCATR",
-                    "rptLCATR2"});
+                    "rptSEATR", "rptCDI", "rptCDI2", "rptCDV", "rptVPP", "rptLCATR", "rptLCATR2"});
     db().exec("INSERT INTO DAT_FAM (ID_FAM, NOM_FAM) VALUES (1, 'Pinturas')");
     db().exec("INSERT INTO DAT_UND (ID_UND, NOM_UND) VALUES (1, 'Galon')");
     db().exec("INSERT INTO DAT_AJR (ID_AJR, NOM_AJR) VALUES (3, 'Pedro Ajustero')");
@@ -706,28 +729,54 @@ TEST_F(InventoryQueriesTest, ReportsRenderLikeTheirReferences) {
         const char* project;
         Report report;
     } cases[] = {
-        {"rptEATR", [&](TfrmMen_Inv& m) { return period(m.Existencia1Click())->report("rptEATR"); }},
-        {"rptEATR2", [&](TfrmMen_Inv& m) { return period(m.Existencia1Click())->report("rptEATR2"); }},
-        {"rptRATR", [&](TfrmMen_Inv& m) { return period(m.ReposiciondeInventario1Click())->report("rptRATR"); }},
+        {"rptEATR",
+         [&](TfrmMen_Inv& m) { return period(m.Existencia1Click())->report("rptEATR"); }},
+        {"rptEATR2",
+         [&](TfrmMen_Inv& m) { return period(m.Existencia1Click())->report("rptEATR2"); }},
+        {"rptRATR",
+         [&](TfrmMen_Inv& m) {
+             return period(m.ReposiciondeInventario1Click())->report("rptRATR");
+         }},
         {"rptSPT", [&](TfrmMen_Inv& m) { return period(m.Salidas3Click())->report("rptSPT"); }},
-        {"rptSEPT", [&](TfrmMen_Inv& m) { return period(m.SalidasEspeciales3Click())->report("rptSEPT"); }},
+        {"rptSEPT",
+         [&](TfrmMen_Inv& m) { return period(m.SalidasEspeciales3Click())->report("rptSEPT"); }},
         {"rptEPT", [&](TfrmMen_Inv& m) { return period(m.Entradas3Click())->report("rptEPT"); }},
-        {"rptSATR", [&](TfrmMen_Inv& m) { return period(m.SalidasporAjustero1Click())->report("rptSATR"); }},
-        {"rptSEATR", [&](TfrmMen_Inv& m) { return period(m.SalidasEspecialesSoloDetalle1Click())->report("rptSEATR"); }},
-        {"rptCDI", [&](TfrmMen_Inv& m) { return period(m.CostosdeInventario1Click())->report("rptCDI"); }},
-        {"rptCDI2", [&](TfrmMen_Inv& m) { return period(m.CostosdeInventario1Click())->report("rptCDI2"); }},
-        {"rptCDV", [&](TfrmMen_Inv& m) { return period(m.CostosdeVenta1Click())->report("rptCDV"); }},
-        {"rptVPP", [&](TfrmMen_Inv& m) { return period(m.VentasporPeriodo1Click())->report("rptVPP"); }},
-        {"rptLCATR", [](TfrmMen_Inv& m) { auto* l = m.CatalogodeProductos2Click(); l->chkFamilia->setChecked(false); l->cmdBuscarClick(); return l->report(false); }},
-        {"rptLCATR2", [](TfrmMen_Inv& m) { auto* l = m.CatalogodeProductos2Click(); l->chkFamilia->setChecked(false); l->cmdBuscarClick(); return l->report(true); }},
+        {"rptSATR",
+         [&](TfrmMen_Inv& m) { return period(m.SalidasporAjustero1Click())->report("rptSATR"); }},
+        {"rptSEATR",
+         [&](TfrmMen_Inv& m) {
+             return period(m.SalidasEspecialesSoloDetalle1Click())->report("rptSEATR");
+         }},
+        {"rptCDI",
+         [&](TfrmMen_Inv& m) { return period(m.CostosdeInventario1Click())->report("rptCDI"); }},
+        {"rptCDI2",
+         [&](TfrmMen_Inv& m) { return period(m.CostosdeInventario1Click())->report("rptCDI2"); }},
+        {"rptCDV",
+         [&](TfrmMen_Inv& m) { return period(m.CostosdeVenta1Click())->report("rptCDV"); }},
+        {"rptVPP",
+         [&](TfrmMen_Inv& m) { return period(m.VentasporPeriodo1Click())->report("rptVPP"); }},
+        {"rptLCATR",
+         [](TfrmMen_Inv& m) {
+             auto* l = m.CatalogodeProductos2Click();
+             l->chkFamilia->setChecked(false);
+             l->cmdBuscarClick();
+             return l->report(false);
+         }},
+        {"rptLCATR2",
+         [](TfrmMen_Inv& m) {
+             auto* l = m.CatalogodeProductos2Click();
+             l->chkFamilia->setChecked(false);
+             l->cmdBuscarClick();
+             return l->report(true);
+         }},
         // The single entry prints through the same project.
         {"rptEPT_single", [](TfrmMen_Inv& m) { return m.entryReport(2); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project);
         const QString text = report::renderText(c.report(*p)->layOut());
-        EXPECT_TRUE(MatchesReference(
-            text, QStringLiteral(TALLORA_TEST_DATA "/") + QString::fromLatin1(c.project) + ".txt"));
+        EXPECT_TRUE(MatchesReference(text, QStringLiteral(TALLORA_TEST_DATA "/") +
+                                               QString::fromLatin1(c.project) + ".txt"));
     }
 }
 
@@ -763,15 +812,16 @@ TEST_F(InventoryQueriesTest, Screenshots) {
     TfrmCon_EATR* stockQuery = p->Existencia1Click();
     stockQuery->showMaximized();
     save(*p, "consulta-existencia");
-    stockQuery->report("rptEATR2")->exportTo(report::ExportFormat::Pdf,
-                                              QDir(folder).filePath("rptEATR2.pdf"));
+    stockQuery->report("rptEATR2")
+        ->exportTo(report::ExportFormat::Pdf, QDir(folder).filePath("rptEATR2.pdf"));
     stockQuery->close();
     TfrmCon_ATR* lookup = p->CatalogodeProductos2Click();
     lookup->chkFamilia->setChecked(false);
     lookup->cmdBuscarClick();
     lookup->showMaximized();
     save(*p, "consulta-catalogo");
-    lookup->report(false)->exportTo(report::ExportFormat::Pdf, QDir(folder).filePath("rptLCATR.pdf"));
+    lookup->report(false)->exportTo(report::ExportFormat::Pdf,
+                                    QDir(folder).filePath("rptLCATR.pdf"));
     TfrmCon_ATR2* detail = lookup->cmdVisualizarClick();
     detail->show();
     save(*p, "consulta-catalogo-detalle");

@@ -282,7 +282,7 @@ TEST_F(InventoryTest, SchemaHoldsEveryInventoryTable) {
         {"DAT_EEPT", "ID_EEPT"}, {"EEPT_DTA", ""},        {"DAT_SPT", "ID_SPT"},
         {"SPT_DTA", ""},         {"DAT_SEPT", "ID_SEPT"}, {"SEPT_DTA", ""},
         {"DAT_FPT", "ID_FPT"},   {"FPT_DTA", ""},         {"SPT_FPT", ""},
-        {"ATR_EXT", ""},         {"ATR_HCV", "SEQ_HCV"},    {"ATR_CVP", ""},
+        {"ATR_EXT", ""},         {"ATR_HCV", "SEQ_HCV"},  {"ATR_CVP", ""},
         {"ATR_SPV", ""},         {"DAT_MTR", ""},         {"Dat_PMT_INV", "ID_PMT"},
         {"DAT_AJR", "ID_AJR"},   {"DAT_PSC", "ID_PSC"},   {"DAT_ORD", "ID_ORD"},
     };

@@ -54,8 +54,7 @@ TEST_P(LedgerStockTest, Figure) {
     const Case& c = GetParam();
     db().exec("UPDATE DAT_ATR SET BLI_ATR = ? WHERE ID_ATR = 5", {c.opening});
     if (c.openingEntryLine)
-        db().exec("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT2_ATR) VALUES (1, 5, ?)",
-                  {c.opening});
+        db().exec("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT2_ATR) VALUES (1, 5, ?)", {c.opening});
     for (const Move& m : c.moves)
         db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
                   "VALUES (?, ?, ?, ?, ?, 5)",
@@ -66,25 +65,43 @@ TEST_P(LedgerStockTest, Figure) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LedgerStockTest,
     ::testing::Values(
-        Case{"Nothing", 0, false, {}, {}, 0},
-        Case{"OpeningStockAlone", 8, false, {}, {}, 8},
+        Case{"Nothing", 0, false, {}, {}, 0}, Case{"OpeningStockAlone", 8, false, {}, {}, 8},
         // The opening entry's line has written its move: BLI_ATR is not added again.
         Case{"OpeningStockWithItsEntryLine", 8, true, {{1, 1, 0, -30, 8}}, {}, 8},
         Case{"EntriesAdd", 0, false, {{1, 3, 1, 0, 5}, {12, 4, 1, -1, 2.5}}, {}, 7.5},
         Case{"ExitsTake", 10, false, {{2, 3, 1, 0, 4}, {3, 4, 1, 0, 1}}, {}, 5},
-        Case{"CustomerNoteReturnsGiveBack", 0, false,
-             {{2, 3, 1, 0, 6}, {4, 5, 1, 0, 2}, {5, 6, 1, 0, 1}}, {}, -3},
-        Case{"SupplierReturnsLeftToTheirCallers", 0, false, {{1, 3, 1, 0, 5}, {32, 4, 1, 0, 2}},
-             {}, 5},
+        Case{"CustomerNoteReturnsGiveBack",
+             0,
+             false,
+             {{2, 3, 1, 0, 6}, {4, 5, 1, 0, 2}, {5, 6, 1, 0, 1}},
+             {},
+             -3},
+        Case{"SupplierReturnsLeftToTheirCallers",
+             0,
+             false,
+             {{1, 3, 1, 0, 5}, {32, 4, 1, 0, 2}},
+             {},
+             5},
         Case{"EveryBook", 0, false, {{1, 3, 1, 0, 5}, {1, 3, 2, 0, 4}, {2, 3, 2, 0, 1}}, {}, 8},
-        Case{"LaterMovesNotYet", 3, false, {{1, 3, 1, 1, 5}, {2, 4, 1, 1, 2}, {2, 5, 1, 0, 1}},
-             {}, 2},
-        Case{"WorkingCopiesNeverCount", 0, false,
-             {{1, 3, 1, 0, 5}, {2, -4711, 1, 0, 5}, {1, 0, 1, 0, 9}}, {}, 5},
+        Case{"LaterMovesNotYet",
+             3,
+             false,
+             {{1, 3, 1, 1, 5}, {2, 4, 1, 1, 2}, {2, 5, 1, 0, 1}},
+             {},
+             2},
+        Case{"WorkingCopiesNeverCount",
+             0,
+             false,
+             {{1, 3, 1, 0, 5}, {2, -4711, 1, 0, 5}, {1, 0, 1, 0, 9}},
+             {},
+             5},
         // An edited exit leaves out only its own moves: same type, key and book.
-        Case{"OwnExitLeftOut", 0, false,
+        Case{"OwnExitLeftOut",
+             0,
+             false,
              {{1, 3, 1, 0, 3}, {2, 7, 1, 0, 3}, {2, 7, 2, 0, 1}, {3, 7, 1, 0, 1}},
-             stock::DocumentMoves{2, 7, 1}, 1}),
+             stock::DocumentMoves{2, 7, 1},
+             1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

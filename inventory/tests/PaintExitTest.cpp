@@ -401,9 +401,9 @@ TEST_F(PaintExitTest, ANewExitMayBecomeANewFormula) {
 
 TEST_F(PaintExitTest, RightsAreAskedAtTheAction) {
     ClearUsers();
-    const int user = AddUser({.login = "PINTOR",
-                              .rights = {"INAC_EST", "INGR_EST", "INMT_EST", "INSL_EST",
-                                         "MAPT_EST"}});
+    const int user =
+        AddUser({.login = "PINTOR",
+                 .rights = {"INAC_EST", "INGR_EST", "INMT_EST", "INSL_EST", "MAPT_EST"}});
     p.stop();
     p = StartInventory();
     p.login("PINTOR", UserPassword);

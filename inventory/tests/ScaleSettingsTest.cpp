@@ -74,7 +74,7 @@ TEST_F(ScaleSettingsTest, TheTestShowsTheReplyInPoundsAndAcceptSavesTheRow) {
     form->cbxBPS->setCurrentIndex(form->cbxBPS->findData(19200));
     form->cmdAceptarClick();
     EXPECT_EQ(OnScaleSettings("SELECT PPB_PMT || '/' || CRLF_PMT || '/' || MPS_PMT || '/' || "
-                             "BPS1_PMT FROM DAT_LPM")
+                              "BPS1_PMT FROM DAT_LPM")
                   .toString(),
               "W/0/1/19200");
     EXPECT_NE(OnScaleSettings("SELECT COD_EDM FROM DAT_LPM").toInt(), before);

@@ -11,8 +11,8 @@
 #include "inventory/INV_MPSEPT2.h"
 #include "inventory/INV_MSEPT.h"
 #include "inventory/INV_MSEPT2.h"
-#include "services/stock/LedgerStock.h"
 #include "inventory/tests/InventoryProgram.h"
+#include "services/stock/LedgerStock.h"
 #include "testing/Fixtures.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -53,8 +53,8 @@ protected:
                   "VEX_ATR) VALUES (5, 'MAS', 'Masilla', 3, 1, 10, 0), (6, 'LIJ', 'Lija', 3, 0, "
                   "2.5, 1), (7, 'MO', 'Mano de obra', 2, 0, 0, 0), (8, 'PIN', 'Pintura', 4, 0, "
                   "40, 0)");
-        articleTwin = AddTwin("DAT_ATR", "ID_ATR", 5, "IDN_ATR, NOM_ATR, COD_CSA",
-                              {"MAS", "Masilla", 3});
+        articleTwin =
+            AddTwin("DAT_ATR", "ID_ATR", 5, "IDN_ATR, NOM_ATR, COD_CSA", {"MAS", "Masilla", 3});
         SetEndProgramHandler([] {});
         start("ADMIN", TestInstallation::AdminPassword);
     }
@@ -150,8 +150,8 @@ TEST_F(SpecialExitTest, ArticlesOfferedFollowTheUsersWarehouses) {
         p.stop();
         ClearUsers();
         db().exec("DELETE FROM ALM_DTA");
-        const int user = AddUser({.login = "ALM", .group = c.group,
-                                  .rights = {"INAC_EST", "INGR_EST", "INSL_EST"}});
+        const int user = AddUser(
+            {.login = "ALM", .group = c.group, .rights = {"INAC_EST", "INGR_EST", "INSL_EST"}});
         for (int w : c.warehouses)
             db().exec("INSERT INTO ALM_DTA (COD_USR, COD_ALM) VALUES (?, ?)", {user, w});
         start("ALM", UserPassword);
@@ -230,8 +230,7 @@ TEST_F(SpecialExitTest, SaveTotalsCopiesAndWritesNoMoves) {
     form->cmdAceptarClick();
     settle();
     const int id = exitId();
-    EXPECT_EQ(value("SELECT TOT_SEPT FROM DAT_SEPT WHERE ID_SEPT = ?", {id}).toString(),
-              "60.0000");
+    EXPECT_EQ(value("SELECT TOT_SEPT FROM DAT_SEPT WHERE ID_SEPT = ?", {id}).toString(), "60.0000");
     EXPECT_EQ(count("ATR_EXT"), "0");
     EXPECT_EQ(count(MirrorTable("ATR_EXT")), "0");
     EXPECT_EQ(count("SEPT_DTA", QStringLiteral("COD_SEPT = %1").arg(id)), "2");
@@ -288,11 +287,13 @@ TEST_F(SpecialExitTest, StockOnHandLimitsCheckedArticles) {
         const char* refusal; // none: saved
     };
     const Case cases[] = {
-        {"five of three", {5},
+        {"five of three",
+         {5},
          "No hay Existencia suficiente del Producto \"Lija\" (Existencia: 3.000, Cantidad: "
          "5.000)"},
         {"all three", {3}, nullptr},
-        {"two lines above it together", {2, 2},
+        {"two lines above it together",
+         {2, 2},
          "No hay Existencia suficiente del Producto \"Lija\" (Existencia: 3.000, Cantidad: "
          "4.000)"},
     };
@@ -398,8 +399,8 @@ TEST_F(SpecialEntryTest, CodeBoxFindsAnyArticleByItsWholeCode) {
         const char* typed;
         int found; // 0: not found
     };
-    const Case cases[] = {{"ABCDEFGHIJ0123456789", 9}, {"MO", 7}, {"NOEXISTE", 0},
-                          {"' OR '1'='1", 0}};
+    const Case cases[] = {
+        {"ABCDEFGHIJ0123456789", 9}, {"MO", 7}, {"NOEXISTE", 0}, {"' OR '1'='1", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         form->lines().setValue("COD_ATR", 0);
@@ -467,12 +468,13 @@ TEST_F(StockAdjustmentsTest, RightTakenAwayRefusesTheSave) {
         SCOPED_TRACE(c.name);
         p.stop();
         ClearUsers();
-        AddUser({.login = "ANA", .group = 1,
+        AddUser({.login = "ANA",
+                 .group = 1,
                  .rights = {"INAC_EST", "INGR_EST", "INEN_EST", "INSL_EST"}});
         start("ANA", UserPassword);
-        SpecialDocumentEditor* form = c.exit ? static_cast<SpecialDocumentEditor*>(
-                                                   p->SalidasEspeciales1Click())
-                                             : p->EntradasEspeciales1Click();
+        SpecialDocumentEditor* form =
+            c.exit ? static_cast<SpecialDocumentEditor*>(p->SalidasEspeciales1Click())
+                   : p->EntradasEspeciales1Click();
         ASSERT_NE(form, nullptr);
         form->cmdAnadirClick();
         form->lines().setValue("COD_ATR", 5);

@@ -4,16 +4,16 @@
 // cash and credit, the verification list, the delete and the print.
 
 #include "data/Transaction.h"
-#include "testing/DeadlockSweep.h"
 #include "inventory/INV_BEPT2.h"
 #include "inventory/INV_MEPT.h"
 #include "inventory/INV_MEPT2.h"
 #include "inventory/INV_MPEPT2.h"
 #include "inventory/tests/InventoryProgram.h"
-#include "services/payments/CPP_MCHQC.h"
 #include "platform/serial/tests/FakeScale.h"
-#include "testing/InvoiceFixture.h"
 #include "report/ReportEngine.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "testing/DeadlockSweep.h"
+#include "testing/InvoiceFixture.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -48,8 +48,8 @@ protected:
         // The opening entry is there already.
         db().exec("INSERT INTO DAT_EPT (ID_EPT, IDC_DOC, FCH_EPT, EST_EPT) VALUES (1, 0, ?, 'PR')",
                   {Day.addDays(-30)});
-        articleTwin = AddTwin("DAT_ATR", "ID_ATR", 5, "IDN_ATR, NOM_ATR, COD_CSA",
-                              {"MAS", "Masilla", 3});
+        articleTwin =
+            AddTwin("DAT_ATR", "ID_ATR", 5, "IDN_ATR, NOM_ATR, COD_CSA", {"MAS", "Masilla", 3});
         SetEndProgramHandler([] {});
         p = StartInventory();
         p.login("ADMIN", TestInstallation::AdminPassword);
@@ -156,16 +156,18 @@ TEST_F(StockEntryTest, ARegistrationWritesTheStockSideOnly) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const int id = entryId();
     EXPECT_EQ(value("SELECT CONCAT(EST_EPT, ' ', IDC_DOC = ID_EPT, ' ', COD_DRO, ' ', "
-                    "ROUND(TINV_EPT, 2)) FROM DAT_EPT WHERE ID_EPT = ?", {id})
+                    "ROUND(TINV_EPT, 2)) FROM DAT_EPT WHERE ID_EPT = ?",
+                    {id})
                   .toString(),
               "PR 1 0 50.00");
     EXPECT_EQ(value("SELECT CONCAT(COD_CON, '/', COD_DOC, '/', CNT_EXT) FROM ATR_EXT").toString(),
               QStringLiteral("1/%1/10").arg(id));
     EXPECT_EQ(value("SELECT PRU2_ATR FROM DAT_ATR WHERE ID_ATR = 5").toString(), "5.0000");
-    EXPECT_EQ(value(QStringLiteral("SELECT PRU2_ATR FROM %1 WHERE ID_ATR = ?").arg(mirror("DAT_ATR")),
-                    {articleTwin})
-                  .toString(),
-              "5.0000");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT PRU2_ATR FROM %1 WHERE ID_ATR = ?").arg(mirror("DAT_ATR")),
+              {articleTwin})
+            .toString(),
+        "5.0000");
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 0);
     EXPECT_TRUE(p->EntradasVerificacion1->isEnabled());
@@ -191,7 +193,8 @@ TEST_F(StockEntryTest, AVerificationChecksTheInvoiceInOrder) {
     } cases[] = {
         {"Tiene que especificar el Nombre del Proveedor", [&] { e.setValue("COD_PVD", 0); }},
         {"Tiene que especificar el Numero de Factura", [&] { e.setValue("NFAC_EPT", 0); }},
-        {"Tiene que introducir el Numero de Comprobante Fiscal", [&] { e.setValue("NCF_EPT", ""); }},
+        {"Tiene que introducir el Numero de Comprobante Fiscal",
+         [&] { e.setValue("NCF_EPT", ""); }},
         {"Tiene que especificar las Condiciones", [&] { e.setValue("COD_CND", 0); }},
         {"Tiene que introducir el Sub-Total", [&] { e.setValue("STOT_EPT", Money()); }},
         {"Tiene que introducir el ITBIS", [&] { e.setValue("IMP_EPT", Money::parse("-1")); }},
@@ -242,14 +245,15 @@ TEST_F(StockEntryTest, RetainedItbisIsKeptBackFromWhatTheSupplierIsOwed) {
                   .toString(),
               "54.00,126.00,1000.00");
     EXPECT_TRUE(balanced(entry));
-    EXPECT_EQ(entryLines(entry), QStringLiteral("2101:0.00:1126.00 2105:0.00:54.00 1105:126.00:0.00 "
-                                                "2105:54.00:0.00 5101:1000.00:0.00"));
+    EXPECT_EQ(entryLines(entry),
+              QStringLiteral("2101:0.00:1126.00 2105:0.00:54.00 1105:126.00:0.00 "
+                             "2105:54.00:0.00 5101:1000.00:0.00"));
     EXPECT_EQ(payableBalance(), "1126.00");
     // The journal entry has its twin, balanced too.
-    EXPECT_EQ(value(QStringLiteral("SELECT SUM(DR_CTA) - SUM(CR_CTA) FROM %1")
-                        .arg(mirror("DRO_CTA")))
-                  .toDouble(),
-              0);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT SUM(DR_CTA) - SUM(CR_CTA) FROM %1").arg(mirror("DRO_CTA")))
+            .toDouble(),
+        0);
 }
 
 TEST_F(StockEntryTest, AForeignInvoiceBalancesToTheCentAtItsRate) {
@@ -357,9 +361,9 @@ TEST_F(StockEntryTest, ACreditEntryGoesToCashOnlyWithoutPayments) {
             << table;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror(table))), 0) << table;
     }
-    EXPECT_EQ(value("SELECT CONCAT(EST_FDC, ' ', COD_CTC = ?) FROM DAT_FDC", {chart.cash})
-                  .toString(),
-              "PG 1");
+    EXPECT_EQ(
+        value("SELECT CONCAT(EST_FDC, ' ', COD_CTC = ?) FROM DAT_FDC", {chart.cash}).toString(),
+        "PG 1");
 }
 
 TEST_F(StockEntryTest, VerificationIsForTheFirstGroupsWithTheEntriesRight) {
@@ -478,23 +482,25 @@ TEST_F(StockEntryTest, DeletingACheckPaidEntryRemovesAllItPostedInBothDatabases)
     for (const QString& table : InvoiceTables) {
         if (table == "DAT_DCJ" || table == "CJS_MOV" || table == "NMN_DTA2")
             continue;
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0) << table.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0)
+            << table.toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable(table))), 0)
             << table.toStdString();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_EPT WHERE ID_EPT = ?", {id}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM EPT_DTA WHERE COD_EPT = ?", {id}), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ATR_EXT WHERE COD_DOC = ?", {id}), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_EPT = ?")
-                        .arg(mirror("ATR_HCV")),
-                    {id}),
-              0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_EPT = ?").arg(mirror("ATR_HCV")),
+              {id}),
+        0);
     // The average cost is the earlier entry's again, in both databases.
     EXPECT_EQ(value("SELECT PRU2_ATR FROM DAT_ATR WHERE ID_ATR = 5").toString(), "50.0000");
-    EXPECT_EQ(value(QStringLiteral("SELECT PRU2_ATR FROM %1 WHERE ID_ATR = ?").arg(mirror("DAT_ATR")),
-                    {articleTwin})
-                  .toString(),
-              "50.0000");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT PRU2_ATR FROM %1 WHERE ID_ATR = ?").arg(mirror("DAT_ATR")),
+              {articleTwin})
+            .toString(),
+        "50.0000");
 }
 
 TEST_F(StockEntryTest, PaidOrOpeningEntriesAreNotDeleted) {
@@ -557,10 +563,10 @@ TEST_F(StockEntryTest, TheListFiltersByStateAndPrintsTheEntry) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    for (const char* expected : {"Entrada de Inventario", "Masilla", "3.50", "7.00",
-                                 "Tot. Inventario:"})
+    for (const char* expected :
+         {"Entrada de Inventario", "Masilla", "3.50", "7.00", "Tot. Inventario:"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n"
-                                                             << text.toStdString();
+                                                            << text.toStdString();
 }
 
 TEST_F(StockEntryTest, AWeighedLineTakesTheScalesNetWeightWhenItIsTheExpectedOne) {
@@ -702,10 +708,11 @@ TEST_F(StockEntryTest, TheOpeningEntryIsCopiedBesideTheMirrorsOwn) {
                              "'espejo')")
                   .arg(mirror("DAT_EPT")),
               {Day});
-    db().exec(QStringLiteral("INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
-                             "VALUES (0, 1, 1, ?, 4, ?)")
-                  .arg(mirror("ATR_EXT")),
-              {Day, articleTwin});
+    db().exec(
+        QStringLiteral("INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
+                       "VALUES (0, 1, 1, ?, 4, ?)")
+            .arg(mirror("ATR_EXT")),
+        {Day, articleTwin});
     const QString mirrorsOwn = WholeRows(mirror("DAT_EPT"), "ID_EPT");
     TfrmMan_EPT* list = p->Entradas2Click();
     list->dataset().first();
@@ -720,20 +727,23 @@ TEST_F(StockEntryTest, TheOpeningEntryIsCopiedBesideTheMirrorsOwn) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const int twin = value("SELECT IDC_DOC FROM DAT_EPT WHERE ID_EPT = 1").toInt();
     ASSERT_GT(twin, 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE ID_EPT = ?").arg(mirror("DAT_EPT")),
-                    {twin})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE ID_EPT = ?").arg(mirror("DAT_EPT")),
+              {twin})
+            .toInt(),
+        1);
     EXPECT_TRUE(WholeRows(mirror("DAT_EPT"), "ID_EPT").startsWith(mirrorsOwn));
     EXPECT_EQ(value("SELECT CONCAT(COD_CON, '/', COD_DOC) FROM ATR_EXT").toString(), "0/1");
-    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(COD_CON, '/', COD_DOC, '/', CNT_EXT) "
-                                   "ORDER BY COD_DOC) FROM %1")
-                        .arg(mirror("ATR_EXT")))
-                  .toString(),
-              QStringLiteral("0/1/4,0/%1/10").arg(twin));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_EPT = ?").arg(mirror("EPT_DTA")),
-                    {twin}),
-              1);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(COD_CON, '/', COD_DOC, '/', CNT_EXT) "
+                             "ORDER BY COD_DOC) FROM %1")
+                  .arg(mirror("ATR_EXT")))
+            .toString(),
+        QStringLiteral("0/1/4,0/%1/10").arg(twin));
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_EPT = ?").arg(mirror("EPT_DTA")),
+              {twin}),
+        1);
 
     // Saved again: the same twin, nothing of the mirror's own touched.
     list->dataset().first();
@@ -768,8 +778,7 @@ TEST_F(StockEntryTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
         fillInvoice(form, 1, 4, "54");
     };
     const std::vector<DeadlockSweepCase> cases{
-        {"registro",
-         reset,
+        {"registro", reset,
          [&] {
              form = newEntry(10, "5");
              form->dataset().setValue("FCH_EPT", Day);

@@ -50,9 +50,9 @@ PayablesQuery::PayablesQuery(PayablesContext main, Settings settings, QWidget* p
     cbxFiltro->setObjectName(QStringLiteral("cbxFiltro"));
     for (View v : settings_.views)
         cbxFiltro->addItem(ViewCaptions.at(int(v)), int(v));
-    lblProveedor = new QLabel(settings_.supplier == SupplierInput::Number
-                                  ? QStringLiteral("ID# Proveedor:")
-                                  : QStringLiteral("Proveedor:"));
+    lblProveedor =
+        new QLabel(settings_.supplier == SupplierInput::Number ? QStringLiteral("ID# Proveedor:")
+                                                               : QStringLiteral("Proveedor:"));
     if (settings_.supplier == SupplierInput::Number) {
         speProveedor = new ui::SpinEdit;
         speProveedor->setObjectName(QStringLiteral("speProveedor"));
@@ -95,8 +95,8 @@ PayablesQuery::PayablesQuery(PayablesContext main, Settings settings, QWidget* p
         choices->addWidget(speProveedor);
     if (cbxProveedor && !chkProveedor)
         choices->addWidget(cbxProveedor);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblDia, dtpDia, lblDesde, dtpDesde, lblHasta,
-                                                      dtpHasta})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblDia, dtpDia, lblDesde, dtpDesde, lblHasta, dtpHasta})
         choices->addWidget(w);
     choices->addStretch();
     buttons = new QHBoxLayout;
@@ -191,9 +191,9 @@ int PayablesQuery::chosenSupplier() const {
 QString PayablesQuery::viewPredicate(const QString& dateColumn, const QString& supplierColumn,
                                      QVariantList& params) const {
     QString where;
-    const bool supplierChosen =
-        settings_.supplier == SupplierInput::Checked ? chkProveedor->isChecked()
-                                                     : view() == View::PorProveedor;
+    const bool supplierChosen = settings_.supplier == SupplierInput::Checked
+                                    ? chkProveedor->isChecked()
+                                    : view() == View::PorProveedor;
     if (supplierChosen && !supplierColumn.isEmpty()) {
         where += QStringLiteral(" AND ") + supplierColumn + QStringLiteral(" = ?");
         params << chosenSupplier();

@@ -71,7 +71,7 @@ protected:
         QString caption;
         QList<View> views;
         SupplierInput supplier = SupplierInput::None;
-        bool checkBox = false; // "Datos Consolidados"; else the question
+        bool checkBox = false;    // "Datos Consolidados"; else the question
         bool datesAlways = false; // "Desde:" and "Hasta:" whatever the view
         QString project;          // the report project
         QString resultName;       // the result's data connection in it

@@ -56,8 +56,7 @@ ReturnedInvoice lockInvoice(Connection& db, int invoice) {
                                        "FOR UPDATE"));
     q.bind(invoice).exec();
     if (!q.next())
-        throw data::DataError(
-            QStringLiteral("La Factura de Gastos %1 no existe").arg(invoice));
+        throw data::DataError(QStringLiteral("La Factura de Gastos %1 no existe").arg(invoice));
     return {q.value(0).toInt(), q.value(1).toInt()};
 }
 
@@ -77,8 +76,8 @@ QList<int> returnedArticles(Connection& db, const QString& database, int book, i
 // they were of, per database.
 std::pair<QList<int>, QList<int>> removeMoves(Connection& db, int book, int id) {
     const QString own = db.databaseName(), mirror = db.mirrorDatabaseName();
-    auto articles = std::make_pair(returnedArticles(db, own, book, id),
-                                   returnedArticles(db, mirror, book, id));
+    auto articles =
+        std::make_pair(returnedArticles(db, own, book, id), returnedArticles(db, mirror, book, id));
     for (const QString& database : {own, mirror})
         db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CON = ? AND COD_TIP = ? AND COD_DOC = ?")
                     .arg(Connection::qualified(database, QStringLiteral("ATR_EXT"))),
@@ -88,7 +87,8 @@ std::pair<QList<int>, QList<int>> removeMoves(Connection& db, int book, int id) 
 
 // After the return's moves changed: the stock entry's cost rows again, and
 // the average cost of every article the return had or has.
-void recomputeCost(Connection& db, int stockEntry, const std::pair<QList<int>, QList<int>>& touched) {
+void recomputeCost(Connection& db, int stockEntry,
+                   const std::pair<QList<int>, QList<int>>& touched) {
     // The articles' rows first, as every cost computation takes them, so a
     // return and an entry of one article compute one after the other.
     stock::LockArticles(db, touched.first);
@@ -250,10 +250,10 @@ void RebuildReturnAccountLines(Connection& db, int workingKey, const ReturnAmoun
         throw data::DataError(QStringLiteral("Las cuentas se rehacen solo en su copia de trabajo"));
     db.exec(QStringLiteral("DELETE FROM DVP_CTA WHERE COD_DVP = ?"), {workingKey});
     for (const ReturnAccountLine& line : ReturnAccountLines(db, amounts))
-        db.exec(QStringLiteral("INSERT INTO DVP_CTA (COD_DVP, COD_CTC, VAL_CTC, COD_EDM) "
-                               "VALUES (?, ?, ?, ?)"),
-                {workingKey, line.account, QVariant::fromValue(line.value),
-                 data::NewChangeStamp(0)});
+        db.exec(
+            QStringLiteral("INSERT INTO DVP_CTA (COD_DVP, COD_CTC, VAL_CTC, COD_EDM) "
+                           "VALUES (?, ?, ?, ?)"),
+            {workingKey, line.account, QVariant::fromValue(line.value), data::NewChangeStamp(0)});
 }
 
 QString ReturnRefusal(data::Dataset& row, const ReturnShown& shown) {

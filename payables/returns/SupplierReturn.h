@@ -45,11 +45,11 @@ inline constexpr int ReturnLedgerType = 2;
 
 // The header values the account lines and the checks read.
 struct ReturnAmounts {
-    int paymentType = 0; // COD_TPG
-    int origin = 0;      // COD_ORG
-    int terms = 0;       // COD_CND of the invoice
-    tallora::data::Money total = {};    // TOT_DVP
-    tallora::data::Money tax = {};      // IMP_DVP
+    int paymentType = 0;             // COD_TPG
+    int origin = 0;                  // COD_ORG
+    int terms = 0;                   // COD_CND of the invoice
+    tallora::data::Money total = {}; // TOT_DVP
+    tallora::data::Money tax = {};   // IMP_DVP
 };
 
 struct ReturnAccountLine {

@@ -99,7 +99,8 @@ TEST_F(InvoiceWindowTest, ChecksComeInOrderAndNeverDuplicateTheAutomaticLines) {
          [](data::Dataset& f) { f.setValue("NCF_FDC", QStringLiteral("B01000000000000123")); }},
         {"Tiene que introducir el Numero de Comprobante Fiscal",
          [](data::Dataset& f) { f.setValue("NCF_FDC", QStringLiteral("B010000000000001234")); }},
-        {"Tiene que especificar las Condiciones", [](data::Dataset& f) { f.setValue("COD_CND", 2); }},
+        {"Tiene que especificar las Condiciones",
+         [](data::Dataset& f) { f.setValue("COD_CND", 2); }},
         {"Tiene que introducir el Sub-Total",
          [](data::Dataset& f) { f.setValue("STOT_FDC", Money::parse("1000")); }},
         {"Tiene que introducir el ITBIS",
@@ -199,8 +200,8 @@ TEST_F(InvoiceWindowTest, LineDialogAppliesThe606CheckEveryWay) {
     window->cmdBuscarPVDClick();
     auto* search = p->mdiArea()->findChild<TfrmBus_PVFDC2*>();
     ASSERT_NE(search, nullptr);
-    for (const auto& [text, found] : std::vector<std::pair<QString, int>>{
-             {"cibao", 1}, {"101000011", 1}, {"%", 0}, {"_", 0}}) {
+    for (const auto& [text, found] :
+         std::vector<std::pair<QString, int>>{{"cibao", 1}, {"101000011", 1}, {"%", 0}, {"_", 0}}) {
         search->txtValor->setText(text);
         EXPECT_EQ(search->results().recordCount(), found) << text.toStdString();
     }
@@ -290,8 +291,8 @@ TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
         int chosen;
         int credited;
     };
-    for (const Case& c : {Case{2, 0, chart.cash}, Case{3, 0, employeeLoans},
-                          Case{3, chart.bank, chart.bank}}) {
+    for (const Case& c :
+         {Case{2, 0, chart.cash}, Case{3, 0, employeeLoans}, Case{3, chart.bank, chart.bank}}) {
         SCOPED_TRACE(c.type);
         newInvoice();
         type(1, c.type, "1000", "180", "0");
@@ -354,9 +355,10 @@ TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
                   .toString());
     EXPECT_EQ(count("SELECT COUNT(*) FROM CHQ_CTA"), 2);
     EXPECT_EQ(value("SELECT ROUND(SUM(VAL_CTC), 2) FROM CHQ_CTA").toString(), "1126.00");
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CBN = ?").arg(mirror("CBN_LBN")),
-                    {bankTwin}),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CBN = ?").arg(mirror("CBN_LBN")),
+              {bankTwin}),
+        1);
     EXPECT_EQ(fdc().state(), data::DatasetState::Insert) << "the next invoice";
 
     // Type 1 opens the disbursement on the box; its move in both books.
@@ -372,9 +374,10 @@ TEST_F(InvoiceWindowTest, CashInvoicesArePaidAsTheirTypeSays) {
     const int byBox = value("SELECT MAX(ID_FDC) FROM DAT_FDC").toInt();
     EXPECT_EQ(value("SELECT COD_DRO FROM DAT_DCJ").toInt(),
               value("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {byBox}).toInt());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CJS = ?").arg(mirror("CJS_MOV")),
-                    {boxTwin}),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CJS = ?").arg(mirror("CJS_MOV")),
+              {boxTwin}),
+        1);
 }
 
 TEST_F(InvoiceWindowTest, TheAccountListFollowsTermsAndPaymentType) {
@@ -440,10 +443,10 @@ TEST_F(InvoiceWindowTest, AForeignInvoiceIsPaidWhatItsEntryCreditsTheBank) {
     check->cmdAceptarClick();
     dialogs.verify();
     const int entry = value("SELECT COD_DRO FROM DAT_CHQ").toInt();
-    EXPECT_EQ(value("SELECT MNT_CHQ FROM DAT_CHQ").toString(),
-              value("SELECT CR_CTA FROM DRO_CTA WHERE COD_DRO = ? AND COD_CTC = ?",
-                    {entry, chart.bank})
-                  .toString());
+    EXPECT_EQ(
+        value("SELECT MNT_CHQ FROM DAT_CHQ").toString(),
+        value("SELECT CR_CTA FROM DRO_CTA WHERE COD_DRO = ? AND COD_CTC = ?", {entry, chart.bank})
+            .toString());
     EXPECT_EQ(value("SELECT DR_LBN FROM CBN_LBN").toString(),
               value("SELECT MNT_CHQ FROM DAT_CHQ").toString());
     // The check's lines in its own money, adding up to it to the last place.
@@ -597,8 +600,9 @@ TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {
     EXPECT_EQ(list->cmdEditarClick(), nullptr);
     list->cmdEliminarClick();
     list->cmdSiguienteClick();
-    dialogs.expectError("Este Factura no se puede EDITAR, porque\r\nviene de una Entrada de "
-                        "Inventario")
+    dialogs
+        .expectError("Este Factura no se puede EDITAR, porque\r\nviene de una Entrada de "
+                     "Inventario")
         .expectError("Este Factura no se puede eliminar, porque\r\nviene de una Entrada de "
                      "Inventario");
     EXPECT_EQ(list->cmdEditarClick(), nullptr);
@@ -636,7 +640,8 @@ TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {
     list->cmdEliminarClick();
     dialogs.verify();
     db().exec("DELETE FROM CXP_ABN WHERE COD_DRO = 0");
-    dialogs.expectConfirm("Esta seguro que quiere eleminar esta Factura de Compras y Gastos?", true);
+    dialogs.expectConfirm("Esta seguro que quiere eleminar esta Factura de Compras y Gastos?",
+                          true);
     list->cmdEliminarClick();
     dialogs.verify();
     for (const QString& table : InvoiceTables) {
@@ -729,9 +734,8 @@ TEST_F(InvoiceWindowTest, InvoiceReportShowsTheInvoice) {
     if (const QString folder = qEnvironmentVariable("TALLORA_REPORT_PDF_DIR"); !folder.isEmpty())
         engine->exportTo(report::ExportFormat::Pdf, QDir(folder).filePath("rptFDC.pdf"));
     for (const char* shown : {"Taller La Esquina", "Factura de Compras y Gastos", "14/03/2026",
-                              "Pinturas del Cibao", "4410", "Credito 30 dias",
-                              "B01000000000000001", "1,000.00", "180.00", "1,180.00", "54.00",
-                              "Pintura azul"})
+                              "Pinturas del Cibao", "4410", "Credito 30 dias", "B01000000000000001",
+                              "1,000.00", "180.00", "1,180.00", "54.00", "Pintura azul"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n"
                                                                << text.toStdString();
 }

@@ -15,18 +15,18 @@
 #include "payables/CPP_MCXP3.h"
 #include "payables/CPP_MDVP.h"
 #include "payables/SupplierPayments.h"
-#include "services/payments/PurchaseInvoice.h"
 #include "payables/returns/SupplierReturn.h"
-#include "testing/InvoiceFixture.h"
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "services/payments/PurchaseInvoice.h"
+#include "testing/InvoiceFixture.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QMdiArea>
-#include <tuple>
 #include <map>
+#include <tuple>
 
 using namespace tallora::payables;
 
@@ -53,8 +53,8 @@ struct Invoice {
 class PayablesQueriesTest : public InvoiceTest {
 protected:
     static void SetUpTestSuite() {
-        tallora::testing::InstallReports(
-            {"rptPVD_CXP", "rptPVD_ECT", "rptRPP2", "rptFDC2", "rptFDC3", "rptPVD_HCXP", "rptNTC_P"});
+        tallora::testing::InstallReports({"rptPVD_CXP", "rptPVD_ECT", "rptRPP2", "rptFDC2",
+                                          "rptFDC3", "rptPVD_HCXP", "rptNTC_P"});
     }
     void SetUp() override {
         InvoiceTest::SetUp();
@@ -84,8 +84,7 @@ protected:
         db().exec("INSERT INTO DAT_FDC (FCH_FDC, COD_PVD, NFAC_FDC, COD_ORG, COD_MND, TOT_FDC, "
                   "EST_FDC, COD_CND, COD_TPG, IDC_DOC) VALUES (?, ?, 77, 1, ?, ?, ?, ?, ?, ?)",
                   {i.date, i.supplier ? i.supplier : supplier, i.currency,
-                   QVariant::fromValue(i.total), i.state, i.terms, i.terms == 1 ? 2 : 0,
-                   i.idcDoc});
+                   QVariant::fromValue(i.total), i.state, i.terms, i.terms == 1 ? 2 : 0, i.idcDoc});
         const int id = value("SELECT MAX(ID_FDC) FROM DAT_FDC").toInt();
         if (i.terms > 1) {
             db().exec("INSERT INTO FDC_CXP (COD_FDC, MNT_CXP) VALUES (?, ?)",
@@ -149,8 +148,8 @@ TEST_F(PayablesQueriesTest, AgedStatementPutsEachOpenCreditInvoiceInTheBucketOfI
         int daysAgo;
         const char* bucket; // the one bucket holding the balance; "" none
     };
-    const Case cases[] = {{0, "CND_FDC2"},  {15, "CND_FDC2"}, {16, "CND_FDC3"},
-                          {30, "CND_FDC3"}, {31, "CND_FDC4"}, {60, "CND_FDC4"},
+    const Case cases[] = {{0, "CND_FDC2"},  {15, "CND_FDC2"},  {16, "CND_FDC3"},
+                          {30, "CND_FDC3"}, {31, "CND_FDC4"},  {60, "CND_FDC4"},
                           {61, "CND_FDC5"}, {400, "CND_FDC5"}, {-1, ""}};
     std::map<int, const Case*> byInvoice;
     for (const Case& c : cases)
@@ -304,8 +303,7 @@ TEST_F(PayablesQueriesTest, BalancesListOnlySuppliersThatOweInTheChosenCurrency)
     start();
     auto* w = open<TfrmCon_PCXP>(p->CuentasporPagar3);
     const QStringList debt{"BAL_PBI", "BAL_FDC", "BAL_PVD"};
-    EXPECT_EQ(rows(w->result(), "NOM_PVD", debt),
-              "Pinturas del Cibao:150.0000,550.0000,700.0000");
+    EXPECT_EQ(rows(w->result(), "NOM_PVD", debt), "Pinturas del Cibao:150.0000,550.0000,700.0000");
     w->moneda().setKey(1);
     w->cmdFiltrarClick();
     EXPECT_EQ(rows(w->result(), "NOM_PVD", debt), "Importadora:0.0000,75.0000,75.0000");
@@ -346,7 +344,10 @@ TEST_F(PayablesQueriesTest, InvoiceHistoryShowsReturnsAndWhatIsStillOwed) {
     start();
     auto* w = open<TfrmCon_FDC>(p->HistoricodeFacturas1);
     EXPECT_EQ(rows(w->result(), "ID_FDC", {"TOT_DEV", "BAL_FDC"}),
-              QStringLiteral("%1:0.0000,0.0000 %2:10.0000,75.0000 %3:0.0000,0.0000").arg(paid).arg(partly).arg(cash));
+              QStringLiteral("%1:0.0000,0.0000 %2:10.0000,75.0000 %3:0.0000,0.0000")
+                  .arg(paid)
+                  .arg(partly)
+                  .arg(cash));
     // The payment type chosen: the cash invoice alone (general cash, 2).
     w->chkTipoPago->setChecked(true);
     w->tipoPago().setKey(2);
@@ -410,7 +411,8 @@ TEST_F(PayablesQueriesTest, ReportsPrintTheChosenRows) {
         QStringList shown;
     };
     const Case cases[] = {
-        {p->CuentasporPagar3, {"Cuentas por Pagar - Proveedores", "Pinturas del Cibao", "1,234.50"}},
+        {p->CuentasporPagar3,
+         {"Cuentas por Pagar - Proveedores", "Pinturas del Cibao", "1,234.50"}},
         {p->HistoricodeCuentasporPagar1, {"Historico de Cuentas por Pagar", "1,234.50"}},
         {p->EstadodeCuenta1, {"Estado de Cuenta", "Pinturas del Cibao", "1,234.50", "Peso"}},
         {p->HistoricodePagos1, {"Historico de Pagos", "Abono de prueba", "321.25"}},
@@ -455,13 +457,12 @@ TEST_F(PayablesQueriesTest, OneSupplierOwesTheSameInEveryWindow) {
         fdc.setValue("IMP2_FDC", held);
         fdc.setValue("TOT_FDC", sub);
         return data::Transaction::retrying(db(), [&] {
-            return SavePurchaseInvoice(db(), fdc,
-                                       {.supplierName = "Pinturas del Cibao",
-                                        .saveLines = [&](int id, bool) {
-                                            db().exec("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, "
-                                                      "VAL_CTC) VALUES (?, ?, ?)",
-                                                      {id, expense, QVariant::fromValue(sub)});
-                                        }});
+            return SavePurchaseInvoice(
+                db(), fdc, {.supplierName = "Pinturas del Cibao", .saveLines = [&](int id, bool) {
+                                db().exec("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, "
+                                          "VAL_CTC) VALUES (?, ?, ?)",
+                                          {id, expense, QVariant::fromValue(sub)});
+                            }});
         });
     };
     const int withheld = save(2, 0, "1000", "54");
@@ -474,10 +475,17 @@ TEST_F(PayablesQueriesTest, OneSupplierOwesTheSameInEveryWindow) {
         data::Dataset rpp(db());
         rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
         rpp.append();
-        for (const auto& [f, v] : std::initializer_list<std::pair<const char*, QVariant>>{
-                 {"TIP_RPP", type}, {"COD_DOC", doc}, {"COD_PVD", supplier},
-                 {"FCH_RPP", Today.addDays(-2)}, {"COD_MND", 0}, {"TDC2_RPP", 1.0},
-                 {"CCT_RPP", "Pago"}, {"COD_TPG", 2}, {"DOC_TPG", 0}, {"SUM_RPP", "X"}})
+        for (const auto& [f, v] :
+             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", type},
+                                                                     {"COD_DOC", doc},
+                                                                     {"COD_PVD", supplier},
+                                                                     {"FCH_RPP", Today.addDays(-2)},
+                                                                     {"COD_MND", 0},
+                                                                     {"TDC2_RPP", 1.0},
+                                                                     {"CCT_RPP", "Pago"},
+                                                                     {"COD_TPG", 2},
+                                                                     {"DOC_TPG", 0},
+                                                                     {"SUM_RPP", "X"}})
             rpp.setValue(f, v);
         rpp.setValue("MNT_RPP", Money::parse(amount));
         data::Transaction::retrying(db(), [&] { return SavePayment(db(), rpp); });
@@ -489,14 +497,21 @@ TEST_F(PayablesQueriesTest, OneSupplierOwesTheSameInEveryWindow) {
         dvp.openTable("DAT_DVP", {.filter = "1 = 0"});
         dvp.append();
         for (const auto& [f, v] : std::initializer_list<std::pair<const char*, QVariant>>{
-                 {"FCH_DVP", Today.addDays(-1)}, {"COD_FDC", returned}, {"COD_PVD", supplier},
-                 {"NFAC_DVP", 4410}, {"NCF_DVP", "B0400000000000077"}, {"COD_ORG", 1},
-                 {"EST_DVP", "PR"}, {"COD_TPG", 1}, {"COD_MND", 0}})
+                 {"FCH_DVP", Today.addDays(-1)},
+                 {"COD_FDC", returned},
+                 {"COD_PVD", supplier},
+                 {"NFAC_DVP", 4410},
+                 {"NCF_DVP", "B0400000000000077"},
+                 {"COD_ORG", 1},
+                 {"EST_DVP", "PR"},
+                 {"COD_TPG", 1},
+                 {"COD_MND", 0}})
             dvp.setValue(f, v);
         const Money total = Money::parse("80");
         dvp.setValue("STOT_DVP", total);
         dvp.setValue("TOT_DVP", total);
-        RebuildReturnAccountLines(db(), -777, {.paymentType = 1, .origin = 1, .terms = 2, .total = total});
+        RebuildReturnAccountLines(db(), -777,
+                                  {.paymentType = 1, .origin = 1, .terms = 2, .total = total});
         data::Transaction::retrying(db(), [&] {
             return SaveSupplierReturn(
                 db(), dvp, {.supplierName = "Pinturas del Cibao", .saveLines = [](int id, bool) {
@@ -547,11 +562,15 @@ TEST_F(PayablesQueriesTest, ScreenshotsWhenAsked) {
         GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
     const int other = AddSupplier({.name = "Importadora del Este"});
     for (const auto& [days, total, currency, who] :
-         std::initializer_list<std::tuple<int, const char*, int, int>>{
-             {3, "1250.50", 0, supplier}, {22, "830", 0, supplier}, {45, "4100", 0, other},
-             {75, "615.25", 0, other}, {12, "310", 1, other}}) {
-        const int fdc = invoice({.date = Today.addDays(-days), .total = Money::parse(total),
-                                 .currency = currency, .supplier = who});
+         std::initializer_list<std::tuple<int, const char*, int, int>>{{3, "1250.50", 0, supplier},
+                                                                       {22, "830", 0, supplier},
+                                                                       {45, "4100", 0, other},
+                                                                       {75, "615.25", 0, other},
+                                                                       {12, "310", 1, other}}) {
+        const int fdc = invoice({.date = Today.addDays(-days),
+                                 .total = Money::parse(total),
+                                 .currency = currency,
+                                 .supplier = who});
         if (days == 22)
             apply(fdc, "300", Today);
         if (days == 45)

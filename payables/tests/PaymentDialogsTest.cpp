@@ -6,10 +6,10 @@
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "services/payments/CPP_MCHQC.h"
-#include "services/payments/CPP_MDCJC3.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "services/payments/CPP_MDCJC3.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -32,8 +32,8 @@ QVariant value(const QString& sql, const QVariantList& params = {}) {
     return db().scalar(sql, params);
 }
 
-const QStringList Written{"DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_DCJ",
-                          "CJS_MOV"};
+const QStringList Written{"DAT_DRO", "DRO_CTA", "DAT_CHQ", "CHQ_CTA",
+                          "CBN_LBN", "DAT_DCJ", "CJS_MOV"};
 
 // Every row the dialogs may write, in both databases.
 QString everything() {
@@ -133,16 +133,18 @@ TEST_F(PaymentDialogsTest, CheckIsWrittenWithTheDocumentInBothDatabases) {
     const int id = value("SELECT ID_CHQ FROM DAT_CHQ").toInt();
     const int twin = value("SELECT IDC_DOC FROM DAT_CHQ").toInt();
     ASSERT_GT(twin, 0);
-    const int entryTwin = value("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {lastEntry}).toInt();
-    EXPECT_EQ(WholeRows("DAT_CHQ", "ID_CHQ"),
-              QStringLiteral("ID_CHQ=%1 IDC_DOC=%2 COD_CBN=%3 COD_DRO=%4 FCH_CHQ=2026-03-14 "
-                             "NUM_CHQ=1234 BNF_CHQ=PINTURAS DEL CIBAO MNT_CHQ=1126.0000 "
-                             "CCT_CHQ=Pago de Factura TDC_CHQ=58.5 TDC2_CHQ=59 SIS_CHQ=1 COD_EDM=%5")
-                  .arg(id)
-                  .arg(twin)
-                  .arg(bank)
-                  .arg(lastEntry)
-                  .arg(value("SELECT COD_EDM FROM DAT_CHQ").toInt()));
+    const int entryTwin =
+        value("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {lastEntry}).toInt();
+    EXPECT_EQ(
+        WholeRows("DAT_CHQ", "ID_CHQ"),
+        QStringLiteral("ID_CHQ=%1 IDC_DOC=%2 COD_CBN=%3 COD_DRO=%4 FCH_CHQ=2026-03-14 "
+                       "NUM_CHQ=1234 BNF_CHQ=PINTURAS DEL CIBAO MNT_CHQ=1126.0000 "
+                       "CCT_CHQ=Pago de Factura TDC_CHQ=58.5 TDC2_CHQ=59 SIS_CHQ=1 COD_EDM=%5")
+            .arg(id)
+            .arg(twin)
+            .arg(bank)
+            .arg(lastEntry)
+            .arg(value("SELECT COD_EDM FROM DAT_CHQ").toInt()));
     // The twin points at the twins of its entry, bank account and line account.
     EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(IDC_DOC, ' ', COD_DRO, ' ', COD_CBN) FROM %1")
                         .arg(MirrorTable("DAT_CHQ")))
@@ -176,10 +178,10 @@ TEST_F(PaymentDialogsTest, CheckIsWrittenWithTheDocumentInBothDatabases) {
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("CHQ_CTA"))).toInt(),
               0);
     EXPECT_EQ(value("SELECT GROUP_CONCAT(DR_LBN) FROM CBN_LBN").toString(), "1000.0000");
-    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(DR_LBN) FROM %1")
-                        .arg(MirrorTable("CBN_LBN")))
-                  .toString(),
-              "1000.0000");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT GROUP_CONCAT(DR_LBN) FROM %1").arg(MirrorTable("CBN_LBN")))
+            .toString(),
+        "1000.0000");
 }
 
 TEST_F(PaymentDialogsTest, CheckRefusalsComeInOrderAndWriteNothing) {
@@ -243,10 +245,9 @@ TEST_F(PaymentDialogsTest, AFailureOrACancelWritesNothingAndKeepsWhatWasTyped) {
         EXPECT_THROW(dialog->cmdAceptarClick(), data::DataError);
         EXPECT_EQ(everything(), before);
         EXPECT_TRUE(dialog->dataset().isEditing());
-        EXPECT_EQ(dialog->dataset()
-                      .field(QByteArray(kind) == "check" ? "CCT_CHQ" : "CCT_DCJ")
-                      .asString(),
-                  "Concepto escrito");
+        EXPECT_EQ(
+            dialog->dataset().field(QByteArray(kind) == "check" ? "CCT_CHQ" : "CCT_DCJ").asString(),
+            "Concepto escrito");
         // Cancel: the dialog goes, nothing is written, the document is not told.
         dialog->cmdCancelarClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -276,7 +277,8 @@ TEST_F(PaymentDialogsTest, DisbursementIsWrittenWithTheDocumentInBothDatabases) 
                     "MNT_DCJ) FROM DAT_DCJ")
                   .toString(),
               QStringLiteral("%1 %2 1 PINTURAS DEL CIBAO 1126.0000").arg(lastEntry).arg(box));
-    const int entryTwin = value("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {lastEntry}).toInt();
+    const int entryTwin =
+        value("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {lastEntry}).toInt();
     EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(IDC_DOC, ' ', COD_DRO, ' ', COD_CJS) FROM %1")
                         .arg(MirrorTable("DAT_DCJ")))
                   .toString(),
@@ -292,10 +294,10 @@ TEST_F(PaymentDialogsTest, DisbursementIsWrittenWithTheDocumentInBothDatabases) 
     disbursement->DAT_DCJ().setValue("MNT_DCJ", Money::parse("1000"));
     disbursement->cmdAceptarClick();
     EXPECT_EQ(value("SELECT GROUP_CONCAT(DR_MOV) FROM CJS_MOV").toString(), "1000.0000");
-    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(DR_MOV) FROM %1")
-                        .arg(MirrorTable("CJS_MOV")))
-                  .toString(),
-              "1000.0000");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT GROUP_CONCAT(DR_MOV) FROM %1").arg(MirrorTable("CJS_MOV")))
+            .toString(),
+        "1000.0000");
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DCJ").toInt(), 1);
 }
 

@@ -16,12 +16,12 @@
 #include "payables/CPP_MRPPC.h"
 #include "payables/PaymentSelection.h"
 #include "payables/SupplierPayments.h"
-#include "services/payments/PurchaseInvoice.h"
-#include "services/payments/CPP_MCHQC.h"
-#include "services/payments/CPP_MDCJC3.h"
 #include "payables/tests/PayablesProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "services/payments/CPP_MDCJC3.h"
+#include "services/payments/PurchaseInvoice.h"
 #include "testing/Fixtures.h"
 #include "testing/ReferenceFile.h"
 #include "testing/TestInstallation.h"
@@ -45,7 +45,6 @@ namespace {
 data::Connection& db() {
     return TestInstallation::get().connection();
 }
-
 
 Money M(const char* text) {
     return Money::parse(QString::fromLatin1(text));
@@ -178,7 +177,8 @@ protected:
         const int twin =
             db().scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_FDC WHERE ID_FDC = ?"), {fdc})
                 .toInt();
-        return MoneyOf(db().scalar(sql.arg(MirrorTable("CXP_ABN"), MirrorTable("FDC_CXP")), {twin}));
+        return MoneyOf(
+            db().scalar(sql.arg(MirrorTable("CXP_ABN"), MirrorTable("FDC_CXP")), {twin}));
     }
 
     QString state(int fdc) {
@@ -536,12 +536,11 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
     const int second = accept(registerFor(1, b, M("40")));
     EXPECT_EQ(balance(a, true), Money()) << "the first payment's twin application is still there";
     EXPECT_EQ(balance(b, true), M("60"));
-    EXPECT_EQ(
-        db().scalar(
-                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_FDC")),
-                {a})
-            .toString(),
-        "PG");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?")
+                              .arg(MirrorTable("DAT_FDC")),
+                          {a})
+                  .toString(),
+              "PG");
     for (int rpp : {first, second}) {
         const int entry = entryOf(rpp);
         const int twinEntry =
@@ -562,11 +561,10 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
         EXPECT_EQ(twin.value(1).toInt(),
                   db().scalar("SELECT IDC_DOC FROM DAT_PVD WHERE ID_PVD = ?", {pvd}).toInt());
     }
-    EXPECT_EQ(
-        db().scalar(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = 0").arg(MirrorTable("CXP_ABN")))
-            .toInt(),
-        0)
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = 0")
+                              .arg(MirrorTable("CXP_ABN")))
+                  .toInt(),
+              0)
         << "never lines under key 0";
     // The delete takes the twins along and reopens the twin invoice.
     TfrmMan_CXP* list = p->CuentasporPagar2Click();
@@ -575,18 +573,16 @@ TEST_F(PaymentsTest, MirrorCopiesEntriesBeforeApplicationsAndKeepsEarlierOnes) {
     list->cmdEliminarClick();
     dialogs.verify();
     EXPECT_EQ(balance(a, true), M("100"));
-    EXPECT_EQ(
-        db().scalar(
-                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_FDC")),
-                {a})
-            .toString(),
-        "PC");
-    EXPECT_EQ(
-        db().scalar(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_RPP")),
-                {first})
-            .toInt(),
-        0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?")
+                              .arg(MirrorTable("DAT_FDC")),
+                          {a})
+                  .toString(),
+              "PC");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?")
+                              .arg(MirrorTable("DAT_RPP")),
+                          {first})
+                  .toInt(),
+              0);
 }
 
 TEST_F(PaymentsTest, ListEditsRepostUnderTheSameEntry) {
@@ -855,8 +851,9 @@ TEST_F(PaymentsTest, DeletingACheckOrPettyCashPaymentRemovesWhatPaidIt) {
          {"DAT_CHQ", "CHQ_CTA", "CBN_LBN", "DAT_DCJ", "CJS_MOV", "DAT_DRO", "DRO_CTA", "DAT_RPP"}) {
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0)
             << table;
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable(table))).toInt(),
-                  0)
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable(table))).toInt(),
+            0)
             << "mirror " << table;
     }
 }
@@ -975,12 +972,11 @@ TEST_F(PaymentsTest, AnInvoiceAsItsSaveLeavesItIsPaidInBothDatabases) {
     accept(registerFor(1, id, M("1126")));
     EXPECT_EQ(state(id), "PG");
     EXPECT_EQ(balance(id, true), Money());
-    EXPECT_EQ(
-        db().scalar(
-                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_FDC")),
-                {id})
-            .toString(),
-        "PG");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?")
+                              .arg(MirrorTable("DAT_FDC")),
+                          {id})
+                  .toString(),
+              "PG");
 }
 
 // Every routine that changes what an invoice or an opening balance owes gives
@@ -1164,12 +1160,11 @@ TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
         return db().scalar("SELECT MAX(ID_DPP) FROM DAT_DPP").toInt();
     }();
     EXPECT_EQ(state(fdc), "PG");
-    EXPECT_EQ(
-        db().scalar(
-                QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_FDC")),
-                {fdc})
-            .toString(),
-        "PG");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT EST_FDC FROM %1 WHERE IDC_DOC = ?")
+                              .arg(MirrorTable("DAT_FDC")),
+                          {fdc})
+                  .toString(),
+              "PG");
 
     // Delete asks first; No leaves it, Yes reopens the invoice.
     list->dataset().requery();
@@ -1184,12 +1179,11 @@ TEST_F(PaymentsTest, DiscountsApplyPostAndUndo) {
     EXPECT_EQ(state(fdc), "PC");
     EXPECT_EQ(balance(fdc), M("250"));
     EXPECT_EQ(balance(fdc, true), M("250"));
-    EXPECT_EQ(
-        db().scalar(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?").arg(MirrorTable("DAT_DPP")),
-                {whole})
-            .toInt(),
-        0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IDC_DOC = ?")
+                              .arg(MirrorTable("DAT_DPP")),
+                          {whole})
+                  .toInt(),
+              0);
     // System discounts are neither edited nor deleted.
     db().exec("UPDATE DAT_DPP SET SIS_DPP = 1");
     list->dataset().requery();

@@ -2,12 +2,12 @@
 // them: the entry, the payable with its own application, the state, the
 // employee charge, the changes of terms and payment type, and every twin.
 
+#include "services/payments/PurchaseInvoice.h"
 #include "common/DocumentLines.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "services/payments/PurchaseInvoice.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
 #include "testing/InvoiceFixture.h"
@@ -45,9 +45,8 @@ protected:
     int save(const Invoice& invoice, int id = 0) {
         auto [fdc, lines] = open(invoice, id);
         const int terms = id ? count("SELECT COD_CND FROM DAT_FDC WHERE ID_FDC = ?", {id}) : 0;
-        return data::Transaction::retrying(db(), [&] {
-            return SavePurchaseInvoice(db(), *fdc, options(invoice, terms, *lines));
-        });
+        return data::Transaction::retrying(
+            db(), [&] { return SavePurchaseInvoice(db(), *fdc, options(invoice, terms, *lines)); });
     }
 
     using Opened = std::pair<std::unique_ptr<data::Dataset>, std::unique_ptr<DocumentLines>>;
@@ -110,7 +109,8 @@ protected:
     }
     QString payable(int invoice) {
         return value("SELECT CONCAT(ROUND(p.MNT_CXP, 2), ' ', GROUP_CONCAT(CONCAT(a.COD_DRO, ':', "
-                     "ROUND(a.MNT_ABN, 2)) ORDER BY a.COD_DRO SEPARATOR ' ')) FROM FDC_CXP p LEFT JOIN CXP_ABN a "
+                     "ROUND(a.MNT_ABN, 2)) ORDER BY a.COD_DRO SEPARATOR ' ')) FROM FDC_CXP p LEFT "
+                     "JOIN CXP_ABN a "
                      "ON a.COD_CXP = p.ID_CXP WHERE p.COD_FDC = ? GROUP BY p.ID_CXP",
                      {invoice})
             .toString();
@@ -142,7 +142,8 @@ protected:
         const int terms = id ? count("SELECT COD_CND FROM DAT_FDC WHERE ID_FDC = ?", {id}) : 0;
         auto* dialog = new TfrmMan_CHQC(db(), *banks());
         dialog->prepare(id ? entryOf(id) : 0,
-                        {.date = QDate(2026, 3, 14), .source = invoice.source,
+                        {.date = QDate(2026, 3, 14),
+                         .source = invoice.source,
                          .beneficiary = "Pinturas del Cibao",
                          .amount = invoice.subtotal + invoice.tax - invoice.withheld,
                          .conceptText = "Pago de Factura"});
@@ -186,8 +187,8 @@ TEST_F(PurchaseInvoiceTest, CreditInvoicePostsEntryPayableOwnApplicationAndTwins
     };
     for (const bool workingSet : {true, false})
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) +
-                         (workingSet ? ", lines from the working set" : ", lines after the header"));
+            SCOPED_TRACE(std::string(c.name) + (workingSet ? ", lines from the working set"
+                                                           : ", lines after the header"));
             fromWorkingSet = workingSet;
             const int id = save({.withheld = Money::parse(c.withheld)});
             const int entry = entryOf(id);
@@ -266,8 +267,9 @@ TEST_F(PurchaseInvoiceTest, TheHeaderDatasetShowsTheEntryAndStateWhateverItsFilt
 }
 
 TEST_F(PurchaseInvoiceTest, TheEntryLinesComeInTheirOrder) {
-    const int id = save({.charge = EmployeeCharge{.employee = employee, .period = 5, .month = 3,
-                                                  .amount = Money::parse("1126")}});
+    const int id =
+        save({.charge = EmployeeCharge{
+                  .employee = employee, .period = 5, .month = 3, .amount = Money::parse("1126")}});
     data::Command lines(db(), "SELECT COD_CTC, ROUND(DR_CTA), ROUND(CR_CTA) FROM DRO_CTA WHERE "
                               "COD_DRO = ?");
     lines.bind(entryOf(id)).exec();
@@ -284,11 +286,12 @@ TEST_F(PurchaseInvoiceTest, TheEntryLinesComeInTheirOrder) {
                                    QStringLiteral("%1:126:0").arg(itbisPaid),
                                    QStringLiteral("%1:54:0").arg(itbisWithheld)}));
     // The charge row exists with its employee, and the invoice says so.
-    EXPECT_EQ(value("SELECT CONCAT(COD_EMP, ' ', COD_PNMN, ' ', COD_PMES, ' ', COD_TCP, ' ', "
-                    "ROUND(VAL_DDC), ' ', ROUND(VAL2_DDC), ' ', COD_NMN) FROM NMN_DTA2 WHERE COD_FDC = ?",
-                    {id})
-                  .toString(),
-              QStringLiteral("%1 5 3 2 1126 1126 0").arg(employee));
+    EXPECT_EQ(
+        value("SELECT CONCAT(COD_EMP, ' ', COD_PNMN, ' ', COD_PMES, ' ', COD_TCP, ' ', "
+              "ROUND(VAL_DDC), ' ', ROUND(VAL2_DDC), ' ', COD_NMN) FROM NMN_DTA2 WHERE COD_FDC = ?",
+              {id})
+            .toString(),
+        QStringLiteral("%1 5 3 2 1126 1126 0").arg(employee));
     EXPECT_EQ(value("SELECT CONCAT(CCE_FDC, ' ', COD_EMP) FROM DAT_FDC WHERE ID_FDC = ?", {id})
                   .toString(),
               QStringLiteral("1 %1").arg(employee));
@@ -317,18 +320,18 @@ TEST_F(PurchaseInvoiceTest, ForeignInvoiceBalancesToTheCent) {
     // Twenty lines of awkward amounts adding up to the total.
     Money left = invoice.subtotal + invoice.tax;
     for (int i = 1; i < 20; ++i) {
-        const Money amount = Money::parse(QStringLiteral("%1.%2").arg(30 + i).arg(i * 7 % 100, 2, 10,
-                                                                                  QLatin1Char('0')));
+        const Money amount = Money::parse(
+            QStringLiteral("%1.%2").arg(30 + i).arg(i * 7 % 100, 2, 10, QLatin1Char('0')));
         invoice.lines.push_back({i % 2 ? expense : otherExpense, amount});
         left -= amount;
     }
     invoice.lines.push_back({itbisPaid, left});
     const int id = save(invoice);
     const int entry = entryOf(id);
-    const Money debits =
-        Money::parse(value("SELECT SUM(DR_CTA) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toString());
-    const Money credits =
-        Money::parse(value("SELECT SUM(CR_CTA) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toString());
+    const Money debits = Money::parse(
+        value("SELECT SUM(DR_CTA) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toString());
+    const Money credits = Money::parse(
+        value("SELECT SUM(CR_CTA) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toString());
     EXPECT_EQ(debits, credits);
     // Every amount at the full rate: the entry is the invoice's total converted.
     const Money converted = (invoice.subtotal + invoice.tax).multipliedBy(58.4737);
@@ -355,10 +358,11 @@ TEST_F(PurchaseInvoiceTest, ChangesOfTermsAndPaymentUndoWhatNoLongerApplies) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CHQ WHERE COD_DRO = ?", {entryOf(paid)}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("CBN_LBN"))), 1);
     EXPECT_EQ(value("SELECT COD_CTC FROM DAT_FDC WHERE ID_FDC = ?", {paid}).toInt(), chart.bank);
-    EXPECT_EQ(value(QStringLiteral("SELECT DOC_TPG FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
-                    {paid})
-                  .toInt(),
-              bankTwin);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT DOC_TPG FROM %1 WHERE IDC_DOC = ?").arg(mirror("DAT_FDC")),
+              {paid})
+            .toInt(),
+        bankTwin);
     save({}, paid);
     EXPECT_EQ(payable(paid), "1180.00 -1:54.00");
     EXPECT_EQ(state(paid), "PC");
@@ -384,12 +388,14 @@ TEST_F(PurchaseInvoiceTest, StateFollowsTheBalanceBothWays) {
     save({}, id);
     EXPECT_EQ(state(id), "PG") << "still paid in full";
     // Raised: the invoice owes again, so it is open again.
-    save({.subtotal = Money::parse("1100"), .tax = Money::parse("198"),
+    save({.subtotal = Money::parse("1100"),
+          .tax = Money::parse("198"),
           .withheld = Money::parse("54")},
          id);
     EXPECT_EQ(state(id), "PC");
     EXPECT_EQ(payable(id), "1298.00 -1:54.00 900:1126.00");
-    EXPECT_EQ(twinPayable(id), "1298.00 -1:54.00") << "other documents' applications are theirs to copy";
+    EXPECT_EQ(twinPayable(id), "1298.00 -1:54.00")
+        << "other documents' applications are theirs to copy";
 }
 
 TEST_F(PurchaseInvoiceTest, OwnApplicationCountsWhatTheStockEntryPaid) {
@@ -408,10 +414,9 @@ TEST_F(PurchaseInvoiceTest, AnInvoiceIsNeverSavedBelowWhatIsAppliedToIt) {
     applyPayment(id, "1000");
     const QString before = payable(id);
     EXPECT_EQ(before, "1180.00 -1:54.00 900:1000.00");
-    EXPECT_THROW(save({.subtotal = Money::parse("100"), .tax = Money::parse("18"),
-                       .withheld = Money()},
-                      id),
-                 data::DataError);
+    EXPECT_THROW(
+        save({.subtotal = Money::parse("100"), .tax = Money::parse("18"), .withheld = Money()}, id),
+        data::DataError);
     EXPECT_EQ(payable(id), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC WHERE ID_FDC = ? AND TOT_FDC = 1180", {id}), 1);
 }
@@ -435,8 +440,8 @@ TEST_F(PurchaseInvoiceTest, APaymentMadeWhileTheInvoiceIsSavedIsNeverLost) {
         fdc.setValue("COD_CND", 1);
         fdc.setValue("COD_TPG", 2);
         data::Transaction::retrying(db, [&] {
-            return SavePurchaseInvoice(db, fdc, {.openingTerms = 2,
-                                                 .supplierName = "Pinturas del Cibao"});
+            return SavePurchaseInvoice(db, fdc,
+                                       {.openingTerms = 2, .supplierName = "Pinturas del Cibao"});
         });
     });
     EXPECT_TRUE(a.waitsForALock());
@@ -452,22 +457,24 @@ TEST_F(PurchaseInvoiceTest, APaymentMadeWhileTheInvoiceIsSavedIsNeverLost) {
 TEST_F(PurchaseInvoiceTest, DeleteRemovesEverythingOrNothing) {
     const int paid = save({});
     applyPayment(paid, "10");
-    EXPECT_THROW(
-        data::Transaction::retrying(db(), [&] { DeletePurchaseInvoice(db(), paid); }),
-        data::DataError);
+    EXPECT_THROW(data::Transaction::retrying(db(), [&] { DeletePurchaseInvoice(db(), paid); }),
+                 data::DataError);
     db().exec("DELETE FROM CXP_ABN WHERE COD_DRO = 900");
     tallora::testing::TestInstallation::get().clearTables(InvoiceTables);
 
     const QString empty = everything();
     const int byCheck = saveByCheck({.terms = 1, .paymentType = 4, .source = bank});
-    const int credit = save({.charge = EmployeeCharge{.employee = employee,
-                                                       .amount = Money::parse("50")}});
+    const int credit =
+        save({.charge = EmployeeCharge{.employee = employee, .amount = Money::parse("50")}});
     auto [fdc, lines] = open({.terms = 1, .paymentType = 1, .source = box}, 0);
     data::Dataset boxes(db());
     boxes.openTable("DAT_CJS");
     auto* dialog = new TfrmMan_DCJC3(db(), boxes);
-    dialog->prepare(0, {.date = QDate(2026, 3, 14), .source = box, .beneficiary = "Pinturas",
-                        .amount = Money::parse("1126"), .conceptText = "Pago de Factura"});
+    dialog->prepare(0, {.date = QDate(2026, 3, 14),
+                        .source = box,
+                        .beneficiary = "Pinturas",
+                        .amount = Money::parse("1126"),
+                        .conceptText = "Pago de Factura"});
     int pettyCashInvoice = 0;
     PurchaseInvoiceSave o = options({}, 0, *lines);
     dialog->setPartner({.save = [&, o](int chosen) {
@@ -485,9 +492,8 @@ TEST_F(PurchaseInvoiceTest, DeleteRemovesEverythingOrNothing) {
     admin->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 FOR EACH ROW SIGNAL "
                                "SQLSTATE '45000' SET MESSAGE_TEXT = 'mirror refuses'")
                     .arg(mirror("no_fdc_delete"), mirror("DAT_FDC")));
-    EXPECT_THROW(
-        data::Transaction::retrying(db(), [&] { DeletePurchaseInvoice(db(), credit); }),
-        data::DataError);
+    EXPECT_THROW(data::Transaction::retrying(db(), [&] { DeletePurchaseInvoice(db(), credit); }),
+                 data::DataError);
     admin->exec(QStringLiteral("DROP TRIGGER %1").arg(mirror("no_fdc_delete")));
     EXPECT_EQ(everything(), saved);
 

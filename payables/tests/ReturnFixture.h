@@ -6,8 +6,8 @@
 
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "services/stock/EntryStock.h"
 #include "services/payments/PurchaseInvoice.h"
+#include "services/stock/EntryStock.h"
 #include "testing/InvoiceFixture.h"
 
 namespace invoice_testing {

@@ -4,8 +4,6 @@
 // (edit, delete, print, search) and the opening of a return from elsewhere,
 // a failure in the middle of a save, and the return report.
 
-#include "services/accounts/AccountPicker.h"
-#include "services/accounts/ExpenseClassCheck.h"
 #include "common/Program.h"
 #include "payables/CPP_BDVP.h"
 #include "payables/CPP_BPDVP2.h"
@@ -18,6 +16,8 @@
 #include "payables/tests/ReturnFixture.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "services/accounts/AccountPicker.h"
+#include "services/accounts/ExpenseClassCheck.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 

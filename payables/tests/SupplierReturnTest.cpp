@@ -3,14 +3,14 @@
 // accounts by terms and payment type, the stock moves and the average cost in
 // both databases, and the checks before a save.
 
+#include "payables/returns/SupplierReturn.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
-#include "services/stock/EntryStock.h"
 #include "payables/SupplierPayments.h"
-#include "services/payments/PurchaseInvoice.h"
-#include "payables/returns/SupplierReturn.h"
 #include "payables/tests/ReturnFixture.h"
+#include "services/payments/PurchaseInvoice.h"
+#include "services/stock/EntryStock.h"
 
 #include <memory>
 
@@ -81,9 +81,8 @@ protected:
         };
         try {
             return data::Transaction::retrying(db(), [&] {
-                return SaveSupplierReturn(db(), dvp,
-                                          {.supplierName = "Pinturas del Cibao",
-                                           .saveLines = saveLines});
+                return SaveSupplierReturn(
+                    db(), dvp, {.supplierName = "Pinturas del Cibao", .saveLines = saveLines});
             });
         } catch (...) {
             db().exec("DELETE FROM DVP_CTA WHERE COD_DVP = ?", {working});
@@ -158,10 +157,11 @@ TEST_F(SupplierReturnTest, CreditInvoiceReturnPostsAndAppliesInLocalAndForeignMo
                   Money::parse("118"));
         EXPECT_EQ(state(fdcId), "PC");
         EXPECT_GT(twinOf("DAT_DVP", "ID_DVP", id), 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DVP = ?")
-                            .arg(mirror("DVP_CTA")),
-                        {twinOf("DAT_DVP", "ID_DVP", id)}),
-                  2);
+        EXPECT_EQ(
+            count(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DVP = ?").arg(mirror("DVP_CTA")),
+                {twinOf("DAT_DVP", "ID_DVP", id)}),
+            2);
     }
 }
 
@@ -174,10 +174,11 @@ TEST_F(SupplierReturnTest, ReturnThatSettlesTheInvoiceMarksItPaidAndALargerOneIs
 
     const int id = save(fdcId, {});
     EXPECT_EQ(state(fdcId), "PG");
-    EXPECT_EQ(value(QStringLiteral("SELECT EST_FDC FROM %1 WHERE ID_FDC = ?").arg(mirror("DAT_FDC")),
-                    {twinOf("DAT_FDC", "ID_FDC", fdcId)})
-                  .toString(),
-              "PG");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT EST_FDC FROM %1 WHERE ID_FDC = ?").arg(mirror("DAT_FDC")),
+              {twinOf("DAT_FDC", "ID_FDC", fdcId)})
+            .toString(),
+        "PG");
     // Saving it again undoes its own application first: still the whole debt.
     save(fdcId, {}, id);
     EXPECT_EQ(applied(entryOf(id)), Money::parse("118"));
@@ -428,25 +429,49 @@ TEST_F(SupplierReturnTest, ChecksRunInTheWindowsOrder) {
         const char* message;
     };
     const Case cases[] = {
-        {[](ReturnShown& s) { s.supplierName = " "; s.accountLines = 0; },
+        {[](ReturnShown& s) {
+             s.supplierName = " ";
+             s.accountLines = 0;
+         },
          "Tiene que especificar el Nombre del Proveedor"},
-        {[&](ReturnShown&) { dvp.setValue("NFAC_DVP", 0); dvp.setValue("STOT_DVP", Money()); },
+        {[&](ReturnShown&) {
+             dvp.setValue("NFAC_DVP", 0);
+             dvp.setValue("STOT_DVP", Money());
+         },
          "Tiene que especificar el Numero de Factura"},
         {[&](ReturnShown&) { dvp.setValue("NCF_DVP", QStringLiteral("B04 000000000000077")); },
          "Tiene que introducir el Numero de Comprobante Fiscal"},
         {[&](ReturnShown&) { dvp.setValue("NCF2_DVP", QStringLiteral("B01")); },
          "Tiene que introducir el Numero de Comprobante Fiscal"},
-        {[&](ReturnShown& s) { s.paymentTypeText.clear(); dvp.setValue("STOT_DVP", Money()); },
+        {[&](ReturnShown& s) {
+             s.paymentTypeText.clear();
+             dvp.setValue("STOT_DVP", Money());
+         },
          "Tiene que especificar la Forma en que le Pagaron la Devolucion"},
-        {[&](ReturnShown& s) { dvp.setValue("STOT_DVP", Money()); s.originText.clear(); },
+        {[&](ReturnShown& s) {
+             dvp.setValue("STOT_DVP", Money());
+             s.originText.clear();
+         },
          "Tiene que introducir el Sub-Total"},
-        {[&](ReturnShown& s) { dvp.setValue("IMP_DVP", Money::parse("-1")); s.currencyText.clear(); },
+        {[&](ReturnShown& s) {
+             dvp.setValue("IMP_DVP", Money::parse("-1"));
+             s.currencyText.clear();
+         },
          "Tiene que introducir el ITBIS"},
-        {[](ReturnShown& s) { s.originText.clear(); s.currencyText.clear(); },
+        {[](ReturnShown& s) {
+             s.originText.clear();
+             s.currencyText.clear();
+         },
          "Tiene que especificar el Origen"},
-        {[](ReturnShown& s) { s.currencyText.clear(); s.accountLines = 0; },
+        {[](ReturnShown& s) {
+             s.currencyText.clear();
+             s.accountLines = 0;
+         },
          "Tiene que especificar la Moneda"},
-        {[](ReturnShown& s) { s.accountLines = 0; s.accountsTotal = Money(); },
+        {[](ReturnShown& s) {
+             s.accountLines = 0;
+             s.accountsTotal = Money();
+         },
          "Tiene que especificar las Cuentas a Registrar"},
         {[](ReturnShown& s) { s.accountsTotal = Money::parse("172"); },
          "El total a acreditar y debitar es diferente al total,\n\rde la Factura de Gastos"},
@@ -466,8 +491,11 @@ TEST_F(SupplierReturnTest, GeneratedAccountLinesReplaceTheWorkingSetOnly) {
     db().exec("INSERT INTO DVP_CTA (COD_DVP, COD_CTC, VAL_CTC) VALUES (-7, ?, 500), (7, ?, 9)",
               {expense, expense});
     RebuildReturnAccountLines(db(), -7,
-                              {.paymentType = 3, .origin = 2, .terms = 2,
-                               .total = Money::parse("118"), .tax = Money::parse("18")});
+                              {.paymentType = 3,
+                               .origin = 2,
+                               .terms = 2,
+                               .total = Money::parse("118"),
+                               .tax = Money::parse("18")});
     EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ':', ROUND(VAL_CTC, 2)) ORDER BY VAL_CTC "
                     "DESC) FROM DVP_CTA WHERE COD_DVP = -7")
                   .toString(),

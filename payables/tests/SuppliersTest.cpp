@@ -1,12 +1,12 @@
 // Suppliers: the list and its search, the supplier window with its default
 // account, the save with its forced twin, and the delete with its checks.
 
-#include "services/accounts/AccountPicker.h"
 #include "common/Program.h"
 #include "payables/CPP_BPVD.h"
 #include "payables/CPP_MPVD.h"
 #include "payables/CPP_MPVD2.h"
 #include "payables/tests/PayablesProgram.h"
+#include "services/accounts/AccountPicker.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"

@@ -320,8 +320,7 @@ constexpr const char* ColumnSelect =
 
 using ColumnRow = std::array<QVariant, 9>;
 
-template <class Result>
-ColumnRow readColumnRow(const Result& q, int first) {
+template <class Result> ColumnRow readColumnRow(const Result& q, int first) {
     ColumnRow row;
     for (int i = 0; i < int(row.size()); ++i)
         row[size_t(i)] = q.value(first + i);
@@ -359,8 +358,7 @@ constexpr const char* AllColumnsSql =
     "TABLE_NAME, ORDINAL_POSITION";
 
 // The rows of AllColumnsSql, a table's rows together.
-template <class Result>
-ColumnsOfTables columnsOfTables(Result& q, const QString& database) {
+template <class Result> ColumnsOfTables columnsOfTables(Result& q, const QString& database) {
     ColumnsOfTables read;
     QString table;
     std::vector<ColumnRow>* columns = nullptr;
@@ -416,8 +414,7 @@ std::optional<ColumnsOfTables> readColumnsOn(const DataSource& source, const QSt
                            socket.isEmpty() ? nullptr : socket.constData(), 0) &&
         (!source.usesTls() || mysql_get_ssl_cipher(mysql))) {
         try {
-            Statement q(mysql,
-                        QString::fromLatin1(AllColumnsSql).arg(QLatin1String(ColumnSelect)));
+            Statement q(mysql, QString::fromLatin1(AllColumnsSql).arg(QLatin1String(ColumnSelect)));
             q.exec({database.toLower()});
             read = columnsOfTables(q, database);
         } catch (const DataError&) {
@@ -435,7 +432,8 @@ void Connection::readColumnsAhead(const DataSource& source, const QString& datab
     ReadsAhead& reads = readsAhead();
     const std::lock_guard<std::mutex> lock(reads.mutex);
     if (reads.pending.count(db.toLower()) == 0)
-        reads.pending.emplace(db.toLower(), std::async(std::launch::async, readColumnsOn, source, db));
+        reads.pending.emplace(db.toLower(),
+                              std::async(std::launch::async, readColumnsOn, source, db));
 }
 
 namespace {

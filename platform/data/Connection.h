@@ -137,8 +137,7 @@ public:
     // statements, say), built by `build` the first time `key` is asked for
     // and kept until forgetTableInfo. Keys name what they hold: one key, one
     // type. Nothing is kept when `build` throws.
-    template <class T, class Build>
-    const T& keptWithTableInfo(const QString& key, Build&& build) {
+    template <class T, class Build> const T& keptWithTableInfo(const QString& key, Build&& build) {
         auto it = keptWithTableInfo_.find(key);
         if (it == keptWithTableInfo_.end())
             it = keptWithTableInfo_.emplace(key, std::make_shared<const T>(build())).first;
@@ -245,7 +244,7 @@ private:
         QStringList values;
         std::function<void(const QStringList&)> write;
     };
-    std::vector<Gathered> gathered_; // of the open transaction
+    std::vector<Gathered> gathered_;                       // of the open transaction
     std::map<QString, std::unique_ptr<TableInfo>> tables_; // "db.table", lower case
     // Columns read with their whole database (information_schema.COLUMNS rows),
     // of tables not yet asked for; and the databases read so.

@@ -1328,8 +1328,9 @@ void Dataset::postInsert() {
         for (int i = 0; i < storedCount_ && asWritten; ++i) {
             const FieldDef& f = fields_[size_t(i)];
             const QVariant& value = buffer_[size_t(i)];
-            asWritten = !f.generated && exact.count(f.name.toUpper()) != 0 &&
-                        !(f.type == FieldType::Date && !value.isNull() && !value.toDate().isValid());
+            asWritten =
+                !f.generated && exact.count(f.name.toUpper()) != 0 &&
+                !(f.type == FieldType::Date && !value.isNull() && !value.toDate().isValid());
         }
     }
     Row posted = keyFields_.empty() || asWritten ? buffer_ : reread(buffer_);

@@ -323,9 +323,8 @@ int Statement::exec(const QVariantList& params) {
             // Sent with values the statement does not take: refused as a
             // prepared statement refuses them.
             spoilt_ = true;
-            throw DataError(
-                QStringLiteral("No data supplied for parameters in prepared statement"),
-                QStringLiteral("HY000"), 2031);
+            throw DataError(QStringLiteral("No data supplied for parameters in prepared statement"),
+                            QStringLiteral("HY000"), 2031);
         }
     }
     if (mysql_stmt_field_count(stmt_) == 0) {

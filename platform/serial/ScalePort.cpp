@@ -38,40 +38,59 @@ namespace {
 
 std::optional<QSerialPort::DataBits> dataBits(int code) {
     switch (code) {
-    case 5: return QSerialPort::Data5;
-    case 6: return QSerialPort::Data6;
-    case 7: return QSerialPort::Data7;
-    case 8: return QSerialPort::Data8;
-    default: return std::nullopt;
+    case 5:
+        return QSerialPort::Data5;
+    case 6:
+        return QSerialPort::Data6;
+    case 7:
+        return QSerialPort::Data7;
+    case 8:
+        return QSerialPort::Data8;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<QSerialPort::Parity> parity(int code) {
     switch (code) {
-    case 0: return QSerialPort::NoParity;
-    case 1: return QSerialPort::OddParity;
-    case 2: return QSerialPort::EvenParity;
-    case 3: return QSerialPort::MarkParity;
-    case 4: return QSerialPort::SpaceParity;
-    default: return std::nullopt;
+    case 0:
+        return QSerialPort::NoParity;
+    case 1:
+        return QSerialPort::OddParity;
+    case 2:
+        return QSerialPort::EvenParity;
+    case 3:
+        return QSerialPort::MarkParity;
+    case 4:
+        return QSerialPort::SpaceParity;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<QSerialPort::StopBits> stopBits(int code) {
     switch (code) {
-    case 0: return QSerialPort::OneStop;
-    case 1: return QSerialPort::OneAndHalfStop;
-    case 2: return QSerialPort::TwoStop;
-    default: return std::nullopt;
+    case 0:
+        return QSerialPort::OneStop;
+    case 1:
+        return QSerialPort::OneAndHalfStop;
+    case 2:
+        return QSerialPort::TwoStop;
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<QSerialPort::FlowControl> flowControl(int code) {
     switch (code) {
-    case 0: return QSerialPort::NoFlowControl;
-    case 1: return QSerialPort::HardwareControl;
-    case 2: return QSerialPort::SoftwareControl;
-    default: return std::nullopt;
+    case 0:
+        return QSerialPort::NoFlowControl;
+    case 1:
+        return QSerialPort::HardwareControl;
+    case 2:
+        return QSerialPort::SoftwareControl;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -165,8 +184,8 @@ QString trimmed(const QString& text) {
 
 QString CleanReply(const QByteArray& reply, const QString& junk) {
     // The buffer is read as zero-terminated text.
-    QString text = QString::fromLatin1(reply.left(reply.indexOf('\0') < 0 ? reply.size()
-                                                                           : reply.indexOf('\0')));
+    QString text = QString::fromLatin1(
+        reply.left(reply.indexOf('\0') < 0 ? reply.size() : reply.indexOf('\0')));
     if (!junk.isEmpty())
         text.remove(junk, Qt::CaseInsensitive);
     return trimmed(text);

@@ -58,9 +58,8 @@ void ScaleRequest::tick() {
     ++ticks_;
     const bool last = ticks_ >= MaxTicks;
     if (listening_) {
-        const bool twoLines = received_.count('\n') + received_.count('\r') -
-                                  received_.count("\r\n") >=
-                              2;
+        const bool twoLines =
+            received_.count('\n') + received_.count('\r') - received_.count("\r\n") >= 2;
         if (!twoLines && !last)
             return;
         finish();

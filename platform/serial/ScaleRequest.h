@@ -37,9 +37,9 @@ namespace tallora::serial {
 
 struct WeighingSettings {
     PortSettings port;
-    QString request;  // sent to ask for a weight
+    QString request;   // sent to ask for a weight
     bool crlf = false; // CR LF after the request
-    QString junk;     // removed from the reply
+    QString junk;      // removed from the reply
 };
 
 class ScaleRequest : public QObject {

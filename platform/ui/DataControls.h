@@ -128,8 +128,8 @@ private:
 // notation (EditMask.h) decides what the field stores; upper case and
 // password echo as the forms ask. A money box stores what it shows (rounded
 // to cents as typed); a text that is no amount, or too large for one, is
-// refused on leaving with an error, the text kept and the field unchanged. Bound to a text column, the maximum length
-// is the column's unless the form sets one (setMaxLength()).
+// refused on leaving with an error, the text kept and the field unchanged. Bound to a text column,
+// the maximum length is the column's unless the form sets one (setMaxLength()).
 class LineEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -38,10 +38,10 @@ void LogoMdiArea::setLogoFile(const QString& file) {
     // drawn without the logo until it is read, and again once it is.
     reading_ = std::async(std::launch::async, [this, file] {
         const QImage read = QImageReader(file).read();
-        QImage image = read.convertToFormat(read.hasAlphaChannel()
-                                                ? QImage::Format_ARGB32_Premultiplied
-                                                : QImage::Format_RGB32);
-        QMetaObject::invokeMethod(this, [this] { viewport()->update(); }, Qt::QueuedConnection);
+        QImage image = read.convertToFormat(
+            read.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QMetaObject::invokeMethod(
+            this, [this] { viewport()->update(); }, Qt::QueuedConnection);
         return image;
     });
 }

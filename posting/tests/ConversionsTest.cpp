@@ -1,7 +1,7 @@
-#include "posting/SIS_FUN.h"
 #include "common/SIS_SMOD.h"
-#include "testing/TestInstallation.h"
 #include "data/DataError.h"
+#include "posting/SIS_FUN.h"
+#include "testing/TestInstallation.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

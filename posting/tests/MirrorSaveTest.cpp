@@ -288,7 +288,7 @@ TEST_F(MirrorSaveTest, InsideASaveANewDocumentsTwinIsInsertedWithNothingReadFirs
         bool copied;
     };
     const Case cases[] = {
-        {0, 0, 0, false, false},  {0, 1, 0, false, false}, {1, 0, 0, false, false},
+        {0, 0, 0, false, false},   {0, 1, 0, false, false},  {1, 0, 0, false, false},
         {0, 1, 123, false, false}, {1, 0, 123, false, true}, {0, 0, 0, true, true},
     };
     for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 // petty-cash ledger rows of a document, in the main and the mirror database.
 
 #include "posting/Posting.h"
-#include "posting/tests/TwoDatabases.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
+#include "posting/tests/TwoDatabases.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // databases on one connection, the mirror switches of each database's DAT_PMT,
 // and small helpers to insert a row and read values in either database.
 
-#include "testing/TestInstallation.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Money.h"
+#include "testing/TestInstallation.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -24,9 +24,9 @@
 //   grid.openQuery(BalanceWork::accountRowsSql(BalanceWork::Table::BalanceSheet, 1),
 //                  {.params = work.accountRowsParams(1)});
 
-#include "services/books/Consolidation.h"
 #include "data/Connection.h"
 #include "data/Money.h"
+#include "services/books/Consolidation.h"
 
 #include <QDate>
 #include <QVariantList>

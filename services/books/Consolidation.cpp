@@ -14,8 +14,8 @@ Consolidation Consolidation::forBook(int conPmt, bool checked) {
 Consolidation Consolidation::asked(int conPmt, QWidget* parent) {
     if (conPmt == 1)
         return forBook(conPmt, true);
-    return forBook(conPmt, tallora::ui::confirm(
-                               QStringLiteral("Desea ver los Datos Consolidados?"), parent));
+    return forBook(
+        conPmt, tallora::ui::confirm(QStringLiteral("Desea ver los Datos Consolidados?"), parent));
 }
 
 QString Consolidation::comparison() const {

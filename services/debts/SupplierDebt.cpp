@@ -45,16 +45,17 @@ DebtStatement SupplierDebts(const DebtChoice& choice) {
         s.params << choice.currency;
         if (dated)
             s.params << choice.asOf;
-        return sql + c + (dated ? QStringLiteral(" AND ") + dateColumn + QStringLiteral(" <= ?")
-                                : QString()) +
+        return sql + c +
+               (dated ? QStringLiteral(" AND ") + dateColumn + QStringLiteral(" <= ?")
+                      : QString()) +
                tail;
     };
-    const QString invoices = part(
-        QStringLiteral("SELECT DAT_FDC.COD_PVD, SUM(") + balance.sql +
-            QStringLiteral(") AS BAL FROM DAT_FDC INNER JOIN FDC_CXP ON FDC_CXP.COD_FDC = "
-                           "DAT_FDC.ID_FDC WHERE DAT_FDC.COD_CND > 1 AND DAT_FDC.EST_FDC IN "
-                           "('PC', 'PG') AND DAT_FDC.COD_MND = ? AND DAT_FDC.IDC_DOC"),
-        QStringLiteral("DAT_FDC.FCH_FDC"), QStringLiteral(" GROUP BY DAT_FDC.COD_PVD"));
+    const QString invoices =
+        part(QStringLiteral("SELECT DAT_FDC.COD_PVD, SUM(") + balance.sql +
+                 QStringLiteral(") AS BAL FROM DAT_FDC INNER JOIN FDC_CXP ON FDC_CXP.COD_FDC = "
+                                "DAT_FDC.ID_FDC WHERE DAT_FDC.COD_CND > 1 AND DAT_FDC.EST_FDC IN "
+                                "('PC', 'PG') AND DAT_FDC.COD_MND = ? AND DAT_FDC.IDC_DOC"),
+             QStringLiteral("DAT_FDC.FCH_FDC"), QStringLiteral(" GROUP BY DAT_FDC.COD_PVD"));
     const QString opening =
         part(QStringLiteral("SELECT COD_PVD, MIN(ID_BIP) AS ID_BIP, SUM(VAL_BIP) AS VAL FROM "
                             "PVD_BIP WHERE COD_MND = ? AND IDC_DOC"),
@@ -67,13 +68,14 @@ DebtStatement SupplierDebts(const DebtChoice& choice) {
     // balance in the currency.
     const QString pbi = QStringLiteral(
         "CASE WHEN BIP.COD_PVD IS NULL THEN 0 ELSE BIP.VAL - COALESCE(RPP.MNT, 0) END");
-    s.sql = QStringLiteral("(SELECT DAT_PVD.ID_PVD, DAT_PVD.NOM_PVD, ") + pbi +
-            QStringLiteral(" AS BAL_PBI, COALESCE(FDC.BAL, 0) AS BAL_FDC, COALESCE(FDC.BAL, 0) + ") +
-            pbi +
-            QStringLiteral(" AS BAL_PVD, COALESCE(BIP.ID_BIP, 0) AS ID_BIP FROM DAT_PVD "
-                           "LEFT JOIN (") +
-            invoices + QStringLiteral(") AS FDC ON FDC.COD_PVD = DAT_PVD.ID_PVD LEFT JOIN (") +
-            opening + QStringLiteral(") AS BIP ON BIP.COD_PVD = DAT_PVD.ID_PVD LEFT JOIN (") +
-            payments + QStringLiteral(") AS RPP ON RPP.COD_PVD = DAT_PVD.ID_PVD)");
+    s.sql =
+        QStringLiteral("(SELECT DAT_PVD.ID_PVD, DAT_PVD.NOM_PVD, ") + pbi +
+        QStringLiteral(" AS BAL_PBI, COALESCE(FDC.BAL, 0) AS BAL_FDC, COALESCE(FDC.BAL, 0) + ") +
+        pbi +
+        QStringLiteral(" AS BAL_PVD, COALESCE(BIP.ID_BIP, 0) AS ID_BIP FROM DAT_PVD "
+                       "LEFT JOIN (") +
+        invoices + QStringLiteral(") AS FDC ON FDC.COD_PVD = DAT_PVD.ID_PVD LEFT JOIN (") +
+        opening + QStringLiteral(") AS BIP ON BIP.COD_PVD = DAT_PVD.ID_PVD LEFT JOIN (") +
+        payments + QStringLiteral(") AS RPP ON RPP.COD_PVD = DAT_PVD.ID_PVD)");
     return s;
 }

@@ -12,8 +12,8 @@ using namespace tallora;
 namespace {
 
 // The dialog's own check rows: the one of a stored entry, none for entry 0.
-const QString ChecksOfEntry =
-    QStringLiteral("SELECT DAT_CHQ.* FROM DAT_CHQ WHERE DAT_CHQ.COD_DRO = ? AND DAT_CHQ.COD_DRO > 0");
+const QString ChecksOfEntry = QStringLiteral(
+    "SELECT DAT_CHQ.* FROM DAT_CHQ WHERE DAT_CHQ.COD_DRO = ? AND DAT_CHQ.COD_DRO > 0");
 
 } // namespace
 

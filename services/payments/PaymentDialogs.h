@@ -31,9 +31,9 @@ struct PaymentPrefill {
     QString beneficiary = {};
     tallora::data::Money amount = {};
     QString conceptText = {}; // CCT_CHQ / CCT_DCJ
-    double rate = 0;  // TDC_CHQ / TDC_DCJ
-    double rate2 = 0; // TDC2_CHQ / TDC2_DCJ
-    int account = 0;  // COD_CTC of a disbursement
+    double rate = 0;          // TDC_CHQ / TDC_DCJ
+    double rate2 = 0;         // TDC2_CHQ / TDC2_DCJ
+    int account = 0;          // COD_CTC of a disbursement
 };
 
 struct PaymentPartner {

@@ -141,23 +141,23 @@ const DocumentMirror PurchaseInvoiceMirror{
     QStringLiteral("DAT_FDC"), QStringLiteral("ID_FDC"), InvoiceKeys, {InvoiceLines}};
 const DocumentMirror PurchaseInvoiceByCheckMirror{
     QStringLiteral("DAT_FDC"), QStringLiteral("ID_FDC"), withCheckAccount(), {InvoiceLines}};
-const DocumentMirror PayableMirror{
-    QStringLiteral("FDC_CXP"), QStringLiteral("ID_CXP"), {key("COD_FDC", "DAT_FDC", "", "ID_FDC")},
-    {}};
+const DocumentMirror PayableMirror{QStringLiteral("FDC_CXP"),
+                                   QStringLiteral("ID_CXP"),
+                                   {key("COD_FDC", "DAT_FDC", "", "ID_FDC")},
+                                   {}};
 
 bool HasForeignApplications(data::Connection& db, int invoice) {
     if (invoice < 1)
         return false;
-    return db
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM CXP_ABN INNER JOIN FDC_CXP ON "
-                               "CXP_ABN.COD_CXP = FDC_CXP.ID_CXP WHERE CXP_ABN.COD_DRO >= 0 "
-                               "AND FDC_CXP.COD_FDC = ?"),
-                {invoice})
-        .toInt() > 0;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CXP_ABN INNER JOIN FDC_CXP ON "
+                                    "CXP_ABN.COD_CXP = FDC_CXP.ID_CXP WHERE CXP_ABN.COD_DRO >= 0 "
+                                    "AND FDC_CXP.COD_FDC = ?"),
+                     {invoice})
+               .toInt() > 0;
 }
 
-int CreditedAccount(data::Connection& db, int terms, int paymentType, int origin,
-                    int paymentSource, int current) {
+int CreditedAccount(data::Connection& db, int terms, int paymentType, int origin, int paymentSource,
+                    int current) {
     return creditedAccount(db, postingAccounts(db), terms, paymentType, origin, paymentSource,
                            current);
 }
@@ -174,16 +174,16 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     const QDate date = fdc.field("FCH_FDC").asDate();
 
     const Accounts accounts = postingAccounts(db);
-    fdc.setValue("COD_CTC", creditedAccount(db, accounts, terms, paymentType,
-                                            fdc.field("COD_ORG").asInt(),
-                                            fdc.field("DOC_TPG").asInt(),
-                                            fdc.field("COD_CTC").asInt()));
+    fdc.setValue("COD_CTC",
+                 creditedAccount(db, accounts, terms, paymentType, fdc.field("COD_ORG").asInt(),
+                                 fdc.field("DOC_TPG").asInt(), fdc.field("COD_CTC").asInt()));
     // A charge a payroll run already deducted stays as it was deducted.
     std::optional<EmployeeCharge> charge = save.charge;
     bool adopted = false;
     if (save.keepsCharge && !isNew) {
-        data::Command row(db, QStringLiteral("SELECT COD_EMP, COD_PNMN, COD_PMES, VAL2_DDC FROM "
-                                             "NMN_DTA2 WHERE COD_FDC = ? AND COD_NMN <> 0 LIMIT 1"));
+        data::Command row(db,
+                          QStringLiteral("SELECT COD_EMP, COD_PNMN, COD_PMES, VAL2_DDC FROM "
+                                         "NMN_DTA2 WHERE COD_FDC = ? AND COD_NMN <> 0 LIMIT 1"));
         row.bind(fdc.field("ID_FDC").asInt()).exec();
         if (row.next()) {
             adopted = true;
@@ -239,8 +239,8 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
                            QStringLiteral(" ,y con el Numero de Comprobante Fiscal: ") +
                            fdc.field("NCF_FDC").asString();
     auto postEntry = [&](int invoice, int linesKey) {
-        const QString tag = JournalTag::SupplierInvoice(invoice > 0 ? QString::number(invoice)
-                                                                    : QString());
+        const QString tag =
+            JournalTag::SupplierInvoice(invoice > 0 ? QString::number(invoice) : QString());
         JournalEntry entry = storedEntry > 0
                                  ? JournalEntry::replacing(storedEntry, tag, date, detail)
                                  : JournalEntry(tag, date, detail);

@@ -24,8 +24,8 @@
 //   Transaction::retrying(db, [&] {
 //       return SavePurchaseInvoice(db, *data.DAT_FDC,
 //                                  {.openingTerms = 2, .supplierName = name,
-//                                   .saveLines = [&](int id, bool isNew) { lines.save(id, isNew); },
-//                                   .workingKey = lines.temporaryKey()});
+//                                   .saveLines = [&](int id, bool isNew) { lines.save(id, isNew);
+//                                   }, .workingKey = lines.temporaryKey()});
 //   });
 
 #include "data/Connection.h"
@@ -49,9 +49,9 @@ extern const DocumentMirror PayableMirror;
 
 // An invoice charged to an employee: the payroll deduction row NMN_DTA2.
 struct EmployeeCharge {
-    int employee = 0; // COD_EMP
-    int period = 0;   // COD_PNMN
-    int month = 0;    // COD_PMES
+    int employee = 0;                 // COD_EMP
+    int period = 0;                   // COD_PNMN
+    int month = 0;                    // COD_PMES
     tallora::data::Money amount = {}; // VAL2_DDC and VAL_DDC
 };
 
@@ -112,4 +112,3 @@ bool HasForeignApplications(tallora::data::Connection& db, int invoice);
 // terms (1 CXP1_CTC, 2 CXP2_CTC); otherwise `current`.
 int CreditedAccount(tallora::data::Connection& db, int terms, int paymentType, int origin,
                     int paymentSource, int current);
-

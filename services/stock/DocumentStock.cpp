@@ -21,14 +21,15 @@ void DeleteMoves(Connection& db, const QString& database, int book, int type, in
             {book, type, document});
 }
 
-void InsertMoves(Connection& db, const LineTable& lines, int document, int type,
-                 const QDate& date, int book, int mirrorBook, int mirrorKey) {
+void InsertMoves(Connection& db, const LineTable& lines, int document, int type, const QDate& date,
+                 int book, int mirrorBook, int mirrorKey) {
     const QString insert = QStringLiteral(
         "INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM) "
         "VALUES (?, ?, ?, ?, ?, ?, 0)");
-    Command rows(db, QStringLiteral("SELECT l.COD_ATR, l.CNT_ATR, COALESCE(a.IDC_DOC, 0) FROM %1 "
-                                    "l LEFT JOIN DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.%2 = ?")
-                         .arg(Connection::quoted(lines.table), Connection::quoted(lines.keyColumn)));
+    Command rows(db,
+                 QStringLiteral("SELECT l.COD_ATR, l.CNT_ATR, COALESCE(a.IDC_DOC, 0) FROM %1 "
+                                "l LEFT JOIN DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.%2 = ?")
+                     .arg(Connection::quoted(lines.table), Connection::quoted(lines.keyColumn)));
     rows.bind(document).exec();
     while (rows.next()) {
         const double quantity = rows.value(1).toDouble();
@@ -39,8 +40,8 @@ void InsertMoves(Connection& db, const LineTable& lines, int document, int type,
     }
 }
 
-std::optional<QString> LinesShortage(Connection& db, const LineTable& lines,
-                                     const QList<int>& keys, const QDate& date,
+std::optional<QString> LinesShortage(Connection& db, const LineTable& lines, const QList<int>& keys,
+                                     const QDate& date,
                                      const std::optional<DocumentMoves>& leftOut) {
     if (keys.isEmpty())
         return std::nullopt;
@@ -58,10 +59,10 @@ std::optional<QString> LinesShortage(Connection& db, const LineTable& lines,
                               marks.join(QStringLiteral(", "))));
     // The articles stay locked from this check to the save's commit: another
     // document taking the same stock waits, and then sees what this one took.
-    Command articles(db, QStringLiteral("SELECT DISTINCT COD_ATR FROM %1 WHERE %2 IN (%3)")
-                             .arg(Connection::quoted(lines.table),
-                                  Connection::quoted(lines.keyColumn),
-                                  marks.join(QStringLiteral(", "))));
+    Command articles(db,
+                     QStringLiteral("SELECT DISTINCT COD_ATR FROM %1 WHERE %2 IN (%3)")
+                         .arg(Connection::quoted(lines.table), Connection::quoted(lines.keyColumn),
+                              marks.join(QStringLiteral(", "))));
     articles.bindAll(params).exec();
     QList<int> locked;
     while (articles.next())

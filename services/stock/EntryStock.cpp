@@ -101,13 +101,11 @@ int TwinOf(Connection& db, int article) {
 } // namespace
 
 int Book(Connection& db) {
-    return db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-        .toInt();
+    return db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
 }
 
 Money AverageCostAfter(Connection& db, const CostLine& l) {
-    const double before =
-        StockBefore(db, l) - ReturnedOfOtherInvoices(db, l) + l.earlierQuantity;
+    const double before = StockBefore(db, l) - ReturnedOfOtherInvoices(db, l) + l.earlierQuantity;
     if (before <= 0)
         return l.unitCost;
     const auto cost = CostBefore(db, l);
@@ -132,9 +130,9 @@ void RefreshAverageCost(Connection& db, const QString& database, int article) {
                        "FCH_HCV DESC, COD_EPT DESC, COD_CON DESC, SEQ_HCV DESC LIMIT 1")
             .arg(In(database, "ATR_HCV")),
         {article});
-    db.exec(QStringLiteral("UPDATE %1 SET PRU2_ATR = ? WHERE ID_ATR = ?")
-                .arg(In(database, "DAT_ATR")),
-            {QVariant::fromValue(Money::fromDouble(last.isNull() ? 0 : last.toDouble())), article});
+    db.exec(
+        QStringLiteral("UPDATE %1 SET PRU2_ATR = ? WHERE ID_ATR = ?").arg(In(database, "DAT_ATR")),
+        {QVariant::fromValue(Money::fromDouble(last.isNull() ? 0 : last.toDouble())), article});
 }
 
 void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
@@ -185,9 +183,9 @@ void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
     const QString insertMove = QStringLiteral(
         "INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM) "
         "VALUES (?, 1, ?, ?, ?, ?, 0)");
-    const QString insertCost = QStringLiteral(
-        "INSERT INTO %1 (COD_CON, COD_ATR, COD_EPT, FCH_HCV, CDV_ATR, COD_EDM) "
-        "VALUES (?, ?, ?, ?, ?, 0)");
+    const QString insertCost =
+        QStringLiteral("INSERT INTO %1 (COD_CON, COD_ATR, COD_EPT, FCH_HCV, CDV_ATR, COD_EDM) "
+                       "VALUES (?, ?, ?, ?, ?, 0)");
     QHash<int, std::pair<double, double>> earlier; // article -> quantity so far, last cost
     for (const Line& line : lines) {
         const int twin = TwinOf(db, line.article);

@@ -37,14 +37,14 @@ int Book(tallora::data::Connection& db);
 
 // One entry line as the average cost sees it.
 struct CostLine {
-    int article = 0;      // in the database the cost is computed in
-    int entry = 0;        // ID_EPT
-    int book = 0;         // its rows' book
-    QDate date;           // FCH_EPT
-    double quantity = 0;  // CNT2_ATR, stock units
+    int article = 0;               // in the database the cost is computed in
+    int entry = 0;                 // ID_EPT
+    int book = 0;                  // its rows' book
+    QDate date;                    // FCH_EPT
+    double quantity = 0;           // CNT2_ATR, stock units
     tallora::data::Money value;    // VAL_ATR, in local money
     tallora::data::Money unitCost; // PRU_ATR, in local money
-    int invoice = 0;      // the entry's supplier invoice ID_FDC, 0 none
+    int invoice = 0;               // the entry's supplier invoice ID_FDC, 0 none
     // Earlier lines of the same article in the same entry: their quantity and
     // the cost after the last of them (none when there is no earlier line).
     double earlierQuantity = 0;

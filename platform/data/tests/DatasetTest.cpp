@@ -678,8 +678,18 @@ TEST_F(DatasetTest, AFirstPageLeftForWhenItIsNeededIsReadByTheFirstNeed) {
         {"eof", [](Dataset& d) { return QString::number(d.eof()); }, "0", 1},
         {"bof", [](Dataset& d) { return QString::number(d.bof()); }, "1", 1},
         {"value", [](Dataset& d) { return d.value("NOM_K").toString(); }, "A", 1},
-        {"next", [](Dataset& d) { d.next(); return d.value("NOM_K").toString(); }, "B", 1},
-        {"last", [](Dataset& d) { d.last(); return d.value("NOM_K").toString(); }, "C", 1},
+        {"next",
+         [](Dataset& d) {
+             d.next();
+             return d.value("NOM_K").toString();
+         },
+         "B", 1},
+        {"last",
+         [](Dataset& d) {
+             d.last();
+             return d.value("NOM_K").toString();
+         },
+         "C", 1},
         {"known rows", [](Dataset& d) { return QString::number(d.knownRowCount()); }, "3", 1},
         {"empty", [](Dataset& d) { return QString::number(d.isEmpty()); }, "0", 1},
         {"locate",
@@ -702,7 +712,12 @@ TEST_F(DatasetTest, AFirstPageLeftForWhenItIsNeededIsReadByTheFirstNeed) {
              return d.value("NOM_K").toString();
          },
          "B", 1},
-        {"requery", [](Dataset& d) { d.requery(); return d.value("NOM_K").toString(); }, "A", 1},
+        {"requery",
+         [](Dataset& d) {
+             d.requery();
+             return d.value("NOM_K").toString();
+         },
+         "A", 1},
     };
     for (const auto& n : needs) {
         SCOPED_TRACE(n.need);
@@ -764,8 +779,18 @@ TEST_F(DatasetTest, AQueryLeftForWhenItIsNeededReadsItsFieldsAndFirstPageAtTheFi
         {"value", [](Dataset& d) { return d.value("NOM_K").toString(); }, "A", 1},
         {"calculated", [](Dataset& d) { return d.value("DOBLE").toString(); }, "AA", 1},
         {"eof", [](Dataset& d) { return QString::number(d.eof()); }, "0", 1},
-        {"next", [](Dataset& d) { d.next(); return d.value("NOM_K").toString(); }, "B", 1},
-        {"requery", [](Dataset& d) { d.requery(); return d.value("NOM_K").toString(); }, "A", 1},
+        {"next",
+         [](Dataset& d) {
+             d.next();
+             return d.value("NOM_K").toString();
+         },
+         "B", 1},
+        {"requery",
+         [](Dataset& d) {
+             d.requery();
+             return d.value("NOM_K").toString();
+         },
+         "A", 1},
         {"new values",
          [](Dataset& d) {
              d.setParams({1});
@@ -797,9 +822,10 @@ TEST_F(DatasetTest, AQueryLeftForWhenItIsNeededReadsItsFieldsAndFirstPageAtTheFi
         d.addCalculatedField("DOBLE", FieldType::Text, [](const RowRef& r) {
             return QVariant(r.value("NOM_K").toString().repeated(2));
         });
-        EXPECT_EQ(statementsOf(db(),
-                               [&] { d.openQuery(sql, {.params = {2}, .firstPageWhenNeeded = true}); }),
-                  0);
+        EXPECT_EQ(
+            statementsOf(db(),
+                         [&] { d.openQuery(sql, {.params = {2}, .firstPageWhenNeeded = true}); }),
+            0);
         EXPECT_TRUE(d.isOpen());
         QString result;
         const int statements = statementsOf(db(), [&] { result = n.use(d); });
@@ -832,15 +858,15 @@ TEST_F(DatasetTest, ALookupFieldOverDatasetsLeftForLaterReadsNothingUntilNeeded)
     user.openTable("T_KEYED", {.firstPageWhenNeeded = true});
     EXPECT_EQ(statementsOf(db(),
                            [&] {
-                               user.addLookupField("GRUPO", {"NOM_K"}, source, {"NOM_K"},
-                                                   "COD_G");
+                               user.addLookupField("GRUPO", {"NOM_K"}, source, {"NOM_K"}, "COD_G");
                                user.addCalculatedField("MAS", FieldType::Int32,
                                                        [](const RowRef&) { return QVariant(1); });
                                EXPECT_GE(user.fieldIndex("GRUPO"), 0);
                                EXPECT_EQ(user.fieldName(user.fieldIndex("MAS")), "MAS");
                            }),
               0);
-    EXPECT_EQ(user.fieldType(user.fieldIndex("GRUPO")), source.fieldType(source.fieldIndex("COD_G")));
+    EXPECT_EQ(user.fieldType(user.fieldIndex("GRUPO")),
+              source.fieldType(source.fieldIndex("COD_G")));
     EXPECT_EQ(user.value("GRUPO").toInt(), 2);
 }
 
@@ -964,8 +990,8 @@ TEST_F(DatasetTest, TableMetadataReadAheadIsWhatTheConnectionReadsItself) {
     admin->exec("DROP TABLE IF EXISTS T_META");
     admin->exec(QStringLiteral("CREATE TABLE T_META %1").arg(MetadataColumns));
     const QString database = TestInstallation::get().mainDatabase();
-    const DataSource source = DataSources::load(TestInstallation::get().dataSourcesPath())
-                                  .dataSource(database);
+    const DataSource source =
+        DataSources::load(TestInstallation::get().dataSourcesPath()).dataSource(database);
     const QStringList tables{"T_META", "T_KEYED", "T_LINES"};
     auto own = TestInstallation::get().connect();
     QStringList expected;
@@ -1014,13 +1040,12 @@ TEST_F(DatasetTest, ConnectionOpenedOnAWorkerServesThisThread) {
         expected << describeTable(own->tableInfo(table));
 
     QThread* const here = QThread::currentThread();
-    std::unique_ptr<Connection> opened =
-        std::async(std::launch::async, [here] {
-            auto connection = TestInstallation::get().connect();
-            connection->readColumns();
-            connection->moveToThread(here);
-            return connection;
-        }).get();
+    std::unique_ptr<Connection> opened = std::async(std::launch::async, [here] {
+                                             auto connection = TestInstallation::get().connect();
+                                             connection->readColumns();
+                                             connection->moveToThread(here);
+                                             return connection;
+                                         }).get();
     ASSERT_EQ(opened->handle().driver()->thread(), here);
     QStringList read;
     EXPECT_EQ(statementsOf(*opened,

@@ -483,8 +483,8 @@ TEST_F(LostConnectionTest, AStatementAfterAKillReconnectsWithTheSameSettings) {
     for (const char* part : {"STRICT_ALL_TABLES", "ERROR_FOR_DIVISION_BY_ZERO", "NO_ZERO_DATE",
                              "NO_ENGINE_SUBSTITUTION"})
         EXPECT_TRUE(mode.contains(QLatin1String(part))) << part;
-    for (const char* variable : {"@@character_set_client", "@@character_set_connection",
-                                 "@@character_set_results"})
+    for (const char* variable :
+         {"@@character_set_client", "@@character_set_connection", "@@character_set_results"})
         EXPECT_EQ(conn->scalar(QStringLiteral("SELECT %1").arg(QLatin1String(variable))).toString(),
                   "utf8mb4")
             << variable;

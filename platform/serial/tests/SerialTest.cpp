@@ -37,7 +37,9 @@ struct Weighing {
         QObject::connect(&scale, &ScaleRequest::streamed, [this](double w) { streamed << w; });
         QObject::connect(&scale, &ScaleRequest::finished, [this] { finished = true; });
     }
-    void waitEnd() { WaitFor([this] { return finished; }); }
+    void waitEnd() {
+        WaitFor([this] { return finished; });
+    }
 };
 
 TEST(ScalePortTest, PortNamesOutsideTheSerialDevicesAreRefused) {

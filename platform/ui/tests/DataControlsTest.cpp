@@ -232,7 +232,7 @@ TEST_F(DataControls, AMoneyBoxStoresWhatItShowsOrRefusesWithAWord) {
         {"1000000000000000", nullptr, "1000000000000000"},     // sixteen digits
         {"999999999999999.99", nullptr, "999999999999999.99"}, // past what an amount holds
         {"999999999999999", nullptr, "999999999999999"},
-        {"1.000,50", nullptr, "1.000,50"},                     // separators in the wrong order
+        {"1.000,50", nullptr, "1.000,50"}, // separators in the wrong order
         {"-", nullptr, "-"},
     };
     for (const Case& c : cases) {

@@ -49,6 +49,5 @@ TEST(IconsWhenDrawn, AnIconOutlivesItsWidget) {
     auto widget = std::make_unique<QWidget>();
     const QIcon icon = style.standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, widget.get());
     widget.reset();
-    EXPECT_EQ(imageOf(icon, 16),
-              imageOf(base->standardIcon(QStyle::SP_TitleBarCloseButton), 16));
+    EXPECT_EQ(imageOf(icon, 16), imageOf(base->standardIcon(QStyle::SP_TitleBarCloseButton), 16));
 }

@@ -28,7 +28,9 @@ void processDeletes() {
 // Counts the paint events a widget gets.
 class PaintCounter : public QObject {
 public:
-    PaintCounter(QWidget* widget, int& paints) : paints_(paints) { widget->installEventFilter(this); }
+    PaintCounter(QWidget* widget, int& paints) : paints_(paints) {
+        widget->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
