@@ -1,6 +1,5 @@
 #include "inventory/INV_MEPT.h"
 
-#include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/EntryDelete.h"
 #include "inventory/INV_MEN.h"
@@ -151,11 +150,10 @@ void TfrmMan_EPT::cmdEliminarClick() {
                   this);
         return;
     }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Entrada?"), this))
-        return;
-    data::Transaction::retrying(db, [&] { DeleteStockEntry(db, id); });
-    main_.data().DAT_EPT->requery();
-    dataset().requery();
+    if (deleteCurrentRow(
+            QStringLiteral("Esta seguro que quiere eleminar esta Entrada?"),
+            [id](data::Connection& db) { DeleteStockEntry(db, id); }, RowRemoval::ByRemovals))
+        main_.data().DAT_EPT->requery();
 }
 
 void TfrmMan_EPT::cmdImprimirClick() {

@@ -1,7 +1,6 @@
 #include "inventory/INV_MFPT.h"
 
 #include "data/Money.h"
-#include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/FormControls.h"
 #include "inventory/Formulas.h"
@@ -31,6 +30,10 @@ TfrmMan_FPT::TfrmMan_FPT(InventoryContext main, QWidget* parent)
 
 void TfrmMan_FPT::appendFormula(data::Dataset& formula) {
     formula.append();
+    startFormula(formula);
+}
+
+void TfrmMan_FPT::startFormula(data::Dataset& formula) {
     formula.setValue(QStringLiteral("IDC_DOC"), 0);
     formula.setValue(QStringLiteral("IDN_FPT"), QString());
     formula.setValue(QStringLiteral("NOM_FPT"), QString());
@@ -43,10 +46,8 @@ void TfrmMan_FPT::appendFormula(data::Dataset& formula) {
 TfrmMan_FPT2* TfrmMan_FPT::cmdAgregarClick() {
     if (dataset().isEditing() || !main_.mayDo(InventoryAction::Formulas))
         return nullptr;
-    appendFormula(dataset());
-    auto* form = new TfrmMan_FPT2(main_, dataset());
-    openEditor(form, QStringLiteral("Formulas - Creacion"));
-    return form;
+    return editNewRow(QStringLiteral("Formulas - Creacion"), startFormula,
+                      [&] { return new TfrmMan_FPT2(main_, dataset()); });
 }
 
 TfrmMan_FPT2* TfrmMan_FPT::cmdEditarClick() {
@@ -56,10 +57,8 @@ TfrmMan_FPT2* TfrmMan_FPT::cmdEditarClick() {
     }
     if (dataset().isEditing() || !main_.mayDo(InventoryAction::Formulas))
         return nullptr;
-    dataset().edit();
-    auto* form = new TfrmMan_FPT2(main_, dataset());
-    openEditor(form, QStringLiteral("Formulas - Edicion"));
-    return form;
+    return editCurrentRow(QStringLiteral("Formulas - Edicion"),
+                          [&] { return new TfrmMan_FPT2(main_, dataset()); });
 }
 
 void TfrmMan_FPT::cmdEliminarClick() {
@@ -67,13 +66,12 @@ void TfrmMan_FPT::cmdEliminarClick() {
         ui::info(QStringLiteral("No hay Formulas para ELIMINAR"), this);
         return;
     }
-    if (!main_.mayDo(InventoryAction::Formulas) ||
-        !ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Formula?"), this))
+    if (!main_.mayDo(InventoryAction::Formulas))
         return;
     const int id = dataset().value(QStringLiteral("ID_FPT")).toInt();
-    auto& db = main_.connection();
-    data::Transaction::retrying(db, [&] { DeleteFormula(db, id); });
-    dataset().requery();
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que quiere eleminar esta Formula?"),
+        [id](data::Connection& db) { DeleteFormula(db, id); }, RowRemoval::ByRemovals);
 }
 
 CodeSearchWindow* TfrmMan_FPT::BuscarClick() {

@@ -30,6 +30,8 @@ public:
 private:
     // Appends a new formula to `formula`: no code, name or vehicle, total 0.
     static void appendFormula(tallora::data::Dataset& formula);
+    // A new formula's first values, on a row already appended.
+    static void startFormula(tallora::data::Dataset& formula);
 
     InventoryContext main_;
 };

@@ -1,6 +1,5 @@
 #include "inventory/INV_MSPT.h"
 
-#include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/Exits.h"
 #include "inventory/FormControls.h"
@@ -53,10 +52,8 @@ TfrmMan_SPT2* TfrmMan_SPT::cmdEditarClick() {
     }
     if (dataset().isEditing() || !main_.mayDo(InventoryAction::MantenimientoSalidas))
         return nullptr;
-    dataset().edit();
-    auto* form = new TfrmMan_SPT2(main_);
-    openEditor(form, QStringLiteral("Salidas - Edicion"));
-    return form;
+    return editCurrentRow(QStringLiteral("Salidas - Edicion"),
+                          [&] { return new TfrmMan_SPT2(main_); });
 }
 
 void TfrmMan_SPT::cmdEliminarClick() {
@@ -66,12 +63,10 @@ void TfrmMan_SPT::cmdEliminarClick() {
     }
     if (dataset().isEditing() || !main_.mayDo(InventoryAction::MantenimientoSalidas))
         return;
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Salida?"), this))
-        return;
-    auto& db = main_.connection();
     const int id = dataset().value(QStringLiteral("ID_SPT")).toInt();
-    data::Transaction::retrying(db, [&] { DeleteExit(db, id); });
-    dataset().requery();
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que quiere eleminar esta Salida?"),
+        [id](data::Connection& db) { DeleteExit(db, id); }, RowRemoval::ByRemovals);
 }
 
 CodeSearchWindow* TfrmMan_SPT::BuscarClick() {

@@ -1,6 +1,5 @@
 #include "inventory/INV_MSPT21.h"
 
-#include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/Exits.h"
 #include "inventory/FormControls.h"
@@ -37,10 +36,8 @@ TfrmMan_SPT22* TfrmMan_SPT21::cmdEditarClick() {
     }
     if (dataset().isEditing() || !main_.mayDo(InventoryAction::MantenimientoSalidasPinturas))
         return nullptr;
-    dataset().edit();
-    auto* form = new TfrmMan_SPT22(main_, dataset());
-    openEditor(form, QStringLiteral("Salidas - Edicion"));
-    return form;
+    return editCurrentRow(QStringLiteral("Salidas - Edicion"),
+                          [&] { return new TfrmMan_SPT22(main_, dataset()); });
 }
 
 void TfrmMan_SPT21::cmdEliminarClick() {
@@ -48,13 +45,12 @@ void TfrmMan_SPT21::cmdEliminarClick() {
         ui::info(QStringLiteral("No hay Salidas para ELIMINAR"), this);
         return;
     }
-    if (!main_.mayDo(InventoryAction::MantenimientoSalidasPinturas) ||
-        !ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta Salida?"), this))
+    if (!main_.mayDo(InventoryAction::MantenimientoSalidasPinturas))
         return;
     const int id = dataset().value(QStringLiteral("ID_SPT")).toInt();
-    auto& db = main_.connection();
-    data::Transaction::retrying(db, [&] { DeleteExit(db, id); });
-    dataset().requery();
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que quiere eleminar esta Salida?"),
+        [id](data::Connection& db) { DeleteExit(db, id); }, RowRemoval::ByRemovals);
 }
 
 CodeSearchWindow* TfrmMan_SPT21::BuscarClick() {

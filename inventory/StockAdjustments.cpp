@@ -1,6 +1,5 @@
 #include "inventory/StockAdjustments.h"
 
-#include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/FormControls.h"
 #include "ui/Dialogs.h"
@@ -248,10 +247,7 @@ SpecialDocumentEditor* SpecialDocumentList::cmdEditarClick() {
     // One being created or edited keeps the row.
     if (header.isEditing() || !MayDoNow(main_, kind_.maintain, this))
         return nullptr;
-    header.edit();
-    SpecialDocumentEditor* form = newEditor();
-    openEditor(form, kind_.plural + QStringLiteral(" - Edicion"));
-    return form;
+    return editCurrentRow(kind_.plural + QStringLiteral(" - Edicion"), [&] { return newEditor(); });
 }
 
 void SpecialDocumentList::cmdEliminarClick() {
@@ -262,13 +258,10 @@ void SpecialDocumentList::cmdEliminarClick() {
     }
     if (header.isEditing() || !MayDoNow(main_, kind_.maintain, this))
         return;
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar esta %1?").arg(kind_.singular),
-                     this))
-        return;
     const int id = header.value(kind_.key).toInt();
-    auto& db = header.connection();
-    data::Transaction::retrying(db, [&] { kind_.remove(db, id); });
-    header.requery();
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que quiere eleminar esta %1?").arg(kind_.singular),
+        [&, id](data::Connection& db) { kind_.remove(db, id); }, RowRemoval::ByRemovals);
 }
 
 CodeSearchWindow* SpecialDocumentList::BuscarClick() {
