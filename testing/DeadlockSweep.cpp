@@ -140,9 +140,13 @@ QStringList Contents(const QStringList& tables, const QSet<QString>& noisy) {
         QStringList rows;
         while (q.next()) {
             QStringList cells;
-            for (int i = 0; i < q.columnCount(); ++i)
-                if (!Noise(noisy, table, q.columnName(i)))
-                    cells << q.columnName(i) + QLatin1Char('=') + q.value(i).toString();
+            for (int i = 0; i < q.columnCount(); ++i) {
+                const QVariant value = q.value(i);
+                // A date and time is the clock's (a working set's NOW()): two
+                // clean runs within one second would not show it as noise.
+                if (!Noise(noisy, table, q.columnName(i)) && value.typeId() != QMetaType::QDateTime)
+                    cells << q.columnName(i) + QLatin1Char('=') + value.toString();
+            }
             rows << cells.join(QLatin1Char('|'));
         }
         rows.sort();
