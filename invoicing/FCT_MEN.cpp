@@ -1,0 +1,259 @@
+#include "invoicing/FCT_MEN.h"
+
+#include "common/ProgramReport.h"
+#include "data/Connection.h"
+#include "data/Money.h"
+#include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_MCLT.h"
+#include "invoicing/FCT_MCMP.h"
+#include "invoicing/FCT_MFPMT.h"
+#include "report/ReportEngine.h"
+#include "services/customers/CNS_CCLT.h"
+#include "ui/Dialogs.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace tallora::invoicing {
+
+using namespace tallora;
+
+const ActionRights<InvoicingMenu>& InvoicingRights() {
+    using M = InvoicingMenu;
+    const QString maintenance = QStringLiteral("FCMT_EST");
+    static const ActionRights<InvoicingMenu> table{
+        {M::Generar, {maintenance}},
+        {M::Mantenimiento, {maintenance}},
+        {M::Consultas, {QStringLiteral("FCCN_EST")}},
+        {M::Reportes, {QStringLiteral("FCRT_EST")}},
+    };
+    return table;
+}
+
+QString CashBalanceText(data::Connection& db) {
+    // Every stored journal line of the account, whatever its date or entry;
+    // an account the parameters leave unset (0) has none.
+    const auto balance = [&db](const char* account) {
+        const QVariant sum = db.scalar(
+            QStringLiteral("SELECT COALESCE(SUM(DRO_CTA.DR_CTA - DRO_CTA.CR_CTA), 0) FROM DRO_CTA "
+                           "WHERE DRO_CTA.COD_DRO > 0 AND DRO_CTA.COD_CTC = (SELECT %1 FROM "
+                           "DAT_PMT ORDER BY ID_PMT LIMIT 1)")
+                .arg(QString::fromLatin1(account)));
+        return data::Money::parse(sum.toString()).roundedToCents().format();
+    };
+    return QStringLiteral("El Balance de Caja es el Siguiente\r\nCaja Chica: RD$ ") +
+           balance("CCC_CTC") + QStringLiteral(",\r\nCaja General: RD$ ") + balance("CCG_CTC");
+}
+
+TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Facturacion")) {
+    setObjectName(QStringLiteral("frmMen_FCT"));
+    menuBar()->setObjectName(QStringLiteral("menFacturacion"));
+    setMinimumSize(500, 367);
+    tmrFacturacion2.setInterval(10000);
+    tmrFacturacion2.start();
+
+    Generar1 = menuBar()->addMenu(QStringLiteral("&Generar"));
+    Facturas1 = Generar1->addAction(QStringLiteral("&Facturas"));
+    Facturas1->setStatusTip(QStringLiteral("Generar - Facturas"));
+    NotasdePedido1 = Generar1->addAction(QStringLiteral("&Notas de Pedido"));
+    NotasdePedido1->setStatusTip(QStringLiteral("Generar - Notas de Pedido"));
+    NotasdePedido1->setVisible(false);
+    NotasdeCredito1 = Generar1->addAction(QStringLiteral("Notas de &Credito"));
+    NotasdeCredito1->setStatusTip(QStringLiteral("Generar - Notas de Credito"));
+    NotasdeDebito1 = Generar1->addAction(QStringLiteral("Notas de &Debito"));
+    NotasdeDebito1->setVisible(false);
+
+    Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
+    DatosdelaCompania1 = Mantenimiento1->addAction(QStringLiteral("&Datos de la Compañia"));
+    Parametros1 = Mantenimiento1->addAction(QStringLiteral("&Parametros"));
+    Clientes1 = Mantenimiento1->addAction(QStringLiteral("&Clientes"));
+    Facturas2 = Mantenimiento1->addAction(QStringLiteral("&Facturas"));
+    NotasdePedido2 = Mantenimiento1->addAction(QStringLiteral("&Notas de Pedido"));
+    NotasdePedido2->setVisible(false);
+    NotasdeCredito2 = Mantenimiento1->addAction(QStringLiteral("No&tas de Credito"));
+    NotasdeDebito2 = Mantenimiento1->addAction(QStringLiteral("Notas de &Debito"));
+    NotasdeDebito2->setVisible(false);
+
+    Consultas1 = menuBar()->addMenu(QStringLiteral("&Consultas"));
+    Clientes2 = Consultas1->addAction(QStringLiteral("C&lientes"));
+    Clientes2->setShortcut(QKeySequence(Qt::Key_F11));
+    BalanceenCaja1 = Consultas1->addAction(QStringLiteral("&Balance en Caja"));
+    BalanceenCaja1->setStatusTip(QStringLiteral("Balance de Caja"));
+    Facturas3 = Consultas1->addMenu(QStringLiteral("&Facturas"));
+    HistoricodeFacturas1 = Facturas3->addAction(QStringLiteral("&Historico de Facturas"));
+    Resumen1 = Facturas3->addAction(QStringLiteral("&Resumen"));
+    FacturacionPorClientes1 = Facturas3->addAction(QStringLiteral("Facturacion (Por &Clientes)"));
+    NotadeCredito1 = Consultas1->addAction(QStringLiteral("&Notas de Credito"));
+
+    Reportes1 = menuBar()->addMenu(QStringLiteral("&Reportes"));
+    VendedoresLST = Reportes1->addAction(QStringLiteral("&Vendedores"));
+    VendedoresLST->setVisible(false);
+    VendedoresLST->setEnabled(false);
+    Reportes1->menuAction()->setVisible(false);
+
+    connect(DatosdelaCompania1, &QAction::triggered, this, [this] { DatosdelaCompania1Click(); });
+    connect(Parametros1, &QAction::triggered, this, [this] { Parametros1Click(); });
+    connect(Clientes1, &QAction::triggered, this, [this] { Clientes1Click(); });
+    connect(Clientes2, &QAction::triggered, this, [this] { Clientes2Click(); });
+    connect(BalanceenCaja1, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
+    const QList<QPair<QAction*, InvoicingMenu>> inert{
+        {Facturas1, InvoicingMenu::Generar},
+        {NotasdePedido1, InvoicingMenu::Generar},
+        {NotasdeCredito1, InvoicingMenu::Generar},
+        {NotasdeDebito1, InvoicingMenu::Generar},
+        {Facturas2, InvoicingMenu::Mantenimiento},
+        {NotasdePedido2, InvoicingMenu::Mantenimiento},
+        {NotasdeCredito2, InvoicingMenu::Mantenimiento},
+        {NotasdeDebito2, InvoicingMenu::Mantenimiento},
+        {HistoricodeFacturas1, InvoicingMenu::Consultas},
+        {Resumen1, InvoicingMenu::Consultas},
+        {FacturacionPorClientes1, InvoicingMenu::Consultas},
+        {NotadeCredito1, InvoicingMenu::Consultas},
+    };
+    for (const auto& [item, menu] : inert)
+        connect(item, &QAction::triggered, this, [this, menu] { inertItem(menu); });
+
+    ToolBar1 = new QToolBar(QStringLiteral("Accesos Directos"), this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(32, 32));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    const auto button = [this](const char* name, const QString& caption,
+                               QStyle::StandardPixmap icon, const QString& hint) {
+        QAction* b = ToolBar1->addAction(style()->standardIcon(icon), caption);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint.isEmpty() ? QString(caption).remove(QLatin1Char('&')) : hint);
+        return b;
+    };
+    cmdCotizacion =
+        button("cmdCotizacion", QStringLiteral("C&otizaciones"), QStyle::SP_FileDialogDetailedView,
+               QStringLiteral("Generar - Cotizaciones"));
+    cmdNotadePed = button("cmdNotadePed", QStringLiteral("&Notas de Pedido"),
+                          QStyle::SP_FileDialogListView, QString());
+    cmdNotadePed->setVisible(false);
+    cmdConduce = button("cmdConduce", QStringLiteral("Conduces de &Salida"),
+                        QStyle::SP_ArrowForward, QStringLiteral("Generar - Conduces de Salida"));
+    cmdFactura = button("cmdFactura", QStringLiteral("&Facturas"), QStyle::SP_FileIcon, QString());
+    cmdNotadeCred = button("cmdNotadeCred", QStringLiteral("Notas de &Credito"),
+                           QStyle::SP_FileDialogBack, QString());
+    cmdBalance = button("cmdBalance", QStringLiteral("&Balance en Caja"),
+                        QStyle::SP_DialogApplyButton, QString());
+    cmdSalir =
+        button("cmdSalir", QStringLiteral("&Salir"), QStyle::SP_DialogCloseButton, QString());
+    connect(cmdNotadePed, &QAction::triggered, this, [this] { inertItem(InvoicingMenu::Generar); });
+    connect(cmdFactura, &QAction::triggered, this, [this] { inertItem(InvoicingMenu::Generar); });
+    connect(cmdNotadeCred, &QAction::triggered, this,
+            [this] { inertItem(InvoicingMenu::Generar); });
+    connect(cmdBalance, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
+    connect(cmdSalir, &QAction::triggered, this, &TfrmMen::Salir1Click);
+
+    FormCreate();
+
+    // A button can be chosen while its item can: the menus' state (the
+    // session, then the rights) and the item's own.
+    for (QAction* watched : {Generar1->menuAction(), Consultas1->menuAction(), Salir1, Facturas1,
+                             NotasdePedido1, NotasdeCredito1, BalanceenCaja1})
+        connect(watched, &QAction::changed, this, &TfrmMen_FCT::followItems);
+    followItems();
+}
+
+TfrmMen_FCT::~TfrmMen_FCT() = default;
+
+TFCT_Dat& TfrmMen_FCT::data() const {
+    return static_cast<TFCT_Dat&>(*dataModule());
+}
+
+void TfrmMen_FCT::followItems() {
+    const bool generar = Generar1->menuAction()->isEnabled();
+    const bool consultas = Consultas1->menuAction()->isEnabled();
+    const bool open = Salir1->isEnabled();
+    cmdCotizacion->setEnabled(open);
+    cmdConduce->setEnabled(open);
+    cmdNotadePed->setEnabled(generar && NotasdePedido1->isEnabled());
+    cmdFactura->setEnabled(generar && Facturas1->isEnabled());
+    cmdNotadeCred->setEnabled(generar && NotasdeCredito1->isEnabled());
+    cmdBalance->setEnabled(consultas && BalanceenCaja1->isEnabled());
+    cmdSalir->setEnabled(open);
+}
+
+void TfrmMen_FCT::applyRights(const UserRights& user) {
+    const ActionRights<InvoicingMenu>& rights = InvoicingRights();
+    Generar1->menuAction()->setEnabled(rights.allows(user, InvoicingMenu::Generar));
+    Mantenimiento1->menuAction()->setEnabled(rights.allows(user, InvoicingMenu::Mantenimiento));
+    Consultas1->menuAction()->setEnabled(rights.allows(user, InvoicingMenu::Consultas));
+    Reportes1->menuAction()->setEnabled(rights.allows(user, InvoicingMenu::Reportes));
+}
+
+bool TfrmMen_FCT::mayDo(InvoicingMenu menu) const {
+    return TfrmMen::mayDo(InvoicingRights(), menu);
+}
+
+void TfrmMen_FCT::inertItem(InvoicingMenu menu) {
+    // Its window comes with the documents it works on.
+    mayDo(menu);
+}
+
+TfrmMan_CMP* TfrmMen_FCT::DatosdelaCompania1Click() {
+    if (!mayDo(InvoicingMenu::Mantenimiento))
+        return nullptr;
+    if (!company_) {
+        company_ = new TfrmMan_CMP(*this);
+        company_->setOpenedBy(DatosdelaCompania1);
+        showChild(company_);
+    }
+    return company_;
+}
+
+TfrmMan_FPMT* TfrmMen_FCT::Parametros1Click() {
+    if (!mayDo(InvoicingMenu::Mantenimiento))
+        return nullptr;
+    if (!IsAdministrator(connection(), IDU_Act)) {
+        ui::error(ParametersRefusal, this);
+        return nullptr;
+    }
+    if (!parameters_) {
+        parameters_ = new TfrmMan_FPMT(*this);
+        parameters_->setOpenedBy(Parametros1);
+        showChild(parameters_);
+    }
+    return parameters_;
+}
+
+TfrmMan_CLT31* TfrmMen_FCT::Clientes1Click() {
+    if (!mayDo(InvoicingMenu::Mantenimiento))
+        return nullptr;
+    if (!customers_) {
+        customers_ = new TfrmMan_CLT31(*this);
+        customers_->setOpenedBy(Clientes1);
+        showChild(customers_);
+    }
+    return customers_;
+}
+
+customers::TfrmCon_CLT* TfrmMen_FCT::Clientes2Click() {
+    if (!mayDo(InvoicingMenu::Consultas))
+        return nullptr;
+    if (!lookup_) {
+        lookup_ = new customers::TfrmCon_CLT(connection());
+        lookup_->setOpenedBy(Clientes2);
+        showChild(lookup_);
+    }
+    return lookup_;
+}
+
+void TfrmMen_FCT::BalanceenCaja1Click() {
+    if (!mayDo(InvoicingMenu::Consultas))
+        return;
+    ui::info(CashBalanceText(connection()), this);
+}
+
+std::unique_ptr<report::ReportEngine> TfrmMen_FCT::invoicingReport(const QString& project,
+                                                                   ReportDatasets datasets) const {
+    datasets.append({QStringLiteral("NCF_TIP"), data().NCF_TIP.get()});
+    return report(project, datasets, data().DAT_CMP.get());
+}
+
+} // namespace tallora::invoicing
