@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "services/customers/CNS_CCLT2.h"
 #include "ui/Dialogs.h"
+#include "ui/Geometry.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -140,6 +141,8 @@ TfrmCon_CLT2* TfrmCon_CLT::cmdVisualizarClick() {
     detail_ = new TfrmCon_CLT2(*results_);
     detail_->setOpener(this);
     showBeside(this, detail_);
+    // Over the lookup, a little down and to the right, and whole inside the area.
+    ui::moveInsideArea(detail_, pos() + QPoint(60, 40));
     return detail_;
 }
 
