@@ -29,7 +29,7 @@ TfrmMan_CLT2::TfrmMan_CLT2(ReceivablesContext main, QWidget* parent)
     : DocumentEditor(*main.data().DAT_CLT, QStringLiteral("ID_CLT"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_CLT2"));
     setWindowTitle(QStringLiteral("Clientes"));
-    setFixedClientSize(600, 470);
+    setFixedClientSize(600, 530);
     TCPC_Dat& data = main.data();
     data::Dataset& clt = dataset();
 
@@ -77,6 +77,7 @@ TfrmMan_CLT2::TfrmMan_CLT2(ReceivablesContext main, QWidget* parent)
     txtEMail = text("EML_CLT", true, "txtEMail");
     memObservaciones = new ui::Memo;
     memObservaciones->setObjectName(QStringLiteral("memObservaciones"));
+    memObservaciones->setFixedHeight(60);
     memObservaciones->bind(clt, QStringLiteral("OBS_CLT"));
     chxPagITBIS = new QCheckBox(QStringLiteral("Pag. ITBIS"));
     chxPagITBIS->setObjectName(QStringLiteral("chxPagITBIS"));

@@ -17,7 +17,7 @@ TfrmMan_PCLT2::TfrmMan_PCLT2(ReceivablesContext main, int customer, QWidget* par
     : EditWindow(*main.data().CLT_DTA, parent), main_(main), customer_(customer) {
     setObjectName(QStringLiteral("frmMan_PCLT2"));
     setWindowTitle(QStringLiteral("Productos"));
-    setFixedClientSize(480, 210);
+    setFixedClientSize(480, 190);
     data::Dataset& line = dataset();
     // Articles added since the program started are offered too.
     main.data().DAT_ATR->requery();
