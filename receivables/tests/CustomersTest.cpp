@@ -493,9 +493,16 @@ TEST_F(CustomersTest, SearchByNameFindsAPartAnywhere) {
         search->cmdBuscarClick();
         EXPECT_EQ(search->results().recordCount(), c.found) << c.text;
     }
-    // "&Seleccionar" puts the list on the customer found.
+    // "&Seleccionar" does nothing while a customer is being written ...
     search->txtValor->setText("SANTANA");
     search->cmdBuscarClick();
+    TfrmMan_CLT2* editor = list->cmdAgregarClick();
+    ASSERT_NE(editor, nullptr);
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(clt().state(), data::DatasetState::Insert);
+    editor->cmdCancelarClick();
+    Settle();
+    // ... and otherwise puts the list on the customer found.
     search->cmdSeleccionarClick();
     EXPECT_EQ(clt().field("NOM_CLT").asString(), "JOSE SANTANA");
 }
