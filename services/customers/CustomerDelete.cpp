@@ -24,6 +24,11 @@ const std::vector<CustomerReference>& CustomerReferences() {
         // Vehicles: the owner and the insurer.
         {QStringLiteral("DAT_VHC"), QStringLiteral("COD_CLT")},
         {QStringLiteral("DAT_VHC"), QStringLiteral("COD_CLT2")},
+        // Receipts, opening balances, discounts and returned checks.
+        {QStringLiteral("DAT_REC"), QStringLiteral("COD_CLT")},
+        {QStringLiteral("CLT_BIC"), QStringLiteral("COD_CLT")},
+        {QStringLiteral("DAT_RPD"), QStringLiteral("COD_CLT")},
+        {QStringLiteral("DAT_DVC"), QStringLiteral("COD_CLT")},
     };
     return references;
 }

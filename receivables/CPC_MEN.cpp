@@ -1,0 +1,142 @@
+#include "receivables/CPC_MEN.h"
+
+#include "common/ProgramReport.h"
+#include "receivables/CPC_MCLT.h"
+#include "receivables/DAT_CPC.h"
+#include "report/ReportEngine.h"
+#include "services/customers/CNS_CCLT.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tallora::receivables {
+
+using namespace tallora;
+
+TfrmMen_CPC::TfrmMen_CPC() : TfrmMen(ProgramId::Clientes, QStringLiteral("Clientes")) {
+    setObjectName(QStringLiteral("frmMen_CPC"));
+    menuBar()->setObjectName(QStringLiteral("menCuentasporC"));
+    setMinimumSize(500, 387);
+    tmrCuentasporC2.setInterval(10000);
+
+    Entradas1 = menuBar()->addMenu(QStringLiteral("&Entradas"));
+    RecibodeIngreso1 = Entradas1->addAction(QStringLiteral("&Recibo de Ingreso"));
+    CuentasporCobrar1 = Entradas1->addAction(QStringLiteral("Cuentas por &Cobrar"));
+    DecuentosCuentasporCobrar1 =
+        Entradas1->addAction(QStringLiteral("&Decuentos Cuentas por Cobrar"));
+    QMenu* ChequesDevueltos1 = Entradas1->addMenu(QStringLiteral("C&heques Devueltos"));
+    ListadoDVC1 = ChequesDevueltos1->addAction(QStringLiteral("&Listado"));
+    PagosDVC1 = ChequesDevueltos1->addAction(QStringLiteral("&Pagos"));
+
+    Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
+    Clientes1 = Mantenimiento1->addAction(QStringLiteral("C&lientes"));
+    BalancesIniciales1 = Mantenimiento1->addAction(QStringLiteral("&Balances Iniciales"));
+    RecibodeIngreso2 = Mantenimiento1->addAction(QStringLiteral("&Recibo de Ingreso"));
+    CuentasporCobrar2 = Mantenimiento1->addAction(QStringLiteral("Cuentas por &Cobrar"));
+    DecuentosCuentasporCobrar2 =
+        Mantenimiento1->addAction(QStringLiteral("&Decuentos Cuentas por Cobrar"));
+    QMenu* ChequesDevueltos2 = Mantenimiento1->addMenu(QStringLiteral("C&heques Devueltos"));
+    ListadoDVC2 = ChequesDevueltos2->addAction(QStringLiteral("&Listado"));
+    PagosDVC2 = ChequesDevueltos2->addAction(QStringLiteral("&Pagos"));
+    // The payments of returned checks have no window.
+    PagosDVC1->setVisible(false);
+    PagosDVC2->setVisible(false);
+
+    Consultas1 = menuBar()->addMenu(QStringLiteral("&Consultas"));
+    QMenu* RecibodeIngreso3 = Consultas1->addMenu(QStringLiteral("&Recibo de Ingreso"));
+    HistoricodeRecibos1 = RecibodeIngreso3->addAction(QStringLiteral("&Historico de Recibos"));
+    QMenu* Clientes2 = Consultas1->addMenu(QStringLiteral("C&lientes"));
+    Listado1 = Clientes2->addAction(QStringLiteral("&Listado"));
+    Listado1->setShortcut(Qt::Key_F11);
+    EstadodeCuenta1 = Clientes2->addAction(QStringLiteral("&Estado de Cuenta"));
+    EstadodeCuentaPorVendedor1 =
+        Clientes2->addAction(QStringLiteral("E&stado de Cuenta (Por Vendedor)"));
+    FacturasVencidas1 = Clientes2->addAction(QStringLiteral("&Facturas Vencidas"));
+    FacturasVencidasPorPeriodo1 =
+        Clientes2->addAction(QStringLiteral("F&acturas Vencidas (Por Periodo)"));
+    CuentasporCobrar3 = Clientes2->addAction(QStringLiteral("&Cuentas por Cobrar"));
+    HistoricodeCuentasporCobrar1 =
+        Clientes2->addAction(QStringLiteral("&Historico de Cuentas por Cobrar"));
+
+    Reportes1 = menuBar()->addMenu(QStringLiteral("&Reportes"));
+    Clientes3 = Reportes1->addAction(QStringLiteral("&Clientes"));
+
+    connect(Clientes1, &QAction::triggered, this, [this] { Clientes1Click(); });
+    connect(Listado1, &QAction::triggered, this, [this] { Listado1Click(); });
+    connect(Clientes3, &QAction::triggered, this, &TfrmMen_CPC::Clientes3Click);
+
+    FormCreate();
+}
+
+TfrmMen_CPC::~TfrmMen_CPC() = default;
+
+TCPC_Dat& TfrmMen_CPC::data() const {
+    return static_cast<TCPC_Dat&>(*dataModule());
+}
+
+const ActionRights<ReceivablesMenu>& ReceivablesRights() {
+    using M = ReceivablesMenu;
+    const QString maintenance = QStringLiteral("CCMT_EST");
+    static const ActionRights<ReceivablesMenu> table{
+        {M::Entradas, {maintenance}},
+        {M::Mantenimiento, {maintenance}},
+        {M::Consultas, {QStringLiteral("CCCN_EST")}},
+        {M::Reportes, {QStringLiteral("CCRT_EST")}},
+    };
+    return table;
+}
+
+void TfrmMen_CPC::applyRights(const UserRights& user) {
+    const ActionRights<ReceivablesMenu>& rights = ReceivablesRights();
+    Entradas1->menuAction()->setEnabled(rights.allows(user, ReceivablesMenu::Entradas));
+    Mantenimiento1->menuAction()->setEnabled(rights.allows(user, ReceivablesMenu::Mantenimiento));
+    const bool queries = rights.allows(user, ReceivablesMenu::Consultas);
+    Consultas1->menuAction()->setEnabled(queries);
+    // A shortcut works while its item is on, whatever its menu's state.
+    Listado1->setEnabled(queries && !lookup_);
+    Reportes1->menuAction()->setEnabled(rights.allows(user, ReceivablesMenu::Reportes));
+}
+
+bool TfrmMen_CPC::mayDo(ReceivablesMenu menu) const {
+    return TfrmMen::mayDo(ReceivablesRights(), menu);
+}
+
+TfrmMan_CLT* TfrmMen_CPC::Clientes1Click() {
+    if (!mayDo(ReceivablesMenu::Mantenimiento))
+        return nullptr;
+    if (!customers_) {
+        customers_ = new TfrmMan_CLT(*this);
+        customers_->setOpenedBy(Clientes1);
+        showChild(customers_);
+    }
+    return customers_;
+}
+
+ui::ChildWindow* TfrmMen_CPC::Listado1Click() {
+    if (!mayDo(ReceivablesMenu::Consultas))
+        return nullptr;
+    if (!lookup_) {
+        auto* lookup = new customers::TfrmCon_CLT(connection());
+        lookup->setOpenedBy(Listado1);
+        showChild(lookup);
+        // "Todos": every customer.
+        lookup->cbxBuscarpor->setCurrentIndex(customers::TfrmCon_CLT::Todos);
+        lookup->cbxBuscarporClick();
+        lookup->cmdBuscarClick();
+        lookup_ = lookup;
+    }
+    return lookup_;
+}
+
+std::unique_ptr<report::ReportEngine> TfrmMen_CPC::customerListReport() const {
+    return ProgramReport(Wdir, QStringLiteral("rptLCLT"),
+                         {{QStringLiteral("DAT_CLT"), data().DAT_CLT.get()}}, data().DAT_CMP.get());
+}
+
+void TfrmMen_CPC::Clientes3Click() {
+    if (!mayDo(ReceivablesMenu::Reportes))
+        return;
+    customerListReport()->preview(this);
+}
+
+} // namespace tallora::receivables

@@ -1,0 +1,77 @@
+#pragma once
+// TfrmMen_CPC: the receivables program's main window ("Clientes"): its menu
+// tree, the rights that govern it, the windows each item opens, and the
+// customer-list report.
+
+#include "common/MainForm.h"
+
+#include <QPointer>
+#include <memory>
+
+class QMenu;
+class QAction;
+namespace tallora::report {
+class ReportEngine;
+}
+namespace tallora::ui {
+class ChildWindow;
+}
+
+namespace tallora::receivables {
+
+class TCPC_Dat;
+class TfrmMan_CLT;
+
+// The rights of the receivables menus: an item needs its top menu's right,
+// checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
+enum class ReceivablesMenu { Entradas, Mantenimiento, Consultas, Reportes };
+const ActionRights<ReceivablesMenu>& ReceivablesRights();
+
+class TfrmMen_CPC : public TfrmMen {
+    Q_OBJECT
+public:
+    TfrmMen_CPC();
+    ~TfrmMen_CPC() override;
+
+    TCPC_Dat& data() const;
+
+    // Whether the session's user may use an item of `menu`, read now.
+    using TfrmMen::mayDo;
+    bool mayDo(ReceivablesMenu menu) const;
+
+    // The change-flag poll: receivables polls nothing, so it is never started.
+    QTimer tmrCuentasporC2;
+
+    QMenu *Entradas1, *Mantenimiento1, *Consultas1, *Reportes1;
+    // "&Entradas"
+    QAction *RecibodeIngreso1, *CuentasporCobrar1, *DecuentosCuentasporCobrar1, *ListadoDVC1,
+        *PagosDVC1;
+    // "&Mantenimiento"
+    QAction *Clientes1, *BalancesIniciales1, *RecibodeIngreso2, *CuentasporCobrar2,
+        *DecuentosCuentasporCobrar2, *ListadoDVC2, *PagosDVC2;
+    // "&Consultas"
+    QAction *HistoricodeRecibos1, *Listado1, *EstadodeCuenta1, *EstadodeCuentaPorVendedor1,
+        *FacturasVencidas1, *FacturasVencidasPorPeriodo1, *CuentasporCobrar3,
+        *HistoricodeCuentasporCobrar1;
+    // "&Reportes"
+    QAction* Clientes3;
+
+    // "&Mantenimiento" > "C&lientes": the customer list, opened once.
+    TfrmMan_CLT* Clientes1Click();
+    // "&Consultas" > "C&lientes" > "&Listado" (F11): the customer lookup,
+    // every customer listed; opened once.
+    tallora::ui::ChildWindow* Listado1Click();
+    // "&Reportes" > "&Clientes": previews rptLCLT.
+    void Clientes3Click();
+    // rptLCLT on the customers as the data module holds them.
+    std::unique_ptr<tallora::report::ReportEngine> customerListReport() const;
+
+protected:
+    void applyRights(const UserRights& user) override;
+
+private:
+    QPointer<TfrmMan_CLT> customers_;
+    QPointer<tallora::ui::ChildWindow> lookup_;
+};
+
+} // namespace tallora::receivables

@@ -1,0 +1,77 @@
+// Clientes in a main window the size of a 1280x800 screen: the customer list,
+// the customer editor's two pages and the product dialog keep their buttons
+// inside the visible area and their columns whole. With
+// TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves them
+// as PNG.
+
+#include "ui/WindowsOnScreen.h"
+#include "receivables/CPC_MCLT.h"
+#include "receivables/CPC_MCLT2.h"
+#include "receivables/CPC_MPCLT2.h"
+#include "receivables/tests/ReceivablesProgram.h"
+#include "testing/Fixtures.h"
+
+#include <QDir>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tallora;
+using namespace tallora::testing;
+
+namespace {
+
+data::Connection& db() {
+    return TestInstallation::get().connection();
+}
+
+void screenshot(QWidget& window, const char* name) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(400);
+    window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+}
+
+TEST(ReceivablesWindowsOnScreen, TheCustomerWindowsKeepTheirButtonsAndColumnsWhole) {
+    TestInstallation::get().clearTables({"DAT_CLT", "CLT_DTA", "DAT_ATR"});
+    db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, PRE2_ATR) VALUES (5, 'PNT-01', "
+              "'Pintura Blanca Esmaltada', 1250)");
+    db().exec("INSERT INTO DAT_CLT (ID_CLT, NOM_CLT, DCL_CLT, NCTP_CLT, COD_PRC, DIR_CLT, "
+              "TL1_CLT, EML_CLT, IMP_CLT) VALUES (3, 'SEGUROS DEL CARIBE', '101000033', 2, 2, "
+              "'AV. 27 DE FEBRERO 101, SANTO DOMINGO', '(809)555-0101', "
+              "'RECLAMOS@SEGUROS.DO', 1)");
+    db().exec("INSERT INTO CLT_DTA (COD_CLT, CTD_ATR, COD_ATR, DSC_ATR, PRE_ATR) VALUES (3, 2, "
+              "5, 'Galon', 1250)");
+    SetEndProgramHandler([] {});
+    auto p = StartReceivables();
+    p.login("ADMIN", TestInstallation::AdminPassword);
+    ui::ShowAtSize(*p, 1280, 800);
+    screenshot(*p, "clientes-principal");
+
+    TfrmMan_CLT* list = p->Clientes1Click();
+    ASSERT_NE(list, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
+    screenshot(*p, "clientes-lista");
+
+    TfrmMan_CLT2* editor = list->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
+    screenshot(*p, "clientes-datos-generales");
+    editor->pctClientes->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::ElidedGridTexts(*editor), QStringList());
+    screenshot(*p, "clientes-cartera");
+
+    TfrmMan_PCLT2* dialog = editor->cmdModificarClick();
+    ASSERT_NE(dialog, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
+    screenshot(*p, "clientes-producto");
+    p.stop();
+    SetEndProgramHandler({});
+}
+
+} // namespace
