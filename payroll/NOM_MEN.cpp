@@ -41,7 +41,9 @@ TfrmMen_Nom::TfrmMen_Nom() : TfrmMen(ProgramId::Nomina, QStringLiteral("Nomina")
 
 TfrmMen_Nom::~TfrmMen_Nom() = default;
 
-TNom_Dat& TfrmMen_Nom::data() const { return static_cast<TNom_Dat&>(*dataModule()); }
+TNom_Dat& TfrmMen_Nom::data() const {
+    return static_cast<TNom_Dat&>(*dataModule());
+}
 
 const ActionRights<PayrollMenu>& PayrollRights() {
     static const ActionRights<PayrollMenu> table{
@@ -53,7 +55,9 @@ const ActionRights<PayrollMenu>& PayrollRights() {
     return table;
 }
 
-bool TfrmMen_Nom::mayDo(PayrollMenu menu) const { return TfrmMen::mayDo(PayrollRights(), menu); }
+bool TfrmMen_Nom::mayDo(PayrollMenu menu) const {
+    return TfrmMen::mayDo(PayrollRights(), menu);
+}
 
 void TfrmMen_Nom::applyRights(const UserRights& user) {
     Generar1->menuAction()->setEnabled(PayrollRights().allows(user, PayrollMenu::Generar));

@@ -223,14 +223,13 @@ void TfrmMan_NMN2::cbxMesClick() {
 }
 
 void TfrmMan_NMN2::cbxTipoNominaClick() {
-    NMN_PNM->openTable(QStringLiteral("NMN_PNM"),
-                       {.filter = QStringLiteral("COD_TIP = ?"),
-                        .params = {dataset().field("COD_TIP").asInt()}});
+    NMN_PNM->openTable(QStringLiteral("NMN_PNM"), {.filter = QStringLiteral("COD_TIP = ?"),
+                                                   .params = {dataset().field("COD_TIP").asInt()}});
 }
 
 void TfrmMan_NMN2::refreshSets() {
-    for (auto* set : {NMN_DTA1.get(), NMN_DTA2.get(), NMN_DTA3.get(), NMN_CTA1.get(),
-                      NMN_CTA2.get()})
+    for (auto* set :
+         {NMN_DTA1.get(), NMN_DTA2.get(), NMN_DTA3.get(), NMN_CTA1.get(), NMN_CTA2.get()})
         if (set)
             set->requery();
 }

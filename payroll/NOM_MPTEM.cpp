@@ -18,13 +18,11 @@ bool HasInstalments(data::Connection& db, int loan) {
     if (db.scalar(sql.arg(QStringLiteral("PTEM_NMN")), {loan}).isValid())
         return true;
     const int twin =
-        db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_PTEM WHERE ID_PTEM = ?"), {loan})
-            .toInt();
-    return twin > 0 &&
-           db.scalar(sql.arg(data::Connection::qualified(db.mirrorDatabaseName(),
-                                                          QStringLiteral("PTEM_NMN"))),
-                     {twin})
-               .isValid();
+        db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_PTEM WHERE ID_PTEM = ?"), {loan}).toInt();
+    return twin > 0 && db.scalar(sql.arg(data::Connection::qualified(db.mirrorDatabaseName(),
+                                                                     QStringLiteral("PTEM_NMN"))),
+                                 {twin})
+                           .isValid();
 }
 
 } // namespace

@@ -25,7 +25,9 @@ int64_t divideHalfEven(i128 n, i128 d) {
 
 } // namespace
 
-Money Kept(Money amount) { return amount.roundedToCents(); }
+Money Kept(Money amount) {
+    return amount.roundedToCents();
+}
 
 Money PercentOf(Money base, Money percent) {
     const i128 exact = i128(base.units()) * percent.units();
@@ -71,7 +73,9 @@ void TotalDeductions(LineValues& l) {
     l.TEGR = l.TSR + l.ARS + l.AFP + l.SAM + l.PRE + l.ASA + l.PAT + l.ALM2 + l.TDDC;
 }
 
-void NetPay(LineValues& l) { l.PNN = l.TING - l.TEGR + l.XMS; }
+void NetPay(LineValues& l) {
+    l.PNN = l.TING - l.TEGR + l.XMS;
+}
 
 Money ChristmasSalary(Money yearToDateGross, Money gross) {
     return Kept((yearToDateGross + gross).dividedBy(Money::fromInteger(12)));

@@ -57,7 +57,7 @@ struct LineInputs {
     int paymentForm = 0; // COD_TPG of the employee
     Money workerPayments = {};
     Money adjustmentAtoB = {}, adjustmentBtoA = {}; // adjustment types 1 and 2
-    Money invoices = {}; // charged invoices not carried by a pending row
+    Money invoices = {};                            // charged invoices not carried by a pending row
     Money loanInstalments = {};
 };
 

@@ -17,11 +17,17 @@ using data::Transaction;
 
 namespace {
 
-Money money(const QVariant& v) { return v.isNull() ? Money() : Money::parse(v.toString()); }
+Money money(const QVariant& v) {
+    return v.isNull() ? Money() : Money::parse(v.toString());
+}
 
-QVariant bound(Money m) { return QVariant::fromValue(m); }
+QVariant bound(Money m) {
+    return QVariant::fromValue(m);
+}
 
-int newStamp() { return int(QRandomGenerator::global()->bounded(1, 10000001)); }
+int newStamp() {
+    return int(QRandomGenerator::global()->bounded(1, 10000001));
+}
 
 // The twin in `to` of each employee of `from`: the row its IDC_DOC names, or
 // the row whose IDC_DOC names it.
@@ -47,18 +53,16 @@ std::map<int, int> TwinMap(Connection& db, const QString& from, const QString& t
     return map;
 }
 
-const char* const LineColumns[] = {"PNB_EMP",  "NHE_EMP",  "BNS_EMP",  "INS_EMP",  "ALM1_EMP",
-                                   "CXP_EMP",  "TING_EMP", "TSR_EMP",  "INF_EMP",  "ARS_EMP",
-                                   "AFP_EMP",  "SAM_EMP",  "PRE_EMP",  "ASA_EMP",  "PAT_EMP",
-                                   "ALM2_EMP", "TDDC_EMP", "TEGR_EMP", "PNN_EMP",  "PEE_EMP",
-                                   "PEC_EMP",  "PTE_EMP",  "XMS_EMP"};
+const char* const LineColumns[] = {
+    "PNB_EMP",  "NHE_EMP",  "BNS_EMP", "INS_EMP", "ALM1_EMP", "CXP_EMP", "TING_EMP", "TSR_EMP",
+    "INF_EMP",  "ARS_EMP",  "AFP_EMP", "SAM_EMP", "PRE_EMP",  "ASA_EMP", "PAT_EMP",  "ALM2_EMP",
+    "TDDC_EMP", "TEGR_EMP", "PNN_EMP", "PEE_EMP", "PEC_EMP",  "PTE_EMP", "XMS_EMP"};
 
 QVariantList LineValuesList(const LineValues& l) {
-    return {bound(l.PNB),  bound(l.NHE),  bound(l.BNS),  bound(l.INS),  bound(l.ALM1),
-            bound(l.CXP),  bound(l.TING), bound(l.TSR),  bound(l.INF),  bound(l.ARS),
-            bound(l.AFP),  bound(l.SAM),  bound(l.PRE),  bound(l.ASA),  bound(l.PAT),
-            bound(l.ALM2), bound(l.TDDC), bound(l.TEGR), bound(l.PNN),  bound(l.PEE),
-            bound(l.PEC),  bound(l.PTE),  bound(l.XMS)};
+    return {bound(l.PNB),  bound(l.NHE), bound(l.BNS), bound(l.INS),  bound(l.ALM1), bound(l.CXP),
+            bound(l.TING), bound(l.TSR), bound(l.INF), bound(l.ARS),  bound(l.AFP),  bound(l.SAM),
+            bound(l.PRE),  bound(l.ASA), bound(l.PAT), bound(l.ALM2), bound(l.TDDC), bound(l.TEGR),
+            bound(l.PNN),  bound(l.PEE), bound(l.PEC), bound(l.PTE),  bound(l.XMS)};
 }
 
 Rate ReadRate(Command& q, const char* value, const char* type) {
@@ -264,9 +268,8 @@ void PayrollRun::generate(const RunHeader& header) {
 }
 
 void PayrollRun::generateBook(Book book, const RunHeader& header,
-                              const std::vector<LoanShare>& shares,
-                              const std::map<int, int>& aToB, const std::map<int, int>& ownToA,
-                              const std::map<int, int>& ownToB) {
+                              const std::vector<LoanShare>& shares, const std::map<int, int>& aToB,
+                              const std::map<int, int>& ownToA, const std::map<int, int>& ownToB) {
     const std::map<int, int>& ownMap = book == Book::A ? ownToA : ownToB;
     auto mapped = [](const std::map<int, int>& m, int key) {
         auto it = m.find(key);
@@ -289,7 +292,7 @@ void PayrollRun::generateBook(Book book, const RunHeader& header,
             names[emp.value(0).toInt()] = emp.value(3).toString();
         }
     }
-    auto add = [&](int employee, Money LineInputs::* field, Money amount) {
+    auto add = [&](int employee, Money LineInputs::*field, Money amount) {
         auto it = inputs.find(employee);
         if (it != inputs.end())
             it->second.*field += amount;
@@ -308,8 +311,7 @@ void PayrollRun::generateBook(Book book, const RunHeader& header,
             .bind(book == Book::A ? QStringLiteral("A") : QStringLiteral("B"))
             .exec();
         while (q.next())
-            add(mapped(ownMap, q.value(0).toInt()), &LineInputs::workerPayments,
-                money(q.value(1)));
+            add(mapped(ownMap, q.value(0).toInt()), &LineInputs::workerPayments, money(q.value(1)));
     }
     // Adjustments of the run, in the own database.
     {
@@ -357,8 +359,9 @@ void PayrollRun::generateBook(Book book, const RunHeader& header,
     // there, else in book B.
     {
         std::set<int> aLines;
-        Command q(db_, QStringLiteral("SELECT COD_EMP FROM %1 WHERE COD_NMN = ?")
-                           .arg(t(Book::A, "NMN_DTA")));
+        Command q(
+            db_,
+            QStringLiteral("SELECT COD_EMP FROM %1 WHERE COD_NMN = ?").arg(t(Book::A, "NMN_DTA")));
         q.bind(key_).exec();
         while (q.next())
             aLines.insert(q.value(0).toInt());
@@ -440,9 +443,9 @@ void PayrollRun::totales() {
 }
 
 void PayrollRun::buildJournal(Book book) {
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND AUT_CTA = 1")
-                 .arg(t(book, "NMN_CTA")),
-             {key_});
+    db_.exec(
+        QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND AUT_CTA = 1").arg(t(book, "NMN_CTA")),
+        {key_});
     QStringList sums;
     for (const JournalPair& p : JournalPairs())
         sums << QStringLiteral("COALESCE(SUM(%1), 0)").arg(QString::fromLatin1(p.total));
@@ -450,8 +453,8 @@ void PayrollRun::buildJournal(Book book) {
                             .arg(sums.join(QStringLiteral(", ")), t(book, "NMN_DTA")));
     totals.bind(key_).exec();
     totals.next();
-    Command accounts(db_, QStringLiteral("SELECT * FROM %1 ORDER BY ID_NPMT LIMIT 1")
-                              .arg(t(book, "DAT_NPMT")));
+    Command accounts(
+        db_, QStringLiteral("SELECT * FROM %1 ORDER BY ID_NPMT LIMIT 1").arg(t(book, "DAT_NPMT")));
     accounts.exec();
     const bool hasRow = accounts.next();
     int i = 0;
@@ -499,9 +502,9 @@ void PayrollRun::claimPending(Book book, int id) {
                             "COD_FDC NOT IN (%2)")
                  .arg(t(book, "NMN_DTA2"), keep),
              {id});
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC > 0")
-                 .arg(t(book, "NMN_DTA2")),
-             {key_});
+    db_.exec(
+        QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC > 0").arg(t(book, "NMN_DTA2")),
+        {key_});
 }
 
 void PayrollRun::recordLoans(const RunHeader& header, int id) {
@@ -543,22 +546,23 @@ int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry)
                                       "GROUP BY COD_CTC")
                            .arg(t(book, "NMN_CTA")));
     lines.bind(id).bind(id).exec();
-    const QString period = db_.scalar(QStringLiteral("SELECT DSC_PNM FROM %1 WHERE ID_PNM = ?")
-                                          .arg(own("NMN_PNM")),
-                                      {header.period})
-                               .toString();
-    const QString month = db_.scalar(QStringLiteral("SELECT DSC_MES FROM %1 WHERE ID_MES = ?")
-                                         .arg(own("DAT_MES")),
-                                     {header.month})
-                              .toString();
+    const QString period =
+        db_.scalar(QStringLiteral("SELECT DSC_PNM FROM %1 WHERE ID_PNM = ?").arg(own("NMN_PNM")),
+                   {header.period})
+            .toString();
+    const QString month =
+        db_.scalar(QStringLiteral("SELECT DSC_MES FROM %1 WHERE ID_MES = ?").arg(own("DAT_MES")),
+                   {header.month})
+            .toString();
     const QString tag =
         JournalTag::PayrollRun(QString::number(id), header.periodText(), book == Book::A ? 1 : 2);
     const QString detail = QStringLiteral("Nomina %1 de %2").arg(period, month);
     const bool exists =
-        entry > 0 && db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_DRO = ?")
-                                    .arg(Connection::qualified(database, QStringLiteral("DAT_DRO"))),
-                                {entry})
-                         .isValid();
+        entry > 0 &&
+        db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_DRO = ?")
+                       .arg(Connection::qualified(database, QStringLiteral("DAT_DRO"))),
+                   {entry})
+            .isValid();
     JournalEntry journal = exists ? JournalEntry::replacing(entry, tag, header.date, detail)
                                   : JournalEntry(tag, header.date, detail);
     bool any = false;
@@ -586,8 +590,8 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
                 .toInt();
         };
         if (count(Book::A, "NMN_DTA", "") == 0)
-            throw RunRefused(
-                QStringLiteral("Tiene que especificar al Menos un Empleado para Guardar la Nomina"));
+            throw RunRefused(QStringLiteral(
+                "Tiene que especificar al Menos un Empleado para Guardar la Nomina"));
         if (count(Book::A, "NMN_CTA", "") == 0)
             throw RunRefused(
                 QStringLiteral("Tiene que especificar el Registro Contable de la Nomina"));
@@ -607,7 +611,8 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
             if (unset.next()) {
                 QStringList sums;
                 for (const JournalPair& p : JournalPairs())
-                    sums << QStringLiteral("COALESCE(SUM(%1), 0)").arg(QString::fromLatin1(p.total));
+                    sums
+                        << QStringLiteral("COALESCE(SUM(%1), 0)").arg(QString::fromLatin1(p.total));
                 Command totals(db_, QStringLiteral("SELECT %1 FROM %2 WHERE COD_NMN = ?")
                                         .arg(sums.join(QStringLiteral(", ")), t(b, "NMN_DTA")));
                 totals.bind(key_).exec();
@@ -635,17 +640,15 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
         for (Book b : bookList)
             claimPending(b, id);
         for (Book b : bookList) {
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")),
-                     {id});
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")), {id});
             db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC = 0")
                          .arg(t(b, "NMN_DTA2")),
                      {id});
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_CTA")),
-                     {id});
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_CTA")), {id});
             for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
-                db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?")
-                             .arg(t(b, table)),
-                         {id, key_});
+                db_.exec(
+                    QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(t(b, table)),
+                    {id, key_});
         }
         db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {id});
         db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(own("NMN_DTA3")),

@@ -76,10 +76,10 @@ struct RunHeader {
 // One automatic journal pair: a run total posted from the debit to the credit
 // account of the book's parameter row.
 struct JournalPair {
-    const char* total;  // the NMN_DTA column summed
-    const char* debit;  // DAT_NPMT columns
+    const char* total; // the NMN_DTA column summed
+    const char* debit; // DAT_NPMT columns
     const char* credit;
-    const char* label;  // named by the refusal of an unset account
+    const char* label; // named by the refusal of an unset account
 };
 const std::vector<JournalPair>& JournalPairs();
 

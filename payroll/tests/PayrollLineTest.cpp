@@ -8,7 +8,9 @@ using namespace tallora::payroll;
 
 namespace {
 
-Money m(const char* text) { return Money::parse(QString::fromLatin1(text)); }
+Money m(const char* text) {
+    return Money::parse(QString::fromLatin1(text));
+}
 
 Contributions Percentages(const char* infotep, const char* afp, const char* ars) {
     return {{m(infotep), 1}, {m(afp), 1}, {m(ars), 1}};
@@ -49,10 +51,10 @@ TEST(PayrollLine, GrossByPayrollTypeKeptToTheCentHalvesToEven) {
         int type;
         const char* gross;
     } cases[] = {
-        {"10000", 1, "2500"},        {"10000", 2, "5000"},    {"10000", 3, "10000"},
-        {"10000", 0, "10000"},       {"10000.10", 1, "2500.02"}, // 2,500.025
-        {"10000.30", 1, "2500.08"}, // 2,500.075
-        {"10000.05", 2, "5000.02"}, // 5,000.025
+        {"10000", 1, "2500"},       {"10000", 2, "5000"},       {"10000", 3, "10000"},
+        {"10000", 0, "10000"},      {"10000.10", 1, "2500.02"}, // 2,500.025
+        {"10000.30", 1, "2500.08"},                             // 2,500.075
+        {"10000.05", 2, "5000.02"},                             // 5,000.025
     };
     for (const auto& c : cases)
         EXPECT_EQ(BaseGross(m(c.salary), c.type), m(c.gross)) << c.salary << " " << c.type;
@@ -132,8 +134,8 @@ TEST(PayrollLine, NetPayIsExactWhateverTheOrderOfRecomputes) {
         in.loanInstalments = amount(100000);
         std::vector<Deduction> standing;
         for (int k = int(rng.bounded(4)); k > 0; --k)
-            standing.push_back({"d", rng.bounded(2) ? 1 : 2,
-                                Money::fromUnits(rng.bounded(200000)), Money()});
+            standing.push_back(
+                {"d", rng.bounded(2) ? 1 : 2, Money::fromUnits(rng.bounded(200000)), Money()});
         const Contributions c{rate(), rate(), rate()};
         const Book book = rng.bounded(2) ? Book::A : Book::B;
         LineValues l = GenerateLine(book, in, standing, amount(100000), c);
@@ -150,8 +152,7 @@ TEST(PayrollLine, NetPayIsExactWhateverTheOrderOfRecomputes) {
         for (Money v : {l.PNB, l.TING, l.TEGR, l.TDDC, l.INF, l.AFP, l.ARS, l.PNN, l.XMS})
             EXPECT_EQ(v, Kept(v));
         EXPECT_EQ(l.TING, l.PNB + l.NHE + l.BNS + l.INS + l.ALM1 + l.CXP);
-        EXPECT_EQ(l.TEGR,
-                  l.TSR + l.ARS + l.AFP + l.SAM + l.PRE + l.ASA + l.PAT + l.ALM2 + l.TDDC);
+        EXPECT_EQ(l.TEGR, l.TSR + l.ARS + l.AFP + l.SAM + l.PRE + l.ASA + l.PAT + l.ALM2 + l.TDDC);
         EXPECT_EQ(l.PNN, l.TING - l.TEGR + l.XMS);
         EXPECT_EQ(l.PEE + l.PEC + l.PTE, l.PNN);
         EXPECT_LE(int(!l.PEE.isZero()) + int(!l.PEC.isZero()) + int(!l.PTE.isZero()), 1);
