@@ -20,14 +20,20 @@ using tallora::data::Money;
 using tallora::testing::TestInstallation;
 using namespace tallora::payroll;
 
-inline Money M(const char* text) { return Money::parse(QString::fromLatin1(text)); }
+inline Money M(const char* text) {
+    return Money::parse(QString::fromLatin1(text));
+}
 inline Money MoneyOf(const QVariant& v) {
     return v.isNull() ? Money() : Money::parse(v.toString());
 }
 
 // The accounts of the parameter row: pair k (0-12) debits 1001 + 2k and credits 1002 + 2k.
-inline int DebitAccount(int pair) { return 1001 + 2 * pair; }
-inline int CreditAccount(int pair) { return 1002 + 2 * pair; }
+inline int DebitAccount(int pair) {
+    return 1001 + 2 * pair;
+}
+inline int CreditAccount(int pair) {
+    return 1002 + 2 * pair;
+}
 
 class PayrollTest : public ::testing::Test {
 protected:
@@ -104,8 +110,7 @@ protected:
     }
     // A worker payment in the own database to the worker that is `employee`
     // (an own-database key), for an order of `side`.
-    void addWorkerPayment(int employee, const char* side, const char* value,
-                          const RunHeader& h) {
+    void addWorkerPayment(int employee, const char* side, const char* value, const RunHeader& h) {
         const int worker =
             db().scalar(QStringLiteral("SELECT ID_AJR FROM DAT_AJR WHERE COD_EMP = ?"), {employee})
                 .toInt();
@@ -122,13 +127,14 @@ protected:
         tallora::data::Command pay(db(), QStringLiteral("INSERT INTO DAT_PGS (COD_AJR, PAN_PGS, "
                                                         "COD_MES, COD_PNM) VALUES (?, ?, ?, ?)"));
         pay.bind(ajr).bind(h.year).bind(h.month).bind(h.period).exec();
-        db().exec(QStringLiteral("INSERT INTO PGS_DTA (COD_PGS, COD_ORD, VAL_PGS) VALUES (?, ?, ?)"),
-                  {pay.lastInsertId(), order.lastInsertId(), QVariant::fromValue(M(value))});
+        db().exec(
+            QStringLiteral("INSERT INTO PGS_DTA (COD_PGS, COD_ORD, VAL_PGS) VALUES (?, ?, ?)"),
+            {pay.lastInsertId(), order.lastInsertId(), QVariant::fromValue(M(value))});
     }
     // A purchase invoice of `database` charged to `employee`, with the pending
     // row payables writes for it (unless `pending` is false).
-    int addCharge(const QString& database, int employee, const char* value, int month,
-                  int period, bool pending = true, QDate date = {}) {
+    int addCharge(const QString& database, int employee, const char* value, int month, int period,
+                  bool pending = true, QDate date = {}) {
         if (!date.isValid())
             date = QDate(2026, month, 10);
         tallora::data::Command f(db(), QStringLiteral("INSERT INTO %1 (CCE_FDC, COD_EMP, FCH_FDC, "
@@ -178,8 +184,12 @@ protected:
             tallora::data::Command ins(c, QStringLiteral("INSERT INTO DAT_NMN (FCH_NMN, PAN_NMN, "
                                                          "COD_MES, PRD_NMN, COD_TIP, COD_PNM) "
                                                          "VALUES (?, ?, ?, ?, ?, ?)"));
-            ins.bind(h.date).bind(h.year).bind(h.month).bind(h.periodText()).bind(h.type).bind(
-                h.period);
+            ins.bind(h.date)
+                .bind(h.year)
+                .bind(h.month)
+                .bind(h.periodText())
+                .bind(h.type)
+                .bind(h.period);
             ins.exec();
             return int(ins.lastInsertId());
         };

@@ -113,8 +113,7 @@ TEST_F(TwoBooks, EachBookFromItsOwnInputsThroughTheTwins) {
     EXPECT_EQ(other.PNB, Money());
     const int entryB = entryOf(id, "COD_DRO2");
     EXPECT_EQ(entrySide(bookB(), entryB, "DR_CTA"), M("4300"));
-    EXPECT_EQ(db()
-                  .scalar(QStringLiteral("SELECT REF_DRO FROM %1 WHERE ID_DRO = ?")
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT REF_DRO FROM %1 WHERE ID_DRO = ?")
                               .arg(in(bookB(), "DAT_DRO")),
                           {entryB})
                   .toString(),
@@ -126,17 +125,16 @@ TEST_F(TwoBooks, EachBookFromItsOwnInputsThroughTheTwins) {
 
 TEST_F(TwoBooks, OneInstalmentPerRunInBookAWhenTheEmployeeHasALineThere) {
     addEmployee(bookA(), {.id = 9, .name = QStringLiteral("Solo B"), .type = 3, .twin = 12});
-    addEmployee(bookB(), {.id = 12, .name = QStringLiteral("Solo B"), .salary = "5000",
-                          .twin = 9});
+    addEmployee(bookB(), {.id = 12, .name = QStringLiteral("Solo B"), .salary = "5000", .twin = 9});
     addLoan(bookA(), 3, "600", 3);
     addLoan(bookA(), 9, "300", 3);
     const int id = saveRun(Header());
     EXPECT_EQ(line(bookA(), id, 3).PRE, M("200"));
     EXPECT_EQ(line(bookB(), id, 7).PRE, Money());
     EXPECT_EQ(line(bookB(), id, 12).PRE, M("100"));
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(in(bookA(), "PTEM_NMN")))
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(in(bookA(), "PTEM_NMN"))).toInt(),
+        2);
 }
 
 TEST_F(PayrollTest, LoansStopAfterTheirInstalmentsTheLastTakingTheRemainder) {
@@ -157,10 +155,10 @@ TEST_F(PayrollTest, LoansStopAfterTheirInstalmentsTheLastTakingTheRemainder) {
     saveRun(Header(2), db(), runs[1]);
     EXPECT_EQ(line(own(), runs[1], 5).PRE, M("333.33"));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PTEM_NMN WHERE COD_PTEM = ?", {loan}).toInt(), 3);
-    EXPECT_EQ(db().scalar("SELECT COALESCE(SUM(VAL_CUO), 0) FROM PTEM_NMN WHERE COD_PTEM = ?",
-                          {loan})
-                  .toString(),
-              QStringLiteral("1000.00"));
+    EXPECT_EQ(
+        db().scalar("SELECT COALESCE(SUM(VAL_CUO), 0) FROM PTEM_NMN WHERE COD_PTEM = ?", {loan})
+            .toString(),
+        QStringLiteral("1000.00"));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PTEM_NMN WHERE COD_PTEM IN (?, ?)", {never, later})
                   .toInt(),
               0);

@@ -1,0 +1,256 @@
+// The Nomina program as a user runs it: its menus by rights, the loans, and
+// the run form from "&Generar" to its save or its cancel.
+
+#include "PayrollFixture.h"
+#include "common/Program.h"
+#include "payroll/DAT_NOM.h"
+#include "payroll/NOM_MEN.h"
+#include "payroll/NOM_MNMN2.h"
+#include "payroll/NOM_MPTEM.h"
+#include "payroll/NOM_MPTEM2.h"
+#include "testing/Fixtures.h"
+#include "testing/RightsAtTheAction.h"
+#include "testing/RunningProgram.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPixmap>
+#include <QTest>
+
+using namespace payrolltest;
+using namespace tallora;
+using namespace tallora::testing;
+
+namespace {
+
+using Nomina = RunningProgram<TfrmMen_Nom, TNom_Dat>;
+
+class NominaProgram : public PayrollTest {
+protected:
+    void SetUp() override {
+        PayrollTest::SetUp();
+        ClearUsers();
+        SetEndProgramHandler([] {});
+    }
+    void TearDown() override {
+        p.stop();
+        SetEndProgramHandler({});
+        PayrollTest::TearDown();
+    }
+    void start(const char* login = "NOMINA") {
+        if (!db().scalar("SELECT 1 FROM DAT_USR WHERE USN_USR = 'NOMINA'").isValid())
+            AddUser({.login = "NOMINA",
+                     .group = 1,
+                     .rights = {"NMAC_EST", "NMMT_EST", "NMCN_EST", "NMRT_EST"}});
+        p = Nomina::start({QStringLiteral("Nomina")});
+        p.login(QString::fromLatin1(login), UserPassword);
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    Nomina p;
+    ui::ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(NominaProgram, MenusFollowTheRights) {
+    AddUser({.login = "SOLO", .group = 3, .rights = {"NMAC_EST"}});
+    AddUser({.login = "MANT", .group = 3, .rights = {"NMAC_EST", "NMMT_EST"}});
+    AddUser({.login = "CONS", .group = 3, .rights = {"NMAC_EST", "NMCN_EST"}});
+    AddUser({.login = "REPO", .group = 3, .rights = {"NMAC_EST", "NMRT_EST"}});
+    AddUser({.login = "NADA", .group = 3, .rights = {"NMMT_EST"}});
+    p = Nomina::start({QStringLiteral("Nomina")});
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("Nomina"));
+    const struct {
+        const char* user;
+        bool generate, maintain, query, report;
+    } cases[] = {
+        {"SOLO", false, false, false, false},
+        {"MANT", true, true, false, false},
+        {"CONS", false, false, true, false},
+        {"REPO", false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        if (p->sessionOpen())
+            p->CambiardeUsuario1Click();
+        p.login(QString::fromLatin1(c.user), UserPassword);
+        ASSERT_TRUE(p->sessionOpen()) << c.user;
+        EXPECT_EQ(p->Generar1->menuAction()->isEnabled(), c.generate) << c.user;
+        EXPECT_EQ(p->Mantenimiento1->menuAction()->isEnabled(), c.maintain) << c.user;
+        EXPECT_EQ(p->Consultas1->menuAction()->isEnabled(), c.query) << c.user;
+        EXPECT_EQ(p->Reportes1->menuAction()->isEnabled(), c.report) << c.user;
+    }
+    EXPECT_TRUE(p->Reportes1->actions().isEmpty());
+    p->CambiardeUsuario1Click();
+    dialogs.expectInfo("Este Usuario no tiene Acceso al Modulo de Nomina");
+    p.login("NADA", UserPassword);
+    EXPECT_FALSE(p->sessionOpen());
+    dialogs.verify();
+}
+
+TEST_F(NominaProgram, ARightTakenAwayRefusesTheNextUse) {
+    start();
+    ExpectRightsReadAtTheAction(*p, "NOMINA",
+                                {{p->Nomina1, "NMMT_EST"},
+                                 {p->Prestamos1, "NMMT_EST"},
+                                 {p->ListaPTEM, "NMMT_EST"}});
+}
+
+TEST_F(NominaProgram, LoanEditorRefusesNoValueAndCopiesToTheMirrorByTheSwitches) {
+    addEmployee(own(), {.id = 5, .twin = 15});
+    addEmployee(mirror(), {.id = 15, .twin = 5});
+    start();
+    p.data->DAT_EMP->requery();
+    TfrmMan_PTEM2* editor = p->Prestamos1Click();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Prestamos - Creacion"));
+    EXPECT_FALSE(p->Prestamos1->isEnabled());
+    data::Dataset& loans = *p.data->DAT_PTEM;
+    dialogs.expectError("Tiene que especificar un Valor mayor que 0");
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    loans.setValue("VAL_PTEM", M("1200"));
+    dialogs.expectError("Tiene que especificar un Empleado");
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    loans.setValue("COD_EMP", 5);
+    loans.setValue("CNT_PTEM", 6);
+    editor->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_PTEM").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT IDC_DOC FROM DAT_PTEM").toInt(), 0) << "mirror off: no copy";
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(in(mirror(), "DAT_PTEM")))
+                  .toInt(),
+              0);
+    EXPECT_TRUE(p->Prestamos1->isEnabled());
+
+    // With the switches on, the next save makes the twin, naming the twin employee.
+    db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+    TfrmMan_PTEM* list = p->ListaPTEMClick();
+    ASSERT_NE(list, nullptr);
+    TfrmMan_PTEM2* edit = list->cmdEditarClick();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("Prestamos - Edicion"));
+    edit->cmdAceptarClick();
+    settle();
+    const int twin = db().scalar("SELECT IDC_DOC FROM DAT_PTEM").toInt();
+    ASSERT_GT(twin, 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COD_EMP FROM %1 WHERE ID_PTEM = ?")
+                              .arg(in(mirror(), "DAT_PTEM")),
+                          {twin})
+                  .toInt(),
+              15);
+
+    // The delete takes the twin.
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Prestamos?", true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_PTEM").toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(in(mirror(), "DAT_PTEM")))
+                  .toInt(),
+              0);
+}
+
+TEST_F(NominaProgram, ALoanARunTookFromIsNotDeleted) {
+    addEmployee(own(), {.id = 5});
+    addParameters(own(), "0", "0", "0");
+    addLoan(own(), 5, "900", 3);
+    saveRun(Header());
+    start();
+    TfrmMan_PTEM* list = p->ListaPTEMClick();
+    ASSERT_NE(list, nullptr);
+    dialogs.expectError("El Prestamo no se puede eliminar, porque\r\ntiene Nominas relacionadas");
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_PTEM").toInt(), 1);
+}
+
+TEST_F(NominaProgram, RunFormGeneratesSavesAndItsCancelLeavesTheStoredRun) {
+    addEmployee(own(), {.id = 5});
+    addStandingDeduction(own(), 5, 1, "5");
+    addParameters(own(), "1", "3", "4");
+    start();
+    TfrmMan_NMN2* form = p->Nomina1Click();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(p->Nomina1->isEnabled());
+    data::Dataset& nmn = *p.data->DAT_NMN;
+    EXPECT_EQ(nmn.field("PRD_NMN").asString(), Header(QDate::currentDate().month()).periodText());
+    EXPECT_EQ(form->pgcNomina->count(), 2) << "one book: Nomina and Diario";
+    nmn.setValue("COD_TIP", 2);
+    form->cbxTipoNominaClick();
+    nmn.setValue("COD_PNM", 4);
+    form->cmdRegenerarClick();
+    EXPECT_EQ(form->NMN_DTA1->recordCount(), 1);
+    EXPECT_EQ(form->NMN_CTA1->recordCount(), 10);
+    form->cmdAceptarClick();
+    settle();
+    const int id = db().scalar("SELECT MAX(ID_NMN) FROM DAT_NMN").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(line(own(), id, 5).PNN, M("13200"));
+    EXPECT_TRUE(p->Nomina1->isEnabled());
+
+    // A saved run edited, regenerated on another salary and cancelled stays as stored.
+    db().exec("UPDATE DAT_EMP SET SUBR_EMP = 50000");
+    nmn.requery();
+    ASSERT_TRUE(nmn.locate("ID_NMN", id));
+    nmn.edit();
+    auto* edit = new TfrmMan_NMN2(*p);
+    p->showChild(edit);
+    edit->cmdRegenerarClick();
+    ASSERT_EQ(edit->NMN_DTA1->recordCount(), 1);
+    edit->NMN_DTA1->first();
+    EXPECT_EQ(edit->NMN_DTA1->field("PNB_EMP").asMoney(), M("25000"));
+    edit->close();
+    settle();
+    EXPECT_EQ(line(own(), id, 5).PNB, M("15000"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_CTA WHERE COD_NMN = ?", {id}).toInt(), 10);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA WHERE COD_NMN < 0").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN < 0").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_CTA WHERE COD_NMN < 0").toInt(), 0);
+}
+
+// Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// display (Xvfb), the run form of two books and the loan editor.
+TEST_F(NominaProgram, Screenshots) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    setBooks(2);
+    addEmployee(bookA(), {.id = 3, .salary = "20000", .paymentForm = 2, .twin = 7});
+    addEmployee(bookB(), {.id = 7, .salary = "6000", .paymentForm = 0, .twin = 3});
+    addEmployee(bookA(), {.id = 4, .name = QStringLiteral("Pedro"), .salary = "32000", .twin = 8});
+    addEmployee(bookB(), {.id = 8, .name = QStringLiteral("Pedro"), .salary = "9000", .twin = 4});
+    addStandingDeduction(bookA(), 3, 1, "2");
+    addStandingDeduction(bookB(), 7, 2, "200");
+    addParameters(own(), "1", "2.87", "3.04");
+    addParameters(bookA(), "1", "2.87", "3.04");
+    addLoan(bookA(), 4, "3000", 6);
+    db().exec("INSERT INTO DAT_CTC (ID_CTC, IDN_CTC, NOM_CTC, IDO_CTC) VALUES (1001, 610101, "
+              "'Sueldos', '610101'), (1002, 110101, 'Caja General', '110101') ON DUPLICATE KEY "
+              "UPDATE NOM_CTC = VALUES(NOM_CTC)");
+    start();
+    p->resize(1280, 800);
+    p->show();
+    TfrmMan_NMN2* form = p->Nomina1Click();
+    ASSERT_NE(form, nullptr);
+    p.data->DAT_NMN->setValue("COD_TIP", 2);
+    form->cbxTipoNominaClick();
+    p.data->DAT_NMN->setValue("COD_PNM", 4);
+    form->cmdRegenerarClick();
+    form->resize(1200, 640);
+    QTest::qWait(400);
+    p->grab().save(QDir(folder).filePath("nomina_run_form.png"));
+    form->pgcNomina->setCurrentIndex(1);
+    QTest::qWait(200);
+    p->grab().save(QDir(folder).filePath("nomina_run_form_book_b.png"));
+    form->close();
+    settle();
+    TfrmMan_PTEM2* loan = p->Prestamos1Click();
+    ASSERT_NE(loan, nullptr);
+    QTest::qWait(400);
+    p->grab().save(QDir(folder).filePath("nomina_loan_editor.png"));
+    loan->close();
+}
