@@ -259,7 +259,24 @@ void PayrollRun::generate(const RunHeader& header) {
         const std::map<int, int> ownToA = TwinMap(db_, books_.own, books_.a);
         const std::map<int, int> ownToB =
             books_.two ? TwinMap(db_, books_.own, books_.b) : std::map<int, int>{};
-        shares_ = loanShares(header, false);
+        // An instalment is taken only by a run that deducts it from a line.
+        shares_.clear();
+        for (const LoanShare& s : loanShares(header, false)) {
+            const bool inA = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE COD_NMN = ? AND "
+                                                       "COD_EMP = ?")
+                                            .arg(t(Book::A, "NMN_DTA")),
+                                        {key_, s.employee})
+                                 .isValid();
+            const auto twin = aToB.find(s.employee);
+            const bool inB = !inA && twin != aToB.end() &&
+                             db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE COD_NMN = ? AND "
+                                                       "COD_EMP = ?")
+                                            .arg(t(Book::B, "NMN_DTA")),
+                                        {key_, twin->second})
+                                 .isValid();
+            if (inA || inB)
+                shares_.push_back(s);
+        }
         for (Book b : bookList)
             generateBook(b, header, shares_, aToB, ownToA, ownToB);
         totales();

@@ -93,10 +93,9 @@ TEST_F(NominaProgram, MenusFollowTheRights) {
 
 TEST_F(NominaProgram, ARightTakenAwayRefusesTheNextUse) {
     start();
-    ExpectRightsReadAtTheAction(*p, "NOMINA",
-                                {{p->Nomina1, "NMMT_EST"},
-                                 {p->Prestamos1, "NMMT_EST"},
-                                 {p->ListaPTEM, "NMMT_EST"}});
+    ExpectRightsReadAtTheAction(
+        *p, "NOMINA",
+        {{p->Nomina1, "NMMT_EST"}, {p->Prestamos1, "NMMT_EST"}, {p->ListaPTEM, "NMMT_EST"}});
 }
 
 TEST_F(NominaProgram, LoanEditorRefusesNoValueAndCopiesToTheMirrorByTheSwitches) {

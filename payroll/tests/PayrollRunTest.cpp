@@ -143,6 +143,9 @@ TEST_F(PayrollTest, LoansStopAfterTheirInstalmentsTheLastTakingTheRemainder) {
     const int loan = addLoan(own(), 5, "1000", 3);
     const int never = addLoan(own(), 5, "500", 0);
     const int later = addLoan(own(), 5, "500", 2, QDate(2027, 1, 1));
+    // An employee without a line in the run pays nothing and owes it still.
+    addEmployee(own(), {.id = 6, .name = QStringLiteral("Inactivo"), .state = "IC"});
+    const int idle = addLoan(own(), 6, "500", 2);
     std::vector<int> runs;
     for (int month = 1; month <= 4; ++month)
         runs.push_back(saveRun(Header(month)));
@@ -159,7 +162,8 @@ TEST_F(PayrollTest, LoansStopAfterTheirInstalmentsTheLastTakingTheRemainder) {
         db().scalar("SELECT COALESCE(SUM(VAL_CUO), 0) FROM PTEM_NMN WHERE COD_PTEM = ?", {loan})
             .toString(),
         QStringLiteral("1000.00"));
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PTEM_NMN WHERE COD_PTEM IN (?, ?)", {never, later})
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PTEM_NMN WHERE COD_PTEM IN (?, ?, ?)",
+                          {never, later, idle})
                   .toInt(),
               0);
 }
