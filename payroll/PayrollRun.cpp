@@ -1,5 +1,6 @@
 #include "payroll/PayrollRun.h"
 
+#include "common/WorkingSets.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "posting/JournalEntry.h"
@@ -153,10 +154,23 @@ void PayrollRun::copyStored(int id) {
              {key_, id});
 }
 
+std::vector<QString> PayrollRun::ownTables() const {
+    // The working set's tables in the own database, which a program that
+    // ended without closing the run leaves for the next start-up to remove.
+    std::vector<QString> tables{QStringLiteral("NMN_DTA3")};
+    for (Book b : {Book::A, Book::B})
+        if (books_.of(b) == books_.own && (b == Book::A || books_.two))
+            for (const char* t : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
+                tables.push_back(QString::fromLatin1(t));
+    return tables;
+}
+
 void PayrollRun::open(int id) {
     runId_ = id;
     Transaction::retrying(db_, [&] {
         discard();
+        for (const QString& table : ownTables())
+            RecordWorkingSet(db_, key_, table, QStringLiteral("COD_NMN"));
         if (id > 0)
             copyStored(id);
         shares_.clear();
@@ -183,6 +197,8 @@ void PayrollRun::discard() {
         for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
             db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, table)), {key_});
     db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {key_});
+    for (const QString& table : ownTables())
+        ForgetWorkingSet(db_, key_, table);
 }
 
 std::vector<PayrollRun::LoanShare> PayrollRun::loanShares(const RunHeader& header, bool lock) {
@@ -671,6 +687,8 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
         db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(own("NMN_DTA3")),
                  {id, key_});
         recordLoans(header, id);
+        for (const QString& table : ownTables())
+            ForgetWorkingSet(db_, key_, table);
 
         Command entries(db_, QStringLiteral("SELECT COD_DRO, COD_DRO2 FROM %1 WHERE ID_NMN = ?")
                                  .arg(own("DAT_NMN")));

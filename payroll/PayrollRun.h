@@ -121,6 +121,7 @@ public:
 private:
     QString t(Book book, const char* table) const;
     QString own(const char* table) const;
+    std::vector<QString> ownTables() const;
     struct LoanShare {
         int loan = 0;
         int employee = 0; // book A's

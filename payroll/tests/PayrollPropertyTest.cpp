@@ -71,8 +71,7 @@ protected:
         for (int n = int(rng.bounded(4)); n > 0; --n)
             loans_.push_back(addLoan(books.a, employeesA_[rng.bounded(int(employeesA_.size()))],
                                      text(cents(rng, 5000) + Money::fromInteger(1)),
-                                     int(rng.bounded(4)),
-                                     QDate(2026, int(rng.bounded(1, 5)), 1)));
+                                     int(rng.bounded(4)), QDate(2026, int(rng.bounded(1, 5)), 1)));
         // Worker payments in the own database, to own employees.
         const std::vector<int>& ownEmployees = books.own == books.a ? employeesA_ : employeesB_;
         for (int n = int(rng.bounded(4)); n > 0 && !ownEmployees.empty(); --n) {
@@ -85,9 +84,9 @@ protected:
                 continue;
             const std::vector<int>& list = d == books.a ? employeesA_ : employeesB_;
             for (int n = int(rng.bounded(4)); n > 0 && !list.empty(); --n)
-                charges_.push_back({d, addCharge(d, list[rng.bounded(int(list.size()))],
-                                                 text(cents(rng, 2000)), int(rng.bounded(1, 4)),
-                                                 int(rng.bounded(4, 6)))});
+                charges_.push_back(
+                    {d, addCharge(d, list[rng.bounded(int(list.size()))], text(cents(rng, 2000)),
+                                  int(rng.bounded(1, 4)), int(rng.bounded(4, 6)))});
         }
     }
 
@@ -96,9 +95,8 @@ protected:
         for (int n = 0; n < 5; ++n) {
             RunHeader h = Header(int(rng.bounded(1, 4)), int(rng.bounded(4, 6)));
             const int choice = int(rng.bounded(4));
-            const int existing = !saved_.empty() && choice == 3
-                                     ? saved_[rng.bounded(int(saved_.size()))]
-                                     : 0;
+            const int existing =
+                !saved_.empty() && choice == 3 ? saved_[rng.bounded(int(saved_.size()))] : 0;
             if (existing)
                 h = storedHeader(existing);
             PayrollRun run(db(), -int(5000000 + (++keys_)));
@@ -161,10 +159,14 @@ protected:
                     for (int i = 1; i < 22; ++i)
                         v[i] = MoneyOf(q.value(i));
                     const int employee = q.value(0).toInt();
-                    SCOPED_TRACE(QStringLiteral("run %1 employee %2 in %3").arg(run).arg(employee).arg(d).toStdString());
+                    SCOPED_TRACE(QStringLiteral("run %1 employee %2 in %3")
+                                     .arg(run)
+                                     .arg(employee)
+                                     .arg(d)
+                                     .toStdString());
                     EXPECT_EQ(v[7], v[1] + v[2] + v[3] + v[4] + v[5] + v[6]);
-                    EXPECT_EQ(v[17], v[8] + v[9] + v[10] + v[11] + v[12] + v[13] + v[14] + v[15] +
-                                         v[16]);
+                    EXPECT_EQ(v[17],
+                              v[8] + v[9] + v[10] + v[11] + v[12] + v[13] + v[14] + v[15] + v[16]);
                     EXPECT_EQ(v[18], v[7] - v[17]);
                     EXPECT_EQ(v[19] + v[20] + v[21], v[18]);
                     EXPECT_LE(int(!v[19].isZero()) + int(!v[20].isZero()) + int(!v[21].isZero()),
@@ -205,14 +207,14 @@ protected:
                 << "run " << run;
         }
         for (int loan : loans_) {
-            tallora::data::Command q(db(), QStringLiteral("SELECT p.CNT_PTEM, p.VAL_PTEM, "
-                                                          "p.EST_PTEM, COUNT(r.COD_NMN), "
-                                                          "COALESCE(SUM(r.VAL_CUO), 0) FROM %1 AS "
-                                                          "p LEFT JOIN %2 AS r ON r.COD_PTEM = "
-                                                          "p.ID_PTEM WHERE p.ID_PTEM = ? GROUP BY "
-                                                          "p.ID_PTEM")
-                                               .arg(in(books.a, "DAT_PTEM"),
-                                                    in(books.a, "PTEM_NMN")));
+            tallora::data::Command q(db(),
+                                     QStringLiteral("SELECT p.CNT_PTEM, p.VAL_PTEM, "
+                                                    "p.EST_PTEM, COUNT(r.COD_NMN), "
+                                                    "COALESCE(SUM(r.VAL_CUO), 0) FROM %1 AS "
+                                                    "p LEFT JOIN %2 AS r ON r.COD_PTEM = "
+                                                    "p.ID_PTEM WHERE p.ID_PTEM = ? GROUP BY "
+                                                    "p.ID_PTEM")
+                                         .arg(in(books.a, "DAT_PTEM"), in(books.a, "PTEM_NMN")));
             q.bind(loan).exec();
             ASSERT_TRUE(q.next());
             const int count = q.value(0).toInt();
@@ -225,8 +227,9 @@ protected:
         }
         const std::set<int> runs(saved_.begin(), saved_.end());
         for (const auto& [database, invoice] : charges_) {
-            tallora::data::Command q(db(), QStringLiteral("SELECT COD_NMN FROM %1 WHERE COD_FDC = ?")
-                                               .arg(in(database, "NMN_DTA2")));
+            tallora::data::Command q(db(),
+                                     QStringLiteral("SELECT COD_NMN FROM %1 WHERE COD_FDC = ?")
+                                         .arg(in(database, "NMN_DTA2")));
             q.bind(invoice).exec();
             int rows = 0;
             while (q.next()) {

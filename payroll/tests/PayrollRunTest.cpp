@@ -1,4 +1,5 @@
 #include "PayrollFixture.h"
+#include "common/WorkingSets.h"
 
 using namespace payrolltest;
 
@@ -294,4 +295,21 @@ TEST_F(PayrollTest, JournalSumsSharedAccountsAndRefusesWhatItCannotPost) {
         run.discard();
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NMN").toInt(), runs);
     }
+}
+
+TEST_F(WorkedExample, ARunLeftOpenByAProgramThatEndedIsRemovedAtTheNextStart) {
+    {
+        auto gone = TestInstallation::get().connect();
+        PayrollRun run(*gone, -777020);
+        run.open(0);
+        run.generate(Header());
+        ASSERT_GT(db().scalar("SELECT COUNT(*) FROM NMN_DTA WHERE COD_NMN = -777020").toInt(), 0);
+    } // the connection ends without closing the run
+    PurgeAbandonedWorkingSets(db());
+    for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA", "NMN_DTA3"})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN = -777020")
+                                  .arg(QString::fromLatin1(table)))
+                      .toInt(),
+                  0)
+            << table;
 }
