@@ -4,6 +4,7 @@
 #include "common/SIS_TMP.h"
 #include "data/Formats.h"
 #include "payroll/DAT_NOM.h"
+#include "payroll/NOM_MCNMN2.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -142,19 +143,32 @@ TfrmMan_NMN2::TfrmMan_NMN2(PayrollContext main, QWidget* parent)
     pgcNomina = new QTabWidget;
     pgcNomina->setObjectName(QStringLiteral("pgcNomina"));
     auto tab = [&](const QString& caption, tallora::ui::Grid*& grid, data::Dataset& set,
-                   const QList<data::GridColumn>& columns) {
+                   const QList<data::GridColumn>& columns, std::optional<Book> journal = {}) {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         grid = new ui::Grid(set, columns);
         layout->addWidget(grid);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        // The line, adjustment and journal-line editors open from these.
+        // The journal-line editors open from the journal tabs; the line and
+        // adjustment editors are not part of this form yet.
         for (const char* hint : {"Añadir", "Remover", "Modificar"}) {
             auto* b = new QPushButton(QString::fromUtf8(hint));
             b->setToolTip(QString::fromUtf8(hint));
-            b->setEnabled(false);
+            b->setEnabled(journal.has_value());
             buttons->addWidget(b);
+            if (!journal)
+                continue;
+            const Book book = *journal;
+            const QString h = QString::fromUtf8(hint);
+            connect(b, &QPushButton::clicked, this, [this, book, h] {
+                if (h == QStringLiteral("Remover"))
+                    cmdRemoverCuentaClick(book);
+                else if (h == QStringLiteral("Modificar"))
+                    cmdModificarCuentaClick(book);
+                else
+                    cmdAnadirCuentaClick(book);
+            });
         }
         layout->addLayout(buttons);
         pgcNomina->addTab(page, caption);
@@ -183,10 +197,11 @@ TfrmMan_NMN2::TfrmMan_NMN2(PayrollContext main, QWidget* parent)
                           {"VAL_AJT", "Valor", 100, data::DisplayFormat::Money}});
     }
     tstDiario1 = tab(two ? QStringLiteral("Diario A") : QStringLiteral("Diario"), grdDiario1,
-                     *NMN_CTA1, JournalColumns);
+                     *NMN_CTA1, JournalColumns, Book::A);
     if (two) {
         NMN_CTA2 = journal(books.b);
-        tstDiario2 = tab(QStringLiteral("Diario B"), grdDiario2, *NMN_CTA2, JournalColumns);
+        tstDiario2 =
+            tab(QStringLiteral("Diario B"), grdDiario2, *NMN_CTA2, JournalColumns, Book::B);
     }
 
     fields()->addRow(group);
@@ -237,6 +252,43 @@ void TfrmMan_NMN2::refreshSets() {
 void TfrmMan_NMN2::totales() {
     run_->totales();
     refreshSets();
+}
+
+TfrmMan_CNMN2* TfrmMan_NMN2::cmdAnadirCuentaClick(Book book) {
+    return openJournalLine(book, std::nullopt, QStringLiteral("Cuentas - Añadir"));
+}
+
+TfrmMan_CNMN2* TfrmMan_NMN2::cmdModificarCuentaClick(Book book) {
+    data::Dataset& lines = book == Book::A ? *NMN_CTA1 : *NMN_CTA2;
+    if (lines.isEmpty()) {
+        ui::error(QStringLiteral("No hay cuentaa para MODIFICAR"), this);
+        return nullptr;
+    }
+    const JournalLine line{lines.field("COD_CTC").asInt(), lines.field("DR_CTA").asMoney(),
+                           lines.field("CR_CTA").asMoney()};
+    return openJournalLine(book, line, QStringLiteral("Cuentas - Modificar"));
+}
+
+void TfrmMan_NMN2::cmdRemoverCuentaClick(Book book) {
+    data::Dataset& lines = book == Book::A ? *NMN_CTA1 : *NMN_CTA2;
+    if (lines.isEmpty()) {
+        ui::error(QStringLiteral("No hay cuentaa para REMOVER"), this);
+        return;
+    }
+    run_->removeLine(book, lines.field("COD_CTC").asInt(), lines.field("DR_CTA").asMoney(),
+                     lines.field("CR_CTA").asMoney());
+    totales();
+}
+
+TfrmMan_CNMN2* TfrmMan_NMN2::openJournalLine(Book book, std::optional<JournalLine> line,
+                                             const QString& caption) {
+    TfrmMan_CNMN2* editor = book == Book::A
+                                ? new TfrmMan_CNMN2(*run_, Book::A, line, [this] { totales(); })
+                                : new TfrmMan_CNMN22(*run_, line, [this] { totales(); });
+    editor->setWindowTitle(caption);
+    editor->setOpener(this);
+    main_.context().showChild(editor);
+    return editor;
 }
 
 void TfrmMan_NMN2::cmdRegenerarClick() {

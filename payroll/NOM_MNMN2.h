@@ -6,6 +6,7 @@
 // as it was.
 
 #include "common/MaintenanceWindows.h"
+#include "payroll/NOM_MCNMN2.h"
 #include "payroll/PayrollContext.h"
 #include "payroll/PayrollRun.h"
 
@@ -54,6 +55,10 @@ public:
     void cmdAceptarClick() override;
     // Rebuilds the journal lines and shows every row set again.
     void totales();
+    // The journal tabs' "Añadir", "Modificar" and "Remover" of `book`.
+    TfrmMan_CNMN2* cmdAnadirCuentaClick(Book book);
+    TfrmMan_CNMN2* cmdModificarCuentaClick(Book book);
+    void cmdRemoverCuentaClick(Book book);
 
 protected:
     int saveRecord() override;
@@ -61,6 +66,8 @@ protected:
 
 private:
     void refreshSets();
+    TfrmMan_CNMN2* openJournalLine(Book book, std::optional<JournalLine> line,
+                                   const QString& caption);
     PayrollContext main_;
     std::unique_ptr<PayrollRun> run_;
     bool saved_ = false;

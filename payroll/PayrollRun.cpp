@@ -201,6 +201,53 @@ void PayrollRun::discard() {
         ForgetWorkingSet(db_, key_, table);
 }
 
+int PayrollRun::bookAccount(Book book, int account) {
+    if (books_.of(book) == books_.own || account == 0)
+        return account;
+    const QVariant twin = db_.scalar(QStringLiteral("SELECT ID_CTC FROM %1 WHERE IDC_DOC = ? "
+                                                    "UNION SELECT IDC_DOC FROM %2 WHERE ID_CTC "
+                                                    "= ? AND IDC_DOC > 0 LIMIT 1")
+                                         .arg(t(book, "DAT_CTC"), own("DAT_CTC")),
+                                     {account, account});
+    return twin.toInt();
+}
+
+int PayrollRun::ownAccount(Book book, int account) {
+    if (books_.of(book) == books_.own || account == 0)
+        return account;
+    const QVariant twin = db_.scalar(QStringLiteral("SELECT ID_CTC FROM %1 WHERE IDC_DOC = ? "
+                                                    "UNION SELECT IDC_DOC FROM %2 WHERE ID_CTC "
+                                                    "= ? AND IDC_DOC > 0 LIMIT 1")
+                                         .arg(own("DAT_CTC"), t(book, "DAT_CTC")),
+                                     {account, account});
+    return twin.toInt();
+}
+
+void PayrollRun::putHandLine(Book book, int account, Money debit, Money credit,
+                             const std::optional<std::tuple<int, Money, Money>>& replacing) {
+    const int inBook = bookAccount(book, account);
+    if (inBook == 0)
+        throw RunRefused(QStringLiteral("La Cuenta no existe en la Contabilidad de la Nomina %1")
+                             .arg(book == Book::A ? QStringLiteral("A") : QStringLiteral("B")));
+    Transaction::retrying(db_, [&] {
+        if (replacing)
+            removeLine(book, std::get<0>(*replacing), std::get<1>(*replacing),
+                       std::get<2>(*replacing));
+        db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_CTC, DR_CTA, CR_CTA, AUT_CTA, "
+                                "COD_EDM) VALUES (?, ?, ?, ?, 0, ?)")
+                     .arg(t(book, "NMN_CTA")),
+                 {key_, inBook, bound(debit), bound(credit), newStamp()});
+        return 0;
+    });
+}
+
+void PayrollRun::removeLine(Book book, int account, Money debit, Money credit) {
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_CTC = ? AND DR_CTA = ? AND "
+                            "CR_CTA = ? LIMIT 1")
+                 .arg(t(book, "NMN_CTA")),
+             {key_, account, bound(debit), bound(credit)});
+}
+
 std::vector<PayrollRun::LoanShare> PayrollRun::loanShares(const RunHeader& header, bool lock) {
     std::vector<LoanShare> shares;
     Command loans(db_, QStringLiteral("SELECT ID_PTEM, COD_EMP, VAL_PTEM, CNT_PTEM FROM %1 "

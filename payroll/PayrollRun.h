@@ -38,7 +38,9 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace tallora::payroll {
@@ -88,6 +90,7 @@ public:
     PayrollRun(tallora::data::Connection& db, int temporaryKey);
 
     const RunBooks& books() const { return books_; }
+    tallora::data::Connection& connection() const { return db_; }
     int temporaryKey() const { return key_; }
     int runId() const { return runId_; }
 
@@ -111,6 +114,19 @@ public:
     int save(const RunHeader& header, const std::function<int()>& postHeader);
     // Removes the working set (closing without saving).
     void discard();
+
+    // A journal line entered by hand in `book` on the own database's account
+    // `account` (its twin when the book is the other database), replacing the
+    // line of that account and amounts when `replacing` names one. Kept
+    // through the rebuilds of the automatic lines. Throws RunRefused when the
+    // book's database has no such account.
+    void putHandLine(Book book, int account, Money debit, Money credit,
+                     const std::optional<std::tuple<int, Money, Money>>& replacing);
+    // Removes one line of `book` (the account as the book's database has it).
+    void removeLine(Book book, int bookAccount, Money debit, Money credit);
+    // The account of `book`'s database as the own database has it, and back.
+    int ownAccount(Book book, int bookAccount);
+    int bookAccount(Book book, int ownAccount);
 
     // The deductions of `employee` in `book` under the working set.
     Money deductionsOf(Book book, int employee);

@@ -8,6 +8,7 @@
 #include "payroll/NOM_MNMN2.h"
 #include "payroll/NOM_MPTEM.h"
 #include "payroll/NOM_MPTEM2.h"
+#include "services/accounts/AccountPicker.h"
 #include "testing/Fixtures.h"
 #include "testing/RightsAtTheAction.h"
 #include "testing/RunningProgram.h"
@@ -252,4 +253,70 @@ TEST_F(NominaProgram, Screenshots) {
     QTest::qWait(400);
     p->grab().save(QDir(folder).filePath("nomina_loan_editor.png"));
     loan->close();
+}
+
+TEST_F(NominaProgram, HandJournalLinesAreCheckedKeptThroughRebuildsAndRemoved) {
+    setBooks(2);
+    addEmployee(bookA(), {.id = 3, .twin = 7});
+    addEmployee(bookB(), {.id = 7, .salary = "6000", .twin = 3});
+    addParameters(own(), "1", "3", "4");
+    addParameters(bookA(), "1", "3", "4");
+    // An account with its twin: book A (the mirror here) knows it under another key.
+    const int account = AddAccount({.code = 6101, .name = QStringLiteral("Sueldos")});
+    const int twin = db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {account}).toInt();
+    ASSERT_GT(twin, 0);
+    start();
+    TfrmMan_NMN2* form = p->Nomina1Click();
+    ASSERT_NE(form, nullptr);
+    p.data->DAT_NMN->setValue("COD_TIP", 2);
+    p.data->DAT_NMN->setValue("COD_PNM", 4);
+    form->cmdRegenerarClick();
+    const int automatic = form->NMN_CTA1->recordCount();
+    ASSERT_GT(automatic, 0);
+
+    TfrmMan_CNMN2* editor = form->cmdAnadirCuentaClick(Book::A);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Cuentas - Añadir"));
+    EXPECT_FALSE(form->isEnabled());
+    dialogs.expectError("No ha seleccionado una Cuenta");
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    editor->cbxCuenta->txtCodigo->setText(QStringLiteral("6101"));
+    editor->cbxCuenta->cmdBuscarClick();
+    dialogs.expectError("No se ha especificado un Monto");
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    editor->txtMonto->selectAll();
+    QTest::keyClicks(editor->txtMonto, QStringLiteral("25"));
+    editor->rbtAcreditarClick();
+    editor->cmdAceptarClick();
+    settle();
+    EXPECT_TRUE(form->isEnabled());
+    auto handLines = [&] {
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN = ? AND AUT_CTA = 0 "
+                                   "AND COD_CTC = ? AND CR_CTA = 25 AND DR_CTA = 0")
+                        .arg(in(bookA(), "NMN_CTA")),
+                    {form->DTA_COD, twin})
+            .toInt();
+    };
+    EXPECT_EQ(handLines(), 1);
+    form->cmdRegenerarClick();
+    EXPECT_EQ(handLines(), 1) << "kept through the rebuild";
+    EXPECT_EQ(form->NMN_CTA1->recordCount(), automatic + 1);
+
+    // Modified: the picker shows the own account; removed: gone.
+    ASSERT_TRUE(form->NMN_CTA1->locate("AUT_CTA", 0));
+    TfrmMan_CNMN2* modify = form->cmdModificarCuentaClick(Book::A);
+    ASSERT_NE(modify, nullptr);
+    EXPECT_EQ(modify->cbxCuenta->account(), account);
+    EXPECT_TRUE(modify->rbtAcreditar->isChecked());
+    modify->close();
+    settle();
+    ASSERT_TRUE(form->NMN_CTA1->locate("AUT_CTA", 0));
+    form->cmdRemoverCuentaClick(Book::A);
+    EXPECT_EQ(handLines(), 0);
+    EXPECT_EQ(form->NMN_CTA1->recordCount(), automatic);
+    form->close();
+    settle();
 }
