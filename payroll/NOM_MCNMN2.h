@@ -60,8 +60,8 @@ private:
 class TfrmMan_CNMN22 : public TfrmMan_CNMN2 {
     Q_OBJECT
 public:
-    TfrmMan_CNMN22(PayrollRun& run, std::optional<JournalLine> editing,
-                   std::function<void()> done, QWidget* parent = nullptr)
+    TfrmMan_CNMN22(PayrollRun& run, std::optional<JournalLine> editing, std::function<void()> done,
+                   QWidget* parent = nullptr)
         : TfrmMan_CNMN2(run, Book::B, std::move(editing), std::move(done), parent) {}
 };
 

@@ -10,6 +10,7 @@
 #include "payroll/NOM_MPTEM2.h"
 #include "services/accounts/AccountPicker.h"
 #include "testing/Fixtures.h"
+#include "testing/RecordSaveFailure.h"
 #include "testing/RightsAtTheAction.h"
 #include "testing/RunningProgram.h"
 #include "ui/ScriptedDialogs.h"
@@ -319,4 +320,70 @@ TEST_F(NominaProgram, HandJournalLinesAreCheckedKeptThroughRebuildsAndRemoved) {
     EXPECT_EQ(form->NMN_CTA1->recordCount(), automatic);
     form->close();
     settle();
+}
+
+// A save that fails at its last step (book A's entry, in the mirror
+// database here) leaves both databases as they were and the form as the user
+// had it, its working set whole, so that "&Aceptar" can run again.
+TEST_F(NominaProgram, AFailedSaveChangesNothingAndCanRunAgain) {
+    setBooks(2);
+    addEmployee(bookA(), {.id = 3, .twin = 7});
+    addEmployee(bookB(), {.id = 7, .salary = "6000", .twin = 3});
+    addParameters(own(), "1", "3", "4");
+    addParameters(bookA(), "1", "3", "4");
+    addLoan(bookA(), 3, "900", 3);
+    const RunHeader h = Header();
+    const int charge = addCharge(bookA(), 3, "400", h.month, h.period);
+    start();
+    TfrmMan_NMN2* form = p->Nomina1Click();
+    ASSERT_NE(form, nullptr);
+    data::Dataset& nmn = *p.data->DAT_NMN;
+    nmn.setValue("PAN_NMN", h.year);
+    nmn.setValue("COD_MES", h.month);
+    nmn.setValue("FCH_NMN", h.date);
+    nmn.setValue("COD_TIP", 2);
+    nmn.setValue("COD_PNM", h.period);
+    form->cmdRegenerarClick();
+    const QStringList tables{"DAT_NMN", "NMN_DTA", "NMN_DTA2", "NMN_DTA3", "NMN_CTA",
+                             "DAT_DRO", "DRO_CTA", "DAT_PTEM", "PTEM_NMN"};
+    const QStringList before = RowsOfBothDatabases(db(), tables);
+
+    const QString entryTable = in(bookA(), "DAT_DRO");
+    bool failed = false;
+    Connection& program = p->connection();
+    program.setStatementHook([&](const QString& sql) {
+        if (!failed && sql.contains(QStringLiteral("INSERT INTO ") + entryTable)) {
+            failed = true;
+            throw data::DataError(QStringLiteral("Falla de prueba"));
+        }
+    });
+    EXPECT_THROW(form->cmdAceptarClick(), data::DataError);
+    program.setStatementHook({});
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(RowsOfBothDatabases(db(), tables), before);
+    EXPECT_EQ(nmn.state(), data::DatasetState::Insert);
+    EXPECT_EQ(pendingRun(bookA(), charge), 0);
+
+    form->cmdAceptarClick();
+    settle();
+    const int id = db().scalar("SELECT MAX(ID_NMN) FROM DAT_NMN").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(pendingRun(bookA(), charge), id);
+    EXPECT_EQ(line(bookA(), id, 3).PRE, M("300"));
+    EXPECT_GT(entryOf(id, "COD_DRO"), 0);
+}
+
+TEST_F(NominaProgram, ALoanSaveWhoseCopyFailsKeepsTheForm) {
+    addEmployee(own(), {.id = 5, .twin = 15});
+    addEmployee(mirror(), {.id = 15, .twin = 5});
+    db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+    start();
+    p.data->DAT_EMP->requery();
+    TfrmMan_PTEM2* editor = p->Prestamos1Click();
+    ASSERT_NE(editor, nullptr);
+    p.data->DAT_PTEM->setValue("VAL_PTEM", M("500"));
+    p.data->DAT_PTEM->setValue("COD_EMP", 5);
+    p.data->DAT_PTEM->setValue("CNT_PTEM", 2);
+    ExpectMirrorFailureKeepsForm(editor, {"DAT_PTEM"});
+    editor->close();
 }
