@@ -167,6 +167,22 @@ TEST_F(NominaProgram, ALoanARunTookFromIsNotDeleted) {
     list->cmdEliminarClick();
     dialogs.verify();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_PTEM").toInt(), 1);
+
+    // The search finds a loan by its number, and says so while one is edited.
+    const int second = addLoan(own(), 5, "100", 1);
+    list->dataset().requery();
+    list->dataset().first();
+    CodeSearchWindow* search = list->BuscarClick();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->windowTitle(), QStringLiteral("Buscar - Prestamos"));
+    search->txtValor->setText(QString::number(second));
+    search->cmdBuscarClick();
+    EXPECT_EQ(list->dataset().field("ID_PTEM").asInt(), second);
+    list->dataset().edit();
+    dialogs.expectInfo("En este momento no se puede realizar la Busqueda");
+    search->cmdBuscarClick();
+    dialogs.verify();
+    list->dataset().cancel();
 }
 
 TEST_F(NominaProgram, RunFormGeneratesSavesAndItsCancelLeavesTheStoredRun) {
