@@ -166,15 +166,27 @@ std::vector<JournalEntry::Line> JournalEntry::storedLines() const {
 }
 
 int JournalEntry::post(Connection& connection) const {
+    return post(connection, connection.databaseName());
+}
+
+int JournalEntry::post(Connection& connection, const QString& database) const {
     const std::vector<Line> lines = storedLines(); // refuses before anything is written
-    const QString database = connection.databaseName();
     const QString headerTable = Connection::qualified(database, QStringLiteral("DAT_DRO"));
     const QString lineTable = Connection::qualified(database, QStringLiteral("DRO_CTA"));
 
     Transaction tx(connection);
     int id = entryId_;
     if (id == 0) {
-        id = NewJournalEntry(connection, header_->ref, header_->date, header_->detail);
+        if (database == connection.databaseName()) {
+            id = NewJournalEntry(connection, header_->ref, header_->date, header_->detail);
+        } else {
+            tallora::data::Command insert(
+                connection, QStringLiteral("INSERT INTO %1 (IDC_DOC, REF_DRO, FCH_DRO, DTA_DRO, "
+                                           "SIS_DRO, COD_EDM) VALUES (0, ?, ?, ?, 1, 0)")
+                                .arg(headerTable));
+            insert.bind(header_->ref).bind(dateValue(header_->date)).bind(header_->detail).exec();
+            id = int(insert.lastInsertId());
+        }
     } else {
         if (!connection
                  .scalar(QStringLiteral("SELECT ID_DRO FROM %1 WHERE ID_DRO = ? FOR UPDATE")

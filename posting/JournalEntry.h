@@ -105,6 +105,9 @@ public:
     // Writes the entry (see above) and returns its ID_DRO. Throws DataError,
     // writing nothing, when it has no lines or does not balance.
     int post(tallora::data::Connection& connection) const;
+    // The same in `database` of the connection's server (the mirror database,
+    // for a document that keeps an entry in each book's database).
+    int post(tallora::data::Connection& connection, const QString& database) const;
 
 private:
     struct Pending {

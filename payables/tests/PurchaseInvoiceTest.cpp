@@ -302,6 +302,26 @@ TEST_F(PurchaseInvoiceTest, TheEntryLinesComeInTheirOrder) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN = 7"), 1);
     EXPECT_EQ(value("SELECT CCE_FDC FROM DAT_FDC WHERE ID_FDC = ?", {id}).toInt(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_CTC = ?", {employeeCharges}), 1);
+    // Nor is it deleted with the invoice while the run holds it.
+    try {
+        data::Transaction::retrying(db(), [&] { DeletePurchaseInvoice(db(), id); });
+        ADD_FAILURE() << "deleted";
+    } catch (const data::DataError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("La factura %1 esta descontada en la Nomina 7 y no se puede "
+                                 "eliminar")
+                      .arg(id));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC WHERE ID_FDC = ?", {id}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN = 7"), 1);
+    // A run's working copy (a negative key) is no deduction yet.
+    db().exec("UPDATE NMN_DTA2 SET COD_NMN = -7");
+    save({}, id);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NMN_DTA2"), 0);
+    save({.charge =
+              EmployeeCharge{
+                  .employee = employee, .period = 5, .month = 3, .amount = Money::parse("1126")}},
+         id);
     db().exec("UPDATE NMN_DTA2 SET COD_NMN = 0");
 
     // Unchecked: the row goes, the invoice forgets the employee, the charge lines go.

@@ -307,3 +307,23 @@ TEST_F(JournalEntryTest, PostJoinsTheCallersTransaction) {
 }
 
 } // namespace
+
+// A document that keeps an entry in each book's database posts one into the
+// mirror database: new and replaced there, the main database untouched.
+TEST_F(JournalEntryTest, AnEntryPostedInTheMirrorDatabaseStaysThere) {
+    const int mainEntries = t.count(t.main, "DAT_DRO");
+    const int id = JournalEntry("[NMN][2][5][202603]", QDate(2026, 3, 15), "Nomina")
+                       .add(1, m("10"), Money())
+                       .add(2, Money(), m("10"))
+                       .post(t.db, t.mirror);
+    EXPECT_EQ(t.count(t.mirror, "DAT_DRO", "ID_DRO = ? AND SIS_DRO = 1 AND IDC_DOC = 0", {id}), 1);
+    EXPECT_EQ(t.count(t.mirror, "DRO_CTA", "COD_DRO = ?", {id}), 2);
+    EXPECT_EQ(JournalEntry::replacing(id, "[NMN][2][5][202604]", QDate(2026, 4, 15), "Nomina")
+                  .add(3, m("4"), Money())
+                  .add(4, Money(), m("4"))
+                  .post(t.db, t.mirror),
+              id);
+    EXPECT_EQ(t.count(t.mirror, "DRO_CTA", "COD_DRO = ? AND COD_CTC IN (3, 4)", {id}), 2);
+    EXPECT_EQ(t.count(t.mirror, "DRO_CTA", "COD_DRO = ?", {id}), 2);
+    EXPECT_EQ(t.count(t.main, "DAT_DRO"), mainEntries);
+}

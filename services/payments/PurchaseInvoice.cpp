@@ -181,9 +181,8 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     std::optional<EmployeeCharge> charge = save.charge;
     bool adopted = false;
     if (save.keepsCharge && !isNew) {
-        data::Command row(db,
-                          QStringLiteral("SELECT COD_EMP, COD_PNMN, COD_PMES, VAL2_DDC FROM "
-                                         "NMN_DTA2 WHERE COD_FDC = ? AND COD_NMN <> 0 LIMIT 1"));
+        data::Command row(db, QStringLiteral("SELECT COD_EMP, COD_PNMN, COD_PMES, VAL2_DDC FROM "
+                                             "NMN_DTA2 WHERE COD_FDC = ? AND COD_NMN > 0 LIMIT 1"));
         row.bind(fdc.field("ID_FDC").asInt()).exec();
         if (row.next()) {
             adopted = true;
@@ -397,6 +396,15 @@ void DeletePurchaseInvoice(data::Connection& db, int invoice) {
         throw data::DataError(
             QStringLiteral("La factura %1 tiene pagos registrados y no se puede eliminar")
                 .arg(invoice));
+    // A charge a saved payroll run deducted stays with the run.
+    const QVariant run = db.scalar(
+        QStringLiteral("SELECT COD_NMN FROM NMN_DTA2 WHERE COD_FDC = ? AND COD_NMN > 0 LIMIT 1"),
+        {invoice});
+    if (run.isValid())
+        throw data::DataError(QStringLiteral("La factura %1 esta descontada en la Nomina %2 y no "
+                                             "se puede eliminar")
+                                  .arg(invoice)
+                                  .arg(run.toInt()));
     const int entry = PurchaseInvoiceEntry(db, invoice);
     removePayable(db, payableOf(db, invoice));
     RemoveChecksOfEntry(db, entry);

@@ -1,0 +1,106 @@
+#include "payroll/NOM_MEN.h"
+
+#include "payroll/DAT_NOM.h"
+#include "payroll/NOM_MNMN2.h"
+#include "payroll/NOM_MPTEM.h"
+#include "payroll/NOM_MPTEM2.h"
+
+#include <QDate>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tallora::payroll {
+
+using namespace tallora;
+
+TfrmMen_Nom::TfrmMen_Nom() : TfrmMen(ProgramId::Nomina, QStringLiteral("Nomina")) {
+    setObjectName(QStringLiteral("frmMen_Nom"));
+    menuBar()->setObjectName(QStringLiteral("menNomina"));
+    setMinimumSize(500, 379);
+    Generar1 = menuBar()->addMenu(QStringLiteral("&Generar"));
+    Nomina1 = Generar1->addAction(QStringLiteral("&Nomina"));
+    Prestamos1 = Generar1->addAction(QStringLiteral("&Prestamos"));
+    Adelantos1 = Generar1->addAction(QStringLiteral("&Adelantos"));
+    RegistrodeHorasExtras1 = Generar1->addAction(QStringLiteral("&Registro de Horas Extras"));
+    Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
+    Nomina2 = Mantenimiento1->addAction(QStringLiteral("&Nomina"));
+    Parametros1 = Mantenimiento1->addAction(QStringLiteral("&Parametros"));
+    Prestamos2 = Mantenimiento1->addMenu(QStringLiteral("&Prestamos"));
+    ListaPTEM = Prestamos2->addAction(QStringLiteral("&Lista"));
+    Adelantos2 = Mantenimiento1->addAction(QStringLiteral("&Adelantos"));
+    RegistrodeHorasExtras2 = Mantenimiento1->addAction(QStringLiteral("&Registro de Horas Extras"));
+    Consultas1 = menuBar()->addMenu(QStringLiteral("&Consultas"));
+    Empleados1 = Consultas1->addMenu(QStringLiteral("&Empleados"));
+    PagosNMN = Empleados1->addAction(QStringLiteral("&Pagos"));
+    Reportes1 = menuBar()->addMenu(QStringLiteral("&Reportes"));
+    connect(Nomina1, &QAction::triggered, this, &TfrmMen_Nom::Nomina1Click);
+    connect(Prestamos1, &QAction::triggered, this, &TfrmMen_Nom::Prestamos1Click);
+    connect(ListaPTEM, &QAction::triggered, this, &TfrmMen_Nom::ListaPTEMClick);
+    FormCreate();
+}
+
+TfrmMen_Nom::~TfrmMen_Nom() = default;
+
+TNom_Dat& TfrmMen_Nom::data() const {
+    return static_cast<TNom_Dat&>(*dataModule());
+}
+
+const ActionRights<PayrollMenu>& PayrollRights() {
+    static const ActionRights<PayrollMenu> table{
+        {PayrollMenu::Generar, {QStringLiteral("NMMT_EST")}},
+        {PayrollMenu::Mantenimiento, {QStringLiteral("NMMT_EST")}},
+        {PayrollMenu::Consultas, {QStringLiteral("NMCN_EST")}},
+        {PayrollMenu::Reportes, {QStringLiteral("NMRT_EST")}},
+    };
+    return table;
+}
+
+bool TfrmMen_Nom::mayDo(PayrollMenu menu) const {
+    return TfrmMen::mayDo(PayrollRights(), menu);
+}
+
+void TfrmMen_Nom::applyRights(const UserRights& user) {
+    Generar1->menuAction()->setEnabled(PayrollRights().allows(user, PayrollMenu::Generar));
+    Mantenimiento1->menuAction()->setEnabled(
+        PayrollRights().allows(user, PayrollMenu::Mantenimiento));
+    Consultas1->menuAction()->setEnabled(PayrollRights().allows(user, PayrollMenu::Consultas));
+    Reportes1->menuAction()->setEnabled(PayrollRights().allows(user, PayrollMenu::Reportes));
+}
+
+TfrmMan_NMN2* TfrmMen_Nom::Nomina1Click() {
+    if (!mayDo(PayrollMenu::Generar))
+        return nullptr;
+    return OpenNewRun(*this, Nomina1);
+}
+
+TfrmMan_PTEM2* TfrmMen_Nom::Prestamos1Click() {
+    if (!mayDo(PayrollMenu::Generar))
+        return nullptr;
+    data::Dataset& loans = *data().DAT_PTEM;
+    if (loans.isEditing())
+        return nullptr;
+    loans.append();
+    loans.setValue("FCH_PTEM", QDate::currentDate());
+    loans.setValue("COD_EMP", 0);
+    loans.setValue("NOT_PTEM", QString());
+    loans.setValue("EST_PTEM", QStringLiteral("PC"));
+    loans.setValue("COD_EDM", 0);
+    auto* editor = new TfrmMan_PTEM2(*this, loans_);
+    editor->setWindowTitle(QStringLiteral("Prestamos - Creacion"));
+    editor->setOpenedBy(Prestamos1);
+    showChild(editor);
+    return editor;
+}
+
+TfrmMan_PTEM* TfrmMen_Nom::ListaPTEMClick() {
+    if (!mayDo(PayrollMenu::Mantenimiento))
+        return nullptr;
+    if (loans_)
+        return loans_;
+    loans_ = new TfrmMan_PTEM(*this);
+    loans_->setOpenedBy(ListaPTEM);
+    showChild(loans_);
+    return loans_;
+}
+
+} // namespace tallora::payroll

@@ -1,0 +1,756 @@
+#include "payroll/PayrollRun.h"
+
+#include "common/WorkingSets.h"
+#include "data/Command.h"
+#include "data/Transaction.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalTags.h"
+
+#include <QRandomGenerator>
+#include <set>
+
+namespace tallora::payroll {
+
+using namespace tallora;
+using data::Command;
+using data::Connection;
+using data::Transaction;
+
+namespace {
+
+Money money(const QVariant& v) {
+    return v.isNull() ? Money() : Money::parse(v.toString());
+}
+
+QVariant bound(Money m) {
+    return QVariant::fromValue(m);
+}
+
+int newStamp() {
+    return int(QRandomGenerator::global()->bounded(1, 10000001));
+}
+
+// The twin in `to` of each employee of `from`: the row its IDC_DOC names, or
+// the row whose IDC_DOC names it.
+std::map<int, int> TwinMap(Connection& db, const QString& from, const QString& to) {
+    std::map<int, int> map;
+    if (from == to) {
+        Command all(db, QStringLiteral("SELECT ID_EMP FROM %1")
+                            .arg(Connection::qualified(from, QStringLiteral("DAT_EMP"))));
+        all.exec();
+        while (all.next())
+            map[all.value(0).toInt()] = all.value(0).toInt();
+        return map;
+    }
+    Command q(db, QStringLiteral("SELECT f.ID_EMP, COALESCE(t1.ID_EMP, t2.ID_EMP) FROM %1 AS f "
+                                 "LEFT JOIN %2 AS t1 ON f.IDC_DOC > 0 AND t1.ID_EMP = f.IDC_DOC "
+                                 "LEFT JOIN %2 AS t2 ON t2.IDC_DOC = f.ID_EMP")
+                      .arg(Connection::qualified(from, QStringLiteral("DAT_EMP")),
+                           Connection::qualified(to, QStringLiteral("DAT_EMP"))));
+    q.exec();
+    while (q.next())
+        if (!q.value(1).isNull())
+            map.emplace(q.value(0).toInt(), q.value(1).toInt());
+    return map;
+}
+
+const char* const LineColumns[] = {
+    "PNB_EMP",  "NHE_EMP",  "BNS_EMP", "INS_EMP", "ALM1_EMP", "CXP_EMP", "TING_EMP", "TSR_EMP",
+    "INF_EMP",  "ARS_EMP",  "AFP_EMP", "SAM_EMP", "PRE_EMP",  "ASA_EMP", "PAT_EMP",  "ALM2_EMP",
+    "TDDC_EMP", "TEGR_EMP", "PNN_EMP", "PEE_EMP", "PEC_EMP",  "PTE_EMP", "XMS_EMP"};
+
+QVariantList LineValuesList(const LineValues& l) {
+    return {bound(l.PNB),  bound(l.NHE), bound(l.BNS), bound(l.INS),  bound(l.ALM1), bound(l.CXP),
+            bound(l.TING), bound(l.TSR), bound(l.INF), bound(l.ARS),  bound(l.AFP),  bound(l.SAM),
+            bound(l.PRE),  bound(l.ASA), bound(l.PAT), bound(l.ALM2), bound(l.TDDC), bound(l.TEGR),
+            bound(l.PNN),  bound(l.PEE), bound(l.PEC), bound(l.PTE),  bound(l.XMS)};
+}
+
+Rate ReadRate(Command& q, const char* value, const char* type) {
+    return {money(q.value(QString::fromLatin1(value))), q.value(QString::fromLatin1(type)).toInt()};
+}
+
+} // namespace
+
+QString RunHeader::periodText() const {
+    return year + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+const std::vector<JournalPair>& JournalPairs() {
+    static const std::vector<JournalPair> pairs{
+        {"PEE_EMP", "PEE1_CTC", "PEE2_CTC", "Pagos en Efetivo"},
+        {"PEC_EMP", "PEC1_CTC", "PEC2_CTC", "Pagos en Cheques"},
+        {"PTE_EMP", "PTE1_CTC", "PTE2_CTC", "Pagos en ACH"},
+        {"TSR_EMP", "TSR1_CTC", "TSR2_CTC", "Tesoreria"},
+        {"INF_EMP", "INF1_CTC", "INF2_CTC", "Infotep"},
+        {"AFP_EMP", "AFP1_CTC", "AFP2_CTC", "Pagos AFP"},
+        {"ARS_EMP", "ARS1_CTC", "ARS2_CTC", "Pagos ARS"},
+        {"PRE_EMP", "PRE1_CTC", "PRE2_CTC", "Prestamos"},
+        {"SAM_EMP", "SAM1_CTC", "SAM2_CTC", "SAM"},
+        {"ASA_EMP", "ASA1_CTC", "ASA2_CTC", "Inasistencia"},
+        {"PAT_EMP", "PAT1_CTC", "PAT2_CTC", "Otras Deducciones a Terceros"},
+        {"ALM2_EMP", "ALM1_CTC", "ALM2_CTC", "Des. Almuerzo"},
+        {"TDDC_EMP", "TDDC1_CTC", "TDDC2_CTC", "Otras Deducciones"},
+    };
+    return pairs;
+}
+
+RunBooks ReadBooks(Connection& db) {
+    RunBooks books;
+    books.own = db.databaseName();
+    const int book =
+        db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    if (book == 1 || db.mirrorDatabaseName().isEmpty()) {
+        books.a = db.databaseName();
+        books.b = db.mirrorDatabaseName();
+    } else {
+        books.a = db.mirrorDatabaseName();
+        books.b = db.databaseName();
+    }
+    books.two = book == 2 && !db.mirrorDatabaseName().isEmpty();
+    return books;
+}
+
+PayrollRun::PayrollRun(Connection& db, int temporaryKey)
+    : db_(db), books_(ReadBooks(db)), key_(temporaryKey) {}
+
+QString PayrollRun::t(Book book, const char* table) const {
+    return Connection::qualified(books_.of(book), QString::fromLatin1(table));
+}
+
+QString PayrollRun::own(const char* table) const {
+    return Connection::qualified(books_.own, QString::fromLatin1(table));
+}
+
+void PayrollRun::copyStored(int id) {
+    std::vector<Book> bookList{Book::A};
+    if (books_.two)
+        bookList.push_back(Book::B);
+    for (Book b : bookList) {
+        QStringList columns;
+        for (const char* c : LineColumns)
+            columns << QString::fromLatin1(c);
+        const QString cols = columns.join(QStringLiteral(", "));
+        db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, %2, COD_EDM) SELECT ?, "
+                                "COD_EMP, %2, COD_EDM FROM %1 WHERE COD_NMN = ?")
+                     .arg(t(b, "NMN_DTA"), cols),
+                 {key_, id});
+        db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, COD_PMES, "
+                                "DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, COD_EDM) SELECT ?, COD_FDC, "
+                                "COD_EMP, COD_PNMN, COD_PMES, DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, "
+                                "COD_EDM FROM %1 WHERE COD_NMN = ?")
+                     .arg(t(b, "NMN_DTA2")),
+                 {key_, id});
+        db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_CTC, DR_CTA, CR_CTA, AUT_CTA, "
+                                "COD_EDM) SELECT ?, COD_CTC, DR_CTA, CR_CTA, AUT_CTA, COD_EDM "
+                                "FROM %1 WHERE COD_NMN = ?")
+                     .arg(t(b, "NMN_CTA")),
+                 {key_, id});
+    }
+    db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM) "
+                            "SELECT ?, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM FROM %1 WHERE "
+                            "COD_NMN = ?")
+                 .arg(own("NMN_DTA3")),
+             {key_, id});
+}
+
+std::vector<QString> PayrollRun::ownTables() const {
+    // The working set's tables in the own database, which a program that
+    // ended without closing the run leaves for the next start-up to remove.
+    std::vector<QString> tables{QStringLiteral("NMN_DTA3")};
+    for (Book b : {Book::A, Book::B})
+        if (books_.of(b) == books_.own && (b == Book::A || books_.two))
+            for (const char* t : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
+                tables.push_back(QString::fromLatin1(t));
+    return tables;
+}
+
+void PayrollRun::open(int id) {
+    runId_ = id;
+    Transaction::retrying(db_, [&] {
+        discard();
+        for (const QString& table : ownTables())
+            RecordWorkingSet(db_, key_, table, QStringLiteral("COD_NMN"));
+        if (id > 0)
+            copyStored(id);
+        shares_.clear();
+        if (id > 0) {
+            Command held(db_, QStringLiteral("SELECT r.COD_PTEM, p.COD_EMP, r.VAL_CUO FROM %1 AS "
+                                             "r INNER JOIN %2 AS p ON p.ID_PTEM = r.COD_PTEM "
+                                             "WHERE r.COD_NMN = ?")
+                                  .arg(t(Book::A, "PTEM_NMN"), t(Book::A, "DAT_PTEM")));
+            held.bind(id).exec();
+            while (held.next())
+                shares_.push_back(
+                    {held.value(0).toInt(), held.value(1).toInt(), money(held.value(2))});
+        }
+        totales();
+        return 0;
+    });
+}
+
+void PayrollRun::discard() {
+    std::vector<Book> bookList{Book::A};
+    if (!books_.b.isEmpty())
+        bookList.push_back(Book::B);
+    for (Book b : bookList)
+        for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, table)), {key_});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {key_});
+    for (const QString& table : ownTables())
+        ForgetWorkingSet(db_, key_, table);
+}
+
+int PayrollRun::bookAccount(Book book, int account) {
+    if (books_.of(book) == books_.own || account == 0)
+        return account;
+    const QVariant twin = db_.scalar(QStringLiteral("SELECT ID_CTC FROM %1 WHERE IDC_DOC = ? "
+                                                    "UNION SELECT IDC_DOC FROM %2 WHERE ID_CTC "
+                                                    "= ? AND IDC_DOC > 0 LIMIT 1")
+                                         .arg(t(book, "DAT_CTC"), own("DAT_CTC")),
+                                     {account, account});
+    return twin.toInt();
+}
+
+int PayrollRun::ownAccount(Book book, int account) {
+    if (books_.of(book) == books_.own || account == 0)
+        return account;
+    const QVariant twin = db_.scalar(QStringLiteral("SELECT ID_CTC FROM %1 WHERE IDC_DOC = ? "
+                                                    "UNION SELECT IDC_DOC FROM %2 WHERE ID_CTC "
+                                                    "= ? AND IDC_DOC > 0 LIMIT 1")
+                                         .arg(own("DAT_CTC"), t(book, "DAT_CTC")),
+                                     {account, account});
+    return twin.toInt();
+}
+
+void PayrollRun::putHandLine(Book book, int account, Money debit, Money credit,
+                             const std::optional<std::tuple<int, Money, Money>>& replacing) {
+    const int inBook = bookAccount(book, account);
+    if (inBook == 0)
+        throw RunRefused(QStringLiteral("La Cuenta no existe en la Contabilidad de la Nomina %1")
+                             .arg(book == Book::A ? QStringLiteral("A") : QStringLiteral("B")));
+    Transaction::retrying(db_, [&] {
+        if (replacing)
+            removeLine(book, std::get<0>(*replacing), std::get<1>(*replacing),
+                       std::get<2>(*replacing));
+        db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_CTC, DR_CTA, CR_CTA, AUT_CTA, "
+                                "COD_EDM) VALUES (?, ?, ?, ?, 0, ?)")
+                     .arg(t(book, "NMN_CTA")),
+                 {key_, inBook, bound(debit), bound(credit), newStamp()});
+        return 0;
+    });
+}
+
+void PayrollRun::removeLine(Book book, int account, Money debit, Money credit) {
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_CTC = ? AND DR_CTA = ? AND "
+                            "CR_CTA = ? LIMIT 1")
+                 .arg(t(book, "NMN_CTA")),
+             {key_, account, bound(debit), bound(credit)});
+}
+
+std::vector<PayrollRun::LoanShare> PayrollRun::loanShares(const RunHeader& header, bool lock) {
+    std::vector<LoanShare> shares;
+    Command loans(db_, QStringLiteral("SELECT ID_PTEM, COD_EMP, VAL_PTEM, CNT_PTEM FROM %1 "
+                                      "WHERE CNT_PTEM > 0 AND COD_EMP > 0 AND FCH_PTEM <= ? AND "
+                                      "(EST_PTEM = 'PC' OR ID_PTEM IN (SELECT COD_PTEM FROM %2 "
+                                      "WHERE COD_NMN = ?)) ORDER BY ID_PTEM%3")
+                           .arg(t(Book::A, "DAT_PTEM"), t(Book::A, "PTEM_NMN"),
+                                lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    loans.bind(header.date).bind(header.id > 0 ? header.id : 0).exec();
+    while (loans.next()) {
+        const int loan = loans.value(0).toInt();
+        const Money value = money(loans.value(2));
+        const int count = loans.value(3).toInt();
+        Command taken(db_, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(VAL_CUO), 0), "
+                                          "COALESCE(SUM(COD_NMN = ?), 0), COALESCE(SUM(IF(COD_NMN "
+                                          "= ?, VAL_CUO, 0)), 0) FROM %1 WHERE COD_PTEM = ?")
+                               .arg(t(Book::A, "PTEM_NMN")));
+        taken.bind(header.id).bind(header.id).bind(loan).exec();
+        taken.next();
+        Money amount;
+        if (header.id > 0 && taken.value(2).toInt() > 0) {
+            amount = money(taken.value(3));
+        } else {
+            const int before = taken.value(0).toInt();
+            const Money paid = money(taken.value(1));
+            if (before >= count)
+                amount = Money();
+            else if (before == count - 1)
+                amount = value - paid;
+            else
+                amount = Kept(value.dividedBy(Money::fromInteger(count)));
+        }
+        if (amount > Money())
+            shares.push_back({loan, loans.value(1).toInt(), amount});
+    }
+    return shares;
+}
+
+void PayrollRun::adopt(Book book, const RunHeader& header) {
+    // Rows this run already holds stay with it; pending rows of its month and
+    // period join it for employees with a line in this book.
+    db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, COD_PMES, "
+                            "DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, COD_EDM) SELECT ?, d.COD_FDC, "
+                            "d.COD_EMP, d.COD_PNMN, d.COD_PMES, d.DSC_DDC, d.COD_TCP, d.VAL_DDC, "
+                            "d.VAL2_DDC, d.COD_EDM FROM %1 AS d WHERE d.COD_FDC > 0 AND "
+                            "((? > 0 AND d.COD_NMN = ?) OR (d.COD_NMN = 0 AND d.COD_PMES = ? AND "
+                            "d.COD_PNMN = ? AND d.COD_EMP IN (SELECT COD_EMP FROM %2 WHERE "
+                            "COD_NMN = ?)))")
+                 .arg(t(book, "NMN_DTA2"), t(book, "NMN_DTA")),
+             {key_, header.id, header.id, header.month, header.period, key_});
+}
+
+void PayrollRun::generate(const RunHeader& header) {
+    Transaction::retrying(db_, [&] {
+        std::vector<Book> bookList{Book::A};
+        if (books_.two)
+            bookList.push_back(Book::B);
+        for (Book b : bookList) {
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")),
+                     {key_});
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA2")),
+                     {key_});
+            // The lines first, with their gross only: adoption needs them.
+            db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_EDM) SELECT ?, ID_EMP, "
+                                    "0 FROM %2 WHERE COD_TIP = ? AND EST_EMP = 'AC'")
+                         .arg(t(b, "NMN_DTA"), t(b, "DAT_EMP")),
+                     {key_, header.type});
+            adopt(b, header);
+        }
+        const std::map<int, int> aToB =
+            books_.two ? TwinMap(db_, books_.a, books_.b) : std::map<int, int>{};
+        const std::map<int, int> ownToA = TwinMap(db_, books_.own, books_.a);
+        const std::map<int, int> ownToB =
+            books_.two ? TwinMap(db_, books_.own, books_.b) : std::map<int, int>{};
+        // An instalment is taken only by a run that deducts it from a line.
+        shares_.clear();
+        for (const LoanShare& s : loanShares(header, false)) {
+            const bool inA = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE COD_NMN = ? AND "
+                                                       "COD_EMP = ?")
+                                            .arg(t(Book::A, "NMN_DTA")),
+                                        {key_, s.employee})
+                                 .isValid();
+            const auto twin = aToB.find(s.employee);
+            const bool inB = !inA && twin != aToB.end() &&
+                             db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE COD_NMN = ? AND "
+                                                       "COD_EMP = ?")
+                                            .arg(t(Book::B, "NMN_DTA")),
+                                        {key_, twin->second})
+                                 .isValid();
+            if (inA || inB)
+                shares_.push_back(s);
+        }
+        for (Book b : bookList)
+            generateBook(b, header, shares_, aToB, ownToA, ownToB);
+        totales();
+        return 0;
+    });
+}
+
+void PayrollRun::generateBook(Book book, const RunHeader& header,
+                              const std::vector<LoanShare>& shares, const std::map<int, int>& aToB,
+                              const std::map<int, int>& ownToA, const std::map<int, int>& ownToB) {
+    const std::map<int, int>& ownMap = book == Book::A ? ownToA : ownToB;
+    auto mapped = [](const std::map<int, int>& m, int key) {
+        auto it = m.find(key);
+        return it == m.end() ? 0 : it->second;
+    };
+    std::map<int, LineInputs> inputs;
+    std::map<int, QString> names;
+    {
+        Command emp(db_, QStringLiteral("SELECT e.ID_EMP, e.SUBR_EMP, e.COD_TPG, "
+                                        "CONCAT(e.NOM_EMP, ' ', e.APE_EMP) FROM %1 AS e "
+                                        "INNER JOIN %2 AS l ON l.COD_EMP = e.ID_EMP WHERE "
+                                        "l.COD_NMN = ?")
+                             .arg(t(book, "DAT_EMP"), t(book, "NMN_DTA")));
+        emp.bind(key_).exec();
+        while (emp.next()) {
+            LineInputs& in = inputs[emp.value(0).toInt()];
+            in.salary = Money::fromDouble(emp.value(1).toDouble());
+            in.payrollType = header.type;
+            in.paymentForm = emp.value(2).toInt();
+            names[emp.value(0).toInt()] = emp.value(3).toString();
+        }
+    }
+    auto add = [&](int employee, Money LineInputs::*field, Money amount) {
+        auto it = inputs.find(employee);
+        if (it != inputs.end())
+            it->second.*field += amount;
+    };
+    // Worker payments of the book's side, in the own database.
+    {
+        Command q(db_, QStringLiteral("SELECT a.COD_EMP, SUM(d.VAL_PGS) FROM %1 AS p INNER JOIN "
+                                      "%2 AS d ON d.COD_PGS = p.ID_PGS INNER JOIN %3 AS o ON "
+                                      "o.ID_ORD = d.COD_ORD INNER JOIN %4 AS a ON a.ID_AJR = "
+                                      "p.COD_AJR WHERE p.PAN_PGS = ? AND p.COD_MES = ? AND "
+                                      "p.COD_PNM = ? AND o.EST_AUD = ? GROUP BY a.COD_EMP")
+                           .arg(own("DAT_PGS"), own("PGS_DTA"), own("DAT_ORD"), own("DAT_AJR")));
+        q.bind(header.year)
+            .bind(header.month)
+            .bind(header.period)
+            .bind(book == Book::A ? QStringLiteral("A") : QStringLiteral("B"))
+            .exec();
+        while (q.next())
+            add(mapped(ownMap, q.value(0).toInt()), &LineInputs::workerPayments, money(q.value(1)));
+    }
+    // Adjustments of the run, in the own database.
+    {
+        Command q(db_, QStringLiteral("SELECT COD_EMP, COD_TAJ, SUM(VAL_AJT) FROM %1 WHERE "
+                                      "COD_NMN = ? GROUP BY COD_EMP, COD_TAJ")
+                           .arg(own("NMN_DTA3")));
+        q.bind(key_).exec();
+        while (q.next()) {
+            const int taj = q.value(1).toInt();
+            if (taj == 1 || taj == 2)
+                add(mapped(ownMap, q.value(0).toInt()),
+                    taj == 1 ? &LineInputs::adjustmentAtoB : &LineInputs::adjustmentBtoA,
+                    money(q.value(2)));
+        }
+    }
+    // Invoices charged to employees, in book A's database; one a pending row
+    // carries is deducted through that row alone.
+    {
+        const QDate first(header.year.toInt(), header.month, 1);
+        Command q(db_,
+                  QStringLiteral("SELECT f.COD_EMP, f.TOT_FDC, f.COD_MND, f.TDC_FDC FROM %1 AS f "
+                                 "WHERE f.CCE_FDC = 1 AND f.FCH_FDC >= ? AND f.FCH_FDC <= ? AND "
+                                 "f.COD_PNM = ?%2 AND NOT EXISTS (SELECT 1 FROM %3 AS d WHERE "
+                                 "d.COD_FDC = f.ID_FDC)%4")
+                      .arg(t(Book::A, "DAT_FDC"),
+                           book == Book::B ? QStringLiteral(" AND f.IDC_DOC = 0") : QString(),
+                           t(Book::A, "NMN_DTA2"),
+                           books_.two ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 AS e "
+                                                       "WHERE e.COD_FDC = f.ID_FDC)")
+                                            .arg(t(Book::B, "NMN_DTA2"))
+                                      : QString()));
+        if (first.isValid()) {
+            q.bind(first).bind(first.addMonths(1).addDays(-1)).bind(header.period).exec();
+            while (q.next()) {
+                Money total = money(q.value(1));
+                if (q.value(2).toInt() != 0)
+                    total = total.multipliedBy(q.value(3).toDouble());
+                const int employee = q.value(0).toInt();
+                add(book == Book::A ? employee : mapped(aToB, employee), &LineInputs::invoices,
+                    Kept(total));
+            }
+        }
+    }
+    // One instalment per loan and run: in book A when the employee has a line
+    // there, else in book B.
+    {
+        std::set<int> aLines;
+        Command q(
+            db_,
+            QStringLiteral("SELECT COD_EMP FROM %1 WHERE COD_NMN = ?").arg(t(Book::A, "NMN_DTA")));
+        q.bind(key_).exec();
+        while (q.next())
+            aLines.insert(q.value(0).toInt());
+        for (const LoanShare& s : shares) {
+            const bool inA = aLines.count(s.employee) > 0;
+            if (book == Book::A && inA)
+                add(s.employee, &LineInputs::loanInstalments, s.amount);
+            else if (book == Book::B && !inA)
+                add(mapped(aToB, s.employee), &LineInputs::loanInstalments, s.amount);
+        }
+    }
+    // Contributions of the own parameter row.
+    Contributions contributions;
+    {
+        Command q(db_, QStringLiteral("SELECT IFTP_NPMT, COD_TCP, DAFP_NPMT, COD_TCP2, DARS_NPMT, "
+                                      "COD_TCP3 FROM %1 ORDER BY ID_NPMT LIMIT 1")
+                           .arg(own("DAT_NPMT")));
+        q.exec();
+        if (q.next())
+            contributions = {ReadRate(q, "IFTP_NPMT", "COD_TCP"),
+                             ReadRate(q, "DAFP_NPMT", "COD_TCP2"),
+                             ReadRate(q, "DARS_NPMT", "COD_TCP3")};
+    }
+    QStringList sets;
+    for (const char* c : LineColumns)
+        sets << QStringLiteral("%1 = ?").arg(QString::fromLatin1(c));
+    for (auto& [employee, in] : inputs) {
+        std::vector<Deduction> standing;
+        Command s(db_, QStringLiteral("SELECT DSC_DDC, COD_TCP, VAL_DDC FROM %1 WHERE COD_EMP = ?")
+                           .arg(t(book, "EMP_DTA5")));
+        s.bind(employee).exec();
+        while (s.next())
+            standing.push_back(
+                {s.value(0).toString(), s.value(1).toInt(), money(s.value(2)), Money()});
+        const Money other = deductionsOf(book, employee);
+        LineValues line;
+        try {
+            line = GenerateLine(book, in, standing, other, contributions);
+        } catch (const PaymentFormError&) {
+            throw RunRefused(
+                QStringLiteral("El Empleado %1 no tiene una Forma de Pago valida (Efectivo, "
+                               "Cheque o Transferencia)")
+                    .arg(names[employee]));
+        }
+        for (const Deduction& d : standing)
+            db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, "
+                                    "COD_PMES, DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, COD_EDM) "
+                                    "VALUES (?, 0, ?, 0, 0, ?, ?, ?, ?, 0)")
+                         .arg(t(book, "NMN_DTA2")),
+                     {key_, employee, d.description, d.calcType, bound(d.value), bound(d.real)});
+        QVariantList values = LineValuesList(line);
+        values << newStamp() << key_ << employee;
+        db_.exec(QStringLiteral("UPDATE %1 SET %2, COD_EDM = ? WHERE COD_NMN = ? AND COD_EMP = ?")
+                     .arg(t(book, "NMN_DTA"), sets.join(QStringLiteral(", "))),
+                 values);
+    }
+}
+
+Money PayrollRun::deductionsOf(Book book, int employee) {
+    return money(db_.scalar(QStringLiteral("SELECT COALESCE(SUM(VAL2_DDC), 0) FROM %1 WHERE "
+                                           "COD_NMN = ? AND COD_EMP = ?")
+                                .arg(t(book, "NMN_DTA2")),
+                            {key_, employee}));
+}
+
+Money PayrollRun::yearToDateGross(Book book, int employee, const QString& year) {
+    // The headers are the own database's: each book keeps its lines under them.
+    return money(db_.scalar(QStringLiteral("SELECT COALESCE(SUM(l.PNB_EMP), 0) FROM %1 AS l "
+                                           "INNER JOIN %2 AS h ON h.ID_NMN = l.COD_NMN WHERE "
+                                           "l.COD_EMP = ? AND h.PAN_NMN = ? AND h.ID_NMN <> ?")
+                                .arg(t(book, "NMN_DTA"), own("DAT_NMN")),
+                            {employee, year, runId_}));
+}
+
+void PayrollRun::totales() {
+    buildJournal(Book::A);
+    if (books_.two)
+        buildJournal(Book::B);
+}
+
+void PayrollRun::buildJournal(Book book) {
+    db_.exec(
+        QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND AUT_CTA = 1").arg(t(book, "NMN_CTA")),
+        {key_});
+    QStringList sums;
+    for (const JournalPair& p : JournalPairs())
+        sums << QStringLiteral("COALESCE(SUM(%1), 0)").arg(QString::fromLatin1(p.total));
+    Command totals(db_, QStringLiteral("SELECT %1 FROM %2 WHERE COD_NMN = ?")
+                            .arg(sums.join(QStringLiteral(", ")), t(book, "NMN_DTA")));
+    totals.bind(key_).exec();
+    totals.next();
+    Command accounts(
+        db_, QStringLiteral("SELECT * FROM %1 ORDER BY ID_NPMT LIMIT 1").arg(t(book, "DAT_NPMT")));
+    accounts.exec();
+    const bool hasRow = accounts.next();
+    int i = 0;
+    for (const JournalPair& p : JournalPairs()) {
+        const Money total = money(totals.value(i++));
+        if (!(total > Money()))
+            continue;
+        const int debit = hasRow ? accounts.value(QString::fromLatin1(p.debit)).toInt() : 0;
+        const int credit = hasRow ? accounts.value(QString::fromLatin1(p.credit)).toInt() : 0;
+        const QString insert = QStringLiteral("INSERT INTO %1 (COD_NMN, COD_CTC, DR_CTA, CR_CTA, "
+                                              "AUT_CTA, COD_EDM) VALUES (?, ?, ?, ?, 1, ?)")
+                                   .arg(t(book, "NMN_CTA"));
+        db_.exec(insert, {key_, debit, bound(total), bound(Money()), newStamp()});
+        db_.exec(insert, {key_, credit, bound(Money()), bound(total), newStamp()});
+    }
+}
+
+void PayrollRun::claimPending(Book book, int id) {
+    Command rows(db_, QStringLiteral("SELECT DISTINCT COD_FDC FROM %1 WHERE COD_NMN = ? AND "
+                                     "COD_FDC > 0")
+                          .arg(t(book, "NMN_DTA2")));
+    rows.bind(key_).exec();
+    QVariantList invoices;
+    while (rows.next())
+        invoices << rows.value(0);
+    for (const QVariant& invoice : invoices) {
+        const int claimed = db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_FDC = ? "
+                                                    "AND COD_NMN = 0")
+                                         .arg(t(book, "NMN_DTA2")),
+                                     {id, invoice});
+        if (claimed == 0 &&
+            !db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE COD_FDC = ? AND COD_NMN = ?")
+                            .arg(t(book, "NMN_DTA2")),
+                        {invoice, id})
+                 .isValid())
+            throw RunRefused(QStringLiteral("La deduccion de la Factura %1 ya fue tomada por otra "
+                                            "Nomina; tiene que Regenerar la Nomina")
+                                 .arg(invoice.toInt()));
+    }
+    // Rows the run held and no longer carries go back to pending.
+    QString keep = QStringLiteral("0");
+    for (const QVariant& invoice : invoices)
+        keep += QLatin1Char(',') + QString::number(invoice.toInt());
+    db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = 0 WHERE COD_NMN = ? AND COD_FDC > 0 AND "
+                            "COD_FDC NOT IN (%2)")
+                 .arg(t(book, "NMN_DTA2"), keep),
+             {id});
+    db_.exec(
+        QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC > 0").arg(t(book, "NMN_DTA2")),
+        {key_});
+}
+
+void PayrollRun::recordLoans(const RunHeader& header, int id) {
+    RunHeader asSaved = header;
+    asSaved.id = id;
+    const std::vector<LoanShare> now = loanShares(asSaved, true);
+    for (const LoanShare& s : shares_) {
+        bool same = false;
+        for (const LoanShare& n : now)
+            same = same || (n.loan == s.loan && n.amount == s.amount);
+        if (!same)
+            throw RunRefused(QStringLiteral("La cuota del Prestamo %1 ya no es la de esta Nomina; "
+                                            "tiene que Regenerar la Nomina")
+                                 .arg(s.loan));
+    }
+    const QString records = t(Book::A, "PTEM_NMN");
+    const QString loans = t(Book::A, "DAT_PTEM");
+    db_.exec(QStringLiteral("UPDATE %1 SET EST_PTEM = 'PC' WHERE ID_PTEM IN (SELECT COD_PTEM "
+                            "FROM %2 WHERE COD_NMN = ?)")
+                 .arg(loans, records),
+             {id});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(records), {id});
+    for (const LoanShare& s : shares_) {
+        db_.exec(QStringLiteral("INSERT INTO %1 (COD_PTEM, COD_NMN, VAL_CUO) VALUES (?, ?, ?)")
+                     .arg(records),
+                 {s.loan, id, bound(s.amount)});
+    }
+    db_.exec(QStringLiteral("UPDATE %1 AS p SET EST_PTEM = 'PG' WHERE p.CNT_PTEM > 0 AND "
+                            "(SELECT COUNT(*) FROM %2 AS r WHERE r.COD_PTEM = p.ID_PTEM) >= "
+                            "p.CNT_PTEM")
+                 .arg(loans, records));
+}
+
+int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry) {
+    const QString database = books_.of(book);
+    Command lines(db_, QStringLiteral("SELECT COD_CTC, SUM(DR_CTA), 0 FROM %1 WHERE COD_NMN = ? "
+                                      "AND DR_CTA > 0 GROUP BY COD_CTC UNION ALL SELECT COD_CTC, "
+                                      "0, SUM(CR_CTA) FROM %1 WHERE COD_NMN = ? AND CR_CTA > 0 "
+                                      "GROUP BY COD_CTC")
+                           .arg(t(book, "NMN_CTA")));
+    lines.bind(id).bind(id).exec();
+    const QString period =
+        db_.scalar(QStringLiteral("SELECT DSC_PNM FROM %1 WHERE ID_PNM = ?").arg(own("NMN_PNM")),
+                   {header.period})
+            .toString();
+    const QString month =
+        db_.scalar(QStringLiteral("SELECT DSC_MES FROM %1 WHERE ID_MES = ?").arg(own("DAT_MES")),
+                   {header.month})
+            .toString();
+    const QString tag =
+        JournalTag::PayrollRun(QString::number(id), header.periodText(), book == Book::A ? 1 : 2);
+    const QString detail = QStringLiteral("Nomina %1 de %2").arg(period, month);
+    const bool exists =
+        entry > 0 &&
+        db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_DRO = ?")
+                       .arg(Connection::qualified(database, QStringLiteral("DAT_DRO"))),
+                   {entry})
+            .isValid();
+    JournalEntry journal = exists ? JournalEntry::replacing(entry, tag, header.date, detail)
+                                  : JournalEntry(tag, header.date, detail);
+    bool any = false;
+    while (lines.next()) {
+        journal.add(lines.value(0).toInt(), money(lines.value(1)), money(lines.value(2)));
+        any = true;
+    }
+    if (!any) {
+        if (exists)
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_DRO = ?")
+                         .arg(Connection::qualified(database, QStringLiteral("DRO_CTA"))),
+                     {entry});
+        return exists ? entry : 0;
+    }
+    return journal.post(db_, database);
+}
+
+int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHeader) {
+    return Transaction::retrying(db_, [&] {
+        auto count = [&](Book b, const char* table, const char* extra) {
+            return db_
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN = ?%2")
+                            .arg(t(b, table), QString::fromLatin1(extra)),
+                        {key_})
+                .toInt();
+        };
+        if (count(Book::A, "NMN_DTA", "") == 0)
+            throw RunRefused(QStringLiteral(
+                "Tiene que especificar al Menos un Empleado para Guardar la Nomina"));
+        if (count(Book::A, "NMN_CTA", "") == 0)
+            throw RunRefused(
+                QStringLiteral("Tiene que especificar el Registro Contable de la Nomina"));
+        if (header.type == 0)
+            throw RunRefused(QStringLiteral("Tiene que especificar el Tipo de Nomina"));
+        if (header.period == 0)
+            throw RunRefused(QStringLiteral("Tiene que especificar el Periodo de Nomina"));
+        std::vector<Book> bookList{Book::A};
+        if (books_.two)
+            bookList.push_back(Book::B);
+        // A posted total on an account the parameters leave unset.
+        for (Book b : bookList) {
+            Command unset(db_, QStringLiteral("SELECT DR_CTA + CR_CTA FROM %1 WHERE COD_NMN = ? "
+                                              "AND COD_CTC = 0 AND AUT_CTA = 1")
+                                   .arg(t(b, "NMN_CTA")));
+            unset.bind(key_).exec();
+            if (unset.next()) {
+                QStringList sums;
+                for (const JournalPair& p : JournalPairs())
+                    sums
+                        << QStringLiteral("COALESCE(SUM(%1), 0)").arg(QString::fromLatin1(p.total));
+                Command totals(db_, QStringLiteral("SELECT %1 FROM %2 WHERE COD_NMN = ?")
+                                        .arg(sums.join(QStringLiteral(", ")), t(b, "NMN_DTA")));
+                totals.bind(key_).exec();
+                totals.next();
+                Command accounts(db_, QStringLiteral("SELECT * FROM %1 ORDER BY ID_NPMT LIMIT 1")
+                                          .arg(t(b, "DAT_NPMT")));
+                accounts.exec();
+                const bool hasRow = accounts.next();
+                int i = 0;
+                for (const JournalPair& p : JournalPairs()) {
+                    const Money total = money(totals.value(i++));
+                    const bool missing =
+                        !hasRow || accounts.value(QString::fromLatin1(p.debit)).toInt() == 0 ||
+                        accounts.value(QString::fromLatin1(p.credit)).toInt() == 0;
+                    if (total > Money() && missing)
+                        throw RunRefused(
+                            QStringLiteral("Tiene que especificar las Cuentas de %1 en los "
+                                           "Parametros de Nomina%2")
+                                .arg(QString::fromLatin1(p.label),
+                                     b == Book::B ? QStringLiteral(" (Nomina B)") : QString()));
+                }
+            }
+        }
+        const int id = postHeader();
+        for (Book b : bookList)
+            claimPending(b, id);
+        for (Book b : bookList) {
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")), {id});
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC = 0")
+                         .arg(t(b, "NMN_DTA2")),
+                     {id});
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_CTA")), {id});
+            for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
+                db_.exec(
+                    QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(t(b, table)),
+                    {id, key_});
+        }
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {id});
+        db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(own("NMN_DTA3")),
+                 {id, key_});
+        recordLoans(header, id);
+        for (const QString& table : ownTables())
+            ForgetWorkingSet(db_, key_, table);
+
+        Command entries(db_, QStringLiteral("SELECT COD_DRO, COD_DRO2 FROM %1 WHERE ID_NMN = ?")
+                                 .arg(own("DAT_NMN")));
+        entries.bind(id).exec();
+        entries.next();
+        const int entryA = postEntry(Book::A, header, id, entries.value(0).toInt());
+        int entryB = entries.value(1).toInt();
+        if (books_.two)
+            entryB = postEntry(Book::B, header, id, entryB);
+        db_.exec(QStringLiteral("UPDATE %1 SET COD_DRO = ?, COD_DRO2 = ? WHERE ID_NMN = ?")
+                     .arg(own("DAT_NMN")),
+                 {entryA, entryB, id});
+        runId_ = id;
+        return id;
+    });
+}
+
+} // namespace tallora::payroll
