@@ -102,9 +102,9 @@ void TfrmMan_BIB::cmdEliminarClick() {
 
 void TfrmMan_BIB::BuscarClick() {
     // An account's first balance, by the account's key.
-    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Cuenta"),
-                                        QStringLiteral("ID. Cuenta:"), dataset(),
-                                        QStringLiteral("COD_CBN"), CodeSearchWindow::Kind::Int32);
+    auto* search =
+        new CodeSearchWindow(QStringLiteral("Buscar - Cuenta"), QStringLiteral("ID. Cuenta:"),
+                             dataset(), QStringLiteral("COD_CBN"), CodeSearchWindow::Kind::Int32);
     search->setObjectName(QStringLiteral("frmBus_BIB"));
     search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     search->txtValor->setValidator(new QRegularExpressionValidator(

@@ -51,10 +51,11 @@ TfrmMan_CBN2::TfrmMan_CBN2(TfrmMen& main, const MasterTwins& twins, const Master
     txtNombre = Capitals(cbn, "NOM_CBN");
     txtNoCuenta = new ui::LineEdit;
     txtNoCuenta->setObjectName(QStringLiteral("CTA_CBN"));
-    // Only digits and dashes are typed.
+    txtNoCuenta->bind(cbn, "CTA_CBN");
+    // Only digits and dashes are typed (after the binding, which sets the
+    // text column's own rule).
     txtNoCuenta->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9-]*")), txtNoCuenta));
-    txtNoCuenta->bind(cbn, "CTA_CBN");
     txtEjecutivo = Capitals(cbn, "EJE_CBN");
     txtTelefono = Phone(cbn, "TEJE_CBN");
     txtCelular = Phone(cbn, "CEJE_CBN");

@@ -75,8 +75,8 @@ void TfrmMan_CHQ::cmdEliminarClick() {
         empty ? QString()
               : QStringLiteral("Esta seguro que quiere eleminar este Cheque?\r\nDe la Cuenta:") +
                     chq.field("CBNC_CHQ").asString() + QStringLiteral(" Fechado el: ") +
-                    data::formatDate(chq.field("FCH_CHQ").asDate()) +
-                    QStringLiteral(" y de No: ") + chq.field("NUM_CHQ").asString();
+                    data::formatDate(chq.field("FCH_CHQ").asDate()) + QStringLiteral(" y de No: ") +
+                    chq.field("NUM_CHQ").asString();
     DeleteCurrentDocument(
         *this, {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Cheques para ELIMINAR"),
                               DocumentDelete::Shown::AsInformation},
@@ -94,9 +94,9 @@ void TfrmMan_CHQ::cmdEliminarClick() {
 }
 
 void TfrmMan_CHQ::BuscarClick() {
-    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Cheque"),
-                                        QStringLiteral("ID. Cheque:"), dataset(),
-                                        QStringLiteral("ID_CHQ"), CodeSearchWindow::Kind::Int32);
+    auto* search =
+        new CodeSearchWindow(QStringLiteral("Buscar - Cheque"), QStringLiteral("ID. Cheque:"),
+                             dataset(), QStringLiteral("ID_CHQ"), CodeSearchWindow::Kind::Int32);
     search->setObjectName(QStringLiteral("frmBus_CHQ"));
     search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     search->txtValor->setValidator(new QRegularExpressionValidator(

@@ -186,18 +186,19 @@ void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
     const double rate = chq.field("TDC2_CHQ").asDouble();
     const QDate date = chq.field("FCH_CHQ").asDate();
     const QString tag = JournalTag::Check(QString::number(id));
-    const QString detail = QStringLiteral("Emicion del Cheque No.:%1, de Fecha:%2, de Monto:%3, "
-                                          "con %4 como Beneficiario")
-                               .arg(chq.field("NUM_CHQ").asInt())
-                               .arg(data::formatDate(date), amount.format(),
-                                    chq.field("BNF_CHQ").asString());
+    const QString detail =
+        QStringLiteral("Emicion del Cheque No.:%1, de Fecha:%2, de Monto:%3, "
+                       "con %4 como Beneficiario")
+            .arg(chq.field("NUM_CHQ").asInt())
+            .arg(data::formatDate(date), amount.format(), chq.field("BNF_CHQ").asString());
     const int stored = chq.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
     // The bank's line is the check's amount exactly; a conversion remainder
     // lands on one of the lines, all at the one rate of the check.
     entry.add(ledgerAccount, Money(), amount, rate, foreign).keepExact();
-    data::Command lines(db, QStringLiteral("SELECT COD_CTC, VAL_CTC FROM CHQ_CTA WHERE COD_CHQ = ?"));
+    data::Command lines(db,
+                        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM CHQ_CTA WHERE COD_CHQ = ?"));
     lines.bind(id).exec();
     while (lines.next())
         entry.add(lines.value(0).toInt(), Money::parse(lines.value(1).toString()), Money(), rate,

@@ -124,34 +124,49 @@ void TfrmMen_Ban::startNewDocument(BankDocument document) {
     Start start;
     switch (document) {
     case BankDocument::Cheque:
-        start = {d.DAT_CHQ.get(), "CHQ", common + QStringList{"NUM_CHQ", "MNT_CHQ", "SIS_CHQ"},
-                 {"CCT_CHQ"}, "FCH_CHQ"};
+        start = {d.DAT_CHQ.get(),
+                 "CHQ",
+                 common + QStringList{"NUM_CHQ", "MNT_CHQ", "SIS_CHQ"},
+                 {"CCT_CHQ"},
+                 "FCH_CHQ"};
         break;
     case BankDocument::Deposito:
-        start = {d.DAT_DPO.get(), "DPO",
-                 common + QStringList{"COD_TIP", "COD_CTC", "NUM_DPO", "MNT_DPO"}, {"CCT_DPO"},
+        start = {d.DAT_DPO.get(),
+                 "DPO",
+                 common + QStringList{"COD_TIP", "COD_CTC", "NUM_DPO", "MNT_DPO"},
+                 {"CCT_DPO"},
                  "FCH_DPO"};
         break;
     case BankDocument::DepositoTarjeta:
-        start = {d.DAT_DPT.get(), "DPT",
-                 common + QStringList{"COD_PVD", "NFAC_DPT", "MNT_DPT", "DYC_DPT", "IMP_DPT",
-                                     "COD_MND"},
-                 {"NCF_DPT", "NOT_DPT"}, "FCH_DPT"};
+        start = {d.DAT_DPT.get(),
+                 "DPT",
+                 common +
+                     QStringList{"COD_PVD", "NFAC_DPT", "MNT_DPT", "DYC_DPT", "IMP_DPT", "COD_MND"},
+                 {"NCF_DPT", "NOT_DPT"},
+                 "FCH_DPT"};
         break;
     case BankDocument::Transferencia:
-        start = {d.DAT_TCE.get(), "TCE", common + QStringList{"NUM_TCE", "MNT_TCE", "SIS_TCE"},
-                 {"CCT_TCE"}, "FCH_TCE"};
+        start = {d.DAT_TCE.get(),
+                 "TCE",
+                 common + QStringList{"NUM_TCE", "MNT_TCE", "SIS_TCE"},
+                 {"CCT_TCE"},
+                 "FCH_TCE"};
         break;
     case BankDocument::NotaCredito:
         start = {d.DAT_NCB.get(), "NCB", common + QStringList{"TOT_NCB"}, {}, "FCH_NCB"};
         break;
     case BankDocument::NotaDebito:
-        start = {d.DAT_NDB.get(), "NDB", common + QStringList{"TOT_NDB", "ENC_NDB"}, {"NCF_NDB"},
+        start = {d.DAT_NDB.get(),
+                 "NDB",
+                 common + QStringList{"TOT_NDB", "ENC_NDB"},
+                 {"NCF_NDB"},
                  "FCH_NDB"};
         break;
     case BankDocument::Prestamo:
-        start = {d.DAT_PBC.get(), "PBC",
-                 common + QStringList{"COD_BAN", "COD_TIP", "MNT_PBC"}, {"NUM_PBC", "NTS_PBC"},
+        start = {d.DAT_PBC.get(),
+                 "PBC",
+                 common + QStringList{"COD_BAN", "COD_TIP", "MNT_PBC"},
+                 {"NUM_PBC", "NTS_PBC"},
                  "FCH_PBC"};
         break;
     }

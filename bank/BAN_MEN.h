@@ -31,8 +31,15 @@ enum class BankMenu { Generar, Mantenimiento, Consultas };
 const ActionRights<BankMenu>& BankRights();
 
 // The documents "&Generar" starts, each in its data-module table.
-enum class BankDocument { Cheque, Deposito, DepositoTarjeta, Transferencia, NotaCredito,
-                          NotaDebito, Prestamo };
+enum class BankDocument {
+    Cheque,
+    Deposito,
+    DepositoTarjeta,
+    Transferencia,
+    NotaCredito,
+    NotaDebito,
+    Prestamo
+};
 
 class TfrmMen_Ban : public TfrmMen {
     Q_OBJECT

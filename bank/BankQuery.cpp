@@ -154,9 +154,8 @@ void BankQuery::cmdFiltrarClick() {
                       {.params = params});
     // The select's FROM on: its joins name DAT_CBN and DAT_MND.
     const qsizetype from = shape_.select.indexOf(QStringLiteral(" FROM "));
-    totals_.openQuery(QStringLiteral("SELECT DAT_MND.DSC_MND, SUM(") + table +
-                          shape_.amountColumn + QStringLiteral(") AS TOT_MND") +
-                          shape_.select.mid(from) + where +
+    totals_.openQuery(QStringLiteral("SELECT DAT_MND.DSC_MND, SUM(") + table + shape_.amountColumn +
+                          QStringLiteral(") AS TOT_MND") + shape_.select.mid(from) + where +
                           QStringLiteral(" GROUP BY DAT_CBN.COD_MND, DAT_MND.DSC_MND ORDER BY "
                                          "DAT_CBN.COD_MND"),
                       {.params = params});

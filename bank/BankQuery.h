@@ -43,7 +43,9 @@ public:
         QString resultName; // the report's dataset (d_rpt_<name>)
     };
     // The report dataset of the totals per currency: DSC_MND and TOT_MND.
-    static QString totalsName(const Shape& shape) { return QStringLiteral("TOT_") + shape.resultName; }
+    static QString totalsName(const Shape& shape) {
+        return QStringLiteral("TOT_") + shape.resultName;
+    }
 
     // `result` and `totals` are the main window's report datasets of the query.
     BankQuery(BankContext main, Shape shape, tallora::data::Dataset& result,

@@ -177,10 +177,10 @@ TEST_F(BankProgramTest, SchemaHoldsEveryBankTable) {
         const char* table;
         const char* key;
     } tables[] = {
-        {"DAT_BAN", "ID_BAN"}, {"DAT_CBN", "ID_CBN"}, {"CBN_BIB", "ID_BIB"}, {"DAT_CHQ", "ID_CHQ"},
-        {"CHQ_CTA", ""},       {"DAT_TCE", "ID_TCE"}, {"TCE_CTA", ""},       {"DPO_TIP", "ID_TIP"},
-        {"DAT_DPO", "ID_DPO"}, {"DAT_DPT", "ID_DPT"}, {"DAT_CCT", "ID_CCT"}, {"DAT_NCB", "ID_NCB"},
-        {"NCB_DTA", ""},       {"DAT_DCT", "ID_DCT"}, {"DAT_NDB", "ID_NDB"}, {"NDB_DTA", ""},
+        {"DAT_BAN", "ID_BAN"},  {"DAT_CBN", "ID_CBN"}, {"CBN_BIB", "ID_BIB"}, {"DAT_CHQ", "ID_CHQ"},
+        {"CHQ_CTA", ""},        {"DAT_TCE", "ID_TCE"}, {"TCE_CTA", ""},       {"DPO_TIP", "ID_TIP"},
+        {"DAT_DPO", "ID_DPO"},  {"DAT_DPT", "ID_DPT"}, {"DAT_CCT", "ID_CCT"}, {"DAT_NCB", "ID_NCB"},
+        {"NCB_DTA", ""},        {"DAT_DCT", "ID_DCT"}, {"DAT_NDB", "ID_NDB"}, {"NDB_DTA", ""},
         {"PBC_TIP", "ID_TPBC"}, {"DAT_PBC", "ID_PBC"}, {"DAT_PDP", "ID_PDP"}, {"LBN_TIP", "ID_TIP"},
     };
     for (const QString& database :
