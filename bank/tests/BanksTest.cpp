@@ -31,8 +31,8 @@ std::string rows(const QString& table, const QString& orderBy) {
     return WholeRows(table, orderBy).toStdString();
 }
 
-const QStringList BankTables{"DAT_BAN", "DAT_CBN", "CBN_BIB", "CBN_LBN", "DAT_PBC",
-                             "DAT_DRO", "DRO_CTA"};
+const QStringList BankTables{"DAT_BAN", "DAT_CBN", "CBN_BIB", "CBN_LBN",
+                             "DAT_PBC", "DAT_DRO", "DRO_CTA"};
 
 class BanksTest : public WithBank<::testing::Test> {
 protected:
@@ -271,9 +271,9 @@ TEST_F(BanksTest, OpeningBalancePostsAndDeletesInBothBooks) {
                                  QStringLiteral("DAT_DRO"), QStringLiteral("DRO_CTA")}) {
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0)
             << table.toStdString();
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable(table)))
-                      .toInt(),
-                  0)
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable(table))).toInt(),
+            0)
             << table.toStdString();
     }
 }
