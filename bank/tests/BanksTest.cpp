@@ -264,6 +264,13 @@ TEST_F(BanksTest, OpeningBalancePostsAndDeletesInBothBooks) {
     EXPECT_EQ(mirrorValue("CBN_BIB", "COD_DRO", "ID_BIB", twin).toInt(),
               twinOf("DAT_DRO", "ID_DRO", entry));
 
+    // Kept while a receipt names its account.
+    db().exec("INSERT INTO DAT_REC (COD_CBN) VALUES (?)", {account});
+    dialogs.expectError(
+        "Este Balance Inicial no se puede eliminar, porque\r\ntiene Referencias relacionadas");
+    list->cmdEliminarClick();
+    dialogs.verify();
+    db().exec("DELETE FROM DAT_REC");
     dialogs.expectConfirm("Esta seguro que quiere eleminar este Balance Inicial?", true);
     list->cmdEliminarClick();
     dialogs.verify();

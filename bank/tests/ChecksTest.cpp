@@ -92,9 +92,7 @@ protected:
             .scalar(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?").arg(table, key), {id})
             .toInt();
     }
-    QStringList everything() {
-        return RowsOfBothDatabases(db(), CheckTables);
-    }
+    QStringList everything() { return RowsOfBothDatabases(db(), CheckTables); }
 
     SmallChart chart{};
     int bankAccount = 0;
@@ -148,14 +146,16 @@ TEST_F(ChecksTest, SavesWhenTheLinesMakeTheAmountWithEntryLedgerAndTwins) {
                         .arg(MirrorTable("DAT_CHQ")),
                     {twin}),
               QStringLiteral("%1:%2").arg(twinAccount).arg(twinOf("DAT_DRO", "ID_DRO", entry)));
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CHQ = ?")
-                        .arg(MirrorTable("CHQ_CTA")),
-                    {twin}),
-              "2");
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = ?")
-                        .arg(MirrorTable("DRO_CTA")),
-                    {twinOf("DAT_DRO", "ID_DRO", entry)}),
-              "3");
+    EXPECT_EQ(
+        value(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CHQ = ?").arg(MirrorTable("CHQ_CTA")),
+            {twin}),
+        "2");
+    EXPECT_EQ(
+        value(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = ?").arg(MirrorTable("DRO_CTA")),
+            {twinOf("DAT_DRO", "ID_DRO", entry)}),
+        "3");
     EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(COD_CBN, ':', COD_DOC, ':', DR_LBN) FROM %1")
                         .arg(MirrorTable("CBN_LBN"))),
               QStringLiteral("%1:%2:1000.0000").arg(twinAccount).arg(twin));
@@ -234,8 +234,7 @@ TEST_F(ChecksTest, LinesTakeActiveAccountsAmountsAndNeverTheCheckBankAccount) {
     const int id = db().scalar("SELECT MAX(ID_CHQ) FROM DAT_CHQ").toInt();
 
     // A stored line on the bank's own account (written elsewhere) stays.
-    db().exec("INSERT INTO CHQ_CTA (COD_CHQ, COD_CTC, VAL_CTC) VALUES (?, ?, 1)",
-              {id, chart.bank});
+    db().exec("INSERT INTO CHQ_CTA (COD_CHQ, COD_CTC, VAL_CTC) VALUES (?, ?, 1)", {id, chart.bank});
     TfrmMan_CHQ* list = p->Cheques2Click();
     ASSERT_NE(list, nullptr);
     list->dataset().requery();
@@ -298,9 +297,9 @@ TEST_F(ChecksTest, EditKeepsTheEntryAndCancelLeavesEverything) {
                   .arg(chart.bank)
                   .arg(chart.sales));
     EXPECT_EQ(value("SELECT GROUP_CONCAT(DR_LBN) FROM CBN_LBN"), "700.0000");
-    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(DR_LBN) FROM %1")
-                        .arg(MirrorTable("CBN_LBN"))),
-              "700.0000");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT GROUP_CONCAT(DR_LBN) FROM %1").arg(MirrorTable("CBN_LBN"))),
+        "700.0000");
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("CHQ_CTA"))), "2");
 }
 
@@ -333,8 +332,7 @@ TEST_F(ChecksTest, AForeignCheckBalancesAtItsOneRate) {
         db().exec("UPDATE DAT_PMT SET TDC2_PMT = 58.257");
         const int id = savedCheck(c.amount, {c.first, c.second});
         ASSERT_GT(id, 0);
-        EXPECT_EQ(value("SELECT CR_CTA FROM DRO_CTA WHERE COD_CTC = ?", {chart.bank}),
-                  c.converted);
+        EXPECT_EQ(value("SELECT CR_CTA FROM DRO_CTA WHERE COD_CTC = ?", {chart.bank}), c.converted);
         EXPECT_EQ(value("SELECT SUM(DR_CTA) FROM DRO_CTA"), c.converted);
         EXPECT_EQ(value("SELECT SUM(CR_CTA) FROM DRO_CTA"), c.converted);
         EXPECT_EQ(Money::parse(value("SELECT DR_LBN FROM CBN_LBN")), Money::parse(c.amount));
@@ -368,15 +366,17 @@ TEST_F(ChecksTest, DeleteLeavesNothingInEitherDatabase) {
     ASSERT_GT(twinOf("DAT_CHQ", "ID_CHQ", id), 0);
     TfrmMan_CHQ* list = p->Cheques2Click();
     list->dataset().requery();
-    dialogs.expectConfirm("Esta seguro que quiere eleminar este Cheque?\r\nDe la Cuenta:100-200300-4 "
-                          "Fechado el: 03/02/2026 y de No: 101",
-                          false);
+    dialogs.expectConfirm(
+        "Esta seguro que quiere eleminar este Cheque?\r\nDe la Cuenta:100-200300-4 "
+        "Fechado el: 03/02/2026 y de No: 101",
+        false);
     list->cmdEliminarClick();
     dialogs.verify();
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"), "1");
-    dialogs.expectConfirm("Esta seguro que quiere eleminar este Cheque?\r\nDe la Cuenta:100-200300-4 "
-                          "Fechado el: 03/02/2026 y de No: 101",
-                          true);
+    dialogs.expectConfirm(
+        "Esta seguro que quiere eleminar este Cheque?\r\nDe la Cuenta:100-200300-4 "
+        "Fechado el: 03/02/2026 y de No: 101",
+        true);
     list->cmdEliminarClick();
     dialogs.verify();
     EXPECT_TRUE(everything().isEmpty());
@@ -442,8 +442,8 @@ TEST_F(ChecksTest, QueryReachesEveryAccountKeyTakesDatesEitherWayAndPrints) {
     query->dtpHasta->setValue(QDate(2026, 3, 1));
     query->cmdFiltrarClick();
     QList<int> reversed;
-    for (query->result().first(); !query->result().isEmpty() && reversed.size() <
-                                                                    query->result().recordCount();
+    for (query->result().first();
+         !query->result().isEmpty() && reversed.size() < query->result().recordCount();
          query->result().next())
         reversed << query->result().field("ID_CHQ").asInt();
     EXPECT_EQ(reversed, (QList<int>{31, 32}));
