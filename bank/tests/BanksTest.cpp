@@ -13,6 +13,7 @@
 #include "services/accounts/AccountPicker.h"
 #include "services/accounts/ExpenseClassCheck.h"
 #include "testing/Fixtures.h"
+#include "testing/RecordSaveFailure.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -306,6 +307,54 @@ TEST_F(BanksTest, ForeignOpeningBalanceNeedsItsRate) {
     EXPECT_EQ(db().scalar("SELECT SUM(DR_CTA) FROM DRO_CTA").toString(), "5825.7000");
     EXPECT_EQ(db().scalar("SELECT SUM(CR_CTA) FROM DRO_CTA").toString(), "5825.7000");
     EXPECT_EQ(db().scalar("SELECT CR_LBN FROM CBN_LBN").toString(), "100.0000");
+}
+
+// Whichever form's copy into the mirror database fails, both databases stay
+// as they were and the form keeps what was typed.
+TEST_F(BanksTest, AFailedMirrorCopyKeepsEachForm) {
+    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    const int account = addAccount(p->CuentasdeBanco1Click(), bank);
+    p.data->DAT_CBN->requery();
+    const struct Case {
+        const char* form;
+        std::function<EditWindow*()> open;
+        QStringList tables;
+    } cases[] = {
+        {"bank",
+         [&]() -> EditWindow* {
+             EditWindow* e = p->Bancos1Click()->cmdAgregarClick();
+             p.data->DAT_BAN->setValue("NOM_BAN", "BHD");
+             p.data->DAT_BAN->setValue("DCL_BAN", "1-01-02020-2");
+             return e;
+         },
+         {"DAT_BAN"}},
+        {"account",
+         [&]() -> EditWindow* {
+             EditWindow* e = p->CuentasdeBanco1Click()->cmdAgregarClick();
+             data::Dataset& cbn = *p.data->DAT_CBN;
+             cbn.setValue("COD_BAN", bank);
+             cbn.setValue("NOM_CBN", "AHORRO");
+             cbn.setValue("CTA_CBN", "200-1");
+             cbn.setValue("COD_CTC", chart.bank);
+             return e;
+         },
+         {"DAT_CBN"}},
+        {"opening balance",
+         [&]() -> EditWindow* {
+             EditWindow* e = p->BalancesIniciales1Click()->cmdAgregarClick();
+             p.data->CBN_BIB->setValue("COD_CBN", account);
+             p.data->CBN_BIB->setValue("VAL_BIB", data::Money::parse("10.00"));
+             return e;
+         },
+         {"CBN_BIB", "DAT_DRO", "DRO_CTA", "CBN_LBN"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        EditWindow* editor = c.open();
+        ExpectMirrorFailureKeepsForm(editor, c.tables);
+        editor->close();
+        settle();
+    }
 }
 
 } // namespace
