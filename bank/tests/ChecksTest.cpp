@@ -12,6 +12,8 @@
 #include "report/ReportEngine.h"
 #include "services/accounts/ExpenseClassCheck.h"
 #include "services/journalview/GEN_CDRO.h"
+#include "testing/DeadlockSweep.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
@@ -384,6 +386,71 @@ TEST_F(ChecksTest, DeleteLeavesNothingInEitherDatabase) {
     dialogs.expectInfo("No hay Cheques para ELIMINAR");
     list->cmdEliminarClick();
     dialogs.verify();
+}
+
+TEST_F(ChecksTest, AFailedDeleteLeavesBothDatabases) {
+    TfrmMan_CHQ* list = nullptr;
+    CheckDeleteRollsBack(
+        {.name = "cheque",
+         .table = "DAT_CHQ",
+         .key = "ID_CHQ",
+         .lineTable = "CHQ_CTA",
+         .lineKey = "COD_CHQ",
+         .store =
+             [&] {
+                 return savedCheck("1000.00", {{chart.cash, "1000.00"}});
+             },
+         .open = [&]() -> ListWindow* {
+             list = p->Cheques2Click();
+             list->dataset().requery();
+             list->dataset().last();
+             return list;
+         },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Cheque?\r\nDe la Cuenta:100-200300-4 "
+                     "Fechado el: 03/02/2026 y de No: 101"},
+        dialogs);
+}
+
+// A deadlock met anywhere in a save runs it again to the same end.
+TEST_F(ChecksTest, ADeadlockRunsTheSaveAgainToTheSameEnd) {
+    TfrmMan_CHQ2* editor = nullptr;
+    TfrmMan_CHQ* list = nullptr;
+    const auto reset = [&] {
+        TearDown();
+        SetUp();
+    };
+    const auto connection = [&]() -> data::Connection& { return p->connection(); };
+    const auto save = [&] {
+        editor->cmdAceptarClick();
+        settle();
+    };
+    const auto stored = [&] {
+        savedCheck("1000.00", {{chart.cash, "600.00"}, {chart.payables, "400.00"}});
+        list = p->Cheques2Click();
+        list->dataset().requery();
+    };
+    const DeadlockSweepCase cases[] = {
+        {"cheque nuevo", reset,
+         [&] {
+             editor = startCheck("1000.00");
+             addLine(editor, chart.cash, "600.00");
+             addLine(editor, chart.payables, "400.00");
+         },
+         save, connection},
+        {"cheque editado", reset,
+         [&] {
+             stored();
+             editor = list->cmdEditarClick();
+             p.data->DAT_CHQ->setValue("MNT_CHQ", Money::parse("700.00"));
+             ASSERT_TRUE(p.data->CHQ_CTA->locate("COD_CTC", chart.payables));
+             editor->cmdRemoverClick();
+             addLine(editor, chart.sales, "100.00");
+         },
+         save, connection},
+    };
+    for (const auto& c : cases)
+        SweepDeadlocks(c);
 }
 
 TEST_F(ChecksTest, JournalEntryOfTheListAndSearch) {

@@ -3,12 +3,12 @@
 // TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves the
 // main window, the account form and the check editor with its lines as PNG.
 
+#include "ui/WindowsOnScreen.h"
 #include "bank/BAN_MCBN2.h"
 #include "bank/BAN_MCHQ2.h"
 #include "bank/tests/BankProgram.h"
 #include "common/Masters.h"
 #include "testing/Fixtures.h"
-#include "ui/WindowsOnScreen.h"
 
 #include <QDir>
 #include <QMdiArea>
