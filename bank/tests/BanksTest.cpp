@@ -97,6 +97,13 @@ TEST_F(BanksTest, BankRefusesInOrderSavesItsTwinAndIsKeptWhileAnAccountOrLoanNam
     EditWindow* editor = list->cmdAgregarClick();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), "Bancos - Creacion");
+    // The list leaves the RNC out; the name, web and e-mail are typed in capitals.
+    EXPECT_EQ(list->grdDatos->datasetModel()->columnCount(), 5);
+    const QList<QWidget*>& boxes = static_cast<MasterEdit*>(editor)->boxes;
+    ASSERT_EQ(boxes.size(), 5);
+    for (int i : {0, 2, 3})
+        EXPECT_TRUE(static_cast<ui::LineEdit*>(boxes[i])->isUpperCase()) << i;
+    EXPECT_FALSE(static_cast<ui::LineEdit*>(boxes[1])->isUpperCase());
     data::Dataset& ban = list->dataset();
     // Refusals in their order, each until its field is filled.
     dialogs.expectError("Tiene que especificar un Nombre");
