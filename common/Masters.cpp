@@ -18,6 +18,8 @@ namespace {
 QList<data::GridColumn> ColumnsOf(const MasterTable& master) {
     QList<data::GridColumn> columns{{master.key, QStringLiteral("ID#"), 50}};
     for (const MasterField& f : master.fields) {
+        if (f.gridWidth == 0)
+            continue;
         QString caption = f.label;
         caption.chop(1);
         columns.append(
@@ -27,15 +29,16 @@ QList<data::GridColumn> ColumnsOf(const MasterTable& master) {
     return columns;
 }
 
-bool IsReferenced(data::Connection& db, const MasterTable& master, int id) {
+// The refusal of the first reference to row `id`, empty when none.
+QString Referenced(data::Connection& db, const MasterTable& master, int id) {
     for (const MasterReference& r : master.references) {
         const QString sql =
             QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
                 .arg(data::Connection::quoted(r.table), data::Connection::quoted(r.column));
         if (db.scalar(sql, {id}).isValid())
-            return true;
+            return r.message.isEmpty() ? master.referencedMessage : r.message;
     }
-    return false;
+    return {};
 }
 
 } // namespace
@@ -60,8 +63,18 @@ MasterList::MasterList(TfrmMen& main, const MasterTwins& twins, const MasterTabl
 EditWindow* MasterList::cmdAgregarClick() {
     return editNewRow(
         master_.editCaption + QStringLiteral(" - Creacion"),
-        [](data::Dataset& ds) { ds.setValue("IDC_DOC", 0); },
-        [this]() -> EditWindow* { return new MasterEdit(main_, twins_, master_, dataset()); });
+        [this](data::Dataset& ds) {
+            ds.setValue("IDC_DOC", 0);
+            if (master_.newRow)
+                master_.newRow(ds);
+        },
+        [this]() { return makeEditor(); });
+}
+
+EditWindow* MasterList::makeEditor() {
+    if (master_.editor)
+        return master_.editor(main_, twins_, master_, dataset());
+    return new MasterEdit(main_, twins_, master_, dataset());
 }
 
 EditWindow* MasterList::cmdEditarClick() {
@@ -70,9 +83,8 @@ EditWindow* MasterList::cmdEditarClick() {
         ui::info(QStringLiteral("No hay ") + master_.plural + QStringLiteral(" para EDITAR"), this);
         return nullptr;
     }
-    return editCurrentRow(
-        master_.editCaption + QStringLiteral(" - Edicion"),
-        [this]() -> EditWindow* { return new MasterEdit(main_, twins_, master_, dataset()); });
+    return editCurrentRow(master_.editCaption + QStringLiteral(" - Edicion"),
+                          [this]() { return makeEditor(); });
 }
 
 void MasterList::cmdEliminarClick() {
@@ -84,13 +96,18 @@ void MasterList::cmdEliminarClick() {
     }
     data::Connection& db = main_.connection();
     const int id = ds.field(master_.key).asInt();
-    if (IsReferenced(db, master_, id)) {
-        ui::error(master_.referencedMessage, this);
+    const QString referenced = Referenced(db, master_, id);
+    if (!referenced.isEmpty()) {
+        ui::error(referenced, this);
         return;
     }
     // The twin goes with the row, as the save made it.
+    QStringList named;
+    for (const QString& column : master_.questionColumns.isEmpty() ? QStringList{master_.nameColumn}
+                                                                   : master_.questionColumns)
+        named << ds.field(column).asString();
     deleteCurrentRow(master_.deleteQuestion + QStringLiteral("\r\n") +
-                         ds.field(master_.nameColumn).asString(),
+                         named.join(QStringLiteral(" - ")),
                      [this, id](data::Connection& c) { twins_.remove(c, master_, id); });
 }
 
@@ -112,6 +129,7 @@ MasterEdit::MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTabl
             box = memo;
         } else {
             auto* edit = new ui::LineEdit;
+            edit->setUpperCase(f.capitals);
             if (f.kind == Kind::Phone)
                 edit->setEditMask(QStringLiteral("!\\(999\\)999\\-9999;1;_"));
             edit->bind(dataset, f.column);
@@ -130,6 +148,11 @@ bool MasterEdit::checkRecord() {
         ui::error(QStringLiteral("Tiene que especificar un Nombre"), this);
         return false;
     }
+    for (const MasterRequired& r : master_.required)
+        if (dataset().field(r.column).asString().trimmed().isEmpty()) {
+            ui::error(r.message, this);
+            return false;
+        }
     return true;
 }
 

@@ -36,17 +36,36 @@ enum class DatasetState;
 
 struct MasterField {
     QString column;
-    QString label; // the edit form's label; the grid's caption without the colon
-    int gridWidth = 100;
+    QString label;       // the edit form's label; the grid's caption without the colon
+    int gridWidth = 100; // 0: the field is not shown in the list
     enum class Kind { Text, Phone, Weight, Memo } kind = Kind::Text;
+    bool capitals = false; // typed in capitals
 };
 
 // A table and column that refer to the master's key: any such row keeps the
-// master's row from being deleted.
+// master's row from being deleted, with `message` (empty: the master's
+// referencedMessage).
 struct MasterReference {
     QString table;
     QString column;
+    QString message = {};
 };
+
+// A field that must not be empty, checked after the name, and its refusal.
+struct MasterRequired {
+    QString column;
+    QString message;
+};
+
+// A column of the master that holds another table's key: its mirror copy
+// carries the twin's key (`table`.`key` looked up by IDC_DOC).
+struct MasterForeignKey {
+    QString column;
+    QString table;
+    QString key;
+};
+
+class MasterTwins;
 
 struct MasterTable {
     QString table;       // DAT_UND
@@ -63,6 +82,17 @@ struct MasterTable {
     bool forceMirror = false;        // false: the switches decide
     QString createdLog, modifiedLog; // "... con el ID: " + key + "."; empty: no log row
     QString objectSuffix;            // UND: frmMan_UND, frmMan_UND2, frmBus_UND
+    std::vector<MasterRequired> required = {};
+    // The columns the delete question names, joined by " - " (none: the name).
+    QStringList questionColumns = {};
+    std::vector<MasterForeignKey> foreignKeys = {};
+    // A new row's first values (IDC_DOC 0 always).
+    std::function<void(tallora::data::Dataset&)> newRow = {};
+    // An edit form of the program's own instead of the fields' form (a master
+    // with lookups); it saves through the twins as MasterEdit does.
+    std::function<EditWindow*(TfrmMen&, const MasterTwins&, const MasterTable&,
+                              tallora::data::Dataset&)>
+        editor = {};
 };
 
 // The mirror copy of a master's row: its twin saved with the row (inside the
@@ -94,6 +124,8 @@ public:
     void BuscarClick();
 
 private:
+    EditWindow* makeEditor();
+
     TfrmMen& main_;
     const MasterTwins& twins_;
     const MasterTable& master_;

@@ -5,7 +5,10 @@
 namespace {
 
 DocumentMirror MirrorOf(const MasterTable& master) {
-    return DocumentMirror{master.table, master.key, {}, {}};
+    std::vector<TCampos> keys;
+    for (const MasterForeignKey& k : master.foreignKeys)
+        keys.push_back({k.column, k.table, QString(), k.key});
+    return DocumentMirror{master.table, master.key, keys, {}};
 }
 
 class Mirrored final : public MasterTwins {

@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
             "INVENTARIO", &TfrmMen_ITG::cmdInventario, {"INAC_EST", "INMT_EST"}, "Inventario"},
         ModuleStart{
             "PEDIDOS", &TfrmMen_ITG::cmdPEDIDOS, {"ADAC_EST", "ADMT_EST"}, "Administracion"},
-        ModuleStart{"Clientes", &TfrmMen_ITG::cmdClientes, {"CCAC_EST", "CCMT_EST"}, "Clientes"}),
+        ModuleStart{"Clientes", &TfrmMen_ITG::cmdClientes, {"CCAC_EST", "CCMT_EST"}, "Clientes"},
+        ModuleStart{"BANCO", &TfrmMen_ITG::cmdBanco, {"BCAC_EST", "BCMT_EST"}, "Banco"}),
     [](const auto& info) { return std::string(info.param.program); });
 
 } // namespace

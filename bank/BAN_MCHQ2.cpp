@@ -1,0 +1,314 @@
+#include "bank/BAN_MCHQ2.h"
+
+#include "bank/DAT_BAN.h"
+#include "data/Command.h"
+#include "data/Dataset.h"
+#include "data/Formats.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "posting/PaymentDocuments.h"
+#include "services/accounts/ExpenseClassCheck.h"
+#include "ui/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tallora::bank {
+
+using namespace tallora;
+using data::Money;
+
+namespace {
+
+QToolButton* LineButton(const QString& hint) {
+    auto* button = new QToolButton;
+    button->setText(hint);
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+TfrmMan_CHQ2::TfrmMan_CHQ2(BankContext main, QWidget* parent)
+    : DocumentEditor(*main.data().DAT_CHQ, QStringLiteral("ID_CHQ"), parent), main_(main) {
+    setObjectName(QStringLiteral("frmMan_CHQ2"));
+    setWindowTitle(QStringLiteral("Movimientos - Cheques"));
+    setFixedClientSize(600, 520);
+    TBan_Dat& data = main.data();
+    data::Dataset& chq = dataset();
+
+    cbxNombreCta = new ui::LookupCombo;
+    cbxNombreCta->setObjectName(QStringLiteral("cbxNombreCta"));
+    cbxNombreCta->setList(*data.DAT_CBN, "ID_CBN", "NOM_CBN");
+    cbxNombreCta->bind(chq, "COD_CBN");
+    cbxNoCuenta = new ui::LookupCombo;
+    cbxNoCuenta->setObjectName(QStringLiteral("cbxNoCuenta"));
+    cbxNoCuenta->setList(*data.DAT_CBN, "ID_CBN", "CTA_CBN");
+    cbxNoCuenta->bind(chq, "COD_CBN");
+    txtFecha = new ui::LineEdit;
+    txtFecha->setObjectName(QStringLiteral("txtFecha"));
+    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFecha->bind(chq, "FCH_CHQ");
+    txtFecha->setFixedWidth(90);
+    txtNumero = new ui::LineEdit;
+    txtNumero->setObjectName(QStringLiteral("txtNumero"));
+    txtNumero->bind(chq, "NUM_CHQ");
+    txtBeneficiario = new ui::LineEdit;
+    txtBeneficiario->setObjectName(QStringLiteral("txtBeneficiario"));
+    txtBeneficiario->setUpperCase(true);
+    txtBeneficiario->bind(chq, "BNF_CHQ");
+    txtMonto = new ui::LineEdit;
+    txtMonto->setObjectName(QStringLiteral("txtMonto"));
+    txtMonto->setDisplayFormat(data::DisplayFormat::Money);
+    txtMonto->setAlignment(Qt::AlignRight);
+    txtMonto->bind(chq, "MNT_CHQ");
+    memConcepto = new ui::Memo;
+    memConcepto->setObjectName(QStringLiteral("memConcepto"));
+    memConcepto->bind(chq, "CCT_CHQ");
+    memConcepto->setFixedHeight(60);
+    grdDatos = new ui::Grid(*data.CHQ_CTA, {{"IDN_CTA", "Codigo", 100},
+                                            {"CTA_CHQ", "Cuenta", 250},
+                                            {"VAL_CTC", "Valor", 120, data::DisplayFormat::Money}});
+    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+    cmdAnadir = LineButton(QStringLiteral("Añadir"));
+    cmdAnadir->setObjectName(QStringLiteral("cmdAnadir"));
+    cmdRemover = LineButton(QStringLiteral("Remover"));
+    cmdRemover->setObjectName(QStringLiteral("cmdRemover"));
+    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    cmdModificar->setObjectName(QStringLiteral("cmdModificar"));
+
+    auto* lineButtons = new QVBoxLayout;
+    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
+        lineButtons->addWidget(b);
+    lineButtons->addStretch();
+    auto* linesRow = new QHBoxLayout;
+    linesRow->addWidget(grdDatos, 1);
+    linesRow->addLayout(lineButtons);
+    fields()->addRow(QStringLiteral("Nombre Cta.:"), cbxNombreCta);
+    fields()->addRow(QStringLiteral("No. Cuenta:"), cbxNoCuenta);
+    fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
+    fields()->addRow(QStringLiteral("Numero:"), txtNumero);
+    fields()->addRow(QStringLiteral("Beneficiario:"), txtBeneficiario);
+    fields()->addRow(QStringLiteral("Monto:"), txtMonto);
+    fields()->addRow(QStringLiteral("Concepto:"), memConcepto);
+    fields()->addRow(linesRow);
+
+    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
+    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_CHQ2::cmdRemoverClick);
+    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
+
+    // A stored check's lines are copied under the temporary key, so nothing
+    // stored changes before "&Aceptar".
+    addLineSet(*data.CHQ_CTA, QStringLiteral("CHQ_CTA"), QStringLiteral("COD_CHQ"));
+    openDocument();
+}
+
+TfrmMan_CHQ2::~TfrmMan_CHQ2() = default;
+
+int TfrmMan_CHQ2::bankLedgerAccount() const {
+    return main_.connection()
+        .scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
+                {dataset().field("COD_CBN").asInt()})
+        .toInt();
+}
+
+EditWindow* TfrmMan_CHQ2::openLine(const QString& caption) {
+    auto* dialog = new TfrmMan_CCHQ2(main_, bankLedgerAccount());
+    dialog->setWindowTitle(caption);
+    showLineDialog(dialog, *main_.data().CHQ_CTA);
+    return dialog;
+}
+
+EditWindow* TfrmMan_CHQ2::cmdAnadirClick() {
+    data::Dataset& lines = *main_.data().CHQ_CTA;
+    startNewLine(lines);
+    lines.setValue("COD_CTC", 0);
+    lines.setValue("VAL_CTC", Money());
+    lines.setValue("COD_EDM", 0);
+    return openLine(QStringLiteral("Cuentas - Añadir"));
+}
+
+EditWindow* TfrmMan_CHQ2::cmdModificarClick() {
+    if (!startLineEdit(*main_.data().CHQ_CTA, QStringLiteral("No hay cuentaa para MODIFICAR")))
+        return nullptr;
+    return openLine(QStringLiteral("Cuentas - Modificar"));
+}
+
+void TfrmMan_CHQ2::cmdRemoverClick() {
+    data::Dataset& lines = *main_.data().CHQ_CTA;
+    if (!lines.isEmpty() && lines.field("COD_CTC").asInt() != 0 &&
+        lines.field("COD_CTC").asInt() == bankLedgerAccount()) {
+        ui::error(QStringLiteral("No se puede remover la Cuenta del Catalogo, que pertenece "
+                                 "\n\ra la Cuenta de Banco de este Cheque"),
+                  this);
+        return;
+    }
+    removeLine(lines, QStringLiteral("No hay cuentaa para REMOVER"));
+}
+
+bool TfrmMan_CHQ2::checkDocument() {
+    data::Dataset& chq = dataset();
+    auto refuse = [this](const QString& message) {
+        ui::error(message, this);
+        return false;
+    };
+    if (chq.field("COD_CBN").asInt() == 0)
+        return refuse(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"));
+    // 0 is a number; only an emptied box is none.
+    if (chq.field("NUM_CHQ").isNull() || txtNumero->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Tiene que introducir el Numero del Cheque"));
+    if (chq.field("BNF_CHQ").asString().trimmed().isEmpty())
+        return refuse(QStringLiteral("Tiene que especificar el Beneficiario"));
+    const Money amount = chq.field("MNT_CHQ").asMoney();
+    if (amount.isZero())
+        return refuse(QStringLiteral("Tiene que especificar el Monto"));
+    if (chq.field("CCT_CHQ").asString().trimmed().isEmpty())
+        return refuse(QStringLiteral("Tiene que especificar el Concepto"));
+    if (lineSet().count() == 0)
+        return refuse(QStringLiteral("Tiene que especificar las Cuentaa a Registrar"));
+    if (lineSet().sumOf(QStringLiteral("VAL_CTC")) != amount)
+        return refuse(
+            QStringLiteral("El total a acreditar y debitar es diferente al total,\n\rdel Cheque"));
+    return true;
+}
+
+void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
+    data::Dataset& chq = dataset();
+    data::Connection& db = connection();
+    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(chq.field("COD_CBN").asInt()).exec();
+    const bool found = bank.next();
+    const int ledgerAccount = found ? bank.value(0).toInt() : 0;
+    const bool foreign = found && bank.value(1).toInt() != 0;
+
+    const Money amount = chq.field("MNT_CHQ").asMoney();
+    const double rate = chq.field("TDC2_CHQ").asDouble();
+    const QDate date = chq.field("FCH_CHQ").asDate();
+    const QString tag = JournalTag::Check(QString::number(id));
+    const QString detail =
+        QStringLiteral("Emicion del Cheque No.:%1, de Fecha:%2, de Monto:%3, "
+                       "con %4 como Beneficiario")
+            .arg(chq.field("NUM_CHQ").asInt())
+            .arg(data::formatDate(date), amount.format(), chq.field("BNF_CHQ").asString());
+    const int stored = chq.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    // The bank's line is the check's amount exactly; a conversion remainder
+    // lands on one of the lines, all at the one rate of the check.
+    entry.add(ledgerAccount, Money(), amount, rate, foreign).keepExact();
+    data::Command lines(db,
+                        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM CHQ_CTA WHERE COD_CHQ = ?"));
+    lines.bind(id).exec();
+    while (lines.next())
+        entry.add(lines.value(0).toInt(), Money::parse(lines.value(1).toString()), Money(), rate,
+                  foreign);
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        chq.edit();
+        chq.setValue("COD_DRO", dro);
+        chq.post();
+    }
+}
+
+void TfrmMan_CHQ2::mirrorCopy(int id, data::DatasetState state) {
+    PostCheck(connection(), id, state,
+              QStringLiteral("Registo de Cheques: ") + dataset().field("CCT_CHQ").asString());
+}
+
+TfrmMan_CCHQ2::TfrmMan_CCHQ2(BankContext main, int bankAccount, QWidget* parent)
+    : EditWindow(*main.data().CHQ_CTA, parent), main_(main), bankAccount_(bankAccount) {
+    setObjectName(QStringLiteral("frmMan_CCHQ2"));
+    setWindowTitle(QStringLiteral("Cuentas"));
+    setFixedClientSize(420, 170);
+    data::Dataset& line = dataset();
+
+    cbxCuenta = new ui::LookupCombo;
+    cbxCuenta->setObjectName(QStringLiteral("cbxCuenta"));
+    cbxCuenta->setList(*main.data().CNS_CTC, "ID_CTC", "NOM_CTC");
+    cbxCuenta->bind(line, "COD_CTC");
+    speCodigo = new ui::SpinEdit;
+    speCodigo->setObjectName(QStringLiteral("speCodigo"));
+    speCodigo->setBounds(1, 999999999);
+    speCodigo->setMaxLength(9);
+    cmdBuscar = new QToolButton;
+    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
+    cmdBuscar->setText(QStringLiteral("Buscar"));
+    cmdBuscar->setToolTip(QStringLiteral("Buscar"));
+    auto* code = new QHBoxLayout;
+    code->addWidget(speCodigo, 1);
+    code->addWidget(cmdBuscar);
+    txtMonto = new ui::LineEdit;
+    txtMonto->setObjectName(QStringLiteral("txtMonto"));
+    txtMonto->setDisplayFormat(data::DisplayFormat::Money);
+    txtMonto->setAlignment(Qt::AlignRight);
+    txtMonto->bind(line, "VAL_CTC");
+
+    fields()->addRow(QStringLiteral("Cuenta:"), cbxCuenta);
+    fields()->addRow(QStringLiteral("Codigo:"), code);
+    fields()->addRow(QStringLiteral("Monto:"), txtMonto);
+
+    connect(cbxCuenta, &ui::LookupCombo::keyChosen, this, &TfrmMan_CCHQ2::cbxCuentaClick);
+    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_CCHQ2::cmdBuscarClick);
+    connect(speCodigo, &ui::SpinEdit::enterPressed, this, &TfrmMan_CCHQ2::cmdBuscarClick);
+    showCode();
+}
+
+void TfrmMan_CCHQ2::showCode() {
+    data::Dataset& line = dataset();
+    if (line.field("COD_CTC").asInt() != 0)
+        speCodigo->setValue(
+            int(std::min<qlonglong>(line.field("IDN_CTA").asLongLong(), speCodigo->maximum())));
+}
+
+void TfrmMan_CCHQ2::cbxCuentaClick() {
+    // A name picked among every account stands only when the account is active.
+    const QVariant active = main_.connection().scalar(
+        QStringLiteral("SELECT IDN_CTC FROM DAT_CTC WHERE ID_CTC = ? AND EST_CTC = 'AC'"),
+        {dataset().field("COD_CTC").asInt()});
+    if (active.isValid()) {
+        showCode();
+        return;
+    }
+    cmdBuscarClick();
+}
+
+void TfrmMan_CCHQ2::cmdBuscarClick() {
+    data::Dataset& line = dataset();
+    const QVariant found = main_.connection().scalar(
+        QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ? AND EST_CTC = 'AC'"),
+        {speCodigo->value()});
+    if (!found.isValid()) {
+        line.setValue("COD_CTC", 0);
+        ui::error(AccountNotClassedMessage, this);
+        return;
+    }
+    line.setValue("COD_CTC", found.toInt());
+}
+
+void TfrmMan_CCHQ2::cmdAceptarClick() {
+    data::Dataset& line = dataset();
+    const int account = line.field("COD_CTC").asInt();
+    if (account == 0) {
+        ui::error(QStringLiteral("No ha seleccionado una Cuenta"), this);
+        return;
+    }
+    if (!(line.field("VAL_CTC").asMoney() > Money())) {
+        ui::error(QStringLiteral("No se ha especificado un Monto"), this);
+        return;
+    }
+    // Charging the check to its own bank account would cancel its credit in
+    // the journal while the bank ledger shows the whole amount paid out.
+    if (account == bankAccount_) {
+        ui::error(QStringLiteral("No se puede registrar la Cuenta del Catalogo, que pertenece "
+                                 "\n\ra la Cuenta de Banco de este Cheque"),
+                  this);
+        return;
+    }
+    line.post();
+    close();
+}
+
+} // namespace tallora::bank

@@ -1,0 +1,265 @@
+#include "bank/BAN_MEN.h"
+
+#include "bank/BAN_CCHQ.h"
+#include "bank/BAN_MBIB.h"
+#include "bank/BAN_MCHQ.h"
+#include "bank/BAN_MCHQ2.h"
+#include "bank/BankMasters.h"
+#include "bank/DAT_BAN.h"
+#include "common/Masters.h"
+#include "data/Command.h"
+#include "data/Dataset.h"
+#include "data/Money.h"
+#include "posting/MasterMirror.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tallora::bank {
+
+using namespace tallora;
+
+TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) {
+    setObjectName(QStringLiteral("frmMen_Ban"));
+    menuBar()->setObjectName(QStringLiteral("menBanco"));
+    setMinimumSize(500, 395);
+    tmrBanco2.setInterval(10000);
+    masters_ = std::make_unique<MasterLists>(*this, MirroredMasters());
+
+    Generar1 = menuBar()->addMenu(QStringLiteral("&Generar"));
+    QMenu* movimientos1 = Generar1->addMenu(QStringLiteral("&Movimientos"));
+    Depositos1 = movimientos1->addAction(QStringLiteral("&Depositos"));
+    DepositoTarjetasCr1 = movimientos1->addAction(QStringLiteral("Deposito &Tarjetas Cr"));
+    Cheques1 = movimientos1->addAction(QStringLiteral("C&heques"));
+    Transferencias1 = movimientos1->addAction(QStringLiteral("&Transferencias"));
+    NotasdeCredito1 = Generar1->addAction(QStringLiteral("Notas de &Credito"));
+    QMenu* comisiones1 = Generar1->addMenu(QStringLiteral("&Comisiones"));
+    NotasdeDebito1 = comisiones1->addAction(QStringLiteral("Notas de &Debito"));
+    QMenu* prestamos1 = Generar1->addMenu(QStringLiteral("&Prestamos"));
+    ListadoPBC1 = prestamos1->addAction(QStringLiteral("&Listado"));
+    PagosPDP1 = prestamos1->addAction(QStringLiteral("&Pagos"));
+
+    Mantenimiento1 = menuBar()->addMenu(QStringLiteral("&Mantenimiento"));
+    Bancos1 = Mantenimiento1->addAction(QStringLiteral("&Bancos"));
+    CuentasdeBanco1 = Mantenimiento1->addAction(QStringLiteral("&Cuentas de Banco"));
+    BalancesIniciales1 = Mantenimiento1->addAction(QStringLiteral("B&alances Iniciales"));
+    QMenu* movimientos2 = Mantenimiento1->addMenu(QStringLiteral("&Movimientos"));
+    Depositos2 = movimientos2->addAction(QStringLiteral("&Depositos"));
+    DepositoTarjetasCr2 = movimientos2->addAction(QStringLiteral("Deposito &Tarjetas Cr"));
+    Cheques2 = movimientos2->addAction(QStringLiteral("C&heques"));
+    Transferencias2 = movimientos2->addAction(QStringLiteral("&Transferencias"));
+    QMenu* notasCredito2 = Mantenimiento1->addMenu(QStringLiteral("Notas de &Credito"));
+    NCBCuentas = notasCredito2->addAction(QStringLiteral("&Cuentas"));
+    NCBLista = notasCredito2->addAction(QStringLiteral("&Lista"));
+    QMenu* comisiones2 = Mantenimiento1->addMenu(QStringLiteral("&Comisiones"));
+    QMenu* notasDebito2 = comisiones2->addMenu(QStringLiteral("Notas de &Debito"));
+    NDBCuentas = notasDebito2->addAction(QStringLiteral("&Cuentas"));
+    NDBLista = notasDebito2->addAction(QStringLiteral("&Lista"));
+    QMenu* prestamos2 = Mantenimiento1->addMenu(QStringLiteral("&Prestamos"));
+    ListadoPBC2 = prestamos2->addAction(QStringLiteral("&Listado"));
+    PagosPDP2 = prestamos2->addAction(QStringLiteral("&Pagos"));
+
+    Consultas1 = menuBar()->addMenu(QStringLiteral("&Consultas"));
+    Balance1 = Consultas1->addAction(QStringLiteral("&Balance"));
+    LibrodeBanco1 = Consultas1->addAction(QStringLiteral("&Libro de Banco"));
+    QMenu* movimientos3 = Consultas1->addMenu(QStringLiteral("&Movimientos"));
+    Depositos3 = movimientos3->addAction(QStringLiteral("&Depositos"));
+    Cheques3 = movimientos3->addAction(QStringLiteral("C&heques"));
+    Transferencias3 = movimientos3->addAction(QStringLiteral("&Transferencias"));
+    NotasdeCredito3 = Consultas1->addAction(QStringLiteral("Notas de &Credito"));
+    QMenu* comisiones3 = Consultas1->addMenu(QStringLiteral("&Comisiones"));
+    NotasdeDebito3 = comisiones3->addAction(QStringLiteral("Notas de &Debito"));
+    QMenu* prestamos3 = Consultas1->addMenu(QStringLiteral("&Prestamos"));
+    HistoricoPBC1 = prestamos3->addAction(QStringLiteral("&Historico"));
+    PagosPDP3 = prestamos3->addAction(QStringLiteral("&Pagos"));
+    EstadodeCuenta1 = prestamos3->addAction(QStringLiteral("&Estado de Cuenta"));
+
+    connect(Cheques1, &QAction::triggered, this, [this] { Cheques1Click(); });
+    connect(Bancos1, &QAction::triggered, this, [this] { Bancos1Click(); });
+    connect(CuentasdeBanco1, &QAction::triggered, this, [this] { CuentasdeBanco1Click(); });
+    connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
+    connect(Cheques2, &QAction::triggered, this, [this] { Cheques2Click(); });
+    connect(Cheques3, &QAction::triggered, this, [this] { Cheques3Click(); });
+
+    FormCreate();
+}
+
+TfrmMen_Ban::~TfrmMen_Ban() = default;
+
+TBan_Dat& TfrmMen_Ban::data() const {
+    return static_cast<TBan_Dat&>(*dataModule());
+}
+
+const ActionRights<BankMenu>& BankRights() {
+    const QString maintenance = QStringLiteral("BCMT_EST");
+    static const ActionRights<BankMenu> table{
+        {BankMenu::Generar, {maintenance}},
+        {BankMenu::Mantenimiento, {maintenance}},
+        {BankMenu::Consultas, {QStringLiteral("BCCN_EST")}},
+    };
+    return table;
+}
+
+void TfrmMen_Ban::applyRights(const UserRights& user) {
+    const ActionRights<BankMenu>& rights = BankRights();
+    Generar1->menuAction()->setEnabled(rights.allows(user, BankMenu::Generar));
+    Mantenimiento1->menuAction()->setEnabled(rights.allows(user, BankMenu::Mantenimiento));
+    Consultas1->menuAction()->setEnabled(rights.allows(user, BankMenu::Consultas));
+}
+
+bool TfrmMen_Ban::mayDo(BankMenu menu) const {
+    return TfrmMen::mayDo(BankRights(), menu);
+}
+
+void TfrmMen_Ban::startNewDocument(BankDocument document) {
+    struct Start {
+        data::Dataset* table;
+        const char* suffix; // the columns' <name>_<suffix>
+        QStringList zeros;  // columns that start at 0
+        QStringList empty;  // texts that start empty
+        const char* date;
+    };
+    TBan_Dat& d = data();
+    const QStringList common{"IDC_DOC", "COD_CBN", "COD_DRO", "COD_EDM"};
+    Start start;
+    switch (document) {
+    case BankDocument::Cheque:
+        start = {d.DAT_CHQ.get(),
+                 "CHQ",
+                 common + QStringList{"NUM_CHQ", "MNT_CHQ", "SIS_CHQ"},
+                 {"CCT_CHQ"},
+                 "FCH_CHQ"};
+        break;
+    case BankDocument::Deposito:
+        start = {d.DAT_DPO.get(),
+                 "DPO",
+                 common + QStringList{"COD_TIP", "COD_CTC", "NUM_DPO", "MNT_DPO"},
+                 {"CCT_DPO"},
+                 "FCH_DPO"};
+        break;
+    case BankDocument::DepositoTarjeta:
+        start = {d.DAT_DPT.get(),
+                 "DPT",
+                 common +
+                     QStringList{"COD_PVD", "NFAC_DPT", "MNT_DPT", "DYC_DPT", "IMP_DPT", "COD_MND"},
+                 {"NCF_DPT", "NOT_DPT"},
+                 "FCH_DPT"};
+        break;
+    case BankDocument::Transferencia:
+        start = {d.DAT_TCE.get(),
+                 "TCE",
+                 common + QStringList{"NUM_TCE", "MNT_TCE", "SIS_TCE"},
+                 {"CCT_TCE"},
+                 "FCH_TCE"};
+        break;
+    case BankDocument::NotaCredito:
+        start = {d.DAT_NCB.get(), "NCB", common + QStringList{"TOT_NCB"}, {}, "FCH_NCB"};
+        break;
+    case BankDocument::NotaDebito:
+        start = {d.DAT_NDB.get(),
+                 "NDB",
+                 common + QStringList{"TOT_NDB", "ENC_NDB"},
+                 {"NCF_NDB"},
+                 "FCH_NDB"};
+        break;
+    case BankDocument::Prestamo:
+        start = {d.DAT_PBC.get(),
+                 "PBC",
+                 common + QStringList{"COD_BAN", "COD_TIP", "MNT_PBC"},
+                 {"NUM_PBC", "NTS_PBC"},
+                 "FCH_PBC"};
+        break;
+    }
+    // The rates as they are when the item is chosen, not when the document is saved.
+    data::Command rates(connection(),
+                        QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT "
+                                       "LIMIT 1"));
+    rates.exec();
+    const bool found = rates.next();
+    const double buy = found ? rates.value(0).toDouble() : 0.0;
+    const double sell = found ? rates.value(1).toDouble() : 0.0;
+
+    data::Dataset& row = *start.table;
+    row.append();
+    for (const QString& column : start.zeros)
+        row.setValue(column, 0);
+    for (const QString& column : start.empty)
+        row.setValue(column, QString());
+    row.setValue(QString::fromLatin1(start.date), QDate::currentDate());
+    const QString suffix = QString::fromLatin1(start.suffix);
+    row.setValue(QStringLiteral("TDC_") + suffix, buy);
+    row.setValue(QStringLiteral("TDC2_") + suffix, sell);
+    if (document == BankDocument::Prestamo)
+        row.setValue("EST_PBC", QStringLiteral("PP"));
+}
+
+TfrmMan_CHQ2* TfrmMen_Ban::Cheques1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (newCheck_)
+        return newCheck_;
+    startNewDocument(BankDocument::Cheque);
+    try {
+        newCheck_ = new TfrmMan_CHQ2(*this);
+    } catch (...) {
+        data().DAT_CHQ->cancel();
+        throw;
+    }
+    newCheck_->setWindowTitle(QStringLiteral("Movimientos - Cheques - Creacion"));
+    newCheck_->setOpenedBy(Cheques1);
+    showChild(newCheck_);
+    return newCheck_;
+}
+
+MasterList* TfrmMen_Ban::Bancos1Click() {
+    return masters_->open(
+        Banks, *data().DAT_BAN, [this] { return mayDo(BankMenu::Mantenimiento); }, Bancos1);
+}
+
+MasterList* TfrmMen_Ban::CuentasdeBanco1Click() {
+    return masters_->open(
+        BankAccounts, *data().DAT_CBN, [this] { return mayDo(BankMenu::Mantenimiento); },
+        CuentasdeBanco1);
+}
+
+TfrmMan_BIB* TfrmMen_Ban::BalancesIniciales1Click() {
+    if (balances_)
+        return balances_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    balances_ = new TfrmMan_BIB(*this);
+    balances_->setOpenedBy(BalancesIniciales1);
+    showChild(balances_);
+    return balances_;
+}
+
+TfrmMan_CHQ* TfrmMen_Ban::Cheques2Click() {
+    if (checks_)
+        return checks_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    checks_ = new TfrmMan_CHQ(*this);
+    checks_->setOpenedBy(Cheques2);
+    showChild(checks_);
+    return checks_;
+}
+
+TfrmCon_CHQ* TfrmMen_Ban::Cheques3Click() {
+    if (checkQuery_)
+        return checkQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    checkQuery_ = new TfrmCon_CHQ(*this);
+    checkQuery_->setOpenedBy(Cheques3);
+    showChild(checkQuery_);
+    return checkQuery_;
+}
+
+data::Dataset& TfrmMen_Ban::reportData(const QString& name) {
+    std::shared_ptr<data::Dataset>& ds = reportData_[name];
+    if (!ds)
+        ds = std::make_shared<data::Dataset>(connection());
+    return *ds;
+}
+
+} // namespace tallora::bank

@@ -1,0 +1,98 @@
+#pragma once
+// TfrmMen_Ban: the bank program's main window ("Banco"): its menu tree, the
+// rights that govern it, the "&Generar" handlers that start a new document
+// with today's date and the parameter row's rates, the windows each item
+// opens, and the report datasets the bank's queries print.
+
+#include "common/MainForm.h"
+
+#include <QHash>
+#include <QPointer>
+#include <memory>
+
+class QMenu;
+class QAction;
+class MasterList;
+class MasterLists;
+namespace tallora::data {
+class Dataset;
+}
+
+namespace tallora::bank {
+
+class TBan_Dat;
+class TfrmMan_BIB;
+class TfrmMan_CHQ;
+class TfrmMan_CHQ2;
+class TfrmCon_CHQ;
+
+// The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
+enum class BankMenu { Generar, Mantenimiento, Consultas };
+const ActionRights<BankMenu>& BankRights();
+
+// The documents "&Generar" starts, each in its data-module table.
+enum class BankDocument {
+    Cheque,
+    Deposito,
+    DepositoTarjeta,
+    Transferencia,
+    NotaCredito,
+    NotaDebito,
+    Prestamo
+};
+
+class TfrmMen_Ban : public TfrmMen {
+    Q_OBJECT
+public:
+    TfrmMen_Ban();
+    ~TfrmMen_Ban() override;
+
+    TBan_Dat& data() const;
+
+    using TfrmMen::mayDo;
+    bool mayDo(BankMenu menu) const;
+
+    // The change-flag poll: the bank polls nothing, so it is never started.
+    QTimer tmrBanco2;
+
+    QMenu *Generar1, *Mantenimiento1, *Consultas1;
+    QAction *Depositos1, *DepositoTarjetasCr1, *Cheques1, *Transferencias1, *NotasdeCredito1,
+        *NotasdeDebito1, *ListadoPBC1, *PagosPDP1;
+    QAction *Bancos1, *CuentasdeBanco1, *BalancesIniciales1, *Depositos2, *DepositoTarjetasCr2,
+        *Cheques2, *Transferencias2, *NCBCuentas, *NCBLista, *NDBCuentas, *NDBLista, *ListadoPBC2,
+        *PagosPDP2;
+    QAction *Balance1, *LibrodeBanco1, *Depositos3, *Cheques3, *Transferencias3, *NotasdeCredito3,
+        *NotasdeDebito3, *HistoricoPBC1, *PagosPDP3, *EstadodeCuenta1;
+
+    // Appends a new row of `document` to its table: its first values, today's
+    // date and the rates of the parameter row read now. The row stays in
+    // insert state for the editor that saves or cancels it.
+    void startNewDocument(BankDocument document);
+
+    // "&Generar" > "&Movimientos" > "C&heques": a new check in its editor.
+    TfrmMan_CHQ2* Cheques1Click();
+    // "&Mantenimiento": the lists, each opened once.
+    MasterList* Bancos1Click();
+    MasterList* CuentasdeBanco1Click();
+    TfrmMan_BIB* BalancesIniciales1Click();
+    TfrmMan_CHQ* Cheques2Click();
+    // "&Consultas" > "&Movimientos" > "C&heques": the check query, opened once.
+    TfrmCon_CHQ* Cheques3Click();
+
+    // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
+    // whose statement the query windows set.
+    tallora::data::Dataset& reportData(const QString& name);
+
+protected:
+    void applyRights(const UserRights& user) override;
+
+private:
+    std::unique_ptr<MasterLists> masters_;
+    QPointer<TfrmMan_CHQ2> newCheck_;
+    QPointer<TfrmMan_BIB> balances_;
+    QPointer<TfrmMan_CHQ> checks_;
+    QPointer<TfrmCon_CHQ> checkQuery_;
+    QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
+};
+
+} // namespace tallora::bank

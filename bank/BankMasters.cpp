@@ -1,0 +1,74 @@
+#include "bank/BankMasters.h"
+
+#include "bank/BAN_MCBN2.h"
+#include "data/Dataset.h"
+
+namespace tallora::bank {
+
+using Kind = MasterField::Kind;
+
+// A bank a loan still names is kept too: the loan would lose its lender.
+const MasterTable Banks{
+    .table = "DAT_BAN",
+    .key = "ID_BAN",
+    .nameColumn = "NOM_BAN",
+    .listCaption = "Mantenimiento - Bancos",
+    .editCaption = "Bancos",
+    .plural = "Bancos",
+    .searchCaption = "Buscar - Banco",
+    .searchLabel = "ID. Banco:",
+    .fields = {{"NOM_BAN", "Nombre:", 180, Kind::Text, true},
+               {"DCL_BAN", "RNC:", 0},
+               {"WEB_BAN", "Web:", 150, Kind::Text, true},
+               {"EMAIL_BAN", "E-Mail:", 150, Kind::Text, true},
+               {"DSC_BAN", "Descripcion:", 220, Kind::Memo}},
+    .references = {{"DAT_CBN", "COD_BAN"},
+                   {"DAT_PBC", "COD_BAN",
+                    "Este Banco no se puede eliminar, porque\r\ntiene Prestamos relacionados"}},
+    .referencedMessage = "Este Banco no se puede eliminar, porque\r\ntiene Cuentas relacionadas",
+    .deleteQuestion = "Esta seguro que quiere eleminar este Banco?",
+    .createdLog = {},
+    .modifiedLog = {},
+    .objectSuffix = "Ban",
+    .required = {{"DCL_BAN", "Tiene que especificar el RNC del Banco"}},
+};
+
+const MasterTable BankAccounts{
+    .table = "DAT_CBN",
+    .key = "ID_CBN",
+    .nameColumn = "NOM_CBN",
+    .listCaption = "Mantenimiento - Cuentas de Banco",
+    .editCaption = "Cuentas de Banco",
+    .plural = "Cuentas",
+    .searchCaption = "Buscar - Cuenta",
+    .searchLabel = "ID. Cuenta:",
+    .fields = {{"BAN_CBN", "Banco:", 150},
+               {"NOM_CBN", "Nombre:", 150},
+               {"CTA_CBN", "No. Cuenta:", 110},
+               {"EJE_CBN", "Ejecutivo:", 120},
+               {"TEJE_CBN", "Telefono:", 90},
+               {"CEJE_CBN", "Celular:", 90},
+               {"FEJE_CBN", "Fax:", 90},
+               {"TIP_CBN", "Tipo:", 40},
+               {"DSC_CBN", "Descripcion:", 150}},
+    .references = {{"CBN_LBN", "COD_CBN"}},
+    .referencedMessage =
+        "Esta Cuenta no se puede eliminar, porque\r\ntiene Transacciones relacionadas",
+    .deleteQuestion = "Esta seguro que quiere eleminar esta Cuenta?",
+    .createdLog = {},
+    .modifiedLog = {},
+    .objectSuffix = "CBN",
+    .questionColumns = {"NOM_CBN", "CTA_CBN"},
+    .foreignKeys = {{"COD_BAN", "DAT_BAN", "ID_BAN"}, {"COD_CTC", "DAT_CTC", "ID_CTC"}},
+    .newRow =
+        [](tallora::data::Dataset& cbn) {
+            cbn.setValue("TIP_CBN", QStringLiteral("CC"));
+            cbn.setValue("COD_MND", 0);
+        },
+    .editor = [](TfrmMen& main, const MasterTwins& twins, const MasterTable& master,
+                 tallora::data::Dataset& dataset) -> EditWindow* {
+        return new TfrmMan_CBN2(main, twins, master, dataset);
+    },
+};
+
+} // namespace tallora::bank
