@@ -19,9 +19,10 @@ QList<data::GridColumn> ColumnsOf(const MasterTable& master) {
     QList<data::GridColumn> columns{{master.key, QStringLiteral("ID#"), 50}};
     for (const MasterField& f : master.fields) {
         QString caption = f.label;
-        caption.chop(1);
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
         columns.append(
-            {f.column, caption, f.gridWidth,
+            {f.gridField.isEmpty() ? f.column : f.gridField, caption, f.gridWidth,
              f.kind == Kind::Weight ? data::DisplayFormat::Money : data::DisplayFormat::Plain});
     }
     return columns;
@@ -33,6 +34,17 @@ bool IsReferenced(data::Connection& db, const MasterTable& master, int id) {
             QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
                 .arg(data::Connection::quoted(r.table), data::Connection::quoted(r.column));
         if (db.scalar(sql, {id}).isValid())
+            return true;
+        if (!r.inMirrorToo)
+            continue;
+        const QString mirror = db.mirrorDatabaseName();
+        const QString twins =
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE IDC_DOC = ?) "
+                           "LIMIT 1")
+                .arg(data::Connection::qualified(mirror, r.table),
+                     data::Connection::quoted(r.column), data::Connection::quoted(master.key),
+                     data::Connection::qualified(mirror, master.table));
+        if (db.scalar(twins, {id}).isValid())
             return true;
     }
     return false;
@@ -110,10 +122,21 @@ MasterEdit::MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTabl
             auto* memo = new ui::Memo;
             memo->bind(dataset, f.column);
             box = memo;
+        } else if (f.kind == Kind::Lookup) {
+            auto& list = *lookups_.emplace_back(std::make_unique<data::Dataset>(connection()));
+            list.openTable(f.lookupTable, {.orderBy = f.lookupKey});
+            auto* combo = new ui::LookupCombo;
+            combo->setList(list, f.lookupKey, f.lookupText);
+            combo->bind(dataset, f.column);
+            box = combo;
         } else {
             auto* edit = new ui::LineEdit;
             if (f.kind == Kind::Phone)
                 edit->setEditMask(QStringLiteral("!\\(999\\)999\\-9999;1;_"));
+            else if (f.kind == Kind::PhoneDigits)
+                edit->setEditMask(QStringLiteral("!\\(999\\)999-9999;0;_"));
+            else if (f.kind == Kind::Extension)
+                edit->setEditMask(QStringLiteral("!9999;0;_"));
             edit->bind(dataset, f.column);
             if (f.kind == Kind::Weight)
                 edit->setDisplayFormat(data::DisplayFormat::Money);
@@ -124,6 +147,8 @@ MasterEdit::MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTabl
         fields()->addRow(f.label, box);
     }
 }
+
+MasterEdit::~MasterEdit() = default;
 
 bool MasterEdit::checkRecord() {
     if (dataset().field(master_.nameColumn).asString().trimmed().isEmpty()) {

@@ -30,15 +30,15 @@ TEST_P(LauncherStart, ButtonStartsTheProgramWithTheSession) {
     EXPECT_TRUE(LauncherStartsSession(m.program, m.button, "LUIS", luis, m.module));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, LauncherStart,
-                         ::testing::Values(ModuleStart{"INVENTARIO",
-                                                       &TfrmMen_ITG::cmdInventario,
-                                                       {"INAC_EST", "INMT_EST"},
-                                                       "Inventario"},
-                                           ModuleStart{"PEDIDOS",
-                                                       &TfrmMen_ITG::cmdPEDIDOS,
-                                                       {"ADAC_EST", "ADMT_EST"},
-                                                       "Administracion"}),
-                         [](const auto& info) { return std::string(info.param.program); });
+INSTANTIATE_TEST_SUITE_P(
+    Modules, LauncherStart,
+    ::testing::Values(
+        ModuleStart{
+            "INVENTARIO", &TfrmMen_ITG::cmdInventario, {"INAC_EST", "INMT_EST"}, "Inventario"},
+        ModuleStart{
+            "PEDIDOS", &TfrmMen_ITG::cmdPEDIDOS, {"ADAC_EST", "ADMT_EST"}, "Administracion"},
+        ModuleStart{
+            "PERSONAL", &TfrmMen_ITG::cmdPERSONAL, {"RHAC_EST", "RHMT_EST"}, "Recursos Humanos"}),
+    [](const auto& info) { return std::string(info.param.program); });
 
 } // namespace

@@ -33,8 +33,8 @@ std::vector<std::string> rows(Connection& db, const QString& sql) {
     q.exec();
     std::vector<std::string> result;
     while (q.next())
-        result.push_back((q.value(0).toString() + QLatin1Char('=') + q.value(1).toString())
-                             .toStdString());
+        result.push_back(
+            (q.value(0).toString() + QLatin1Char('=') + q.value(1).toString()).toStdString());
     return result;
 }
 
@@ -45,13 +45,15 @@ TEST(HrSchema, TablesExistWithTheirKeysInBothDatabases) {
         const char* table;
         const char* key;
     } tables[] = {
-        {"DAT_EMP", "ID_EMP"}, {"EMP_DTA1", ""},       {"EMP_DTA2", ""},        {"EMP_DTA3", ""},
-        {"EMP_DTA4", ""},      {"EMP_DTA5", ""},       {"DAT_SLI", "ID_SLI"},   {"SLI_DTA1", ""},
-        {"SLI_DTA2", ""},      {"SLI_DTA3", ""},       {"DAT_AFP", "ID_AFP"},   {"DAT_ARS", "ID_ARS"},
-        {"DAT_DEP", "ID_DEP"}, {"DEP_TIP", "ID_TIP"},  {"EMP_TPG", "ID_TPG"},   {"DAT_PEMP", "ID_PEMP"},
-        {"EVT_TIP", "ID_TIP"}, {"DAT_EVT", "ID_EVT"},  {"DAT_TCP", "ID_TCP"},   {"NMN_TIP", "ID_TIP"},
-        {"NMN_DTA", ""},       {"NMN_DTA2", ""},       {"NMN_DTA3", ""},        {"DAT_PTEM", "ID_PTEM"},
-        {"ADEM_DTA", ""},      {"NHE_DTA", ""},
+        {"DAT_EMP", "ID_EMP"},   {"EMP_DTA1", ""},      {"EMP_DTA2", ""},
+        {"EMP_DTA3", ""},        {"EMP_DTA4", ""},      {"EMP_DTA5", ""},
+        {"DAT_SLI", "ID_SLI"},   {"SLI_DTA1", ""},      {"SLI_DTA2", ""},
+        {"SLI_DTA3", ""},        {"DAT_AFP", "ID_AFP"}, {"DAT_ARS", "ID_ARS"},
+        {"DAT_DEP", "ID_DEP"},   {"DEP_TIP", "ID_TIP"}, {"EMP_TPG", "ID_TPG"},
+        {"DAT_PEMP", "ID_PEMP"}, {"EVT_TIP", "ID_TIP"}, {"DAT_EVT", "ID_EVT"},
+        {"DAT_TCP", "ID_TCP"},   {"NMN_TIP", "ID_TIP"}, {"NMN_DTA", ""},
+        {"NMN_DTA2", ""},        {"NMN_DTA3", ""},      {"DAT_PTEM", "ID_PTEM"},
+        {"ADEM_DTA", ""},        {"NHE_DTA", ""},
     };
     Connection& db = TestInstallation::get().connection();
     for (const QString& database : bothDatabases()) {
@@ -115,9 +117,9 @@ TEST(HrSchema, EmployeeAndApplicationKeepTheirValues) {
     db.exec(QStringLiteral("INSERT INTO DAT_SLI (NOM_SLI, APE_SLI, FCHN_SLI, EST_SLI) "
                            "VALUES ('Ana', 'Diaz', ?, 'PR')"),
             {QDate(1899, 12, 30)});
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT FCHN_SLI FROM DAT_SLI WHERE NOM_SLI = 'Ana'"))
-                  .toDate(),
-              QDate(1899, 12, 30));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT FCHN_SLI FROM DAT_SLI WHERE NOM_SLI = 'Ana'")).toDate(),
+        QDate(1899, 12, 30));
 }
 
 // An installation made when the employee table had only the columns other
