@@ -43,8 +43,9 @@ QByteArray BitmapBytes(const QImage& image) {
 }
 
 QString WithBitmapSuffix(const QString& name) {
-    return name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? name
-                                                                       : name + QStringLiteral(".bmp");
+    return name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)
+               ? name
+               : name + QStringLiteral(".bmp");
 }
 
 } // namespace tallora::hr

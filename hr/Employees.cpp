@@ -11,17 +11,16 @@ using tallora::data::Connection;
 
 namespace {
 
-const DocumentMirror EmployeeMirror{
-    "DAT_EMP",
-    "ID_EMP",
-    {{"COD_DEP", "DAT_DEP", "", "ID_DEP"},
-     {"COD_AFP", "DAT_AFP", "", "ID_AFP"},
-     {"COD_ARS", "DAT_ARS", "", "ID_ARS"},
-     {"COD_SLI", "DAT_SLI", "", "ID_SLI"}},
-    {{"EMP_DTA5", "COD_EMP", {}, MirrorMode::LinesUnderTwin}}};
+const DocumentMirror EmployeeMirror{"DAT_EMP",
+                                    "ID_EMP",
+                                    {{"COD_DEP", "DAT_DEP", "", "ID_DEP"},
+                                     {"COD_AFP", "DAT_AFP", "", "ID_AFP"},
+                                     {"COD_ARS", "DAT_ARS", "", "ID_ARS"},
+                                     {"COD_SLI", "DAT_SLI", "", "ID_SLI"}},
+                                    {{"EMP_DTA5", "COD_EMP", {}, MirrorMode::LinesUnderTwin}}};
 
 // The tables whose COD_EMP keeps an employee.
-const char* const EmployeeReferences[] = {"NMN_DTA", "NMN_DTA2", "NMN_DTA3", "DAT_PTEM",
+const char* const EmployeeReferences[] = {"NMN_DTA",  "NMN_DTA2", "NMN_DTA3", "DAT_PTEM",
                                           "ADEM_DTA", "NHE_DTA",  "DAT_AJR"};
 
 const char* const EmployeeLines[] = {"EMP_DTA1", "EMP_DTA2", "EMP_DTA3", "EMP_DTA4", "EMP_DTA5"};
@@ -48,9 +47,9 @@ void SaveEmployeeTwin(Connection& db, int id, data::DatasetState state) {
     }
     MirrorSave(db, EmployeeMirror, id, state, true);
     if (kept)
-        db.exec(QStringLiteral("UPDATE %1 SET COD_TPG = ?, SUBR_EMP = ? WHERE IDC_DOC = ?")
-                    .arg(twins),
-                {kept->type, kept->salary, id});
+        db.exec(
+            QStringLiteral("UPDATE %1 SET COD_TPG = ?, SUBR_EMP = ? WHERE IDC_DOC = ?").arg(twins),
+            {kept->type, kept->salary, id});
 }
 
 bool IsEmployeeReferenced(Connection& db, int id) {
@@ -68,9 +67,9 @@ bool IsEmployeeReferenced(Connection& db, int id) {
         marks += QStringLiteral(", ?");
     for (const QString& database : {db.databaseName(), mirror}) {
         for (const char* table : EmployeeReferences) {
-            const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE COD_EMP IN (%2) LIMIT 1")
-                                    .arg(Connection::qualified(database, QString::fromLatin1(table)),
-                                         marks);
+            const QString sql =
+                QStringLiteral("SELECT 1 FROM %1 WHERE COD_EMP IN (%2) LIMIT 1")
+                    .arg(Connection::qualified(database, QString::fromLatin1(table)), marks);
             if (db.scalar(sql, keys).isValid())
                 return true;
         }

@@ -49,7 +49,8 @@ const MasterTable HealthInsurers = Administrators(
     QStringLiteral("ARS"), QStringLiteral("Administradoras de Riegos de Salud (ARS)"),
     QStringLiteral("Administradoras de Riegos de Salud (ARS)"),
     QStringLiteral("Esta Administradoras de Riegos de Salud (ARS) no se puede eliminar, porque"),
-    QStringLiteral("Esta seguro que quiere eleminar esta Administradoras de Riegos de Salud (ARS)?"));
+    QStringLiteral(
+        "Esta seguro que quiere eleminar esta Administradoras de Riegos de Salud (ARS)?"));
 
 const MasterTable Departments{
     "DAT_DEP",

@@ -114,20 +114,20 @@ TfrmGen_EMP2::TfrmGen_EMP2(TfrmMen_RHM& main)
     setObjectName(QStringLiteral("frmGen_EMP2"));
     setWindowTitle(QStringLiteral("Contrataciones - Solicitudes"));
     setClientSize(720, 330);
-    DAT_SLI->openTable(QStringLiteral("DAT_SLI"),
-                       {.filter = QStringLiteral("EST_SLI = 'PR'"), .orderBy = QStringLiteral("ID_SLI")});
-    grdDatos = new ui::Grid(*DAT_SLI, {{"ID_SLI", "ID#", 50},
-                                       {"FCH_SLI", "Fecha Solicitud", 80, data::DisplayFormat::Date},
-                                       {"NOM_SLI", "Nombre", 100},
-                                       {"APE_SLI", "Apellido", 100},
-                                       {"DIR_SLI", "Direccion", 150},
-                                       {"TEL1_SLI", "Telefono1", 85},
-                                       {"TEL2_SLI", "Telefono2", 85},
-                                       {"CEL_SLI", "Celular", 85},
-                                       {"EML_SLI", "E-mail", 120},
-                                       {"CDL_SLI", "Cedula", 90},
-                                       {"FCHN_SLI", "Fecha de Nacimiento", 80,
-                                        data::DisplayFormat::Date}});
+    DAT_SLI->openTable(QStringLiteral("DAT_SLI"), {.filter = QStringLiteral("EST_SLI = 'PR'"),
+                                                   .orderBy = QStringLiteral("ID_SLI")});
+    grdDatos = new ui::Grid(*DAT_SLI,
+                            {{"ID_SLI", "ID#", 50},
+                             {"FCH_SLI", "Fecha Solicitud", 80, data::DisplayFormat::Date},
+                             {"NOM_SLI", "Nombre", 100},
+                             {"APE_SLI", "Apellido", 100},
+                             {"DIR_SLI", "Direccion", 150},
+                             {"TEL1_SLI", "Telefono1", 85},
+                             {"TEL2_SLI", "Telefono2", 85},
+                             {"CEL_SLI", "Celular", 85},
+                             {"EML_SLI", "E-mail", 120},
+                             {"CDL_SLI", "Cedula", 90},
+                             {"FCHN_SLI", "Fecha de Nacimiento", 80, data::DisplayFormat::Date}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     cmdAprobar = new QPushButton(QStringLiteral("&Aprobar"));
     cmdRechazar = new QPushButton(QStringLiteral("&Rechazar"));
@@ -171,10 +171,10 @@ TfrmMan_EMP2* TfrmGen_EMP2::cmdAprobarClick() {
         employee.setValue("FCHN_EMP", sli.value("FCHN_SLI"));
         employee.setValue("COD_SLI", id);
         const char* const copied[][2] = {
-            {"NOM_EMP", "NOM_SLI"},   {"APE_EMP", "APE_SLI"},     {"DIR_EMP", "DIR_SLI"},
-            {"CDL_EMP", "CDL_SLI"},   {"TEL1_EMP", "TEL1_SLI"},   {"TEL2_EMP", "TEL2_SLI"},
-            {"CEL_EMP", "CEL_SLI"},   {"EML_EMP", "EML_SLI"},     {"ING_HAB", "ING_HAB"},
-            {"ING_ESC", "ING_ESC"},   {"FRA_HAB", "FRA_HAB"},     {"FRA_ESC", "FRA_ESC"},
+            {"NOM_EMP", "NOM_SLI"},     {"APE_EMP", "APE_SLI"},   {"DIR_EMP", "DIR_SLI"},
+            {"CDL_EMP", "CDL_SLI"},     {"TEL1_EMP", "TEL1_SLI"}, {"TEL2_EMP", "TEL2_SLI"},
+            {"CEL_EMP", "CEL_SLI"},     {"EML_EMP", "EML_SLI"},   {"ING_HAB", "ING_HAB"},
+            {"ING_ESC", "ING_ESC"},     {"FRA_HAB", "FRA_HAB"},   {"FRA_ESC", "FRA_ESC"},
             {"OTRO_IDMS", "OTRO_IDMS"}, {"OTRO_HAB", "OTRO_HAB"}, {"OTRO_ESC", "OTRO_ESC"},
         };
         for (const auto& [to, from] : copied)

@@ -74,10 +74,10 @@ void TfrmMan_EMP::cmdEliminarClick() {
                   this);
         return;
     }
-    if (deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Empleado?\r\n") +
-                             ds.field("NOM_EMP").asString(),
-                         [id](data::Connection& db) { RemoveEmployee(db, id); },
-                         RowRemoval::ByRemovals))
+    if (deleteCurrentRow(
+            QStringLiteral("Esta seguro que quiere eleminar este Empleado?\r\n") +
+                ds.field("NOM_EMP").asString(),
+            [id](data::Connection& db) { RemoveEmployee(db, id); }, RowRemoval::ByRemovals))
         main_.data().DAT_EMP2->requery();
 }
 

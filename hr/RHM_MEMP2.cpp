@@ -13,8 +13,8 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,7 +37,7 @@ const QString DateMask = QStringLiteral("!99/99/0000;1;_");
 const QString AccountMask = QStringLiteral("9999\\-9999\\-9999\\-9999;0;_");
 
 // The language flags the editor reads and writes by hand, in box order.
-const char* const LanguageColumns[] = {"ING_HAB", "ING_ESC", "FRA_HAB",
+const char* const LanguageColumns[] = {"ING_HAB", "ING_ESC",  "FRA_HAB",
                                        "FRA_ESC", "OTRO_HAB", "OTRO_ESC"};
 
 ui::LineEdit* Edit(data::Dataset& ds, const char* column, const QString& mask = {}) {
@@ -49,8 +49,8 @@ ui::LineEdit* Edit(data::Dataset& ds, const char* column, const QString& mask = 
     return edit;
 }
 
-ui::LookupCombo* Lookup(data::Dataset& ds, const char* column, data::Dataset& list,
-                        const char* key, const char* text) {
+ui::LookupCombo* Lookup(data::Dataset& ds, const char* column, data::Dataset& list, const char* key,
+                        const char* text) {
     auto* combo = new ui::LookupCombo;
     combo->setObjectName(QString::fromLatin1(column));
     combo->setList(list, QString::fromLatin1(key), QString::fromLatin1(text));
@@ -129,8 +129,8 @@ TfrmMan_EMP2::TfrmMan_EMP2(TfrmMen_RHM& main, QWidget* parent)
 
     // The language flags are shown by hand and written back by the save.
     data::Dataset& employee = dataset();
-    const QList<QCheckBox*> boxes{chkHablaIngles,  chkEscribeIngles, chkHablaFrances,
-                                  chkEscribeFrances, chkHablaOtros,  chkEscribeOtros};
+    const QList<QCheckBox*> boxes{chkHablaIngles,    chkEscribeIngles, chkHablaFrances,
+                                  chkEscribeFrances, chkHablaOtros,    chkEscribeOtros};
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->setChecked(employee.field(QString::fromLatin1(LanguageColumns[i])).asInt() == 1);
 
@@ -190,7 +190,8 @@ QWidget* TfrmMan_EMP2::personalPage() {
     address->bind(ds, QStringLiteral("DIR_EMP"));
     address->setFixedHeight(50);
     form->addRow(QStringLiteral("Direccion:"), address);
-    form->addRow(QStringLiteral("Cedula:"), Edit(ds, "CDL_EMP", QStringLiteral("999\\-9999999\\-9;0;_")));
+    form->addRow(QStringLiteral("Cedula:"),
+                 Edit(ds, "CDL_EMP", QStringLiteral("999\\-9999999\\-9;0;_")));
     form->addRow(QStringLiteral("Fecha de Nacimiento:"), Edit(ds, "FCHN_EMP", DateMask));
     right->addLayout(form);
     auto* contacts = new QGroupBox(QStringLiteral("Contactos"));
@@ -218,9 +219,12 @@ QWidget* TfrmMan_EMP2::jobPage() {
     auto* layout = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Departamento:"), Lookup(ds, "COD_DEP", *data.DAT_DEP, "ID_DEP", "NOM_DEP"));
-    form->addRow(QStringLiteral("Nomina:"), Lookup(ds, "COD_TIP", *data.NMN_TIP, "ID_TIP", "DSC_TIP"));
-    form->addRow(QStringLiteral("Tipo de Pago:"), Lookup(ds, "COD_TPG", *data.EMP_TPG, "ID_TPG", "DSC_TPG"));
+    form->addRow(QStringLiteral("Departamento:"),
+                 Lookup(ds, "COD_DEP", *data.DAT_DEP, "ID_DEP", "NOM_DEP"));
+    form->addRow(QStringLiteral("Nomina:"),
+                 Lookup(ds, "COD_TIP", *data.NMN_TIP, "ID_TIP", "DSC_TIP"));
+    form->addRow(QStringLiteral("Tipo de Pago:"),
+                 Lookup(ds, "COD_TPG", *data.EMP_TPG, "ID_TPG", "DSC_TPG"));
     form->addRow(QStringLiteral("Adm. Fondos de Penciones:"),
                  Lookup(ds, "COD_AFP", *data.DAT_AFP, "ID_AFP", "NOM_AFP"));
     form->addRow(QStringLiteral("Adm. Riesgos de Salud:"),
@@ -253,10 +257,10 @@ QWidget* TfrmMan_EMP2::jobPage() {
 
     auto* deductions = new QGroupBox(QStringLiteral("Otras Deducciones"));
     auto* deductionLayout = new QHBoxLayout(deductions);
-    grdDeducciones = new ui::Grid(*data.EMP_DTA5,
-                                  {{"DSC_DDC", "Descripcion", 250},
-                                   {"TCP_DDC", "Tipo de Calculo", 100},
-                                   {"VAL_DDC", "Valor", 100, data::DisplayFormat::Money}});
+    grdDeducciones =
+        new ui::Grid(*data.EMP_DTA5, {{"DSC_DDC", "Descripcion", 250},
+                                      {"TCP_DDC", "Tipo de Calculo", 100},
+                                      {"VAL_DDC", "Valor", 100, data::DisplayFormat::Money}});
     grdDeducciones->setObjectName(QStringLiteral("grdDeducciones"));
     deductionLayout->addWidget(grdDeducciones, 1);
     auto* buttons = new QVBoxLayout;
@@ -406,8 +410,8 @@ QWidget* TfrmMan_EMP2::cmdAnadirDeduccionClick() {
     lines.setValue("COD_TCP", 0);
     lines.setValue("VAL_DDC", data::Money());
     lines.setValue("COD_EDM", 0);
-    auto* dialog = new LineDialog(QStringLiteral("Agregar Deducciones"),
-                                  QStringLiteral("frmMan_DEMP"), lines);
+    auto* dialog =
+        new LineDialog(QStringLiteral("Agregar Deducciones"), QStringLiteral("frmMan_DEMP"), lines);
     dialog->addText(QStringLiteral("Descripcion:"), QStringLiteral("DSC_DDC"));
     dialog->addLookup(QStringLiteral("Tipo de Calculo"), QStringLiteral("COD_TCP"), *data.DAT_TCP,
                       QStringLiteral("ID_TCP"), QStringLiteral("DSC_TCP"));
@@ -452,7 +456,8 @@ QWidget* TfrmMan_EMP2::cmdAnadirComentarioClick() {
     TRHM_Dat& data = main_.data();
     data::Dataset& lines = *data.EMP_DTA4;
     startNewLine(lines);
-    LineDialog* dialog = CommentDialog(QStringLiteral("Agregar Comentarios"), lines, *data.DAT_EMP2);
+    LineDialog* dialog =
+        CommentDialog(QStringLiteral("Agregar Comentarios"), lines, *data.DAT_EMP2);
     showLineDialog(dialog, lines);
     return dialog;
 }
@@ -473,8 +478,8 @@ void TfrmMan_EMP2::cmdRemoverComentarioClick() {
 }
 
 void TfrmMan_EMP2::beforeHeaderPost(DatasetState) {
-    const QList<QCheckBox*> boxes{chkHablaIngles,  chkEscribeIngles, chkHablaFrances,
-                                  chkEscribeFrances, chkHablaOtros,  chkEscribeOtros};
+    const QList<QCheckBox*> boxes{chkHablaIngles,    chkEscribeIngles, chkHablaFrances,
+                                  chkEscribeFrances, chkHablaOtros,    chkEscribeOtros};
     for (int i = 0; i < boxes.size(); ++i)
         dataset().setValue(QString::fromLatin1(LanguageColumns[i]), boxes[i]->isChecked() ? 1 : 0);
 }

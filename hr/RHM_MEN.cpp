@@ -53,9 +53,11 @@ TfrmMen_RHM::TfrmMen_RHM() : TfrmMen(ProgramId::Personal, QStringLiteral("Recurs
 
     Reportes1 = menuBar()->addMenu(QStringLiteral("&Reportes"));
 
-    connect(SolicitudesdeEmpleo1, &QAction::triggered, this, [this] { SolicitudesdeEmpleo1Click(); });
+    connect(SolicitudesdeEmpleo1, &QAction::triggered, this,
+            [this] { SolicitudesdeEmpleo1Click(); });
     connect(Contratacion1, &QAction::triggered, this, [this] { Contratacion1Click(); });
-    connect(SolicitudesdeEmpleo2, &QAction::triggered, this, [this] { SolicitudesdeEmpleo2Click(); });
+    connect(SolicitudesdeEmpleo2, &QAction::triggered, this,
+            [this] { SolicitudesdeEmpleo2Click(); });
     connect(ListaEMP, &QAction::triggered, this, [this] { ListaEMPClick(); });
     connect(Departamentos1, &QAction::triggered, this, [this] { Departamentos1Click(); });
     connect(AdmdeFondosdePensionesAFP1, &QAction::triggered, this,
@@ -168,19 +170,21 @@ TfrmMan_EMP* TfrmMen_RHM::ListaEMPClick() {
 }
 
 MasterList* TfrmMen_RHM::Departamentos1Click() {
-    return masters_->open(Departments, *data().DAT_DEP,
-                          [this] { return mayDo(HrMenu::Mantenimiento); }, Departamentos1);
+    return masters_->open(
+        Departments, *data().DAT_DEP, [this] { return mayDo(HrMenu::Mantenimiento); },
+        Departamentos1);
 }
 
 MasterList* TfrmMen_RHM::AdmdeFondosdePensionesAFP1Click() {
-    return masters_->open(PensionFunds, *data().DAT_AFP,
-                          [this] { return mayDo(HrMenu::Mantenimiento); },
-                          AdmdeFondosdePensionesAFP1);
+    return masters_->open(
+        PensionFunds, *data().DAT_AFP, [this] { return mayDo(HrMenu::Mantenimiento); },
+        AdmdeFondosdePensionesAFP1);
 }
 
 MasterList* TfrmMen_RHM::AdmdeRiesgosdeSaludARS1Click() {
-    return masters_->open(HealthInsurers, *data().DAT_ARS,
-                          [this] { return mayDo(HrMenu::Mantenimiento); }, AdmdeRiesgosdeSaludARS1);
+    return masters_->open(
+        HealthInsurers, *data().DAT_ARS, [this] { return mayDo(HrMenu::Mantenimiento); },
+        AdmdeRiesgosdeSaludARS1);
 }
 
 } // namespace tallora::hr

@@ -22,7 +22,7 @@ using data::DatasetState;
 
 namespace {
 
-const char* const LanguageColumns[] = {"ING_HAB", "ING_ESC", "FRA_HAB",
+const char* const LanguageColumns[] = {"ING_HAB", "ING_ESC",  "FRA_HAB",
                                        "FRA_ESC", "OTRO_HAB", "OTRO_ESC"};
 
 ui::LineEdit* Edit(data::Dataset& ds, const char* column, const QString& mask = {}) {
@@ -43,8 +43,8 @@ const LineTexts Texts[] = {
     {"Agregar Referencias Educactivas", "Editar Referencias Educactivas",
      "No hay referencias laborales para editar", "No hay referencias laborales para eliminar",
      "Esta seguro que quiere eleminar la referencia?"},
-    {"Agregar Experiencia Laboral", "Experiencia Laboral", "No hay experiencias laborales para editar",
-     "No hay experiencias laborales para eliminar",
+    {"Agregar Experiencia Laboral", "Experiencia Laboral",
+     "No hay experiencias laborales para editar", "No hay experiencias laborales para eliminar",
      "Esta seguro que quiere eleminar la experiencia laboral?"},
     {"Agregar Referencias", "Editar Referencias", "No hay referencias para editar",
      "No hay referencias para eliminar", "Esta seguro que quiere eleminar la referencia?"},
@@ -73,7 +73,8 @@ TfrmMan_SLI2::TfrmMan_SLI2(TfrmMen_RHM& main, QWidget* parent)
     address->bind(ds, QStringLiteral("DIR_SLI"));
     address->setFixedHeight(50);
     form->addRow(QStringLiteral("Direccion:"), address);
-    form->addRow(QStringLiteral("Cedula:"), Edit(ds, "CDL_SLI", QStringLiteral("999\\-9999999\\-9;0;_")));
+    form->addRow(QStringLiteral("Cedula:"),
+                 Edit(ds, "CDL_SLI", QStringLiteral("999\\-9999999\\-9;0;_")));
     form->addRow(QStringLiteral("Fecha de Nacimiento:"),
                  Edit(ds, "FCHN_SLI", QStringLiteral("!99/99/0000;1;_")));
     personalLayout->addLayout(form);
@@ -124,9 +125,9 @@ TfrmMan_SLI2::TfrmMan_SLI2(TfrmMen_RHM& main, QWidget* parent)
                                     {"NTS_SLI", "Notas", 120},
                                     {"CTO_SLI", "Contacto", 80}}),
                          QStringLiteral("E&xperiencia"));
-    pctSolicitud->addTab(linesPage(2, grdReferencias,
-                                   {{"NTS_SLI", "Notas", 380}, {"CTO_SLI", "Contacto", 100}}),
-                         QStringLiteral("&Referencias"));
+    pctSolicitud->addTab(
+        linesPage(2, grdReferencias, {{"NTS_SLI", "Notas", 380}, {"CTO_SLI", "Contacto", 100}}),
+        QStringLiteral("&Referencias"));
     fields()->addRow(pctSolicitud);
 
     TRHM_Dat& data = main.data();
@@ -135,8 +136,8 @@ TfrmMan_SLI2::TfrmMan_SLI2(TfrmMen_RHM& main, QWidget* parent)
     addLineSet(*data.SLI_DTA3, QStringLiteral("SLI_DTA3"), QStringLiteral("COD_SLI"));
     openDocument();
 
-    const QList<QCheckBox*> boxes{chkHablaIngles,  chkEscribeIngles, chkHablaFrances,
-                                  chkEscribeFrances, chkHablaOtros,  chkEscribeOtros};
+    const QList<QCheckBox*> boxes{chkHablaIngles,    chkEscribeIngles, chkHablaFrances,
+                                  chkEscribeFrances, chkHablaOtros,    chkEscribeOtros};
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->setChecked(ds.field(QString::fromLatin1(LanguageColumns[i])).asInt() == 1);
 }
@@ -224,8 +225,8 @@ bool TfrmMan_SLI2::checkDocument() {
 }
 
 void TfrmMan_SLI2::beforeHeaderPost(DatasetState) {
-    const QList<QCheckBox*> boxes{chkHablaIngles,  chkEscribeIngles, chkHablaFrances,
-                                  chkEscribeFrances, chkHablaOtros,  chkEscribeOtros};
+    const QList<QCheckBox*> boxes{chkHablaIngles,    chkEscribeIngles, chkHablaFrances,
+                                  chkEscribeFrances, chkHablaOtros,    chkEscribeOtros};
     for (int i = 0; i < boxes.size(); ++i)
         dataset().setValue(QString::fromLatin1(LanguageColumns[i]), boxes[i]->isChecked() ? 1 : 0);
 }

@@ -18,8 +18,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using HrProgram =
-    tallora::testing::RunningProgram<tallora::hr::TfrmMen_RHM, tallora::hr::TRHM_Dat>;
+using HrProgram = tallora::testing::RunningProgram<tallora::hr::TfrmMen_RHM, tallora::hr::TRHM_Dat>;
 
 inline HrProgram StartHr(const QStringList& arguments = {QStringLiteral("PERSONAL")}) {
     return HrProgram::start(arguments);
@@ -43,9 +42,9 @@ class HrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& inst = tallora::testing::TestInstallation::get();
-        inst.clearTables({"USR_BTR", "DAT_SMOD", "DAT_EMP", "EMP_DTA1", "EMP_DTA2", "EMP_DTA3",
+        inst.clearTables({"USR_BTR",  "DAT_SMOD", "DAT_EMP", "EMP_DTA1", "EMP_DTA2", "EMP_DTA3",
                           "EMP_DTA4", "EMP_DTA5", "DAT_SLI", "SLI_DTA1", "SLI_DTA2", "SLI_DTA3",
-                          "DAT_AFP", "DAT_ARS", "DAT_DEP", "NMN_DTA", "NMN_DTA2", "NMN_DTA3",
+                          "DAT_AFP",  "DAT_ARS",  "DAT_DEP", "NMN_DTA",  "NMN_DTA2", "NMN_DTA3",
                           "DAT_PTEM", "ADEM_DTA", "NHE_DTA", "DAT_AJR"});
         tallora::testing::ClearUsers();
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1, EBD_PMT = 0, CGM_PMT = 0");

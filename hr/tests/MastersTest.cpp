@@ -51,23 +51,24 @@ TEST_F(MastersTest, EachFamilySavesWithItsTwinAndIsKeptWhileAnEmployeeNamesIt) {
         const int id = ds.field(m.key).asInt();
         ASSERT_GT(id, 0);
         const QString twins = MirrorTable(m.table);
-        const int twin = count(QStringLiteral("SELECT %1 FROM %2 WHERE IDC_DOC = ?").arg(m.key, twins),
-                               {id});
+        const int twin =
+            count(QStringLiteral("SELECT %1 FROM %2 WHERE IDC_DOC = ?").arg(m.key, twins), {id});
         ASSERT_GT(twin, 0) << "copied with the switches off";
-        EXPECT_EQ(count(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?").arg(m.table, m.key),
-                        {id}),
-                  twin);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?").arg(m.table, m.key), {id}),
+            twin);
 
         editor = list->cmdEditarClick();
         ASSERT_NE(editor, nullptr);
         ds.setValue(m.nameColumn, "Segunda");
         editor->cmdAceptarClick();
         settle();
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE IDC_DOC = ?")
-                                  .arg(m.nameColumn, twins),
-                              {id})
-                      .toString(),
-                  "Segunda");
+        EXPECT_EQ(
+            db().scalar(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE IDC_DOC = ?").arg(m.nameColumn, twins),
+                    {id})
+                .toString(),
+            "Segunda");
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(twins)), 1);
 
         // Named by an employee here, or by one of the mirror naming the twin: kept.
