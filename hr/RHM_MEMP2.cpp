@@ -73,7 +73,7 @@ TfrmMan_EMP2::TfrmMan_EMP2(TfrmMen_RHM& main, QWidget* parent)
     : DocumentEditor(*main.data().DAT_EMP, QStringLiteral("ID_EMP"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_EMP2"));
     setWindowTitle(QStringLiteral("Empleados"));
-    setFixedClientSize(640, 520);
+    setFixedClientSize(720, 540);
     TRHM_Dat& data = main.data();
 
     choosePhotoFile = [this](bool save) {

@@ -35,7 +35,9 @@ protected:
         return id;
     }
     QString stateOf(int application) {
-        return db().scalar("SELECT EST_SLI FROM DAT_SLI WHERE ID_SLI = ?", {application}).toString();
+        return db()
+            .scalar("SELECT EST_SLI FROM DAT_SLI WHERE ID_SLI = ?", {application})
+            .toString();
     }
     int employeeLines() {
         return count("SELECT (SELECT COUNT(*) FROM EMP_DTA1) + (SELECT COUNT(*) FROM EMP_DTA2) + "
@@ -99,13 +101,15 @@ TEST_F(ApplicationsTest, BothNamesAreRequiredAndTheLinesAreSavedWithTheApplicati
         dialogs.expectError("Tiene que especificar el Nombre y/o Apellido");
         editor->cmdAceptarClick();
         dialogs.verify();
-        EXPECT_EQ(db().scalar("SELECT CONCAT(NOM_SLI, APE_SLI) FROM DAT_SLI").toString(), "AnaDiaz");
+        EXPECT_EQ(db().scalar("SELECT CONCAT(NOM_SLI, APE_SLI) FROM DAT_SLI").toString(),
+                  "AnaDiaz");
         p.data->DAT_SLI->setValue(emptied, QStringLiteral("X"));
     }
     editor->chkEscribeFrances->setChecked(true);
     editor->cmdAceptarClick();
     settle();
-    EXPECT_EQ(db().scalar("SELECT CONCAT(NOM_SLI, APE_SLI, FRA_ESC) FROM DAT_SLI").toString(), "XX1");
+    EXPECT_EQ(db().scalar("SELECT CONCAT(NOM_SLI, APE_SLI, FRA_ESC) FROM DAT_SLI").toString(),
+              "XX1");
     EXPECT_EQ(count("SELECT COUNT(*) FROM SLI_DTA2 WHERE COD_SLI = ?", {id}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SLI_DTA2 WHERE COD_SLI < 0"), 0);
 }
@@ -116,8 +120,9 @@ TEST_F(ApplicationsTest, AnApplicationNamedByAnEmployeeIsKeptAnyOtherGoesWithIts
     db().exec("INSERT INTO DAT_EMP (NOM_EMP, COD_SLI) VALUES ('Ana', ?)", {hired});
     TfrmMan_SLI* list = p->SolicitudesdeEmpleo2Click();
     ASSERT_TRUE(list->dataset().locate("ID_SLI", hired));
-    dialogs.expectError("Esta Solicitud de Empleo no se puede eliminar, porque\r\ntiene Referencias "
-                        "relacionadas");
+    dialogs.expectError(
+        "Esta Solicitud de Empleo no se puede eliminar, porque\r\ntiene Referencias "
+        "relacionadas");
     list->cmdEliminarClick();
     dialogs.verify();
     ASSERT_TRUE(list->dataset().locate("ID_SLI", other));
@@ -126,8 +131,12 @@ TEST_F(ApplicationsTest, AnApplicationNamedByAnEmployeeIsKeptAnyOtherGoesWithIts
     dialogs.verify();
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_SLI"), 1);
     for (const char* table : {"SLI_DTA1", "SLI_DTA2", "SLI_DTA3"}) {
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_SLI = ?").arg(table), {other}), 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_SLI = ?").arg(table), {hired}), 1);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_SLI = ?").arg(table), {other}),
+            0);
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_SLI = ?").arg(table), {hired}),
+            1);
     }
 }
 

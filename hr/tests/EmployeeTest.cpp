@@ -40,14 +40,13 @@ protected:
         editor->cmdAceptarClick();
         settle();
     }
-    int savedId() {
-        return count("SELECT MAX(ID_EMP) FROM DAT_EMP");
-    }
+    int savedId() { return count("SELECT MAX(ID_EMP) FROM DAT_EMP"); }
     QString twinPay(int id) {
-        return db().scalar(QStringLiteral("SELECT CONCAT(COD_TPG, ' / ', FORMAT(SUBR_EMP, 2)) "
-                                          "FROM %1 WHERE IDC_DOC = ?")
-                               .arg(MirrorTable("DAT_EMP")),
-                           {id})
+        return db()
+            .scalar(QStringLiteral("SELECT CONCAT(COD_TPG, ' / ', FORMAT(SUBR_EMP, 2)) "
+                                   "FROM %1 WHERE IDC_DOC = ?")
+                        .arg(MirrorTable("DAT_EMP")),
+                    {id})
             .toString();
     }
 };
@@ -93,7 +92,8 @@ TEST_F(EmployeeTest, TwinKeepsItsOwnPayAndGetsTwinKeysAndTheDeductions) {
                           {id})
                   .toString(),
               QStringLiteral("%1 %2 %3 0 AC 0012345").arg(twinDep).arg(twinAfp).arg(twinArs));
-    const int twin = count(QStringLiteral("SELECT ID_EMP FROM %1 WHERE IDC_DOC = ?").arg(twins), {id});
+    const int twin =
+        count(QStringLiteral("SELECT ID_EMP FROM %1 WHERE IDC_DOC = ?").arg(twins), {id});
     EXPECT_EQ(count("SELECT IDC_DOC FROM DAT_EMP WHERE ID_EMP = ?", {id}), twin);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT CONCAT(DSC_DDC, ' ', COD_TCP, ' ', VAL_DDC) FROM "
                                          "%1 WHERE COD_EMP = ?")
@@ -105,17 +105,18 @@ TEST_F(EmployeeTest, TwinKeepsItsOwnPayAndGetsTwinKeysAndTheDeductions) {
     EXPECT_EQ(db().scalar("SELECT EST_SLI FROM DAT_SLI WHERE ID_SLI = 6").toString(), "PR");
 
     // The second book pays its own way: an edit here leaves the twin's pay.
-    db().exec(QStringLiteral("UPDATE %1 SET COD_TPG = 2, SUBR_EMP = 9000 WHERE IDC_DOC = ?")
-                  .arg(twins),
-              {id});
+    db().exec(
+        QStringLiteral("UPDATE %1 SET COD_TPG = 2, SUBR_EMP = 9000 WHERE IDC_DOC = ?").arg(twins),
+        {id});
     editor = edit(id);
     ASSERT_NE(editor, nullptr);
     employee().setValue("NOM_EMP", "Ana Maria");
     accept(editor);
     EXPECT_EQ(twinPay(id), "2 / 9,000.00");
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT NOM_EMP FROM %1 WHERE IDC_DOC = ?").arg(twins), {id})
-                  .toString(),
-              "Ana Maria");
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT NOM_EMP FROM %1 WHERE IDC_DOC = ?").arg(twins), {id})
+            .toString(),
+        "Ana Maria");
 
     // A lost twin comes back with this database's pay, never 0 and 0.
     db().exec(QStringLiteral("DELETE FROM %1 WHERE IDC_DOC = ?").arg(twins), {id});
@@ -139,7 +140,7 @@ bool SamePixels(const QImage& a, const QImage& b) {
 TEST_F(EmployeeTest, PhotoIsReadThroughTheCapsKeptInMemoryAndStoredWithTheSave) {
     QTemporaryDir files;
     QImage picture(3, 2, QImage::Format_RGB32);
-    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0),   qRgb(0, 0, 255),
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0),    qRgb(0, 0, 255),
                             qRgb(9, 9, 9),   qRgb(200, 100, 50), qRgb(1, 2, 3)};
     for (int i = 0; i < 6; ++i)
         picture.setPixel(i % 3, i / 3, colours[i]);
@@ -178,8 +179,8 @@ TEST_F(EmployeeTest, PhotoIsReadThroughTheCapsKeptInMemoryAndStoredWithTheSave) 
     employee().setValue("NOM_EMP", "Ana");
     accept(editor);
     const int id = savedId();
-    EXPECT_TRUE(SamePixels(*ReadPhoto(db().scalar("SELECT IMG_EMP FROM DAT_EMP").toByteArray()),
-                           picture));
+    EXPECT_TRUE(
+        SamePixels(*ReadPhoto(db().scalar("SELECT IMG_EMP FROM DAT_EMP").toByteArray()), picture));
     EXPECT_TRUE(SamePixels(
         *ReadPhoto(db().scalar(QStringLiteral("SELECT IMG_EMP FROM %1").arg(MirrorTable("DAT_EMP")))
                        .toByteArray()),
@@ -245,7 +246,8 @@ TEST_F(EmployeeTest, LineChangesWaitForAcceptAndCancelLeavesTheStoredOnes) {
     p.data->EMP_DTA5->post();
     accept(editor);
     EXPECT_EQ(count("SELECT ROUND(VAL_DDC) FROM EMP_DTA5 WHERE COD_EMP = ?", {id}), 5);
-    EXPECT_EQ(count(QStringLiteral("SELECT ROUND(VAL_DDC) FROM %1").arg(MirrorTable("EMP_DTA5"))), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT ROUND(VAL_DDC) FROM %1").arg(MirrorTable("EMP_DTA5"))),
+              5);
     for (const char* table : {"EMP_DTA1", "EMP_DTA2", "EMP_DTA3", "EMP_DTA4", "EMP_DTA5"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_EMP < 0").arg(table)), 0)
             << table;
@@ -265,8 +267,8 @@ TEST_F(EmployeeTest, DeleteIsRefusedWhileAnyTableOfEitherDatabaseNamesTheEmploye
     db().exec("INSERT INTO EMP_DTA1 (COD_EMP, CDE_EMP) VALUES (?, 'Liceo')", {id});
 
     TfrmMan_EMP* list = p->ListaEMPClick();
-    const char* const tables[] = {"NMN_DTA", "NMN_DTA2", "NMN_DTA3", "DAT_PTEM",
-                                  "ADEM_DTA", "NHE_DTA", "DAT_AJR"};
+    const char* const tables[] = {"NMN_DTA",  "NMN_DTA2", "NMN_DTA3", "DAT_PTEM",
+                                  "ADEM_DTA", "NHE_DTA",  "DAT_AJR"};
     for (const char* t : tables) {
         const QString table = QString::fromLatin1(t);
         for (const auto& [where, key] : {std::pair{table, id}, std::pair{MirrorTable(table), twin},
