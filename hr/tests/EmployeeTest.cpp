@@ -295,4 +295,22 @@ TEST_F(EmployeeTest, DeleteIsRefusedWhileAnyTableOfEitherDatabaseNamesTheEmploye
     dialogs.verify();
 }
 
+// A hire holds a new row of the employees: the list opens no second editor
+// over it, nor deletes under it.
+TEST_F(EmployeeTest, TheListLeavesTheRowAHireHolds) {
+    db().exec("INSERT INTO DAT_EMP (NOM_EMP) VALUES ('Luis')");
+    p.data->DAT_EMP->requery();
+    TfrmMan_EMP* list = p->ListaEMPClick();
+    TfrmMan_EMP2* editor = hire();
+    ASSERT_NE(editor, nullptr);
+    dialogs.expectInfo(EmployeeBeingEditedMessage).expectInfo(EmployeeBeingEditedMessage);
+    EXPECT_EQ(list->cmdEditarClick(), nullptr);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    employee().setValue("NOM_EMP", "Ana");
+    accept(editor);
+    EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(NOM_EMP ORDER BY ID_EMP) FROM DAT_EMP").toString(),
+              "Luis,Ana");
+}
+
 } // namespace
