@@ -202,7 +202,8 @@ void TDataModule::openDatasets(TfrmInc_SIS& splash, const std::vector<Opening>& 
             options.firstPageWhenNeeded = true;
             ds.openTable(o.table, options);
         } else {
-            ds.openQuery(o.statement, {.firstPageWhenNeeded = true});
+            // A query given a table as well is posted to that table.
+            ds.openQuery(o.statement, {.updateTable = o.table, .firstPageWhenNeeded = true});
         }
         if (!o.flags.isEmpty()) {
             auto setFlags = [flags = o.flags](data::Dataset& d) {

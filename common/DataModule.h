@@ -83,7 +83,8 @@ public:
     const std::vector<tallora::data::Dataset*>& openedDatasets() const { return opened_; }
 
 protected:
-    // One dataset of the program: its table and settings, or a statement; the
+    // One dataset of the program: its table and settings, or a statement (with
+    // a table as well: the statement's rows are posted to that table); the
     // change flags its posts and deletes set; whether it takes splash steps of
     // its own (a code table opened with the dataset that looks it up does not).
     struct Opening {

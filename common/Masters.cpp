@@ -21,9 +21,10 @@ QList<data::GridColumn> ColumnsOf(const MasterTable& master) {
         if (f.gridWidth == 0)
             continue;
         QString caption = f.label;
-        caption.chop(1);
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
         columns.append(
-            {f.column, caption, f.gridWidth,
+            {f.gridField.isEmpty() ? f.column : f.gridField, caption, f.gridWidth,
              f.kind == Kind::Weight ? data::DisplayFormat::Money : data::DisplayFormat::Plain});
     }
     return columns;
@@ -36,6 +37,17 @@ QString Referenced(data::Connection& db, const MasterTable& master, int id) {
             QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
                 .arg(data::Connection::quoted(r.table), data::Connection::quoted(r.column));
         if (db.scalar(sql, {id}).isValid())
+            return r.message.isEmpty() ? master.referencedMessage : r.message;
+        if (!r.inMirrorToo)
+            continue;
+        const QString mirror = db.mirrorDatabaseName();
+        const QString twins =
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE IDC_DOC = ?) "
+                           "LIMIT 1")
+                .arg(data::Connection::qualified(mirror, r.table),
+                     data::Connection::quoted(r.column), data::Connection::quoted(master.key),
+                     data::Connection::qualified(mirror, master.table));
+        if (db.scalar(twins, {id}).isValid())
             return r.message.isEmpty() ? master.referencedMessage : r.message;
     }
     return {};
@@ -127,11 +139,22 @@ MasterEdit::MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTabl
             auto* memo = new ui::Memo;
             memo->bind(dataset, f.column);
             box = memo;
+        } else if (f.kind == Kind::Lookup) {
+            auto& list = *lookups_.emplace_back(std::make_unique<data::Dataset>(connection()));
+            list.openTable(f.lookupTable, {.orderBy = f.lookupKey});
+            auto* combo = new ui::LookupCombo;
+            combo->setList(list, f.lookupKey, f.lookupText);
+            combo->bind(dataset, f.column);
+            box = combo;
         } else {
             auto* edit = new ui::LineEdit;
             edit->setUpperCase(f.capitals);
             if (f.kind == Kind::Phone)
                 edit->setEditMask(QStringLiteral("!\\(999\\)999\\-9999;1;_"));
+            else if (f.kind == Kind::PhoneDigits)
+                edit->setEditMask(QStringLiteral("!\\(999\\)999-9999;0;_"));
+            else if (f.kind == Kind::Extension)
+                edit->setEditMask(QStringLiteral("!9999;0;_"));
             edit->bind(dataset, f.column);
             if (f.kind == Kind::Weight)
                 edit->setDisplayFormat(data::DisplayFormat::Money);
@@ -142,6 +165,8 @@ MasterEdit::MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTabl
         fields()->addRow(f.label, box);
     }
 }
+
+MasterEdit::~MasterEdit() = default;
 
 bool MasterEdit::checkRecord() {
     if (dataset().field(master_.nameColumn).asString().trimmed().isEmpty()) {

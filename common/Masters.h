@@ -24,6 +24,7 @@
 
 #include <QHash>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -38,8 +39,14 @@ struct MasterField {
     QString column;
     QString label;       // the edit form's label; the grid's caption without the colon
     int gridWidth = 100; // 0: the field is not shown in the list
-    enum class Kind { Text, Phone, Weight, Memo } kind = Kind::Text;
+    // Phone keeps the brackets and hyphen it shows, PhoneDigits only the ten
+    // digits; Extension is four digits; Lookup picks a row of another table.
+    enum class Kind { Text, Phone, Weight, Memo, PhoneDigits, Extension, Lookup } kind = Kind::Text;
     bool capitals = false; // typed in capitals
+    // Lookup: the table listed, its key (stored in `column`) and the text shown,
+    // and the lookup field of the list's dataset the grid shows (the program's
+    // data module declares it; empty: the grid shows `column`).
+    QString lookupTable = {}, lookupKey = {}, lookupText = {}, gridField = {};
 };
 
 // A table and column that refer to the master's key: any such row keeps the
@@ -49,6 +56,10 @@ struct MasterReference {
     QString table;
     QString column;
     QString message = {};
+    // The same table of the mirror database keeps the row too, when one of its
+    // rows names a twin of the row (a master whose rows and referring rows are
+    // both copied).
+    bool inMirrorToo = false;
 };
 
 // A field that must not be empty, checked after the name, and its refusal.
@@ -136,6 +147,7 @@ class MasterEdit : public EditWindow {
 public:
     MasterEdit(TfrmMen& main, const MasterTwins& twins, const MasterTable& master,
                tallora::data::Dataset& dataset, QWidget* parent = nullptr);
+    ~MasterEdit() override;
 
     // The boxes of the master's fields, in its order.
     QList<QWidget*> boxes;
@@ -149,6 +161,8 @@ private:
     TfrmMen& main_;
     const MasterTwins& twins_;
     const MasterTable& master_;
+    // The lists of the lookup fields, read when the form opens.
+    std::vector<std::unique_ptr<tallora::data::Dataset>> lookups_;
 };
 
 class MasterSearch : public CodeSearchWindow {

@@ -161,4 +161,71 @@ TEST(Masters, AnyProgramOpensItsOwnMasterOnceSavesWithTwinAndLogAndDeletesWithIt
     SetEndProgramHandler({});
 }
 
+// A reference kept in the mirror too: the mirror's row naming a twin of the
+// master's row keeps it, as one naming it here does.
+const MasterTable MirroredFamilies{
+    "DAT_FAM",
+    "ID_FAM",
+    "NOM_FAM",
+    "Mantenimiento - Familias",
+    "Familias",
+    "Familias",
+    "Buscar - Familia",
+    "ID. Familia:",
+    {{"NOM_FAM", "Nombre:", 180}},
+    {{"DAT_ATR", "COD_FAM", true}},
+    "Esta Familia no se puede eliminar",
+    "Esta seguro que quiere eleminar esta Familia?",
+    false,
+    {},
+    {},
+    "FAM",
+};
+
+TEST(Masters, AReferenceInTheMirrorKeepsTheRowThroughItsTwin) {
+    auto& inst = TestInstallation::get();
+    inst.clearTables({"DAT_FAM", "DAT_ATR", "USR_BTR", "DAT_SMOD"});
+    SetEndProgramHandler([] {});
+    ui::ScriptedDialogs dialogs;
+    {
+        Running p = Running::start();
+        p.login("ADMIN", TestInstallation::AdminPassword);
+        db().exec("INSERT INTO DAT_FAM (NOM_FAM) VALUES ('Pintura')");
+        const int id = db().scalar("SELECT MAX(ID_FAM) FROM DAT_FAM").toInt();
+        const QString mirror = inst.mirrorDatabase();
+        db().exec(QStringLiteral("INSERT INTO %1 (NOM_FAM, IDC_DOC) VALUES ('Pintura', ?)")
+                      .arg(data::Connection::qualified(mirror, "DAT_FAM")),
+                  {id});
+        const int twin = db().scalar(QStringLiteral("SELECT ID_FAM FROM %1 WHERE IDC_DOC = ?")
+                                         .arg(data::Connection::qualified(mirror, "DAT_FAM")),
+                                     {id})
+                             .toInt();
+        db().exec(QStringLiteral("INSERT INTO %1 (COD_FAM) VALUES (?)")
+                      .arg(data::Connection::qualified(mirror, "DAT_ATR")),
+                  {twin});
+        data::Dataset families(p->connection());
+        families.openTable("DAT_FAM", {.orderBy = "ID_FAM"});
+        RecordedTwins twins;
+        MasterLists lists(*p, twins);
+        MasterList* list = lists.open(
+            MirroredFamilies, families, [] { return true; }, nullptr);
+        ASSERT_NE(list, nullptr);
+        dialogs.expectError("Esta Familia no se puede eliminar");
+        list->cmdEliminarClick();
+        dialogs.verify();
+        EXPECT_TRUE(twins.calls.isEmpty());
+
+        db().exec(
+            QStringLiteral("DELETE FROM %1").arg(data::Connection::qualified(mirror, "DAT_ATR")));
+        dialogs.expectConfirm("Esta seguro que quiere eleminar esta Familia?\r\nPintura", true);
+        list->cmdEliminarClick();
+        dialogs.verify();
+        EXPECT_EQ(twins.calls, QStringList{QStringLiteral("remove DAT_FAM %1").arg(id)});
+        list->close();
+        flush();
+    }
+    inst.clearTables({"DAT_FAM"});
+    SetEndProgramHandler({});
+}
+
 } // namespace

@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModuleStart{
             "PEDIDOS", &TfrmMen_ITG::cmdPEDIDOS, {"ADAC_EST", "ADMT_EST"}, "Administracion"},
         ModuleStart{"Clientes", &TfrmMen_ITG::cmdClientes, {"CCAC_EST", "CCMT_EST"}, "Clientes"},
-        ModuleStart{"BANCO", &TfrmMen_ITG::cmdBanco, {"BCAC_EST", "BCMT_EST"}, "Banco"}),
+        ModuleStart{"BANCO", &TfrmMen_ITG::cmdBanco, {"BCAC_EST", "BCMT_EST"}, "Banco"},
+        ModuleStart{
+            "PERSONAL", &TfrmMen_ITG::cmdPERSONAL, {"RHAC_EST", "RHMT_EST"}, "Recursos Humanos"}),
     [](const auto& info) { return std::string(info.param.program); });
 
 } // namespace

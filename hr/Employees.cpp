@@ -1,0 +1,89 @@
+#include "hr/Employees.h"
+
+#include "data/Command.h"
+#include "posting/InterDatCom.h"
+
+#include <optional>
+
+namespace tallora::hr {
+
+using tallora::data::Connection;
+
+namespace {
+
+const DocumentMirror EmployeeMirror{"DAT_EMP",
+                                    "ID_EMP",
+                                    {{"COD_DEP", "DAT_DEP", "", "ID_DEP"},
+                                     {"COD_AFP", "DAT_AFP", "", "ID_AFP"},
+                                     {"COD_ARS", "DAT_ARS", "", "ID_ARS"},
+                                     {"COD_SLI", "DAT_SLI", "", "ID_SLI"}},
+                                    {{"EMP_DTA5", "COD_EMP", {}, MirrorMode::LinesUnderTwin}}};
+
+// The tables whose COD_EMP keeps an employee.
+const char* const EmployeeReferences[] = {"NMN_DTA",  "NMN_DTA2", "NMN_DTA3", "DAT_PTEM",
+                                          "ADEM_DTA", "NHE_DTA",  "DAT_AJR"};
+
+const char* const EmployeeLines[] = {"EMP_DTA1", "EMP_DTA2", "EMP_DTA3", "EMP_DTA4", "EMP_DTA5"};
+
+struct Pay {
+    int type = 0;
+    double salary = 0;
+};
+
+} // namespace
+
+void SaveEmployeeTwin(Connection& db, int id, data::DatasetState state) {
+    const QString twins = Connection::qualified(db.mirrorDatabaseName(), QStringLiteral("DAT_EMP"));
+    // The twin pays the employee its own way: what it held before the copy
+    // is put back after it. A twin made by this copy takes this database's.
+    std::optional<Pay> kept;
+    {
+        data::Command q(db, QStringLiteral("SELECT COD_TPG, SUBR_EMP FROM %1 WHERE IDC_DOC = ? "
+                                           "LIMIT 1")
+                                .arg(twins));
+        q.bind(id).exec();
+        if (q.next())
+            kept = Pay{q.value(0).toInt(), q.value(1).toDouble()};
+    }
+    MirrorSave(db, EmployeeMirror, id, state, true);
+    if (kept)
+        db.exec(
+            QStringLiteral("UPDATE %1 SET COD_TPG = ?, SUBR_EMP = ? WHERE IDC_DOC = ?").arg(twins),
+            {kept->type, kept->salary, id});
+}
+
+bool IsEmployeeReferenced(Connection& db, int id) {
+    const QString mirror = db.mirrorDatabaseName();
+    QVariantList keys{id};
+    {
+        data::Command q(db, QStringLiteral("SELECT ID_EMP FROM %1 WHERE IDC_DOC = ?")
+                                .arg(Connection::qualified(mirror, QStringLiteral("DAT_EMP"))));
+        q.bind(id).exec();
+        while (q.next())
+            keys << q.value(0);
+    }
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < keys.size(); ++i)
+        marks += QStringLiteral(", ?");
+    for (const QString& database : {db.databaseName(), mirror}) {
+        for (const char* table : EmployeeReferences) {
+            const QString sql =
+                QStringLiteral("SELECT 1 FROM %1 WHERE COD_EMP IN (%2) LIMIT 1")
+                    .arg(Connection::qualified(database, QString::fromLatin1(table)), marks);
+            if (db.scalar(sql, keys).isValid())
+                return true;
+        }
+    }
+    return false;
+}
+
+void RemoveEmployee(Connection& db, int id) {
+    MirrorRemove(db, EmployeeMirror, id, true);
+    for (const char* table : EmployeeLines)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_EMP = ?")
+                    .arg(Connection::quoted(QString::fromLatin1(table))),
+                {id});
+    db.exec(QStringLiteral("DELETE FROM DAT_EMP WHERE ID_EMP = ?"), {id});
+}
+
+} // namespace tallora::hr
