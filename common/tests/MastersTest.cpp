@@ -173,7 +173,7 @@ const MasterTable MirroredFamilies{
     "Buscar - Familia",
     "ID. Familia:",
     {{"NOM_FAM", "Nombre:", 180}},
-    {{"DAT_ATR", "COD_FAM", true}},
+    {{"DAT_ATR", "COD_FAM", {}, true}},
     "Esta Familia no se puede eliminar",
     "Esta seguro que quiere eleminar esta Familia?",
     false,
