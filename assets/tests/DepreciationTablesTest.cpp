@@ -1,0 +1,1 @@
+#include "assets/tests/AssetsProgram.h"
