@@ -12,23 +12,21 @@ namespace tallora::assets {
 
 using namespace tallora;
 
-TfrmCon_ACT::TfrmCon_ACT(TfrmMen_CDA& main, QWidget* parent)
-    : ChildWindow(parent), main_(main) {
+TfrmCon_ACT::TfrmCon_ACT(TfrmMen_CDA& main, QWidget* parent) : ChildWindow(parent), main_(main) {
     setObjectName(QStringLiteral("frmCon_ACT"));
     setWindowTitle(QStringLiteral("Consulta - Activos Fijos"));
     setClientSize(820, 420);
     main_.openAssetQuery();
 
-    grdDatos = new ui::Grid(
-        main_.assetQuery(),
-        {{"ID_ACT", "ID#", 50},
-         {"DSC_ACT", "Descripcion", 200},
-         {"CLS_ACT", "Clasificacion", 90},
-         {"FCH_ACT", "Fecha de Adquisicion", 110, data::DisplayFormat::Date},
-         {"VAL_ACT", "Valor de Adquisicion", 120, data::DisplayFormat::Money},
-         {"VAL_ADA", "Depre. Acumulada", 110, data::DisplayFormat::Money},
-         {"VAC_ACT", "Valor Actual", 110, data::DisplayFormat::Money},
-         {"EST2_ACT", "Estado", 70}});
+    grdDatos = new ui::Grid(main_.assetQuery(),
+                            {{"ID_ACT", "ID#", 50},
+                             {"DSC_ACT", "Descripcion", 200},
+                             {"CLS_ACT", "Clasificacion", 90},
+                             {"FCH_ACT", "Fecha de Adquisicion", 110, data::DisplayFormat::Date},
+                             {"VAL_ACT", "Valor de Adquisicion", 120, data::DisplayFormat::Money},
+                             {"VAL_ADA", "Depre. Acumulada", 110, data::DisplayFormat::Money},
+                             {"VAC_ACT", "Valor Actual", 110, data::DisplayFormat::Money},
+                             {"EST2_ACT", "Estado", 70}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     cbxVer = new QComboBox;
     cbxVer->setObjectName(QStringLiteral("cbxVer"));
@@ -66,8 +64,8 @@ TfrmCon_ACT::TfrmCon_ACT(TfrmMen_CDA& main, QWidget* parent)
     rows->addWidget(grdDatos, 1);
     rows->addLayout(bar);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{lblDesde, lblHasta, speActivo, dtpDesde,
-                                                      dtpHasta})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblDesde, lblHasta, speActivo, dtpDesde, dtpHasta})
         w->hide();
     connect(cbxVer, &QComboBox::currentIndexChanged, this, &TfrmCon_ACT::cbxVerChange);
     connect(cmdFiltrar, &QPushButton::clicked, this, &TfrmCon_ACT::cmdFiltrarClick);
@@ -79,8 +77,8 @@ TfrmCon_ACT::~TfrmCon_ACT() {
 }
 
 void TfrmCon_ACT::cbxVerChange() {
-    for (QWidget* w : std::initializer_list<QWidget*>{lblDesde, lblHasta, speActivo, dtpDesde,
-                                                      dtpHasta})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblDesde, lblHasta, speActivo, dtpDesde, dtpHasta})
         w->hide();
     switch (cbxVer->currentIndex()) {
     case PorActivo:
@@ -133,6 +131,5 @@ void TfrmCon_ACT::cmdFiltrarClick() {
 void TfrmCon_ACT::cmdGenerarReporteClick() {
     main_.assetReport()->preview(this);
 }
-
 
 } // namespace tallora::assets

@@ -40,7 +40,6 @@ public:
     void cmdFiltrarClick();
     void cmdGenerarReporteClick();
 
-
 private:
     TfrmMen_CDA& main_;
 };

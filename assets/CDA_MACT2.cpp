@@ -56,7 +56,7 @@ TfrmMan_ACT2::TfrmMan_ACT2(AssetsContext main, QWidget* parent)
     txtValor->setFixedWidth(140);
     grdDepreciasiones =
         new ui::Grid(*data.ACT_DTA, {{"FCH_ADA", "Fecha", 90, data::DisplayFormat::Date},
-                                    {"VAL_ADA", "Valor", 120, data::DisplayFormat::Money}});
+                                     {"VAL_ADA", "Valor", 120, data::DisplayFormat::Money}});
     grdDepreciasiones->setObjectName(QStringLiteral("grdDepreciasiones"));
     grdDepreciasiones->setFixedHeight(110);
     pckCuenta = new AccountPicker(*data.CNS_CTC);

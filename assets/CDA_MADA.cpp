@@ -41,19 +41,19 @@ void TfrmMan_ADA::cmdEliminarClick() {
     const int id = empty ? 0 : run.field("ID_ADA").asInt();
     const int entry = empty ? 0 : run.field("COD_DRO").asInt();
     DeleteCurrentDocument(
-        *this, {
-                   .refusals = {{[empty] { return empty; },
-                                 QStringLiteral("No hay Depreciaciones para ELIMINAR"),
-                                 DocumentDelete::Shown::AsError}},
-                   .question = QStringLiteral("Esta seguro que quiere eleminar esta Depreciacion?"),
-                   .removals =
-                       [id, entry](data::Connection& db) {
-                           db.exec(QStringLiteral("DELETE FROM ADA_DTA WHERE COD_ADA = ?"), {id});
-                           RemoveJournalEntry(db, entry);
-                       },
-                   .mirrorRemovals =
-                       [id](data::Connection& db) { MirrorRemove(db, RunMirror, id); },
-               });
+        *this,
+        {
+            .refusals = {{[empty] { return empty; },
+                          QStringLiteral("No hay Depreciaciones para ELIMINAR"),
+                          DocumentDelete::Shown::AsError}},
+            .question = QStringLiteral("Esta seguro que quiere eleminar esta Depreciacion?"),
+            .removals =
+                [id, entry](data::Connection& db) {
+                    db.exec(QStringLiteral("DELETE FROM ADA_DTA WHERE COD_ADA = ?"), {id});
+                    RemoveJournalEntry(db, entry);
+                },
+            .mirrorRemovals = [id](data::Connection& db) { MirrorRemove(db, RunMirror, id); },
+        });
 }
 
 CodeSearchWindow* TfrmMan_ADA::BuscarClick() {

@@ -28,8 +28,7 @@ const DocumentMirror RunMirror{
     {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")}},
     {{QStringLiteral("ADA_DTA"),
       QStringLiteral("COD_ADA"),
-      {{QStringLiteral("COD_ACT"), QStringLiteral("DAT_ACT"), QString(),
-        QStringLiteral("ID_ACT")}},
+      {{QStringLiteral("COD_ACT"), QStringLiteral("DAT_ACT"), QString(), QStringLiteral("ID_ACT")}},
       MirrorMode::LinesUnderTwin}},
 };
 
@@ -56,8 +55,8 @@ TfrmMan_ADA2::TfrmMan_ADA2(TfrmMen_CDA& main, QWidget* parent)
     txtTotal->setObjectName(QStringLiteral("txtTotal"));
     cmdRecalcular = new QPushButton(QStringLiteral("&Recalcular"));
     cmdRecalcular->setObjectName(QStringLiteral("cmdRecalcular"));
-    grdDatos = new ui::Grid(lines, {{"ACT_ADA", "Activo", 330},
-                                    {"VAL_ADA", "Valor", 120, data::DisplayFormat::Money}});
+    grdDatos = new ui::Grid(
+        lines, {{"ACT_ADA", "Activo", 330}, {"VAL_ADA", "Valor", 120, data::DisplayFormat::Money}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     cmdAnadir = LineButton(QStringLiteral("Añadir"));
     cmdRemover = LineButton(QStringLiteral("Remover"));
@@ -128,12 +127,12 @@ void TfrmMan_ADA2::cmdRecalcularClick() {
     const QDate date = run.field("FCH_ADA").asDate();
     const int id = run.field("ID_ADA").asInt();
     for (lines.first(); !lines.eof(); lines.next()) {
-        const std::optional<data::Money> charge =
+        const data::Money charge =
             RunDepreciation(main_.connection(), lines.field("COD_ACT").asInt(), date, id);
-        if (!charge || *charge == lines.field("VAL_ADA").asMoney())
+        if (charge == lines.field("VAL_ADA").asMoney())
             continue;
         lines.edit();
-        lines.setValue("VAL_ADA", *charge);
+        lines.setValue("VAL_ADA", charge);
         lines.post();
     }
     lines.first();

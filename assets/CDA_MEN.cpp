@@ -135,15 +135,15 @@ TfrmCon_ACT* TfrmMen_CDA::ActivosFijos2Click() {
 void TfrmMen_CDA::openAssetQuery(const QString& condition, const QVariantList& params) {
     // The accumulated depreciation counts the lines of stored runs only: a
     // run being written keeps its lines under a negative key.
-    QString sql = QStringLiteral(
-        "SELECT DAT_ACT.*, ACT_CLS.DSC_CLS AS CLS_ACT, ACT_SAL.DSC_SAL AS SAL_ACT, "
-        "If(ADA.VAL_ADA > 0, ADA.VAL_ADA, 0) AS VAL_ADA, "
-        "DAT_ACT.VAL_ACT - If(ADA.VAL_ADA > 0, ADA.VAL_ADA, 0) AS VAC_ACT, "
-        "CASE DAT_ACT.EST_ACT WHEN 'AC' THEN 'Activo' WHEN 'IC' THEN 'Inactivo' "
-        "ELSE 'Desconocido' END AS EST2_ACT "
-        "FROM DAT_ACT LEFT JOIN ACT_CLS ON ACT_CLS.ID_CLS = DAT_ACT.COD_CLS "
-        "LEFT JOIN ACT_SAL ON ACT_SAL.ID_SAL = DAT_ACT.COD_SAL "
-        "LEFT JOIN (SELECT COD_ACT, SUM(VAL_ADA) AS VAL_ADA FROM ADA_DTA WHERE ") +
+    QString sql =
+        QStringLiteral("SELECT DAT_ACT.*, ACT_CLS.DSC_CLS AS CLS_ACT, ACT_SAL.DSC_SAL AS SAL_ACT, "
+                       "If(ADA.VAL_ADA > 0, ADA.VAL_ADA, 0) AS VAL_ADA, "
+                       "DAT_ACT.VAL_ACT - If(ADA.VAL_ADA > 0, ADA.VAL_ADA, 0) AS VAC_ACT, "
+                       "CASE DAT_ACT.EST_ACT WHEN 'AC' THEN 'Activo' WHEN 'IC' THEN 'Inactivo' "
+                       "ELSE 'Desconocido' END AS EST2_ACT "
+                       "FROM DAT_ACT LEFT JOIN ACT_CLS ON ACT_CLS.ID_CLS = DAT_ACT.COD_CLS "
+                       "LEFT JOIN ACT_SAL ON ACT_SAL.ID_SAL = DAT_ACT.COD_SAL "
+                       "LEFT JOIN (SELECT COD_ACT, SUM(VAL_ADA) AS VAL_ADA FROM ADA_DTA WHERE ") +
         StoredOnly(QStringLiteral("COD_ADA")) +
         QStringLiteral(" GROUP BY COD_ACT) AS ADA ON ADA.COD_ACT = DAT_ACT.ID_ACT");
     if (!condition.isEmpty())

@@ -34,8 +34,11 @@ void TCDA_Dat::openTables(TfrmInc_SIS& splash) {
         {&ACT_SAL, "ACT_SAL", {.orderBy = "ID_SAL"}},
         {&DAT_ACT, "DAT_ACT", {.orderBy = "ID_ACT"}, {}, flags},
         {&ACT_DTA, {}, {}, HistoryQuery().replace(QStringLiteral("?"), QStringLiteral("0"))},
-        {&TDD_DTA, "TDD_DTA", {.filter = StoredOnly("COD_CLS"), .orderBy = "DDE_TDD, HTA_TDD"},
-         {}, flags},
+        {&TDD_DTA,
+         "TDD_DTA",
+         {.filter = StoredOnly("COD_CLS"), .orderBy = "DDE_TDD, HTA_TDD"},
+         {},
+         flags},
         {&DAT_ADA, "DAT_ADA", {.orderBy = "ID_ADA"}, {}, flags},
         {&ADA_DTA, "ADA_DTA", {.filter = StoredOnly("COD_ADA")}},
     };

@@ -6,8 +6,7 @@ namespace tallora::assets {
 
 using namespace tallora;
 
-std::optional<data::Money> RunDepreciation(data::Connection& db, int asset, const QDate& runDate,
-                                           int runId) {
+data::Money RunDepreciation(data::Connection& db, int asset, const QDate& runDate, int runId) {
     data::Command read(db, QStringLiteral("SELECT FCH_ACT, VAL_ACT, COD_CLS FROM DAT_ACT "
                                           "WHERE ID_ACT = ?"));
     read.bind(asset);
@@ -36,7 +35,7 @@ std::optional<data::Money> RunDepreciation(data::Connection& db, int asset, cons
                                               "ORDER BY DDE_TDD, HTA_TDD, PDD_TDD"));
     brackets.bind(assetClass);
     brackets.exec();
-    std::optional<data::Money> charge;
+    data::Money charge;
     while (brackets.next()) {
         const double from = brackets.value(0).toInt() * DaysPerMonth;
         const double to = brackets.value(1).toInt() * DaysPerMonth;

@@ -16,14 +16,12 @@
 // recalculating an older run is not lowered by the runs that followed it:
 // the same run gives the same amounts however often it is worked out.
 //
-//   const std::optional<Money> charge = RunDepreciation(db, asset, runDate, runId);
-//   if (charge) line.setValue("VAL_ADA", *charge);   // none: the line keeps its value
+//   line.setValue("VAL_ADA", RunDepreciation(db, asset, runDate, runId));
 
 #include "data/Connection.h"
 #include "data/Money.h"
 
 #include <QDate>
-#include <optional>
 
 namespace tallora::assets {
 
@@ -31,10 +29,11 @@ namespace tallora::assets {
 inline constexpr double DaysPerMonth = 30.5;
 
 // What run `runId` (0 for a run not stored yet) dated `runDate` charges asset
-// `asset`: 0 when the run is dated before the acquisition (or the asset has
-// no acquisition date, or is gone); the matching bracket's charge; none when
-// no bracket matches, and the line keeps the value it has.
-std::optional<tallora::data::Money> RunDepreciation(tallora::data::Connection& db, int asset,
-                                                    const QDate& runDate, int runId);
+// `asset`: the matching bracket's charge; 0 when no bracket matches (an age
+// of 0 days, a class without a table) and when the run is dated before the
+// acquisition (or the asset has no acquisition date, or is gone). So a line
+// worked out again after its run's date changed never keeps a stale amount.
+tallora::data::Money RunDepreciation(tallora::data::Connection& db, int asset, const QDate& runDate,
+                                     int runId);
 
 } // namespace tallora::assets

@@ -43,8 +43,8 @@ inline void ClearAssets() {
     tallora::testing::TestInstallation::get().clearTables(
         {"USR_BTR", "DAT_SMOD", "DAT_ACT", "ACT_DTA", "TDD_DTA", "DAT_ADA", "ADA_DTA", "DAT_DRO",
          "DRO_CTA", "DAT_TWS"});
-    for (const char* t : {"DAT_ACT", "ACT_DTA", "TDD_DTA", "DAT_ADA", "ADA_DTA", "DAT_DRO",
-                          "DRO_CTA"})
+    for (const char* t :
+         {"DAT_ACT", "ACT_DTA", "TDD_DTA", "DAT_ADA", "ADA_DTA", "DAT_DRO", "DRO_CTA"})
         db().exec(QStringLiteral("DELETE FROM %1").arg(mirror(t)));
 }
 
@@ -60,8 +60,7 @@ struct NewAsset {
 inline int AddAsset(const NewAsset& a) {
     db().exec(QStringLiteral("INSERT INTO DAT_ACT (DSC_ACT, COD_CLS, FCH_ACT, VAL_ACT, COD_CTC, "
                              "EST_ACT) VALUES (?, ?, ?, ?, ?, ?)"),
-              {a.name, a.assetClass, a.acquired, QString::fromLatin1(a.value), a.account,
-               a.state});
+              {a.name, a.assetClass, a.acquired, QString::fromLatin1(a.value), a.account, a.state});
     return db().scalar(QStringLiteral("SELECT MAX(ID_ACT) FROM DAT_ACT")).toInt();
 }
 

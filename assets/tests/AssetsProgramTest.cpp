@@ -2,14 +2,14 @@
 // new run from "&Generar"; the change flags raised by saves of assets,
 // brackets and runs.
 
+#include "assets/tests/AssetsProgram.h"
 #include "assets/CDA_CACT.h"
 #include "assets/CDA_MACT.h"
 #include "assets/CDA_MACT2.h"
 #include "assets/CDA_MADA2.h"
+#include "assets/CDA_MDTDD2.h"
 #include "assets/CDA_MTDD.h"
 #include "assets/CDA_MTDD2.h"
-#include "assets/CDA_MDTDD2.h"
-#include "assets/tests/AssetsProgram.h"
 #include "testing/RightsAtTheAction.h"
 
 #include <QMdiArea>
@@ -122,7 +122,8 @@ TEST_F(AssetsShellTest, SavesOfAssetsBracketsAndRunsRaiseTheFlags) {
     db().exec("UPDATE DAT_PMT SET ADA_CTC = ?", {account});
     db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
     auto flags = [] {
-        return db().scalar("SELECT CONCAT(DAT_ACT, ACT_DTA) FROM DAT_SMOD WHERE ID_SMOD = 77")
+        return db()
+            .scalar("SELECT CONCAT(DAT_ACT, ACT_DTA) FROM DAT_SMOD WHERE ID_SMOD = 77")
             .toString();
     };
     auto lower = [] { db().exec("UPDATE DAT_SMOD SET DAT_ACT = 0, ACT_DTA = 0"); };

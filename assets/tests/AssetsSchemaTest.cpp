@@ -23,7 +23,8 @@ TEST(AssetsSchemaTest, ColumnsKeepWhatTheFormsWrite) {
     db().exec("INSERT INTO TDD_DTA (COD_CLS, DDE_TDD, HTA_TDD, PDD_TDD) VALUES (-7, 0, 12, 12.5)");
     EXPECT_EQ(moneyOf(db().scalar("SELECT VAL_ACT FROM DAT_ACT WHERE ID_ACT = ?", {asset})),
               money("123456789.1234"));
-    EXPECT_EQ(db().scalar("SELECT EST_ACT FROM DAT_ACT WHERE ID_ACT = ?", {asset}).toString(), "AC");
+    EXPECT_EQ(db().scalar("SELECT EST_ACT FROM DAT_ACT WHERE ID_ACT = ?", {asset}).toString(),
+              "AC");
     EXPECT_EQ(moneyOf(db().scalar("SELECT VAL_ADA FROM ADA_DTA WHERE COD_ADA = -7")),
               money("0.0001"));
     EXPECT_EQ(db().scalar("SELECT PDD_TDD FROM TDD_DTA WHERE COD_CLS = -7").toDouble(), 12.5);
