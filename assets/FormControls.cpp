@@ -1,5 +1,6 @@
 #include "assets/FormControls.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -9,18 +10,28 @@ using namespace tallora;
 
 namespace {
 
-// The grid's keys, seen before the grid moves or tabs on them.
+// The grid's keys, seen before the grid moves or tabs on them. The MDI area
+// takes Ctrl+Tab for itself in an application-wide filter, so while the grid
+// has the focus this filter watches the application too, ahead of it.
 class LineKeys : public QObject {
 public:
     LineKeys(QWidget* grid, QToolButton* add, QToolButton* remove, QToolButton* modify,
              std::function<void()> next)
-        : QObject(grid), add_(add), remove_(remove), modify_(modify), next_(std::move(next)) {
+        : QObject(grid), grid_(grid), add_(add), remove_(remove), modify_(modify),
+          next_(std::move(next)) {
         grid->installEventFilter(this);
     }
+    ~LineKeys() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
+        if (watched == grid_ && next_) {
+            if (event->type() == QEvent::FocusIn)
+                qApp->installEventFilter(this);
+            else if (event->type() == QEvent::FocusOut)
+                qApp->removeEventFilter(this);
+        }
+        if (event->type() != QEvent::KeyPress || watched != grid_)
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         QToolButton* button = nullptr;
@@ -51,6 +62,7 @@ protected:
     }
 
 private:
+    QWidget* grid_;
     QToolButton* add_;
     QToolButton* remove_;
     QToolButton* modify_;
