@@ -43,6 +43,7 @@ TfrmMen_CDA::TfrmMen_CDA() : TfrmMen(ProgramId::Patrimonio, QStringLiteral("Cont
     connect(Depreciaciones2, &QAction::triggered, this, [this] { Depreciaciones2Click(); });
     connect(ActivosFijos2, &QAction::triggered, this, [this] { ActivosFijos2Click(); });
 
+    setMinimumSize(500, 395);
     FormCreate();
 }
 

@@ -10,6 +10,7 @@
 #include "assets/CDA_MDTDD2.h"
 #include "assets/CDA_MTDD.h"
 #include "assets/CDA_MTDD2.h"
+#include "common/SIS_TKN.h"
 #include "testing/RightsAtTheAction.h"
 
 #include <QMdiArea>
@@ -89,6 +90,21 @@ TEST_F(AssetsProgramTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
                                  {p->TabladeDepreciaciones1, "CAMT_EST"},
                                  {p->Depreciaciones2, "CAMT_EST"},
                                  {p->ActivosFijos2, "CACN_EST"}});
+    p.stop();
+}
+
+// INTEGRADOR's "Control de Activos" starts the program with "1" and the user's id.
+TEST_F(AssetsProgramTest, TheLaunchersHandOverOpensTheSessionAtOnce) {
+    const int luis = AddUser({.login = "LUIS", .rights = {"CAAC_EST", "CACN_EST"}});
+    const QString token = IssueHandOverToken(db(), OpenLauncherSession(db(), luis), luis);
+    qputenv(HandOverVariable, token.toLatin1());
+    auto p = AssetsProgram::start({"PATRIMONIO", "1", QString::number(luis)});
+    qunsetenv(HandOverVariable);
+    EXPECT_TRUE(p->sessionOpen());
+    EXPECT_EQ(p->IDU_Act, luis);
+    EXPECT_FALSE(p->loginForm);
+    EXPECT_TRUE(p->Consultas1->menuAction()->isEnabled());
+    EXPECT_FALSE(p->Mantenimiento1->menuAction()->isEnabled());
     p.stop();
 }
 

@@ -11,6 +11,7 @@
 #include "testing/RecordSaveFailure.h"
 #include "ui/Dialogs.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 
 using namespace assets_test;
@@ -309,6 +310,50 @@ TEST_F(DepreciationRunsTest, TheSwitchesDecideTheCopies) {
     EXPECT_EQ(entryLines(entryTwin, TestInstallation::get().mirrorDatabase()),
               (QStringList{QStringLiteral("%1:90.00:0.00").arg(machinesTwin),
                            QStringLiteral("%1:0.00:90.00").arg(accumulatedTwin)}));
+}
+
+TEST_F(DepreciationRunsTest, ALineNeedsAnAssetAndAValue) {
+    const int asset = AddAsset({.acquired = today.addDays(-30), .state = "IC"});
+    TfrmMan_ADA2* run = newRun(today);
+    dialogs.expectError("No hay Activos para MODIFICAR").expectError("No hay Activos para REMOVER");
+    run->cmdModificarClick();
+    run->cmdRemoverClick();
+    dialogs.verify();
+
+    run->cmdAnadirClick();
+    auto* line = p->mdiArea()->findChild<TfrmMan_DADA2*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->windowTitle(), "Activos - Añadir");
+    dialogs.expectError("Tiene que especificar el Activo");
+    line->cmdAceptarClick();
+    p.data->ADA_DTA->setValue("COD_ACT", asset);
+    for (const char* value : {"0", "-5"}) {
+        p.data->ADA_DTA->setValue("VAL_ADA", money(value));
+        dialogs.expectError("Tiene que especificar un Valor");
+        line->cmdAceptarClick();
+    }
+    dialogs.verify();
+    p.data->ADA_DTA->setValue("VAL_ADA", money("25.50"));
+    line->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), money("25.50"));
+    run->cmdRemoverClick();
+    EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), Money());
+    run->cmdCancelarClick();
+    settle();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ADA_DTA").toInt(), 0);
+}
+
+TEST_F(DepreciationRunsTest, TheSearchFindsARunByItsKey) {
+    AddAsset({.acquired = today.addDays(-30), .account = machines});
+    save(newRun(today.addDays(-1)));
+    const int second = save(newRun(today));
+    TfrmMan_ADA* list = p->Depreciaciones2Click();
+    list->cmdPrimeroClick();
+    CodeSearchWindow* search = list->BuscarClick();
+    search->txtValor->setText(QString::number(second));
+    search->cmdBuscarClick();
+    EXPECT_EQ(list->dataset().field("ID_ADA").asInt(), second);
 }
 
 TEST_F(DepreciationRunsTest, ADeletedRunTakesEverythingItPostedAlong) {
