@@ -6,6 +6,7 @@
 #include "assets/DAT_CDA.h"
 #include "assets/Depreciation.h"
 #include "assets/FormControls.h"
+#include "common/LineGridKeys.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "posting/JournalEntry.h"
@@ -84,7 +85,7 @@ TfrmMan_ADA2::TfrmMan_ADA2(TfrmMen_CDA& main, QWidget* parent)
     fields()->addRow(linesRow);
     fields()->addRow(QStringLiteral("Notas:"), memNotas);
 
-    AddLineKeys(grdDatos, cmdAnadir, cmdRemover, cmdModificar);
+    AddLineGridKeys(grdDatos, cmdAnadir, cmdRemover, cmdModificar);
     connect(cmdRecalcular, &QPushButton::clicked, this, &TfrmMan_ADA2::cmdRecalcularClick);
     connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_ADA2::cmdAnadirClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_ADA2::cmdRemoverClick);

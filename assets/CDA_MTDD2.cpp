@@ -3,6 +3,7 @@
 #include "assets/CDA_MDTDD2.h"
 #include "assets/DAT_CDA.h"
 #include "assets/FormControls.h"
+#include "common/LineGridKeys.h"
 #include "common/SIS_SMOD.h"
 #include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
@@ -45,8 +46,8 @@ TfrmMan_TDD2::TfrmMan_TDD2(AssetsContext main, QWidget* parent)
     fields()->addRow(QStringLiteral("Clasificacion:"), txtClasificacion);
     fields()->addRow(linesRow);
 
-    AddLineKeys(grdDatos, cmdAnadir, cmdRemover, cmdModificar,
-                [this] { cmdAceptar->setFocus(Qt::TabFocusReason); });
+    AddLineGridKeys(grdDatos, cmdAnadir, cmdRemover, cmdModificar,
+                    [this] { cmdAceptar->setFocus(Qt::TabFocusReason); });
     connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_TDD2::cmdAnadirClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_TDD2::cmdRemoverClick);
     connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_TDD2::cmdModificarClick);
