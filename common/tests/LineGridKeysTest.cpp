@@ -50,8 +50,8 @@ TEST(LineGridKeysTest, KeysClickTheLineButtonsAndCtrlTabLeavesTheGrid) {
     const struct Case {
         Qt::Key key;
         const char* clicked;
-    } cases[] = {{Qt::Key_F5, "add "}, {Qt::Key_F6, "remove "}, {Qt::Key_F7, "modify "},
-                 {Qt::Key_F8, ""}};
+    } cases[] = {
+        {Qt::Key_F5, "add "}, {Qt::Key_F6, "remove "}, {Qt::Key_F7, "modify "}, {Qt::Key_F8, ""}};
     for (const Case& c : cases) {
         clicked.clear();
         QTest::keyClick(grid, c.key);
