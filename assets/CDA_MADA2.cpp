@@ -1,0 +1,268 @@
+#include "assets/CDA_MADA2.h"
+
+#include "assets/CDA_MADA.h"
+#include "assets/CDA_MDADA2.h"
+#include "assets/CDA_MEN.h"
+#include "assets/DAT_CDA.h"
+#include "assets/Depreciation.h"
+#include "assets/FormControls.h"
+#include "common/LineGridKeys.h"
+#include "data/Command.h"
+#include "data/DataError.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "ui/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QVBoxLayout>
+
+namespace tallora::assets {
+
+using namespace tallora;
+
+const DocumentMirror RunMirror{
+    QStringLiteral("DAT_ADA"),
+    QStringLiteral("ID_ADA"),
+    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")}},
+    {{QStringLiteral("ADA_DTA"),
+      QStringLiteral("COD_ADA"),
+      {{QStringLiteral("COD_ACT"), QStringLiteral("DAT_ACT"), QString(), QStringLiteral("ID_ACT")}},
+      MirrorMode::LinesUnderTwin}},
+};
+
+namespace {
+
+int AccumulatedDepreciationAccount(data::Connection& db) {
+    return db.scalar(QStringLiteral("SELECT ADA_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+}
+
+} // namespace
+
+TfrmMan_ADA2::TfrmMan_ADA2(TfrmMen_CDA& main, QWidget* parent)
+    : DocumentEditor(*main.data().DAT_ADA, QStringLiteral("ID_ADA"), parent), main_(main) {
+    setObjectName(QStringLiteral("frmMan_ADA2"));
+    setWindowTitle(QStringLiteral("Depreciacion de Activos"));
+    setFixedClientSize(560, 430);
+    TCDA_Dat& data = main.data();
+    data::Dataset& run = dataset();
+    data::Dataset& lines = *data.ADA_DTA;
+
+    txtCodigo = ShownBox(run, QStringLiteral("ID_ADA"), QStringLiteral("txtCodigo"), 90);
+    txtFecha = DateBox(run, QStringLiteral("FCH_ADA"), QStringLiteral("txtFecha"));
+    txtTotal = MoneyTotalBox(run, QStringLiteral("TOT_ADA"));
+    txtTotal->setObjectName(QStringLiteral("txtTotal"));
+    cmdRecalcular = new QPushButton(QStringLiteral("&Recalcular"));
+    cmdRecalcular->setObjectName(QStringLiteral("cmdRecalcular"));
+    grdDatos = new ui::Grid(
+        lines, {{"ACT_ADA", "Activo", 330}, {"VAL_ADA", "Valor", 120, data::DisplayFormat::Money}});
+    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+    cmdAnadir = LineButton(QStringLiteral("Añadir"));
+    cmdRemover = LineButton(QStringLiteral("Remover"));
+    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    memNotas = new ui::Memo;
+    memNotas->setObjectName(QStringLiteral("memNotas"));
+    memNotas->bind(run, "NOT_ADA");
+    memNotas->setFixedHeight(60);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(txtFecha);
+    header->addStretch();
+    header->addWidget(new QLabel(QStringLiteral("Total:")));
+    header->addWidget(txtTotal);
+    header->addWidget(cmdRecalcular);
+    auto* lineButtons = new QVBoxLayout;
+    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
+        lineButtons->addWidget(b);
+    lineButtons->addStretch();
+    auto* linesRow = new QHBoxLayout;
+    linesRow->addWidget(grdDatos, 1);
+    linesRow->addLayout(lineButtons);
+    fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
+    fields()->addRow(QStringLiteral("Fecha:"), header);
+    fields()->addRow(linesRow);
+    fields()->addRow(QStringLiteral("Notas:"), memNotas);
+
+    AddLineGridKeys(grdDatos, cmdAnadir, cmdRemover, cmdModificar);
+    connect(cmdRecalcular, &QPushButton::clicked, this, &TfrmMan_ADA2::cmdRecalcularClick);
+    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_ADA2::cmdAnadirClick);
+    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_ADA2::cmdRemoverClick);
+    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_ADA2::cmdModificarClick);
+
+    addLineSet(lines, QStringLiteral("ADA_DTA"), QStringLiteral("COD_ADA"));
+    openDocument();
+    DTA_COD = temporaryKey();
+    totales();
+
+    // One run at a time: the runs share the data module's DAT_ADA.
+    disableWhileOpen(main.Depreciaciones1);
+    disableWhileOpen(main.Depreciaciones2);
+    for (TfrmMan_ADA* list : main.mdiArea()->findChildren<TfrmMan_ADA*>())
+        disableWhileOpen(list);
+}
+
+TfrmMan_ADA2::~TfrmMan_ADA2() = default;
+
+void TfrmMan_ADA2::addActiveAssets() {
+    main_.connection().exec(
+        QStringLiteral("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA, COD_EDM) "
+                       "SELECT ?, ID_ACT, 0, 0 FROM DAT_ACT WHERE EST_ACT = 'AC' ORDER BY ID_ACT"),
+        {DTA_COD});
+    main_.data().ADA_DTA->requery();
+    cmdRecalcularClick();
+}
+
+void TfrmMan_ADA2::totales() {
+    if (!dataset().isEditing())
+        return;
+    dataset().setValue("TOT_ADA", lineSet().sumOf(QStringLiteral("VAL_ADA")));
+}
+
+void TfrmMan_ADA2::cmdRecalcularClick() {
+    data::Dataset& run = dataset();
+    if (!run.isEditing())
+        return;
+    data::Dataset& lines = *main_.data().ADA_DTA;
+    const QDate date = run.field("FCH_ADA").asDate();
+    const int id = run.field("ID_ADA").asInt();
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const data::Money charge =
+            RunDepreciation(main_.connection(), lines.field("COD_ACT").asInt(), date, id);
+        if (charge == lines.field("VAL_ADA").asMoney())
+            continue;
+        lines.edit();
+        lines.setValue("VAL_ADA", charge);
+        lines.post();
+    }
+    lines.first();
+    totales();
+}
+
+void TfrmMan_ADA2::openLine(const QString& caption) {
+    auto* dialog = new TfrmMan_DADA2(main_);
+    dialog->setWindowTitle(caption);
+    showLineDialog(dialog, *main_.data().ADA_DTA);
+}
+
+void TfrmMan_ADA2::cmdAnadirClick() {
+    data::Dataset& lines = *main_.data().ADA_DTA;
+    startNewLine(lines);
+    lines.setValue("COD_ACT", 0);
+    lines.setValue("VAL_ADA", data::Money());
+    openLine(QStringLiteral("Activos - Añadir"));
+}
+
+void TfrmMan_ADA2::cmdModificarClick() {
+    if (startLineEdit(*main_.data().ADA_DTA, QStringLiteral("No hay Activos para MODIFICAR")))
+        openLine(QStringLiteral("Activos - Modificar"));
+}
+
+void TfrmMan_ADA2::cmdRemoverClick() {
+    removeLine(*main_.data().ADA_DTA, QStringLiteral("No hay Activos para REMOVER"));
+}
+
+bool TfrmMan_ADA2::checkDocument() {
+    totales();
+    if (lineSet().count() == 0) {
+        ui::error(QStringLiteral("No se han Detallado Activos para Registrar"), this);
+        return false;
+    }
+    if (!dataset().field("FCH_ADA").asDate().isValid()) {
+        ui::error(QStringLiteral("Tiene que especificar la Fecha"), this);
+        return false;
+    }
+    data::Connection& db = main_.connection();
+    if (AccumulatedDepreciationAccount(db) == 0) {
+        ui::error(QStringLiteral("No se ha especificado la Cuenta de Activos Deducciones "
+                                 "Acumuladas en los Parametros"),
+                  this);
+        return false;
+    }
+    // Each charge goes to its asset's account: an asset without one cannot be posted.
+    data::Command missing(
+        db, QStringLiteral("SELECT ADA_DTA.COD_ACT, DAT_ACT.DSC_ACT FROM ADA_DTA LEFT JOIN "
+                           "DAT_ACT ON DAT_ACT.ID_ACT = ADA_DTA.COD_ACT WHERE ADA_DTA.COD_ADA = ? "
+                           "AND ADA_DTA.VAL_ADA <> 0 AND COALESCE(DAT_ACT.COD_CTC, 0) = 0 "
+                           "ORDER BY ADA_DTA.COD_ACT LIMIT 1"));
+    missing.bind(DTA_COD);
+    missing.exec();
+    if (missing.next()) {
+        ui::error(QStringLiteral("El Activo Fijo %1 - %2 no tiene Cuenta para registrar su "
+                                 "Depreciacion")
+                      .arg(missing.value(0).toInt())
+                      .arg(missing.value(1).toString()),
+                  this);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMan_ADA2::beforeHeaderPost(data::DatasetState state) {
+    data::Dataset& run = dataset();
+    run.setValue("TOT_ADA", lineSet().sumOf(QStringLiteral("VAL_ADA")));
+    // A new run has no twin yet; a stored one keeps its link.
+    if (state == data::DatasetState::Insert)
+        run.setValue("IDC_DOC", 0);
+}
+
+void TfrmMan_ADA2::postEntries(int id, data::DatasetState) {
+    data::Dataset& run = dataset();
+    data::Connection& db = main_.connection();
+    const QDate date = run.field("FCH_ADA").asDate();
+    const int credit = AccumulatedDepreciationAccount(db);
+    if (credit == 0)
+        throw data::DataError(QStringLiteral("No se ha especificado la Cuenta de Activos "
+                                             "Deducciones Acumuladas en los Parametros"));
+
+    // Read as stored: the lines are under the run's key by now.
+    std::vector<std::pair<int, data::Money>> debits;
+    data::Money total;
+    data::Command lines(db, QStringLiteral("SELECT ADA_DTA.VAL_ADA, COALESCE(DAT_ACT.COD_CTC, 0), "
+                                           "ADA_DTA.COD_ACT FROM ADA_DTA LEFT JOIN DAT_ACT ON "
+                                           "DAT_ACT.ID_ACT = ADA_DTA.COD_ACT WHERE "
+                                           "ADA_DTA.COD_ADA = ? ORDER BY ADA_DTA.COD_ACT"));
+    lines.bind(id);
+    lines.exec();
+    while (lines.next()) {
+        const data::Money value = data::Money::parse(lines.value(0).toString());
+        total += value;
+        if (value.isZero())
+            continue;
+        if (lines.value(1).toInt() == 0)
+            throw data::DataError(QStringLiteral("El Activo Fijo %1 no tiene Cuenta para "
+                                                 "registrar su Depreciacion")
+                                      .arg(lines.value(2).toInt()));
+        debits.emplace_back(lines.value(1).toInt(), value);
+    }
+
+    // A fixed date format: the tag and detail read the same on every machine.
+    const QString dateText = date.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString tag = JournalTag::DepreciationRun(QString::number(id));
+    const QString detail = QStringLiteral("Depreciacion de Activos No.:%1, de Fecha:%2, de Total "
+                                          "de Depreciaciones:%3")
+                               .arg(id)
+                               .arg(dateText, total.format());
+    const int stored = run.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    entry.add(credit, data::Money(), total);
+    for (const auto& [account, value] : debits)
+        entry.add(account, value, data::Money());
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored || run.field("TOT_ADA").asMoney() != total) {
+        run.edit();
+        run.setValue("COD_DRO", dro);
+        run.setValue("TOT_ADA", total);
+        run.post();
+    }
+}
+
+void TfrmMan_ADA2::mirrorCopy(int id, data::DatasetState state) {
+    MirrorSave(main_.connection(), RunMirror, id, state);
+}
+
+} // namespace tallora::assets

@@ -1,0 +1,381 @@
+// Depreciation runs: the amounts "&Recalcular" gives (once, twice, after the
+// run is saved, for older and later runs), the run's save with its journal
+// entry and mirror copies, and its delete.
+
+#include "assets/CDA_MADA.h"
+#include "assets/CDA_MADA2.h"
+#include "assets/CDA_MDADA2.h"
+#include "assets/Depreciation.h"
+#include "assets/tests/AssetsProgram.h"
+#include "data/DataError.h"
+#include "testing/RecordSaveFailure.h"
+#include "ui/Dialogs.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+
+using namespace assets_test;
+using namespace tallora;
+using namespace tallora::testing;
+using data::Money;
+
+namespace {
+
+class DepreciationRunsTest : public WithAssets<::testing::Test> {
+protected:
+    void SetUp() override {
+        ClearAssets();
+        ClearAccounts();
+        chart = AddSmallChart();
+        machines = AddAccount({.code = 6105, .name = "Depreciacion Maquinarias"});
+        vehicles = AddAccount({.code = 6106, .name = "Depreciacion Vehiculos"});
+        accumulated = AddAccount({.code = 1290, .name = "Depreciacion Acumulada"});
+        db().exec("UPDATE DAT_PMT SET ADA_CTC = ?, EBD_PMT = 0, CGM_PMT = 0", {accumulated});
+        // Class 1: 10 % during the first year, 5 % in the second; class 2 has no table.
+        AddBracket(1, 0, 12, 10.0);
+        AddBracket(1, 12, 24, 5.0);
+        WithAssets::SetUp();
+    }
+
+    // A new run dated `date`, its lines worked out.
+    TfrmMan_ADA2* newRun(const QDate& date) {
+        TfrmMan_ADA2* run = p->Depreciaciones1Click();
+        EXPECT_NE(run, nullptr);
+        p.data->DAT_ADA->setValue("FCH_ADA", date);
+        run->cmdRecalcularClick();
+        return run;
+    }
+    // Saves it and returns its key.
+    int save(TfrmMan_ADA2* run) {
+        run->cmdAceptarClick();
+        settle();
+        return db().scalar("SELECT MAX(ID_ADA) FROM DAT_ADA").toInt();
+    }
+    // Run `id` opened from the run list.
+    TfrmMan_ADA2* editRun(int id) {
+        TfrmMan_ADA* list = p->Depreciaciones2Click();
+        EXPECT_TRUE(list->dataset().locate("ID_ADA", id));
+        TfrmMan_ADA2* run = list->cmdEditarClick();
+        EXPECT_NE(run, nullptr);
+        return run;
+    }
+    // The value of the run editor's line for `asset`.
+    Money lineOf(int asset) {
+        data::Dataset& lines = *p.data->ADA_DTA;
+        EXPECT_TRUE(lines.locate("COD_ACT", asset)) << asset;
+        return lines.field("VAL_ADA").asMoney();
+    }
+    Money currentValue(int asset) {
+        p->openAssetQuery(QStringLiteral("DAT_ACT.ID_ACT = ?"), {asset});
+        const Money value = p->assetQuery().field("VAC_ACT").asMoney();
+        p->closeAssetQuery();
+        return value;
+    }
+    // The entry's lines as "account:debit:credit", in a fixed order.
+    QStringList entryLines(int entry, const QString& database = {}) {
+        const QString table =
+            database.isEmpty() ? QStringLiteral("DRO_CTA")
+                               : data::Connection::qualified(database, QStringLiteral("DRO_CTA"));
+        data::Command q(db(), QStringLiteral("SELECT COD_CTC, DR_CTA, CR_CTA FROM %1 WHERE "
+                                             "COD_DRO = ? ORDER BY COD_CTC, DR_CTA")
+                                  .arg(table));
+        q.bind(entry).exec();
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1:%2:%3")
+                        .arg(q.value(0).toInt())
+                        .arg(moneyOf(q.value(1)).format(), moneyOf(q.value(2)).format());
+        return rows;
+    }
+
+    const QDate today = QDate::currentDate();
+    SmallChart chart{};
+    int machines = 0, vehicles = 0, accumulated = 0;
+};
+
+TEST_F(DepreciationRunsTest, RecalculatingGivesTheSameAmountsBeforeAndAfterTheSave) {
+    const QDate acquired = today.addDays(-500);
+    const int asset = AddAsset({.acquired = acquired, .value = "1000.00", .account = machines});
+
+    // R1, 30 days after the acquisition: 10 % of 1,000.00.
+    TfrmMan_ADA2* r1 = newRun(acquired.addDays(30));
+    EXPECT_EQ(lineOf(asset), money("100.00"));
+    r1->cmdRecalcularClick();
+    EXPECT_EQ(lineOf(asset), money("100.00")) << "a second click charges no more";
+    EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), money("100.00"));
+    const int id1 = save(r1);
+    EXPECT_EQ(currentValue(asset), money("900.00"));
+    r1 = editRun(id1);
+    r1->cmdRecalcularClick();
+    EXPECT_EQ(lineOf(asset), money("100.00")) << "the run's own lines are not its base";
+    r1->cmdCancelarClick();
+    settle();
+
+    // R2 at the age of 430 days: 5 % of the 900.00 left.
+    TfrmMan_ADA2* r2 = newRun(acquired.addDays(430));
+    EXPECT_EQ(lineOf(asset), money("45.00"));
+    const int id2 = save(r2);
+    r2 = editRun(id2);
+    r2->cmdRecalcularClick();
+    EXPECT_EQ(lineOf(asset), money("45.00")) << "not 42.75";
+    r2->cmdCancelarClick();
+    settle();
+    EXPECT_EQ(currentValue(asset), money("855.00"));
+
+    // R1 recalculated now: the later R2 does not lower its base.
+    r1 = editRun(id1);
+    r1->cmdRecalcularClick();
+    EXPECT_EQ(lineOf(asset), money("100.00"));
+    r1->cmdCancelarClick();
+    settle();
+}
+
+TEST_F(DepreciationRunsTest, TheBracketFollowsTheAssetsAge) {
+    const QDate acquired(2025, 3, 1);
+    const int asset = AddAsset({.acquired = acquired, .value = "1000.00"});
+    const int noTable = AddAsset({.assetClass = 2, .acquired = acquired, .value = "1000.00"});
+    const struct Case {
+        int asset;
+        int age; // days from the acquisition to the run
+        const char* charge;
+    } cases[] = {
+        {asset, 30, "100.00"}, {asset, 366, "100.00"}, // twelve months of 30.5 days: 10 %
+        {asset, 367, "50.00"}, {asset, 732, "50.00"},  // the second year: 5 %
+        {asset, 0, "0.00"},    {asset, 733, "0.00"},   // no bracket
+        {asset, -5, "0.00"},                           // a run before the acquisition
+        {noTable, 30, "0.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunDepreciation(db(), c.asset, acquired.addDays(c.age), 0), money(c.charge))
+            << c.age;
+    // A run's date changed and worked out again: no amount of the old date stays.
+    TfrmMan_ADA2* run = newRun(acquired.addDays(30));
+    EXPECT_EQ(lineOf(asset), money("100.00"));
+    EXPECT_EQ(lineOf(noTable), Money());
+    for (const int age : {0, -5}) {
+        p.data->DAT_ADA->setValue("FCH_ADA", acquired.addDays(age));
+        run->cmdRecalcularClick();
+        EXPECT_EQ(lineOf(asset), Money()) << age;
+        EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), Money()) << age;
+    }
+    run->cmdCancelarClick();
+}
+
+TEST_F(DepreciationRunsTest, AnotherEditorsLinesAreNoBase) {
+    const QDate acquired = today.addDays(-30);
+    const int asset = AddAsset({.acquired = acquired, .value = "1000.00", .account = machines});
+    // A run someone else is writing keeps its lines under a negative key.
+    db().exec("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA) VALUES (-4321, ?, 400)", {asset});
+    TfrmMan_ADA2* run = newRun(today);
+    EXPECT_EQ(lineOf(asset), money("100.00"));
+    run->cmdCancelarClick();
+}
+
+TEST_F(DepreciationRunsTest, TheSavePostsOneBalancedEntryAndASecondSaveReplacesItsLines) {
+    const QDate acquired = today.addDays(-30);
+    const int a = AddAsset({.acquired = acquired, .value = "1000.00", .account = machines});
+    const int b = AddAsset({.acquired = acquired, .value = "2500.00", .account = vehicles});
+    const int zero = AddAsset({.assetClass = 2, .acquired = acquired, .value = "800.00"});
+    TfrmMan_ADA2* run = newRun(today);
+    EXPECT_EQ(lineOf(zero), Money());
+    const int id = save(run);
+    ASSERT_GT(id, 0);
+    const int entry = db().scalar("SELECT COD_DRO FROM DAT_ADA WHERE ID_ADA = ?", {id}).toInt();
+    ASSERT_GT(entry, 0);
+    data::Command header(db(), "SELECT REF_DRO, FCH_DRO, DTA_DRO, SIS_DRO FROM DAT_DRO WHERE "
+                               "ID_DRO = ?");
+    header.bind(entry).exec();
+    ASSERT_TRUE(header.next());
+    EXPECT_EQ(header.value(0).toString(), QStringLiteral("[ACT][ADA][%1]").arg(id));
+    EXPECT_EQ(header.value(1).toDate(), today);
+    EXPECT_EQ(header.value(2).toString(),
+              QStringLiteral("Depreciacion de Activos No.:%1, de Fecha:%2, de Total de "
+                             "Depreciaciones:350.00")
+                  .arg(id)
+                  .arg(today.toString("dd/MM/yyyy")));
+    EXPECT_EQ(header.value(3).toInt(), 1);
+    // Nothing for the zero line.
+    EXPECT_EQ(entryLines(entry), (QStringList{QStringLiteral("%1:100.00:0.00").arg(machines),
+                                              QStringLiteral("%1:250.00:0.00").arg(vehicles),
+                                              QStringLiteral("%1:0.00:350.00").arg(accumulated)}));
+    EXPECT_EQ(moneyOf(db().scalar("SELECT TOT_ADA FROM DAT_ADA WHERE ID_ADA = ?", {id})),
+              money("350.00"));
+
+    // Edited and saved again: the same entry, its lines replaced.
+    run = editRun(id);
+    ASSERT_TRUE(p.data->ADA_DTA->locate("COD_ACT", b));
+    run->cmdModificarClick();
+    auto* line = p->mdiArea()->findChild<TfrmMan_DADA2*>();
+    ASSERT_NE(line, nullptr);
+    p.data->ADA_DTA->setValue("VAL_ADA", money("300.00"));
+    line->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), money("400.00"));
+    EXPECT_EQ(save(run), id);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_DRO").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT COD_DRO FROM DAT_ADA WHERE ID_ADA = ?", {id}).toInt(), entry);
+    EXPECT_EQ(entryLines(entry), (QStringList{QStringLiteral("%1:100.00:0.00").arg(machines),
+                                              QStringLiteral("%1:300.00:0.00").arg(vehicles),
+                                              QStringLiteral("%1:0.00:400.00").arg(accumulated)}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ADA_DTA").toInt(), 3);
+    Q_UNUSED(a);
+}
+
+TEST_F(DepreciationRunsTest, ARunThatCannotBePostedWritesNothing) {
+    const QDate acquired = today.addDays(-30);
+    AddAsset({.acquired = acquired, .value = "1000.00", .account = machines});
+    const int bare = AddAsset({.name = "Torno", .acquired = acquired, .value = "500.00"});
+    const struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString message;
+    } cases[] = {
+        {"no accumulated-depreciation account", [] { db().exec("UPDATE DAT_PMT SET ADA_CTC = 0"); },
+         "No se ha especificado la Cuenta de Activos Deducciones Acumuladas en los Parametros"},
+        {"an asset without an account",
+         [&] { db().exec("UPDATE DAT_PMT SET ADA_CTC = ?", {accumulated}); },
+         QStringLiteral("El Activo Fijo %1 - Torno no tiene Cuenta para registrar su Depreciacion")
+             .arg(bare)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        TfrmMan_ADA2* run = newRun(today);
+        dialogs.expectError(c.message);
+        run->cmdAceptarClick();
+        dialogs.verify();
+        run->cmdCancelarClick();
+        settle();
+        for (const char* table : {"DAT_ADA", "DAT_DRO", "DRO_CTA", "ADA_DTA"})
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0)
+                << table;
+    }
+}
+
+TEST_F(DepreciationRunsTest, AFailedMirrorCopyLeavesBothDatabasesAsTheyWere) {
+    db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+    db().exec(QStringLiteral("UPDATE %1 SET EBD_PMT = 1, CGM_PMT = 1").arg(mirror("DAT_PMT")));
+    const int asset =
+        AddAsset({.acquired = today.addDays(-30), .value = "1000.00", .account = machines});
+    AddTwin("DAT_ACT", "ID_ACT", asset);
+    TfrmMan_ADA2* run = newRun(today);
+    ExpectMirrorFailureKeepsForm(run, {"DAT_ADA", "ADA_DTA", "DAT_DRO", "DRO_CTA", "DAT_SMOD"});
+    // Accepted again it goes through, once.
+    const int id = save(run);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_DRO").toInt(), 1);
+    EXPECT_GT(db().scalar("SELECT IDC_DOC FROM DAT_ADA WHERE ID_ADA = ?", {id}).toInt(), 0);
+}
+
+TEST_F(DepreciationRunsTest, TheSwitchesDecideTheCopies) {
+    const int asset =
+        AddAsset({.acquired = today.addDays(-30), .value = "1000.00", .account = machines});
+    const int assetTwin = AddTwin("DAT_ACT", "ID_ACT", asset);
+    const int machinesTwin =
+        db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {machines}).toInt();
+    const int accumulatedTwin =
+        db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {accumulated}).toInt();
+
+    // Off: nothing goes to the mirror.
+    const int off = save(newRun(today));
+    EXPECT_EQ(db().scalar("SELECT IDC_DOC FROM DAT_ADA WHERE ID_ADA = ?", {off}).toInt(), 0);
+    for (const char* table : {"DAT_ADA", "ADA_DTA", "DAT_DRO", "DRO_CTA"})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror(table))).toInt(),
+                  0)
+            << table;
+
+    // On: entry, its lines, run and its lines, each as the twins' keys.
+    db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+    const int on = save(newRun(today.addDays(1)));
+    const int twin = db().scalar("SELECT IDC_DOC FROM DAT_ADA WHERE ID_ADA = ?", {on}).toInt();
+    ASSERT_GT(twin, 0);
+    const int entry = db().scalar("SELECT COD_DRO FROM DAT_ADA WHERE ID_ADA = ?", {on}).toInt();
+    const int entryTwin =
+        db().scalar("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toInt();
+    ASSERT_GT(entryTwin, 0);
+    data::Command run(db(),
+                      QStringLiteral("SELECT COD_DRO, IDC_DOC, TOT_ADA FROM %1 WHERE ID_ADA = ?")
+                          .arg(mirror("DAT_ADA")));
+    run.bind(twin).exec();
+    ASSERT_TRUE(run.next());
+    EXPECT_EQ(run.value(0).toInt(), entryTwin);
+    EXPECT_EQ(run.value(1).toInt(), on);
+    // 10 % of the 900.00 the first run left.
+    EXPECT_EQ(moneyOf(run.value(2)), money("90.00"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CONCAT(COD_ACT, ':', VAL_ADA) FROM %1 WHERE "
+                                         "COD_ADA = ?")
+                              .arg(mirror("ADA_DTA")),
+                          {twin})
+                  .toString(),
+              QStringLiteral("%1:90.0000").arg(assetTwin));
+    EXPECT_EQ(entryLines(entryTwin, TestInstallation::get().mirrorDatabase()),
+              (QStringList{QStringLiteral("%1:90.00:0.00").arg(machinesTwin),
+                           QStringLiteral("%1:0.00:90.00").arg(accumulatedTwin)}));
+}
+
+TEST_F(DepreciationRunsTest, ALineNeedsAnAssetAndAValue) {
+    const int asset = AddAsset({.acquired = today.addDays(-30), .state = "IC"});
+    TfrmMan_ADA2* run = newRun(today);
+    dialogs.expectError("No hay Activos para MODIFICAR").expectError("No hay Activos para REMOVER");
+    run->cmdModificarClick();
+    run->cmdRemoverClick();
+    dialogs.verify();
+
+    run->cmdAnadirClick();
+    auto* line = p->mdiArea()->findChild<TfrmMan_DADA2*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->windowTitle(), "Activos - Añadir");
+    dialogs.expectError("Tiene que especificar el Activo");
+    line->cmdAceptarClick();
+    p.data->ADA_DTA->setValue("COD_ACT", asset);
+    for (const char* value : {"0", "-5"}) {
+        p.data->ADA_DTA->setValue("VAL_ADA", money(value));
+        dialogs.expectError("Tiene que especificar un Valor");
+        line->cmdAceptarClick();
+    }
+    dialogs.verify();
+    p.data->ADA_DTA->setValue("VAL_ADA", money("25.50"));
+    line->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), money("25.50"));
+    run->cmdRemoverClick();
+    EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), Money());
+    run->cmdCancelarClick();
+    settle();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ADA_DTA").toInt(), 0);
+}
+
+TEST_F(DepreciationRunsTest, TheSearchFindsARunByItsKey) {
+    AddAsset({.acquired = today.addDays(-30), .account = machines});
+    save(newRun(today.addDays(-1)));
+    const int second = save(newRun(today));
+    TfrmMan_ADA* list = p->Depreciaciones2Click();
+    list->cmdPrimeroClick();
+    CodeSearchWindow* search = list->BuscarClick();
+    search->txtValor->setText(QString::number(second));
+    search->cmdBuscarClick();
+    EXPECT_EQ(list->dataset().field("ID_ADA").asInt(), second);
+}
+
+TEST_F(DepreciationRunsTest, ADeletedRunTakesEverythingItPostedAlong) {
+    db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+    const int asset =
+        AddAsset({.acquired = today.addDays(-30), .value = "1000.00", .account = machines});
+    AddTwin("DAT_ACT", "ID_ACT", asset);
+    const QStringList tables{"DAT_ADA", "ADA_DTA", "DAT_DRO", "DRO_CTA"};
+    const QStringList before = RowsOfBothDatabases(db(), tables);
+    const int id = save(newRun(today));
+    EXPECT_EQ(currentValue(asset), money("900.00"));
+    ASSERT_NE(RowsOfBothDatabases(db(), tables), before);
+
+    TfrmMan_ADA* list = p->Depreciaciones2Click();
+    ASSERT_TRUE(list->dataset().locate("ID_ADA", id));
+    dialogs.expectConfirm("Esta seguro que quiere eleminar esta Depreciacion?", true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(RowsOfBothDatabases(db(), tables), before);
+    EXPECT_EQ(currentValue(asset), money("1000.00"));
+    dialogs.expectError("No hay Depreciaciones para ELIMINAR");
+    list->cmdEliminarClick();
+}
+
+} // namespace
