@@ -1,6 +1,9 @@
 #include "PayrollFixture.h"
 #include "common/WorkingSets.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 using namespace payrolltest;
 
 namespace {
@@ -298,13 +301,22 @@ TEST_F(PayrollTest, JournalSumsSharedAccountsAndRefusesWhatItCannotPost) {
 }
 
 TEST_F(WorkedExample, ARunLeftOpenByAProgramThatEndedIsRemovedAtTheNextStart) {
+    QVariant goneId;
     {
         auto gone = TestInstallation::get().connect();
+        goneId = gone->scalar("SELECT CONNECTION_ID()");
         PayrollRun run(*gone, -777020);
         run.open(0);
         run.generate(Header());
         ASSERT_GT(db().scalar("SELECT COUNT(*) FROM NMN_DTA WHERE COD_NMN = -777020").toInt(), 0);
     } // the connection ends without closing the run
+    // The server lets the ended program's lock go once it has seen the
+    // connection close, which a loaded server does a moment later.
+    QDeadlineTimer deadline(10000);
+    while (db().scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?", {goneId})
+                   .toInt() > 0 &&
+           !deadline.hasExpired())
+        QThread::msleep(20);
     PurgeAbandonedWorkingSets(db());
     for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA", "NMN_DTA3"})
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN = -777020")
