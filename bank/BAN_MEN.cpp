@@ -1,6 +1,8 @@
 #include "bank/BAN_MEN.h"
 
+#include "bank/BAN_CBAL.h"
 #include "bank/BAN_CCHQ.h"
+#include "bank/BAN_CLBN.h"
 #include "bank/BAN_MBIB.h"
 #include "bank/BAN_MCHQ.h"
 #include "bank/BAN_MCHQ2.h"
@@ -80,6 +82,8 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(Cheques2, &QAction::triggered, this, [this] { Cheques2Click(); });
     connect(Cheques3, &QAction::triggered, this, [this] { Cheques3Click(); });
+    connect(Balance1, &QAction::triggered, this, [this] { Balance1Click(); });
+    connect(LibrodeBanco1, &QAction::triggered, this, [this] { LibrodeBanco1Click(); });
 
     FormCreate();
 }
@@ -253,6 +257,28 @@ TfrmCon_CHQ* TfrmMen_Ban::Cheques3Click() {
     checkQuery_->setOpenedBy(Cheques3);
     showChild(checkQuery_);
     return checkQuery_;
+}
+
+TfrmCon_BalCNB* TfrmMen_Ban::Balance1Click() {
+    if (balanceQuery_)
+        return balanceQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    balanceQuery_ = new TfrmCon_BalCNB(*this);
+    balanceQuery_->setOpenedBy(Balance1);
+    showChild(balanceQuery_);
+    return balanceQuery_;
+}
+
+TfrmCon_LBN* TfrmMen_Ban::LibrodeBanco1Click() {
+    if (ledgerQuery_)
+        return ledgerQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    ledgerQuery_ = new TfrmCon_LBN(*this);
+    ledgerQuery_->setOpenedBy(LibrodeBanco1);
+    showChild(ledgerQuery_);
+    return ledgerQuery_;
 }
 
 data::Dataset& TfrmMen_Ban::reportData(const QString& name) {

@@ -25,6 +25,8 @@ class TfrmMan_BIB;
 class TfrmMan_CHQ;
 class TfrmMan_CHQ2;
 class TfrmCon_CHQ;
+class TfrmCon_BalCNB;
+class TfrmCon_LBN;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
 enum class BankMenu { Generar, Mantenimiento, Consultas };
@@ -78,6 +80,9 @@ public:
     TfrmMan_CHQ* Cheques2Click();
     // "&Consultas" > "&Movimientos" > "C&heques": the check query, opened once.
     TfrmCon_CHQ* Cheques3Click();
+    // "&Consultas" > "&Balance" and "&Libro de Banco", each opened once.
+    TfrmCon_BalCNB* Balance1Click();
+    TfrmCon_LBN* LibrodeBanco1Click();
 
     // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
     // whose statement the query windows set.
@@ -92,6 +97,8 @@ private:
     QPointer<TfrmMan_BIB> balances_;
     QPointer<TfrmMan_CHQ> checks_;
     QPointer<TfrmCon_CHQ> checkQuery_;
+    QPointer<TfrmCon_BalCNB> balanceQuery_;
+    QPointer<TfrmCon_LBN> ledgerQuery_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };
 
