@@ -23,9 +23,9 @@ TfrmCon_LBN::TfrmCon_LBN(TfrmMen_Ban& main, QWidget* parent)
     setClientSize(760, 440);
 
     TBan_Dat& data = main_.data();
-    cuenta_ = std::make_unique<FilterRow>(main_.connection(), *data.DAT_CBN,
-                                          QStringLiteral("ID_CBN"), QStringLiteral("NOM_CBN"),
-                                          QStringLiteral("NOM_CBN"));
+    cuenta_ =
+        std::make_unique<FilterRow>(main_.connection(), *data.DAT_CBN, QStringLiteral("ID_CBN"),
+                                    QStringLiteral("NOM_CBN"), QStringLiteral("NOM_CBN"));
     cbxCuenta = new ui::LookupCombo;
     cbxCuenta->setObjectName(QStringLiteral("cbxCuenta"));
     cbxCuenta->setList(*data.DAT_CBN, QStringLiteral("ID_CBN"), QStringLiteral("NOM_CBN"));

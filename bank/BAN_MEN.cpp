@@ -6,6 +6,8 @@
 #include "bank/BAN_MBIB.h"
 #include "bank/BAN_MCHQ.h"
 #include "bank/BAN_MCHQ2.h"
+#include "bank/BAN_MPBC.h"
+#include "bank/BAN_MPBC2.h"
 #include "bank/BankMasters.h"
 #include "bank/DAT_BAN.h"
 #include "common/Masters.h"
@@ -82,6 +84,8 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(Cheques2, &QAction::triggered, this, [this] { Cheques2Click(); });
     connect(Cheques3, &QAction::triggered, this, [this] { Cheques3Click(); });
+    connect(ListadoPBC1, &QAction::triggered, this, [this] { ListadoPBC1Click(); });
+    connect(ListadoPBC2, &QAction::triggered, this, [this] { ListadoPBC2Click(); });
     connect(Balance1, &QAction::triggered, this, [this] { Balance1Click(); });
     connect(LibrodeBanco1, &QAction::triggered, this, [this] { LibrodeBanco1Click(); });
 
@@ -257,6 +261,35 @@ TfrmCon_CHQ* TfrmMen_Ban::Cheques3Click() {
     checkQuery_->setOpenedBy(Cheques3);
     showChild(checkQuery_);
     return checkQuery_;
+}
+
+TfrmMan_PBC2* TfrmMen_Ban::ListadoPBC1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (newLoan_)
+        return newLoan_;
+    startNewDocument(BankDocument::Prestamo);
+    try {
+        newLoan_ = new TfrmMan_PBC2(*this);
+    } catch (...) {
+        data().DAT_PBC->cancel();
+        throw;
+    }
+    newLoan_->setWindowTitle(QStringLiteral("Prestamos - Creacion"));
+    newLoan_->setOpenedBy(ListadoPBC1);
+    showChild(newLoan_);
+    return newLoan_;
+}
+
+TfrmMan_PBC* TfrmMen_Ban::ListadoPBC2Click() {
+    if (loans_)
+        return loans_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    loans_ = new TfrmMan_PBC(*this);
+    loans_->setOpenedBy(ListadoPBC2);
+    showChild(loans_);
+    return loans_;
 }
 
 TfrmCon_BalCNB* TfrmMen_Ban::Balance1Click() {

@@ -26,6 +26,8 @@ class TfrmMan_CHQ;
 class TfrmMan_CHQ2;
 class TfrmCon_CHQ;
 class TfrmCon_BalCNB;
+class TfrmMan_PBC;
+class TfrmMan_PBC2;
 class TfrmCon_LBN;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
@@ -80,6 +82,10 @@ public:
     TfrmMan_CHQ* Cheques2Click();
     // "&Consultas" > "&Movimientos" > "C&heques": the check query, opened once.
     TfrmCon_CHQ* Cheques3Click();
+    // "&Generar" > "&Prestamos" > "&Listado": a new loan in its editor;
+    // "&Mantenimiento" > "&Prestamos" > "&Listado": the loans, opened once.
+    TfrmMan_PBC2* ListadoPBC1Click();
+    TfrmMan_PBC* ListadoPBC2Click();
     // "&Consultas" > "&Balance" and "&Libro de Banco", each opened once.
     TfrmCon_BalCNB* Balance1Click();
     TfrmCon_LBN* LibrodeBanco1Click();
@@ -98,6 +104,8 @@ private:
     QPointer<TfrmMan_CHQ> checks_;
     QPointer<TfrmCon_CHQ> checkQuery_;
     QPointer<TfrmCon_BalCNB> balanceQuery_;
+    QPointer<TfrmMan_PBC2> newLoan_;
+    QPointer<TfrmMan_PBC> loans_;
     QPointer<TfrmCon_LBN> ledgerQuery_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };
