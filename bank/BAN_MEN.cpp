@@ -8,6 +8,8 @@
 #include "bank/BAN_MCHQ2.h"
 #include "bank/BAN_MPBC.h"
 #include "bank/BAN_MPBC2.h"
+#include "bank/BAN_MPDP.h"
+#include "bank/BAN_MPDP2.h"
 #include "bank/BankMasters.h"
 #include "bank/DAT_BAN.h"
 #include "common/Masters.h"
@@ -15,6 +17,7 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/MasterMirror.h"
+#include "ui/Dialogs.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -86,6 +89,8 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(Cheques3, &QAction::triggered, this, [this] { Cheques3Click(); });
     connect(ListadoPBC1, &QAction::triggered, this, [this] { ListadoPBC1Click(); });
     connect(ListadoPBC2, &QAction::triggered, this, [this] { ListadoPBC2Click(); });
+    connect(PagosPDP1, &QAction::triggered, this, [this] { PagosPDP1Click(); });
+    connect(PagosPDP2, &QAction::triggered, this, [this] { PagosPDP2Click(); });
     connect(Balance1, &QAction::triggered, this, [this] { Balance1Click(); });
     connect(LibrodeBanco1, &QAction::triggered, this, [this] { LibrodeBanco1Click(); });
 
@@ -290,6 +295,45 @@ TfrmMan_PBC* TfrmMen_Ban::ListadoPBC2Click() {
     loans_->setOpenedBy(ListadoPBC2);
     showChild(loans_);
     return loans_;
+}
+
+TfrmGen_PDP* TfrmMen_Ban::PagosPDP1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (loanChoice_)
+        return loanChoice_;
+    if (newPayment_)
+        return nullptr;
+    auto* choice = new TfrmGen_PDP(*this, [this] {
+        newPayment_ = new TfrmMan_PDP2(*this);
+        newPayment_->setWindowTitle(QStringLiteral("Pagos de Prestamos - Creacion"));
+        newPayment_->setOpenedBy(PagosPDP1);
+        showChild(newPayment_);
+    });
+    if (choice->loans().isEmpty()) {
+        delete choice;
+        ui::info(QStringLiteral("No hay Prestamos por Pagar"), this);
+        return nullptr;
+    }
+    loanChoice_ = choice;
+    loanChoice_->setOpenedBy(PagosPDP1);
+    showChild(loanChoice_);
+    return loanChoice_;
+}
+
+TfrmMan_PDP2* TfrmMen_Ban::newPayment() const {
+    return newPayment_;
+}
+
+TfrmMan_PDP* TfrmMen_Ban::PagosPDP2Click() {
+    if (payments_)
+        return payments_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    payments_ = new TfrmMan_PDP(*this);
+    payments_->setOpenedBy(PagosPDP2);
+    showChild(payments_);
+    return payments_;
 }
 
 TfrmCon_BalCNB* TfrmMen_Ban::Balance1Click() {

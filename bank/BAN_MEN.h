@@ -28,6 +28,9 @@ class TfrmCon_CHQ;
 class TfrmCon_BalCNB;
 class TfrmMan_PBC;
 class TfrmMan_PBC2;
+class TfrmMan_PDP;
+class TfrmMan_PDP2;
+class TfrmGen_PDP;
 class TfrmCon_LBN;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
@@ -86,6 +89,13 @@ public:
     // "&Mantenimiento" > "&Prestamos" > "&Listado": the loans, opened once.
     TfrmMan_PBC2* ListadoPBC1Click();
     TfrmMan_PBC* ListadoPBC2Click();
+    // "&Generar" > "&Prestamos" > "&Pagos": the loan choice, whose "&Aceptar"
+    // starts the payment editor; null when no loan is owed.
+    TfrmGen_PDP* PagosPDP1Click();
+    // The payment editor the loan choice opened (null when none).
+    TfrmMan_PDP2* newPayment() const;
+    // "&Mantenimiento" > "&Prestamos" > "&Pagos": the payments, opened once.
+    TfrmMan_PDP* PagosPDP2Click();
     // "&Consultas" > "&Balance" and "&Libro de Banco", each opened once.
     TfrmCon_BalCNB* Balance1Click();
     TfrmCon_LBN* LibrodeBanco1Click();
@@ -106,6 +116,9 @@ private:
     QPointer<TfrmCon_BalCNB> balanceQuery_;
     QPointer<TfrmMan_PBC2> newLoan_;
     QPointer<TfrmMan_PBC> loans_;
+    QPointer<TfrmGen_PDP> loanChoice_;
+    QPointer<TfrmMan_PDP2> newPayment_;
+    QPointer<TfrmMan_PDP> payments_;
     QPointer<TfrmCon_LBN> ledgerQuery_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };

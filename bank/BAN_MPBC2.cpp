@@ -39,8 +39,7 @@ QString LoanState(data::Connection& db, int loan, Money amount) {
 }
 
 void UpdateLoanState(data::Connection& db, int loan) {
-    data::Command row(db,
-                      QStringLiteral("SELECT MNT_PBC, IDC_DOC FROM DAT_PBC WHERE ID_PBC = ?"));
+    data::Command row(db, QStringLiteral("SELECT MNT_PBC, IDC_DOC FROM DAT_PBC WHERE ID_PBC = ?"));
     row.bind(loan).exec();
     if (!row.next())
         return;

@@ -1,11 +1,14 @@
-// Bank loans: the editor's refusals, the save with its entry by loan type,
+// Bank loans and their payments: the editor's refusals, the save with its entry by loan type,
 // ledger rows and twins, the state that follows the principal paid, the
 // delete refused while payments exist and complete without.
 
 #include "bank/BAN_MPBC.h"
 #include "bank/BAN_MPBC2.h"
+#include "bank/BAN_MPDP.h"
+#include "bank/BAN_MPDP2.h"
 #include "bank/tests/BankProgram.h"
 #include "data/Dataset.h"
+#include "services/payments/CPP_MCHQC.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 
@@ -83,6 +86,58 @@ protected:
                      {entry});
     }
 
+    // A new payment of `loan` in its editor, its amounts set.
+    TfrmMan_PDP2* startPayment(int loan, const char* principal, const char* interest,
+                               const char* charges, int type) {
+        TfrmGen_PDP* choice = p->PagosPDP1Click();
+        EXPECT_NE(choice, nullptr);
+        if (!choice)
+            return nullptr;
+        EXPECT_TRUE(choice->loans().locate("ID_PBC", loan));
+        choice->cmdAceptarClick();
+        settle();
+        TfrmMan_PDP2* editor = p->newPayment();
+        EXPECT_NE(editor, nullptr);
+        data::Dataset& pdp = *p.data->DAT_PDP;
+        pdp.setValue("FCH_PDP", QDate(2026, 3, 10));
+        pdp.setValue("MNT_PDP", Money::parse(principal));
+        pdp.setValue("INT_PDP", Money::parse(interest));
+        pdp.setValue("OCF_PDP", Money::parse(charges));
+        pdp.setValue("COD_TPG", type);
+        return editor;
+    }
+    // Saves a payment by check on the bank account; returns the payment's key.
+    int paidByCheck(TfrmMan_PDP2* editor) {
+        editor->cmdAceptarClick();
+        TfrmMan_CHQC* check = editor->check();
+        EXPECT_NE(check, nullptr);
+        if (!check)
+            return 0;
+        check->DAT_CHQ().setValue("COD_CBN", bankAccount);
+        check->DAT_CHQ().setValue("NUM_CHQ", 55);
+        check->cmdAceptarClick();
+        settle();
+        return db().scalar("SELECT COALESCE(MAX(ID_PDP), 0) FROM DAT_PDP").toInt();
+    }
+    int paid(TfrmMan_PDP2* editor) {
+        editor->cmdAceptarClick();
+        settle();
+        return db().scalar("SELECT COALESCE(MAX(ID_PDP), 0) FROM DAT_PDP").toInt();
+    }
+    int entryOf(int payment) {
+        return db().scalar("SELECT COD_DRO FROM DAT_PDP WHERE ID_PDP = ?", {payment}).toInt();
+    }
+    QString lines(std::initializer_list<std::tuple<int, const char*, const char*>> rows) {
+        std::vector<std::tuple<int, QString, QString>> sorted;
+        for (const auto& [account, debit, credit] : rows)
+            sorted.emplace_back(account, debit, credit);
+        std::sort(sorted.begin(), sorted.end());
+        QStringList text;
+        for (const auto& [account, debit, credit] : sorted)
+            text << QStringLiteral("%1:%2:%3").arg(account).arg(debit, credit);
+        return text.join(',');
+    }
+
     SmallChart chart{};
     int bankAccount = 0;
 };
@@ -100,8 +155,7 @@ TEST_F(LoansTest, RefusesInOrderWithoutNeedingABank) {
         {"Tiene que seleccionar una Cuenta de Banco",
          [&] { pbc.setValue("COD_CBN", bankAccount); }},
         {"Tiene que introducir el Numero del Cheque", [&] { pbc.setValue("NUM_PBC", "P-1"); }},
-        {"Tiene que especificar el Monto",
-         [&] { pbc.setValue("MNT_PBC", Money::parse("10.00")); }},
+        {"Tiene que especificar el Monto", [&] { pbc.setValue("MNT_PBC", Money::parse("10.00")); }},
         {"Tiene que especificar el Tipo de Prestamo", [&] { pbc.setValue("COD_TIP", 2); }},
     };
     for (const auto& step : steps) {
@@ -216,6 +270,143 @@ TEST_F(LoansTest, DeleteIsRefusedWithPaymentsAndLeavesNothingWithout) {
     dialogs.expectInfo("No hay Prestamos para ELIMINAR");
     list->cmdEliminarClick();
     dialogs.verify();
+}
+
+TEST_F(LoansTest, APaymentCreditsTheAccountOfItsType) {
+    const int loan = savedLoan("100000.00", 1);
+    const struct {
+        int type;
+        int credited;
+    } cases[] = {{1, chart.cash}, {2, chart.currentAssets}, {3, chart.salesIncome}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const int payment = paid(startPayment(loan, "5000.00", "800.00", "200.00", c.type));
+        ASSERT_GT(payment, 0);
+        const int entry = entryOf(payment);
+        EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}),
+                  QStringLiteral("[PDP][%1]").arg(payment));
+        EXPECT_EQ(entryLines(entry), lines({{c.credited, "0.0000", "6000.0000"},
+                                            {chart.payables, "5000.0000", "0.0000"},
+                                            {chart.sales, "1000.0000", "0.0000"}}));
+        EXPECT_EQ(value("SELECT TOT_PDP FROM DAT_PDP WHERE ID_PDP = ?", {payment}), "6000.00");
+        EXPECT_GT(twinOf("DAT_PDP", "ID_PDP", payment), 0);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"), "0");
+    }
+    EXPECT_EQ(states(loan), "PP/PP");
+}
+
+TEST_F(LoansTest, APaymentByCheckIsSavedByItsCheckAndLosesItWhenPaidOtherwise) {
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    const int loan = savedLoan("100000.00", 2, 4);
+    TfrmMan_PDP2* editor = startPayment(loan, "5000.00", "800.00", "200.00", 4);
+    // A cancelled check writes nothing and leaves the payment to finish.
+    editor->cmdAceptarClick();
+    ASSERT_NE(editor->check(), nullptr);
+    EXPECT_EQ(editor->check()->DAT_CHQ().field("MNT_CHQ").asMoney(), Money::parse("6000.00"));
+    EXPECT_EQ(editor->check()->DAT_CHQ().field("CCT_CHQ").asString(), "Pago de Factura");
+    EXPECT_EQ(editor->check()->DAT_CHQ().field("BNF_CHQ").asString(), "BANCO POPULAR");
+    editor->check()->close();
+    settle();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PDP"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"), "0");
+    EXPECT_EQ(p.data->DAT_PDP->state(), data::DatasetState::Insert);
+
+    const int payment = paidByCheck(editor);
+    ASSERT_GT(payment, 0);
+    const int entry = entryOf(payment);
+    const int check = db().scalar("SELECT ID_CHQ FROM DAT_CHQ").toInt();
+    EXPECT_EQ(value("SELECT CONCAT(MNT_CHQ, ':', SIS_CHQ, ':', COD_DRO) FROM DAT_CHQ"),
+              QStringLiteral("6000.0000:1:%1").arg(entry));
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ':', VAL_CTC) ORDER BY COD_CTC) FROM "
+                    "CHQ_CTA WHERE COD_CHQ = ?",
+                    {check}),
+              QStringLiteral("%1:5000.0000,%2:1000.0000")
+                  .arg(std::min(chart.currentLiabilities, chart.sales))
+                  .arg(std::max(chart.currentLiabilities, chart.sales)));
+    EXPECT_EQ(entryLines(entry), lines({{chart.bank, "0.0000", "6000.0000"},
+                                        {chart.currentLiabilities, "5000.0000", "0.0000"},
+                                        {chart.sales, "1000.0000", "0.0000"}}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO"), "2") << "no entry of the check's own";
+    EXPECT_EQ(value("SELECT CONCAT(COD_DOC, ':', DR_LBN, ':', DSC_LBN) FROM CBN_LBN WHERE "
+                    "COD_TIP = 3"),
+              QStringLiteral("%1:6000.0000:Pago de Prestamo: Pago de Factura").arg(check));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_TIP = 3 AND DR_LBN = 6000")
+                        .arg(MirrorTable("CBN_LBN"))),
+              "1");
+    EXPECT_EQ(value("SELECT DOC_TPG FROM DAT_PDP"), QString::number(bankAccount));
+
+    // Edited as a check it keeps one check; paid otherwise it loses it in both databases.
+    TfrmMan_PDP* list = p->PagosPDP2Click();
+    ASSERT_NE(list, nullptr);
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate("ID_PDP", payment));
+    editor = list->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "Pagos - Edicion");
+    p.data->DAT_PDP->setValue("INT_PDP", Money::parse("300.00"));
+    editor->cmdAceptarClick();
+    ASSERT_NE(editor->check(), nullptr);
+    editor->check()->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(value("SELECT CONCAT(COUNT(*), ':', MAX(MNT_CHQ)) FROM DAT_CHQ"), "1:5500.0000");
+    EXPECT_EQ(value("SELECT SUM(VAL_CTC) FROM CHQ_CTA"), "5500.0000");
+
+    editor = list->cmdEditarClick();
+    p.data->DAT_PDP->setValue("COD_TPG", 2);
+    editor->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(RowsOfBothDatabases(db(), {"DAT_CHQ", "CHQ_CTA"}), QStringList());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CBN_LBN WHERE COD_TIP = 3"), "0");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_TIP = 3")
+                        .arg(MirrorTable("CBN_LBN"))),
+              "0");
+    EXPECT_EQ(entryLines(entry), lines({{chart.currentAssets, "0.0000", "5500.0000"},
+                                        {chart.currentLiabilities, "5000.0000", "0.0000"},
+                                        {chart.sales, "500.0000", "0.0000"}}));
+
+    // A delete leaves nothing of the payment.
+    list->dataset().requery();
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Pago?\r\nDe la "
+                          "Cuenta:100-200300-4 Fechado el: 10/03/2026",
+                          true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(RowsOfBothDatabases(db(), {"DAT_PDP", "DAT_CHQ", "CHQ_CTA"}), QStringList());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO"), "1") << "the loan's entry only";
+}
+
+TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
+    const int loan = savedLoan("100000.00", 1);
+    ASSERT_GT(paid(startPayment(loan, "40000.00", "900.00", "0", 2)), 0);
+    TfrmMan_PDP2* editor = startPayment(loan, "60000.01", "0", "0", 2);
+    EXPECT_EQ(editor->txtMonto->text().isEmpty(), false);
+    dialogs.expectError("El Monto no puede ser mayor que el Balance del Prestamo: 60,000.00");
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PDP"), "1");
+    p.data->DAT_PDP->setValue("MNT_PDP", Money::parse("60000.00"));
+    const int second = paid(editor);
+    EXPECT_EQ(states(loan), "PG/PG");
+    dialogs.expectInfo("No hay Prestamos por Pagar");
+    EXPECT_EQ(p->PagosPDP1Click(), nullptr);
+    dialogs.verify();
+
+    TfrmMan_PDP* list = p->PagosPDP2Click();
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate("ID_PDP", second));
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Pago?\r\nDe la "
+                          "Cuenta:100-200300-4 Fechado el: 10/03/2026",
+                          true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(states(loan), "PP/PP");
+    // A new payment proposes what is still owed.
+    TfrmGen_PDP* choice = p->PagosPDP1Click();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->loans().field("BAL_PBC").asMoney(), Money::parse("60000.00"));
+    choice->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(p.data->DAT_PDP->field("MNT_PDP").asMoney(), Money::parse("60000.00"));
 }
 
 } // namespace
