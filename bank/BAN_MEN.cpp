@@ -1,8 +1,10 @@
 #include "bank/BAN_MEN.h"
 
 #include "bank/BAN_CBAL.h"
+#include "bank/BAN_CBCXP.h"
 #include "bank/BAN_CCHQ.h"
 #include "bank/BAN_CLBN.h"
+#include "bank/BAN_CPBC.h"
 #include "bank/BAN_MBIB.h"
 #include "bank/BAN_MCHQ.h"
 #include "bank/BAN_MCHQ2.h"
@@ -91,6 +93,9 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(ListadoPBC2, &QAction::triggered, this, [this] { ListadoPBC2Click(); });
     connect(PagosPDP1, &QAction::triggered, this, [this] { PagosPDP1Click(); });
     connect(PagosPDP2, &QAction::triggered, this, [this] { PagosPDP2Click(); });
+    connect(HistoricoPBC1, &QAction::triggered, this, [this] { HistoricoPBC1Click(); });
+    connect(PagosPDP3, &QAction::triggered, this, [this] { PagosPDP3Click(); });
+    connect(EstadodeCuenta1, &QAction::triggered, this, [this] { EstadodeCuenta1Click(); });
     connect(Balance1, &QAction::triggered, this, [this] { Balance1Click(); });
     connect(LibrodeBanco1, &QAction::triggered, this, [this] { LibrodeBanco1Click(); });
 
@@ -356,6 +361,39 @@ TfrmCon_LBN* TfrmMen_Ban::LibrodeBanco1Click() {
     ledgerQuery_->setOpenedBy(LibrodeBanco1);
     showChild(ledgerQuery_);
     return ledgerQuery_;
+}
+
+TfrmCon_PBC* TfrmMen_Ban::HistoricoPBC1Click() {
+    if (loanQuery_)
+        return loanQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    loanQuery_ = new TfrmCon_PBC(*this);
+    loanQuery_->setOpenedBy(HistoricoPBC1);
+    showChild(loanQuery_);
+    return loanQuery_;
+}
+
+TfrmCon_PDP* TfrmMen_Ban::PagosPDP3Click() {
+    if (paymentQuery_)
+        return paymentQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    paymentQuery_ = new TfrmCon_PDP(*this);
+    paymentQuery_->setOpenedBy(PagosPDP3);
+    showChild(paymentQuery_);
+    return paymentQuery_;
+}
+
+TfrmCon_BCXP* TfrmMen_Ban::EstadodeCuenta1Click() {
+    if (statement_)
+        return statement_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    statement_ = new TfrmCon_BCXP(*this);
+    statement_->setOpenedBy(EstadodeCuenta1);
+    showChild(statement_);
+    return statement_;
 }
 
 data::Dataset& TfrmMen_Ban::reportData(const QString& name) {

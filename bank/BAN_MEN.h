@@ -32,6 +32,9 @@ class TfrmMan_PDP;
 class TfrmMan_PDP2;
 class TfrmGen_PDP;
 class TfrmCon_LBN;
+class TfrmCon_PBC;
+class TfrmCon_PDP;
+class TfrmCon_BCXP;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
 enum class BankMenu { Generar, Mantenimiento, Consultas };
@@ -99,6 +102,10 @@ public:
     // "&Consultas" > "&Balance" and "&Libro de Banco", each opened once.
     TfrmCon_BalCNB* Balance1Click();
     TfrmCon_LBN* LibrodeBanco1Click();
+    // "&Consultas" > "&Prestamos": history, payments and statement, each opened once.
+    TfrmCon_PBC* HistoricoPBC1Click();
+    TfrmCon_PDP* PagosPDP3Click();
+    TfrmCon_BCXP* EstadodeCuenta1Click();
 
     // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
     // whose statement the query windows set.
@@ -120,6 +127,9 @@ private:
     QPointer<TfrmMan_PDP2> newPayment_;
     QPointer<TfrmMan_PDP> payments_;
     QPointer<TfrmCon_LBN> ledgerQuery_;
+    QPointer<TfrmCon_PBC> loanQuery_;
+    QPointer<TfrmCon_PDP> paymentQuery_;
+    QPointer<TfrmCon_BCXP> statement_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };
 

@@ -36,13 +36,13 @@ std::vector<TCampos> PaymentKeys(bool checkAccount) {
 }
 
 // A payment made otherwise than by check names no bank account in DOC_TPG.
-const DocumentMirror CashPaymentMirror{QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"),
-                                       PaymentKeys(false), {}};
+const DocumentMirror CashPaymentMirror{
+    QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(false), {}};
 
 } // namespace
 
-const DocumentMirror LoanPaymentMirror{QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"),
-                                       PaymentKeys(true), {}};
+const DocumentMirror LoanPaymentMirror{
+    QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(true), {}};
 
 TfrmMan_PDP2::TfrmMan_PDP2(BankContext main, QWidget* parent)
     : EditWindow(*main.data().DAT_PDP, QStringLiteral("ID_PDP"), parent), main_(main) {
@@ -239,14 +239,13 @@ TfrmMan_CHQC* TfrmMan_PDP2::openCheck() {
             .toString();
     auto* dialog = new TfrmMan_CHQC(db, *main_.data().DAT_CBN);
     dialog->setObjectName(QStringLiteral("frmMan_CHQC4"));
-    dialog->prepare(pdp.field("COD_DRO").asInt(),
-                    {.date = pdp.field("FCH_PDP").asDate(),
-                     .source = pdp.field("DOC_TPG").asInt(),
-                     .beneficiary = bankName,
-                     .amount = pdp.field("TOT_PDP").asMoney(),
-                     .conceptText = QStringLiteral("Pago de Factura"),
-                     .rate = pdp.field("TDC_PDP").asDouble(),
-                     .rate2 = pdp.field("TDC2_PDP").asDouble()});
+    dialog->prepare(pdp.field("COD_DRO").asInt(), {.date = pdp.field("FCH_PDP").asDate(),
+                                                   .source = pdp.field("DOC_TPG").asInt(),
+                                                   .beneficiary = bankName,
+                                                   .amount = pdp.field("TOT_PDP").asMoney(),
+                                                   .conceptText = QStringLiteral("Pago de Factura"),
+                                                   .rate = pdp.field("TDC_PDP").asDouble(),
+                                                   .rate2 = pdp.field("TDC2_PDP").asDouble()});
     dialog->setPartner(
         {.save =
              [this](int bankAccount) {
@@ -276,9 +275,10 @@ TfrmMan_CHQC* TfrmMan_PDP2::openCheck() {
                  return lines;
              },
          .ledgerType = CheckLedgerType,
-         .ledgerText = [](const QString&, const QString& conceptText) {
-             return QStringLiteral("Pago de Prestamo: ") + conceptText;
-         }});
+         .ledgerText =
+             [](const QString&, const QString& conceptText) {
+                 return QStringLiteral("Pago de Prestamo: ") + conceptText;
+             }});
     dialog->setOpener(this);
     showBeside(this, dialog);
     check_ = dialog;
@@ -292,15 +292,16 @@ TfrmGen_PDP::TfrmGen_PDP(BankContext main, std::function<void()> start, QWidget*
     setWindowTitle(QStringLiteral("Prestamos por Pagar"));
     setFixedClientSize(640, 320);
     // Both books' loans in the consolidated database, else this book's only.
-    const QString book = main.bookNumber() == 1 ? QStringLiteral("P.IDC_DOC >= 0")
-                                                : QStringLiteral("P.IDC_DOC = 0");
+    const QString book =
+        main.bookNumber() == 1 ? QStringLiteral("P.IDC_DOC >= 0") : QStringLiteral("P.IDC_DOC = 0");
     loans_->openQuery(
         QStringLiteral(
             "SELECT P.ID_PBC, P.FCH_PBC, B.NOM_BAN AS BAN_PBC, P.NUM_PBC, T.DSC_TPBC AS TIP_PBC, "
             "P.MNT_PBC, P.COD_CBN, COALESCE(S.ABN, 0) AS MNT_ABN, P.MNT_PBC - COALESCE(S.ABN, 0) "
             "AS BAL_PBC FROM DAT_PBC P LEFT JOIN DAT_BAN B ON B.ID_BAN = P.COD_BAN LEFT JOIN "
             "PBC_TIP T ON T.ID_TPBC = P.COD_TIP LEFT JOIN (SELECT COD_PBC, SUM(MNT_PDP) AS ABN "
-            "FROM DAT_PDP GROUP BY COD_PBC) S ON S.COD_PBC = P.ID_PBC WHERE P.EST_PBC = 'PP' AND ") +
+            "FROM DAT_PDP GROUP BY COD_PBC) S ON S.COD_PBC = P.ID_PBC WHERE P.EST_PBC = 'PP' "
+            "AND ") +
         book + QStringLiteral(" ORDER BY P.ID_PBC"));
     grdDatos = new ui::Grid(*loans_, {{"ID_PBC", "ID#", 50},
                                       {"FCH_PBC", "Fecha", 80, data::DisplayFormat::Date},
