@@ -56,8 +56,8 @@ TfrmCon_BCXP::TfrmCon_BCXP(TfrmMen_Ban& main, QWidget* parent)
     criteria->addWidget(cbxBanco);
     criteria->addWidget(new QLabel(QStringLiteral("Ver:")));
     criteria->addWidget(cbxVer);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblDia, dtpDia, lblDesde, dtpDesde,
-                                                      lblHasta, dtpHasta})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblDia, dtpDia, lblDesde, dtpDesde, lblHasta, dtpHasta})
         criteria->addWidget(w);
     criteria->addWidget(cmdFiltrar);
     criteria->addStretch();
@@ -133,7 +133,8 @@ void TfrmCon_BCXP::cmdFiltrarClick() {
         QStringLiteral(
             "SELECT DAT_PBC.*, DAT_CBN.NOM_CBN AS CBNN_PBC, DAT_CBN.CTA_CBN AS CBNC_PBC, "
             "DAT_BAN.NOM_BAN AS BAN_PBC, PBC_TIP.DSC_TPBC AS TIP_PBC, DAT_MND.DSC_MND AS MND_PBC, "
-            "COALESCE(PAID.ABN, 0) AS MNT_ABN, DAT_PBC.MNT_PBC - COALESCE(PAID.ABN, 0) AS BAL_PBC") +
+            "COALESCE(PAID.ABN, 0) AS MNT_ABN, DAT_PBC.MNT_PBC - COALESCE(PAID.ABN, 0) AS "
+            "BAL_PBC") +
             from + where + QStringLiteral(" ORDER BY DAT_PBC.COD_BAN, DAT_PBC.ID_PBC"),
         {.params = params});
     banks_.openQuery(QStringLiteral("SELECT ID_BAN, NOM_BAN FROM DAT_BAN WHERE ID_BAN IN (SELECT "
@@ -152,10 +153,10 @@ void TfrmCon_BCXP::cmdFiltrarClick() {
 }
 
 std::unique_ptr<report::ReportEngine> TfrmCon_BCXP::report() {
-    auto engine = main_.report(QStringLiteral("rptBCXP"),
-                               {{QStringLiteral("CXP_PBC"), &loans_},
-                                {QStringLiteral("DAT_BAN2"), &banks_},
-                                {QStringLiteral("TOT_CXP_PBC"), &totals_}});
+    auto engine =
+        main_.report(QStringLiteral("rptBCXP"), {{QStringLiteral("CXP_PBC"), &loans_},
+                                                 {QStringLiteral("DAT_BAN2"), &banks_},
+                                                 {QStringLiteral("TOT_CXP_PBC"), &totals_}});
     engine->setParameter(QStringLiteral("PDContabilidad"), PDContabilidad);
     return engine;
 }
