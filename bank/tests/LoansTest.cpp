@@ -1,18 +1,22 @@
-// Bank loans and their payments: the editor's refusals, the save with its entry by loan type,
-// ledger rows and twins, the state that follows the principal paid, the
-// delete refused while payments exist and complete without.
+// Bank loans and their payments: the editor's refusals, the save with its
+// entry by loan type, ledger rows and twins, the state that follows the
+// principal paid, the delete refused while payments exist and complete
+// without; payments of every type; a random run of all of them.
 
+#include "bank/BAN_CLBN.h"
 #include "bank/BAN_MPBC.h"
 #include "bank/BAN_MPBC2.h"
 #include "bank/BAN_MPDP.h"
 #include "bank/BAN_MPDP2.h"
 #include "bank/tests/BankProgram.h"
+#include "data/Command.h"
 #include "data/Dataset.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace tallora;
 using namespace tallora::testing;
@@ -407,6 +411,158 @@ TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
     choice->cmdAceptarClick();
     settle();
     EXPECT_EQ(p.data->DAT_PDP->field("MNT_PDP").asMoney(), Money::parse("60000.00"));
+}
+
+// Random saves, edits and deletes of loans and of payments of every type
+// (changing between types), mirror on: after every step each loan is 'PG'
+// exactly when its principal paid reaches its amount, in both databases;
+// every entry balances in both; a check payment has one check and no other
+// payment has any; and the ledger gives opening + rows = closing for a
+// random period.
+TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+    std::mt19937 random(seed);
+    auto pick = [&](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
+    auto ids = [&](const char* sql) {
+        QList<int> found;
+        data::Command rows(db(), QString::fromLatin1(sql));
+        rows.exec();
+        while (rows.next())
+            found << rows.value(0).toInt();
+        return found;
+    };
+    auto save = [&](TfrmMan_PDP2* editor, int type) {
+        if (type != 4) {
+            editor->cmdAceptarClick();
+            settle();
+            return;
+        }
+        editor->cmdAceptarClick();
+        TfrmMan_CHQC* check = editor->check();
+        ASSERT_NE(check, nullptr);
+        if (check->DAT_CHQ().field("COD_CBN").asInt() == 0)
+            check->DAT_CHQ().setValue("COD_CBN", bankAccount);
+        check->DAT_CHQ().setValue("NUM_CHQ", pick(1, 9999));
+        check->cmdAceptarClick();
+        settle();
+    };
+    auto owed = [&](int loan, int except) {
+        return Money::parse(
+            value("SELECT (SELECT MNT_PBC FROM DAT_PBC WHERE ID_PBC = ?) - COALESCE((SELECT "
+                  "SUM(MNT_PDP) FROM DAT_PDP WHERE COD_PBC = ? AND ID_PDP <> ?), 0)",
+                  {loan, loan, except}));
+    };
+    const QString paymentQuestion = QStringLiteral(
+        "Esta seguro que quiere eleminar este Pago?\r\nDe la Cuenta:100-200300-4 Fechado el: "
+        "10/03/2026");
+    const QString loanQuestion =
+        QStringLiteral("Esta seguro que quiere eleminar este Prestamo?\r\nDe la "
+                       "Cuenta:100-200300-4 Fechado el: 02/03/2026 y de No: P-77");
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        const QList<int> loans = ids("SELECT ID_PBC FROM DAT_PBC ORDER BY ID_PBC");
+        const QList<int> open = ids("SELECT ID_PBC FROM DAT_PBC WHERE EST_PBC = 'PP'");
+        const QList<int> payments = ids("SELECT ID_PDP FROM DAT_PDP ORDER BY ID_PDP");
+        const int op = loans.isEmpty() ? 0 : pick(0, 5);
+        if (op == 0) {
+            savedLoan(QString::number(pick(1, 500) * 100).toLatin1().constData(), pick(1, 2), 4);
+        } else if (op == 1) {
+            TfrmMan_PBC* list = p->ListadoPBC2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_PBC", loans[pick(0, int(loans.size()) - 1)]));
+            TfrmMan_PBC2* editor = list->cmdEditarClick();
+            ASSERT_NE(editor, nullptr);
+            p.data->DAT_PBC->setValue("MNT_PBC", Money::fromInteger(pick(1, 500) * 100));
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 2 && !open.isEmpty()) {
+            const int loan = open[pick(0, int(open.size()) - 1)];
+            const Money left = owed(loan, 0);
+            const Money principal =
+                pick(0, 2) == 0 ? left : left.dividedBy(double(pick(2, 5))).roundedToCents();
+            if (principal <= Money())
+                continue;
+            const int type = pick(1, 4);
+            TfrmMan_PDP2* editor = startPayment(loan, "1", "0", "0", type);
+            ASSERT_NE(editor, nullptr);
+            p.data->DAT_PDP->setValue("MNT_PDP", principal);
+            p.data->DAT_PDP->setValue("INT_PDP", Money::fromInteger(pick(0, 3) * 50));
+            save(editor, type);
+        } else if (op == 3 && !payments.isEmpty()) {
+            TfrmMan_PDP* list = p->PagosPDP2Click();
+            list->dataset().requery();
+            const int payment = payments[pick(0, int(payments.size()) - 1)];
+            ASSERT_TRUE(list->dataset().locate("ID_PDP", payment));
+            TfrmMan_PDP2* editor = list->cmdEditarClick();
+            ASSERT_NE(editor, nullptr);
+            const int type = pick(1, 4);
+            const Money left = owed(p.data->DAT_PDP->field("COD_PBC").asInt(), payment);
+            if (left.dividedBy(3.0).roundedToCents() <= Money()) {
+                editor->close();
+                settle();
+                continue;
+            }
+            p.data->DAT_PDP->setValue("MNT_PDP",
+                                      left.dividedBy(double(pick(1, 3))).roundedToCents());
+            p.data->DAT_PDP->setValue("COD_TPG", type);
+            save(editor, type);
+        } else if (op == 4 && !payments.isEmpty()) {
+            TfrmMan_PDP* list = p->PagosPDP2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(
+                list->dataset().locate("ID_PDP", payments[pick(0, int(payments.size()) - 1)]));
+            dialogs.expectConfirm(paymentQuestion, true);
+            list->cmdEliminarClick();
+            dialogs.verify();
+        } else if (op == 5) {
+            const QList<int> unpaid =
+                ids("SELECT ID_PBC FROM DAT_PBC WHERE ID_PBC NOT IN (SELECT COD_PBC FROM DAT_PDP)");
+            if (unpaid.isEmpty())
+                continue;
+            TfrmMan_PBC* list = p->ListadoPBC2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_PBC", unpaid[pick(0, int(unpaid.size()) - 1)]));
+            dialogs.expectConfirm(loanQuestion, true);
+            list->cmdEliminarClick();
+            dialogs.verify();
+        }
+
+        for (const int loan : ids("SELECT ID_PBC FROM DAT_PBC")) {
+            const QString expected = owed(loan, 0) > Money() ? "PP" : "PG";
+            ASSERT_EQ(states(loan), expected + "/" + expected) << "loan " << loan;
+        }
+        for (const QString& database : {db().databaseName(), db().mirrorDatabaseName()})
+            ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_DRO FROM %1 GROUP BY "
+                                           "COD_DRO HAVING SUM(DR_CTA) <> SUM(CR_CTA)) X")
+                                .arg(data::Connection::qualified(database, "DRO_CTA"))),
+                      "0")
+                << database.toStdString();
+        ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_PDP P WHERE (P.COD_TPG = 4) <> ((SELECT "
+                        "COUNT(*) FROM DAT_CHQ C WHERE C.COD_DRO = P.COD_DRO) = 1)"),
+                  "0");
+        ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ WHERE COD_DRO NOT IN (SELECT COD_DRO FROM "
+                        "DAT_PDP)"),
+                  "0");
+        ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"),
+                  value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("DAT_CHQ"))));
+    }
+    // The ledger over random periods.
+    TfrmCon_LBN* ledger = p->LibrodeBanco1Click();
+    ASSERT_NE(ledger, nullptr);
+    ledger->cuenta().setKey(bankAccount);
+    for (int period = 0; period < 5; ++period) {
+        ledger->dtpDesde->setValue(QDate(2026, 3, pick(1, 12)));
+        ledger->dtpHasta->setValue(QDate(2026, 3, pick(1, 12)));
+        ledger->cmdFiltrarClick();
+        Money sum = ledger->account().field("BINI_CBN").asMoney();
+        for (ledger->rows().first(); !ledger->rows().eof(); ledger->rows().next())
+            sum += ledger->rows().field("BAL_LBN").asMoney();
+        EXPECT_EQ(sum, ledger->account().field("BFIN_CBN").asMoney());
+    }
 }
 
 } // namespace
