@@ -1,9 +1,17 @@
 #include "bank/BAN_MEN.h"
 
+#include "bank/BAN_CBAL.h"
+#include "bank/BAN_CBCXP.h"
 #include "bank/BAN_CCHQ.h"
+#include "bank/BAN_CLBN.h"
+#include "bank/BAN_CPBC.h"
 #include "bank/BAN_MBIB.h"
 #include "bank/BAN_MCHQ.h"
 #include "bank/BAN_MCHQ2.h"
+#include "bank/BAN_MPBC.h"
+#include "bank/BAN_MPBC2.h"
+#include "bank/BAN_MPDP.h"
+#include "bank/BAN_MPDP2.h"
 #include "bank/BankMasters.h"
 #include "bank/DAT_BAN.h"
 #include "common/Masters.h"
@@ -11,6 +19,7 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/MasterMirror.h"
+#include "ui/Dialogs.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -80,6 +89,15 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(Cheques2, &QAction::triggered, this, [this] { Cheques2Click(); });
     connect(Cheques3, &QAction::triggered, this, [this] { Cheques3Click(); });
+    connect(ListadoPBC1, &QAction::triggered, this, [this] { ListadoPBC1Click(); });
+    connect(ListadoPBC2, &QAction::triggered, this, [this] { ListadoPBC2Click(); });
+    connect(PagosPDP1, &QAction::triggered, this, [this] { PagosPDP1Click(); });
+    connect(PagosPDP2, &QAction::triggered, this, [this] { PagosPDP2Click(); });
+    connect(HistoricoPBC1, &QAction::triggered, this, [this] { HistoricoPBC1Click(); });
+    connect(PagosPDP3, &QAction::triggered, this, [this] { PagosPDP3Click(); });
+    connect(EstadodeCuenta1, &QAction::triggered, this, [this] { EstadodeCuenta1Click(); });
+    connect(Balance1, &QAction::triggered, this, [this] { Balance1Click(); });
+    connect(LibrodeBanco1, &QAction::triggered, this, [this] { LibrodeBanco1Click(); });
 
     FormCreate();
 }
@@ -253,6 +271,129 @@ TfrmCon_CHQ* TfrmMen_Ban::Cheques3Click() {
     checkQuery_->setOpenedBy(Cheques3);
     showChild(checkQuery_);
     return checkQuery_;
+}
+
+TfrmMan_PBC2* TfrmMen_Ban::ListadoPBC1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (newLoan_)
+        return newLoan_;
+    startNewDocument(BankDocument::Prestamo);
+    try {
+        newLoan_ = new TfrmMan_PBC2(*this);
+    } catch (...) {
+        data().DAT_PBC->cancel();
+        throw;
+    }
+    newLoan_->setWindowTitle(QStringLiteral("Prestamos - Creacion"));
+    newLoan_->setOpenedBy(ListadoPBC1);
+    showChild(newLoan_);
+    return newLoan_;
+}
+
+TfrmMan_PBC* TfrmMen_Ban::ListadoPBC2Click() {
+    if (loans_)
+        return loans_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    loans_ = new TfrmMan_PBC(*this);
+    loans_->setOpenedBy(ListadoPBC2);
+    showChild(loans_);
+    return loans_;
+}
+
+TfrmGen_PDP* TfrmMen_Ban::PagosPDP1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (loanChoice_)
+        return loanChoice_;
+    if (newPayment_)
+        return nullptr;
+    auto* choice = new TfrmGen_PDP(*this, [this] {
+        newPayment_ = new TfrmMan_PDP2(*this);
+        newPayment_->setWindowTitle(QStringLiteral("Pagos de Prestamos - Creacion"));
+        newPayment_->setOpenedBy(PagosPDP1);
+        showChild(newPayment_);
+    });
+    if (choice->loans().isEmpty()) {
+        delete choice;
+        ui::info(QStringLiteral("No hay Prestamos por Pagar"), this);
+        return nullptr;
+    }
+    loanChoice_ = choice;
+    loanChoice_->setOpenedBy(PagosPDP1);
+    showChild(loanChoice_);
+    return loanChoice_;
+}
+
+TfrmMan_PDP2* TfrmMen_Ban::newPayment() const {
+    return newPayment_;
+}
+
+TfrmMan_PDP* TfrmMen_Ban::PagosPDP2Click() {
+    if (payments_)
+        return payments_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    payments_ = new TfrmMan_PDP(*this);
+    payments_->setOpenedBy(PagosPDP2);
+    showChild(payments_);
+    return payments_;
+}
+
+TfrmCon_BalCNB* TfrmMen_Ban::Balance1Click() {
+    if (balanceQuery_)
+        return balanceQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    balanceQuery_ = new TfrmCon_BalCNB(*this);
+    balanceQuery_->setOpenedBy(Balance1);
+    showChild(balanceQuery_);
+    return balanceQuery_;
+}
+
+TfrmCon_LBN* TfrmMen_Ban::LibrodeBanco1Click() {
+    if (ledgerQuery_)
+        return ledgerQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    ledgerQuery_ = new TfrmCon_LBN(*this);
+    ledgerQuery_->setOpenedBy(LibrodeBanco1);
+    showChild(ledgerQuery_);
+    return ledgerQuery_;
+}
+
+TfrmCon_PBC* TfrmMen_Ban::HistoricoPBC1Click() {
+    if (loanQuery_)
+        return loanQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    loanQuery_ = new TfrmCon_PBC(*this);
+    loanQuery_->setOpenedBy(HistoricoPBC1);
+    showChild(loanQuery_);
+    return loanQuery_;
+}
+
+TfrmCon_PDP* TfrmMen_Ban::PagosPDP3Click() {
+    if (paymentQuery_)
+        return paymentQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    paymentQuery_ = new TfrmCon_PDP(*this);
+    paymentQuery_->setOpenedBy(PagosPDP3);
+    showChild(paymentQuery_);
+    return paymentQuery_;
+}
+
+TfrmCon_BCXP* TfrmMen_Ban::EstadodeCuenta1Click() {
+    if (statement_)
+        return statement_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    statement_ = new TfrmCon_BCXP(*this);
+    statement_->setOpenedBy(EstadodeCuenta1);
+    showChild(statement_);
+    return statement_;
 }
 
 data::Dataset& TfrmMen_Ban::reportData(const QString& name) {

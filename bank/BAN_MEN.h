@@ -25,6 +25,16 @@ class TfrmMan_BIB;
 class TfrmMan_CHQ;
 class TfrmMan_CHQ2;
 class TfrmCon_CHQ;
+class TfrmCon_BalCNB;
+class TfrmMan_PBC;
+class TfrmMan_PBC2;
+class TfrmMan_PDP;
+class TfrmMan_PDP2;
+class TfrmGen_PDP;
+class TfrmCon_LBN;
+class TfrmCon_PBC;
+class TfrmCon_PDP;
+class TfrmCon_BCXP;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
 enum class BankMenu { Generar, Mantenimiento, Consultas };
@@ -78,6 +88,24 @@ public:
     TfrmMan_CHQ* Cheques2Click();
     // "&Consultas" > "&Movimientos" > "C&heques": the check query, opened once.
     TfrmCon_CHQ* Cheques3Click();
+    // "&Generar" > "&Prestamos" > "&Listado": a new loan in its editor;
+    // "&Mantenimiento" > "&Prestamos" > "&Listado": the loans, opened once.
+    TfrmMan_PBC2* ListadoPBC1Click();
+    TfrmMan_PBC* ListadoPBC2Click();
+    // "&Generar" > "&Prestamos" > "&Pagos": the loan choice, whose "&Aceptar"
+    // starts the payment editor; null when no loan is owed.
+    TfrmGen_PDP* PagosPDP1Click();
+    // The payment editor the loan choice opened (null when none).
+    TfrmMan_PDP2* newPayment() const;
+    // "&Mantenimiento" > "&Prestamos" > "&Pagos": the payments, opened once.
+    TfrmMan_PDP* PagosPDP2Click();
+    // "&Consultas" > "&Balance" and "&Libro de Banco", each opened once.
+    TfrmCon_BalCNB* Balance1Click();
+    TfrmCon_LBN* LibrodeBanco1Click();
+    // "&Consultas" > "&Prestamos": history, payments and statement, each opened once.
+    TfrmCon_PBC* HistoricoPBC1Click();
+    TfrmCon_PDP* PagosPDP3Click();
+    TfrmCon_BCXP* EstadodeCuenta1Click();
 
     // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
     // whose statement the query windows set.
@@ -92,6 +120,16 @@ private:
     QPointer<TfrmMan_BIB> balances_;
     QPointer<TfrmMan_CHQ> checks_;
     QPointer<TfrmCon_CHQ> checkQuery_;
+    QPointer<TfrmCon_BalCNB> balanceQuery_;
+    QPointer<TfrmMan_PBC2> newLoan_;
+    QPointer<TfrmMan_PBC> loans_;
+    QPointer<TfrmGen_PDP> loanChoice_;
+    QPointer<TfrmMan_PDP2> newPayment_;
+    QPointer<TfrmMan_PDP> payments_;
+    QPointer<TfrmCon_LBN> ledgerQuery_;
+    QPointer<TfrmCon_PBC> loanQuery_;
+    QPointer<TfrmCon_PDP> paymentQuery_;
+    QPointer<TfrmCon_BCXP> statement_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };
 

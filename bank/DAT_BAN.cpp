@@ -77,6 +77,15 @@ void TBan_Dat::openTables(TfrmInc_SIS& splash) {
     show(*DAT_CHQ, "CBNC_CHQ", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
     show(*CHQ_CTA, "IDN_CTA", "COD_CTC", *CNS_CTC, "ID_CTC", "IDN_CTC");
     show(*CHQ_CTA, "CTA_CHQ", "COD_CTC", *CNS_CTC, "ID_CTC", "NOM_CTC");
+    // Loans show their account, lender and type; payments their loan's number.
+    show(*DAT_PBC, "CBNN_PBC", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_PBC, "CBNC_PBC", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*DAT_PBC, "BAN_PBC", "COD_BAN", *DAT_BAN, "ID_BAN", "NOM_BAN");
+    show(*DAT_PBC, "TIP_PBC", "COD_TIP", *PBC_TIP, "ID_TPBC", "DSC_TPBC");
+    show(*DAT_PDP, "NUM_PBC", "COD_PBC", *DAT_PBC, "ID_PBC", "NUM_PBC");
+    show(*DAT_PDP, "CBNN_PDP", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_PDP, "CBNC_PDP", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*DAT_PDP, "TPG_PDP", "COD_TPG", *DAT_TPG, "ID_TPG", "DSC_TPG");
 }
 
 void TBan_Dat::closeTables() {

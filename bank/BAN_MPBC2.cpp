@@ -1,0 +1,189 @@
+#include "bank/BAN_MPBC2.h"
+
+#include "bank/DAT_BAN.h"
+#include "data/Command.h"
+#include "data/Dataset.h"
+#include "data/Formats.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "posting/Posting.h"
+#include "ui/Dialogs.h"
+
+namespace tallora::bank {
+
+using namespace tallora;
+using data::Money;
+
+const DocumentMirror LoanMirror{
+    QStringLiteral("DAT_PBC"),
+    QStringLiteral("ID_PBC"),
+    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
+     {QStringLiteral("COD_CBN"), QStringLiteral("DAT_CBN"), QString(), QStringLiteral("ID_CBN")}},
+    {},
+};
+
+int LoanAccount(data::Connection& db, int type) {
+    return db
+        .scalar(type == 1 ? QStringLiteral("SELECT PBC1_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
+                          : QStringLiteral("SELECT PBC2_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
+        .toInt();
+}
+
+QString LoanState(data::Connection& db, int loan, Money amount) {
+    const Money paid = Money::parse(
+        db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_PDP), 0) FROM DAT_PDP WHERE COD_PBC = ?"),
+                  {loan})
+            .toString());
+    return amount - paid > Money() ? QStringLiteral("PP") : QStringLiteral("PG");
+}
+
+void UpdateLoanState(data::Connection& db, int loan) {
+    data::Command row(db, QStringLiteral("SELECT MNT_PBC, IDC_DOC FROM DAT_PBC WHERE ID_PBC = ?"));
+    row.bind(loan).exec();
+    if (!row.next())
+        return;
+    const QString state = LoanState(db, loan, Money::parse(row.value(0).toString()));
+    const int twin = row.value(1).toInt();
+    db.exec(QStringLiteral("UPDATE DAT_PBC SET EST_PBC = ? WHERE ID_PBC = ?"), {state, loan});
+    if (twin != 0 && !db.mirrorDatabaseName().isEmpty())
+        db.exec(QStringLiteral("UPDATE %1 SET EST_PBC = ? WHERE ID_PBC = ?")
+                    .arg(data::Connection::qualified(db.mirrorDatabaseName(),
+                                                     QStringLiteral("DAT_PBC"))),
+                {state, twin});
+}
+
+TfrmMan_PBC2::TfrmMan_PBC2(BankContext main, QWidget* parent)
+    : EditWindow(*main.data().DAT_PBC, QStringLiteral("ID_PBC"), parent), main_(main) {
+    setObjectName(QStringLiteral("frmMan_PBC2"));
+    setWindowTitle(QStringLiteral("Movimientos - Prestamos"));
+    setFixedClientSize(460, 360);
+    TBan_Dat& data = main.data();
+    data::Dataset& pbc = dataset();
+
+    cbxNombreCta = new ui::LookupCombo;
+    cbxNombreCta->setObjectName(QStringLiteral("cbxNombreCta"));
+    cbxNombreCta->setList(*data.DAT_CBN, "ID_CBN", "NOM_CBN");
+    cbxNombreCta->bind(pbc, "COD_CBN");
+    cbxNoCuenta = new ui::LookupCombo;
+    cbxNoCuenta->setObjectName(QStringLiteral("cbxNoCuenta"));
+    cbxNoCuenta->setList(*data.DAT_CBN, "ID_CBN", "CTA_CBN");
+    cbxNoCuenta->bind(pbc, "COD_CBN");
+    cbxBanco = new ui::LookupCombo;
+    cbxBanco->setObjectName(QStringLiteral("cbxBanco"));
+    cbxBanco->setList(*data.DAT_BAN, "ID_BAN", "NOM_BAN");
+    cbxBanco->bind(pbc, "COD_BAN");
+    txtFecha = new ui::LineEdit;
+    txtFecha->setObjectName(QStringLiteral("txtFecha"));
+    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFecha->bind(pbc, "FCH_PBC");
+    txtFecha->setFixedWidth(90);
+    txtNumero = new ui::LineEdit;
+    txtNumero->setObjectName(QStringLiteral("txtNumero"));
+    txtNumero->bind(pbc, "NUM_PBC");
+    cbxTipo = new ui::LookupCombo;
+    cbxTipo->setObjectName(QStringLiteral("cbxTipo"));
+    cbxTipo->setList(*data.PBC_TIP, "ID_TPBC", "DSC_TPBC");
+    cbxTipo->bind(pbc, "COD_TIP");
+    txtMonto = new ui::LineEdit;
+    txtMonto->setObjectName(QStringLiteral("txtMonto"));
+    txtMonto->setDisplayFormat(data::DisplayFormat::Money);
+    txtMonto->setAlignment(Qt::AlignRight);
+    txtMonto->bind(pbc, "MNT_PBC");
+    memNotas = new ui::Memo;
+    memNotas->setObjectName(QStringLiteral("memNotas"));
+    memNotas->bind(pbc, "NTS_PBC");
+    memNotas->setFixedHeight(70);
+
+    fields()->addRow(QStringLiteral("Nombre Cta.:"), cbxNombreCta);
+    fields()->addRow(QStringLiteral("No. Cuenta:"), cbxNoCuenta);
+    fields()->addRow(QStringLiteral("Banco:"), cbxBanco);
+    fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
+    fields()->addRow(QStringLiteral("Numero:"), txtNumero);
+    fields()->addRow(QStringLiteral("Tipo:"), cbxTipo);
+    fields()->addRow(QStringLiteral("Monto:"), txtMonto);
+    fields()->addRow(QStringLiteral("Notas:"), memNotas);
+}
+
+bool TfrmMan_PBC2::checkRecord() {
+    data::Dataset& pbc = dataset();
+    if (!pbc.isEditing())
+        return false;
+    auto refuse = [this](const QString& message) {
+        ui::error(message, this);
+        return false;
+    };
+    if (pbc.field("COD_CBN").asInt() == 0)
+        return refuse(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"));
+    if (pbc.field("NUM_PBC").asString().trimmed().isEmpty())
+        return refuse(QStringLiteral("Tiene que introducir el Numero del Cheque"));
+    if (pbc.field("MNT_PBC").asMoney().isZero())
+        return refuse(QStringLiteral("Tiene que especificar el Monto"));
+    if (pbc.field("COD_TIP").asInt() == 0)
+        return refuse(QStringLiteral("Tiene que especificar el Tipo de Prestamo"));
+    return true;
+}
+
+void TfrmMan_PBC2::beforePost(data::DatasetState) {
+    // A changed amount may pay the loan off or open it again.
+    data::Dataset& pbc = dataset();
+    pbc.setValue("EST_PBC", LoanState(connection(), pbc.field("ID_PBC").asInt(),
+                                      pbc.field("MNT_PBC").asMoney()));
+}
+
+void TfrmMan_PBC2::postEntries(int id, data::DatasetState) {
+    data::Dataset& pbc = dataset();
+    data::Connection& db = connection();
+    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(pbc.field("COD_CBN").asInt()).exec();
+    const bool found = bank.next();
+    const int ledgerAccount = found ? bank.value(0).toInt() : 0;
+    const bool foreign = found && bank.value(1).toInt() != 0;
+    const int loanAccount = LoanAccount(db, pbc.field("COD_TIP").asInt());
+
+    const Money amount = pbc.field("MNT_PBC").asMoney();
+    const double rate = pbc.field("TDC2_PBC").asDouble();
+    const QDate date = pbc.field("FCH_PBC").asDate();
+    const QString number = pbc.field("NUM_PBC").asString();
+    const QString detail = QStringLiteral("Prestamo No.:") + number +
+                           QStringLiteral(", de Fecha:") + data::formatDate(date) +
+                           QStringLiteral(", de Monto:") + amount.format();
+    const QString tag = JournalTag::BankLoan(QString::number(id));
+    const int stored = pbc.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    entry.add(ledgerAccount, amount, Money(), rate, foreign)
+        .keepExact()
+        .add(loanAccount, Money(), amount, rate, foreign);
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        pbc.edit();
+        pbc.setValue("COD_DRO", dro);
+        pbc.post();
+    }
+    PostBankLedger(db, db.databaseName(), pbc.field("COD_CBN").asInt(), date, id, LoanLedgerType,
+                   id, Money(), amount,
+                   QStringLiteral("Registo de Prestamo: No.:") + number + QStringLiteral(", ") +
+                       pbc.field("NTS_PBC").asString());
+}
+
+void TfrmMan_PBC2::mirrorCopy(int id, data::DatasetState state) {
+    data::Dataset& pbc = dataset();
+    data::Connection& db = connection();
+    const int twin = MirrorSave(db, LoanMirror, id, state);
+    if (twin == 0)
+        return;
+    // The twin's row carries the twin's account and key, and the own key as reference.
+    const QString mirror = db.mirrorDatabaseName();
+    PostBankLedger(db, mirror,
+                   MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), pbc.field("COD_CBN").asInt(),
+                                QStringLiteral("ID_CBN")),
+                   pbc.field("FCH_PBC").asDate(), twin, LoanLedgerType, id, Money(),
+                   pbc.field("MNT_PBC").asMoney(),
+                   QStringLiteral("Registo de Prestamo: No.:") + pbc.field("NUM_PBC").asString() +
+                       QStringLiteral(", ") + pbc.field("NTS_PBC").asString());
+}
+
+} // namespace tallora::bank

@@ -1,0 +1,366 @@
+#include "bank/BAN_MPDP2.h"
+
+#include "bank/BAN_MPBC2.h"
+#include "bank/DAT_BAN.h"
+#include "data/Command.h"
+#include "data/Dataset.h"
+#include "data/Transaction.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "posting/PaymentDocuments.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "ui/Dialogs.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tallora::bank {
+
+using namespace tallora;
+using data::Money;
+
+namespace {
+
+std::vector<TCampos> PaymentKeys(bool checkAccount) {
+    std::vector<TCampos> keys{
+        {QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
+        {QStringLiteral("COD_PBC"), QStringLiteral("DAT_PBC"), QString(), QStringLiteral("ID_PBC")},
+        {QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(),
+         QStringLiteral("ID_CTC")}};
+    if (checkAccount)
+        keys.push_back({QStringLiteral("DOC_TPG"), QStringLiteral("DAT_CBN"), QString(),
+                        QStringLiteral("ID_CBN")});
+    return keys;
+}
+
+// A payment made otherwise than by check names no bank account in DOC_TPG.
+const DocumentMirror CashPaymentMirror{
+    QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(false), {}};
+
+} // namespace
+
+const DocumentMirror LoanPaymentMirror{
+    QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(true), {}};
+
+TfrmMan_PDP2::TfrmMan_PDP2(BankContext main, QWidget* parent)
+    : EditWindow(*main.data().DAT_PDP, QStringLiteral("ID_PDP"), parent), main_(main) {
+    setObjectName(QStringLiteral("frmMan_PDP2"));
+    setWindowTitle(QStringLiteral("Pagos de Prestamos"));
+    setFixedClientSize(440, 380);
+    TBan_Dat& data = main.data();
+    data::Dataset& pdp = dataset();
+
+    txtCodigo = new QLineEdit(
+        pdp.state() == data::DatasetState::Edit ? pdp.field("ID_PDP").asString() : QString());
+    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
+    txtCodigo->setReadOnly(true);
+    txtCodigo->setFocusPolicy(Qt::NoFocus);
+    txtNumPrestamo = new ui::LineEdit;
+    txtNumPrestamo->setObjectName(QStringLiteral("txtNumPrestamo"));
+    txtNumPrestamo->bind(pdp, "NUM_PBC");
+    txtNumPrestamo->setReadOnly(true);
+    txtFecha = new ui::LineEdit;
+    txtFecha->setObjectName(QStringLiteral("txtFecha"));
+    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFecha->bind(pdp, "FCH_PDP");
+    txtFecha->setFixedWidth(90);
+    auto money = [&](const char* name, const char* field) {
+        auto* edit = new ui::LineEdit;
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setDisplayFormat(data::DisplayFormat::Money);
+        edit->setAlignment(Qt::AlignRight);
+        edit->bind(pdp, QString::fromLatin1(field));
+        return edit;
+    };
+    txtMonto = money("txtMonto", "MNT_PDP");
+    txtIntereses = money("txtIntereses", "INT_PDP");
+    txtOtrosCargos = money("txtOtrosCargos", "OCF_PDP");
+    txtTotal = money("txtTotal", "TOT_PDP");
+    for (QWidget* w : {static_cast<QWidget*>(txtIntereses), static_cast<QWidget*>(txtOtrosCargos),
+                       static_cast<QWidget*>(txtTotal)})
+        w->installEventFilter(this);
+    cbxTipodePago = new ui::LookupCombo;
+    cbxTipodePago->setObjectName(QStringLiteral("cbxTipodePago"));
+    cbxTipodePago->setList(*data.DAT_TPG, "ID_TPG", "DSC_TPG");
+    cbxTipodePago->bind(pdp, "COD_TPG");
+    memNotas = new ui::Memo;
+    memNotas->setObjectName(QStringLiteral("memNotas"));
+    memNotas->bind(pdp, "NTS_PDP");
+    memNotas->setFixedHeight(60);
+
+    fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
+    fields()->addRow(QStringLiteral("Num. de Prestamo:"), txtNumPrestamo);
+    fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
+    fields()->addRow(QStringLiteral("Monto:"), txtMonto);
+    fields()->addRow(QStringLiteral("Intereses:"), txtIntereses);
+    fields()->addRow(QStringLiteral("Otros Cargos:"), txtOtrosCargos);
+    fields()->addRow(QStringLiteral("Total:"), txtTotal);
+    fields()->addRow(QStringLiteral("Tipo de Pago:"), cbxTipodePago);
+    fields()->addRow(QStringLiteral("Notas:"), memNotas);
+}
+
+bool TfrmMan_PDP2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        totales();
+    return EditWindow::eventFilter(watched, event);
+}
+
+void TfrmMan_PDP2::totales() {
+    data::Dataset& pdp = dataset();
+    if (!pdp.isEditing())
+        return;
+    pdp.setValue("TOT_PDP", pdp.field("MNT_PDP").asMoney() + pdp.field("INT_PDP").asMoney() +
+                                pdp.field("OCF_PDP").asMoney());
+}
+
+void TfrmMan_PDP2::cmdAceptarClick() {
+    data::Dataset& pdp = dataset();
+    if (!pdp.isEditing())
+        return;
+    totales();
+    data::Connection& db = main_.connection();
+    const Money principal = pdp.field("MNT_PDP").asMoney();
+    if (principal <= Money()) {
+        ui::error(QStringLiteral("Tiene que especificar el Monto"), this);
+        return;
+    }
+    if (pdp.field("COD_TPG").asInt() == 0) {
+        ui::error(QStringLiteral("Tiene que seleccionar el Tipo de Pago"), this);
+        return;
+    }
+    // The principal still owed, this payment's former principal not counted.
+    const int loan = pdp.field("COD_PBC").asInt();
+    const int self = pdp.state() == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0;
+    const Money owed = Money::parse(
+        db.scalar(QStringLiteral("SELECT (SELECT MNT_PBC FROM DAT_PBC WHERE ID_PBC = ?) - "
+                                 "COALESCE((SELECT SUM(MNT_PDP) FROM DAT_PDP WHERE COD_PBC = ? AND "
+                                 "ID_PDP <> ?), 0)"),
+                  {loan, loan, self})
+            .toString());
+    if (principal > owed) {
+        ui::error(QStringLiteral("El Monto no puede ser mayor que el Balance del Prestamo: ") +
+                      owed.format(),
+                  this);
+        return;
+    }
+    if (pdp.field("COD_TPG").asInt() == 4) {
+        openCheck();
+        return;
+    }
+    data::Transaction::retrying(db, [&] { return postPayment(); });
+    close();
+}
+
+int TfrmMan_PDP2::postPayment() {
+    data::Dataset& pdp = dataset();
+    data::Connection& db = main_.connection();
+    const data::DatasetState state = pdp.state();
+    totales();
+    const int loan = pdp.field("COD_PBC").asInt();
+    // A loan without a bank still has its type.
+    data::Command read(db, QStringLiteral("SELECT P.COD_TIP, COALESCE(B.NOM_BAN, ''), P.NUM_PBC "
+                                          "FROM DAT_PBC P LEFT JOIN DAT_BAN B ON B.ID_BAN = "
+                                          "P.COD_BAN WHERE P.ID_PBC = ?"));
+    read.bind(loan).exec();
+    const bool found = read.next();
+    const int loanType = found ? read.value(0).toInt() : 0;
+    const QString bankName = found ? read.value(1).toString() : QString();
+    const QString number = found ? read.value(2).toString() : QString();
+
+    const int payType = pdp.field("COD_TPG").asInt();
+    const bool byCheck = payType == 4;
+    if (!byCheck)
+        pdp.setValue("DOC_TPG", 0);
+    const char* cashColumn = payType == 1   ? "CCC_CTC"
+                             : payType == 2 ? "CCG_CTC"
+                             : payType == 3 ? "CPE_CTC"
+                                            : nullptr;
+    if (cashColumn)
+        pdp.setValue("COD_CTC",
+                     db.scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
+                                   .arg(QString::fromLatin1(cashColumn)))
+                         .toInt());
+    else if (byCheck)
+        pdp.setValue("COD_CTC",
+                     db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
+                               {pdp.field("DOC_TPG").asInt()})
+                         .toInt());
+    pdp.post();
+    const int id = pdp.field("ID_PDP").asInt();
+
+    const int expenses =
+        db.scalar(QStringLiteral("SELECT GFN_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const bool foreign = db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_CBN WHERE ID_CBN = ?"),
+                                   {pdp.field("COD_CBN").asInt()})
+                             .toInt() != 0;
+    const double rate = pdp.field("TDC2_PDP").asDouble();
+    const Money charges = pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
+    const QDate date = pdp.field("FCH_PDP").asDate();
+    const QString tag = JournalTag::LoanPayment(QString::number(id));
+    const QString detail = QStringLiteral("Pago de Prestamo del Banco: ") + bankName +
+                           QStringLiteral(" y de Numero: ") + number;
+    const int stored = pdp.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    entry.add(pdp.field("COD_CTC").asInt(), Money(), pdp.field("TOT_PDP").asMoney(), rate, foreign)
+        .keepExact()
+        .add(LoanAccount(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
+    if (!charges.isZero())
+        entry.add(expenses, charges, Money(), rate, foreign);
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        pdp.edit();
+        pdp.setValue("COD_DRO", dro);
+        pdp.post();
+    }
+    // A payment no longer made by check loses its check, lines, ledger rows and twins.
+    if (!byCheck)
+        RemoveChecksOfEntry(db, dro);
+    MirrorSave(db, byCheck ? LoanPaymentMirror : CashPaymentMirror, id, state);
+    UpdateLoanState(db, loan);
+    return dro;
+}
+
+TfrmMan_CHQC* TfrmMan_PDP2::check() const {
+    return check_;
+}
+
+TfrmMan_CHQC* TfrmMan_PDP2::openCheck() {
+    data::Dataset& pdp = dataset();
+    data::Connection& db = main_.connection();
+    const QString bankName =
+        db.scalar(QStringLiteral("SELECT COALESCE(B.NOM_BAN, '') FROM DAT_PBC P LEFT JOIN DAT_BAN "
+                                 "B ON B.ID_BAN = P.COD_BAN WHERE P.ID_PBC = ?"),
+                  {pdp.field("COD_PBC").asInt()})
+            .toString();
+    auto* dialog = new TfrmMan_CHQC(db, *main_.data().DAT_CBN);
+    dialog->setObjectName(QStringLiteral("frmMan_CHQC4"));
+    dialog->prepare(pdp.field("COD_DRO").asInt(), {.date = pdp.field("FCH_PDP").asDate(),
+                                                   .source = pdp.field("DOC_TPG").asInt(),
+                                                   .beneficiary = bankName,
+                                                   .amount = pdp.field("TOT_PDP").asMoney(),
+                                                   .conceptText = QStringLiteral("Pago de Factura"),
+                                                   .rate = pdp.field("TDC_PDP").asDouble(),
+                                                   .rate2 = pdp.field("TDC2_PDP").asDouble()});
+    dialog->setPartner(
+        {.save =
+             [this](int bankAccount) {
+                 dataset().setValue("DOC_TPG", bankAccount);
+                 return postPayment();
+             },
+         .saved = [this] { close(); },
+         // The check is charged to what the payment pays: principal and charges.
+         .lines =
+             [this] {
+                 data::Dataset& pdp = dataset();
+                 data::Connection& c = main_.connection();
+                 const int loanType =
+                     c.scalar(QStringLiteral("SELECT COD_TIP FROM DAT_PBC WHERE ID_PBC = ?"),
+                              {pdp.field("COD_PBC").asInt()})
+                         .toInt();
+                 std::vector<CheckLine> lines{
+                     {LoanAccount(c, loanType), pdp.field("MNT_PDP").asMoney()}};
+                 const Money charges =
+                     pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
+                 if (!charges.isZero())
+                     lines.push_back(
+                         {c.scalar(QStringLiteral("SELECT GFN_CTC FROM DAT_PMT ORDER BY ID_PMT "
+                                                  "LIMIT 1"))
+                              .toInt(),
+                          charges});
+                 return lines;
+             },
+         .ledgerType = CheckLedgerType,
+         .ledgerText =
+             [](const QString&, const QString& conceptText) {
+                 return QStringLiteral("Pago de Prestamo: ") + conceptText;
+             }});
+    dialog->setOpener(this);
+    showBeside(this, dialog);
+    check_ = dialog;
+    return dialog;
+}
+
+TfrmGen_PDP::TfrmGen_PDP(BankContext main, std::function<void()> start, QWidget* parent)
+    : ui::ChildWindow(parent), main_(main), start_(std::move(start)),
+      loans_(std::make_unique<data::Dataset>(main.connection())) {
+    setObjectName(QStringLiteral("frmGen_PDP"));
+    setWindowTitle(QStringLiteral("Prestamos por Pagar"));
+    setFixedClientSize(640, 320);
+    // Both books' loans in the consolidated database, else this book's only.
+    const QString book =
+        main.bookNumber() == 1 ? QStringLiteral("P.IDC_DOC >= 0") : QStringLiteral("P.IDC_DOC = 0");
+    loans_->openQuery(
+        QStringLiteral(
+            "SELECT P.ID_PBC, P.FCH_PBC, B.NOM_BAN AS BAN_PBC, P.NUM_PBC, T.DSC_TPBC AS TIP_PBC, "
+            "P.MNT_PBC, P.COD_CBN, COALESCE(S.ABN, 0) AS MNT_ABN, P.MNT_PBC - COALESCE(S.ABN, 0) "
+            "AS BAL_PBC FROM DAT_PBC P LEFT JOIN DAT_BAN B ON B.ID_BAN = P.COD_BAN LEFT JOIN "
+            "PBC_TIP T ON T.ID_TPBC = P.COD_TIP LEFT JOIN (SELECT COD_PBC, SUM(MNT_PDP) AS ABN "
+            "FROM DAT_PDP GROUP BY COD_PBC) S ON S.COD_PBC = P.ID_PBC WHERE P.EST_PBC = 'PP' "
+            "AND ") +
+        book + QStringLiteral(" ORDER BY P.ID_PBC"));
+    grdDatos = new ui::Grid(*loans_, {{"ID_PBC", "ID#", 50},
+                                      {"FCH_PBC", "Fecha", 80, data::DisplayFormat::Date},
+                                      {"BAN_PBC", "Banco", 150},
+                                      {"NUM_PBC", "Numero", 90},
+                                      {"TIP_PBC", "Tipo", 100},
+                                      {"BAL_PBC", "Balance", 110, data::DisplayFormat::Money}});
+    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
+    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAceptar);
+    buttons->addWidget(cmdCancelar);
+    auto* layout = new QVBoxLayout(body());
+    layout->addWidget(new QLabel(QStringLiteral("Prestamos pendientes:")));
+    layout->addWidget(grdDatos, 1);
+    layout->addLayout(buttons);
+    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmGen_PDP::cmdAceptarClick);
+    connect(cmdCancelar, &QPushButton::clicked, this, &TfrmGen_PDP::close);
+}
+
+TfrmGen_PDP::~TfrmGen_PDP() = default;
+
+void TfrmGen_PDP::cmdAceptarClick() {
+    data::Dataset& loans = *loans_;
+    if (loans.isEmpty()) {
+        ui::error(QStringLiteral("No hay prestamos pendientes"), this);
+        return;
+    }
+    data::Connection& db = main_.connection();
+    data::Command rates(db, QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT "
+                                           "LIMIT 1"));
+    rates.exec();
+    const bool found = rates.next();
+    data::Dataset& pdp = *main_.data().DAT_PDP;
+    pdp.append();
+    for (const char* zero : {"IDC_DOC", "COD_DRO", "COD_TPG", "DOC_TPG", "COD_CTC", "COD_EDM"})
+        pdp.setValue(QString::fromLatin1(zero), 0);
+    pdp.setValue("FCH_PDP", QDate::currentDate());
+    pdp.setValue("COD_PBC", loans.field("ID_PBC").asInt());
+    pdp.setValue("COD_CBN", loans.field("COD_CBN").asInt());
+    // What is still owed, so that a proposal is never refused.
+    pdp.setValue("MNT_PDP", loans.field("BAL_PBC").asMoney());
+    for (const char* zero : {"INT_PDP", "OCF_PDP", "TOT_PDP"})
+        pdp.setValue(QString::fromLatin1(zero), Money());
+    pdp.setValue("NTS_PDP", QString());
+    pdp.setValue("TDC_PDP", found ? rates.value(0).toDouble() : 0.0);
+    pdp.setValue("TDC2_PDP", found ? rates.value(1).toDouble() : 0.0);
+    const std::function<void()> start = start_;
+    close();
+    try {
+        start();
+    } catch (...) {
+        pdp.cancel();
+        throw;
+    }
+}
+
+} // namespace tallora::bank

@@ -1,0 +1,568 @@
+// Bank loans and their payments: the editor's refusals, the save with its
+// entry by loan type, ledger rows and twins, the state that follows the
+// principal paid, the delete refused while payments exist and complete
+// without; payments of every type; a random run of all of them.
+
+#include "bank/BAN_CLBN.h"
+#include "bank/BAN_MPBC.h"
+#include "bank/BAN_MPBC2.h"
+#include "bank/BAN_MPDP.h"
+#include "bank/BAN_MPDP2.h"
+#include "bank/tests/BankProgram.h"
+#include "data/Command.h"
+#include "data/Dataset.h"
+#include "services/payments/CPP_MCHQC.h"
+#include "testing/Fixtures.h"
+#include "testing/RecordSaveFailure.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace tallora;
+using namespace tallora::testing;
+using data::Money;
+
+namespace {
+
+data::Connection& db() {
+    return TestInstallation::get().connection();
+}
+
+const QStringList LoanTables{"DAT_PBC", "DAT_PDP", "DAT_CHQ", "CHQ_CTA",
+                             "CBN_LBN", "DAT_DRO", "DRO_CTA"};
+
+class LoansTest : public WithBank<::testing::Test> {
+protected:
+    void SetUp() override {
+        const QStringList tables = LoanTables + QStringList{"DAT_CBN", "DAT_BAN"};
+        TestInstallation::get().clearTables(QStringList{"USR_BTR", "DAT_SMOD"} + tables);
+        ClearAccounts();
+        chart = AddSmallChart();
+        bankAccount = AddBankAccount({.account = chart.bank});
+        AddTwin("DAT_CBN", "ID_CBN", bankAccount, "COD_CTC",
+                {db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {chart.bank})});
+        db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1, PBC1_CTC = ?, PBC2_CTC = ?, "
+                  "GFN_CTC = ?, CCC_CTC = ?, CCG_CTC = ?, CPE_CTC = ?",
+                  {chart.payables, chart.currentLiabilities, chart.sales, chart.cash,
+                   chart.currentAssets, chart.salesIncome});
+        WithBank::SetUp();
+        p.data->DAT_CBN->requery();
+    }
+    void TearDown() override {
+        WithBank::TearDown();
+        db().exec("UPDATE DAT_PMT SET EBD_PMT = 0, CGM_PMT = 0");
+    }
+
+    // A new loan from the menu, saved; returns its key (0 when refused).
+    int savedLoan(const char* amount, int type, int bank = 0) {
+        TfrmMan_PBC2* editor = p->ListadoPBC1Click();
+        EXPECT_NE(editor, nullptr);
+        data::Dataset& pbc = *p.data->DAT_PBC;
+        pbc.setValue("COD_CBN", bankAccount);
+        pbc.setValue("COD_BAN", bank);
+        pbc.setValue("FCH_PBC", QDate(2026, 3, 2));
+        pbc.setValue("NUM_PBC", "P-77");
+        pbc.setValue("COD_TIP", type);
+        pbc.setValue("MNT_PBC", Money::parse(amount));
+        pbc.setValue("NTS_PBC", "Capital");
+        editor->cmdAceptarClick();
+        settle();
+        return db().scalar("SELECT COALESCE(MAX(ID_PBC), 0) FROM DAT_PBC").toInt();
+    }
+    QString value(const QString& sql, const QVariantList& params = {}) {
+        return db().scalar(sql, params).toString();
+    }
+    int twinOf(const QString& table, const QString& key, int id) {
+        return db()
+            .scalar(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?").arg(table, key), {id})
+            .toInt();
+    }
+    // EST_PBC of the loan and of its twin, "own/twin".
+    QString states(int loan) {
+        return value("SELECT EST_PBC FROM DAT_PBC WHERE ID_PBC = ?", {loan}) + "/" +
+               value(QStringLiteral("SELECT EST_PBC FROM %1 WHERE ID_PBC = ?")
+                         .arg(MirrorTable("DAT_PBC")),
+                     {twinOf("DAT_PBC", "ID_PBC", loan)});
+    }
+    QString entryLines(int entry) {
+        return value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ':', DR_CTA, ':', CR_CTA) ORDER BY "
+                     "COD_CTC) FROM DRO_CTA WHERE COD_DRO = ?",
+                     {entry});
+    }
+
+    // A new payment of `loan` in its editor, its amounts set.
+    TfrmMan_PDP2* startPayment(int loan, const char* principal, const char* interest,
+                               const char* charges, int type) {
+        TfrmGen_PDP* choice = p->PagosPDP1Click();
+        EXPECT_NE(choice, nullptr);
+        if (!choice)
+            return nullptr;
+        EXPECT_TRUE(choice->loans().locate("ID_PBC", loan));
+        choice->cmdAceptarClick();
+        settle();
+        TfrmMan_PDP2* editor = p->newPayment();
+        EXPECT_NE(editor, nullptr);
+        data::Dataset& pdp = *p.data->DAT_PDP;
+        pdp.setValue("FCH_PDP", QDate(2026, 3, 10));
+        pdp.setValue("MNT_PDP", Money::parse(principal));
+        pdp.setValue("INT_PDP", Money::parse(interest));
+        pdp.setValue("OCF_PDP", Money::parse(charges));
+        pdp.setValue("COD_TPG", type);
+        return editor;
+    }
+    // Saves a payment by check on the bank account; returns the payment's key.
+    int paidByCheck(TfrmMan_PDP2* editor) {
+        editor->cmdAceptarClick();
+        TfrmMan_CHQC* check = editor->check();
+        EXPECT_NE(check, nullptr);
+        if (!check)
+            return 0;
+        check->DAT_CHQ().setValue("COD_CBN", bankAccount);
+        check->DAT_CHQ().setValue("NUM_CHQ", 55);
+        check->cmdAceptarClick();
+        settle();
+        return db().scalar("SELECT COALESCE(MAX(ID_PDP), 0) FROM DAT_PDP").toInt();
+    }
+    int paid(TfrmMan_PDP2* editor) {
+        editor->cmdAceptarClick();
+        settle();
+        return db().scalar("SELECT COALESCE(MAX(ID_PDP), 0) FROM DAT_PDP").toInt();
+    }
+    int entryOf(int payment) {
+        return db().scalar("SELECT COD_DRO FROM DAT_PDP WHERE ID_PDP = ?", {payment}).toInt();
+    }
+    QString lines(std::initializer_list<std::tuple<int, const char*, const char*>> rows) {
+        std::vector<std::tuple<int, QString, QString>> sorted;
+        for (const auto& [account, debit, credit] : rows)
+            sorted.emplace_back(account, debit, credit);
+        std::sort(sorted.begin(), sorted.end());
+        QStringList text;
+        for (const auto& [account, debit, credit] : sorted)
+            text << QStringLiteral("%1:%2:%3").arg(account).arg(debit, credit);
+        return text.join(',');
+    }
+
+    SmallChart chart{};
+    int bankAccount = 0;
+};
+
+TEST_F(LoansTest, RefusesInOrderWithoutNeedingABank) {
+    TfrmMan_PBC2* editor = p->ListadoPBC1Click();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "Prestamos - Creacion");
+    EXPECT_EQ(p.data->DAT_PBC->field("EST_PBC").asString(), "PP");
+    data::Dataset& pbc = *p.data->DAT_PBC;
+    const struct {
+        const char* message;
+        std::function<void()> mend;
+    } steps[] = {
+        {"Tiene que seleccionar una Cuenta de Banco",
+         [&] { pbc.setValue("COD_CBN", bankAccount); }},
+        {"Tiene que introducir el Numero del Cheque", [&] { pbc.setValue("NUM_PBC", "P-1"); }},
+        {"Tiene que especificar el Monto", [&] { pbc.setValue("MNT_PBC", Money::parse("10.00")); }},
+        {"Tiene que especificar el Tipo de Prestamo", [&] { pbc.setValue("COD_TIP", 2); }},
+    };
+    for (const auto& step : steps) {
+        dialogs.expectError(step.message);
+        editor->cmdAceptarClick();
+        dialogs.verify();
+        EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PBC"), "0");
+        step.mend();
+    }
+    editor->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PBC WHERE COD_BAN = 0"), "1");
+}
+
+TEST_F(LoansTest, SaveCreditsTheLoanAccountOfItsTypeWithLedgerAndTwins) {
+    const struct {
+        int type;
+        int credited;
+    } cases[] = {{1, chart.payables}, {2, chart.currentLiabilities}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const int id = savedLoan("100000.00", c.type);
+        ASSERT_GT(id, 0);
+        const int entry = db().scalar("SELECT COD_DRO FROM DAT_PBC WHERE ID_PBC = ?", {id}).toInt();
+        EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}),
+                  QStringLiteral("[PBC][%1]").arg(id));
+        EXPECT_EQ(value("SELECT DTA_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}),
+                  "Prestamo No.:P-77, de Fecha:02/03/2026, de Monto:100,000.00");
+        QStringList expected{QStringLiteral("%1:100000.0000:0.0000").arg(chart.bank),
+                             QStringLiteral("%1:0.0000:100000.0000").arg(c.credited)};
+        if (c.credited < chart.bank)
+            std::swap(expected[0], expected[1]);
+        EXPECT_EQ(entryLines(entry), expected.join(','));
+        EXPECT_EQ(value("SELECT CONCAT(COD_CBN, ':', COD_TIP, ':', COD_REF, ':', DR_LBN, ':', "
+                        "CR_LBN, ':', DSC_LBN) FROM CBN_LBN WHERE COD_DOC = ? AND COD_TIP = 7",
+                        {id}),
+                  QStringLiteral("%1:7:%2:0.0000:100000.0000:Registo de Prestamo: No.:P-77, "
+                                 "Capital")
+                      .arg(bankAccount)
+                      .arg(id));
+        const int twin = twinOf("DAT_PBC", "ID_PBC", id);
+        ASSERT_GT(twin, 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(COD_CBN, ':', COD_DOC, ':', COD_REF, ':', "
+                                       "CR_LBN) FROM %1 WHERE COD_TIP = 7 AND COD_DOC = ?")
+                            .arg(MirrorTable("CBN_LBN")),
+                        {twin}),
+                  QStringLiteral("%1:%2:%3:100000.0000")
+                      .arg(twinOf("DAT_CBN", "ID_CBN", bankAccount))
+                      .arg(twin)
+                      .arg(id));
+        EXPECT_EQ(value(QStringLiteral("SELECT COD_DRO FROM %1 WHERE ID_PBC = ?")
+                            .arg(MirrorTable("DAT_PBC")),
+                        {twin}),
+                  QString::number(twinOf("DAT_DRO", "ID_DRO", entry)));
+    }
+}
+
+TEST_F(LoansTest, ALoanWithoutABankOfTypeOneStillPostsToItsAccount) {
+    const int id = savedLoan("500.00", 1, 0);
+    const int entry = db().scalar("SELECT COD_DRO FROM DAT_PBC WHERE ID_PBC = ?", {id}).toInt();
+    EXPECT_EQ(value("SELECT CR_CTA FROM DRO_CTA WHERE COD_DRO = ? AND COD_CTC = ?",
+                    {entry, chart.payables}),
+              "500.0000");
+}
+
+TEST_F(LoansTest, RaisingTheAmountOpensAPaidLoanAgainInBothDatabases) {
+    const int id = savedLoan("100000.00", 1);
+    db().exec("INSERT INTO DAT_PDP (COD_PBC, COD_CBN, FCH_PDP, MNT_PDP, COD_TPG) VALUES (?, ?, "
+              "'2026-03-03', 100000, 2)",
+              {id, bankAccount});
+    TfrmMan_PBC* list = p->ListadoPBC2Click();
+    ASSERT_NE(list, nullptr);
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate("ID_PBC", id));
+    TfrmMan_PBC2* editor = list->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "Movimientos - Prestamos - Edicion");
+    editor->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(states(id), "PG/PG");
+    editor = list->cmdEditarClick();
+    p.data->DAT_PBC->setValue("MNT_PBC", Money::parse("120000.00"));
+    editor->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(states(id), "PP/PP");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CBN_LBN WHERE COD_DOC = ? AND COD_TIP = 7 AND CR_LBN = "
+                    "120000",
+                    {id}),
+              "1")
+        << "the ledger row follows the amount";
+}
+
+TEST_F(LoansTest, DeleteIsRefusedWithPaymentsAndLeavesNothingWithout) {
+    const int id = savedLoan("1000.00", 2);
+    db().exec("INSERT INTO DAT_PDP (COD_PBC, COD_CBN, FCH_PDP, MNT_PDP, COD_TPG) VALUES (?, ?, "
+              "'2026-03-03', 10, 2)",
+              {id, bankAccount});
+    TfrmMan_PBC* list = p->ListadoPBC2Click();
+    list->dataset().requery();
+    dialogs.expectError("Este Prestamo no se puede eliminar, porque\r\ntiene Pagos registrados.");
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PBC"), "1");
+
+    db().exec("DELETE FROM DAT_PDP");
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Prestamo?\r\nDe la "
+                          "Cuenta:100-200300-4 Fechado el: 02/03/2026 y de No: P-77",
+                          true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_TRUE(RowsOfBothDatabases(db(), LoanTables).isEmpty());
+    dialogs.expectInfo("No hay Prestamos para ELIMINAR");
+    list->cmdEliminarClick();
+    dialogs.verify();
+}
+
+TEST_F(LoansTest, APaymentCreditsTheAccountOfItsType) {
+    const int loan = savedLoan("100000.00", 1);
+    const struct {
+        int type;
+        int credited;
+    } cases[] = {{1, chart.cash}, {2, chart.currentAssets}, {3, chart.salesIncome}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const int payment = paid(startPayment(loan, "5000.00", "800.00", "200.00", c.type));
+        ASSERT_GT(payment, 0);
+        const int entry = entryOf(payment);
+        EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}),
+                  QStringLiteral("[PDP][%1]").arg(payment));
+        EXPECT_EQ(entryLines(entry), lines({{c.credited, "0.0000", "6000.0000"},
+                                            {chart.payables, "5000.0000", "0.0000"},
+                                            {chart.sales, "1000.0000", "0.0000"}}));
+        EXPECT_EQ(value("SELECT TOT_PDP FROM DAT_PDP WHERE ID_PDP = ?", {payment}), "6000.00");
+        EXPECT_GT(twinOf("DAT_PDP", "ID_PDP", payment), 0);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"), "0");
+    }
+    EXPECT_EQ(states(loan), "PP/PP");
+}
+
+TEST_F(LoansTest, APaymentByCheckIsSavedByItsCheckAndLosesItWhenPaidOtherwise) {
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    const int loan = savedLoan("100000.00", 2, 4);
+    TfrmMan_PDP2* editor = startPayment(loan, "5000.00", "800.00", "200.00", 4);
+    // A cancelled check writes nothing and leaves the payment to finish.
+    editor->cmdAceptarClick();
+    ASSERT_NE(editor->check(), nullptr);
+    EXPECT_EQ(editor->check()->DAT_CHQ().field("MNT_CHQ").asMoney(), Money::parse("6000.00"));
+    EXPECT_EQ(editor->check()->DAT_CHQ().field("CCT_CHQ").asString(), "Pago de Factura");
+    EXPECT_EQ(editor->check()->DAT_CHQ().field("BNF_CHQ").asString(), "BANCO POPULAR");
+    editor->check()->close();
+    settle();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PDP"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"), "0");
+    EXPECT_EQ(p.data->DAT_PDP->state(), data::DatasetState::Insert);
+
+    const int payment = paidByCheck(editor);
+    ASSERT_GT(payment, 0);
+    const int entry = entryOf(payment);
+    const int check = db().scalar("SELECT ID_CHQ FROM DAT_CHQ").toInt();
+    EXPECT_EQ(value("SELECT CONCAT(MNT_CHQ, ':', SIS_CHQ, ':', COD_DRO) FROM DAT_CHQ"),
+              QStringLiteral("6000.0000:1:%1").arg(entry));
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ':', VAL_CTC) ORDER BY COD_CTC) FROM "
+                    "CHQ_CTA WHERE COD_CHQ = ?",
+                    {check}),
+              QStringLiteral("%1:5000.0000,%2:1000.0000")
+                  .arg(std::min(chart.currentLiabilities, chart.sales))
+                  .arg(std::max(chart.currentLiabilities, chart.sales)));
+    EXPECT_EQ(entryLines(entry), lines({{chart.bank, "0.0000", "6000.0000"},
+                                        {chart.currentLiabilities, "5000.0000", "0.0000"},
+                                        {chart.sales, "1000.0000", "0.0000"}}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO"), "2") << "no entry of the check's own";
+    EXPECT_EQ(value("SELECT CONCAT(COD_DOC, ':', DR_LBN, ':', DSC_LBN) FROM CBN_LBN WHERE "
+                    "COD_TIP = 3"),
+              QStringLiteral("%1:6000.0000:Pago de Prestamo: Pago de Factura").arg(check));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_TIP = 3 AND DR_LBN = 6000")
+                        .arg(MirrorTable("CBN_LBN"))),
+              "1");
+    EXPECT_EQ(value("SELECT DOC_TPG FROM DAT_PDP"), QString::number(bankAccount));
+
+    // Edited as a check it keeps one check; paid otherwise it loses it in both databases.
+    TfrmMan_PDP* list = p->PagosPDP2Click();
+    ASSERT_NE(list, nullptr);
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate("ID_PDP", payment));
+    editor = list->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "Pagos - Edicion");
+    p.data->DAT_PDP->setValue("INT_PDP", Money::parse("300.00"));
+    editor->cmdAceptarClick();
+    ASSERT_NE(editor->check(), nullptr);
+    editor->check()->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(value("SELECT CONCAT(COUNT(*), ':', MAX(MNT_CHQ)) FROM DAT_CHQ"), "1:5500.0000");
+    EXPECT_EQ(value("SELECT SUM(VAL_CTC) FROM CHQ_CTA"), "5500.0000");
+
+    editor = list->cmdEditarClick();
+    p.data->DAT_PDP->setValue("COD_TPG", 2);
+    editor->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(RowsOfBothDatabases(db(), {"DAT_CHQ", "CHQ_CTA"}), QStringList());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CBN_LBN WHERE COD_TIP = 3"), "0");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_TIP = 3")
+                        .arg(MirrorTable("CBN_LBN"))),
+              "0");
+    EXPECT_EQ(entryLines(entry), lines({{chart.currentAssets, "0.0000", "5500.0000"},
+                                        {chart.currentLiabilities, "5000.0000", "0.0000"},
+                                        {chart.sales, "500.0000", "0.0000"}}));
+
+    // A delete leaves nothing of the payment.
+    list->dataset().requery();
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Pago?\r\nDe la "
+                          "Cuenta:100-200300-4 Fechado el: 10/03/2026",
+                          true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(RowsOfBothDatabases(db(), {"DAT_PDP", "DAT_CHQ", "CHQ_CTA"}), QStringList());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO"), "1") << "the loan's entry only";
+}
+
+TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
+    const int loan = savedLoan("100000.00", 1);
+    ASSERT_GT(paid(startPayment(loan, "40000.00", "900.00", "0", 2)), 0);
+    TfrmMan_PDP2* editor = startPayment(loan, "60000.01", "0", "0", 2);
+    EXPECT_EQ(editor->txtMonto->text().isEmpty(), false);
+    dialogs.expectError("El Monto no puede ser mayor que el Balance del Prestamo: 60,000.00");
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PDP"), "1");
+    p.data->DAT_PDP->setValue("MNT_PDP", Money::parse("60000.00"));
+    const int second = paid(editor);
+    EXPECT_EQ(states(loan), "PG/PG");
+    dialogs.expectInfo("No hay Prestamos por Pagar");
+    EXPECT_EQ(p->PagosPDP1Click(), nullptr);
+    dialogs.verify();
+
+    TfrmMan_PDP* list = p->PagosPDP2Click();
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate("ID_PDP", second));
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Pago?\r\nDe la "
+                          "Cuenta:100-200300-4 Fechado el: 10/03/2026",
+                          true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(states(loan), "PP/PP");
+    // A new payment proposes what is still owed.
+    TfrmGen_PDP* choice = p->PagosPDP1Click();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->loans().field("BAL_PBC").asMoney(), Money::parse("60000.00"));
+    choice->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(p.data->DAT_PDP->field("MNT_PDP").asMoney(), Money::parse("60000.00"));
+}
+
+// Random saves, edits and deletes of loans and of payments of every type
+// (changing between types), mirror on: after every step each loan is 'PG'
+// exactly when its principal paid reaches its amount, in both databases;
+// every entry balances in both; a check payment has one check and no other
+// payment has any; and the ledger gives opening + rows = closing for a
+// random period.
+TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+    std::mt19937 random(seed);
+    auto pick = [&](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
+    auto ids = [&](const char* sql) {
+        QList<int> found;
+        data::Command rows(db(), QString::fromLatin1(sql));
+        rows.exec();
+        while (rows.next())
+            found << rows.value(0).toInt();
+        return found;
+    };
+    auto save = [&](TfrmMan_PDP2* editor, int type) {
+        if (type != 4) {
+            editor->cmdAceptarClick();
+            settle();
+            return;
+        }
+        editor->cmdAceptarClick();
+        TfrmMan_CHQC* check = editor->check();
+        ASSERT_NE(check, nullptr);
+        if (check->DAT_CHQ().field("COD_CBN").asInt() == 0)
+            check->DAT_CHQ().setValue("COD_CBN", bankAccount);
+        check->DAT_CHQ().setValue("NUM_CHQ", pick(1, 9999));
+        check->cmdAceptarClick();
+        settle();
+    };
+    auto owed = [&](int loan, int except) {
+        return Money::parse(
+            value("SELECT (SELECT MNT_PBC FROM DAT_PBC WHERE ID_PBC = ?) - COALESCE((SELECT "
+                  "SUM(MNT_PDP) FROM DAT_PDP WHERE COD_PBC = ? AND ID_PDP <> ?), 0)",
+                  {loan, loan, except}));
+    };
+    const QString paymentQuestion = QStringLiteral(
+        "Esta seguro que quiere eleminar este Pago?\r\nDe la Cuenta:100-200300-4 Fechado el: "
+        "10/03/2026");
+    const QString loanQuestion =
+        QStringLiteral("Esta seguro que quiere eleminar este Prestamo?\r\nDe la "
+                       "Cuenta:100-200300-4 Fechado el: 02/03/2026 y de No: P-77");
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        const QList<int> loans = ids("SELECT ID_PBC FROM DAT_PBC ORDER BY ID_PBC");
+        const QList<int> open = ids("SELECT ID_PBC FROM DAT_PBC WHERE EST_PBC = 'PP'");
+        const QList<int> payments = ids("SELECT ID_PDP FROM DAT_PDP ORDER BY ID_PDP");
+        const int op = loans.isEmpty() ? 0 : pick(0, 5);
+        if (op == 0) {
+            savedLoan(QString::number(pick(1, 500) * 100).toLatin1().constData(), pick(1, 2), 4);
+        } else if (op == 1) {
+            TfrmMan_PBC* list = p->ListadoPBC2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_PBC", loans[pick(0, int(loans.size()) - 1)]));
+            TfrmMan_PBC2* editor = list->cmdEditarClick();
+            ASSERT_NE(editor, nullptr);
+            p.data->DAT_PBC->setValue("MNT_PBC", Money::fromInteger(pick(1, 500) * 100));
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 2 && !open.isEmpty()) {
+            const int loan = open[pick(0, int(open.size()) - 1)];
+            const Money left = owed(loan, 0);
+            const Money principal =
+                pick(0, 2) == 0 ? left : left.dividedBy(double(pick(2, 5))).roundedToCents();
+            if (principal <= Money())
+                continue;
+            const int type = pick(1, 4);
+            TfrmMan_PDP2* editor = startPayment(loan, "1", "0", "0", type);
+            ASSERT_NE(editor, nullptr);
+            p.data->DAT_PDP->setValue("MNT_PDP", principal);
+            p.data->DAT_PDP->setValue("INT_PDP", Money::fromInteger(pick(0, 3) * 50));
+            save(editor, type);
+        } else if (op == 3 && !payments.isEmpty()) {
+            TfrmMan_PDP* list = p->PagosPDP2Click();
+            list->dataset().requery();
+            const int payment = payments[pick(0, int(payments.size()) - 1)];
+            ASSERT_TRUE(list->dataset().locate("ID_PDP", payment));
+            TfrmMan_PDP2* editor = list->cmdEditarClick();
+            ASSERT_NE(editor, nullptr);
+            const int type = pick(1, 4);
+            const Money left = owed(p.data->DAT_PDP->field("COD_PBC").asInt(), payment);
+            if (left.dividedBy(3.0).roundedToCents() <= Money()) {
+                editor->close();
+                settle();
+                continue;
+            }
+            p.data->DAT_PDP->setValue("MNT_PDP",
+                                      left.dividedBy(double(pick(1, 3))).roundedToCents());
+            p.data->DAT_PDP->setValue("COD_TPG", type);
+            save(editor, type);
+        } else if (op == 4 && !payments.isEmpty()) {
+            TfrmMan_PDP* list = p->PagosPDP2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(
+                list->dataset().locate("ID_PDP", payments[pick(0, int(payments.size()) - 1)]));
+            dialogs.expectConfirm(paymentQuestion, true);
+            list->cmdEliminarClick();
+            dialogs.verify();
+        } else if (op == 5) {
+            const QList<int> unpaid =
+                ids("SELECT ID_PBC FROM DAT_PBC WHERE ID_PBC NOT IN (SELECT COD_PBC FROM DAT_PDP)");
+            if (unpaid.isEmpty())
+                continue;
+            TfrmMan_PBC* list = p->ListadoPBC2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_PBC", unpaid[pick(0, int(unpaid.size()) - 1)]));
+            dialogs.expectConfirm(loanQuestion, true);
+            list->cmdEliminarClick();
+            dialogs.verify();
+        }
+
+        for (const int loan : ids("SELECT ID_PBC FROM DAT_PBC")) {
+            const QString expected = owed(loan, 0) > Money() ? "PP" : "PG";
+            ASSERT_EQ(states(loan), expected + "/" + expected) << "loan " << loan;
+        }
+        for (const QString& database : {db().databaseName(), db().mirrorDatabaseName()})
+            ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_DRO FROM %1 GROUP BY "
+                                           "COD_DRO HAVING SUM(DR_CTA) <> SUM(CR_CTA)) X")
+                                .arg(data::Connection::qualified(database, "DRO_CTA"))),
+                      "0")
+                << database.toStdString();
+        ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_PDP P WHERE (P.COD_TPG = 4) <> ((SELECT "
+                        "COUNT(*) FROM DAT_CHQ C WHERE C.COD_DRO = P.COD_DRO) = 1)"),
+                  "0");
+        ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ WHERE COD_DRO NOT IN (SELECT COD_DRO FROM "
+                        "DAT_PDP)"),
+                  "0");
+        ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"),
+                  value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("DAT_CHQ"))));
+    }
+    // The ledger over random periods.
+    TfrmCon_LBN* ledger = p->LibrodeBanco1Click();
+    ASSERT_NE(ledger, nullptr);
+    ledger->cuenta().setKey(bankAccount);
+    for (int period = 0; period < 5; ++period) {
+        ledger->dtpDesde->setValue(QDate(2026, 3, pick(1, 12)));
+        ledger->dtpHasta->setValue(QDate(2026, 3, pick(1, 12)));
+        ledger->cmdFiltrarClick();
+        Money sum = ledger->account().field("BINI_CBN").asMoney();
+        for (ledger->rows().first(); !ledger->rows().eof(); ledger->rows().next())
+            sum += ledger->rows().field("BAL_LBN").asMoney();
+        EXPECT_EQ(sum, ledger->account().field("BFIN_CBN").asMoney());
+    }
+}
+
+} // namespace
