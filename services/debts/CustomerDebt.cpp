@@ -25,9 +25,9 @@ QString OpeningBalanceOwedSql(const QString& exceptReceipt = {}) {
            exceptReceipt + QStringLiteral("), 0))");
 }
 
-const QString ReceivableBalanceSql = QStringLiteral(
-    "(FAC_CXC.MNT_CXC - COALESCE((SELECT SUM(CXC_ABN.MNT_ABN) FROM CXC_ABN WHERE "
-    "CXC_ABN.COD_CXC = FAC_CXC.ID_CXC), 0))");
+const QString ReceivableBalanceSql =
+    QStringLiteral("(FAC_CXC.MNT_CXC - COALESCE((SELECT SUM(CXC_ABN.MNT_ABN) FROM CXC_ABN WHERE "
+                   "CXC_ABN.COD_CXC = FAC_CXC.ID_CXC), 0))");
 
 } // namespace
 
@@ -56,8 +56,7 @@ DebtStatement CustomerDebts(const CustomerDebtChoice& choice) {
             QStringLiteral(" AS FAC, 0 AS BIC FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
                            "DAT_FAC.ID_FAC WHERE DAT_FAC.COD_CND > 1 AND DAT_FAC.EST_FAC IN "
                            "('PC', 'PG') AND DAT_FAC.IDC_DOC") +
-            c +
-            QStringLiteral(" UNION ALL SELECT CLT_BIC.COD_CLT, CLT_BIC.COD_MND, 0, ") +
+            c + QStringLiteral(" UNION ALL SELECT CLT_BIC.COD_CLT, CLT_BIC.COD_MND, 0, ") +
             OpeningBalanceOwedSql() + QStringLiteral(" FROM CLT_BIC WHERE CLT_BIC.IDC_DOC") + c +
             QStringLiteral(") AS D LEFT JOIN DAT_CLT ON DAT_CLT.ID_CLT = D.COD_CLT");
     if (choice.currency >= 0) {
@@ -89,7 +88,8 @@ Money OrderAdvances(Connection& db, int order, int exceptReceipt) {
 }
 
 Money CustomerDebt(Connection& db, int customer, int currency, const QString& idcComparison) {
-    const DebtStatement debts = CustomerDebts({.currency = currency, .idcComparison = idcComparison});
+    const DebtStatement debts =
+        CustomerDebts({.currency = currency, .idcComparison = idcComparison});
     QVariantList params = debts.params;
     params << customer;
     return MoneyOf(db.scalar(QStringLiteral("SELECT BAL_CLT FROM ") + debts.sql +

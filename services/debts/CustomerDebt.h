@@ -46,8 +46,7 @@ DebtStatement CustomerDebts(const CustomerDebtChoice& choice);
 tallora::data::Money ReceivableBalance(tallora::data::Connection& db, int receivable);
 tallora::data::Money OpeningBalanceOwed(tallora::data::Connection& db, int openingBalance,
                                         int exceptReceipt = 0);
-tallora::data::Money OrderAdvances(tallora::data::Connection& db, int order,
-                                   int exceptReceipt = 0);
+tallora::data::Money OrderAdvances(tallora::data::Connection& db, int order, int exceptReceipt = 0);
 tallora::data::Money CustomerDebt(tallora::data::Connection& db, int customer, int currency,
                                   const QString& idcComparison = QStringLiteral(">=0"));
 

@@ -87,7 +87,7 @@ TEST_F(CustomerDebtTest, AnOpeningBalanceOwesItsValueLessItsReceiptsInItsCurrenc
     const int local = opening(ana, "1000");
     const int dollars = opening(ana, "100", 1);
     const int paid = receipt(5, local, ana, "150", "50");
-    receipt(5, local, ana, "1", "0", 1, 58.5);   // US$ 1.00 at 58.50: 58.50 local
+    receipt(5, local, ana, "1", "0", 1, 58.5);     // US$ 1.00 at 58.50: 58.50 local
     receipt(5, dollars, ana, "585", "0", 0, 58.5); // 585.00 local at 58.50: US$ 10.00
     receipt(4, local, ana, "999");                 // another kind never counts
     EXPECT_EQ(OpeningBalanceOwed(db(), local), Money::parse("741.50"));
@@ -98,11 +98,11 @@ TEST_F(CustomerDebtTest, AnOpeningBalanceOwesItsValueLessItsReceiptsInItsCurrenc
 TEST_F(CustomerDebtTest, TheDebtIsPerCustomerAndCurrencyOverCreditInvoicesAndOpeningBalances) {
     const int open = invoice(ana, "1000");
     apply(open, "400");
-    invoice(ana, "500", 0, "PG");       // paid: nothing left
+    invoice(ana, "500", 0, "PG"); // paid: nothing left
     apply(invoice(ana, "200", 0, "PG"), "200");
-    invoice(ana, "300", 0, "AN");       // cancelled
-    invoice(ana, "700", 0, "PR", 1);    // cash invoice: no debt
-    invoice(ana, "50", 1);              // US$
+    invoice(ana, "300", 0, "AN");         // cancelled
+    invoice(ana, "700", 0, "PR", 1);      // cash invoice: no debt
+    invoice(ana, "50", 1);                // US$
     invoice(ana, "80", 0, "PC", 2, 0, 9); // has a twin: book 1 only
     opening(ana, "250");
     invoice(luis, "120");
@@ -144,8 +144,8 @@ TEST_F(CustomerDebtTest, AvailableCreditIsTheAdvancesBeyondTheirInvoicesLessWhat
     invoice(ana, "1000", 0, "PG", 1, 50);
     receipt(1, 50, ana, "1100", "50"); // 150 beyond its invoice
     invoice(ana, "400", 0, "AN", 1, 51);
-    receipt(1, 51, ana, "600");        // the invoice was cancelled
-    receipt(1, 52, ana, "80");         // order not invoiced
+    receipt(1, 51, ana, "600"); // the invoice was cancelled
+    receipt(1, 52, ana, "80");  // order not invoiced
     invoice(ana, "100", 1, "PG", 1, 53);
     receipt(1, 53, ana, "130", "0", 1); // US$ 30 beyond
     EXPECT_EQ(AvailableCredit(db(), ana, 0), Money::parse("150"));
