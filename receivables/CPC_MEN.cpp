@@ -1,7 +1,10 @@
 #include "receivables/CPC_MEN.h"
 
 #include "common/ProgramReport.h"
+#include "receivables/CPC_GREC.h"
+#include "receivables/CPC_MBIC.h"
 #include "receivables/CPC_MCLT.h"
+#include "receivables/CPC_MREC.h"
 #include "receivables/DAT_CPC.h"
 #include "report/ReportEngine.h"
 #include "services/customers/CNS_CCLT.h"
@@ -62,6 +65,9 @@ TfrmMen_CPC::TfrmMen_CPC() : TfrmMen(ProgramId::Clientes, QStringLiteral("Client
     Clientes3 = Reportes1->addAction(QStringLiteral("&Clientes"));
 
     connect(Clientes1, &QAction::triggered, this, [this] { Clientes1Click(); });
+    connect(RecibodeIngreso1, &QAction::triggered, this, [this] { RecibodeIngreso1Click(); });
+    connect(RecibodeIngreso2, &QAction::triggered, this, [this] { RecibodeIngreso2Click(); });
+    connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(Listado1, &QAction::triggered, this, [this] { Listado1Click(); });
     connect(Clientes3, &QAction::triggered, this, &TfrmMen_CPC::Clientes3Click);
 
@@ -110,6 +116,37 @@ TfrmMan_CLT* TfrmMen_CPC::Clientes1Click() {
         showChild(customers_);
     }
     return customers_;
+}
+
+TfrmGen_Rec* TfrmMen_CPC::RecibodeIngreso1Click() {
+    if (!mayDo(ReceivablesMenu::Entradas))
+        return nullptr;
+    auto* chooser = new TfrmGen_Rec(*this);
+    chooser->setOpenedBy(RecibodeIngreso1);
+    showChild(chooser);
+    return chooser;
+}
+
+TfrmMan_Rec* TfrmMen_CPC::RecibodeIngreso2Click() {
+    if (!mayDo(ReceivablesMenu::Mantenimiento))
+        return nullptr;
+    if (!receipts_) {
+        receipts_ = new TfrmMan_Rec(*this);
+        receipts_->setOpenedBy(RecibodeIngreso2);
+        showChild(receipts_);
+    }
+    return receipts_;
+}
+
+TfrmMan_BIC* TfrmMen_CPC::BalancesIniciales1Click() {
+    if (!mayDo(ReceivablesMenu::Mantenimiento))
+        return nullptr;
+    if (!balances_) {
+        balances_ = new TfrmMan_BIC(*this);
+        balances_->setOpenedBy(BalancesIniciales1);
+        showChild(balances_);
+    }
+    return balances_;
 }
 
 ui::ChildWindow* TfrmMen_CPC::Listado1Click() {

@@ -21,6 +21,9 @@ namespace tallora::receivables {
 
 class TCPC_Dat;
 class TfrmMan_CLT;
+class TfrmMan_BIC;
+class TfrmGen_Rec;
+class TfrmMan_Rec;
 
 // The rights of the receivables menus: an item needs its top menu's right,
 // checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
@@ -58,6 +61,12 @@ public:
 
     // "&Mantenimiento" > "C&lientes": the customer list, opened once.
     TfrmMan_CLT* Clientes1Click();
+    // "&Entradas" > "&Recibo de Ingreso": the chooser of a new receipt.
+    TfrmGen_Rec* RecibodeIngreso1Click();
+    // "&Mantenimiento" > "&Recibo de Ingreso": the receipt list, opened once.
+    TfrmMan_Rec* RecibodeIngreso2Click();
+    // "&Mantenimiento" > "&Balances Iniciales": the opening balances, opened once.
+    TfrmMan_BIC* BalancesIniciales1Click();
     // "&Consultas" > "C&lientes" > "&Listado" (F11): the customer lookup,
     // every customer listed; opened once.
     tallora::ui::ChildWindow* Listado1Click();
@@ -71,6 +80,8 @@ protected:
 
 private:
     QPointer<TfrmMan_CLT> customers_;
+    QPointer<TfrmMan_BIC> balances_;
+    QPointer<TfrmMan_Rec> receipts_;
     QPointer<tallora::ui::ChildWindow> lookup_;
 };
 
