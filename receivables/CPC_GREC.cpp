@@ -94,9 +94,9 @@ TfrmGen_Rec3* TfrmGen_Rec::cmdPagoClick() {
     return picker;
 }
 
-ReceiptPicker::ReceiptPicker(TfrmMen_CPC& main, const QString& caption,
-                             const QString& emptyMessage, const QString& sql,
-                             const QList<data::GridColumn>& columns, QWidget* parent)
+ReceiptPicker::ReceiptPicker(TfrmMen_CPC& main, const QString& caption, const QString& emptyMessage,
+                             const QString& sql, const QList<data::GridColumn>& columns,
+                             QWidget* parent)
     : ChildWindow(parent), main_(main), emptyMessage_(emptyMessage),
       list_(std::make_unique<data::Dataset>(main.connection())) {
     setWindowTitle(caption);
@@ -172,7 +172,8 @@ Money TfrmGen_Rec2::fill(data::Dataset& rec) {
     rec.setValue("TDC_REC", order.field("TDC_ORD").asDouble());
     rec.setValue("TDC2_REC", order.field("TDC2_ORD").asDouble());
     rec.setValue("MNT_REC", rest);
-    rec.setValue("CCT_REC", QStringLiteral("Adelanto a Orden de Pedido No.:") + QString::number(id));
+    rec.setValue("CCT_REC",
+                 QStringLiteral("Adelanto a Orden de Pedido No.:") + QString::number(id));
     return rest;
 }
 

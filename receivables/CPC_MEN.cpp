@@ -1,9 +1,11 @@
 #include "receivables/CPC_MEN.h"
 
 #include "common/ProgramReport.h"
+#include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
 #include "receivables/CPC_MBIC.h"
 #include "receivables/CPC_MCLT.h"
+#include "receivables/CPC_MCXC.h"
 #include "receivables/CPC_MREC.h"
 #include "receivables/DAT_CPC.h"
 #include "report/ReportEngine.h"
@@ -67,6 +69,8 @@ TfrmMen_CPC::TfrmMen_CPC() : TfrmMen(ProgramId::Clientes, QStringLiteral("Client
     connect(Clientes1, &QAction::triggered, this, [this] { Clientes1Click(); });
     connect(RecibodeIngreso1, &QAction::triggered, this, [this] { RecibodeIngreso1Click(); });
     connect(RecibodeIngreso2, &QAction::triggered, this, [this] { RecibodeIngreso2Click(); });
+    connect(CuentasporCobrar1, &QAction::triggered, this, [this] { CuentasporCobrar1Click(); });
+    connect(CuentasporCobrar2, &QAction::triggered, this, [this] { CuentasporCobrar2Click(); });
     connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(Listado1, &QAction::triggered, this, [this] { Listado1Click(); });
     connect(Clientes3, &QAction::triggered, this, &TfrmMen_CPC::Clientes3Click);
@@ -136,6 +140,26 @@ TfrmMan_Rec* TfrmMen_CPC::RecibodeIngreso2Click() {
         showChild(receipts_);
     }
     return receipts_;
+}
+
+TfrmGen_CXC* TfrmMen_CPC::CuentasporCobrar1Click() {
+    if (!mayDo(ReceivablesMenu::Entradas))
+        return nullptr;
+    auto* chooser = new TfrmGen_CXC(*this);
+    chooser->setOpenedBy(CuentasporCobrar1);
+    showChild(chooser);
+    return chooser;
+}
+
+TfrmMan_CXC* TfrmMen_CPC::CuentasporCobrar2Click() {
+    if (!mayDo(ReceivablesMenu::Mantenimiento))
+        return nullptr;
+    if (!collections_) {
+        collections_ = new TfrmMan_CXC(*this);
+        collections_->setOpenedBy(CuentasporCobrar2);
+        showChild(collections_);
+    }
+    return collections_;
 }
 
 TfrmMan_BIC* TfrmMen_CPC::BalancesIniciales1Click() {

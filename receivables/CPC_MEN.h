@@ -24,6 +24,8 @@ class TfrmMan_CLT;
 class TfrmMan_BIC;
 class TfrmGen_Rec;
 class TfrmMan_Rec;
+class TfrmGen_CXC;
+class TfrmMan_CXC;
 
 // The rights of the receivables menus: an item needs its top menu's right,
 // checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
@@ -65,6 +67,10 @@ public:
     TfrmGen_Rec* RecibodeIngreso1Click();
     // "&Mantenimiento" > "&Recibo de Ingreso": the receipt list, opened once.
     TfrmMan_Rec* RecibodeIngreso2Click();
+    // "&Entradas" > "Cuentas por &Cobrar": the chooser of a new collection.
+    TfrmGen_CXC* CuentasporCobrar1Click();
+    // "&Mantenimiento" > "Cuentas por &Cobrar": the collection list, opened once.
+    TfrmMan_CXC* CuentasporCobrar2Click();
     // "&Mantenimiento" > "&Balances Iniciales": the opening balances, opened once.
     TfrmMan_BIC* BalancesIniciales1Click();
     // "&Consultas" > "C&lientes" > "&Listado" (F11): the customer lookup,
@@ -82,6 +88,7 @@ private:
     QPointer<TfrmMan_CLT> customers_;
     QPointer<TfrmMan_BIC> balances_;
     QPointer<TfrmMan_Rec> receipts_;
+    QPointer<TfrmMan_CXC> collections_;
     QPointer<tallora::ui::ChildWindow> lookup_;
 };
 

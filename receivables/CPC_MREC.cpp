@@ -93,9 +93,9 @@ void TfrmMan_Rec::cmdEliminarClick() {
         ui::error(ReceiptInvoicedDeleteMessage, this);
         return;
     }
-    deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Recibo de Ingreso?"),
-                     [id](data::Connection& db) { DeleteIncomeReceipt(db, id); },
-                     RowRemoval::ByRemovals);
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que quiere eleminar este Recibo de Ingreso?"),
+        [id](data::Connection& db) { DeleteIncomeReceipt(db, id); }, RowRemoval::ByRemovals);
 }
 
 TfrmBus_REC* TfrmMan_Rec::BuscarClick() {

@@ -26,8 +26,11 @@ QLineEdit* ReadOnlyBox(const char* name) {
 } // namespace
 
 TfrmMan_Rec2::TfrmMan_Rec2(ReceivablesContext main, Money maximum, QWidget* parent)
-    : DocumentEditor(*main.data().DAT_REC, QStringLiteral("ID_REC"), parent), MNT_MAX(maximum),
-      main_(main) {
+    : TfrmMan_Rec2(main, *main.data().DAT_REC, maximum, parent) {}
+
+TfrmMan_Rec2::TfrmMan_Rec2(ReceivablesContext main, data::Dataset& receipts, Money maximum,
+                           QWidget* parent)
+    : DocumentEditor(receipts, QStringLiteral("ID_REC"), parent), MNT_MAX(maximum), main_(main) {
     setObjectName(QStringLiteral("frmMan_Rec2"));
     setWindowTitle(QStringLiteral("Recibos"));
     setFixedClientSize(560, 560);
@@ -43,11 +46,10 @@ TfrmMan_Rec2::TfrmMan_Rec2(ReceivablesContext main, Money maximum, QWidget* pare
     txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
     txtFecha->bind(rec, "FCH_REC");
     txtRecibidode = ReadOnlyBox("txtRecibidode");
-    txtRecibidode->setText(
-        db.scalar(QStringLiteral("SELECT NOM_CLT FROM DAT_CLT WHERE ID_CLT = ?"),
-                  {rec.field("COD_CLT").asInt()})
-            .toString()
-            .toUpper());
+    txtRecibidode->setText(db.scalar(QStringLiteral("SELECT NOM_CLT FROM DAT_CLT WHERE ID_CLT = ?"),
+                                     {rec.field("COD_CLT").asInt()})
+                               .toString()
+                               .toUpper());
     cbxMoneda = new ui::LookupCombo;
     cbxMoneda->setObjectName(QStringLiteral("cbxMoneda"));
     cbxMoneda->setList(*data.DAT_MND, "ID_MND", "DSC_MND");
@@ -175,6 +177,18 @@ void TfrmMan_Rec2::chxCreditoClienteClick() {
     follow(chxCreditoCliente, txtCredito, "CCLT_REC", QVariant::fromValue(Money()));
 }
 
+bool TfrmMan_Rec2::amountRefused(Money amount, Money received) const {
+    return !(amount > Money()) || received > MNT_MAX;
+}
+
+QString TfrmMan_Rec2::amountMessage() const {
+    return RestExceededMessage;
+}
+
+QString TfrmMan_Rec2::conceptMessage() const {
+    return QStringLiteral("Tiene que especificar el Concepto");
+}
+
 bool TfrmMan_Rec2::checkDocument() {
     txtLaSumadeEnter();
     data::Dataset& rec = dataset();
@@ -182,16 +196,15 @@ bool TfrmMan_Rec2::checkDocument() {
     const Money received = amount + rec.field("MNT_RPD").asMoney();
     const bool credit = chxCreditoCliente->isChecked();
     const Money creditUsed = rec.field("CCLT_REC").asMoney();
-    const std::pair<bool, const char*> checks[] = {
+    const std::pair<bool, QString> checks[] = {
         {txtRecibidode->text().trimmed().isEmpty(),
          "Tiene que especificar de quien se recibe el monto"},
         {rec.field("SUM_REC").asString().trimmed().isEmpty(),
          "Tiene que especificar la suma textualmente"},
-        {!(amount > Money()) || received > MNT_MAX,
-         "Tiene que especificar un Monto menor o igual al Total Restante"},
+        {amountRefused(amount, received), amountMessage()},
         {rec.field("COD_CLT").asInt() < 1,
          "Tiene que especificar un Cliente del maestro de Clientes"},
-        {rec.field("CCT_REC").asString().trimmed().isEmpty(), "Tiene que especificar el Concepto"},
+        {rec.field("CCT_REC").asString().trimmed().isEmpty(), conceptMessage()},
         {!chxEfectivo->isChecked() && !chxCheque->isChecked() &&
              !chxTarjetadeCredito->isChecked() && !chxTransfElectronica->isChecked() && !credit,
          "Tiene que especificar la forma de Pago"},
@@ -199,8 +212,7 @@ bool TfrmMan_Rec2::checkDocument() {
          "Tiene que especificar el Numero de Cheque"},
         {chxTarjetadeCredito->isChecked() && rec.field("NTAR_REC").asString().trimmed().isEmpty(),
          "Tiene que especificar el Numero de Tarjeta"},
-        {chxTransfElectronica->isChecked() &&
-             rec.field("NACH_REC").asString().trimmed().isEmpty(),
+        {chxTransfElectronica->isChecked() && rec.field("NACH_REC").asString().trimmed().isEmpty(),
          "Tiene que especificar el Numero de Trans. Electronica"},
         // The credit cannot pay more than the receipt (the save also holds it
         // to what the customer has).
@@ -209,7 +221,7 @@ bool TfrmMan_Rec2::checkDocument() {
     };
     for (const auto& [failed, message] : checks) {
         if (failed) {
-            ui::error(QString::fromUtf8(message), this);
+            ui::error(message, this);
             return false;
         }
     }
@@ -240,10 +252,10 @@ void TfrmMan_Rec2::mirrorCopy(int id, data::DatasetState state) {
 void TfrmMan_Rec2::afterSave(int id) {
     if (ui::confirm(QStringLiteral("Desea imprimir este Recibo de Ingreso?"), this)) {
         const bool discounted =
-            Money::parse(connection()
-                             .scalar(QStringLiteral("SELECT MNT_RPD FROM DAT_REC WHERE ID_REC = ?"),
-                                     {id})
-                             .toString()) > Money();
+            Money::parse(
+                connection()
+                    .scalar(QStringLiteral("SELECT MNT_RPD FROM DAT_REC WHERE ID_REC = ?"), {id})
+                    .toString()) > Money();
         ReceiptReport(main_, id, discounted).engine->preview(this);
     }
     main_.data().DAT_REC->requery();

@@ -18,8 +18,10 @@ class TfrmMan_Rec2 : public DocumentEditor {
     Q_OBJECT
 public:
     // `maximum`: the most amount plus discount may reach (MNT_MAX).
-    TfrmMan_Rec2(ReceivablesContext main, tallora::data::Money maximum,
-                 QWidget* parent = nullptr);
+    TfrmMan_Rec2(ReceivablesContext main, tallora::data::Money maximum, QWidget* parent = nullptr);
+    // The same controls on another DAT_REC dataset (a collection's).
+    TfrmMan_Rec2(ReceivablesContext main, tallora::data::Dataset& receipts,
+                 tallora::data::Money maximum, QWidget* parent = nullptr);
 
     tallora::data::Money MNT_MAX;
 
@@ -52,6 +54,11 @@ public:
     void chxCreditoClienteClick();
 
 protected:
+    // The amount check (third of the checks) and the concept's message: a
+    // collection words them its own way.
+    virtual bool amountRefused(tallora::data::Money amount, tallora::data::Money received) const;
+    virtual QString amountMessage() const;
+    virtual QString conceptMessage() const;
     bool checkDocument() override;
     void routeSave() override;
     void beforeHeaderPost(tallora::data::DatasetState state) override;
@@ -65,6 +72,7 @@ private:
     void follow(tallora::ui::CheckBox* box, QWidget* number, const char* field,
                 const QVariant& empty);
 
+protected:
     ReceivablesContext main_;
 };
 

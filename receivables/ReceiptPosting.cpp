@@ -133,7 +133,8 @@ Money ReceiptRest(Connection& db, int kind, int doc, int exceptReceipt) {
 }
 
 Money ReceiptItbis(Connection& db, int invoice, Money received) {
-    Command q(db, QStringLiteral("SELECT TOT_FAC, IMP2_FAC, IMP_FAC FROM DAT_FAC WHERE ID_FAC = ?"));
+    Command q(db,
+              QStringLiteral("SELECT TOT_FAC, IMP2_FAC, IMP_FAC FROM DAT_FAC WHERE ID_FAC = ?"));
     q.bind(invoice).exec();
     if (!q.next())
         return Money();
@@ -153,9 +154,8 @@ void CheckIncomeReceipt(Connection& db, Dataset& rec) {
         throw ReceiptRefused(RestExceededMessage);
     if (rec.field("PCCLT_REC").asInt() != 0) {
         const Money credit = rec.field("CCLT_REC").asMoney();
-        if (credit > amount ||
-            credit > AvailableCredit(db, rec.field("COD_CLT").asInt(),
-                                     rec.field("COD_MND").asInt(), id))
+        if (credit > amount || credit > AvailableCredit(db, rec.field("COD_CLT").asInt(),
+                                                        rec.field("COD_MND").asInt(), id))
             throw ReceiptRefused(CreditMessage);
     } else {
         rec.setValue("CCLT_REC", Money());

@@ -40,8 +40,7 @@ inline const QString CreditMessage =
 // The parameter row's values receipts, collections and balances post with.
 struct ReceivablesParameters {
     int CON_PMT = 1;
-    int CXC_CTC = 0, CCLT_CTC = 0, IVD_CTC = 0, IMP_CTC = 0, RPD_CTC = 0, RPD2_CTC = 0,
-        CCG_CTC = 0;
+    int CXC_CTC = 0, CCLT_CTC = 0, IVD_CTC = 0, IMP_CTC = 0, RPD_CTC = 0, RPD2_CTC = 0, CCG_CTC = 0;
     double TDC_PMT = 0, TDC2_PMT = 0;
 
     static ReceivablesParameters read(tallora::data::Connection& db);

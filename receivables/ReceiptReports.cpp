@@ -61,10 +61,9 @@ PrintedReceipt ReceiptReport(ReceivablesContext main, int id, bool discounted) {
     printed.DAT_REC = std::make_unique<Dataset>(db);
     printed.DAT_REC->openQuery(ReceiptQuery(QStringLiteral("DAT_REC.ID_REC = ?")),
                                {.params = {id}});
-    printed.engine =
-        main.report(discounted ? QStringLiteral("rptREC12") : QStringLiteral("rptREC"),
-                    {{QStringLiteral("DAT_REC"), printed.DAT_REC.get()}},
-                    main.data().DAT_CMP.get());
+    printed.engine = main.report(discounted ? QStringLiteral("rptREC12") : QStringLiteral("rptREC"),
+                                 {{QStringLiteral("DAT_REC"), printed.DAT_REC.get()}},
+                                 main.data().DAT_CMP.get());
     printed.engine->setParameter(QStringLiteral("PFacturas"), PaidInvoicesText(db, id));
     return printed;
 }

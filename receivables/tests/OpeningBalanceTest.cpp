@@ -153,8 +153,7 @@ TEST_F(OpeningBalanceTest, WhatCollectionsPaidHoldsTheBalanceAndOnlyThat) {
     dialogs.expectConfirm("Esta seguro que quiere eleminar este Balance Inicial?", true);
     list->cmdEliminarClick();
     dialogs.verify();
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(ID_BIC) FROM CLT_BIC").toString(),
-              QString::number(paid));
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(ID_BIC) FROM CLT_BIC").toString(), QString::number(paid));
     for (const char* table : {"CLT_BIC", "DAT_DRO"}) {
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror(table))).toInt(), 1)
             << table;

@@ -43,7 +43,7 @@ protected:
                    QString::fromLatin1(itbis), percent, order});
         const int id = value("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
         tallora::testing::AddTwin("DAT_FAC", "ID_FAC", id, "EST_FAC, TOT_FAC",
-                {QStringLiteral("PR"), QString::fromLatin1(total)});
+                                  {QStringLiteral("PR"), QString::fromLatin1(total)});
         return id;
     }
     // A work order in process, with its twin.
@@ -59,9 +59,9 @@ protected:
         return value("SELECT EST_FAC FROM DAT_FAC WHERE ID_FAC = ?", {invoice}).toString();
     }
     QString twinState(int invoice) {
-        return value(QStringLiteral("SELECT EST_FAC FROM %1 WHERE ID_FAC = ?")
-                         .arg(mirror("DAT_FAC")),
-                     {twinOf("DAT_FAC", "ID_FAC", invoice)})
+        return value(
+                   QStringLiteral("SELECT EST_FAC FROM %1 WHERE ID_FAC = ?").arg(mirror("DAT_FAC")),
+                   {twinOf("DAT_FAC", "ID_FAC", invoice)})
             .toString();
     }
 
@@ -121,19 +121,19 @@ TEST_F(ReceiptTest, ACashInvoiceReceiptCreditsItsOwnItbisShare) {
         EXPECT_EQ(entryLines(entry), QString::fromLatin1(c.lines));
         EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
                   QStringLiteral("[REC][%1]").arg(id));
-        EXPECT_EQ(entryLines(twinOf("DAT_DRO", "ID_DRO", entry), mirror("DRO_CTA"),
-                             mirror("DAT_CTC")),
-                  QString::fromLatin1(c.lines));
+        EXPECT_EQ(
+            entryLines(twinOf("DAT_DRO", "ID_DRO", entry), mirror("DRO_CTA"), mirror("DAT_CTC")),
+            QString::fromLatin1(c.lines));
         const QString expected = QString::fromLatin1(c.paid) == QString::fromLatin1(c.total)
                                      ? QStringLiteral("PG")
                                      : QStringLiteral("PR");
         EXPECT_EQ(state(invoice), expected);
         EXPECT_EQ(twinState(invoice), expected);
-        EXPECT_EQ(value(QStringLiteral("SELECT COD_DOC FROM %1 WHERE ID_REC = ?")
-                            .arg(mirror("DAT_REC")),
-                        {twinOf("DAT_REC", "ID_REC", id)})
-                      .toInt(),
-                  twinOf("DAT_FAC", "ID_FAC", invoice));
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COD_DOC FROM %1 WHERE ID_REC = ?").arg(mirror("DAT_REC")),
+                  {twinOf("DAT_REC", "ID_REC", id)})
+                .toInt(),
+            twinOf("DAT_FAC", "ID_FAC", invoice));
     }
 }
 
@@ -166,11 +166,11 @@ TEST_F(ReceiptTest, PartialReceiptsPayTheInvoiceOnlyOnceTheyCoverIt) {
     EXPECT_EQ(state(invoice), QStringLiteral("PR"));
     EXPECT_EQ(twinState(invoice), QStringLiteral("PR"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_REC WHERE ID_REC = ?", {first}).toInt(), 0);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_REC = ?")
-                        .arg(mirror("DAT_REC")),
-                    {twin})
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_REC = ?").arg(mirror("DAT_REC")),
+              {twin})
+            .toInt(),
+        0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_DRO"))).toInt(), 1);
 }

@@ -86,19 +86,17 @@ protected:
             AddAccount({.code = 4201, .name = "Ventas de Contado", .superior = chart.salesIncome});
         discounts = AddAccount(
             {.code = 4301, .name = "Descuentos de Ventas", .superior = chart.salesIncome});
-        withheld =
-            AddAccount({.code = 4302, .name = "Retenciones", .superior = chart.salesIncome});
+        withheld = AddAccount({.code = 4302, .name = "Retenciones", .superior = chart.salesIncome});
         adjustments = AddAccount({.code = 3101, .name = "Ajustes", .accountClass = 3});
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1, CON_PMT = 1, TDC_PMT = 58, "
                   "TDC2_PMT = 58.4737, IMP_PMT = 16, CXC_CTC = ?, CCLT_CTC = ?, IMP_CTC = ?, "
                   "IVD_CTC = ?, RPD_CTC = ?, RPD2_CTC = ?, CDA_CTC = ?, CCG_CTC = ?",
-                  {receivables, customerCredit, itbis, cashSales, discounts, withheld,
-                   adjustments, chart.cash});
+                  {receivables, customerCredit, itbis, cashSales, discounts, withheld, adjustments,
+                   chart.cash});
         ana = AddCustomer({.name = "Ana Diaz"});
         anaTwin = AddTwin("DAT_CLT", "ID_CLT", ana, "NOM_CLT", {QStringLiteral("Ana Diaz")});
         luis = AddCustomer({.name = "Luis Perez", .taxId = "00100000029"});
-        luisTwin =
-            AddTwin("DAT_CLT", "ID_CLT", luis, "NOM_CLT", {QStringLiteral("Luis Perez")});
+        luisTwin = AddTwin("DAT_CLT", "ID_CLT", luis, "NOM_CLT", {QStringLiteral("Luis Perez")});
         SetEndProgramHandler([] {});
         p = StartReceivables();
         p.login("ADMIN", TestInstallation::AdminPassword);
@@ -111,8 +109,8 @@ protected:
     }
 
     tallora::testing::SmallChart chart{};
-    int receivables = 0, customerCredit = 0, itbis = 0, cashSales = 0, discounts = 0,
-        withheld = 0, adjustments = 0;
+    int receivables = 0, customerCredit = 0, itbis = 0, cashSales = 0, discounts = 0, withheld = 0,
+        adjustments = 0;
     int ana = 0, anaTwin = 0, luis = 0, luisTwin = 0;
     ReceivablesProgram p;
     tallora::ui::ScriptedDialogs dialogs;
