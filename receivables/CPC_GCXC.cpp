@@ -60,8 +60,8 @@ CollectionChoice* TfrmGen_CXC::cmdAbnBalanceIniClick() {
 CollectionChoice::CollectionChoice(TfrmMen_CPC& main, int kind, const QString& caption,
                                    const QString& listLabel, const QString& emptyMessage,
                                    const QList<data::GridColumn>& columns, QWidget* parent)
-    : ChildWindow(parent), main_(main), kind_(kind), emptyMessage_(emptyMessage),
-      columns_(columns), list_(std::make_unique<data::Dataset>(main.connection())),
+    : ChildWindow(parent), main_(main), kind_(kind), emptyMessage_(emptyMessage), columns_(columns),
+      list_(std::make_unique<data::Dataset>(main.connection())),
       scratch_(std::make_unique<data::Dataset>(main.connection())) {
     setWindowTitle(caption);
     setClientSize(600, 380);
@@ -145,8 +145,8 @@ TfrmGen_CRec* CollectionChoice::cmdAceptarClick() {
     rec.setValue("MNT_RPD", Money());
     rec.setValue("CCLT_REC", Money());
     rec.setValue("CCT_REC", conceptText());
-    for (const char* zero : {"COD_VND", "COD_TIMP", "PEFE_REC", "PCHQ_REC", "PTAR_REC",
-                             "PACH_REC", "PCCLT_REC", "COD_EDM", "COD_DRO", "IDC_DOC"})
+    for (const char* zero : {"COD_VND", "COD_TIMP", "PEFE_REC", "PCHQ_REC", "PTAR_REC", "PACH_REC",
+                             "PCCLT_REC", "COD_EDM", "COD_DRO", "IDC_DOC"})
         rec.setValue(QString::fromLatin1(zero), 0);
     rec.setValue("SIS_REC", 1);
     auto* receipt = new TfrmGen_CRec(main_, rec, currency, Money());
@@ -313,10 +313,10 @@ void TfrmGen_CRec::afterSave(int id) {
         choice->Guar = true;
     if (ui::confirm(QStringLiteral("Desea imprimir este Recibo de Ingreso?"), this)) {
         const bool discounted =
-            Money::parse(connection()
-                             .scalar(QStringLiteral("SELECT MNT_RPD FROM DAT_REC WHERE ID_REC = ?"),
-                                     {id})
-                             .toString()) > Money();
+            Money::parse(
+                connection()
+                    .scalar(QStringLiteral("SELECT MNT_RPD FROM DAT_REC WHERE ID_REC = ?"), {id})
+                    .toString()) > Money();
         ReceiptReport(main_, id, discounted).engine->preview(this);
     }
     main_.data().DAT_REC->requery();

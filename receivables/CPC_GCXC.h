@@ -65,9 +65,9 @@ public:
     TfrmGen_CRec* cmdAceptarClick();
 
 protected:
-    CollectionChoice(TfrmMen_CPC& main, int kind, const QString& caption,
-                     const QString& listLabel, const QString& emptyMessage,
-                     const QList<tallora::data::GridColumn>& columns, QWidget* parent);
+    CollectionChoice(TfrmMen_CPC& main, int kind, const QString& caption, const QString& listLabel,
+                     const QString& emptyMessage, const QList<tallora::data::GridColumn>& columns,
+                     QWidget* parent);
     virtual QString listSql() const = 0;
     // COD_DOC, COD_CLT and CCT_REC of the receipt for the current row.
     virtual int document() const = 0;

@@ -36,7 +36,7 @@ data::Dataset& Collections(ReceivablesContext main) {
                     {.filter = QStringLiteral("TIP_REC>=3 AND IDC_DOC") +
                                ReceivablesParameters::read(main.connection()).CCondicion()});
     recc->addLookupField(QStringLiteral("NOM_CLT"), {QStringLiteral("COD_CLT")},
-                            *main.data().DAT_CLT, {QStringLiteral("ID_CLT")},
+                         *main.data().DAT_CLT, {QStringLiteral("ID_CLT")},
                          QStringLiteral("NOM_CLT"));
     return *recc;
 }
@@ -93,11 +93,10 @@ void TfrmMan_CXC::cmdEliminarClick() {
         ui::error(QStringLiteral("No hay Cuentas por Cobrar para ELIMINAR"), this);
         return;
     }
-    deleteCurrentRow(QStringLiteral("Esta seguro que desea eliminar este Abono"),
-                     [id = rec.field("ID_REC").asInt()](data::Connection& db) {
-                         DeleteCollection(db, id);
-                     },
-                     RowRemoval::ByRemovals);
+    deleteCurrentRow(
+        QStringLiteral("Esta seguro que desea eliminar este Abono"),
+        [id = rec.field("ID_REC").asInt()](data::Connection& db) { DeleteCollection(db, id); },
+        RowRemoval::ByRemovals);
 }
 
 void TfrmMan_CXC::cmdImprimirClick() {

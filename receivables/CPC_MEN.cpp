@@ -1,6 +1,7 @@
 #include "receivables/CPC_MEN.h"
 
 #include "common/ProgramReport.h"
+#include "receivables/CPC_CREC.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
 #include "receivables/CPC_MBIC.h"
@@ -71,6 +72,7 @@ TfrmMen_CPC::TfrmMen_CPC() : TfrmMen(ProgramId::Clientes, QStringLiteral("Client
     connect(RecibodeIngreso2, &QAction::triggered, this, [this] { RecibodeIngreso2Click(); });
     connect(CuentasporCobrar1, &QAction::triggered, this, [this] { CuentasporCobrar1Click(); });
     connect(CuentasporCobrar2, &QAction::triggered, this, [this] { CuentasporCobrar2Click(); });
+    connect(HistoricodeRecibos1, &QAction::triggered, this, [this] { HistoricodeRecibos1Click(); });
     connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(Listado1, &QAction::triggered, this, [this] { Listado1Click(); });
     connect(Clientes3, &QAction::triggered, this, &TfrmMen_CPC::Clientes3Click);
@@ -160,6 +162,17 @@ TfrmMan_CXC* TfrmMen_CPC::CuentasporCobrar2Click() {
         showChild(collections_);
     }
     return collections_;
+}
+
+TfrmCon_REC* TfrmMen_CPC::HistoricodeRecibos1Click() {
+    if (!mayDo(ReceivablesMenu::Consultas))
+        return nullptr;
+    if (!history_) {
+        history_ = new TfrmCon_REC(*this);
+        history_->setOpenedBy(HistoricodeRecibos1);
+        showChild(history_);
+    }
+    return history_;
 }
 
 TfrmMan_BIC* TfrmMen_CPC::BalancesIniciales1Click() {

@@ -26,6 +26,7 @@ class TfrmGen_Rec;
 class TfrmMan_Rec;
 class TfrmGen_CXC;
 class TfrmMan_CXC;
+class TfrmCon_REC;
 
 // The rights of the receivables menus: an item needs its top menu's right,
 // checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
@@ -71,6 +72,8 @@ public:
     TfrmGen_CXC* CuentasporCobrar1Click();
     // "&Mantenimiento" > "Cuentas por &Cobrar": the collection list, opened once.
     TfrmMan_CXC* CuentasporCobrar2Click();
+    // "&Consultas" > "&Recibo de Ingreso" > "&Historico de Recibos", opened once.
+    TfrmCon_REC* HistoricodeRecibos1Click();
     // "&Mantenimiento" > "&Balances Iniciales": the opening balances, opened once.
     TfrmMan_BIC* BalancesIniciales1Click();
     // "&Consultas" > "C&lientes" > "&Listado" (F11): the customer lookup,
@@ -89,6 +92,7 @@ private:
     QPointer<TfrmMan_BIC> balances_;
     QPointer<TfrmMan_Rec> receipts_;
     QPointer<TfrmMan_CXC> collections_;
+    QPointer<TfrmCon_REC> history_;
     QPointer<tallora::ui::ChildWindow> lookup_;
 };
 

@@ -32,12 +32,11 @@ struct OpenReceivable {
 
 std::vector<OpenReceivable> LockedReceivables(Connection& db, const QString& where,
                                               const QVariantList& params) {
-    Command q(db, QStringLiteral("SELECT DAT_FAC.ID_FAC, FAC_CXC.ID_CXC, ") +
-                      ReceivableBalance().sql +
-                      QStringLiteral(" FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
-                                     "DAT_FAC.ID_FAC WHERE ") +
-                      where +
-                      QStringLiteral(" ORDER BY DAT_FAC.FCH_FAC, DAT_FAC.ID_FAC FOR UPDATE"));
+    Command q(db,
+              QStringLiteral("SELECT DAT_FAC.ID_FAC, FAC_CXC.ID_CXC, ") + ReceivableBalance().sql +
+                  QStringLiteral(" FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
+                                 "DAT_FAC.ID_FAC WHERE ") +
+                  where + QStringLiteral(" ORDER BY DAT_FAC.FCH_FAC, DAT_FAC.ID_FAC FOR UPDATE"));
     q.bindAll(params).exec();
     std::vector<OpenReceivable> rows;
     while (q.next())
@@ -115,8 +114,7 @@ const DocumentMirror EntryWithApplicationsMirror{
      {QStringLiteral("CXC_ABN"),
       QStringLiteral("COD_DRO"),
       {{QStringLiteral("COD_CXC"), QStringLiteral("FAC_CXC"), QString(), QStringLiteral("ID_CXC")},
-       {QStringLiteral("COD_DOC"), QStringLiteral("DAT_REC"), QString(),
-        QStringLiteral("ID_REC")}},
+       {QStringLiteral("COD_DOC"), QStringLiteral("DAT_REC"), QString(), QStringLiteral("ID_REC")}},
       MirrorMode::LinesUnderTwin}},
 };
 
@@ -181,9 +179,9 @@ void CheckCollection(Connection& db, Dataset& rec, int debtCurrency) {
     }
     const Money amount = rec.field("MNT_REC").asMoney();
     const Money received = amount + rec.field("MNT_RPD").asMoney();
-    const Money bound = CollectionBound(
-        db, rec.field("TIP_REC").asInt(), rec.field("COD_DOC").asInt(),
-        rec.field("COD_MND").asInt(), rec.field("TDC2_REC").asDouble(), debtCurrency, id);
+    const Money bound = CollectionBound(db, rec.field("TIP_REC").asInt(),
+                                        rec.field("COD_DOC").asInt(), rec.field("COD_MND").asInt(),
+                                        rec.field("TDC2_REC").asDouble(), debtCurrency, id);
     if (!(amount > Money()) || received > bound)
         throw ReceiptRefused(CollectionAmountMessage);
     if (rec.field("PCCLT_REC").asInt() != 0) {

@@ -43,8 +43,7 @@ tallora::data::Money CollectionBound(tallora::data::Connection& db, int kind, in
 // Before the row is posted: undoes the stored collection's applications (an
 // edit) and refuses an amount above the bound or a credit above the amount
 // or above what the customer has.
-void CheckCollection(tallora::data::Connection& db, tallora::data::Dataset& rec,
-                     int debtCurrency);
+void CheckCollection(tallora::data::Connection& db, tallora::data::Dataset& rec, int debtCurrency);
 // After: the entry (new, or the same one rewritten), its key in COD_DRO, the
 // applications and the invoices' states.
 void PostCollection(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,

@@ -56,8 +56,7 @@ protected:
         return id;
     }
     QString balances() {
-        return value("SELECT GROUP_CONCAT(CONCAT(F.EST_FAC, ' ', ROUND(" +
-                     ReceivableBalance().sql +
+        return value("SELECT GROUP_CONCAT(CONCAT(F.EST_FAC, ' ', ROUND(" + ReceivableBalance().sql +
                      ", 2)) ORDER BY F.ID_FAC SEPARATOR ', ') FROM DAT_FAC F JOIN FAC_CXC ON "
                      "FAC_CXC.COD_FAC = F.ID_FAC")
             .toString();
@@ -114,15 +113,45 @@ TEST_F(CollectionTest, CollectionsApplyByKindAndPayWhatTheyCover) {
         const char* after;
         const char* lines; // credits, then debits
     } cases[] = {
-        {"on account, oldest first", 4, {"300", "500", "400"}, "1000", "0", "300.00 500.00 200.00",
-         "PG 0.00, PG 0.00, PC 200.00", "1201:0.00:1000.00 1101:1000.00:0.00"},
-        {"on account of everything", 4, {"300", "500"}, "800", "0", "300.00 500.00",
-         "PG 0.00, PG 0.00", "1201:0.00:800.00 1101:800.00:0.00"},
-        {"on account with a discount", 4, {"600", "700"}, "900", "100", "600.00 400.00",
-         "PG 0.00, PC 300.00", "1201:0.00:1000.00 1101:900.00:0.00 4301:100.00:0.00"},
-        {"an invoice with a discount", 3, {"500"}, "400", "100", "500.00", "PG 0.00",
+        {"on account, oldest first",
+         4,
+         {"300", "500", "400"},
+         "1000",
+         "0",
+         "300.00 500.00 200.00",
+         "PG 0.00, PG 0.00, PC 200.00",
+         "1201:0.00:1000.00 1101:1000.00:0.00"},
+        {"on account of everything",
+         4,
+         {"300", "500"},
+         "800",
+         "0",
+         "300.00 500.00",
+         "PG 0.00, PG 0.00",
+         "1201:0.00:800.00 1101:800.00:0.00"},
+        {"on account with a discount",
+         4,
+         {"600", "700"},
+         "900",
+         "100",
+         "600.00 400.00",
+         "PG 0.00, PC 300.00",
+         "1201:0.00:1000.00 1101:900.00:0.00 4301:100.00:0.00"},
+        {"an invoice with a discount",
+         3,
+         {"500"},
+         "400",
+         "100",
+         "500.00",
+         "PG 0.00",
          "1201:0.00:500.00 1101:400.00:0.00 4301:100.00:0.00"},
-        {"an invoice in part", 3, {"500"}, "400", "0", "400.00", "PC 100.00",
+        {"an invoice in part",
+         3,
+         {"500"},
+         "400",
+         "0",
+         "400.00",
+         "PC 100.00",
          "1201:0.00:400.00 1101:400.00:0.00"},
     };
     for (const Case& c : cases) {
@@ -133,10 +162,10 @@ TEST_F(CollectionTest, CollectionsApplyByKindAndPayWhatTheyCover) {
         int day = 1;
         int first = 0;
         for (const char* total : c.invoices) {
-            const int id =
-                creditInvoice(total, QStringLiteral("2026-02-%1").arg(day++, 2, 10, QLatin1Char('0'))
-                                         .toLatin1()
-                                         .constData());
+            const int id = creditInvoice(total, QStringLiteral("2026-02-%1")
+                                                    .arg(day++, 2, 10, QLatin1Char('0'))
+                                                    .toLatin1()
+                                                    .constData());
             if (!first)
                 first = id;
         }
@@ -273,10 +302,10 @@ TEST_F(CollectionTest, AnEditUndoesAndRecomputesOnTheSameEntryAndADeletePutsAllB
     dialogs.verify();
     EXPECT_EQ(balances(), QStringLiteral("PC 300.00, PC 500.00, PC 400.00"));
     EXPECT_EQ(twinStates(), QStringLiteral("PC, PC, PC"));
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO > 0")
-                        .arg(mirror("CXC_ABN")))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO > 0").arg(mirror("CXC_ABN")))
+            .toInt(),
+        0);
     EXPECT_EQ(CustomerDebt(db(), ana, 0), Money::parse("1200"));
 }
 

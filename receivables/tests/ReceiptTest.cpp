@@ -6,6 +6,7 @@
 // printed receipt.
 
 #include "receivables/CPC_BREC.h"
+#include "receivables/CPC_CREC.h"
 #include "receivables/CPC_GREC.h"
 #include "receivables/CPC_MEN.h"
 #include "receivables/CPC_MREC.h"
@@ -333,6 +334,62 @@ TEST_F(ReceiptTest, CreditUpToWhatAdvancesLeftOverIsTaken) {
     EXPECT_EQ(entryLines(entryOf(id)),
               QStringLiteral("4201:0.00:400.00 1101:250.00:0.00 2201:150.00:0.00"));
     EXPECT_EQ(AvailableCredit(db(), ana, 0), Money());
+}
+
+} // namespace
+
+namespace {
+
+// The history: each view filters as it says, dates in either order, the card
+// masked in the grid, and the report renders what the grid shows.
+TEST_F(ReceiptTest, TheHistoryFiltersByViewAndItsReportShowsWhatItShows) {
+    db().exec("INSERT INTO DAT_REC (TIP_REC, FCH_REC, COD_CLT, COD_VND, MNT_REC, CCT_REC, "
+              "PTAR_REC, NTAR_REC, IDC_DOC) VALUES (2, '2026-03-01', ?, 0, 100, 'Uno', 1, '1234', "
+              "0), (1, '2026-03-05', ?, 7, 200, 'Dos', 0, '', 0), (4, '2026-03-09', ?, 0, 300, "
+              "'Tres', 0, '', 0)",
+              {ana, luis, ana});
+    tallora::testing::InstallReports({"rptREC2"});
+    TfrmCon_REC* history = p->HistoricodeRecibos1Click();
+    ASSERT_NE(history, nullptr);
+    auto shown = [&] {
+        QStringList concepts;
+        data::Dataset& rows = history->DAT_REC2();
+        for (rows.first(); !rows.eof(); rows.next())
+            concepts << rows.field("CCT_REC").asString();
+        return concepts.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(shown(), QStringLiteral("Uno Dos Tres"));
+    struct Case {
+        TfrmCon_REC::View view;
+        int number;
+        QDate from, to;
+        const char* expected;
+    } cases[] = {
+        {TfrmCon_REC::PorCliente, ana, {}, {}, "Uno Tres"},
+        {TfrmCon_REC::PorVendedor, 7, {}, {}, "Dos"},
+        {TfrmCon_REC::PorDia, 0, {2026, 3, 5}, {}, "Dos"},
+        {TfrmCon_REC::DesdeHasta, 0, {2026, 3, 9}, {2026, 3, 2}, "Dos Tres"},
+        {TfrmCon_REC::DesdeHasta, 0, {2026, 3, 1}, {2026, 3, 5}, "Uno Dos"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        history->cbxVer->setCurrentIndex(c.view);
+        if (c.number)
+            history->speNumero->setValue(c.number);
+        if (c.from.isValid())
+            history->dtpDesde->setDate(c.from);
+        if (c.to.isValid())
+            history->dtpHasta->setDate(c.to);
+        history->cmdFiltrarClick();
+        EXPECT_EQ(shown(), QString::fromLatin1(c.expected));
+    }
+    history->cbxVer->setCurrentIndex(TfrmCon_REC::Todos);
+    history->cmdFiltrarClick();
+    ASSERT_TRUE(history->DAT_REC2().locate("CCT_REC", QStringLiteral("Uno")));
+    EXPECT_EQ(history->DAT_REC2().field("NTAR_REC").asString(), QStringLiteral("************1234"));
+    const QString text = report::renderText(history->report()->layOut());
+    EXPECT_TRUE(text.contains(QStringLiteral("************1234"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Tres"))) << text.toStdString();
 }
 
 } // namespace
