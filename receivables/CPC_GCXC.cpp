@@ -186,7 +186,7 @@ TfrmMan_CXC1::TfrmMan_CXC1(TfrmMen_CPC& main, QWidget* parent)
                         {"NOM_CLT", "Cliente", 180},
                         {"FCH_FAC", "Fecha", 80, data::DisplayFormat::Date},
                         {"FCHV_FAC", "Fecha Venc.", 80, data::DisplayFormat::Date},
-                        {"SBL_MND", "", 30},
+                        {"SBL_MND", "Simbolo", 50},
                         {"BAL_FAC", "Balance", 100, data::DisplayFormat::Money}},
                        parent) {
     setObjectName(QStringLiteral("frmMan_CXC1"));
@@ -218,7 +218,7 @@ TfrmMan_CXC2::TfrmMan_CXC2(TfrmMen_CPC& main, QWidget* parent)
                        QStringLiteral("Clientes:"), QStringLiteral("No hay Clientes con Deudas"),
                        {{"COD_CLT", "ID. Cliente", 70},
                         {"NOM_CLT", "Nombre", 220},
-                        {"SBL_MND", "", 30},
+                        {"SBL_MND", "Simbolo", 50},
                         {"BAL_FAC", "Deuda", 100, data::DisplayFormat::Money}},
                        parent) {
     setObjectName(QStringLiteral("frmMan_CXC2"));
@@ -252,7 +252,7 @@ TfrmMan_CXC3::TfrmMan_CXC3(TfrmMen_CPC& main, QWidget* parent)
                        QStringLiteral("Clientes:"), QStringLiteral("No hay Clientes con Deudas"),
                        {{"ID_BIC", "ID. Balance", 70},
                         {"NOM_CLT", "Nombre", 220},
-                        {"SBL_MND", "", 30},
+                        {"SBL_MND", "Simbolo", 50},
                         {"BAL_FAC", "Deuda", 100, data::DisplayFormat::Money}},
                        parent) {
     setObjectName(QStringLiteral("frmMan_CXC3"));

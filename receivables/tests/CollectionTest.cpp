@@ -5,13 +5,16 @@
 // each in both databases.
 
 #include "receivables/CPC_GCXC.h"
+#include "receivables/CPC_GREC.h"
 #include "receivables/CPC_MCXC.h"
 #include "receivables/CPC_MEN.h"
+#include "receivables/CPC_MREC2.h"
 #include "receivables/DAT_CPC.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
 #include "testing/RecordSaveFailure.h"
 
+#include <QDir>
 #include <QPointer>
 
 using namespace tallora;
@@ -326,6 +329,57 @@ TEST_F(CollectionTest, TwoConnectionsCollectingOneInvoiceAtOnceApplyItOnce) {
     receipt->cmdAceptarClick();
     dialogs.verify();
     EXPECT_EQ(value("SELECT SUM(MNT_ABN) FROM CXC_ABN").toString().toDouble(), 500.0);
+}
+
+} // namespace
+
+namespace {
+
+// The receipt editor, a choice form and the collection receipt as a user sees them.
+TEST_F(CollectionTest, ScreenshotsWhenAsked) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
+    p->resize(1200, 860);
+    p->show();
+    auto shoot = [&](const QString& name) {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        p->grab().save(QDir(folder).filePath(name + ".png"));
+    };
+    creditInvoice("300", "2026-02-01");
+    creditInvoice("500", "2026-02-02");
+    TfrmGen_CXC* chooser = p->CuentasporCobrar1Click();
+    ASSERT_NE(chooser, nullptr);
+    CollectionChoice* choice = chooser->cmdAbonoClick();
+    ASSERT_NE(choice, nullptr);
+    shoot("collection-choice");
+    TfrmGen_CRec* receipt = choice->cmdAceptarClick();
+    ASSERT_NE(receipt, nullptr);
+    receipt->chxCheque->click();
+    rec().setValue("NCHQ_REC", QStringLiteral("000123"));
+    shoot("collection-receipt");
+    receipt->close();
+    choice->close();
+    Settle();
+    if (auto* again = p->findChild<TfrmGen_CXC*>())
+        again->close();
+    Settle();
+    // An advance on a work order in the income-receipt editor.
+    db().exec("INSERT INTO DAT_ORD (FCH_ORD, COD_CLT, COD_CLT2, TOT_ORD, EST_ORD, EST_AUD) "
+              "VALUES ('2026-03-01', ?, ?, 1250.50, 'PR', 'A')",
+              {ana, luis});
+    TfrmGen_Rec* receipts = p->RecibodeIngreso1Click();
+    ASSERT_NE(receipts, nullptr);
+    TfrmGen_Rec2* orders = receipts->cmdAdelantoClick();
+    ASSERT_NE(orders, nullptr);
+    TfrmMan_Rec2* editor = orders->cmdSeleccionarClick();
+    ASSERT_NE(editor, nullptr);
+    editor->chxTarjetadeCredito->click();
+    p.data->DAT_REC->setValue("NTAR_REC", QStringLiteral("4111111111111234"));
+    shoot("receipt-editor");
+    editor->close();
+    Settle();
 }
 
 } // namespace
