@@ -1,7 +1,13 @@
 #include "receivables/CPC_MEN.h"
 
 #include "common/ProgramReport.h"
+#include "receivables/CPC_CREC.h"
+#include "receivables/CPC_GCXC.h"
+#include "receivables/CPC_GREC.h"
+#include "receivables/CPC_MBIC.h"
 #include "receivables/CPC_MCLT.h"
+#include "receivables/CPC_MCXC.h"
+#include "receivables/CPC_MREC.h"
 #include "receivables/DAT_CPC.h"
 #include "report/ReportEngine.h"
 #include "services/customers/CNS_CCLT.h"
@@ -62,6 +68,12 @@ TfrmMen_CPC::TfrmMen_CPC() : TfrmMen(ProgramId::Clientes, QStringLiteral("Client
     Clientes3 = Reportes1->addAction(QStringLiteral("&Clientes"));
 
     connect(Clientes1, &QAction::triggered, this, [this] { Clientes1Click(); });
+    connect(RecibodeIngreso1, &QAction::triggered, this, [this] { RecibodeIngreso1Click(); });
+    connect(RecibodeIngreso2, &QAction::triggered, this, [this] { RecibodeIngreso2Click(); });
+    connect(CuentasporCobrar1, &QAction::triggered, this, [this] { CuentasporCobrar1Click(); });
+    connect(CuentasporCobrar2, &QAction::triggered, this, [this] { CuentasporCobrar2Click(); });
+    connect(HistoricodeRecibos1, &QAction::triggered, this, [this] { HistoricodeRecibos1Click(); });
+    connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(Listado1, &QAction::triggered, this, [this] { Listado1Click(); });
     connect(Clientes3, &QAction::triggered, this, &TfrmMen_CPC::Clientes3Click);
 
@@ -110,6 +122,68 @@ TfrmMan_CLT* TfrmMen_CPC::Clientes1Click() {
         showChild(customers_);
     }
     return customers_;
+}
+
+TfrmGen_Rec* TfrmMen_CPC::RecibodeIngreso1Click() {
+    if (!mayDo(ReceivablesMenu::Entradas))
+        return nullptr;
+    auto* chooser = new TfrmGen_Rec(*this);
+    chooser->setOpenedBy(RecibodeIngreso1);
+    showChild(chooser);
+    return chooser;
+}
+
+TfrmMan_Rec* TfrmMen_CPC::RecibodeIngreso2Click() {
+    if (!mayDo(ReceivablesMenu::Mantenimiento))
+        return nullptr;
+    if (!receipts_) {
+        receipts_ = new TfrmMan_Rec(*this);
+        receipts_->setOpenedBy(RecibodeIngreso2);
+        showChild(receipts_);
+    }
+    return receipts_;
+}
+
+TfrmGen_CXC* TfrmMen_CPC::CuentasporCobrar1Click() {
+    if (!mayDo(ReceivablesMenu::Entradas))
+        return nullptr;
+    auto* chooser = new TfrmGen_CXC(*this);
+    chooser->setOpenedBy(CuentasporCobrar1);
+    showChild(chooser);
+    return chooser;
+}
+
+TfrmMan_CXC* TfrmMen_CPC::CuentasporCobrar2Click() {
+    if (!mayDo(ReceivablesMenu::Mantenimiento))
+        return nullptr;
+    if (!collections_) {
+        collections_ = new TfrmMan_CXC(*this);
+        collections_->setOpenedBy(CuentasporCobrar2);
+        showChild(collections_);
+    }
+    return collections_;
+}
+
+TfrmCon_REC* TfrmMen_CPC::HistoricodeRecibos1Click() {
+    if (!mayDo(ReceivablesMenu::Consultas))
+        return nullptr;
+    if (!history_) {
+        history_ = new TfrmCon_REC(*this);
+        history_->setOpenedBy(HistoricodeRecibos1);
+        showChild(history_);
+    }
+    return history_;
+}
+
+TfrmMan_BIC* TfrmMen_CPC::BalancesIniciales1Click() {
+    if (!mayDo(ReceivablesMenu::Mantenimiento))
+        return nullptr;
+    if (!balances_) {
+        balances_ = new TfrmMan_BIC(*this);
+        balances_->setOpenedBy(BalancesIniciales1);
+        showChild(balances_);
+    }
+    return balances_;
 }
 
 ui::ChildWindow* TfrmMen_CPC::Listado1Click() {

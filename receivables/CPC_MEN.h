@@ -21,6 +21,12 @@ namespace tallora::receivables {
 
 class TCPC_Dat;
 class TfrmMan_CLT;
+class TfrmMan_BIC;
+class TfrmGen_Rec;
+class TfrmMan_Rec;
+class TfrmGen_CXC;
+class TfrmMan_CXC;
+class TfrmCon_REC;
 
 // The rights of the receivables menus: an item needs its top menu's right,
 // checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
@@ -58,6 +64,18 @@ public:
 
     // "&Mantenimiento" > "C&lientes": the customer list, opened once.
     TfrmMan_CLT* Clientes1Click();
+    // "&Entradas" > "&Recibo de Ingreso": the chooser of a new receipt.
+    TfrmGen_Rec* RecibodeIngreso1Click();
+    // "&Mantenimiento" > "&Recibo de Ingreso": the receipt list, opened once.
+    TfrmMan_Rec* RecibodeIngreso2Click();
+    // "&Entradas" > "Cuentas por &Cobrar": the chooser of a new collection.
+    TfrmGen_CXC* CuentasporCobrar1Click();
+    // "&Mantenimiento" > "Cuentas por &Cobrar": the collection list, opened once.
+    TfrmMan_CXC* CuentasporCobrar2Click();
+    // "&Consultas" > "&Recibo de Ingreso" > "&Historico de Recibos", opened once.
+    TfrmCon_REC* HistoricodeRecibos1Click();
+    // "&Mantenimiento" > "&Balances Iniciales": the opening balances, opened once.
+    TfrmMan_BIC* BalancesIniciales1Click();
     // "&Consultas" > "C&lientes" > "&Listado" (F11): the customer lookup,
     // every customer listed; opened once.
     tallora::ui::ChildWindow* Listado1Click();
@@ -71,6 +89,10 @@ protected:
 
 private:
     QPointer<TfrmMan_CLT> customers_;
+    QPointer<TfrmMan_BIC> balances_;
+    QPointer<TfrmMan_Rec> receipts_;
+    QPointer<TfrmMan_CXC> collections_;
+    QPointer<TfrmCon_REC> history_;
     QPointer<tallora::ui::ChildWindow> lookup_;
 };
 

@@ -77,6 +77,11 @@ void TCPC_Dat::openTables(TfrmInc_SIS& splash) {
     // A kept product shows its article's code and name.
     show(*CLT_DTA, "IDN_ATR", "COD_ATR", *DAT_ATR, "ID_ATR", "IDN_ATR");
     show(*CLT_DTA, "PRO_CLT", "COD_ATR", *DAT_ATR, "ID_ATR", "NOM_ATR");
+    // An opening balance shows its customer and currency by name.
+    show(*CLT_BIC, "NOM_CLT", "COD_CLT", *DAT_CLT, "ID_CLT", "NOM_CLT");
+    show(*CLT_BIC, "MND_BIC", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
+    // A receipt shows whom it was received from.
+    show(*DAT_REC, "RMD_REC", "COD_CLT", *DAT_CLT, "ID_CLT", "NOM_CLT");
 }
 
 void TCPC_Dat::closeTables() {

@@ -1,0 +1,250 @@
+#include "receivables/ReceiptPosting.h"
+
+#include "common/ChangeStamps.h"
+#include "data/Command.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "services/debts/CustomerDebt.h"
+
+namespace tallora::receivables {
+
+using data::Command;
+using data::Connection;
+using data::Dataset;
+using data::DatasetState;
+using data::Money;
+
+ReceiptRefused::ReceiptRefused(const QString& message)
+    : std::runtime_error(message.toStdString()) {}
+
+ReceivablesParameters ReceivablesParameters::read(Connection& db) {
+    Command q(db, QStringLiteral("SELECT CON_PMT, CXC_CTC, CCLT_CTC, IVD_CTC, IMP_CTC, RPD_CTC, "
+                                 "RPD2_CTC, CCG_CTC, TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY "
+                                 "ID_PMT LIMIT 1"));
+    q.exec();
+    ReceivablesParameters p;
+    if (!q.next())
+        return p;
+    p.CON_PMT = q.value(0).toInt();
+    p.CXC_CTC = q.value(1).toInt();
+    p.CCLT_CTC = q.value(2).toInt();
+    p.IVD_CTC = q.value(3).toInt();
+    p.IMP_CTC = q.value(4).toInt();
+    p.RPD_CTC = q.value(5).toInt();
+    p.RPD2_CTC = q.value(6).toInt();
+    p.CCG_CTC = q.value(7).toInt();
+    p.TDC_PMT = q.value(8).toDouble();
+    p.TDC2_PMT = q.value(9).toDouble();
+    return p;
+}
+
+QString ReceivablesParameters::CCondicion() const {
+    return CON_PMT == 1 ? QStringLiteral(">=0") : QStringLiteral("=0");
+}
+
+namespace {
+
+TCampos Key(const char* column, const char* table, const char* key) {
+    return {QString::fromLatin1(column), QString::fromLatin1(table), QString(),
+            QString::fromLatin1(key)};
+}
+
+Money MoneyOf(const QVariant& value) {
+    return value.isNull() ? Money() : Money::parse(value.toString());
+}
+
+DocumentMirror ReceiptMirrorFor(const char* docTable, const char* docKey) {
+    std::vector<TCampos> keys{Key("COD_DRO", "DAT_DRO", "ID_DRO"),
+                              Key("COD_CLT", "DAT_CLT", "ID_CLT"),
+                              Key("COD_VND", "DAT_VND", "ID_VND")};
+    keys.push_back(Key("COD_DOC", docTable, docKey));
+    return {QStringLiteral("DAT_REC"), QStringLiteral("ID_REC"), keys, {}};
+}
+
+// a × b / c rounded to four places, halves to even, without rounding twice.
+Money ShareOf(Money a, Money b, Money c) {
+    const __int128 n = __int128(a.units()) * b.units();
+    const __int128 d = c.units();
+    __int128 q = n / d;
+    const __int128 r = n % d;
+    const __int128 twice = (r < 0 ? -r : r) * 2;
+    const __int128 absD = d < 0 ? -d : d;
+    const bool negative = (n < 0) != (d < 0);
+    if (twice > absD || (twice == absD && (q % 2 != 0)))
+        q += negative ? -1 : 1;
+    return Money::fromUnits(int64_t(q));
+}
+
+} // namespace
+
+const DocumentMirror CustomerInvoiceMirror{
+    QStringLiteral("DAT_FAC"),
+    QStringLiteral("ID_FAC"),
+    {Key("COD_ORD", "DAT_ORD", "ID_ORD"), Key("COD_DRO", "DAT_DRO", "ID_DRO"),
+     Key("COD_CLT", "DAT_CLT", "ID_CLT"), Key("COD_VHC", "DAT_VHC", "ID_VHC"),
+     Key("COD_CLT2", "DAT_CLT", "ID_CLT"), Key("COD_VND", "DAT_VND", "ID_VND"),
+     Key("COD_NCCL", "NCF_CTL", "ID_NCCL")},
+    {},
+};
+
+const DocumentMirror& ReceiptMirror(int kind) {
+    static const DocumentMirror advance = ReceiptMirrorFor("DAT_ORD", "ID_ORD");
+    static const DocumentMirror invoice = ReceiptMirrorFor("DAT_FAC", "ID_FAC");
+    static const DocumentMirror customer = ReceiptMirrorFor("DAT_CLT", "ID_CLT");
+    static const DocumentMirror balance = ReceiptMirrorFor("CLT_BIC", "ID_BIC");
+    switch (kind) {
+    case 1:
+        return advance;
+    case 4:
+        return customer;
+    case 5:
+        return balance;
+    default:
+        return invoice;
+    }
+}
+
+void SetInvoiceState(Connection& db, int invoice, const QString& state) {
+    db.exec(QStringLiteral("UPDATE DAT_FAC SET EST_FAC = ? WHERE ID_FAC = ?"), {state, invoice});
+    RenewChangeStamp(db, QStringLiteral("DAT_FAC"), QStringLiteral("ID_FAC"), invoice);
+    MirrorSave(db, CustomerInvoiceMirror, invoice, DatasetState::Edit);
+}
+
+Money ReceiptRest(Connection& db, int kind, int doc, int exceptReceipt) {
+    if (kind == 1) {
+        const Money total = MoneyOf(db.scalar(
+            QStringLiteral("SELECT TOT_ORD FROM DAT_ORD WHERE ID_ORD = ? FOR UPDATE"), {doc}));
+        return total - OrderAdvances(db, doc, exceptReceipt);
+    }
+    Command q(db, QStringLiteral("SELECT TOT_FAC, COD_ORD FROM DAT_FAC WHERE ID_FAC = ? FOR "
+                                 "UPDATE"));
+    q.bind(doc).exec();
+    if (!q.next())
+        return Money();
+    const Money total = MoneyOf(q.value(0));
+    const int order = q.value(1).toInt();
+    const Money advances = order > 0 ? OrderAdvances(db, order) : Money();
+    const Money received = MoneyOf(
+        db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_REC + MNT_RPD), 0) FROM DAT_REC WHERE "
+                                 "TIP_REC = 2 AND COD_DOC = ? AND ID_REC <> ?"),
+                  {doc, exceptReceipt}));
+    return total - advances - received;
+}
+
+Money ReceiptItbis(Connection& db, int invoice, Money received) {
+    Command q(db,
+              QStringLiteral("SELECT TOT_FAC, IMP2_FAC, IMP_FAC FROM DAT_FAC WHERE ID_FAC = ?"));
+    q.bind(invoice).exec();
+    if (!q.next())
+        return Money();
+    const Money total = MoneyOf(q.value(0));
+    if (total > Money())
+        return ShareOf(received, MoneyOf(q.value(1)), total);
+    const int percent = q.value(2).toInt();
+    return ShareOf(received, Money::fromInteger(percent), Money::fromInteger(100 + percent));
+}
+
+void CheckIncomeReceipt(Connection& db, Dataset& rec) {
+    const int kind = rec.field("TIP_REC").asInt();
+    const int id = rec.state() == DatasetState::Edit ? rec.field("ID_REC").asInt() : 0;
+    const Money amount = rec.field("MNT_REC").asMoney();
+    const Money received = amount + rec.field("MNT_RPD").asMoney();
+    if (!(amount > Money()) || received > ReceiptRest(db, kind, rec.field("COD_DOC").asInt(), id))
+        throw ReceiptRefused(RestExceededMessage);
+    if (rec.field("PCCLT_REC").asInt() != 0) {
+        const Money credit = rec.field("CCLT_REC").asMoney();
+        if (credit > amount || credit > AvailableCredit(db, rec.field("COD_CLT").asInt(),
+                                                        rec.field("COD_MND").asInt(), id))
+            throw ReceiptRefused(CreditMessage);
+    } else {
+        rec.setValue("CCLT_REC", Money());
+    }
+    // Only the last four digits of a card are kept.
+    const QString card = rec.field("NTAR_REC").asString().trimmed();
+    if (card.size() > 4)
+        rec.setValue("NTAR_REC", card.right(4));
+}
+
+void PostIncomeReceipt(Connection& db, Dataset& rec, int id) {
+    const ReceivablesParameters pmt = ReceivablesParameters::read(db);
+    const int kind = rec.field("TIP_REC").asInt();
+    const int doc = rec.field("COD_DOC").asInt();
+    const Money amount = rec.field("MNT_REC").asMoney();
+    const Money discount = rec.field("MNT_RPD").asMoney();
+    const Money received = amount + discount;
+    const bool credit = rec.field("PCCLT_REC").asInt() != 0;
+    const Money creditUsed = credit ? rec.field("CCLT_REC").asMoney() : Money();
+    const bool foreign = rec.field("COD_MND").asInt() != 0;
+    const double rate = rec.field("TDC_REC").asDouble();
+
+    const QString tag = JournalTag::Receipt(QString::number(id));
+    const QString detail = QStringLiteral("Entrada por Recibo de:") + amount.format();
+    const QDate date = rec.field("FCH_REC").asDate();
+    const int stored = rec.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    if (amount - creditUsed != Money())
+        entry.add(pmt.CCG_CTC, amount - creditUsed, Money(), rate, foreign);
+    if (creditUsed > Money())
+        entry.add(pmt.CCLT_CTC, creditUsed, Money(), rate, foreign);
+    if (kind == 1) {
+        entry.add(pmt.CCLT_CTC, Money(), received, rate, foreign);
+    } else {
+        const Money itbis = ReceiptItbis(db, doc, received);
+        entry.add(pmt.IVD_CTC, Money(), received - itbis, rate, foreign);
+        if (itbis > Money())
+            entry.add(pmt.IMP_CTC, Money(), itbis, rate, foreign);
+    }
+    if (discount > Money())
+        entry.add(rec.field("COD_TIMP").asInt() != 0 ? pmt.RPD2_CTC : pmt.RPD_CTC, discount,
+                  Money(), rate, foreign);
+    const int dro = entry.post(db);
+    if (dro != stored) {
+        rec.edit();
+        rec.setValue("COD_DRO", dro);
+        rec.post();
+    }
+    if (kind == 2) {
+        const bool covered = !(ReceiptRest(db, 2, doc) > Money());
+        SetInvoiceState(db, doc, covered ? QStringLiteral("PG") : QStringLiteral("PR"));
+    }
+}
+
+void MirrorIncomeReceipt(Connection& db, Dataset& rec, int id, DatasetState state) {
+    MirrorSave(db, JournalEntryMirror, rec.field("COD_DRO").asInt(), state);
+    MirrorSave(db, ReceiptMirror(rec.field("TIP_REC").asInt()), id, state);
+}
+
+bool AdvanceIsInvoiced(Connection& db, int id) {
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM DAT_REC INNER JOIN DAT_FAC ON DAT_FAC.COD_ORD = "
+                               "DAT_REC.COD_DOC WHERE DAT_REC.ID_REC = ? AND DAT_REC.TIP_REC = 1 "
+                               "AND DAT_FAC.EST_FAC <> 'AN' LIMIT 1"),
+                {id})
+        .isValid();
+}
+
+void DeleteIncomeReceipt(Connection& db, int id) {
+    Command q(db, QStringLiteral("SELECT TIP_REC, COD_DOC, COD_DRO FROM DAT_REC WHERE ID_REC = ? "
+                                 "FOR UPDATE"));
+    q.bind(id).exec();
+    if (!q.next())
+        return;
+    const int kind = q.value(0).toInt();
+    const int doc = q.value(1).toInt();
+    const int dro = q.value(2).toInt();
+    MirrorRemove(db, ReceiptMirror(kind), id);
+    RemoveJournalEntry(db, dro);
+    db.exec(QStringLiteral("DELETE FROM DAT_REC WHERE ID_REC = ?"), {id});
+    if (kind == 2 && ReceiptRest(db, 2, doc) > Money() &&
+        db.scalar(QStringLiteral("SELECT EST_FAC FROM DAT_FAC WHERE ID_FAC = ?"), {doc})
+                .toString() == QStringLiteral("PG"))
+        SetInvoiceState(db, doc, QStringLiteral("PR"));
+}
+
+QString MaskedCard(const QString& stored) {
+    return stored.isEmpty() ? QString() : QStringLiteral("************") + stored.right(4);
+}
+
+} // namespace tallora::receivables

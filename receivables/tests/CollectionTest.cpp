@@ -1,0 +1,385 @@
+// Collections and their documents: the choice forms, the collection receipt
+// and its save (applications by kind, oldest first, 'PG' once nothing is
+// owed, discount and currency), the bound read in the transaction, the
+// collection list's edit (undo and recompute on the same entry) and delete,
+// each in both databases.
+
+#include "receivables/CPC_GCXC.h"
+#include "receivables/CPC_GREC.h"
+#include "receivables/CPC_MCXC.h"
+#include "receivables/CPC_MEN.h"
+#include "receivables/CPC_MREC2.h"
+#include "receivables/DAT_CPC.h"
+#include "receivables/tests/ReceivableFixture.h"
+#include "services/debts/CustomerDebt.h"
+#include "testing/RecordSaveFailure.h"
+
+#include <QDir>
+#include <QPointer>
+
+using namespace tallora;
+using namespace tallora::receivables;
+using namespace receivable_testing;
+
+namespace {
+
+const QString PrintQuestion = QStringLiteral("Desea imprimir este Recibo de Ingreso?");
+
+class CollectionTest : public ReceivableDocumentTest {
+protected:
+    static void SetUpTestSuite() { tallora::testing::InstallReports({"rptREC", "rptREC12"}); }
+
+    data::Dataset& rec() { return *p.data->DAT_REC; }
+
+    // A credit invoice of `customer` in 'PC' with its receivable and the
+    // invoice save's advance row, each with its twin.
+    int creditInvoice(const char* total, const char* date, int currency = 0, int customer = 0) {
+        db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, COD_MND, TOT_FAC, EST_FAC) "
+                  "VALUES (?, ?, 2, ?, ?, 'PC')",
+                  {QString::fromLatin1(date), customer ? customer : ana, currency,
+                   QString::fromLatin1(total)});
+        const int id = value("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+        const int twin =
+            tallora::testing::AddTwin("DAT_FAC", "ID_FAC", id, "EST_FAC, TOT_FAC, COD_MND",
+                                      {QStringLiteral("PC"), QString::fromLatin1(total), currency});
+        db().exec("INSERT INTO FAC_CXC (COD_FAC, MNT_CXC) VALUES (?, ?)",
+                  {id, QString::fromLatin1(total)});
+        const int cxc = value("SELECT MAX(ID_CXC) FROM FAC_CXC").toInt();
+        tallora::testing::AddTwin("FAC_CXC", "ID_CXC", cxc, "MNT_CXC, COD_FAC",
+                                  {QString::fromLatin1(total), twin});
+        db().exec("INSERT INTO CXC_ABN (COD_CXC, COD_DRO, MNT_ABN) VALUES (?, -1, 0)", {cxc});
+        return id;
+    }
+    int opening(const char* amount) {
+        db().exec("INSERT INTO CLT_BIC (COD_CLT, FCH_BIC, VAL_BIC) VALUES (?, '2026-01-01', ?)",
+                  {ana, QString::fromLatin1(amount)});
+        const int id = value("SELECT MAX(ID_BIC) FROM CLT_BIC").toInt();
+        tallora::testing::AddTwin("CLT_BIC", "ID_BIC", id, "VAL_BIC",
+                                  {QString::fromLatin1(amount)});
+        return id;
+    }
+    QString balances() {
+        return value("SELECT GROUP_CONCAT(CONCAT(F.EST_FAC, ' ', ROUND(" + ReceivableBalance().sql +
+                     ", 2)) ORDER BY F.ID_FAC SEPARATOR ', ') FROM DAT_FAC F JOIN FAC_CXC ON "
+                     "FAC_CXC.COD_FAC = F.ID_FAC")
+            .toString();
+    }
+    QString twinStates() {
+        return value(QStringLiteral("SELECT GROUP_CONCAT(EST_FAC ORDER BY IDC_DOC SEPARATOR ', ') "
+                                    "FROM %1")
+                         .arg(mirror("DAT_FAC")))
+            .toString();
+    }
+
+    // The receipt of a collection of `kind` on the row whose `field` is
+    // `key`, for `amount`.
+    TfrmGen_CRec* startCollection(int kind, const char* field, int key, const char* amount) {
+        TfrmGen_CXC* chooser = p->CuentasporCobrar1Click();
+        EXPECT_NE(chooser, nullptr);
+        CollectionChoice* choice = kind == 3   ? chooser->cmdPagoClick()
+                                   : kind == 4 ? chooser->cmdAbonoClick()
+                                               : chooser->cmdAbnBalanceIniClick();
+        Settle();
+        if (!choice)
+            return nullptr;
+        EXPECT_TRUE(choice->list().locate(QString::fromLatin1(field), key));
+        choice->CXC_ABN().setValue("MNT_ABN", Money::parse(QString::fromLatin1(amount)));
+        return choice->cmdAceptarClick();
+    }
+    int save(TfrmGen_CRec* receipt, const char* discount = "0") {
+        rec().setValue("MNT_RPD", Money::parse(QString::fromLatin1(discount)));
+        receipt->chxEfectivo->click();
+        dialogs.expectConfirm(PrintQuestion, false);
+        receipt->cmdAceptarClick();
+        dialogs.verify();
+        Settle();
+        return value("SELECT MAX(ID_REC) FROM DAT_REC").toInt();
+    }
+    int entryOf(int receipt) {
+        return value("SELECT COD_DRO FROM DAT_REC WHERE ID_REC = ?", {receipt}).toInt();
+    }
+    QString applications(int receipt) {
+        return value("SELECT GROUP_CONCAT(ROUND(MNT_ABN, 2) ORDER BY COD_CXC SEPARATOR ' ') FROM "
+                     "CXC_ABN WHERE COD_DRO = ? AND COD_DOC = ?",
+                     {entryOf(receipt), receipt})
+            .toString();
+    }
+};
+
+TEST_F(CollectionTest, CollectionsApplyByKindAndPayWhatTheyCover) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<const char*> invoices; // totals, oldest first
+        const char *amount, *discount;
+        const char* applied;
+        const char* after;
+        const char* lines; // credits, then debits
+    } cases[] = {
+        {"on account, oldest first",
+         4,
+         {"300", "500", "400"},
+         "1000",
+         "0",
+         "300.00 500.00 200.00",
+         "PG 0.00, PG 0.00, PC 200.00",
+         "1201:0.00:1000.00 1101:1000.00:0.00"},
+        {"on account of everything",
+         4,
+         {"300", "500"},
+         "800",
+         "0",
+         "300.00 500.00",
+         "PG 0.00, PG 0.00",
+         "1201:0.00:800.00 1101:800.00:0.00"},
+        {"on account with a discount",
+         4,
+         {"600", "700"},
+         "900",
+         "100",
+         "600.00 400.00",
+         "PG 0.00, PC 300.00",
+         "1201:0.00:1000.00 1101:900.00:0.00 4301:100.00:0.00"},
+        {"an invoice with a discount",
+         3,
+         {"500"},
+         "400",
+         "100",
+         "500.00",
+         "PG 0.00",
+         "1201:0.00:500.00 1101:400.00:0.00 4301:100.00:0.00"},
+        {"an invoice in part",
+         3,
+         {"500"},
+         "400",
+         "0",
+         "400.00",
+         "PC 100.00",
+         "1201:0.00:400.00 1101:400.00:0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tallora::testing::TestInstallation::get().clearTables(DocumentTables);
+        for (const QString& table : DocumentTables)
+            db().exec(QStringLiteral("DELETE FROM %1").arg(tallora::testing::MirrorTable(table)));
+        int day = 1;
+        int first = 0;
+        for (const char* total : c.invoices) {
+            const int id = creditInvoice(total, QStringLiteral("2026-02-%1")
+                                                    .arg(day++, 2, 10, QLatin1Char('0'))
+                                                    .toLatin1()
+                                                    .constData());
+            if (!first)
+                first = id;
+        }
+        TfrmGen_CRec* receipt = c.kind == 4 ? startCollection(4, "COD_CLT", ana, c.amount)
+                                            : startCollection(3, "ID_FAC", first, c.amount);
+        ASSERT_NE(receipt, nullptr);
+        const int id = save(receipt, c.discount);
+        EXPECT_EQ(applications(id), QString::fromLatin1(c.applied));
+        EXPECT_EQ(balances(), QString::fromLatin1(c.after));
+        EXPECT_EQ(entryLines(entryOf(id)), QString::fromLatin1(c.lines));
+        EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entryOf(id)}).toString(),
+                  QStringLiteral("[CXC][ABN][%1]").arg(ana));
+        // The twins: the states, and applications naming the receipt's twin.
+        QStringList states;
+        for (const QString& s : balances().split(QStringLiteral(", ")))
+            states << s.left(2);
+        EXPECT_EQ(twinStates(), states.join(QStringLiteral(", ")));
+        const int twin = twinOf("DAT_REC", "ID_REC", id);
+        ASSERT_GT(twin, 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(ROUND(MNT_ABN, 2) ORDER BY COD_CXC "
+                                       "SEPARATOR ' ') FROM %1 WHERE COD_DOC = ?")
+                            .arg(mirror("CXC_ABN")),
+                        {twin})
+                      .toString(),
+                  QString::fromLatin1(c.applied));
+        Settle();
+    }
+}
+
+TEST_F(CollectionTest, WhatIsOwedBoundsTheCollectionInItsCurrency) {
+    const int invoice = creditInvoice("500", "2026-02-01");
+    // A discount above the balance is refused, nothing written.
+    TfrmGen_CRec* receipt = startCollection(3, "ID_FAC", invoice, "450");
+    ASSERT_NE(receipt, nullptr);
+    rec().setValue("MNT_RPD", Money::parse("50.01"));
+    receipt->chxEfectivo->click();
+    dialogs.expectError("Tiene que especificar el Monto mayor a 0.00 y Menor al Total adeudado");
+    receipt->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_TRUE(rec().isEditing());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CXC_ABN WHERE COD_DRO > 0").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO").toInt(), 0);
+    // US$ 10.00 at 58.4737 pays 584.74 of local invoices.
+    creditInvoice("300", "2026-02-02");
+    rec().setValue("MNT_RPD", Money());
+    rec().setValue("COD_MND", 1);
+    receipt->close();
+    Settle();
+    TfrmGen_CRec* dollars = startCollection(4, "COD_CLT", ana, "800");
+    ASSERT_NE(dollars, nullptr);
+    rec().setValue("COD_MND", 1);
+    rec().setValue("MNT_REC", Money::parse("10"));
+    const int id = save(dollars);
+    EXPECT_EQ(applications(id), QStringLiteral("500.00 84.74"));
+    EXPECT_EQ(balances(), QStringLiteral("PG 0.00, PC 215.26"));
+    EXPECT_EQ(entryLines(entryOf(id)), QStringLiteral("1201:0.00:584.74 1101:584.74:0.00"));
+    EXPECT_EQ(CustomerDebt(db(), ana, 0), Money::parse("215.263")); // exact to 0.0001
+}
+
+TEST_F(CollectionTest, AnOpeningBalanceIsPaidByItsReceiptAlone) {
+    const int bic = opening("1000");
+    TfrmGen_CRec* receipt = startCollection(5, "ID_BIC", bic, "400");
+    ASSERT_NE(receipt, nullptr);
+    const int id = save(receipt);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CXC_ABN").toInt(), 0);
+    EXPECT_EQ(entryLines(entryOf(id)), QStringLiteral("1201:0.00:400.00 1101:400.00:0.00"));
+    EXPECT_EQ(OpeningBalanceOwed(db(), bic), Money::parse("600"));
+    EXPECT_EQ(CustomerDebt(db(), ana, 0), Money::parse("600"));
+    // Deleted, it is owed again, with no trace in either database.
+    TfrmMan_CXC* list = p->CuentasporCobrar2Click();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->dataset().locate("ID_REC", id));
+    dialogs.expectConfirm("Esta seguro que desea eliminar este Abono", true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(OpeningBalanceOwed(db(), bic), Money::parse("1000"));
+    for (const char* table : {"DAT_REC", "DAT_DRO", "DRO_CTA"}) {
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table)))
+                      .toInt(),
+                  0)
+            << table;
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror(table))).toInt(), 0)
+            << table;
+    }
+}
+
+TEST_F(CollectionTest, AnEditUndoesAndRecomputesOnTheSameEntryAndADeletePutsAllBack) {
+    creditInvoice("300", "2026-02-01");
+    creditInvoice("500", "2026-02-02");
+    creditInvoice("400", "2026-02-03");
+    const int id = save(startCollection(4, "COD_CLT", ana, "1000"));
+    const int entry = entryOf(id);
+    const QString before = everything();
+    TfrmMan_CXC* list = p->CuentasporCobrar2Click();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->dataset().locate("ID_REC", id));
+
+    // Cancelled: nothing changes.
+    TfrmMan_RecC* edit = list->cmdEditarClick();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->MNT_MAX, Money::parse("1200"));
+    list->dataset().setValue("MNT_REC", Money::parse("350"));
+    edit->close();
+    Settle();
+    EXPECT_EQ(everything(), before);
+
+    // A failure part way (the applications' twins refused) leaves both databases as they were.
+    edit = list->cmdEditarClick();
+    ASSERT_NE(edit, nullptr);
+    list->dataset().setValue("MNT_REC", Money::parse("350"));
+    {
+        tallora::testing::RefusedWrite refused(mirror("CXC_ABN"), "INSERT");
+        EXPECT_ANY_THROW(edit->cmdAceptarClick());
+        Settle();
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(list->dataset().isEditing());
+
+    // Saved: the same entry, 300.00 and 50.00 applied, the second invoice owed again.
+    dialogs.expectConfirm(PrintQuestion, false);
+    edit->cmdAceptarClick();
+    dialogs.verify();
+    Settle();
+    EXPECT_EQ(entryOf(id), entry);
+    EXPECT_EQ(applications(id), QStringLiteral("300.00 50.00"));
+    EXPECT_EQ(balances(), QStringLiteral("PG 0.00, PC 450.00, PC 400.00"));
+    EXPECT_EQ(twinStates(), QStringLiteral("PG, PC, PC"));
+    EXPECT_EQ(entryLines(entry), QStringLiteral("1201:0.00:350.00 1101:350.00:0.00"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO").toInt(), 1);
+
+    ASSERT_TRUE(list->dataset().locate("ID_REC", id));
+    dialogs.expectConfirm("Esta seguro que desea eliminar este Abono", true);
+    list->cmdEliminarClick();
+    dialogs.verify();
+    EXPECT_EQ(balances(), QStringLiteral("PC 300.00, PC 500.00, PC 400.00"));
+    EXPECT_EQ(twinStates(), QStringLiteral("PC, PC, PC"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO > 0").arg(mirror("CXC_ABN")))
+            .toInt(),
+        0);
+    EXPECT_EQ(CustomerDebt(db(), ana, 0), Money::parse("1200"));
+}
+
+TEST_F(CollectionTest, TwoConnectionsCollectingOneInvoiceAtOnceApplyItOnce) {
+    const int invoice = creditInvoice("500", "2026-02-01");
+    // Another connection holds the receivable while it collects the whole of it.
+    auto other = tallora::testing::TestInstallation::get().connect();
+    other->exec("START TRANSACTION");
+    other->exec("SELECT ID_CXC FROM FAC_CXC WHERE COD_FAC = ? FOR UPDATE", {invoice});
+    other->exec("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DRO, MNT_ABN) SELECT ID_CXC, 2, 999, "
+                "500 FROM FAC_CXC WHERE COD_FAC = ?",
+                {invoice});
+    TfrmGen_CRec* receipt = startCollection(3, "ID_FAC", invoice, "500");
+    ASSERT_NE(receipt, nullptr);
+    other->exec("COMMIT");
+    receipt->chxEfectivo->click();
+    dialogs.expectError("Tiene que especificar el Monto mayor a 0.00 y Menor al Total adeudado");
+    receipt->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_EQ(value("SELECT SUM(MNT_ABN) FROM CXC_ABN").toString().toDouble(), 500.0);
+}
+
+} // namespace
+
+namespace {
+
+// The receipt editor, a choice form and the collection receipt as a user sees them.
+TEST_F(CollectionTest, ScreenshotsWhenAsked) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
+    p->resize(1200, 860);
+    p->show();
+    auto shoot = [&](const QString& name) {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        p->grab().save(QDir(folder).filePath(name + ".png"));
+    };
+    creditInvoice("300", "2026-02-01");
+    creditInvoice("500", "2026-02-02");
+    TfrmGen_CXC* chooser = p->CuentasporCobrar1Click();
+    ASSERT_NE(chooser, nullptr);
+    CollectionChoice* choice = chooser->cmdAbonoClick();
+    ASSERT_NE(choice, nullptr);
+    shoot("collection-choice");
+    TfrmGen_CRec* receipt = choice->cmdAceptarClick();
+    ASSERT_NE(receipt, nullptr);
+    receipt->chxCheque->click();
+    rec().setValue("NCHQ_REC", QStringLiteral("000123"));
+    shoot("collection-receipt");
+    receipt->close();
+    choice->close();
+    Settle();
+    if (auto* again = p->findChild<TfrmGen_CXC*>())
+        again->close();
+    Settle();
+    // An advance on a work order in the income-receipt editor.
+    db().exec("INSERT INTO DAT_ORD (FCH_ORD, COD_CLT, COD_CLT2, TOT_ORD, EST_ORD, EST_AUD) "
+              "VALUES ('2026-03-01', ?, ?, 1250.50, 'PR', 'A')",
+              {ana, luis});
+    TfrmGen_Rec* receipts = p->RecibodeIngreso1Click();
+    ASSERT_NE(receipts, nullptr);
+    TfrmGen_Rec2* orders = receipts->cmdAdelantoClick();
+    ASSERT_NE(orders, nullptr);
+    TfrmMan_Rec2* editor = orders->cmdSeleccionarClick();
+    ASSERT_NE(editor, nullptr);
+    editor->chxTarjetadeCredito->click();
+    p.data->DAT_REC->setValue("NTAR_REC", QStringLiteral("4111111111111234"));
+    shoot("receipt-editor");
+    editor->close();
+    Settle();
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "services/debts/CustomerDebt.h"
+
+#include "data/Connection.h"
+
+using tallora::data::Connection;
+using tallora::data::Money;
+
+namespace {
+
+Money MoneyOf(const QVariant& value) {
+    return value.isNull() ? Money() : Money::parse(value.toString());
+}
+
+// Amount plus discount of the receipt aliased R5, in the currency of the
+// opening balance aliased CLT_BIC, through the local currency at its sell rate.
+const QString ReceiptInBalanceCurrency = QStringLiteral(
+    "CASE WHEN R5.COD_MND = CLT_BIC.COD_MND THEN R5.MNT_REC + R5.MNT_RPD "
+    "WHEN CLT_BIC.COD_MND = 0 THEN ROUND((R5.MNT_REC + R5.MNT_RPD) * R5.TDC2_REC, 4) "
+    "ELSE ROUND((R5.MNT_REC + R5.MNT_RPD) / NULLIF(R5.TDC2_REC, 0), 4) END");
+
+QString OpeningBalanceOwedSql(const QString& exceptReceipt = {}) {
+    return QStringLiteral("(CLT_BIC.VAL_BIC - COALESCE((SELECT SUM(") + ReceiptInBalanceCurrency +
+           QStringLiteral(") FROM DAT_REC R5 WHERE R5.TIP_REC = 5 AND R5.COD_DOC = "
+                          "CLT_BIC.ID_BIC") +
+           exceptReceipt + QStringLiteral("), 0))");
+}
+
+const QString ReceivableBalanceSql =
+    QStringLiteral("(FAC_CXC.MNT_CXC - COALESCE((SELECT SUM(CXC_ABN.MNT_ABN) FROM CXC_ABN WHERE "
+                   "CXC_ABN.COD_CXC = FAC_CXC.ID_CXC), 0))");
+
+} // namespace
+
+DebtStatement ReceivableBalance() {
+    return {ReceivableBalanceSql, {}};
+}
+
+DebtStatement OpeningBalanceOwed() {
+    return {OpeningBalanceOwedSql(), {}};
+}
+
+QString OrderAdvancesSql(const QString& orderKey) {
+    return QStringLiteral("COALESCE((SELECT SUM(ADV.MNT_REC + ADV.MNT_RPD) FROM DAT_REC ADV "
+                          "WHERE ADV.TIP_REC = 1 AND ADV.COD_DOC = ") +
+           orderKey + QStringLiteral("), 0)");
+}
+
+DebtStatement CustomerDebts(const CustomerDebtChoice& choice) {
+    const QString c = choice.idcComparison;
+    DebtStatement s;
+    s.sql = QStringLiteral(
+                "(SELECT D.COD_CLT AS ID_CLT, DAT_CLT.NOM_CLT, D.COD_MND, SUM(D.FAC) AS BAL_FAC, "
+                "SUM(D.BIC) AS BAL_BIC, SUM(D.FAC) + SUM(D.BIC) AS BAL_CLT FROM ("
+                "SELECT DAT_FAC.COD_CLT, DAT_FAC.COD_MND, ") +
+            ReceivableBalanceSql +
+            QStringLiteral(" AS FAC, 0 AS BIC FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
+                           "DAT_FAC.ID_FAC WHERE DAT_FAC.COD_CND > 1 AND DAT_FAC.EST_FAC IN "
+                           "('PC', 'PG') AND DAT_FAC.IDC_DOC") +
+            c + QStringLiteral(" UNION ALL SELECT CLT_BIC.COD_CLT, CLT_BIC.COD_MND, 0, ") +
+            OpeningBalanceOwedSql() + QStringLiteral(" FROM CLT_BIC WHERE CLT_BIC.IDC_DOC") + c +
+            QStringLiteral(") AS D LEFT JOIN DAT_CLT ON DAT_CLT.ID_CLT = D.COD_CLT");
+    if (choice.currency >= 0) {
+        s.sql += QStringLiteral(" WHERE D.COD_MND = ?");
+        s.params << choice.currency;
+    }
+    s.sql += QStringLiteral(" GROUP BY D.COD_CLT, DAT_CLT.NOM_CLT, D.COD_MND)");
+    return s;
+}
+
+Money ReceivableBalance(Connection& db, int receivable) {
+    return MoneyOf(db.scalar(QStringLiteral("SELECT ") + ReceivableBalanceSql +
+                                 QStringLiteral(" FROM FAC_CXC WHERE FAC_CXC.ID_CXC = ?"),
+                             {receivable}));
+}
+
+Money OpeningBalanceOwed(Connection& db, int openingBalance, int exceptReceipt) {
+    return MoneyOf(db.scalar(QStringLiteral("SELECT ") +
+                                 OpeningBalanceOwedSql(QStringLiteral(" AND R5.ID_REC <> ?")) +
+                                 QStringLiteral(" FROM CLT_BIC WHERE CLT_BIC.ID_BIC = ?"),
+                             {exceptReceipt, openingBalance}));
+}
+
+Money OrderAdvances(Connection& db, int order, int exceptReceipt) {
+    return MoneyOf(db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_REC + MNT_RPD), 0) FROM "
+                                            "DAT_REC WHERE TIP_REC = 1 AND COD_DOC = ? AND "
+                                            "ID_REC <> ?"),
+                             {order, exceptReceipt}));
+}
+
+Money CustomerDebt(Connection& db, int customer, int currency, const QString& idcComparison) {
+    const DebtStatement debts =
+        CustomerDebts({.currency = currency, .idcComparison = idcComparison});
+    QVariantList params = debts.params;
+    params << customer;
+    return MoneyOf(db.scalar(QStringLiteral("SELECT BAL_CLT FROM ") + debts.sql +
+                                 QStringLiteral(" AS DEU WHERE DEU.ID_CLT = ?"),
+                             params));
+}
+
+Money AvailableCredit(Connection& db, int customer, int currency, int exceptReceipt) {
+    // Each invoiced order's advances beyond what its invoice applied.
+    const Money beyond = MoneyOf(db.scalar(
+        QStringLiteral(
+            "SELECT COALESCE(SUM(GREATEST(A.ADV - F.TOT, 0)), 0) FROM (SELECT COD_DOC, "
+            "SUM(MNT_REC + MNT_RPD) AS ADV FROM DAT_REC WHERE TIP_REC = 1 AND COD_CLT = ? AND "
+            "COD_MND = ? GROUP BY COD_DOC) AS A INNER JOIN (SELECT COD_ORD, MAX(TOT_FAC) AS TOT "
+            "FROM DAT_FAC WHERE EST_FAC <> 'AN' AND COD_ORD > 0 GROUP BY COD_ORD) AS F ON "
+            "F.COD_ORD = A.COD_DOC"),
+        {customer, currency}));
+    const Money used = MoneyOf(
+        db.scalar(QStringLiteral("SELECT COALESCE(SUM(CCLT_REC), 0) FROM DAT_REC WHERE COD_CLT = ? "
+                                 "AND COD_MND = ? AND ID_REC <> ?"),
+                  {customer, currency, exceptReceipt}));
+    return beyond - used;
+}

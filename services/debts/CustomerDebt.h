@@ -1,0 +1,57 @@
+#pragma once
+// What a customer owes and holds, defined once for invoicing and receivables:
+// a receivable's open balance, an order's advances, the customer's debt by
+// currency and its available credit. Every list, bound and check reads these,
+// so a collection's bound, the choice lists and the balance queries agree.
+//
+//   const DebtStatement debts = CustomerDebts({.currency = 0});
+//   rows.openQuery("SELECT * FROM " + debts.sql + " AS DEU WHERE DEU.BAL_CLT > 0",
+//                  {.params = debts.params});
+//
+// A receivable (FAC_CXC) owes its MNT_CXC less its applications (CXC_ABN). An
+// opening balance (CLT_BIC) owes its VAL_BIC less the receipts of kind 5 that
+// name it, each converted into the balance's currency at its sell rate.
+
+#include "data/Money.h"
+#include "services/debts/SupplierDebt.h"
+
+namespace tallora::data {
+class Connection;
+}
+
+// The open balance of the receivable aliased FAC_CXC. An expression.
+DebtStatement ReceivableBalance();
+
+// What is still owed of the opening balance aliased CLT_BIC. An expression.
+DebtStatement OpeningBalanceOwed();
+
+// The advances of the order whose key is the SQL `orderKey` ("DAT_FAC.COD_ORD"):
+// amount plus discount of its receipts of kind 1; what the order's invoice
+// applies and what a receipt of kind 1 may still take. An expression.
+QString OrderAdvancesSql(const QString& orderKey);
+
+struct CustomerDebtChoice {
+    int currency = -1; // DAT_MND key; -1 every currency, one row each
+    // Our own condition on the documents' IDC_DOC: ">=0" or "=0".
+    QString idcComparison = QStringLiteral(">=0");
+};
+
+// One row per customer and currency that has a credit invoice or an opening
+// balance, as a derived table: ID_CLT, NOM_CLT, COD_MND, BAL_FAC (its credit
+// invoices' open balances), BAL_BIC (its opening balances still owed) and
+// BAL_CLT (the two together).
+DebtStatement CustomerDebts(const CustomerDebtChoice& choice);
+
+// Read at once, inside the caller's unit of work.
+tallora::data::Money ReceivableBalance(tallora::data::Connection& db, int receivable);
+tallora::data::Money OpeningBalanceOwed(tallora::data::Connection& db, int openingBalance,
+                                        int exceptReceipt = 0);
+tallora::data::Money OrderAdvances(tallora::data::Connection& db, int order, int exceptReceipt = 0);
+tallora::data::Money CustomerDebt(tallora::data::Connection& db, int customer, int currency,
+                                  const QString& idcComparison = QStringLiteral(">=0"));
+
+// What the customer may still take as "Credito Cliente" in a currency: the
+// advances of its invoiced orders (invoice not 'AN') beyond the invoice's
+// total, less the CCLT_REC its receipts already used (but `exceptReceipt`'s).
+tallora::data::Money AvailableCredit(tallora::data::Connection& db, int customer, int currency,
+                                     int exceptReceipt = 0);
