@@ -1,0 +1,333 @@
+// The editors of a run's rows as a user drives them: the line editors of both
+// books and their deductions, the adjustments between the books, and the
+// run form's "&Cancelar" leaving the stored run as it was.
+
+#include "PayrollFixture.h"
+#include "common/Program.h"
+#include "payroll/DAT_NOM.h"
+#include "payroll/NOM_MEN.h"
+#include "payroll/NOM_MENMN2.h"
+#include "payroll/NOM_MNMN2.h"
+#include "testing/Fixtures.h"
+#include "testing/RunningProgram.h"
+#include "ui/DataControls.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+using namespace payrolltest;
+using namespace tallora;
+using namespace tallora::testing;
+
+namespace {
+
+using Nomina = RunningProgram<TfrmMen_Nom, TNom_Dat>;
+
+class Editors : public PayrollTest {
+protected:
+    void SetUp() override {
+        PayrollTest::SetUp();
+        ClearUsers();
+        SetEndProgramHandler([] {});
+    }
+    void TearDown() override {
+        p.stop();
+        SetEndProgramHandler({});
+        PayrollTest::TearDown();
+    }
+    void start() {
+        AddUser({.login = "NOMINA",
+                 .group = 1,
+                 .rights = {"NMAC_EST", "NMMT_EST", "NMCN_EST", "NMRT_EST"}});
+        p = Nomina::start({QStringLiteral("Nomina")});
+        p.login(QStringLiteral("NOMINA"), UserPassword);
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // The run form on saved run `id`, or on a new run of `h` generated.
+    TfrmMan_NMN2* openRun(int id, const RunHeader& h = Header()) {
+        data::Dataset& nmn = *p.data->DAT_NMN;
+        if (id) {
+            nmn.requery();
+            EXPECT_TRUE(nmn.locate("ID_NMN", id));
+            nmn.edit();
+            auto* form = new TfrmMan_NMN2(*p);
+            p->showChild(form);
+            return form;
+        }
+        TfrmMan_NMN2* form = p->Nomina1Click();
+        nmn.setValue("PAN_NMN", h.year);
+        nmn.setValue("COD_MES", h.month);
+        nmn.setValue("COD_TIP", h.type);
+        form->cbxTipoNominaClick();
+        nmn.setValue("COD_PNM", h.period);
+        form->cmdRegenerarClick();
+        return form;
+    }
+    static void type(ui::LineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        emit box->editingFinished();
+    }
+    static void choose(ui::LookupCombo* combo, int key) {
+        combo->setCurrentKey(key);
+        ASSERT_GE(combo->currentIndex(), 0) << "no item " << key;
+        emit combo->activated(combo->currentIndex());
+    }
+    // The rows of the run in every table, to compare before and after.
+    std::vector<std::string> snapshot(int id) {
+        std::vector<std::string> out;
+        for (const QString& d : {own(), mirror()})
+            for (const char* t : {"NMN_DTA", "NMN_DTA2", "NMN_DTA3", "NMN_CTA"}) {
+                tallora::data::Command q(
+                    db(), QStringLiteral("SELECT * FROM %1 WHERE COD_NMN = ?").arg(in(d, t)));
+                q.bind(id).exec();
+                while (q.next()) {
+                    QStringList row;
+                    for (int i = 0; i < q.columnCount(); ++i)
+                        row << q.value(i).toString();
+                    out.push_back((d + '.' + t + ':' + row.join(',')).toStdString());
+                }
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    Nomina p;
+    ui::ScriptedDialogs dialogs;
+};
+
+// One book: 30,000.00 by halves, Infotep 1 %, AFP 3 %, ARS 4 %, a 5 %
+// standing deduction and a loan of 1,200.00 in 6.
+class OneBookEditors : public Editors {
+protected:
+    void SetUp() override {
+        Editors::SetUp();
+        addEmployee(own(), {.id = 5});
+        addStandingDeduction(own(), 5, 1, "5");
+        addParameters(own(), "1", "3", "4");
+        addLoan(own(), 5, "1200", 6);
+    }
+};
+
+} // namespace
+
+TEST_F(OneBookEditors, OvertimeTypedIsRecomputedByTheLineComputationAndPosted) {
+    start();
+    TfrmMan_NMN2* form = openRun(0);
+    ASSERT_EQ(form->NMN_DTA1->recordCount(), 1);
+    TfrmMan_ENMN2* editor = form->cmdModificarEmpleadoClick(Book::A);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->cbxEmpleado->isEnabled()) << "the employee of a line stays";
+    type(editor->boxes["NHE_EMP"], QStringLiteral("1000"));
+    const LineValues v = editor->values();
+    EXPECT_EQ(v.TING, M("16000"));
+    EXPECT_EQ(v.INF, M("150")) << "contributions stay on the gross";
+    EXPECT_EQ(v.TEGR, M("2000"));
+    EXPECT_EQ(v.PNN, M("14000"));
+    EXPECT_EQ(v.PEE, M("14000"));
+    EXPECT_EQ(v.PEC + v.PTE, Money());
+    editor->cmdAceptarClick();
+    settle();
+    form->NMN_DTA1->first();
+    EXPECT_EQ(form->NMN_DTA1->field("PNN_EMP").asMoney(), M("14000"));
+    EXPECT_EQ(form->NMN_DTA1->field("TING_EMP").asMoney(), M("16000"));
+    // The journal follows the line: cash paid is the new net pay.
+    EXPECT_EQ(MoneyOf(db().scalar("SELECT SUM(DR_CTA) FROM NMN_CTA WHERE COD_NMN = ? AND "
+                                  "COD_CTC = ?",
+                                  {form->DTA_COD, DebitAccount(0)})),
+              M("14000"));
+}
+
+TEST_F(OneBookEditors, DeductionGridButtonsOnAnEmptyGridAndARemovedDeduction) {
+    start();
+    TfrmMan_NMN2* form = openRun(0);
+    TfrmMan_ENMN2* editor = form->cmdModificarEmpleadoClick(Book::A);
+    ASSERT_NE(editor, nullptr);
+    // The standing 5 % deduction is the grid's one row; removing it frees 750.00.
+    editor->cmdRemoverClick();
+    EXPECT_EQ(editor->values().TDDC, Money());
+    EXPECT_EQ(editor->values().PNN, M("13750"));
+    dialogs.expectError(QStringLiteral("No hay Empleados para MODIFICAR"))
+        .expectError(QStringLiteral("No hay Empleados para REMOVER"));
+    EXPECT_EQ(editor->cmdModificarClick(), nullptr);
+    editor->cmdRemoverClick();
+}
+
+TEST_F(OneBookEditors, ANewLineCopiesStandingDeductionsWithTheirValueAndKeepsAdoptedRows) {
+    addEmployee(own(), {.id = 6, .name = QStringLiteral("Luis"), .salary = "10000"});
+    addStandingDeduction(own(), 6, 1, "10");
+    const RunHeader h = Header();
+    addCharge(own(), 6, "300", h.month, h.period);
+    start();
+    TfrmMan_NMN2* form = openRun(0);
+    // Luis has a line and the charged invoice's row; his line is removed, then added by hand.
+    ASSERT_EQ(form->NMN_DTA1->recordCount(), 2);
+    ASSERT_TRUE(form->NMN_DTA1->locate("COD_EMP", 6));
+    dialogs.expectConfirm(QStringLiteral("Esta seguro que quiere eleminar a Luis Diaz de esta "
+                                         "Nomina?"),
+                          true);
+    form->cmdRemoverEmpleadoClick(Book::A);
+    // The charged invoice's row stays with the run though its line went.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN = ? AND COD_FDC > 0",
+                          {form->DTA_COD})
+                  .toInt(),
+              1);
+    TfrmMan_ENMN2* editor = form->cmdAnadirEmpleadoClick(Book::A);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->cbxEmpleado->isEnabled());
+    type(editor->boxes["PNB_EMP"], QStringLiteral("5000"));
+    choose(editor->cbxEmpleado, 6);
+    // The standing 10 % takes 500.00 at once, the invoice's 300.00 is still deducted.
+    const LineValues v = editor->values();
+    EXPECT_EQ(v.TDDC, M("800"));
+    EXPECT_EQ(v.PNN, M("5000") - M("800") - M("150") - M("200"));
+    editor->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(form->NMN_DTA1->recordCount(), 2);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN = ? AND COD_EMP = 6",
+                          {form->DTA_COD})
+                  .toInt(),
+              2);
+
+    // A new line given up leaves none of its copied deductions.
+    editor = form->cmdAnadirEmpleadoClick(Book::A);
+    addEmployee(own(), {.id = 8, .name = QStringLiteral("Eva")});
+    addStandingDeduction(own(), 8, 2, "50");
+    editor->close();
+    settle();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN = ? AND COD_EMP = 8",
+                          {form->DTA_COD})
+                  .toInt(),
+              0);
+}
+
+TEST_F(OneBookEditors, EditsOfASavedRunAreGoneAfterTheRunFormsCancel) {
+    const int id = saveRun(Header());
+    const auto before = snapshot(id);
+    start();
+    TfrmMan_NMN2* form = openRun(id);
+    TfrmMan_ENMN2* editor = form->cmdModificarEmpleadoClick(Book::A);
+    ASSERT_NE(editor, nullptr);
+    type(editor->boxes["BNS_EMP"], QStringLiteral("700"));
+    TfrmMan_ENMN221* deduction = editor->cmdAnadirClick();
+    ASSERT_NE(deduction, nullptr);
+    EXPECT_FALSE(editor->isEnabled()) << "the line editor waits for its deduction editor";
+    deduction->cbxDescripcion->setCurrentText(QStringLiteral("Club"));
+    type(deduction->txtValor, QStringLiteral("125"));
+    deduction->cmdAceptarClick();
+    settle();
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_EQ(editor->values().TDDC, M("875"));
+    editor->cmdAceptarClick();
+    settle();
+    EXPECT_NE(snapshot(form->DTA_COD), std::vector<std::string>{});
+    form->close();
+    settle();
+    EXPECT_EQ(snapshot(id), before);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN < 0").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA WHERE COD_NMN < 0").toInt(), 0);
+}
+
+namespace {
+
+// Two books: own CON_PMT 2, so book A is the mirror. Ana is 3 in A (20,000.00)
+// and 7 in B (8,600.00), both by halves.
+class TwoBookEditors : public Editors {
+protected:
+    void SetUp() override {
+        Editors::SetUp();
+        setBooks(2);
+        addEmployee(bookA(), {.id = 3, .salary = "20000", .paymentForm = 2, .twin = 7});
+        addEmployee(bookB(), {.id = 7, .salary = "8600", .paymentForm = 0, .twin = 3});
+        addParameters(own(), "1", "3", "4");
+        addParameters(bookA(), "1", "3", "4");
+    }
+};
+
+} // namespace
+
+TEST_F(TwoBookEditors, BookBKeepsTypedContributionsAndTakesPercentOfItsOwnIncome) {
+    start();
+    TfrmMan_NMN2* form = openRun(0);
+    ASSERT_EQ(form->NMN_DTA2->recordCount(), 1);
+    TfrmMan_ENMN2* editor = form->cmdModificarEmpleadoClick(Book::B);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->objectName(), QStringLiteral("frmMan_ENMN22"));
+    type(editor->boxes["INF_EMP"], QStringLiteral("10"));
+    type(editor->boxes["ARS_EMP"], QStringLiteral("20"));
+    type(editor->boxes["AFP_EMP"], QStringLiteral("30"));
+    TfrmMan_ENMN221* deduction = editor->cmdAnadirClick();
+    ASSERT_NE(deduction, nullptr);
+    deduction->cbxDescripcion->setCurrentText(QStringLiteral("Cooperativa"));
+    type(deduction->txtValor, QStringLiteral("5"));
+    choose(deduction->cbxTipodeCalculo, 1);
+    EXPECT_EQ(deduction->txtValorReal->text(), QStringLiteral("215.00"));
+    deduction->cmdAceptarClick();
+    settle();
+    const LineValues v = editor->values();
+    EXPECT_EQ(v.TING, M("4300"));
+    EXPECT_EQ(v.INF, M("10"));
+    EXPECT_EQ(v.ARS, M("20"));
+    EXPECT_EQ(v.AFP, M("30"));
+    EXPECT_EQ(v.TDDC, M("215"));
+    EXPECT_EQ(v.PNN, M("4300") - M("215") - M("50"));
+    // Book B's deduction carries no month or period stamp; book A's would.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COD_PMES FROM %1 WHERE COD_NMN = ?")
+                              .arg(in(bookB(), "NMN_DTA2")),
+                          {form->DTA_COD})
+                  .toInt(),
+              0);
+}
+
+TEST_F(TwoBookEditors, ANewAdjustmentMovesTheGrossAndAModifiedOneMovesNothing) {
+    struct Case {
+        int month, period;
+        const char* christmasA; // a twelfth of the year's gross with this line's
+    };
+    for (const Case& c : {Case{3, 4, "0"}, Case{12, 5, "750"}}) {
+        SCOPED_TRACE(c.month);
+        start();
+        TfrmMan_NMN2* form = openRun(0, Header(c.month, c.period));
+        TfrmMan_ANMN2* adj = form->cmdAnadirAjusteClick();
+        ASSERT_NE(adj, nullptr);
+        choose(adj->cbxEmpleado, 7);
+        choose(adj->cbxAjuste, 1);
+        type(adj->txtValor, QStringLiteral("1000"));
+        adj->cmdAceptarClick();
+        settle();
+        const LineValues a = form->run().lineOf(Book::A, 3);
+        const LineValues b = form->run().lineOf(Book::B, 7);
+        EXPECT_EQ(a.PNB, M("9000"));
+        EXPECT_EQ(b.PNB, M("5300"));
+        EXPECT_EQ(a.INF, M("90")) << "book A's contributions on its total income";
+        EXPECT_EQ(a.AFP, M("270"));
+        EXPECT_EQ(a.XMS, M(c.christmasA));
+        EXPECT_EQ(a.PTE, M("9000") - M("270") - M("360") + M(c.christmasA));
+        EXPECT_EQ(b.PEE, M("5300") + (c.month == 12 ? M("441.67") : Money()));
+
+        // A later line-editor recompute keeps the Christmas salary.
+        TfrmMan_ENMN2* editor = form->cmdModificarEmpleadoClick(Book::A);
+        ASSERT_NE(editor, nullptr);
+        editor->cmdAceptarClick();
+        settle();
+        EXPECT_EQ(form->run().lineOf(Book::A, 3).XMS, M(c.christmasA));
+
+        // Modifying the adjustment changes its row alone.
+        ASSERT_EQ(form->NMN_DTA3->recordCount(), 1);
+        adj = form->cmdModificarAjusteClick();
+        ASSERT_NE(adj, nullptr);
+        type(adj->txtValor, QStringLiteral("3000"));
+        adj->cmdAceptarClick();
+        settle();
+        EXPECT_EQ(form->run().lineOf(Book::A, 3).PNB, M("9000"));
+        EXPECT_EQ(form->run().lineOf(Book::B, 7).PNB, M("5300"));
+        form->NMN_DTA3->first();
+        EXPECT_EQ(form->NMN_DTA3->field("VAL_AJT").asMoney(), M("3000"));
+        form->close();
+        settle();
+        p.stop();
+    }
+}
