@@ -1,6 +1,7 @@
 #include "payroll/NOM_MEN.h"
 
 #include "payroll/DAT_NOM.h"
+#include "payroll/NOM_MNMN.h"
 #include "payroll/NOM_MNMN2.h"
 #include "payroll/NOM_MPTEM.h"
 #include "payroll/NOM_MPTEM2.h"
@@ -36,6 +37,7 @@ TfrmMen_Nom::TfrmMen_Nom() : TfrmMen(ProgramId::Nomina, QStringLiteral("Nomina")
     connect(Nomina1, &QAction::triggered, this, &TfrmMen_Nom::Nomina1Click);
     connect(Prestamos1, &QAction::triggered, this, &TfrmMen_Nom::Prestamos1Click);
     connect(ListaPTEM, &QAction::triggered, this, &TfrmMen_Nom::ListaPTEMClick);
+    connect(Nomina2, &QAction::triggered, this, &TfrmMen_Nom::Nomina2Click);
     FormCreate();
 }
 
@@ -101,6 +103,17 @@ TfrmMan_PTEM* TfrmMen_Nom::ListaPTEMClick() {
     loans_->setOpenedBy(ListaPTEM);
     showChild(loans_);
     return loans_;
+}
+
+TfrmMan_NMN* TfrmMen_Nom::Nomina2Click() {
+    if (!mayDo(PayrollMenu::Mantenimiento))
+        return nullptr;
+    if (runs_)
+        return runs_;
+    runs_ = new TfrmMan_NMN(*this);
+    runs_->setOpenedBy(Nomina2);
+    showChild(runs_);
+    return runs_;
 }
 
 } // namespace tallora::payroll

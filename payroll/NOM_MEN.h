@@ -16,6 +16,7 @@ class TNom_Dat;
 class TfrmMan_PTEM;
 class TfrmMan_PTEM2;
 class TfrmMan_NMN2;
+class TfrmMan_NMN;
 
 // The rights of the payroll menus, checked again when an item runs
 // ("&Generar" and "&Mantenimiento" share one).
@@ -45,12 +46,15 @@ public:
     TfrmMan_PTEM2* Prestamos1Click();
     // "&Mantenimiento" > "&Prestamos" > "&Lista": the loan list, opened once.
     TfrmMan_PTEM* ListaPTEMClick();
+    // "&Mantenimiento" > "&Nomina": the run list, opened once.
+    TfrmMan_NMN* Nomina2Click();
 
 protected:
     void applyRights(const UserRights& user) override;
 
 private:
     QPointer<TfrmMan_PTEM> loans_;
+    QPointer<TfrmMan_NMN> runs_;
 };
 
 } // namespace tallora::payroll

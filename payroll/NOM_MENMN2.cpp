@@ -148,11 +148,11 @@ TfrmMan_ENMN2::TfrmMan_ENMN2(PayrollRun& run, Book book, int employee, const Run
     auto* dl = new QVBoxLayout(deducciones);
     deductions_ = std::make_unique<data::Dataset>(db);
     refreshDeductions();
-    grdDeducciones = new ui::Grid(*deductions_, {{"DSC_DDC", "Descripcion", 160},
-                                                 {"TCP_DDC", "Tipo", 90},
-                                                 {"VAL_DDC", "Valor", 80, data::DisplayFormat::Money},
-                                                 {"VAL2_DDC", "Valor Real", 80,
-                                                  data::DisplayFormat::Money}});
+    grdDeducciones =
+        new ui::Grid(*deductions_, {{"DSC_DDC", "Descripcion", 160},
+                                    {"TCP_DDC", "Tipo", 90},
+                                    {"VAL_DDC", "Valor", 80, data::DisplayFormat::Money},
+                                    {"VAL2_DDC", "Valor Real", 80, data::DisplayFormat::Money}});
     grdDeducciones->setObjectName(QStringLiteral("grdDeducciones"));
     dl->addWidget(grdDeducciones);
     cmdAnadir = new QPushButton(QStringLiteral("Añadir"));
@@ -201,7 +201,8 @@ int TfrmMan_ENMN2::employee() const {
 LineValues TfrmMan_ENMN2::values() const {
     LineValues v;
     v.XMS = {};
-    ForEachBox([&](const Box& b) { v.*b.value = line_->field(QString::fromLatin1(b.column)).asMoney(); });
+    ForEachBox(
+        [&](const Box& b) { v.*b.value = line_->field(QString::fromLatin1(b.column)).asMoney(); });
     return v;
 }
 
@@ -247,11 +248,10 @@ TfrmMan_ENMN221* TfrmMan_ENMN2::cmdModificarClick() {
         return nullptr;
     }
     data::Dataset& d = *deductions_;
-    PayrollRun::DeductionRow row{d.field("COD_EMP").asInt(),   d.field("COD_FDC").asInt(),
-                                 d.field("DSC_DDC").asString(), d.field("COD_TCP").asInt(),
-                                 d.field("VAL_DDC").asMoney(),  d.field("VAL2_DDC").asMoney(),
-                                 d.field("COD_PMES").asInt(),   d.field("COD_PNMN").asInt(),
-                                 d.field("COD_EDM").asInt()};
+    PayrollRun::DeductionRow row{
+        d.field("COD_EMP").asInt(),  d.field("COD_FDC").asInt(),   d.field("DSC_DDC").asString(),
+        d.field("COD_TCP").asInt(),  d.field("VAL_DDC").asMoney(), d.field("VAL2_DDC").asMoney(),
+        d.field("COD_PMES").asInt(), d.field("COD_PNMN").asInt(),  d.field("COD_EDM").asInt()};
     return openDeduction(row, QStringLiteral("Empleados - Modificar"));
 }
 
@@ -368,9 +368,9 @@ TfrmMan_ENMN221::~TfrmMan_ENMN221() {
 
 void TfrmMan_ENMN221::cbxTipodeCalculoClick() {
     // A percentage is of the total income of the line being edited.
-    row_->setValue("VAL2_DDC", RateAmount({row_->field("VAL_DDC").asMoney(),
-                                           row_->field("COD_TCP").asInt()},
-                                          line_.values().TING));
+    row_->setValue("VAL2_DDC",
+                   RateAmount({row_->field("VAL_DDC").asMoney(), row_->field("COD_TCP").asInt()},
+                              line_.values().TING));
 }
 
 void TfrmMan_ENMN221::cmdAceptarClick() {
@@ -434,8 +434,7 @@ TfrmMan_ANMN2::~TfrmMan_ANMN2() {
 }
 
 void TfrmMan_ANMN2::cmdAceptarClick() {
-    const PayrollRun::Adjustment now{row_->field("COD_EMP").asInt(),
-                                     row_->field("COD_TAJ").asInt(),
+    const PayrollRun::Adjustment now{row_->field("COD_EMP").asInt(), row_->field("COD_TAJ").asInt(),
                                      row_->field("VAL_AJT").asMoney().roundedToCents(), 0};
     try {
         if (editing_)

@@ -4,16 +4,23 @@
 
 #include "PayrollFixture.h"
 #include "common/Program.h"
+#include "payroll/BankFile.h"
 #include "payroll/DAT_NOM.h"
 #include "payroll/NOM_MEN.h"
 #include "payroll/NOM_MENMN2.h"
+#include "payroll/NOM_MNMN.h"
 #include "payroll/NOM_MNMN2.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "testing/Fixtures.h"
 #include "testing/RunningProgram.h"
 #include "ui/DataControls.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace payrolltest;
@@ -329,5 +336,82 @@ TEST_F(TwoBookEditors, ANewAdjustmentMovesTheGrossAndAModifiedOneMovesNothing) {
         form->close();
         settle();
         p.stop();
+    }
+}
+
+TEST_F(OneBookEditors, RunListRefusesWhatAnEmptyListCannotDoAndHidesTheSecondEntry) {
+    start();
+    TfrmMan_NMN* list = p->Nomina2Click();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(p->Nomina2Click(), list) << "opened once";
+    EXPECT_FALSE(list->EntradadeDiario2->isVisible());
+    dialogs.expectError(QStringLiteral("No hay Nominas para EDITAR"))
+        .expectError(QStringLiteral("No hay Nominas para IMPRIMIR"))
+        .expectError(QStringLiteral("No hay Registros de Nomina para Ver su Entrada de Diario"));
+    EXPECT_EQ(list->cmdEditarClick(), nullptr);
+    EXPECT_EQ(list->cmdImprimirClick(), nullptr);
+    EXPECT_EQ(list->EntradadeDiario1Click(), nullptr);
+}
+
+TEST_F(OneBookEditors, PrintOptionsWithNoBoxStayOpenAndTheFileGoesToTheDocumentsFolder) {
+    const int id = saveRun(Header());
+    db().exec("UPDATE DAT_EMP SET CTA_EMP = '00042'");
+    db().exec("UPDATE NMN_DTA SET PTE_EMP = PNN_EMP, PEE_EMP = 0 WHERE COD_NMN = ?", {id});
+    QTemporaryDir folder;
+    db().exec("UPDATE DAT_PMT SET DDS_PMT = ?", {folder.path()});
+    start();
+    TfrmMan_NMN* list = p->Nomina2Click();
+    ASSERT_TRUE(list->dataset().locate("ID_NMN", id));
+    QPointer<TfrmMan_NMN3> options = list->cmdImprimirClick();
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    dialogs.expectError(QStringLiteral("Tiene que seleccionar alguna opcion de Impresion"));
+    options->cmdAceptarClick();
+    settle();
+    ASSERT_FALSE(options.isNull()) << "the options stay open";
+    options->chkArchivo->setChecked(true);
+    const QString path =
+        QDir(QDir(folder.path()).canonicalPath()).filePath(BankPaymentFileName(id, Book::A));
+    dialogs.expectInfo(QStringLiteral("Archivo de Pago generado: ") + path);
+    options->cmdAceptarClick();
+    settle();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("00042,13000\r\n"));
+    EXPECT_TRUE(options.isNull());
+    EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(TwoBookEditors, EachEntryOfTheListIsReadInItsBooksDatabase) {
+    const int id = saveRun(Header());
+    const int entryA = entryOf(id, "COD_DRO"), entryB = entryOf(id, "COD_DRO2");
+    ASSERT_GT(entryA, 0);
+    ASSERT_GT(entryB, 0);
+    start();
+    TfrmMan_NMN* list = p->Nomina2Click();
+    EXPECT_TRUE(list->EntradadeDiario2->isVisible());
+    ASSERT_TRUE(list->dataset().locate("ID_NMN", id));
+    const struct {
+        Book book;
+        QString database;
+        int entry;
+    } cases[] = {{Book::A, bookA(), entryA}, {Book::B, bookB(), entryB}};
+    for (const auto& c : cases) {
+        TfrmCon_DROG* view =
+            c.book == Book::A ? list->EntradadeDiario1Click() : list->EntradadeDiario2Click();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->DAT_DRO().field("ID_DRO").asInt(), c.entry);
+        EXPECT_EQ(view->DAT_DRO().field("REF_DRO").asString(),
+                  db().scalar(QStringLiteral("SELECT REF_DRO FROM %1 WHERE ID_DRO = ?")
+                                  .arg(in(c.database, "DAT_DRO")),
+                              {c.entry})
+                      .toString());
+        EXPECT_EQ(view->DRO_CTA().recordCount(),
+                  db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = ?")
+                                  .arg(in(c.database, "DRO_CTA")),
+                              {c.entry})
+                      .toInt());
+        view->close();
+        settle();
     }
 }
