@@ -58,9 +58,8 @@ QString WriteBankPaymentFile(QWidget* owner, Connection& db, const QString& data
     try {
         const QString path = WriteFileWhole(trimmed, BankPaymentFileName(run, book),
                                             BankPaymentBytes(db, database, run), PrivateFileMode);
-        ui::info(QStringLiteral("Archivo de Pago generado: %1")
-                            .arg(QDir::toNativeSeparators(path)),
-                        owner);
+        ui::info(QStringLiteral("Archivo de Pago generado: %1").arg(QDir::toNativeSeparators(path)),
+                 owner);
         return path;
     } catch (const FileWriteError& e) {
         ui::error(e.message(), owner);

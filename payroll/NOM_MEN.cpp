@@ -3,6 +3,7 @@
 #include "payroll/DAT_NOM.h"
 #include "payroll/NOM_MNMN.h"
 #include "payroll/NOM_MNMN2.h"
+#include "payroll/NOM_MNPMT.h"
 #include "payroll/NOM_MPTEM.h"
 #include "payroll/NOM_MPTEM2.h"
 
@@ -38,6 +39,7 @@ TfrmMen_Nom::TfrmMen_Nom() : TfrmMen(ProgramId::Nomina, QStringLiteral("Nomina")
     connect(Prestamos1, &QAction::triggered, this, &TfrmMen_Nom::Prestamos1Click);
     connect(ListaPTEM, &QAction::triggered, this, &TfrmMen_Nom::ListaPTEMClick);
     connect(Nomina2, &QAction::triggered, this, &TfrmMen_Nom::Nomina2Click);
+    connect(Parametros1, &QAction::triggered, this, &TfrmMen_Nom::Parametros1Click);
     FormCreate();
 }
 
@@ -114,6 +116,17 @@ TfrmMan_NMN* TfrmMen_Nom::Nomina2Click() {
     runs_->setOpenedBy(Nomina2);
     showChild(runs_);
     return runs_;
+}
+
+TfrmMan_NPMT* TfrmMen_Nom::Parametros1Click() {
+    if (!mayDo(PayrollMenu::Mantenimiento))
+        return nullptr;
+    if (data().DAT_NPMT->isEditing())
+        return nullptr;
+    auto* form = new TfrmMan_NPMT(*this);
+    form->setOpenedBy(Parametros1);
+    showChild(form);
+    return form;
 }
 
 } // namespace tallora::payroll

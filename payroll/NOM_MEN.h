@@ -17,6 +17,7 @@ class TfrmMan_PTEM;
 class TfrmMan_PTEM2;
 class TfrmMan_NMN2;
 class TfrmMan_NMN;
+class TfrmMan_NPMT;
 
 // The rights of the payroll menus, checked again when an item runs
 // ("&Generar" and "&Mantenimiento" share one).
@@ -48,6 +49,8 @@ public:
     TfrmMan_PTEM* ListaPTEMClick();
     // "&Mantenimiento" > "&Nomina": the run list, opened once.
     TfrmMan_NMN* Nomina2Click();
+    // "&Mantenimiento" > "&Parametros": the parameter row; the item stays off while it is open.
+    TfrmMan_NPMT* Parametros1Click();
 
 protected:
     void applyRights(const UserRights& user) override;

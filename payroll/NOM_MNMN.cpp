@@ -82,16 +82,15 @@ TfrmCon_DROG* TfrmMan_NMN::openEntry(Book book, QAction* item) {
     const RunBooks books = ReadBooks(main_.context().connection());
     const EntryDatabase where =
         books.of(book) == books.own ? EntryDatabase::Current : EntryDatabase::Mirror;
-    return OpenJournalEntryView(*this, dataset(), QStringLiteral("ID_NMN"), item,
-                                {QStringLiteral("No hay Registros de Nomina para Ver su Entrada "
-                                                "de Diario"),
-                                 QStringLiteral("Este Registro de Nomina no tiene Entrada de "
-                                                "Diario"),
-                                 QStringLiteral("Nomina ID#: ")},
-                                main_.programFolder(),
-                                book == Book::A ? QStringLiteral("COD_DRO")
-                                                : QStringLiteral("COD_DRO2"),
-                                where);
+    return OpenJournalEntryView(
+        *this, dataset(), QStringLiteral("ID_NMN"), item,
+        {QStringLiteral("No hay Registros de Nomina para Ver su Entrada "
+                        "de Diario"),
+         QStringLiteral("Este Registro de Nomina no tiene Entrada de "
+                        "Diario"),
+         QStringLiteral("Nomina ID#: ")},
+        main_.programFolder(),
+        book == Book::A ? QStringLiteral("COD_DRO") : QStringLiteral("COD_DRO2"), where);
 }
 
 TfrmCon_DROG* TfrmMan_NMN::EntradadeDiario1Click() {
@@ -111,8 +110,8 @@ TfrmMan_NMN3::TfrmMan_NMN3(PayrollContext main, QWidget* parent)
     const RunBooks books = ReadBooks(db);
     SIS_BD1 = books.a;
     SIS_BD2 = books.b;
-    DDS_PMT = db.scalar(QStringLiteral("SELECT DDS_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-                  .toString();
+    DDS_PMT =
+        db.scalar(QStringLiteral("SELECT DDS_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toString();
 
     auto* layout = new QVBoxLayout(body());
     layout->addWidget(new QLabel(QStringLiteral("Que desea Imprimir?")));

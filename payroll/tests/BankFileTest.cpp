@@ -1,8 +1,8 @@
 // The bank payment file: exact bytes, one file per book, whole or nothing,
 // only in the documents folder.
 
-#include "PayrollFixture.h"
 #include "payroll/BankFile.h"
+#include "PayrollFixture.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -40,8 +40,7 @@ protected:
         db().exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, PTE_EMP, PEE_EMP) VALUES (?, "
                                  "?, ?, ?)")
                       .arg(in(database, "NMN_DTA")),
-                  {run, employee, QVariant::fromValue(M(transfer)),
-                   QVariant::fromValue(M(cash))});
+                  {run, employee, QVariant::fromValue(M(transfer)), QVariant::fromValue(M(cash))});
     }
     void addGoldenRun() {
         // Entered out of order: the file lists them by employee.
@@ -68,8 +67,8 @@ TEST(BankAmount, ShortestPlainForm) {
     const struct {
         const char* amount;
         const char* text;
-    } cases[] = {{"15000", "15000"},   {"1234.50", "1234.5"},  {"1234.05", "1234.05"},
-                 {"0.10", "0.1"},      {"1000000", "1000000"}, {"7.99", "7.99"},
+    } cases[] = {{"15000", "15000"},    {"1234.50", "1234.5"},  {"1234.05", "1234.05"},
+                 {"0.10", "0.1"},       {"1000000", "1000000"}, {"7.99", "7.99"},
                  {"1234.505", "1234.5"}}; // kept to the cent, halves to even
     for (const auto& c : cases)
         EXPECT_EQ(PlainAmount(M(c.amount)), QString::fromLatin1(c.text)) << c.amount;

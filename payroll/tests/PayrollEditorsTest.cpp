@@ -10,6 +10,8 @@
 #include "payroll/NOM_MENMN2.h"
 #include "payroll/NOM_MNMN.h"
 #include "payroll/NOM_MNMN2.h"
+#include "payroll/NOM_MNPMT.h"
+#include "services/accounts/AccountPicker.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/Fixtures.h"
 #include "testing/RunningProgram.h"
@@ -35,6 +37,8 @@ class Editors : public PayrollTest {
 protected:
     void SetUp() override {
         PayrollTest::SetUp();
+        TestInstallation::get().clearTables(
+            {"NPMT_DTA", "DAT_NHE", "NHE_DTA", "DAT_ADEM", "ADEM_DTA"});
         ClearUsers();
         SetEndProgramHandler([] {});
     }
@@ -414,4 +418,80 @@ TEST_F(TwoBookEditors, EachEntryOfTheListIsReadInItsBooksDatabase) {
         view->close();
         settle();
     }
+}
+
+TEST_F(Editors, ParametersRowCreatedOnAcceptOnlyTheTypeBesideAFPDecidesAndTheLunchPairSaved) {
+    const int account = AddAccount({.code = 6105, .name = QStringLiteral("Almuerzos")});
+    start();
+    TfrmMan_NPMT* form = p->Parametros1Click();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(p->Parametros1->isEnabled());
+    form->close();
+    settle();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NPMT").toInt(), 0) << "cancelled: no row";
+    EXPECT_TRUE(p->Parametros1->isEnabled());
+
+    form = p->Parametros1Click();
+    type(form->txtAFP, QStringLiteral("300"));
+    choose(form->cbxTipoAFP, 2);
+    type(form->txtARS, QStringLiteral("4"));
+    choose(form->cbxTipoARS, 1);
+    AccountPicker* lunch = form->cuentas.at(QStringLiteral("ALM2_CTC"));
+    lunch->txtCodigo->setText(QStringLiteral("6105"));
+    lunch->cmdBuscarClick();
+    form->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NPMT").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT ALM2_CTC FROM DAT_NPMT").toInt(), account);
+    PayrollRun run(db(), -4242);
+    const Contributions c = run.contributions();
+    EXPECT_EQ(c.afp.calcType, 2);
+    EXPECT_EQ(c.afp.value, M("300"));
+    EXPECT_EQ(c.ars.calcType, 1);
+    EXPECT_EQ(RateAmount(c.afp, M("15000")), M("300")) << "a fixed AFP whatever the income";
+    EXPECT_EQ(RateAmount(c.ars, M("15000")), M("600"));
+
+    // The second opening edits the same row.
+    form = p->Parametros1Click();
+    EXPECT_EQ(form->txtAFP->text(), QStringLiteral("300.00"));
+    form->close();
+    settle();
+}
+
+TEST_F(Editors, IsrScaleRowsAddedModifiedAndRemoved) {
+    start();
+    TfrmMan_NPMT* form = p->Parametros1Click();
+    ASSERT_NE(form, nullptr);
+    dialogs.expectError(QStringLiteral("No hay Escalas para MODIFICAR"))
+        .expectError(QStringLiteral("No hay Escalas para REMOVER"));
+    EXPECT_EQ(form->cmdModificarClick(), nullptr);
+    form->cmdRemoverClick();
+    TfrmMan_NPMT2* scale = form->cmdAnadirClick();
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->windowTitle(), QStringLiteral("Escala ISR - Creacion"));
+    EXPECT_FALSE(form->isEnabled());
+    type(scale->txtDesde, QStringLiteral("0"));
+    type(scale->txtHasta, QStringLiteral("34685"));
+    type(scale->txtISR, QStringLiteral("15"));
+    scale->chkFinal->click();
+    scale->cmdAceptarClick();
+    settle();
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(
+        db().scalar("SELECT CONCAT(HTA_ISR, '/', PCT_ISR, '/', FIN_ISR) FROM NPMT_DTA").toString(),
+        QStringLiteral("34685.0000/15.0000/1"));
+    scale = form->cmdModificarClick();
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->windowTitle(), QStringLiteral("Escla ISR - Modificar"));
+    EXPECT_TRUE(scale->chkFinal->isChecked());
+    type(scale->txtISR, QStringLiteral("20"));
+    scale->chkFinal->click();
+    scale->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(db().scalar("SELECT CONCAT(PCT_ISR, '/', FIN_ISR) FROM NPMT_DTA").toString(),
+              QStringLiteral("20.0000/0"));
+    form->cmdRemoverClick();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NPMT_DTA").toInt(), 0);
+    form->close();
+    settle();
 }
