@@ -6,6 +6,7 @@
 #include "payroll/NOM_MNPMT.h"
 #include "payroll/NOM_MPTEM.h"
 #include "payroll/NOM_MPTEM2.h"
+#include "payroll/Registers.h"
 
 #include <QDate>
 #include <QMenu>
@@ -40,6 +41,12 @@ TfrmMen_Nom::TfrmMen_Nom() : TfrmMen(ProgramId::Nomina, QStringLiteral("Nomina")
     connect(ListaPTEM, &QAction::triggered, this, &TfrmMen_Nom::ListaPTEMClick);
     connect(Nomina2, &QAction::triggered, this, &TfrmMen_Nom::Nomina2Click);
     connect(Parametros1, &QAction::triggered, this, &TfrmMen_Nom::Parametros1Click);
+    connect(Adelantos1, &QAction::triggered, this, &TfrmMen_Nom::Adelantos1Click);
+    connect(RegistrodeHorasExtras1, &QAction::triggered, this,
+            &TfrmMen_Nom::RegistrodeHorasExtras1Click);
+    connect(Adelantos2, &QAction::triggered, this, &TfrmMen_Nom::Adelantos2Click);
+    connect(RegistrodeHorasExtras2, &QAction::triggered, this,
+            &TfrmMen_Nom::RegistrodeHorasExtras2Click);
     FormCreate();
 }
 
@@ -127,6 +134,44 @@ TfrmMan_NPMT* TfrmMen_Nom::Parametros1Click() {
     form->setOpenedBy(Parametros1);
     showChild(form);
     return form;
+}
+
+RegisterEditor* TfrmMen_Nom::Adelantos1Click() {
+    if (!mayDo(PayrollMenu::Generar))
+        return nullptr;
+    return OpenNewRegister(*this, Advances(), Adelantos1);
+}
+
+RegisterEditor* TfrmMen_Nom::RegistrodeHorasExtras1Click() {
+    if (!mayDo(PayrollMenu::Generar))
+        return nullptr;
+    return OpenNewRegister(*this, OvertimeRegisters(), RegistrodeHorasExtras1);
+}
+
+namespace {
+
+RegisterList* OpenRegisterList(TfrmMen_Nom& main, QPointer<RegisterList>& list,
+                               const RegisterKind& kind, QAction* item) {
+    if (!list) {
+        list = new RegisterList(main, kind);
+        list->setOpenedBy(item);
+        main.showChild(list);
+    }
+    return list;
+}
+
+} // namespace
+
+RegisterList* TfrmMen_Nom::Adelantos2Click() {
+    if (!mayDo(PayrollMenu::Mantenimiento))
+        return nullptr;
+    return OpenRegisterList(*this, advances_, Advances(), Adelantos2);
+}
+
+RegisterList* TfrmMen_Nom::RegistrodeHorasExtras2Click() {
+    if (!mayDo(PayrollMenu::Mantenimiento))
+        return nullptr;
+    return OpenRegisterList(*this, overtime_, OvertimeRegisters(), RegistrodeHorasExtras2);
 }
 
 } // namespace tallora::payroll

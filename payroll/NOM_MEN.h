@@ -18,6 +18,8 @@ class TfrmMan_PTEM2;
 class TfrmMan_NMN2;
 class TfrmMan_NMN;
 class TfrmMan_NPMT;
+class RegisterEditor;
+class RegisterList;
 
 // The rights of the payroll menus, checked again when an item runs
 // ("&Generar" and "&Mantenimiento" share one).
@@ -51,6 +53,12 @@ public:
     TfrmMan_NMN* Nomina2Click();
     // "&Mantenimiento" > "&Parametros": the parameter row; the item stays off while it is open.
     TfrmMan_NPMT* Parametros1Click();
+    // "&Generar" > "&Adelantos" / "&Registro de Horas Extras": a new register.
+    RegisterEditor* Adelantos1Click();
+    RegisterEditor* RegistrodeHorasExtras1Click();
+    // "&Mantenimiento" > "&Adelantos" / "&Registro de Horas Extras": the lists, each opened once.
+    RegisterList* Adelantos2Click();
+    RegisterList* RegistrodeHorasExtras2Click();
 
 protected:
     void applyRights(const UserRights& user) override;
@@ -58,6 +66,7 @@ protected:
 private:
     QPointer<TfrmMan_PTEM> loans_;
     QPointer<TfrmMan_NMN> runs_;
+    QPointer<RegisterList> advances_, overtime_;
 };
 
 } // namespace tallora::payroll

@@ -110,11 +110,10 @@ TfrmMan_NPMT::TfrmMan_NPMT(PayrollContext main, QWidget* parent)
     gl->addWidget(deducciones);
     auto* escala = new QGroupBox(QStringLiteral("Escala ISR"));
     auto* el = new QVBoxLayout(escala);
-    grdEscala = new ui::Grid(*data.NPMT_DTA,
-                             {{"DDE_ISR", "Desde", 100, data::DisplayFormat::Money},
-                              {"HTA_ISR", "Hasta", 100, data::DisplayFormat::Money},
-                              {"PCT_ISR", "%ISR", 70, data::DisplayFormat::Money},
-                              {"FIN_ISR", "Escala Final", 80}});
+    grdEscala = new ui::Grid(*data.NPMT_DTA, {{"DDE_ISR", "Desde", 100, data::DisplayFormat::Money},
+                                              {"HTA_ISR", "Hasta", 100, data::DisplayFormat::Money},
+                                              {"PCT_ISR", "%ISR", 70, data::DisplayFormat::Money},
+                                              {"FIN_ISR", "Escala Final", 80}});
     grdEscala->setObjectName(QStringLiteral("grdEscala"));
     el->addWidget(grdEscala);
     auto* buttons = new QHBoxLayout;

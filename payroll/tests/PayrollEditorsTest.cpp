@@ -11,6 +11,7 @@
 #include "payroll/NOM_MNMN.h"
 #include "payroll/NOM_MNMN2.h"
 #include "payroll/NOM_MNPMT.h"
+#include "payroll/Registers.h"
 #include "services/accounts/AccountPicker.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/Fixtures.h"
@@ -494,4 +495,120 @@ TEST_F(Editors, IsrScaleRowsAddedModifiedAndRemoved) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NPMT_DTA").toInt(), 0);
     form->close();
     settle();
+}
+
+TEST_F(Editors, RegistersOfOvertimeAndAdvancesStageTheirLinesAndRefuseWhatIsIncomplete) {
+    addEmployee(own(), {.id = 5});
+    addEmployee(own(), {.id = 6, .name = QStringLiteral("Luis")});
+    const struct {
+        const RegisterKind& kind;
+        RegisterEditor* (TfrmMen_Nom::*generate)();
+        RegisterList* (TfrmMen_Nom::*list)();
+        const char *zero, *negative, *value;
+    } cases[] = {
+        {OvertimeRegisters(), &TfrmMen_Nom::RegistrodeHorasExtras1Click,
+         &TfrmMen_Nom::RegistrodeHorasExtras2Click, "0", "0", "3"},
+        {Advances(), &TfrmMen_Nom::Adelantos1Click, &TfrmMen_Nom::Adelantos2Click, "0", "-5",
+         "1500"},
+    };
+    start();
+    for (const auto& c : cases) {
+        const QString table = QString::fromLatin1(c.kind.table);
+        const QString lines = QString::fromLatin1(c.kind.lineTable);
+        SCOPED_TRACE(table.toStdString());
+        auto count = [&](const QString& t) {
+            return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toInt();
+        };
+        // A new register given up leaves nothing.
+        RegisterEditor* editor = (p.operator->()->*c.generate)();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), c.kind.creation);
+        EXPECT_EQ(editor->cbxProyecto != nullptr, !c.kind.project.isEmpty());
+        RegisterLineEditor* line = editor->cmdAnadirClick();
+        choose(line->cbxEmpleado, 5);
+        type(line->txtValor, QString::fromLatin1(c.value));
+        line->cmdAceptarClick();
+        settle();
+        editor->close();
+        settle();
+        EXPECT_EQ(count(table), 0);
+        EXPECT_EQ(count(lines), 0);
+
+        // Empty refused; a line without employee, or with nothing in it, refused.
+        editor = (p.operator->()->*c.generate)();
+        dialogs.expectError(QStringLiteral("No se han Detallado Empleados para Registrar"));
+        editor->cmdAceptarClick();
+        line = editor->cmdAnadirClick();
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(editor->isEnabled());
+        type(line->txtValor, QString::fromLatin1(c.value));
+        dialogs.expectError(QStringLiteral("Tiene que especificar el Empleado"));
+        line->cmdAceptarClick();
+        choose(line->cbxEmpleado, 5);
+        for (const char* bad : {c.zero, c.negative}) {
+            type(line->txtValor, QString::fromLatin1(bad));
+            dialogs.expectError(QStringLiteral("Tiene que especificar la Cantidad"));
+            line->cmdAceptarClick();
+        }
+        type(line->txtValor, QString::fromLatin1(c.value));
+        line->cmdAceptarClick();
+        settle();
+        // The same employee twice is accepted.
+        line = editor->cmdAnadirClick();
+        choose(line->cbxEmpleado, 5);
+        type(line->txtValor, QString::fromLatin1(c.value));
+        line->cmdAceptarClick();
+        settle();
+        editor->cmdAceptarClick();
+        settle();
+        ASSERT_EQ(count(table), 1);
+        const int id = db().scalar(QStringLiteral("SELECT MAX(%1) FROM %2")
+                                       .arg(QString::fromLatin1(c.kind.key), table))
+                           .toInt();
+        ASSERT_GT(id, 0);
+        const QString linesOf = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                    .arg(lines, QString::fromLatin1(c.kind.lineKey));
+        EXPECT_EQ(db().scalar(linesOf, {id}).toInt(), 2);
+        EXPECT_EQ(count(lines), 2) << "nothing left under a temporary key";
+
+        // A saved register edited and cancelled is as stored; search refused meanwhile.
+        RegisterList* list = (p.operator->()->*c.list)();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->dataset().locate(QString::fromLatin1(c.kind.key), id));
+        editor = list->cmdEditarClick();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), c.kind.edition);
+        editor->cmdRemoverClick();
+        editor->cmdRemoverClick();
+        line = editor->cmdAnadirClick();
+        choose(line->cbxEmpleado, 6);
+        type(line->txtValor, QString::fromLatin1(c.value));
+        line->cmdAceptarClick();
+        settle();
+        CodeSearchWindow* search = list->BuscarClick();
+        search->txtValor->setText(QString::number(id));
+        dialogs.expectInfo(QStringLiteral("En este momento no se puede realizar la Busqueda"));
+        search->cmdBuscarClick();
+        search->close();
+        editor->close();
+        settle();
+        EXPECT_EQ(db().scalar(linesOf, {id}).toInt(), 2);
+        EXPECT_EQ(count(lines), 2);
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_EMP = 6").arg(lines))
+                .toInt(),
+            0);
+
+        // Deleting a register takes its lines.
+        ASSERT_TRUE(list->dataset().locate(QString::fromLatin1(c.kind.key), id));
+        dialogs.expectConfirm(c.kind.deleteQuestion, true);
+        list->cmdEliminarClick();
+        EXPECT_EQ(count(table), 0);
+        EXPECT_EQ(count(lines), 0);
+        dialogs.expectError(c.kind.noneToEdit).expectError(c.kind.noneToDelete);
+        EXPECT_EQ(list->cmdEditarClick(), nullptr);
+        list->cmdEliminarClick();
+        list->close();
+        settle();
+    }
 }
