@@ -4,6 +4,7 @@
 #include "payroll/DAT_NOM.h"
 #include "payroll/NOM_MNMN2.h"
 #include "payroll/PayrollRun.h"
+#include "report/ReportEngine.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
@@ -161,14 +162,96 @@ void TfrmMan_NMN3::cmdAceptarClick() {
         return;
     const int run = main_.data().DAT_NMN->field("ID_NMN").asInt();
     const Book chosen = book();
-    if (reports)
-        printReports(chosen, run);
+    const std::pair<QCheckBox*, Printout> printouts[] = {
+        {chkHojas, Printout::Hojas},
+        {chkDatosGenerales, Printout::DatosGenerales},
+        {chkEgresos, Printout::Egresos},
+        {chkDeducciones, Printout::Deducciones},
+        {chkIR4, Printout::IR4}};
+    for (const auto& [box, printout] : printouts)
+        if (box->isChecked())
+            report(printout, chosen, run)->preview(this);
     if (chkArchivo->isChecked())
         WriteBankPaymentFile(this, main_.context().connection(),
                              chosen == Book::A ? SIS_BD1 : SIS_BD2, DDS_PMT, run, chosen);
     close();
 }
 
-void TfrmMan_NMN3::printReports(Book, int) {}
+data::Dataset& TfrmMan_NMN3::query(const QString& sql, int run) {
+    auto set = std::make_unique<data::Dataset>(main_.context().connection());
+    set->openQuery(sql, {.params = {run}});
+    sets_.push_back(std::move(set));
+    return *sets_.back();
+}
+
+std::unique_ptr<report::ReportEngine> TfrmMan_NMN3::report(Printout printout, Book book, int run) {
+    const QString database = book == Book::A ? SIS_BD1 : SIS_BD2;
+    auto in = [&](const char* table) {
+        return data::Connection::qualified(database, QString::fromLatin1(table));
+    };
+    // The run's header is the own database's, whichever book is printed.
+    data::Dataset& header = query(
+        QStringLiteral("SELECT h.*, m.DSC_MES AS MES_NMN, t.DSC_TIP AS TIP_NMN, p.DSC_PNM AS "
+                       "PNM_NMN FROM DAT_NMN AS h LEFT JOIN DAT_MES AS m ON m.ID_MES = h.COD_MES "
+                       "LEFT JOIN NMN_TIP AS t ON t.ID_TIP = h.COD_TIP LEFT JOIN NMN_PNM AS p ON "
+                       "p.ID_PNM = h.COD_PNM WHERE h.ID_NMN = ?"),
+        run);
+    auto lines = [&] {
+        return &query(QStringLiteral("SELECT l.*, CONCAT(e.NOM_EMP, ' ', e.APE_EMP) AS EMP_NMN "
+                                     "FROM %1 AS l LEFT JOIN %2 AS e ON e.ID_EMP = l.COD_EMP "
+                                     "WHERE l.COD_NMN = ? ORDER BY l.COD_EMP")
+                          .arg(in("NMN_DTA"), in("DAT_EMP")),
+                      run);
+    };
+    auto deductions = [&] {
+        return &query(QStringLiteral("SELECT d.*, CONCAT(e.NOM_EMP, ' ', e.APE_EMP) AS EMP_NMN "
+                                     "FROM %1 AS d LEFT JOIN %2 AS e ON e.ID_EMP = d.COD_EMP "
+                                     "WHERE d.COD_NMN = ? ORDER BY d.COD_EMP, d.DSC_DDC")
+                          .arg(in("NMN_DTA2"), in("DAT_EMP")),
+                      run);
+    };
+    ReportDatasets sets{{QStringLiteral("DAT_NMN"), &header}};
+    QString project;
+    switch (printout) {
+    case Printout::Hojas:
+        project = QStringLiteral("rptNMN1");
+        sets << qMakePair(QStringLiteral("NMN_DTA"), lines())
+             << qMakePair(QStringLiteral("NMN_DTA2"), deductions());
+        break;
+    case Printout::DatosGenerales:
+        project = book == Book::A ? QStringLiteral("rptNMN2") : QStringLiteral("rptNMN2b");
+        sets << qMakePair(QStringLiteral("NMN_DTA"), lines());
+        break;
+    case Printout::Egresos:
+        project = QStringLiteral("rptNMN221");
+        sets << qMakePair(QStringLiteral("NMN_DTA"), lines());
+        break;
+    case Printout::Deducciones:
+        project = QStringLiteral("rptNMN222");
+        sets << qMakePair(QStringLiteral("NMN_DTA22"), deductions())
+             << qMakePair(QStringLiteral("NMN_DDC"),
+                          &query(QStringLiteral("SELECT DSC_DDC, SUM(VAL2_DDC) AS VAL2_DDC FROM "
+                                                "%1 WHERE COD_NMN = ? GROUP BY DSC_DDC ORDER BY "
+                                                "DSC_DDC")
+                                     .arg(in("NMN_DTA2")),
+                                 run));
+        break;
+    case Printout::IR4:
+        project = QStringLiteral("rptNMN3");
+        // No salary paid elsewhere, and the liquidation's constant, as the form has them.
+        sets << qMakePair(
+            QStringLiteral("NMN_IR4"),
+            &query(QStringLiteral("SELECT l.COD_NMN, l.COD_EMP, CONCAT(e.NOM_EMP, ' ', "
+                                  "e.APE_EMP) AS EMP_NMN, l.PNB_EMP, l.TING_EMP - l.PNB_EMP AS "
+                                  "ORP_EMP, l.TING_EMP, l.ARS_EMP, CAST(0 AS DECIMAL(19,2)) AS "
+                                  "SYP_EMP, CAST(0.0001 AS DECIMAL(19,4)) AS LQD_EMP FROM %1 AS l "
+                                  "LEFT JOIN %2 AS e ON e.ID_EMP = l.COD_EMP WHERE l.COD_NMN = ? "
+                                  "ORDER BY l.COD_EMP")
+                       .arg(in("NMN_DTA"), in("DAT_EMP")),
+                   run));
+        break;
+    }
+    return main_.context().report(project, sets, main_.data().DAT_CMP.get());
+}
 
 } // namespace tallora::payroll

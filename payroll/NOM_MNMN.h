@@ -12,9 +12,17 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <memory>
+#include <vector>
 
 class QAction;
 class TfrmCon_DROG;
+namespace tallora::report {
+class ReportEngine;
+}
+namespace tallora::data {
+class Dataset;
+}
 
 namespace tallora::payroll {
 
@@ -56,9 +64,14 @@ public:
     void cmdAceptarClick();
     Book book() const { return rbtB->isChecked() ? Book::B : Book::A; }
 
+    enum class Printout { Hojas, DatosGenerales, Egresos, Deducciones, IR4 };
+    // The report of `printout` for run `run` in `book`, its datasets read.
+    std::unique_ptr<tallora::report::ReportEngine> report(Printout printout, Book book, int run);
+
 private:
-    void printReports(Book book, int run);
+    tallora::data::Dataset& query(const QString& sql, int run);
     PayrollContext main_;
+    std::vector<std::unique_ptr<tallora::data::Dataset>> sets_;
 };
 
 } // namespace tallora::payroll

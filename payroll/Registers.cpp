@@ -285,8 +285,8 @@ void RegisterList::cmdEliminarClick() {
         return;
     const int id = dataset().field(S(kind_.key)).asInt();
     // The lines go with their register.
-    const QString lines = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                              .arg(S(kind_.lineTable), S(kind_.lineKey));
+    const QString lines =
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(S(kind_.lineTable), S(kind_.lineKey));
     if (deleteCurrentRow(kind_.deleteQuestion,
                          [lines, id](data::Connection& db) { db.exec(lines, {id}); }))
         LinesOf(main_, kind_).requery();

@@ -60,8 +60,8 @@ private:
 class RegisterLineEditor : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
-    RegisterLineEditor(PayrollContext main, const RegisterKind& kind,
-                       tallora::data::Dataset& lines, QWidget* parent = nullptr);
+    RegisterLineEditor(PayrollContext main, const RegisterKind& kind, tallora::data::Dataset& lines,
+                       QWidget* parent = nullptr);
 
     tallora::ui::LookupCombo* cbxEmpleado;
     tallora::ui::LineEdit* txtValor;

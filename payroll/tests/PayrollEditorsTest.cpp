@@ -12,9 +12,12 @@
 #include "payroll/NOM_MNMN2.h"
 #include "payroll/NOM_MNPMT.h"
 #include "payroll/Registers.h"
+#include "report/Renderers.h"
+#include "report/ReportEngine.h"
 #include "services/accounts/AccountPicker.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/Fixtures.h"
+#include "testing/ReferenceFile.h"
 #include "testing/RunningProgram.h"
 #include "ui/DataControls.h"
 #include "ui/ScriptedDialogs.h"
@@ -29,6 +32,7 @@
 using namespace payrolltest;
 using namespace tallora;
 using namespace tallora::testing;
+using tallora::testing::MatchesReference;
 
 namespace {
 
@@ -611,4 +615,37 @@ TEST_F(Editors, RegistersOfOvertimeAndAdvancesStageTheirLinesAndRefuseWhatIsInco
         list->close();
         settle();
     }
+}
+
+TEST_F(TwoBookEditors, EachPrintoutOfBothBooksAsCommitted) {
+    InstallReports({"rptNMN1", "rptNMN2", "rptNMN2b", "rptNMN221", "rptNMN222", "rptNMN3"});
+    addStandingDeduction(bookA(), 3, 1, "2");
+    addStandingDeduction(bookB(), 7, 2, "200");
+    const int id = saveRun(Header());
+    start();
+    TfrmMan_NMN* list = p->Nomina2Click();
+    ASSERT_TRUE(list->dataset().locate("ID_NMN", id));
+    TfrmMan_NMN3* options = list->cmdImprimirClick();
+    ASSERT_NE(options, nullptr);
+    using P = TfrmMan_NMN3::Printout;
+    const struct {
+        P printout;
+        const char* name;
+    } printouts[] = {{P::Hojas, "rptNMN1"},
+                     {P::DatosGenerales, "rptNMN2"},
+                     {P::Egresos, "rptNMN221"},
+                     {P::Deducciones, "rptNMN222"},
+                     {P::IR4, "rptNMN3"}};
+    for (const Book book : {Book::A, Book::B})
+        for (const auto& r : printouts) {
+            const QString name = QString::fromLatin1(r.name) +
+                                 (book == Book::A ? QStringLiteral("_A") : QStringLiteral("_B"));
+            SCOPED_TRACE(name.toStdString());
+            const QString text =
+                report::renderText(options->report(r.printout, book, id)->layOut());
+            EXPECT_TRUE(
+                MatchesReference(text, QStringLiteral(TALLORA_TEST_DATA "/") + name + ".txt"));
+        }
+    options->close();
+    settle();
 }
