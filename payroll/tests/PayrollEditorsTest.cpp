@@ -621,7 +621,14 @@ TEST_F(TwoBookEditors, EachPrintoutOfBothBooksAsCommitted) {
     InstallReports({"rptNMN1", "rptNMN2", "rptNMN2b", "rptNMN221", "rptNMN222", "rptNMN3"});
     addStandingDeduction(bookA(), 3, 1, "2");
     addStandingDeduction(bookB(), 7, 2, "200");
-    const int id = saveRun(Header());
+    // The run numbered 12 whatever ran before, as the references show it.
+    const int saved = saveRun(Header());
+    const int id = 12;
+    db().exec("UPDATE DAT_NMN SET ID_NMN = ? WHERE ID_NMN = ?", {id, saved});
+    for (const QString& d : {bookA(), bookB()})
+        for (const char* t : {"NMN_DTA", "NMN_DTA2"})
+            db().exec(QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(in(d, t)),
+                      {id, saved});
     start();
     TfrmMan_NMN* list = p->Nomina2Click();
     ASSERT_TRUE(list->dataset().locate("ID_NMN", id));
