@@ -1,6 +1,7 @@
 #include "payroll/NOM_MEN.h"
 
 #include "payroll/DAT_NOM.h"
+#include "payroll/NOM_CNMN.h"
 #include "payroll/NOM_MNMN.h"
 #include "payroll/NOM_MNMN2.h"
 #include "payroll/NOM_MNPMT.h"
@@ -41,6 +42,7 @@ TfrmMen_Nom::TfrmMen_Nom() : TfrmMen(ProgramId::Nomina, QStringLiteral("Nomina")
     connect(ListaPTEM, &QAction::triggered, this, &TfrmMen_Nom::ListaPTEMClick);
     connect(Nomina2, &QAction::triggered, this, &TfrmMen_Nom::Nomina2Click);
     connect(Parametros1, &QAction::triggered, this, &TfrmMen_Nom::Parametros1Click);
+    connect(PagosNMN, &QAction::triggered, this, &TfrmMen_Nom::PagosNMNClick);
     connect(Adelantos1, &QAction::triggered, this, &TfrmMen_Nom::Adelantos1Click);
     connect(RegistrodeHorasExtras1, &QAction::triggered, this,
             &TfrmMen_Nom::RegistrodeHorasExtras1Click);
@@ -172,6 +174,15 @@ RegisterList* TfrmMen_Nom::RegistrodeHorasExtras2Click() {
     if (!mayDo(PayrollMenu::Mantenimiento))
         return nullptr;
     return OpenRegisterList(*this, overtime_, OvertimeRegisters(), RegistrodeHorasExtras2);
+}
+
+TfrmCon_NMN* TfrmMen_Nom::PagosNMNClick() {
+    if (!mayDo(PayrollMenu::Consultas))
+        return nullptr;
+    auto* query = new TfrmCon_NMN(*this);
+    query->setOpenedBy(PagosNMN);
+    showChild(query);
+    return query;
 }
 
 } // namespace tallora::payroll

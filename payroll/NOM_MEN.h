@@ -20,6 +20,7 @@ class TfrmMan_NMN;
 class TfrmMan_NPMT;
 class RegisterEditor;
 class RegisterList;
+class TfrmCon_NMN;
 
 // The rights of the payroll menus, checked again when an item runs
 // ("&Generar" and "&Mantenimiento" share one).
@@ -59,6 +60,8 @@ public:
     // "&Mantenimiento" > "&Adelantos" / "&Registro de Horas Extras": the lists, each opened once.
     RegisterList* Adelantos2Click();
     RegisterList* RegistrodeHorasExtras2Click();
+    // "&Consultas" > "&Empleados" > "&Pagos": the payment query.
+    TfrmCon_NMN* PagosNMNClick();
 
 protected:
     void applyRights(const UserRights& user) override;

@@ -6,6 +6,7 @@
 #include "common/Program.h"
 #include "payroll/BankFile.h"
 #include "payroll/DAT_NOM.h"
+#include "payroll/NOM_CNMN.h"
 #include "payroll/NOM_MEN.h"
 #include "payroll/NOM_MENMN2.h"
 #include "payroll/NOM_MNMN.h"
@@ -654,5 +655,75 @@ TEST_F(TwoBookEditors, EachPrintoutOfBothBooksAsCommitted) {
                 MatchesReference(text, QStringLiteral(TALLORA_TEST_DATA "/") + name + ".txt"));
         }
     options->close();
+    settle();
+}
+
+TEST_F(TwoBookEditors, PaymentQueryFiltersOrdersAndMarksTheConsolidation) {
+    InstallReports({"rptNMN20"});
+    const int march = saveRun(Header(3, 4));
+    const int april = saveRun(Header(4, 4));
+    start();
+    auto rows = [](TfrmCon_NMN* q) {
+        std::vector<std::string> out;
+        data::Dataset& d = *q->DAT_NMN2;
+        for (d.first(); !d.eof(); d.next())
+            out.push_back(QStringLiteral("%1:%2")
+                              .arg(d.field("ID_NMN").asInt())
+                              .arg(d.field("PNN_EMP").asMoney().format())
+                              .toStdString());
+        return out;
+    };
+    const std::string aM = QStringLiteral("%1:9,300.00").arg(march).toStdString();
+    const std::string bM = QStringLiteral("%1:4,300.00").arg(march).toStdString();
+    const std::string aA = QStringLiteral("%1:9,300.00").arg(april).toStdString();
+    const std::string bA = QStringLiteral("%1:4,300.00").arg(april).toStdString();
+    const QString question = QStringLiteral("Desea ver los Datos Consolidados?");
+    // Opening lists everything of both books, as asked.
+    dialogs.expectConfirm(question, true);
+    TfrmCon_NMN* q = p->PagosNMNClick();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->PDContabilidad, QStringLiteral("*+"));
+    EXPECT_EQ(rows(q), (std::vector<std::string>{bM, aM, bA, aA}));
+    EXPECT_TRUE(report::renderText(q->report()->layOut()).contains(QStringLiteral("*+")));
+
+    const struct {
+        int filter, order;
+        bool consolidated;
+        int employee;
+        QDate from, to;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {0, 0, false, 0, {}, {}, {bM, bA}},
+        {1, 0, true, 7, {}, {}, {bM, aM, bA, aA}},
+        {1, 0, true, 3, {}, {}, {}},
+        {2, 0, true, 0, QDate(2026, 4, 15), {}, {bA, aA}},
+        {3, 0, true, 0, QDate(2026, 3, 1), QDate(2026, 3, 31), {bM, aM}},
+        {3, 0, true, 0, QDate(2026, 3, 31), QDate(2026, 3, 1), {bM, aM}},
+        {0, 1, false, 0, {}, {}, {bM, bA}},
+        {0, 2, false, 0, {}, {}, {bM, bA}},
+        {0, 3, true, 0, {}, {}, {bM, aM, bA, aA}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter * 10 + c.order);
+        q->cbxFiltro->setCurrentIndex(c.filter);
+        q->cbxFiltroClick();
+        q->cbxOrganizar->setCurrentIndex(c.order);
+        if (c.employee)
+            q->txtEmpleado->setValue(c.employee);
+        if (c.from.isValid())
+            q->dtpFecha1->setDate(c.from);
+        if (c.to.isValid())
+            q->dtpFecha2->setDate(c.to);
+        dialogs.expectConfirm(question, c.consolidated);
+        q->cmdFiltrarClick();
+        EXPECT_EQ(rows(q), c.expected);
+        EXPECT_EQ(q->PDContabilidad, c.consolidated ? QStringLiteral("*+") : QStringLiteral("*"));
+    }
+    dialogs.expectConfirm(question, false);
+    q->cmdFiltrarClick();
+    const QString text = report::renderText(q->report()->layOut());
+    EXPECT_TRUE(text.contains(QStringLiteral("*"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("*+")));
+    q->close();
     settle();
 }
