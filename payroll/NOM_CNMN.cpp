@@ -32,7 +32,8 @@ QString LinesOf(Connection& db, const QString& database) {
                     .arg(Connection::qualified(own, QStringLiteral("DAT_EMP")));
     return QStringLiteral("SELECT h.ID_NMN, h.FCH_NMN, h.PRD_NMN, p.DSC_PNM AS PNM_NMN, %1 AS "
                           "COD_EMP, CONCAT(e.NOM_EMP, ' ', e.APE_EMP) AS EMP_NMN, l.PNN_EMP, "
-                          "l.PEE_EMP, l.PEC_EMP, l.PTE_EMP, %4 AS BOK_NMN FROM DAT_NMN AS h INNER JOIN %2 AS l "
+                          "l.PEE_EMP, l.PEC_EMP, l.PTE_EMP, %4 AS BOK_NMN FROM DAT_NMN AS h INNER "
+                          "JOIN %2 AS l "
                           "ON l.COD_NMN = h.ID_NMN LEFT JOIN %3 AS e ON e.ID_EMP = l.COD_EMP "
                           "LEFT JOIN NMN_PNM AS p ON p.ID_PNM = h.COD_PNM")
         .arg(employee, Connection::qualified(database, QStringLiteral("NMN_DTA")),
@@ -70,19 +71,19 @@ TfrmCon_NMN::TfrmCon_NMN(PayrollContext main, QWidget* parent) : ChildWindow(par
     connect(cmdFiltrar, &QPushButton::clicked, this, [this] { cmdFiltrarClick(); });
     connect(cmdGenerarReporte, &QPushButton::clicked, this, [this] { cmdGenerarReporteClick(); });
     DAT_NMN2 = std::make_unique<data::Dataset>(main.context().connection());
-    DAT_NMN2->openQuery(LinesOf(main.context().connection(),
-                                main.context().connection().databaseName()) +
-                        QStringLiteral(" WHERE 1 = 0"));
-    grdDatos = new ui::Grid(*DAT_NMN2, {{"ID_NMN", "ID#", 50},
-                                        {"FCH_NMN", "Fecha", 80},
-                                        {"PRD_NMN", "Periodo", 60},
-                                        {"PNM_NMN", "Periodo Nomina", 110},
-                                        {"EMP_NMN", "Empleado", 160},
-                                        {"PNN_EMP", "Pago Neto", 90, data::DisplayFormat::Money},
-                                        {"PEE_EMP", "Efectivo", 90, data::DisplayFormat::Money},
-                                        {"PEC_EMP", "Cheque", 90, data::DisplayFormat::Money},
-                                        {"PTE_EMP", "Transferencia", 90,
-                                         data::DisplayFormat::Money}});
+    DAT_NMN2->openQuery(
+        LinesOf(main.context().connection(), main.context().connection().databaseName()) +
+        QStringLiteral(" WHERE 1 = 0"));
+    grdDatos =
+        new ui::Grid(*DAT_NMN2, {{"ID_NMN", "ID#", 50},
+                                 {"FCH_NMN", "Fecha", 80},
+                                 {"PRD_NMN", "Periodo", 60},
+                                 {"PNM_NMN", "Periodo Nomina", 110},
+                                 {"EMP_NMN", "Empleado", 160},
+                                 {"PNN_EMP", "Pago Neto", 90, data::DisplayFormat::Money},
+                                 {"PEE_EMP", "Efectivo", 90, data::DisplayFormat::Money},
+                                 {"PEC_EMP", "Cheque", 90, data::DisplayFormat::Money},
+                                 {"PTE_EMP", "Transferencia", 90, data::DisplayFormat::Money}});
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Ver:")));
     top->addWidget(cbxFiltro);
@@ -107,8 +108,8 @@ TfrmCon_NMN::TfrmCon_NMN(PayrollContext main, QWidget* parent) : ChildWindow(par
 TfrmCon_NMN::~TfrmCon_NMN() = default;
 
 void TfrmCon_NMN::cbxFiltroClick() {
-    for (QWidget* w : std::initializer_list<QWidget*>{lblBuscar1, lblBuscar2, txtEmpleado,
-                                                     dtpFecha1, dtpFecha2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblBuscar1, lblBuscar2, txtEmpleado, dtpFecha1, dtpFecha2})
         w->setVisible(false);
     switch (cbxFiltro->currentIndex()) {
     case 1:
@@ -128,8 +129,8 @@ void TfrmCon_NMN::cbxFiltroClick() {
         lblBuscar2->setText(QStringLiteral("Hasta:"));
         dtpFecha1->setDate(QDate::currentDate());
         dtpFecha2->setDate(QDate::currentDate());
-        for (QWidget* w : std::initializer_list<QWidget*>{lblBuscar1, lblBuscar2, dtpFecha1,
-                                                         dtpFecha2})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{lblBuscar1, lblBuscar2, dtpFecha1, dtpFecha2})
             w->setVisible(true);
         break;
     default:

@@ -727,3 +727,47 @@ TEST_F(TwoBookEditors, PaymentQueryFiltersOrdersAndMarksTheConsolidation) {
     q->close();
     settle();
 }
+
+// Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// display (Xvfb), the line editor, the print options, the parameters and the
+// overtime editor.
+TEST_F(OneBookEditors, Screenshots) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    const int id = saveRun(Header());
+    start();
+    p->resize(1280, 800);
+    p->show();
+    auto shoot = [&](const char* name) {
+        QTest::qWait(400);
+        p->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
+    };
+    TfrmMan_NMN2* form = openRun(id);
+    TfrmMan_ENMN2* line = form->cmdModificarEmpleadoClick(Book::A);
+    type(line->boxes["NHE_EMP"], QStringLiteral("1000"));
+    shoot("nomina_line_editor.png");
+    line->close();
+    form->close();
+    settle();
+    TfrmMan_NMN* list = p->Nomina2Click();
+    TfrmMan_NMN3* options = list->cmdImprimirClick();
+    shoot("nomina_print_options.png");
+    options->close();
+    list->close();
+    settle();
+    TfrmMan_NPMT* parameters = p->Parametros1Click();
+    parameters->resize(640, 520);
+    shoot("nomina_parameters.png");
+    parameters->close();
+    settle();
+    RegisterEditor* overtime = p->RegistrodeHorasExtras1Click();
+    RegisterLineEditor* entry = overtime->cmdAnadirClick();
+    choose(entry->cbxEmpleado, 5);
+    type(entry->txtValor, QStringLiteral("6"));
+    entry->cmdAceptarClick();
+    settle();
+    shoot("nomina_overtime_editor.png");
+    overtime->close();
+    settle();
+}
