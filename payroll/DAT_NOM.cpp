@@ -49,6 +49,10 @@ void TNom_Dat::openTables(TfrmInc_SIS& splash) {
     // A loan and a run show their employee, month, type and period by name.
     DAT_PTEM->addLookupField(QStringLiteral("EMP_PTEM"), {QStringLiteral("COD_EMP")}, *DAT_EMP,
                              {QStringLiteral("ID_EMP")}, QStringLiteral("NOM_EMP"));
+    NHE_DTA->addLookupField(QStringLiteral("EMP_NHE"), {QStringLiteral("COD_EMP")}, *DAT_EMP,
+                            {QStringLiteral("ID_EMP")}, QStringLiteral("NOM_EMP"));
+    ADEM_DTA->addLookupField(QStringLiteral("EMP_ADEM"), {QStringLiteral("COD_EMP")}, *DAT_EMP,
+                             {QStringLiteral("ID_EMP")}, QStringLiteral("NOM_EMP"));
     DAT_NMN->addLookupField(QStringLiteral("MES_NMN"), {QStringLiteral("COD_MES")}, *DAT_MES,
                             {QStringLiteral("ID_MES")}, QStringLiteral("DSC_MES"));
     DAT_NMN->addLookupField(QStringLiteral("TIP_NMN"), {QStringLiteral("COD_TIP")}, *NMN_TIP,

@@ -1,9 +1,13 @@
 #include "payroll/NOM_MEN.h"
 
 #include "payroll/DAT_NOM.h"
+#include "payroll/NOM_CNMN.h"
+#include "payroll/NOM_MNMN.h"
 #include "payroll/NOM_MNMN2.h"
+#include "payroll/NOM_MNPMT.h"
 #include "payroll/NOM_MPTEM.h"
 #include "payroll/NOM_MPTEM2.h"
+#include "payroll/Registers.h"
 
 #include <QDate>
 #include <QMenu>
@@ -36,6 +40,15 @@ TfrmMen_Nom::TfrmMen_Nom() : TfrmMen(ProgramId::Nomina, QStringLiteral("Nomina")
     connect(Nomina1, &QAction::triggered, this, &TfrmMen_Nom::Nomina1Click);
     connect(Prestamos1, &QAction::triggered, this, &TfrmMen_Nom::Prestamos1Click);
     connect(ListaPTEM, &QAction::triggered, this, &TfrmMen_Nom::ListaPTEMClick);
+    connect(Nomina2, &QAction::triggered, this, &TfrmMen_Nom::Nomina2Click);
+    connect(Parametros1, &QAction::triggered, this, &TfrmMen_Nom::Parametros1Click);
+    connect(PagosNMN, &QAction::triggered, this, &TfrmMen_Nom::PagosNMNClick);
+    connect(Adelantos1, &QAction::triggered, this, &TfrmMen_Nom::Adelantos1Click);
+    connect(RegistrodeHorasExtras1, &QAction::triggered, this,
+            &TfrmMen_Nom::RegistrodeHorasExtras1Click);
+    connect(Adelantos2, &QAction::triggered, this, &TfrmMen_Nom::Adelantos2Click);
+    connect(RegistrodeHorasExtras2, &QAction::triggered, this,
+            &TfrmMen_Nom::RegistrodeHorasExtras2Click);
     FormCreate();
 }
 
@@ -101,6 +114,75 @@ TfrmMan_PTEM* TfrmMen_Nom::ListaPTEMClick() {
     loans_->setOpenedBy(ListaPTEM);
     showChild(loans_);
     return loans_;
+}
+
+TfrmMan_NMN* TfrmMen_Nom::Nomina2Click() {
+    if (!mayDo(PayrollMenu::Mantenimiento))
+        return nullptr;
+    if (runs_)
+        return runs_;
+    runs_ = new TfrmMan_NMN(*this);
+    runs_->setOpenedBy(Nomina2);
+    showChild(runs_);
+    return runs_;
+}
+
+TfrmMan_NPMT* TfrmMen_Nom::Parametros1Click() {
+    if (!mayDo(PayrollMenu::Mantenimiento))
+        return nullptr;
+    if (data().DAT_NPMT->isEditing())
+        return nullptr;
+    auto* form = new TfrmMan_NPMT(*this);
+    form->setOpenedBy(Parametros1);
+    showChild(form);
+    return form;
+}
+
+RegisterEditor* TfrmMen_Nom::Adelantos1Click() {
+    if (!mayDo(PayrollMenu::Generar))
+        return nullptr;
+    return OpenNewRegister(*this, Advances(), Adelantos1);
+}
+
+RegisterEditor* TfrmMen_Nom::RegistrodeHorasExtras1Click() {
+    if (!mayDo(PayrollMenu::Generar))
+        return nullptr;
+    return OpenNewRegister(*this, OvertimeRegisters(), RegistrodeHorasExtras1);
+}
+
+namespace {
+
+RegisterList* OpenRegisterList(TfrmMen_Nom& main, QPointer<RegisterList>& list,
+                               const RegisterKind& kind, QAction* item) {
+    if (!list) {
+        list = new RegisterList(main, kind);
+        list->setOpenedBy(item);
+        main.showChild(list);
+    }
+    return list;
+}
+
+} // namespace
+
+RegisterList* TfrmMen_Nom::Adelantos2Click() {
+    if (!mayDo(PayrollMenu::Mantenimiento))
+        return nullptr;
+    return OpenRegisterList(*this, advances_, Advances(), Adelantos2);
+}
+
+RegisterList* TfrmMen_Nom::RegistrodeHorasExtras2Click() {
+    if (!mayDo(PayrollMenu::Mantenimiento))
+        return nullptr;
+    return OpenRegisterList(*this, overtime_, OvertimeRegisters(), RegistrodeHorasExtras2);
+}
+
+TfrmCon_NMN* TfrmMen_Nom::PagosNMNClick() {
+    if (!mayDo(PayrollMenu::Consultas))
+        return nullptr;
+    auto* query = new TfrmCon_NMN(*this);
+    query->setOpenedBy(PagosNMN);
+    showChild(query);
+    return query;
 }
 
 } // namespace tallora::payroll

@@ -16,6 +16,11 @@ class TNom_Dat;
 class TfrmMan_PTEM;
 class TfrmMan_PTEM2;
 class TfrmMan_NMN2;
+class TfrmMan_NMN;
+class TfrmMan_NPMT;
+class RegisterEditor;
+class RegisterList;
+class TfrmCon_NMN;
 
 // The rights of the payroll menus, checked again when an item runs
 // ("&Generar" and "&Mantenimiento" share one).
@@ -45,12 +50,26 @@ public:
     TfrmMan_PTEM2* Prestamos1Click();
     // "&Mantenimiento" > "&Prestamos" > "&Lista": the loan list, opened once.
     TfrmMan_PTEM* ListaPTEMClick();
+    // "&Mantenimiento" > "&Nomina": the run list, opened once.
+    TfrmMan_NMN* Nomina2Click();
+    // "&Mantenimiento" > "&Parametros": the parameter row; the item stays off while it is open.
+    TfrmMan_NPMT* Parametros1Click();
+    // "&Generar" > "&Adelantos" / "&Registro de Horas Extras": a new register.
+    RegisterEditor* Adelantos1Click();
+    RegisterEditor* RegistrodeHorasExtras1Click();
+    // "&Mantenimiento" > "&Adelantos" / "&Registro de Horas Extras": the lists, each opened once.
+    RegisterList* Adelantos2Click();
+    RegisterList* RegistrodeHorasExtras2Click();
+    // "&Consultas" > "&Empleados" > "&Pagos": the payment query.
+    TfrmCon_NMN* PagosNMNClick();
 
 protected:
     void applyRights(const UserRights& user) override;
 
 private:
     QPointer<TfrmMan_PTEM> loans_;
+    QPointer<TfrmMan_NMN> runs_;
+    QPointer<RegisterList> advances_, overtime_;
 };
 
 } // namespace tallora::payroll

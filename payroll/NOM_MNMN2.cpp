@@ -142,32 +142,40 @@ TfrmMan_NMN2::TfrmMan_NMN2(PayrollContext main, QWidget* parent)
     };
     pgcNomina = new QTabWidget;
     pgcNomina->setObjectName(QStringLiteral("pgcNomina"));
+    enum class Tab { Line, Adjustment, Journal };
     auto tab = [&](const QString& caption, tallora::ui::Grid*& grid, data::Dataset& set,
-                   const QList<data::GridColumn>& columns, std::optional<Book> journal = {}) {
+                   const QList<data::GridColumn>& columns, Tab kind, Book book) {
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
         grid = new ui::Grid(set, columns);
         layout->addWidget(grid);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        // The journal-line editors open from the journal tabs; the line and
-        // adjustment editors are not part of this form yet.
         for (const char* hint : {"Añadir", "Remover", "Modificar"}) {
             auto* b = new QPushButton(QString::fromUtf8(hint));
             b->setToolTip(QString::fromUtf8(hint));
-            b->setEnabled(journal.has_value());
             buttons->addWidget(b);
-            if (!journal)
-                continue;
-            const Book book = *journal;
             const QString h = QString::fromUtf8(hint);
-            connect(b, &QPushButton::clicked, this, [this, book, h] {
-                if (h == QStringLiteral("Remover"))
-                    cmdRemoverCuentaClick(book);
-                else if (h == QStringLiteral("Modificar"))
-                    cmdModificarCuentaClick(book);
-                else
-                    cmdAnadirCuentaClick(book);
+            connect(b, &QPushButton::clicked, this, [this, book, h, kind] {
+                const bool remove = h == QStringLiteral("Remover");
+                const bool modify = h == QStringLiteral("Modificar");
+                switch (kind) {
+                case Tab::Line:
+                    remove   ? cmdRemoverEmpleadoClick(book)
+                    : modify ? (void)cmdModificarEmpleadoClick(book)
+                             : (void)cmdAnadirEmpleadoClick(book);
+                    break;
+                case Tab::Adjustment:
+                    remove   ? cmdRemoverAjusteClick()
+                    : modify ? (void)cmdModificarAjusteClick()
+                             : (void)cmdAnadirAjusteClick();
+                    break;
+                case Tab::Journal:
+                    remove   ? cmdRemoverCuentaClick(book)
+                    : modify ? (void)cmdModificarCuentaClick(book)
+                             : (void)cmdAnadirCuentaClick(book);
+                    break;
+                }
             });
         }
         layout->addLayout(buttons);
@@ -178,12 +186,13 @@ TfrmMan_NMN2::TfrmMan_NMN2(PayrollContext main, QWidget* parent)
     NMN_DTA1 = lines(books.a);
     NMN_CTA1 = journal(books.a);
     tstNomina1 = tab(two ? QStringLiteral("Nomina A") : QStringLiteral("Nomina"), grdNomina1,
-                     *NMN_DTA1, LineColumns);
+                     *NMN_DTA1, LineColumns, Tab::Line, Book::A);
     tstNomina2 = tstAjustes = tstDiario2 = nullptr;
     grdNomina2 = grdAjustes = grdDiario2 = nullptr;
     if (two) {
         NMN_DTA2 = lines(books.b);
-        tstNomina2 = tab(QStringLiteral("Nomina B"), grdNomina2, *NMN_DTA2, LineColumns);
+        tstNomina2 =
+            tab(QStringLiteral("Nomina B"), grdNomina2, *NMN_DTA2, LineColumns, Tab::Line, Book::B);
         NMN_DTA3 = std::make_unique<data::Dataset>(db);
         NMN_DTA3->openQuery(
             QStringLiteral("SELECT a.*, CONCAT(e.NOM_EMP, ' ', e.APE_EMP) AS EMP_NMN, t.DSC_TAJ "
@@ -194,14 +203,15 @@ TfrmMan_NMN2::TfrmMan_NMN2(PayrollContext main, QWidget* parent)
         tstAjustes = tab(QStringLiteral("Ajustes"), grdAjustes, *NMN_DTA3,
                          {{"EMP_NMN", "Empleado", 200},
                           {"TAJ_EMP", "Ajuste", 110},
-                          {"VAL_AJT", "Valor", 100, data::DisplayFormat::Money}});
+                          {"VAL_AJT", "Valor", 100, data::DisplayFormat::Money}},
+                         Tab::Adjustment, Book::A);
     }
     tstDiario1 = tab(two ? QStringLiteral("Diario A") : QStringLiteral("Diario"), grdDiario1,
-                     *NMN_CTA1, JournalColumns, Book::A);
+                     *NMN_CTA1, JournalColumns, Tab::Journal, Book::A);
     if (two) {
         NMN_CTA2 = journal(books.b);
-        tstDiario2 =
-            tab(QStringLiteral("Diario B"), grdDiario2, *NMN_CTA2, JournalColumns, Book::B);
+        tstDiario2 = tab(QStringLiteral("Diario B"), grdDiario2, *NMN_CTA2, JournalColumns,
+                         Tab::Journal, Book::B);
     }
 
     fields()->addRow(group);
@@ -277,6 +287,93 @@ void TfrmMan_NMN2::cmdRemoverCuentaClick(Book book) {
     }
     run_->removeLine(book, lines.field("COD_CTC").asInt(), lines.field("DR_CTA").asMoney(),
                      lines.field("CR_CTA").asMoney());
+    totales();
+}
+
+TfrmMan_ENMN2* TfrmMan_NMN2::openLine(Book book, int employee, const QString& caption) {
+    TfrmMan_ENMN2* editor =
+        book == Book::A
+            ? new TfrmMan_ENMN2(*run_, Book::A, employee, header(), [this] { totales(); })
+            : new TfrmMan_ENMN22(*run_, employee, header(), [this] { totales(); });
+    editor->setWindowTitle(caption);
+    editor->setOpener(this);
+    main_.context().showChild(editor);
+    return editor;
+}
+
+TfrmMan_ENMN2* TfrmMan_NMN2::cmdAnadirEmpleadoClick(Book book) {
+    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+        return nullptr;
+    return openLine(book, 0, QStringLiteral("Empleados - Añadir"));
+}
+
+TfrmMan_ENMN2* TfrmMan_NMN2::cmdModificarEmpleadoClick(Book book) {
+    data::Dataset& lines = book == Book::A ? *NMN_DTA1 : *NMN_DTA2;
+    if (lines.isEmpty()) {
+        ui::error(QStringLiteral("No hay Empleados para MODIFICAR"), this);
+        return nullptr;
+    }
+    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+        return nullptr;
+    return openLine(book, lines.field("COD_EMP").asInt(), QStringLiteral("Empleados - Modificar"));
+}
+
+void TfrmMan_NMN2::cmdRemoverEmpleadoClick(Book book) {
+    data::Dataset& lines = book == Book::A ? *NMN_DTA1 : *NMN_DTA2;
+    if (lines.isEmpty()) {
+        ui::error(QStringLiteral("No hay Empleados para REMOVER"), this);
+        return;
+    }
+    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+        return;
+    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar a %1 de esta Nomina?")
+                         .arg(lines.field("EMP_NMN").asString()),
+                     this))
+        return;
+    run_->removeEmployeeLine(book, lines.field("COD_EMP").asInt());
+    totales();
+}
+
+namespace {
+
+PayrollRun::Adjustment AdjustmentOf(data::Dataset& set) {
+    return {set.field("COD_EMP").asInt(), set.field("COD_TAJ").asInt(),
+            set.field("VAL_AJT").asMoney(), set.field("COD_EDM").asInt()};
+}
+
+} // namespace
+
+TfrmMan_ANMN2* TfrmMan_NMN2::openAdjustment(std::optional<PayrollRun::Adjustment> editing,
+                                            const QString& caption) {
+    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+        return nullptr;
+    auto* editor = new TfrmMan_ANMN2(*run_, header(), std::move(editing), [this] { totales(); });
+    editor->setWindowTitle(caption);
+    editor->setOpener(this);
+    main_.context().showChild(editor);
+    return editor;
+}
+
+TfrmMan_ANMN2* TfrmMan_NMN2::cmdAnadirAjusteClick() {
+    return openAdjustment(std::nullopt, QStringLiteral("Empleados - Añadir"));
+}
+
+TfrmMan_ANMN2* TfrmMan_NMN2::cmdModificarAjusteClick() {
+    if (!NMN_DTA3 || NMN_DTA3->isEmpty()) {
+        ui::error(QStringLiteral("No hay Empleados para MODIFICAR"), this);
+        return nullptr;
+    }
+    return openAdjustment(AdjustmentOf(*NMN_DTA3), QStringLiteral("Empleados - Modificar"));
+}
+
+void TfrmMan_NMN2::cmdRemoverAjusteClick() {
+    if (!NMN_DTA3 || NMN_DTA3->isEmpty()) {
+        ui::error(QStringLiteral("No hay Empleados para REMOVER"), this);
+        return;
+    }
+    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+        return;
+    run_->removeAdjustment(AdjustmentOf(*NMN_DTA3));
     totales();
 }
 

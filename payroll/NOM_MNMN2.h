@@ -7,6 +7,7 @@
 
 #include "common/MaintenanceWindows.h"
 #include "payroll/NOM_MCNMN2.h"
+#include "payroll/NOM_MENMN2.h"
 #include "payroll/PayrollContext.h"
 #include "payroll/PayrollRun.h"
 
@@ -59,6 +60,14 @@ public:
     TfrmMan_CNMN2* cmdAnadirCuentaClick(Book book);
     TfrmMan_CNMN2* cmdModificarCuentaClick(Book book);
     void cmdRemoverCuentaClick(Book book);
+    // The line tabs' "Añadir", "Modificar" and "Remover" of `book`.
+    TfrmMan_ENMN2* cmdAnadirEmpleadoClick(Book book);
+    TfrmMan_ENMN2* cmdModificarEmpleadoClick(Book book);
+    void cmdRemoverEmpleadoClick(Book book);
+    // The adjustment tab's.
+    TfrmMan_ANMN2* cmdAnadirAjusteClick();
+    TfrmMan_ANMN2* cmdModificarAjusteClick();
+    void cmdRemoverAjusteClick();
 
 protected:
     int saveRecord() override;
@@ -66,6 +75,9 @@ protected:
 
 private:
     void refreshSets();
+    TfrmMan_ENMN2* openLine(Book book, int employee, const QString& caption);
+    TfrmMan_ANMN2* openAdjustment(std::optional<PayrollRun::Adjustment> editing,
+                                  const QString& caption);
     TfrmMan_CNMN2* openJournalLine(Book book, std::optional<JournalLine> line,
                                    const QString& caption);
     PayrollContext main_;

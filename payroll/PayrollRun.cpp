@@ -753,4 +753,243 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
     });
 }
 
+Contributions PayrollRun::contributions() {
+    Contributions c;
+    Command q(db_, QStringLiteral("SELECT IFTP_NPMT, COD_TCP, DAFP_NPMT, COD_TCP2, DARS_NPMT, "
+                                  "COD_TCP3 FROM %1 ORDER BY ID_NPMT LIMIT 1")
+                       .arg(own("DAT_NPMT")));
+    q.exec();
+    if (q.next())
+        c = {ReadRate(q, "IFTP_NPMT", "COD_TCP"), ReadRate(q, "DAFP_NPMT", "COD_TCP2"),
+             ReadRate(q, "DARS_NPMT", "COD_TCP3")};
+    return c;
+}
+
+LineValues PayrollRun::lineOf(Book book, int employee) {
+    QStringList columns;
+    for (const char* c : LineColumns)
+        columns << QString::fromLatin1(c);
+    Command q(db_, QStringLiteral("SELECT %1 FROM %2 WHERE COD_NMN = ? AND COD_EMP = ? LIMIT 1")
+                       .arg(columns.join(QStringLiteral(", ")), t(book, "NMN_DTA")));
+    q.bind(key_).bind(employee).exec();
+    LineValues l;
+    if (!q.next())
+        return l;
+    Money* fields[] = {&l.PNB,  &l.NHE,  &l.BNS, &l.INS, &l.ALM1, &l.CXP, &l.TING, &l.TSR,
+                       &l.INF,  &l.ARS,  &l.AFP, &l.SAM, &l.PRE,  &l.ASA, &l.PAT,  &l.ALM2,
+                       &l.TDDC, &l.TEGR, &l.PNN, &l.PEE, &l.PEC,  &l.PTE, &l.XMS};
+    for (int i = 0; i < int(std::size(fields)); ++i)
+        *fields[i] = money(q.value(i));
+    return l;
+}
+
+namespace {
+
+int PaymentFormOf(Connection& db, const QString& employees, int employee, QString& name) {
+    Command q(db, QStringLiteral("SELECT COD_TPG, CONCAT(NOM_EMP, ' ', APE_EMP) FROM %1 WHERE "
+                                 "ID_EMP = ?")
+                      .arg(employees));
+    q.bind(employee).exec();
+    if (!q.next())
+        return 0;
+    name = q.value(1).toString();
+    return q.value(0).toInt();
+}
+
+RunRefused PaymentFormRefused(const QString& name) {
+    return RunRefused(QStringLiteral("El Empleado %1 no tiene una Forma de Pago valida (Efectivo, "
+                                     "Cheque o Transferencia)")
+                          .arg(name));
+}
+
+} // namespace
+
+LineValues PayrollRun::recomputeLine(Book book, int employee, LineValues typed) {
+    QString name;
+    const int form = PaymentFormOf(db_, t(book, "DAT_EMP"), employee, name);
+    typed.XMS = lineOf(book, employee).XMS;
+    try {
+        RecomputeLine(book, typed, deductionsOf(book, employee), contributions(), form);
+    } catch (const PaymentFormError&) {
+        throw PaymentFormRefused(name);
+    }
+    return typed;
+}
+
+bool PayrollRun::hasLine(Book book, int employee) {
+    return employee > 0 && db_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN = ? "
+                                                     "AND COD_EMP = ?")
+                                          .arg(t(book, "NMN_DTA")),
+                                      {key_, employee})
+                                   .toInt() > 0;
+}
+
+void PayrollRun::writeLine(Book book, int employee, const LineValues& values) {
+    if (!hasLine(book, employee))
+        db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP) VALUES (?, ?)")
+                     .arg(t(book, "NMN_DTA")),
+                 {key_, employee});
+    QStringList sets;
+    for (const char* c : LineColumns)
+        sets << QStringLiteral("%1 = ?").arg(QString::fromLatin1(c));
+    QVariantList params = LineValuesList(values);
+    params << newStamp() << key_ << employee;
+    db_.exec(QStringLiteral("UPDATE %1 SET %2, COD_EDM = ? WHERE COD_NMN = ? AND COD_EMP = ?")
+                 .arg(t(book, "NMN_DTA"), sets.join(QStringLiteral(", "))),
+             params);
+}
+
+void PayrollRun::removeEmployeeLine(Book book, int employee) {
+    db_.exec(
+        QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ?").arg(t(book, "NMN_DTA")),
+        {key_, employee});
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_FDC = 0")
+                 .arg(t(book, "NMN_DTA2")),
+             {key_, employee});
+}
+
+void PayrollRun::chooseEmployee(Book book, int employee, Money income) {
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_FDC = 0")
+                 .arg(t(book, "NMN_DTA2")),
+             {key_, employee});
+    Command s(db_, QStringLiteral("SELECT DSC_DDC, COD_TCP, VAL_DDC FROM %1 WHERE COD_EMP = ?")
+                       .arg(t(book, "EMP_DTA5")));
+    s.bind(employee).exec();
+    std::vector<DeductionRow> rows;
+    while (s.next()) {
+        DeductionRow r;
+        r.employee = employee;
+        r.description = s.value(0).toString();
+        r.calcType = s.value(1).toInt();
+        r.value = money(s.value(2));
+        // The real value at once, as a generated line takes it.
+        r.real = RateAmount({r.value, r.calcType}, income);
+        rows.push_back(r);
+    }
+    for (const DeductionRow& r : rows)
+        putDeduction(book, r, std::nullopt);
+}
+
+std::vector<PayrollRun::DeductionRow> PayrollRun::deductionRows(Book book, int employee) {
+    Command q(db_, QStringLiteral("SELECT COD_EMP, COD_FDC, DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, "
+                                  "COD_PMES, COD_PNMN, COD_EDM FROM %1 WHERE COD_NMN = ? AND "
+                                  "COD_EMP = ?")
+                       .arg(t(book, "NMN_DTA2")));
+    q.bind(key_).bind(employee).exec();
+    std::vector<DeductionRow> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
+                        q.value(3).toInt(), money(q.value(4)), money(q.value(5)),
+                        q.value(6).toInt(), q.value(7).toInt(), q.value(8).toInt()});
+    return rows;
+}
+
+namespace {
+
+// The one working-set row that is `r` (rows have no key of their own).
+QString DeductionMatch() {
+    return QStringLiteral("COD_NMN = ? AND COD_EMP = ? AND COD_FDC = ? AND DSC_DDC = ? AND "
+                          "COD_TCP = ? AND VAL_DDC = ? AND VAL2_DDC = ? AND COD_EDM = ?");
+}
+
+QVariantList DeductionKey(int key, const PayrollRun::DeductionRow& r) {
+    return {key,        r.employee,     r.invoice,     r.description,
+            r.calcType, bound(r.value), bound(r.real), r.stamp};
+}
+
+} // namespace
+
+void PayrollRun::putDeduction(Book book, const DeductionRow& row,
+                              const std::optional<DeductionRow>& replacing) {
+    Transaction tx(db_);
+    if (replacing)
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
+                     .arg(t(book, "NMN_DTA2"), DeductionMatch()),
+                 DeductionKey(key_, *replacing));
+    db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, COD_PMES, "
+                            "DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, COD_EDM) VALUES (?, ?, ?, ?, ?, "
+                            "?, ?, ?, ?, ?)")
+                 .arg(t(book, "NMN_DTA2")),
+             {key_, row.invoice, row.employee, row.period, row.month, row.description, row.calcType,
+              bound(row.value), bound(row.real), newStamp()});
+    tx.commit();
+}
+
+void PayrollRun::removeDeduction(Book book, const DeductionRow& row) {
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
+                 .arg(t(book, "NMN_DTA2"), DeductionMatch()),
+             DeductionKey(key_, row));
+}
+
+QStringList PayrollRun::deductionDescriptions(Book book) {
+    QStringList out;
+    Command q(db_, QStringLiteral("SELECT DISTINCT DSC_DDC FROM %1 WHERE DSC_DDC <> '' ORDER BY "
+                                  "DSC_DDC")
+                       .arg(t(book, "NMN_DTA2")));
+    q.exec();
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+void PayrollRun::addAdjustment(const Adjustment& a, const RunHeader& header) {
+    Transaction tx(db_);
+    db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM) VALUES "
+                            "(?, ?, ?, ?, ?)")
+                 .arg(own("NMN_DTA3")),
+             {key_, a.employee, a.type, bound(a.value), newStamp()});
+    auto twin = [&](Book book) {
+        if (books_.of(book) == books_.own)
+            return a.employee;
+        const auto map = TwinMap(db_, books_.own, books_.of(book));
+        auto it = map.find(a.employee);
+        return it == map.end() ? 0 : it->second;
+    };
+    const int empA = twin(Book::A);
+    const int empB = books_.two ? twin(Book::B) : 0;
+    if (!hasLine(Book::A, empA)) {
+        tx.commit();
+        return;
+    }
+    const bool pays = PaysChristmas(header.month, header.period);
+    auto recompute = [&](Book book, int employee, LineValues& l) {
+        QString name;
+        const int form = PaymentFormOf(db_, t(book, "DAT_EMP"), employee, name);
+        try {
+            RecomputeAdjusted(book, l, deductionsOf(book, employee), contributions(), form, pays,
+                              yearToDateGross(book, employee, header.year));
+        } catch (const PaymentFormError&) {
+            throw PaymentFormRefused(name);
+        }
+        writeLine(book, employee, l);
+    };
+    LineValues a1 = lineOf(Book::A, empA);
+    if (hasLine(Book::B, empB)) {
+        LineValues b1 = lineOf(Book::B, empB);
+        const Money moved = a.type == 1 ? a.value : a.type == 2 ? -a.value : Money();
+        a1.PNB -= moved;
+        b1.PNB += moved;
+        recompute(Book::B, empB, b1);
+    }
+    recompute(Book::A, empA, a1);
+    tx.commit();
+}
+
+void PayrollRun::modifyAdjustment(const Adjustment& old, const Adjustment& now) {
+    Transaction tx(db_);
+    removeAdjustment(old);
+    db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM) VALUES "
+                            "(?, ?, ?, ?, ?)")
+                 .arg(own("NMN_DTA3")),
+             {key_, now.employee, now.type, bound(now.value), newStamp()});
+    tx.commit();
+}
+
+void PayrollRun::removeAdjustment(const Adjustment& a) {
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_TAJ = ? AND "
+                            "VAL_AJT = ? AND COD_EDM = ? LIMIT 1")
+                 .arg(own("NMN_DTA3")),
+             {key_, a.employee, a.type, bound(a.value), a.stamp});
+}
+
 } // namespace tallora::payroll

@@ -134,6 +134,60 @@ public:
     // lines of the other saved runs of the year.
     Money yearToDateGross(Book book, int employee, const QString& year);
 
+    // The contributions of the own parameter row.
+    Contributions contributions();
+    // The line of `employee` in `book` under the working set (zeroes when none).
+    LineValues lineOf(Book book, int employee);
+    // The line editor's recompute of the boxes `typed` of `employee`'s line:
+    // the employee's deductions of the run, book A's contributions on the
+    // gross, the Christmas salary the stored line received. Nothing is
+    // written. Throws RunRefused for a payment form outside 0-2.
+    LineValues recomputeLine(Book book, int employee, LineValues typed);
+    bool hasLine(Book book, int employee);
+    // Writes `employee`'s line (a new one when the run has none) with a new stamp.
+    void writeLine(Book book, int employee, const LineValues& values);
+    // Removes `employee`'s line and its hand-made deductions.
+    void removeEmployeeLine(Book book, int employee);
+    // The employee of a new line: its hand-made deductions of the run become
+    // its standing deductions, each with its real value on `income`; the rows
+    // payables charged and the run adopted stay.
+    void chooseEmployee(Book book, int employee, Money income);
+
+    // One deduction row of the working set.
+    struct DeductionRow {
+        int employee = 0;
+        int invoice = 0; // COD_FDC
+        QString description;
+        int calcType = 2;
+        Money value, real;
+        int month = 0, period = 0; // COD_PMES, COD_PNMN
+        int stamp = 0;
+    };
+    std::vector<DeductionRow> deductionRows(Book book, int employee);
+    // Writes `row` (with a new stamp), replacing `replacing` when given.
+    void putDeduction(Book book, const DeductionRow& row,
+                      const std::optional<DeductionRow>& replacing);
+    void removeDeduction(Book book, const DeductionRow& row);
+    // The distinct deduction descriptions of `book`.
+    QStringList deductionDescriptions(Book book);
+
+    // One adjustment of the run (own database).
+    struct Adjustment {
+        int employee = 0; // the own database's
+        int type = 0;     // 1: A to B, 2: B to A
+        Money value;
+        int stamp = 0;
+    };
+    // Records a new adjustment: the value moves between the employee's lines
+    // and both are recomputed (book A's contributions on total income, the
+    // Christmas salary when the run pays it). With no book-A line nothing is
+    // recomputed.
+    void addAdjustment(const Adjustment& adjustment, const RunHeader& header);
+    // Replaces `old` by `now`: the lines are left as they are, the next
+    // generation applies the new value.
+    void modifyAdjustment(const Adjustment& old, const Adjustment& now);
+    void removeAdjustment(const Adjustment& adjustment);
+
 private:
     QString t(Book book, const char* table) const;
     QString own(const char* table) const;
