@@ -1,9 +1,12 @@
 #include "bank/BAN_MEN.h"
 
 #include "bank/BAN_CCHQ.h"
+#include "bank/BAN_CDPO.h"
 #include "bank/BAN_MBIB.h"
 #include "bank/BAN_MCHQ.h"
 #include "bank/BAN_MCHQ2.h"
+#include "bank/BAN_MDPO.h"
+#include "bank/BAN_MDPO2.h"
 #include "bank/BankMasters.h"
 #include "bank/DAT_BAN.h"
 #include "common/Masters.h"
@@ -80,6 +83,9 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(Cheques2, &QAction::triggered, this, [this] { Cheques2Click(); });
     connect(Cheques3, &QAction::triggered, this, [this] { Cheques3Click(); });
+    connect(Depositos1, &QAction::triggered, this, [this] { Depositos1Click(); });
+    connect(Depositos2, &QAction::triggered, this, [this] { Depositos2Click(); });
+    connect(Depositos3, &QAction::triggered, this, [this] { Depositos3Click(); });
 
     FormCreate();
 }
@@ -253,6 +259,46 @@ TfrmCon_CHQ* TfrmMen_Ban::Cheques3Click() {
     checkQuery_->setOpenedBy(Cheques3);
     showChild(checkQuery_);
     return checkQuery_;
+}
+
+TfrmMan_DPO2* TfrmMen_Ban::Depositos1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (newDeposit_)
+        return newDeposit_;
+    startNewDocument(BankDocument::Deposito);
+    try {
+        newDeposit_ = new TfrmMan_DPO2(*this);
+    } catch (...) {
+        data().DAT_DPO->cancel();
+        throw;
+    }
+    newDeposit_->setWindowTitle(QStringLiteral("Movimientos - Depositos - Creacion"));
+    newDeposit_->setOpenedBy(Depositos1);
+    showChild(newDeposit_);
+    return newDeposit_;
+}
+
+TfrmMan_DPO* TfrmMen_Ban::Depositos2Click() {
+    if (deposits_)
+        return deposits_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    deposits_ = new TfrmMan_DPO(*this);
+    deposits_->setOpenedBy(Depositos2);
+    showChild(deposits_);
+    return deposits_;
+}
+
+TfrmCon_DPO* TfrmMen_Ban::Depositos3Click() {
+    if (depositQuery_)
+        return depositQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    depositQuery_ = new TfrmCon_DPO(*this);
+    depositQuery_->setOpenedBy(Depositos3);
+    showChild(depositQuery_);
+    return depositQuery_;
 }
 
 data::Dataset& TfrmMen_Ban::reportData(const QString& name) {

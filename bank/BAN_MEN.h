@@ -25,6 +25,9 @@ class TfrmMan_BIB;
 class TfrmMan_CHQ;
 class TfrmMan_CHQ2;
 class TfrmCon_CHQ;
+class TfrmMan_DPO;
+class TfrmMan_DPO2;
+class TfrmCon_DPO;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
 enum class BankMenu { Generar, Mantenimiento, Consultas };
@@ -78,6 +81,10 @@ public:
     TfrmMan_CHQ* Cheques2Click();
     // "&Consultas" > "&Movimientos" > "C&heques": the check query, opened once.
     TfrmCon_CHQ* Cheques3Click();
+    // The deposits: a new one in its editor, the list, the query.
+    TfrmMan_DPO2* Depositos1Click();
+    TfrmMan_DPO* Depositos2Click();
+    TfrmCon_DPO* Depositos3Click();
 
     // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
     // whose statement the query windows set.
@@ -92,6 +99,9 @@ private:
     QPointer<TfrmMan_BIB> balances_;
     QPointer<TfrmMan_CHQ> checks_;
     QPointer<TfrmCon_CHQ> checkQuery_;
+    QPointer<TfrmMan_DPO2> newDeposit_;
+    QPointer<TfrmMan_DPO> deposits_;
+    QPointer<TfrmCon_DPO> depositQuery_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };
 

@@ -77,6 +77,8 @@ void TBan_Dat::openTables(TfrmInc_SIS& splash) {
     show(*DAT_CHQ, "CBNC_CHQ", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
     show(*CHQ_CTA, "IDN_CTA", "COD_CTC", *CNS_CTC, "ID_CTC", "IDN_CTC");
     show(*CHQ_CTA, "CTA_CHQ", "COD_CTC", *CNS_CTC, "ID_CTC", "NOM_CTC");
+    show(*DAT_DPO, "CBNN_DPO", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_DPO, "CBNC_DPO", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
 }
 
 void TBan_Dat::closeTables() {
