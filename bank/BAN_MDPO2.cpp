@@ -104,7 +104,9 @@ Money TfrmMan_DPO2::CashProposal(Money balance, bool foreign, double rate) {
         return Money();
     // Cents whose converted amount still fits the balance, found from the
     // double estimate and settled on the stored product.
-    auto fits = [&](int64_t cents) { return !(Money::fromCents(cents).multipliedBy(rate) > balance); };
+    auto fits = [&](int64_t cents) {
+        return !(Money::fromCents(cents).multipliedBy(rate) > balance);
+    };
     int64_t cents = int64_t(std::floor(balance.toDouble() / rate * 100.0));
     while (cents > 0 && !fits(cents))
         --cents;
@@ -128,7 +130,8 @@ void TfrmMan_DPO2::cbxTipoClick() {
     dpo.setValue("COD_CTC", cash);
     if (dpo.state() == data::DatasetState::Insert) {
         Bal_CGN = CashBalance(main_.connection(), cash);
-        dpo.setValue("MNT_DPO", CashProposal(Bal_CGN, foreignAccount(), dpo.field("TDC2_DPO").asDouble()));
+        dpo.setValue("MNT_DPO",
+                     CashProposal(Bal_CGN, foreignAccount(), dpo.field("TDC2_DPO").asDouble()));
     }
     picker->setEnabled(false);
 }
@@ -157,10 +160,10 @@ bool TfrmMan_DPO2::checkRecord() {
         // In local currency: the credit the entry posts to the cash against
         // what the cash holds without this deposit's own credit.
         const bool editing = dpo.state() == data::DatasetState::Edit;
-        const Money balance =
-            type == GeneralCash ? CashBalance(main_.connection(), generalCash(),
-                                              editing ? dpo.field("COD_DRO").asInt() : 0)
-                                : Money();
+        const Money balance = type == GeneralCash
+                                  ? CashBalance(main_.connection(), generalCash(),
+                                                editing ? dpo.field("COD_DRO").asInt() : 0)
+                                  : Money();
         const Money credit =
             foreignAccount() ? amount.multipliedBy(dpo.field("TDC2_DPO").asDouble()) : amount;
         if (credit > balance)

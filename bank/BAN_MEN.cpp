@@ -86,6 +86,8 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(Depositos1, &QAction::triggered, this, [this] { Depositos1Click(); });
     connect(Depositos2, &QAction::triggered, this, [this] { Depositos2Click(); });
     connect(Depositos3, &QAction::triggered, this, [this] { Depositos3Click(); });
+    connect(NCBCuentas, &QAction::triggered, this, [this] { NCBCuentasClick(); });
+    connect(NDBCuentas, &QAction::triggered, this, [this] { NDBCuentasClick(); });
 
     FormCreate();
 }
@@ -259,6 +261,18 @@ TfrmCon_CHQ* TfrmMen_Ban::Cheques3Click() {
     checkQuery_->setOpenedBy(Cheques3);
     showChild(checkQuery_);
     return checkQuery_;
+}
+
+MasterList* TfrmMen_Ban::NCBCuentasClick() {
+    return masters_->open(
+        CreditConcepts, *data().DAT_CCT, [this] { return mayDo(BankMenu::Mantenimiento); },
+        NCBCuentas);
+}
+
+MasterList* TfrmMen_Ban::NDBCuentasClick() {
+    return masters_->open(
+        DebitConcepts, *data().DAT_DCT, [this] { return mayDo(BankMenu::Mantenimiento); },
+        NDBCuentas);
 }
 
 TfrmMan_DPO2* TfrmMen_Ban::Depositos1Click() {

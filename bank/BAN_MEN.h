@@ -85,6 +85,9 @@ public:
     TfrmMan_DPO2* Depositos1Click();
     TfrmMan_DPO* Depositos2Click();
     TfrmCon_DPO* Depositos3Click();
+    // The concepts of the credit and of the debit notes.
+    MasterList* NCBCuentasClick();
+    MasterList* NDBCuentasClick();
 
     // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
     // whose statement the query windows set.

@@ -78,8 +78,8 @@ void RemoveDeposit(data::Connection& db, int deposit) {
 data::Money CashBalance(data::Connection& db, int account, int leaving) {
     const int books =
         db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
-    const QString twins = books == 1 ? QStringLiteral("DAT_DRO.IDC_DOC >= 0")
-                                     : QStringLiteral("DAT_DRO.IDC_DOC = 0");
+    const QString twins =
+        books == 1 ? QStringLiteral("DAT_DRO.IDC_DOC >= 0") : QStringLiteral("DAT_DRO.IDC_DOC = 0");
     const QVariant sum = db.scalar(
         QStringLiteral("SELECT COALESCE(SUM(DRO_CTA.DR_CTA - DRO_CTA.CR_CTA), 0) FROM DRO_CTA "
                        "JOIN DAT_DRO ON DAT_DRO.ID_DRO = DRO_CTA.COD_DRO WHERE DRO_CTA.COD_CTC = "

@@ -3,17 +3,17 @@
 // its entry at one rate, ledger rows and twins, the refusals, the locked
 // system deposits, the delete, and the query with its report.
 
+#include "bank/Deposits.h"
 #include "bank/BAN_CDPO.h"
 #include "bank/BAN_MDPO.h"
 #include "bank/BAN_MDPO2.h"
-#include "bank/Deposits.h"
 #include "bank/tests/BankProgram.h"
 #include "data/Dataset.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/accounts/AccountPicker.h"
-#include "testing/RecordSaveFailure.h"
 #include "testing/Fixtures.h"
+#include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
 
 #include <gtest/gtest.h>
@@ -321,10 +321,12 @@ TEST_F(DepositsTest, QueryReachesEveryAccountKeyTakesDatesEitherWayAndPrints) {
     const int last = AddBankAccount({.name = "NOMINA", .number = "400-2", .account = chart.bank});
     db().exec("UPDATE DAT_CBN SET COD_MND = 1 WHERE ID_CBN = ?", {last});
     p.data->DAT_CBN->requery();
-    db().exec("INSERT INTO DAT_DPO (ID_DPO, COD_CBN, FCH_DPO, NUM_DPO, MNT_DPO, SIS_DPO, CCT_DPO) VALUES "
-              "(31, ?, '2026-03-01', 1, 100, 0, 'EFECTIVO'), (32, ?, '2026-03-05', 2, 250.5, 1, 'TARJETAS'), "
-              "(33, ?, '2026-03-09', 3, 40, 0, 'CHEQUES')",
-              {other, last, last});
+    db().exec(
+        "INSERT INTO DAT_DPO (ID_DPO, COD_CBN, FCH_DPO, NUM_DPO, MNT_DPO, SIS_DPO, CCT_DPO) VALUES "
+        "(31, ?, '2026-03-01', 1, 100, 0, 'EFECTIVO'), (32, ?, '2026-03-05', 2, 250.5, 1, "
+        "'TARJETAS'), "
+        "(33, ?, '2026-03-09', 3, 40, 0, 'CHEQUES')",
+        {other, last, last});
     TfrmCon_DPO* query = p->Depositos3Click();
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->windowTitle(), "Consulta - Depositos");
