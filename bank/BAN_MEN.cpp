@@ -7,6 +7,8 @@
 #include "bank/BAN_MCHQ2.h"
 #include "bank/BAN_MDPO.h"
 #include "bank/BAN_MDPO2.h"
+#include "bank/BAN_MNCB.h"
+#include "bank/BAN_MNCB2.h"
 #include "bank/BankMasters.h"
 #include "bank/DAT_BAN.h"
 #include "common/Masters.h"
@@ -88,6 +90,10 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(Depositos3, &QAction::triggered, this, [this] { Depositos3Click(); });
     connect(NCBCuentas, &QAction::triggered, this, [this] { NCBCuentasClick(); });
     connect(NDBCuentas, &QAction::triggered, this, [this] { NDBCuentasClick(); });
+    connect(NotasdeCredito1, &QAction::triggered, this, [this] { NotasdeCredito1Click(); });
+    connect(NotasdeDebito1, &QAction::triggered, this, [this] { NotasdeDebito1Click(); });
+    connect(NCBLista, &QAction::triggered, this, [this] { NCBListaClick(); });
+    connect(NDBLista, &QAction::triggered, this, [this] { NDBListaClick(); });
 
     FormCreate();
 }
@@ -273,6 +279,58 @@ MasterList* TfrmMen_Ban::NDBCuentasClick() {
     return masters_->open(
         DebitConcepts, *data().DAT_DCT, [this] { return mayDo(BankMenu::Mantenimiento); },
         NDBCuentas);
+}
+
+namespace {
+
+// A new note of `kind` in its editor, opened once.
+TfrmMan_NCB2* OpenNewNote(TfrmMen_Ban& main, QPointer<TfrmMan_NCB2>& open, const BankNoteKind& kind,
+                          QAction* item) {
+    if (!main.mayDo(BankMenu::Generar))
+        return nullptr;
+    if (open)
+        return open;
+    main.startNewDocument(kind.fiscalNumber ? BankDocument::NotaDebito : BankDocument::NotaCredito);
+    try {
+        open = new TfrmMan_NCB2(main, kind);
+    } catch (...) {
+        (kind.fiscalNumber ? main.data().DAT_NDB : main.data().DAT_NCB)->cancel();
+        throw;
+    }
+    open->setWindowTitle(QStringLiteral("Generar - Notas de ") + kind.name);
+    open->setOpenedBy(item);
+    main.showChild(open);
+    return open;
+}
+
+TfrmMan_NCB* OpenNoteList(TfrmMen_Ban& main, QPointer<TfrmMan_NCB>& open, const BankNoteKind& kind,
+                          QAction* item) {
+    if (open)
+        return open;
+    if (!main.mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    open = new TfrmMan_NCB(main, kind);
+    open->setOpenedBy(item);
+    main.showChild(open);
+    return open;
+}
+
+} // namespace
+
+TfrmMan_NCB2* TfrmMen_Ban::NotasdeCredito1Click() {
+    return OpenNewNote(*this, newCreditNote_, CreditNote, NotasdeCredito1);
+}
+
+TfrmMan_NCB2* TfrmMen_Ban::NotasdeDebito1Click() {
+    return OpenNewNote(*this, newDebitNote_, DebitNote, NotasdeDebito1);
+}
+
+TfrmMan_NCB* TfrmMen_Ban::NCBListaClick() {
+    return OpenNoteList(*this, creditNotes_, CreditNote, NCBLista);
+}
+
+TfrmMan_NCB* TfrmMen_Ban::NDBListaClick() {
+    return OpenNoteList(*this, debitNotes_, DebitNote, NDBLista);
 }
 
 TfrmMan_DPO2* TfrmMen_Ban::Depositos1Click() {

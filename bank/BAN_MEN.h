@@ -28,6 +28,8 @@ class TfrmCon_CHQ;
 class TfrmMan_DPO;
 class TfrmMan_DPO2;
 class TfrmCon_DPO;
+class TfrmMan_NCB;
+class TfrmMan_NCB2;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
 enum class BankMenu { Generar, Mantenimiento, Consultas };
@@ -88,6 +90,11 @@ public:
     // The concepts of the credit and of the debit notes.
     MasterList* NCBCuentasClick();
     MasterList* NDBCuentasClick();
+    // The credit and debit notes: a new one in its editor, the list.
+    TfrmMan_NCB2* NotasdeCredito1Click();
+    TfrmMan_NCB2* NotasdeDebito1Click();
+    TfrmMan_NCB* NCBListaClick();
+    TfrmMan_NCB* NDBListaClick();
 
     // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
     // whose statement the query windows set.
@@ -105,6 +112,8 @@ private:
     QPointer<TfrmMan_DPO2> newDeposit_;
     QPointer<TfrmMan_DPO> deposits_;
     QPointer<TfrmCon_DPO> depositQuery_;
+    QPointer<TfrmMan_NCB2> newCreditNote_, newDebitNote_;
+    QPointer<TfrmMan_NCB> creditNotes_, debitNotes_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };
 

@@ -79,6 +79,12 @@ void TBan_Dat::openTables(TfrmInc_SIS& splash) {
     show(*CHQ_CTA, "CTA_CHQ", "COD_CTC", *CNS_CTC, "ID_CTC", "NOM_CTC");
     show(*DAT_DPO, "CBNN_DPO", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
     show(*DAT_DPO, "CBNC_DPO", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*DAT_NCB, "CBNN_NCB", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_NCB, "CBNC_NCB", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*NCB_DTA, "CCT_NCB", "COD_CCT", *DAT_CCT, "ID_CCT", "NOM_CCT");
+    show(*DAT_NDB, "CBNN_NDB", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_NDB, "CBNC_NDB", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*NDB_DTA, "DCT_NDB", "COD_DCT", *DAT_DCT, "ID_DCT", "NOM_DCT");
 }
 
 void TBan_Dat::closeTables() {

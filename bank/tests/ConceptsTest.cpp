@@ -95,13 +95,15 @@ TEST_F(ConceptsTest, BothKindsRefuseSaveTheirTwinAndAreKeptWhileALineNamesThem) 
         const int id = value(QStringLiteral("SELECT MAX(ID_%1) FROM DAT_%1").arg(s)).toInt();
         ASSERT_GT(id, 0);
         const int twin =
-            value(QStringLiteral("SELECT IDC_DOC FROM DAT_%1 WHERE ID_%1 = ?").arg(s), {id}).toInt();
+            value(QStringLiteral("SELECT IDC_DOC FROM DAT_%1 WHERE ID_%1 = ?").arg(s), {id})
+                .toInt();
         ASSERT_GT(twin, 0);
-        EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(NOM_%1, ':', COD_CTC) FROM %2 WHERE ID_%1 = ?")
-                            .arg(s, MirrorTable(QStringLiteral("DAT_") + s)),
-                        {twin}),
-                  QStringLiteral("COMISIONES:%1")
-                      .arg(value("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {chart.bank})));
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT CONCAT(NOM_%1, ':', COD_CTC) FROM %2 WHERE ID_%1 = ?")
+                      .arg(s, MirrorTable(QStringLiteral("DAT_") + s)),
+                  {twin}),
+            QStringLiteral("COMISIONES:%1")
+                .arg(value("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {chart.bank})));
 
         db().exec(QStringLiteral("INSERT INTO %1 (COD_%2, %3, MNT_%2) VALUES (1, ?, 5)")
                       .arg(k.lineTable, QString::fromLatin1(k.lineTable).left(3), k.lineColumn),
