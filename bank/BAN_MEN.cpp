@@ -2,6 +2,7 @@
 
 #include "bank/BAN_CCHQ.h"
 #include "bank/BAN_CDPO.h"
+#include "bank/BAN_CTCE.h"
 #include "bank/BAN_MBIB.h"
 #include "bank/BAN_MCHQ.h"
 #include "bank/BAN_MCHQ2.h"
@@ -9,6 +10,8 @@
 #include "bank/BAN_MDPO2.h"
 #include "bank/BAN_MNCB.h"
 #include "bank/BAN_MNCB2.h"
+#include "bank/BAN_MTCE.h"
+#include "bank/BAN_MTCE2.h"
 #include "bank/BankMasters.h"
 #include "bank/DAT_BAN.h"
 #include "common/Masters.h"
@@ -94,6 +97,9 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(NotasdeDebito1, &QAction::triggered, this, [this] { NotasdeDebito1Click(); });
     connect(NCBLista, &QAction::triggered, this, [this] { NCBListaClick(); });
     connect(NDBLista, &QAction::triggered, this, [this] { NDBListaClick(); });
+    connect(Transferencias1, &QAction::triggered, this, [this] { Transferencias1Click(); });
+    connect(Transferencias2, &QAction::triggered, this, [this] { Transferencias2Click(); });
+    connect(Transferencias3, &QAction::triggered, this, [this] { Transferencias3Click(); });
 
     FormCreate();
 }
@@ -331,6 +337,46 @@ TfrmMan_NCB* TfrmMen_Ban::NCBListaClick() {
 
 TfrmMan_NCB* TfrmMen_Ban::NDBListaClick() {
     return OpenNoteList(*this, debitNotes_, DebitNote, NDBLista);
+}
+
+TfrmMan_TCE2* TfrmMen_Ban::Transferencias1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (newTransfer_)
+        return newTransfer_;
+    startNewDocument(BankDocument::Transferencia);
+    try {
+        newTransfer_ = new TfrmMan_TCE2(*this);
+    } catch (...) {
+        data().DAT_TCE->cancel();
+        throw;
+    }
+    newTransfer_->setWindowTitle(QStringLiteral("Movimientos - Transferencias - Creacion"));
+    newTransfer_->setOpenedBy(Transferencias1);
+    showChild(newTransfer_);
+    return newTransfer_;
+}
+
+TfrmMan_TCE* TfrmMen_Ban::Transferencias2Click() {
+    if (transfers_)
+        return transfers_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    transfers_ = new TfrmMan_TCE(*this);
+    transfers_->setOpenedBy(Transferencias2);
+    showChild(transfers_);
+    return transfers_;
+}
+
+TfrmCon_TCE* TfrmMen_Ban::Transferencias3Click() {
+    if (transferQuery_)
+        return transferQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    transferQuery_ = new TfrmCon_TCE(*this);
+    transferQuery_->setOpenedBy(Transferencias3);
+    showChild(transferQuery_);
+    return transferQuery_;
 }
 
 TfrmMan_DPO2* TfrmMen_Ban::Depositos1Click() {

@@ -29,6 +29,9 @@ class TfrmMan_DPO;
 class TfrmMan_DPO2;
 class TfrmCon_DPO;
 class TfrmMan_NCB;
+class TfrmMan_TCE;
+class TfrmMan_TCE2;
+class TfrmCon_TCE;
 class TfrmMan_NCB2;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
@@ -95,6 +98,10 @@ public:
     TfrmMan_NCB2* NotasdeDebito1Click();
     TfrmMan_NCB* NCBListaClick();
     TfrmMan_NCB* NDBListaClick();
+    // The transfers: a new one in its editor, the list, the query.
+    TfrmMan_TCE2* Transferencias1Click();
+    TfrmMan_TCE* Transferencias2Click();
+    TfrmCon_TCE* Transferencias3Click();
 
     // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
     // whose statement the query windows set.
@@ -114,6 +121,9 @@ private:
     QPointer<TfrmCon_DPO> depositQuery_;
     QPointer<TfrmMan_NCB2> newCreditNote_, newDebitNote_;
     QPointer<TfrmMan_NCB> creditNotes_, debitNotes_;
+    QPointer<TfrmMan_TCE2> newTransfer_;
+    QPointer<TfrmMan_TCE> transfers_;
+    QPointer<TfrmCon_TCE> transferQuery_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };
 

@@ -60,25 +60,24 @@ void TfrmMan_NCB::cmdEliminarClick() {
                     data::formatDate(note.field("FCH_" + s).asDate());
     const BankNoteKind& kind = kind_;
     DeleteCurrentDocument(
-        *this,
-        {.refusals = {{[&] { return empty; },
-                       QStringLiteral("No hay Notas de %1 para ELIMINAR").arg(kind_.name),
-                       DocumentDelete::Shown::AsInformation}},
-         .question = question,
-         .removals =
-             [=, &kind](data::Connection& c) {
-                 RemoveJournalEntry(c, entry);
-                 // Its ledger rows, its twin with the twin's lines, its lines and itself.
-                 RemoveBankNote(c, kind, id);
-             },
-         .removalsDeleteRow = true});
+        *this, {.refusals = {{[&] { return empty; },
+                              QStringLiteral("No hay Notas de %1 para ELIMINAR").arg(kind_.name),
+                              DocumentDelete::Shown::AsInformation}},
+                .question = question,
+                .removals =
+                    [=, &kind](data::Connection& c) {
+                        RemoveJournalEntry(c, entry);
+                        // Its ledger rows, its twin with the twin's lines, its lines and itself.
+                        RemoveBankNote(c, kind, id);
+                    },
+                .removalsDeleteRow = true});
 }
 
 void TfrmMan_NCB::BuscarClick() {
-    auto* search = new CodeSearchWindow(
-        QStringLiteral("Buscar - Nota de ") + kind_.name,
-        QStringLiteral("ID. Notas de %1:").arg(kind_.name), dataset(), "ID_" + kind_.suffix,
-        CodeSearchWindow::Kind::Int32);
+    auto* search =
+        new CodeSearchWindow(QStringLiteral("Buscar - Nota de ") + kind_.name,
+                             QStringLiteral("ID. Notas de %1:").arg(kind_.name), dataset(),
+                             "ID_" + kind_.suffix, CodeSearchWindow::Kind::Int32);
     search->setObjectName(QStringLiteral("frmBus_") + kind_.suffix);
     search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     search->txtValor->setValidator(new QRegularExpressionValidator(

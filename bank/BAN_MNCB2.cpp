@@ -21,12 +21,12 @@ namespace tallora::bank {
 using namespace tallora;
 using data::Money;
 
-const BankNoteKind CreditNote{QStringLiteral("NCB"), QStringLiteral("CCT"),
-                              QStringLiteral("Credito"), 5, true, false,
-                              &JournalTag::BankCreditNote};
-const BankNoteKind DebitNote{QStringLiteral("NDB"), QStringLiteral("DCT"),
-                             QStringLiteral("Debito"), 6, false, true,
-                             &JournalTag::BankDebitNote};
+const BankNoteKind CreditNote{
+    QStringLiteral("NCB"),      QStringLiteral("CCT"), QStringLiteral("Credito"), 5, true, false,
+    &JournalTag::BankCreditNote};
+const BankNoteKind DebitNote{
+    QStringLiteral("NDB"),     QStringLiteral("DCT"), QStringLiteral("Debito"), 6, false, true,
+    &JournalTag::BankDebitNote};
 
 const QString BadFiscalNumberMessage =
     QStringLiteral("El Numero de Comprobante Fiscal no es valido");
@@ -80,8 +80,9 @@ DocumentMirror NoteMirror(const BankNoteKind& kind) {
              key(QStringLiteral("COD_CBN"), "DAT_CBN", "ID_CBN")},
             {{s + QStringLiteral("_DTA"),
               QStringLiteral("COD_") + s,
-              {TCampos{QStringLiteral("COD_") + kind.conceptSuffix, QStringLiteral("DAT_") + kind.conceptSuffix,
-                       QString(), QStringLiteral("ID_") + kind.conceptSuffix}},
+              {TCampos{QStringLiteral("COD_") + kind.conceptSuffix,
+                       QStringLiteral("DAT_") + kind.conceptSuffix, QString(),
+                       QStringLiteral("ID_") + kind.conceptSuffix}},
               MirrorMode::LinesUnderTwin}}};
 }
 
@@ -264,7 +265,8 @@ void TfrmMan_NCB2::postEntries(int id, data::DatasetState) {
     data::Dataset& note = dataset();
     data::Connection& db = connection();
     data::Command bank(
-        db, QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
+        db,
+        QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
     bank.bind(note.field("COD_CBN").asInt()).exec();
     const bool found = bank.next();
     const int ledgerAccount = found ? bank.value(0).toInt() : 0;
@@ -332,10 +334,10 @@ void TfrmMan_NCB2::mirrorCopy(int id, data::DatasetState state) {
                    text);
     if (twin != 0) {
         const QString mirror = db.mirrorDatabaseName();
-        PostBankLedger(db, mirror,
-                       MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account,
-                                    QStringLiteral("ID_CBN")),
-                       date, twin, kind_.ledgerType, id, debit, credit, text);
+        PostBankLedger(
+            db, mirror,
+            MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account, QStringLiteral("ID_CBN")),
+            date, twin, kind_.ledgerType, id, debit, credit, text);
     }
 }
 
@@ -373,7 +375,8 @@ TfrmMan_CNCB2::TfrmMan_CNCB2(BankContext main, const BankNoteKind& kind, QWidget
     txtFecha->setFixedWidth(90);
     cbxCuenta = new ui::LookupCombo;
     cbxCuenta->setObjectName(QStringLiteral("cbxCuenta"));
-    cbxCuenta->setList(concepts(main, kind), "ID_" + kind.conceptSuffix, "NOM_" + kind.conceptSuffix);
+    cbxCuenta->setList(concepts(main, kind), "ID_" + kind.conceptSuffix,
+                       "NOM_" + kind.conceptSuffix);
     cbxCuenta->bind(line, "COD_" + kind.conceptSuffix);
     txtMonto = new ui::LineEdit;
     txtMonto->setObjectName(QStringLiteral("txtMonto"));

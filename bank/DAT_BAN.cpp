@@ -79,6 +79,11 @@ void TBan_Dat::openTables(TfrmInc_SIS& splash) {
     show(*CHQ_CTA, "CTA_CHQ", "COD_CTC", *CNS_CTC, "ID_CTC", "NOM_CTC");
     show(*DAT_DPO, "CBNN_DPO", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
     show(*DAT_DPO, "CBNC_DPO", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*DAT_TCE, "CTC_CBN", "COD_CBN", *DAT_CBN, "ID_CBN", "COD_CTC");
+    show(*DAT_TCE, "CBNN_TCE", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_TCE, "CBNC_TCE", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*TCE_CTA, "IDN_CTA", "COD_CTC", *CNS_CTC, "ID_CTC", "IDN_CTC");
+    show(*TCE_CTA, "CTA_TCE", "COD_CTC", *CNS_CTC, "ID_CTC", "NOM_CTC");
     show(*DAT_NCB, "CBNN_NCB", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
     show(*DAT_NCB, "CBNC_NCB", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
     show(*NCB_DTA, "CCT_NCB", "COD_CCT", *DAT_CCT, "ID_CCT", "NOM_CCT");

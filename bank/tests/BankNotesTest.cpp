@@ -29,8 +29,8 @@ const QStringList NoteTables{"DAT_NCB", "NCB_DTA", "DAT_NDB", "NDB_DTA",
 class BankNotesTest : public WithBank<::testing::Test> {
 protected:
     void SetUp() override {
-        const QStringList tables = NoteTables + QStringList{"DAT_CBN", "DAT_BAN", "DAT_CCT",
-                                                            "DAT_DCT"};
+        const QStringList tables =
+            NoteTables + QStringList{"DAT_CBN", "DAT_BAN", "DAT_CCT", "DAT_DCT"};
         TestInstallation::get().clearTables(QStringList{"USR_BTR", "DAT_SMOD"} + tables);
         for (const QString& t : tables)
             db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable(t)));
@@ -44,11 +44,11 @@ protected:
                 {db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {chart.bank})});
         for (const char* s : {"CCT", "DCT"}) {
             for (int account : {chart.cash, chart.payables, chart.cash}) {
-                db().exec(QStringLiteral("INSERT INTO DAT_%1 (NOM_%1, COD_CTC) VALUES ('C', ?)")
-                              .arg(s),
-                          {account});
-                const int id = db().scalar(QStringLiteral("SELECT MAX(ID_%1) FROM DAT_%1").arg(s))
-                                   .toInt();
+                db().exec(
+                    QStringLiteral("INSERT INTO DAT_%1 (NOM_%1, COD_CTC) VALUES ('C', ?)").arg(s),
+                    {account});
+                const int id =
+                    db().scalar(QStringLiteral("SELECT MAX(ID_%1) FROM DAT_%1").arg(s)).toInt();
                 AddTwin(QStringLiteral("DAT_") + s, QStringLiteral("ID_") + s, id, "COD_CTC",
                         {db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {account})});
                 concepts[s].append(id);
@@ -93,7 +93,9 @@ protected:
             addLine(editor, kind, index, amount);
         editor->cmdAceptarClick();
         settle();
-        return db().scalar(QStringLiteral("SELECT MAX(ID_%1) FROM DAT_%1").arg(kind.suffix)).toInt();
+        return db()
+            .scalar(QStringLiteral("SELECT MAX(ID_%1) FROM DAT_%1").arg(kind.suffix))
+            .toInt();
     }
     QString value(const QString& sql, const QVariantList& params = {}) {
         return db().scalar(sql, params).toString();
@@ -168,13 +170,12 @@ TEST_F(BankNotesTest, BothKindsBalanceAtTheNotesOneRateWithOneLinePerAccount) {
             });
             EXPECT_EQ(entryLines(entry).toStdString(), expected.join(",").toStdString());
             EXPECT_EQ(value("SELECT SUM(DR_CTA) - SUM(CR_CTA) FROM DRO_CTA"), "0.0000");
-            const QString total = Money::parse(c.first.second) + Money::parse(c.second.second) ==
-                                          Money()
-                                      ? QString()
-                                      : (Money::parse(c.first.second) +
-                                         Money::parse(c.second.second))
-                                            .format()
-                                            .remove(',');
+            const QString total =
+                Money::parse(c.first.second) + Money::parse(c.second.second) == Money()
+                    ? QString()
+                    : (Money::parse(c.first.second) + Money::parse(c.second.second))
+                          .format()
+                          .remove(',');
             EXPECT_EQ(value("SELECT CONCAT(COD_TIP, ':', COD_DOC, ':', DR_LBN, ':', CR_LBN, ':', "
                             "DSC_LBN) FROM CBN_LBN"),
                       QStringLiteral("%1:%2:%3:%4:Nota de %5, Fecha: 2-3-2026%6 y Monto Total: %7")
@@ -264,12 +265,12 @@ TEST_F(BankNotesTest, DeleteLeavesNothingAndFreesTheConcept) {
         dialogs.expectInfo(QStringLiteral("No hay Notas de %1 para ELIMINAR").arg(kind->name));
         list->cmdEliminarClick();
         dialogs.verify();
-        MasterList* concepts =
-            kind->fiscalNumber ? p->NDBCuentasClick() : p->NCBCuentasClick();
+        MasterList* concepts = kind->fiscalNumber ? p->NDBCuentasClick() : p->NCBCuentasClick();
         ASSERT_NE(concepts, nullptr);
         concepts->dataset().requery();
-        ASSERT_TRUE(concepts->dataset().locate(QStringList{"ID_" + kind->conceptSuffix},
-                                               QVariantList{this->concepts[kind->conceptSuffix][1]}));
+        ASSERT_TRUE(
+            concepts->dataset().locate(QStringList{"ID_" + kind->conceptSuffix},
+                                       QVariantList{this->concepts[kind->conceptSuffix][1]}));
         dialogs.expectConfirm("Esta seguro que quiere eleminar esta Cuenta?\r\nC", true);
         concepts->cmdEliminarClick();
         dialogs.verify();
