@@ -8,6 +8,7 @@
 #include "bank/BAN_MCHQ2.h"
 #include "bank/BAN_MDPO.h"
 #include "bank/BAN_MDPO2.h"
+#include "bank/BAN_MDPT2.h"
 #include "bank/BAN_MNCB.h"
 #include "bank/BAN_MNCB2.h"
 #include "bank/BAN_MTCE.h"
@@ -100,6 +101,8 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(Transferencias1, &QAction::triggered, this, [this] { Transferencias1Click(); });
     connect(Transferencias2, &QAction::triggered, this, [this] { Transferencias2Click(); });
     connect(Transferencias3, &QAction::triggered, this, [this] { Transferencias3Click(); });
+    connect(DepositoTarjetasCr1, &QAction::triggered, this, [this] { DepositoTarjetasCr1Click(); });
+    connect(DepositoTarjetasCr2, &QAction::triggered, this, [this] { DepositoTarjetasCr2Click(); });
 
     FormCreate();
 }
@@ -377,6 +380,35 @@ TfrmCon_TCE* TfrmMen_Ban::Transferencias3Click() {
     transferQuery_->setOpenedBy(Transferencias3);
     showChild(transferQuery_);
     return transferQuery_;
+}
+
+TfrmMan_DPT2* TfrmMen_Ban::DepositoTarjetasCr1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (newCardDeposit_)
+        return newCardDeposit_;
+    startNewDocument(BankDocument::DepositoTarjeta);
+    try {
+        newCardDeposit_ = new TfrmMan_DPT2(*this);
+    } catch (...) {
+        data().DAT_DPT->cancel();
+        throw;
+    }
+    newCardDeposit_->setWindowTitle(QStringLiteral("Movimientos - Depositos - Creacion"));
+    newCardDeposit_->setOpenedBy(DepositoTarjetasCr1);
+    showChild(newCardDeposit_);
+    return newCardDeposit_;
+}
+
+TfrmMan_DPT* TfrmMen_Ban::DepositoTarjetasCr2Click() {
+    if (cardDeposits_)
+        return cardDeposits_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    cardDeposits_ = new TfrmMan_DPT(*this);
+    cardDeposits_->setOpenedBy(DepositoTarjetasCr2);
+    showChild(cardDeposits_);
+    return cardDeposits_;
 }
 
 TfrmMan_DPO2* TfrmMen_Ban::Depositos1Click() {

@@ -32,6 +32,8 @@ class TfrmMan_NCB;
 class TfrmMan_TCE;
 class TfrmMan_TCE2;
 class TfrmCon_TCE;
+class TfrmMan_DPT;
+class TfrmMan_DPT2;
 class TfrmMan_NCB2;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
@@ -102,6 +104,9 @@ public:
     TfrmMan_TCE2* Transferencias1Click();
     TfrmMan_TCE* Transferencias2Click();
     TfrmCon_TCE* Transferencias3Click();
+    // The card deposits: a new one in its editor, the list.
+    TfrmMan_DPT2* DepositoTarjetasCr1Click();
+    TfrmMan_DPT* DepositoTarjetasCr2Click();
 
     // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
     // whose statement the query windows set.
@@ -124,6 +129,8 @@ private:
     QPointer<TfrmMan_TCE2> newTransfer_;
     QPointer<TfrmMan_TCE> transfers_;
     QPointer<TfrmCon_TCE> transferQuery_;
+    QPointer<TfrmMan_DPT2> newCardDeposit_;
+    QPointer<TfrmMan_DPT> cardDeposits_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };
 

@@ -17,7 +17,8 @@ namespace tallora::bank {
 using namespace tallora;
 
 TfrmMan_TCE::TfrmMan_TCE(BankContext main, QWidget* parent)
-    : ListWindow(QStringLiteral("Mantenimiento - Movimientos - Transferencias"), *main.data().DAT_TCE,
+    : ListWindow(QStringLiteral("Mantenimiento - Movimientos - Transferencias"),
+                 *main.data().DAT_TCE,
                  {{"ID_TCE", "ID#", 50},
                   {"CBNN_TCE", "Nombre Cta.", 160},
                   {"CBNC_TCE", "No. Cuenta", 110},
@@ -59,30 +60,32 @@ void TfrmMan_TCE::cmdEliminarClick() {
     const int entry = empty ? 0 : chq.field("COD_DRO").asInt();
     const QString question =
         empty ? QString()
-              : QStringLiteral("Esta seguro que quiere eleminar esta Transferencia?\r\nDe la Cuenta:") +
+              : QStringLiteral(
+                    "Esta seguro que quiere eleminar esta Transferencia?\r\nDe la Cuenta:") +
                     chq.field("CBNC_TCE").asString() + QStringLiteral(" Fechado el: ") +
                     data::formatDate(chq.field("FCH_TCE").asDate()) + QStringLiteral(" y de No: ") +
                     chq.field("NUM_TCE").asString();
     DeleteCurrentDocument(
-        *this, {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Transferencias para ELIMINAR"),
-                              DocumentDelete::Shown::AsInformation},
-                             {[&] { return dataset().field("SIS_TCE").asInt() == 1; },
-                              QStringLiteral("No se puede eliminar una Transferencia del Sistema"),
-                              DocumentDelete::Shown::AsInformation}},
-                .question = question,
-                .removals =
-                    [=](data::Connection& c) {
-                        RemoveJournalEntry(c, entry);
-                        // Its ledger rows, its twin with the twin's lines, its lines and itself.
-                        RemoveTransfer(c, id);
-                    },
-                .removalsDeleteRow = true});
+        *this,
+        {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Transferencias para ELIMINAR"),
+                       DocumentDelete::Shown::AsInformation},
+                      {[&] { return dataset().field("SIS_TCE").asInt() == 1; },
+                       QStringLiteral("No se puede eliminar una Transferencia del Sistema"),
+                       DocumentDelete::Shown::AsInformation}},
+         .question = question,
+         .removals =
+             [=](data::Connection& c) {
+                 RemoveJournalEntry(c, entry);
+                 // Its ledger rows, its twin with the twin's lines, its lines and itself.
+                 RemoveTransfer(c, id);
+             },
+         .removalsDeleteRow = true});
 }
 
 void TfrmMan_TCE::BuscarClick() {
-    auto* search =
-        new CodeSearchWindow(QStringLiteral("Buscar - Transferencia"), QStringLiteral("ID. Transferencia:"),
-                             dataset(), QStringLiteral("ID_TCE"), CodeSearchWindow::Kind::Int32);
+    auto* search = new CodeSearchWindow(QStringLiteral("Buscar - Transferencia"),
+                                        QStringLiteral("ID. Transferencia:"), dataset(),
+                                        QStringLiteral("ID_TCE"), CodeSearchWindow::Kind::Int32);
     search->setObjectName(QStringLiteral("frmBus_TCE"));
     search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     search->txtValor->setValidator(new QRegularExpressionValidator(

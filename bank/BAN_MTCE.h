@@ -28,7 +28,6 @@ public:
     void BuscarClick();
     void EntradadeDiario1Click();
 
-
 private:
     BankContext main_;
 };

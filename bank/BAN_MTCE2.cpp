@@ -62,8 +62,8 @@ void WriteLedger(data::Connection& db, const QString& database, int transfer, in
                                "DR_LBN, CR_LBN, DSC_LBN, COD_EDM) VALUES (?, ?, ?, ?, ?, 0, ?, ?, "
                                "0)")
                     .arg(table),
-                {accounts(receiving), date, TransferLedgerType, document, number, QVariant::fromValue(in),
-                 text});
+                {accounts(receiving), date, TransferLedgerType, document, number,
+                 QVariant::fromValue(in), text});
     }
 }
 

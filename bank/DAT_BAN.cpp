@@ -84,6 +84,10 @@ void TBan_Dat::openTables(TfrmInc_SIS& splash) {
     show(*DAT_TCE, "CBNC_TCE", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
     show(*TCE_CTA, "IDN_CTA", "COD_CTC", *CNS_CTC, "ID_CTC", "IDN_CTC");
     show(*TCE_CTA, "CTA_TCE", "COD_CTC", *CNS_CTC, "ID_CTC", "NOM_CTC");
+    show(*DAT_DPT, "CBNN_DPT", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_DPT, "CBNC_DPT", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*DAT_DPT, "PVD_DPT", "COD_PVD", *DAT_PVD, "ID_PVD", "NOM_PVD");
+    show(*DAT_DPT, "MND_DPT", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
     show(*DAT_NCB, "CBNN_NCB", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
     show(*DAT_NCB, "CBNC_NCB", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
     show(*NCB_DTA, "CCT_NCB", "COD_CCT", *DAT_CCT, "ID_CCT", "NOM_CCT");

@@ -134,11 +134,11 @@ TEST_F(TransfersTest, BalancesAtOneRateAndRefusesLinesOffTheAmount) {
         const int id = saved(c.amount, {{chart.payables, c.first}, {chart.sales, c.second}});
         ASSERT_GT(id, 0);
         EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO"), QStringLiteral("[TCE][%1]").arg(id));
-        EXPECT_EQ(value("SELECT CR_CTA FROM DRO_CTA WHERE COD_CTC = ?", {chart.bank}),
-                  c.converted);
+        EXPECT_EQ(value("SELECT CR_CTA FROM DRO_CTA WHERE COD_CTC = ?", {chart.bank}), c.converted);
         EXPECT_EQ(value("SELECT SUM(DR_CTA) FROM DRO_CTA"), c.converted);
         EXPECT_EQ(value("SELECT SUM(CR_CTA) FROM DRO_CTA"), c.converted);
-        EXPECT_EQ(ledger(), QStringLiteral("%1:4:%2:0.0000").arg(bankAccount).arg(c.amount + QString("00")));
+        EXPECT_EQ(ledger(),
+                  QStringLiteral("%1:4:%2:0.0000").arg(bankAccount).arg(c.amount + QString("00")));
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_TCE = ?")
                             .arg(MirrorTable("TCE_CTA")),
                         {value("SELECT IDC_DOC FROM DAT_TCE").toInt()}),
