@@ -114,12 +114,11 @@ TEST_F(CardDepositsTest, OneSaveWritesInvoiceEntryAndTheNetsDepositAtOneRate) {
         ASSERT_GT(entry, 0);
         EXPECT_EQ(value("SELECT COD_MND FROM DAT_DPT"), c.rate > 0 ? "1" : "0")
             << "the currency follows the account";
-        EXPECT_EQ(value("SELECT CONCAT(COD_DRO, ':', SIS_FDC, ':', EST_FDC, ':', COD_CND, ':', "
-                        "COD_TPG, ':', COD_CTC, ':', TOT_FDC, ':', IMP2_FDC, ':', NCF_FDC) FROM "
-                        "DAT_FDC"),
-                  QStringLiteral("%1:1:PG:1:2:%2:35.0000:6.3000:B0100000077")
-                      .arg(entry)
-                      .arg(chart.cash));
+        EXPECT_EQ(
+            value("SELECT CONCAT(COD_DRO, ':', SIS_FDC, ':', EST_FDC, ':', COD_CND, ':', "
+                  "COD_TPG, ':', COD_CTC, ':', TOT_FDC, ':', IMP2_FDC, ':', NCF_FDC) FROM "
+                  "DAT_FDC"),
+            QStringLiteral("%1:1:PG:1:2:%2:35.0000:6.3000:B0100000077").arg(entry).arg(chart.cash));
         EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(COD_CTC, ':', VAL_CTC) ORDER BY COD_CTC) "
                         "FROM FDC_CTA"),
                   QStringLiteral("%1:958.7000,%2:35.0000,%3:6.3000")
@@ -145,8 +144,7 @@ TEST_F(CardDepositsTest, OneSaveWritesInvoiceEntryAndTheNetsDepositAtOneRate) {
         EXPECT_EQ(value("SELECT CONCAT(COD_TIP, ':', CR_LBN) FROM CBN_LBN"), "2:958.7000");
         // Twins: the card deposit's, the invoice's, the deposit's with its ledger row.
         for (const char* table : {"DAT_DPT", "DAT_FDC", "DAT_DPO", "DAT_DRO"})
-            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable(table))),
-                      "1")
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable(table))), "1")
                 << table;
         EXPECT_EQ(value(QStringLiteral("SELECT CR_LBN FROM %1").arg(MirrorTable("CBN_LBN"))),
                   "958.7000");
