@@ -30,10 +30,30 @@ QToolButton* LineButton(const QString& hint) {
 
 } // namespace
 
+const OutgoingKind CheckKind{QStringLiteral("CHQ"), QStringLiteral("Cheque"),
+                             QStringLiteral("Cheques"), &JournalTag::Check};
+const OutgoingKind TransferKind{QStringLiteral("TCE"), QStringLiteral("Transferencia"),
+                                QStringLiteral("Transferencias"), &JournalTag::Transfer};
+
+namespace {
+
+data::Dataset& OutgoingData(BankContext main, const OutgoingKind& kind) {
+    return kind.suffix == CheckKind.suffix ? *main.data().DAT_CHQ : *main.data().DAT_TCE;
+}
+data::Dataset& OutgoingLines(BankContext main, const OutgoingKind& kind) {
+    return kind.suffix == CheckKind.suffix ? *main.data().CHQ_CTA : *main.data().TCE_CTA;
+}
+
+} // namespace
+
 TfrmMan_CHQ2::TfrmMan_CHQ2(BankContext main, QWidget* parent)
-    : DocumentEditor(*main.data().DAT_CHQ, QStringLiteral("ID_CHQ"), parent), main_(main) {
-    setObjectName(QStringLiteral("frmMan_CHQ2"));
-    setWindowTitle(QStringLiteral("Movimientos - Cheques"));
+    : TfrmMan_CHQ2(main, CheckKind, parent) {}
+
+TfrmMan_CHQ2::TfrmMan_CHQ2(BankContext main, const OutgoingKind& kind, QWidget* parent)
+    : DocumentEditor(OutgoingData(main, kind), QStringLiteral("ID_") + kind.suffix, parent),
+      main_(main), kind_(kind), lines_(OutgoingLines(main, kind)) {
+    setObjectName(QStringLiteral("frmMan_%12").arg(kind.suffix));
+    setWindowTitle(QStringLiteral("Movimientos - ") + kind.plural);
     setFixedClientSize(600, 520);
     TBan_Dat& data = main.data();
     data::Dataset& chq = dataset();
@@ -49,27 +69,27 @@ TfrmMan_CHQ2::TfrmMan_CHQ2(BankContext main, QWidget* parent)
     txtFecha = new ui::LineEdit;
     txtFecha->setObjectName(QStringLiteral("txtFecha"));
     txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
-    txtFecha->bind(chq, "FCH_CHQ");
+    txtFecha->bind(chq, column("FCH_"));
     txtFecha->setFixedWidth(90);
     txtNumero = new ui::LineEdit;
     txtNumero->setObjectName(QStringLiteral("txtNumero"));
-    txtNumero->bind(chq, "NUM_CHQ");
+    txtNumero->bind(chq, column("NUM_"));
     txtBeneficiario = new ui::LineEdit;
     txtBeneficiario->setObjectName(QStringLiteral("txtBeneficiario"));
     txtBeneficiario->setUpperCase(true);
-    txtBeneficiario->bind(chq, "BNF_CHQ");
+    txtBeneficiario->bind(chq, column("BNF_"));
     txtMonto = new ui::LineEdit;
     txtMonto->setObjectName(QStringLiteral("txtMonto"));
     txtMonto->setDisplayFormat(data::DisplayFormat::Money);
     txtMonto->setAlignment(Qt::AlignRight);
-    txtMonto->bind(chq, "MNT_CHQ");
+    txtMonto->bind(chq, column("MNT_"));
     memConcepto = new ui::Memo;
     memConcepto->setObjectName(QStringLiteral("memConcepto"));
-    memConcepto->bind(chq, "CCT_CHQ");
+    memConcepto->bind(chq, column("CCT_"));
     memConcepto->setFixedHeight(60);
-    grdDatos = new ui::Grid(*data.CHQ_CTA, {{"IDN_CTA", "Codigo", 100},
-                                            {"CTA_CHQ", "Cuenta", 250},
-                                            {"VAL_CTC", "Valor", 120, data::DisplayFormat::Money}});
+    grdDatos = new ui::Grid(lines_, {{"IDN_CTA", "Codigo", 100},
+                                     {column("CTA_"), "Cuenta", 250},
+                                     {"VAL_CTC", "Valor", 120, data::DisplayFormat::Money}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
     cmdAnadir = LineButton(QStringLiteral("Añadir"));
     cmdAnadir->setObjectName(QStringLiteral("cmdAnadir"));
@@ -100,11 +120,15 @@ TfrmMan_CHQ2::TfrmMan_CHQ2(BankContext main, QWidget* parent)
 
     // A stored check's lines are copied under the temporary key, so nothing
     // stored changes before "&Aceptar".
-    addLineSet(*data.CHQ_CTA, QStringLiteral("CHQ_CTA"), QStringLiteral("COD_CHQ"));
+    addLineSet(lines_, kind.suffix + QStringLiteral("_CTA"), column("COD_"));
     openDocument();
 }
 
 TfrmMan_CHQ2::~TfrmMan_CHQ2() = default;
+
+QString TfrmMan_CHQ2::column(const char* prefix) const {
+    return QString::fromLatin1(prefix) + kind_.suffix;
+}
 
 int TfrmMan_CHQ2::bankLedgerAccount() const {
     return main_.connection()
@@ -114,14 +138,14 @@ int TfrmMan_CHQ2::bankLedgerAccount() const {
 }
 
 EditWindow* TfrmMan_CHQ2::openLine(const QString& caption) {
-    auto* dialog = new TfrmMan_CCHQ2(main_, bankLedgerAccount());
+    auto* dialog = new TfrmMan_CCHQ2(main_, bankLedgerAccount(), lines_);
     dialog->setWindowTitle(caption);
-    showLineDialog(dialog, *main_.data().CHQ_CTA);
+    showLineDialog(dialog, lines_);
     return dialog;
 }
 
 EditWindow* TfrmMan_CHQ2::cmdAnadirClick() {
-    data::Dataset& lines = *main_.data().CHQ_CTA;
+    data::Dataset& lines = lines_;
     startNewLine(lines);
     lines.setValue("COD_CTC", 0);
     lines.setValue("VAL_CTC", Money());
@@ -130,17 +154,18 @@ EditWindow* TfrmMan_CHQ2::cmdAnadirClick() {
 }
 
 EditWindow* TfrmMan_CHQ2::cmdModificarClick() {
-    if (!startLineEdit(*main_.data().CHQ_CTA, QStringLiteral("No hay cuentaa para MODIFICAR")))
+    if (!startLineEdit(lines_, QStringLiteral("No hay cuentaa para MODIFICAR")))
         return nullptr;
     return openLine(QStringLiteral("Cuentas - Modificar"));
 }
 
 void TfrmMan_CHQ2::cmdRemoverClick() {
-    data::Dataset& lines = *main_.data().CHQ_CTA;
+    data::Dataset& lines = lines_;
     if (!lines.isEmpty() && lines.field("COD_CTC").asInt() != 0 &&
         lines.field("COD_CTC").asInt() == bankLedgerAccount()) {
         ui::error(QStringLiteral("No se puede remover la Cuenta del Catalogo, que pertenece "
-                                 "\n\ra la Cuenta de Banco de este Cheque"),
+                                 "\n\ra la Cuenta de Banco de este ") +
+                      kind_.name,
                   this);
         return;
     }
@@ -156,20 +181,21 @@ bool TfrmMan_CHQ2::checkDocument() {
     if (chq.field("COD_CBN").asInt() == 0)
         return refuse(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"));
     // 0 is a number; only an emptied box is none.
-    if (chq.field("NUM_CHQ").isNull() || txtNumero->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Tiene que introducir el Numero del Cheque"));
-    if (chq.field("BNF_CHQ").asString().trimmed().isEmpty())
+    if (chq.field(column("NUM_")).isNull() || txtNumero->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Tiene que introducir el Numero del ") + kind_.name);
+    if (chq.field(column("BNF_")).asString().trimmed().isEmpty())
         return refuse(QStringLiteral("Tiene que especificar el Beneficiario"));
-    const Money amount = chq.field("MNT_CHQ").asMoney();
+    const Money amount = chq.field(column("MNT_")).asMoney();
     if (amount.isZero())
         return refuse(QStringLiteral("Tiene que especificar el Monto"));
-    if (chq.field("CCT_CHQ").asString().trimmed().isEmpty())
+    if (chq.field(column("CCT_")).asString().trimmed().isEmpty())
         return refuse(QStringLiteral("Tiene que especificar el Concepto"));
     if (lineSet().count() == 0)
         return refuse(QStringLiteral("Tiene que especificar las Cuentaa a Registrar"));
     if (lineSet().sumOf(QStringLiteral("VAL_CTC")) != amount)
         return refuse(
-            QStringLiteral("El total a acreditar y debitar es diferente al total,\n\rdel Cheque"));
+            QStringLiteral("El total a acreditar y debitar es diferente al total,\n\rdel ") +
+            kind_.name);
     return true;
 }
 
@@ -182,23 +208,24 @@ void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
     const int ledgerAccount = found ? bank.value(0).toInt() : 0;
     const bool foreign = found && bank.value(1).toInt() != 0;
 
-    const Money amount = chq.field("MNT_CHQ").asMoney();
-    const double rate = chq.field("TDC2_CHQ").asDouble();
-    const QDate date = chq.field("FCH_CHQ").asDate();
-    const QString tag = JournalTag::Check(QString::number(id));
-    const QString detail =
-        QStringLiteral("Emicion del Cheque No.:%1, de Fecha:%2, de Monto:%3, "
-                       "con %4 como Beneficiario")
-            .arg(chq.field("NUM_CHQ").asInt())
-            .arg(data::formatDate(date), amount.format(), chq.field("BNF_CHQ").asString());
+    const Money amount = chq.field(column("MNT_")).asMoney();
+    const double rate = chq.field(column("TDC2_")).asDouble();
+    const QDate date = chq.field(column("FCH_")).asDate();
+    const QString tag = kind_.tag(QString::number(id));
+    const QString detail = QStringLiteral("Emicion del %5 No.:%1, de Fecha:%2, de Monto:%3, "
+                                          "con %4 como Beneficiario")
+                               .arg(chq.field(column("NUM_")).asInt())
+                               .arg(data::formatDate(date), amount.format(),
+                                    chq.field(column("BNF_")).asString(), kind_.name);
     const int stored = chq.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
     // The bank's line is the check's amount exactly; a conversion remainder
     // lands on one of the lines, all at the one rate of the check.
     entry.add(ledgerAccount, Money(), amount, rate, foreign).keepExact();
-    data::Command lines(db,
-                        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM CHQ_CTA WHERE COD_CHQ = ?"));
+    data::Command lines(
+        db,
+        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM %1_CTA WHERE COD_%1 = ?").arg(kind_.suffix));
     lines.bind(id).exec();
     while (lines.next())
         entry.add(lines.value(0).toInt(), Money::parse(lines.value(1).toString()), Money(), rate,
@@ -215,11 +242,12 @@ void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
 
 void TfrmMan_CHQ2::mirrorCopy(int id, data::DatasetState state) {
     PostCheck(connection(), id, state,
-              QStringLiteral("Registo de Cheques: ") + dataset().field("CCT_CHQ").asString());
+              QStringLiteral("Registo de Cheques: ") + dataset().field(column("CCT_")).asString());
 }
 
-TfrmMan_CCHQ2::TfrmMan_CCHQ2(BankContext main, int bankAccount, QWidget* parent)
-    : EditWindow(*main.data().CHQ_CTA, parent), main_(main), bankAccount_(bankAccount) {
+TfrmMan_CCHQ2::TfrmMan_CCHQ2(BankContext main, int bankAccount, data::Dataset& lines,
+                             QWidget* parent)
+    : EditWindow(lines, parent), main_(main), bankAccount_(bankAccount) {
     setObjectName(QStringLiteral("frmMan_CCHQ2"));
     setWindowTitle(QStringLiteral("Cuentas"));
     setFixedClientSize(420, 170);

@@ -17,12 +17,24 @@
 
 namespace tallora::bank {
 
+// What tells a check from a transfer: its tables' suffix, its name in the
+// texts, its tag. Both leave the bank account the same way.
+struct OutgoingKind {
+    QString suffix; // CHQ: DAT_CHQ, CHQ_CTA, ID_CHQ, MNT_CHQ ...
+    QString name;   // "Cheque": "... del Cheque"
+    QString plural; // "Cheques"
+    QString (*tag)(const QString& id);
+};
+extern const OutgoingKind CheckKind, TransferKind;
+
 class TfrmMan_CHQ2 : public DocumentEditor {
     Q_OBJECT
 public:
     // Over the current row of the data module's DAT_CHQ, in insert state (a
     // new check) or edit state (a stored one, from the list).
     explicit TfrmMan_CHQ2(BankContext main, QWidget* parent = nullptr);
+    // The same over the kind's own tables (a transfer's).
+    TfrmMan_CHQ2(BankContext main, const OutgoingKind& kind, QWidget* parent = nullptr);
     ~TfrmMan_CHQ2() override;
 
     tallora::ui::LookupCombo* cbxNombreCta;
@@ -50,10 +62,13 @@ protected:
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
 
+    QString column(const char* prefix) const;
+    BankContext main_;
+    const OutgoingKind& kind_;
+    tallora::data::Dataset& lines_;
+
 private:
     EditWindow* openLine(const QString& caption);
-
-    BankContext main_;
 };
 
 class TfrmMan_CCHQ2 : public EditWindow {
@@ -61,7 +76,8 @@ class TfrmMan_CCHQ2 : public EditWindow {
 public:
     // `bankAccount` is the ledger account of the check's bank account, which
     // no line may charge.
-    TfrmMan_CCHQ2(BankContext main, int bankAccount, QWidget* parent = nullptr);
+    TfrmMan_CCHQ2(BankContext main, int bankAccount, tallora::data::Dataset& lines,
+                  QWidget* parent = nullptr);
 
     tallora::ui::LookupCombo* cbxCuenta;
     tallora::ui::SpinEdit* speCodigo;

@@ -3,15 +3,24 @@
 #include "bank/BAN_CBAL.h"
 #include "bank/BAN_CBCXP.h"
 #include "bank/BAN_CCHQ.h"
+#include "bank/BAN_CDPO.h"
 #include "bank/BAN_CLBN.h"
 #include "bank/BAN_CPBC.h"
+#include "bank/BAN_CTCE.h"
 #include "bank/BAN_MBIB.h"
 #include "bank/BAN_MCHQ.h"
 #include "bank/BAN_MCHQ2.h"
+#include "bank/BAN_MDPO.h"
+#include "bank/BAN_MDPO2.h"
+#include "bank/BAN_MDPT2.h"
+#include "bank/BAN_MNCB.h"
+#include "bank/BAN_MNCB2.h"
 #include "bank/BAN_MPBC.h"
 #include "bank/BAN_MPBC2.h"
 #include "bank/BAN_MPDP.h"
 #include "bank/BAN_MPDP2.h"
+#include "bank/BAN_MTCE.h"
+#include "bank/BAN_MTCE2.h"
 #include "bank/BankMasters.h"
 #include "bank/DAT_BAN.h"
 #include "common/Masters.h"
@@ -98,6 +107,20 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(EstadodeCuenta1, &QAction::triggered, this, [this] { EstadodeCuenta1Click(); });
     connect(Balance1, &QAction::triggered, this, [this] { Balance1Click(); });
     connect(LibrodeBanco1, &QAction::triggered, this, [this] { LibrodeBanco1Click(); });
+    connect(Depositos1, &QAction::triggered, this, [this] { Depositos1Click(); });
+    connect(Depositos2, &QAction::triggered, this, [this] { Depositos2Click(); });
+    connect(Depositos3, &QAction::triggered, this, [this] { Depositos3Click(); });
+    connect(NCBCuentas, &QAction::triggered, this, [this] { NCBCuentasClick(); });
+    connect(NDBCuentas, &QAction::triggered, this, [this] { NDBCuentasClick(); });
+    connect(NotasdeCredito1, &QAction::triggered, this, [this] { NotasdeCredito1Click(); });
+    connect(NotasdeDebito1, &QAction::triggered, this, [this] { NotasdeDebito1Click(); });
+    connect(NCBLista, &QAction::triggered, this, [this] { NCBListaClick(); });
+    connect(NDBLista, &QAction::triggered, this, [this] { NDBListaClick(); });
+    connect(Transferencias1, &QAction::triggered, this, [this] { Transferencias1Click(); });
+    connect(Transferencias2, &QAction::triggered, this, [this] { Transferencias2Click(); });
+    connect(Transferencias3, &QAction::triggered, this, [this] { Transferencias3Click(); });
+    connect(DepositoTarjetasCr1, &QAction::triggered, this, [this] { DepositoTarjetasCr1Click(); });
+    connect(DepositoTarjetasCr2, &QAction::triggered, this, [this] { DepositoTarjetasCr2Click(); });
 
     FormCreate();
 }
@@ -394,6 +417,179 @@ TfrmCon_BCXP* TfrmMen_Ban::EstadodeCuenta1Click() {
     statement_->setOpenedBy(EstadodeCuenta1);
     showChild(statement_);
     return statement_;
+}
+
+MasterList* TfrmMen_Ban::NCBCuentasClick() {
+    return masters_->open(
+        CreditConcepts, *data().DAT_CCT, [this] { return mayDo(BankMenu::Mantenimiento); },
+        NCBCuentas);
+}
+
+MasterList* TfrmMen_Ban::NDBCuentasClick() {
+    return masters_->open(
+        DebitConcepts, *data().DAT_DCT, [this] { return mayDo(BankMenu::Mantenimiento); },
+        NDBCuentas);
+}
+
+namespace {
+
+// A new note of `kind` in its editor, opened once.
+TfrmMan_NCB2* OpenNewNote(TfrmMen_Ban& main, QPointer<TfrmMan_NCB2>& open, const BankNoteKind& kind,
+                          QAction* item) {
+    if (!main.mayDo(BankMenu::Generar))
+        return nullptr;
+    if (open)
+        return open;
+    main.startNewDocument(kind.fiscalNumber ? BankDocument::NotaDebito : BankDocument::NotaCredito);
+    try {
+        open = new TfrmMan_NCB2(main, kind);
+    } catch (...) {
+        (kind.fiscalNumber ? main.data().DAT_NDB : main.data().DAT_NCB)->cancel();
+        throw;
+    }
+    open->setWindowTitle(QStringLiteral("Generar - Notas de ") + kind.name);
+    open->setOpenedBy(item);
+    main.showChild(open);
+    return open;
+}
+
+TfrmMan_NCB* OpenNoteList(TfrmMen_Ban& main, QPointer<TfrmMan_NCB>& open, const BankNoteKind& kind,
+                          QAction* item) {
+    if (open)
+        return open;
+    if (!main.mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    open = new TfrmMan_NCB(main, kind);
+    open->setOpenedBy(item);
+    main.showChild(open);
+    return open;
+}
+
+} // namespace
+
+TfrmMan_NCB2* TfrmMen_Ban::NotasdeCredito1Click() {
+    return OpenNewNote(*this, newCreditNote_, CreditNote, NotasdeCredito1);
+}
+
+TfrmMan_NCB2* TfrmMen_Ban::NotasdeDebito1Click() {
+    return OpenNewNote(*this, newDebitNote_, DebitNote, NotasdeDebito1);
+}
+
+TfrmMan_NCB* TfrmMen_Ban::NCBListaClick() {
+    return OpenNoteList(*this, creditNotes_, CreditNote, NCBLista);
+}
+
+TfrmMan_NCB* TfrmMen_Ban::NDBListaClick() {
+    return OpenNoteList(*this, debitNotes_, DebitNote, NDBLista);
+}
+
+TfrmMan_TCE2* TfrmMen_Ban::Transferencias1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (newTransfer_)
+        return newTransfer_;
+    startNewDocument(BankDocument::Transferencia);
+    try {
+        newTransfer_ = new TfrmMan_TCE2(*this);
+    } catch (...) {
+        data().DAT_TCE->cancel();
+        throw;
+    }
+    newTransfer_->setWindowTitle(QStringLiteral("Movimientos - Transferencias - Creacion"));
+    newTransfer_->setOpenedBy(Transferencias1);
+    showChild(newTransfer_);
+    return newTransfer_;
+}
+
+TfrmMan_TCE* TfrmMen_Ban::Transferencias2Click() {
+    if (transfers_)
+        return transfers_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    transfers_ = new TfrmMan_TCE(*this);
+    transfers_->setOpenedBy(Transferencias2);
+    showChild(transfers_);
+    return transfers_;
+}
+
+TfrmCon_TCE* TfrmMen_Ban::Transferencias3Click() {
+    if (transferQuery_)
+        return transferQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    transferQuery_ = new TfrmCon_TCE(*this);
+    transferQuery_->setOpenedBy(Transferencias3);
+    showChild(transferQuery_);
+    return transferQuery_;
+}
+
+TfrmMan_DPT2* TfrmMen_Ban::DepositoTarjetasCr1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (newCardDeposit_)
+        return newCardDeposit_;
+    startNewDocument(BankDocument::DepositoTarjeta);
+    try {
+        newCardDeposit_ = new TfrmMan_DPT2(*this);
+    } catch (...) {
+        data().DAT_DPT->cancel();
+        throw;
+    }
+    newCardDeposit_->setWindowTitle(QStringLiteral("Movimientos - Depositos - Creacion"));
+    newCardDeposit_->setOpenedBy(DepositoTarjetasCr1);
+    showChild(newCardDeposit_);
+    return newCardDeposit_;
+}
+
+TfrmMan_DPT* TfrmMen_Ban::DepositoTarjetasCr2Click() {
+    if (cardDeposits_)
+        return cardDeposits_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    cardDeposits_ = new TfrmMan_DPT(*this);
+    cardDeposits_->setOpenedBy(DepositoTarjetasCr2);
+    showChild(cardDeposits_);
+    return cardDeposits_;
+}
+
+TfrmMan_DPO2* TfrmMen_Ban::Depositos1Click() {
+    if (!mayDo(BankMenu::Generar))
+        return nullptr;
+    if (newDeposit_)
+        return newDeposit_;
+    startNewDocument(BankDocument::Deposito);
+    try {
+        newDeposit_ = new TfrmMan_DPO2(*this);
+    } catch (...) {
+        data().DAT_DPO->cancel();
+        throw;
+    }
+    newDeposit_->setWindowTitle(QStringLiteral("Movimientos - Depositos - Creacion"));
+    newDeposit_->setOpenedBy(Depositos1);
+    showChild(newDeposit_);
+    return newDeposit_;
+}
+
+TfrmMan_DPO* TfrmMen_Ban::Depositos2Click() {
+    if (deposits_)
+        return deposits_;
+    if (!mayDo(BankMenu::Mantenimiento))
+        return nullptr;
+    deposits_ = new TfrmMan_DPO(*this);
+    deposits_->setOpenedBy(Depositos2);
+    showChild(deposits_);
+    return deposits_;
+}
+
+TfrmCon_DPO* TfrmMen_Ban::Depositos3Click() {
+    if (depositQuery_)
+        return depositQuery_;
+    if (!mayDo(BankMenu::Consultas))
+        return nullptr;
+    depositQuery_ = new TfrmCon_DPO(*this);
+    depositQuery_->setOpenedBy(Depositos3);
+    showChild(depositQuery_);
+    return depositQuery_;
 }
 
 data::Dataset& TfrmMen_Ban::reportData(const QString& name) {

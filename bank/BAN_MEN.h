@@ -35,6 +35,16 @@ class TfrmCon_LBN;
 class TfrmCon_PBC;
 class TfrmCon_PDP;
 class TfrmCon_BCXP;
+class TfrmMan_DPO;
+class TfrmMan_DPO2;
+class TfrmCon_DPO;
+class TfrmMan_NCB;
+class TfrmMan_TCE;
+class TfrmMan_TCE2;
+class TfrmCon_TCE;
+class TfrmMan_DPT;
+class TfrmMan_DPT2;
+class TfrmMan_NCB2;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
 enum class BankMenu { Generar, Mantenimiento, Consultas };
@@ -106,6 +116,25 @@ public:
     TfrmCon_PBC* HistoricoPBC1Click();
     TfrmCon_PDP* PagosPDP3Click();
     TfrmCon_BCXP* EstadodeCuenta1Click();
+    // The deposits: a new one in its editor, the list, the query.
+    TfrmMan_DPO2* Depositos1Click();
+    TfrmMan_DPO* Depositos2Click();
+    TfrmCon_DPO* Depositos3Click();
+    // The concepts of the credit and of the debit notes.
+    MasterList* NCBCuentasClick();
+    MasterList* NDBCuentasClick();
+    // The credit and debit notes: a new one in its editor, the list.
+    TfrmMan_NCB2* NotasdeCredito1Click();
+    TfrmMan_NCB2* NotasdeDebito1Click();
+    TfrmMan_NCB* NCBListaClick();
+    TfrmMan_NCB* NDBListaClick();
+    // The transfers: a new one in its editor, the list, the query.
+    TfrmMan_TCE2* Transferencias1Click();
+    TfrmMan_TCE* Transferencias2Click();
+    TfrmCon_TCE* Transferencias3Click();
+    // The card deposits: a new one in its editor, the list.
+    TfrmMan_DPT2* DepositoTarjetasCr1Click();
+    TfrmMan_DPT* DepositoTarjetasCr2Click();
 
     // The query dataset `name` of a report project (DAT_CHQ of rptCHQ, ...),
     // whose statement the query windows set.
@@ -130,6 +159,16 @@ private:
     QPointer<TfrmCon_PBC> loanQuery_;
     QPointer<TfrmCon_PDP> paymentQuery_;
     QPointer<TfrmCon_BCXP> statement_;
+    QPointer<TfrmMan_DPO2> newDeposit_;
+    QPointer<TfrmMan_DPO> deposits_;
+    QPointer<TfrmCon_DPO> depositQuery_;
+    QPointer<TfrmMan_NCB2> newCreditNote_, newDebitNote_;
+    QPointer<TfrmMan_NCB> creditNotes_, debitNotes_;
+    QPointer<TfrmMan_TCE2> newTransfer_;
+    QPointer<TfrmMan_TCE> transfers_;
+    QPointer<TfrmCon_TCE> transferQuery_;
+    QPointer<TfrmMan_DPT2> newCardDeposit_;
+    QPointer<TfrmMan_DPT> cardDeposits_;
     QHash<QString, std::shared_ptr<tallora::data::Dataset>> reportData_;
 };
 

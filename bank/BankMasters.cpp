@@ -1,6 +1,7 @@
 #include "bank/BankMasters.h"
 
 #include "bank/BAN_MCBN2.h"
+#include "bank/BAN_MCCT2.h"
 #include "data/Dataset.h"
 
 namespace tallora::bank {
@@ -70,5 +71,44 @@ const MasterTable BankAccounts{
         return new TfrmMan_CBN2(main, twins, master, dataset);
     },
 };
+
+namespace {
+
+// The two kinds of concept differ only in names and texts.
+MasterTable Concepts(const char* suffix, const char* kind, const char* lineTable,
+                     const char* lineColumn) {
+    const QString s = QString::fromLatin1(suffix);
+    const QString k = QString::fromLatin1(kind);
+    return {
+        .table = QStringLiteral("DAT_") + s,
+        .key = QStringLiteral("ID_") + s,
+        .nameColumn = QStringLiteral("NOM_") + s,
+        .listCaption = QStringLiteral("Mantenimiento - Notas de %1 - Cuentas").arg(k),
+        .editCaption = QStringLiteral("Notas de %1 - Cuentas").arg(k),
+        .plural = "Cuentas",
+        .searchCaption = QStringLiteral("Buscar - Cuenta de %1").arg(k),
+        .searchLabel = QStringLiteral("ID. Cuentas de %1:").arg(k),
+        .fields = {{QStringLiteral("NOM_") + s, "Nombre:", 180, Kind::Text, true},
+                   {QStringLiteral("DSC_") + s, "Descripcion", 260, Kind::Memo}},
+        .references = {{QString::fromLatin1(lineTable), QString::fromLatin1(lineColumn)}},
+        .referencedMessage = "Este Cuenta no se puede eliminar, porque\r\ntiene referencias "
+                             "relacionadas",
+        .deleteQuestion = "Esta seguro que quiere eleminar esta Cuenta?",
+        .createdLog = {},
+        .modifiedLog = {},
+        .objectSuffix = s,
+        .foreignKeys = {{"COD_CTC", "DAT_CTC", "ID_CTC"}},
+        .newRow = [](tallora::data::Dataset& row) { row.setValue("COD_CTC", 0); },
+        .editor = [](TfrmMen& main, const MasterTwins& twins, const MasterTable& master,
+                     tallora::data::Dataset& dataset) -> EditWindow* {
+            return new TfrmMan_CCT2(main, twins, master, dataset);
+        },
+    };
+}
+
+} // namespace
+
+const MasterTable CreditConcepts = Concepts("CCT", "Credito", "NCB_DTA", "COD_CCT");
+const MasterTable DebitConcepts = Concepts("DCT", "Debito", "NDB_DTA", "COD_DCT");
 
 } // namespace tallora::bank

@@ -86,6 +86,23 @@ void TBan_Dat::openTables(TfrmInc_SIS& splash) {
     show(*DAT_PDP, "CBNN_PDP", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
     show(*DAT_PDP, "CBNC_PDP", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
     show(*DAT_PDP, "TPG_PDP", "COD_TPG", *DAT_TPG, "ID_TPG", "DSC_TPG");
+    show(*DAT_DPO, "CBNN_DPO", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_DPO, "CBNC_DPO", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*DAT_TCE, "CTC_CBN", "COD_CBN", *DAT_CBN, "ID_CBN", "COD_CTC");
+    show(*DAT_TCE, "CBNN_TCE", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_TCE, "CBNC_TCE", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*TCE_CTA, "IDN_CTA", "COD_CTC", *CNS_CTC, "ID_CTC", "IDN_CTC");
+    show(*TCE_CTA, "CTA_TCE", "COD_CTC", *CNS_CTC, "ID_CTC", "NOM_CTC");
+    show(*DAT_DPT, "CBNN_DPT", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_DPT, "CBNC_DPT", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*DAT_DPT, "PVD_DPT", "COD_PVD", *DAT_PVD, "ID_PVD", "NOM_PVD");
+    show(*DAT_DPT, "MND_DPT", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
+    show(*DAT_NCB, "CBNN_NCB", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_NCB, "CBNC_NCB", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*NCB_DTA, "CCT_NCB", "COD_CCT", *DAT_CCT, "ID_CCT", "NOM_CCT");
+    show(*DAT_NDB, "CBNN_NDB", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_NDB, "CBNC_NDB", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*NDB_DTA, "DCT_NDB", "COD_DCT", *DAT_DCT, "ID_DCT", "NOM_DCT");
 }
 
 void TBan_Dat::closeTables() {

@@ -111,9 +111,6 @@ inline QString BankLoan(const QString& id) {
 inline QString LoanPayment(const QString& id) {
     return make({"PDP", id});
 }
-inline QString CardDeposit(const QString& id) {
-    return make({"DPT", id});
-}
 
 // Payroll: one entry per book of a run, with the run's six-character period;
 // book B carries a "[2]" after the area.

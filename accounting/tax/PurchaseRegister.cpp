@@ -51,8 +51,11 @@ const Source Sources[] = {
         "WHERE DAT_RPI.FCH_RPI >= ? AND DAT_RPI.FCH_RPI < ? "
         "ORDER BY DAT_RPI.FCH_RPI, DAT_RPI.ID_RPI"},
     // A debit note without a fiscal number is no purchase the 606 can report.
+    // One on an account in another currency counts at its own rate, the local
+    // amount its entry credits the bank account.
     {4, "SELECT DAT_NDB.ID_NDB, -DAT_CBN.COD_BAN, DAT_BAN.DCL_BAN, 7, DAT_NDB.NCF_NDB, '', "
-        "DAT_NDB.FCH_NDB, 0, 0, DAT_NDB.TOT_NDB FROM DAT_NDB "
+        "DAT_NDB.FCH_NDB, 0, 0, CASE WHEN DAT_CBN.COD_MND <> 0 THEN ROUND(DAT_NDB.TOT_NDB * "
+        "CAST(DAT_NDB.TDC2_NDB AS DECIMAL(19,6)), 4) ELSE DAT_NDB.TOT_NDB END FROM DAT_NDB "
         "INNER JOIN DAT_CBN ON DAT_NDB.COD_CBN = DAT_CBN.ID_CBN "
         "INNER JOIN DAT_BAN ON DAT_CBN.COD_BAN = DAT_BAN.ID_BAN "
         "WHERE DAT_NDB.FCH_NDB >= ? AND DAT_NDB.FCH_NDB < ? AND TRIM(DAT_NDB.NCF_NDB) <> '' "

@@ -174,6 +174,23 @@ TEST_F(PurchaseRegisterTest, RegenerationTakesTheMonthsDocuments) {
     db().exec("DELETE FROM RBS_DTA WHERE COD_RBS = -77");
 }
 
+// A debit note on a foreign account enters at its rate; a local one as it is.
+TEST_F(PurchaseRegisterTest, ADebitNoteOnAForeignAccountCountsAtItsRate) {
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, DCL_BAN) VALUES (3, '1-01-01010-1')");
+    const int foreign = AddBankAccount({.number = "200-1", .bank = 3});
+    const int local = AddBankAccount({.number = "200-2", .bank = 3});
+    db().exec("UPDATE DAT_CBN SET COD_MND = 1 WHERE ID_CBN = ?", {foreign});
+    db().exec("INSERT INTO DAT_NDB (COD_CBN, FCH_NDB, NCF_NDB, TOT_NDB, TDC2_NDB) VALUES "
+              "(?, '2012-12-28', 'A010010010200000009', 100, 58.257), "
+              "(?, '2012-12-29', 'A010010010200000010', 40.5, 58.257)",
+              {foreign, local});
+    EXPECT_EQ(RegeneratePurchaseLines(db(), -78, 2012, 12), 2);
+    EXPECT_EQ(text("SELECT GROUP_CONCAT(MFC_RBS ORDER BY COD_DOC) FROM RBS_DTA WHERE COD_RBS = "
+                   "-78"),
+              "5825.7000,40.5000");
+    db().exec("DELETE FROM RBS_DTA WHERE COD_RBS = -78");
+}
+
 // "&Regenerar" and the line buttons change the working set only: cancel
 // leaves the stored register as it was; saved and new lines total together.
 TEST_F(PurchaseRegisterTest, LineChangesStayStagedUntilAccepted) {

@@ -1,0 +1,16 @@
+#pragma once
+// TfrmCon_TCE: the transfer query ("Consulta - Transferencias") and its report rptTCE.
+
+#include "bank/BankQuery.h"
+
+namespace tallora::bank {
+
+class TfrmMen_Ban;
+
+class TfrmCon_TCE : public BankQuery {
+    Q_OBJECT
+public:
+    explicit TfrmCon_TCE(TfrmMen_Ban& main, QWidget* parent = nullptr);
+};
+
+} // namespace tallora::bank

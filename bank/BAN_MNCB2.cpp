@@ -1,0 +1,410 @@
+#include "bank/BAN_MNCB2.h"
+
+#include "bank/DAT_BAN.h"
+#include "data/Command.h"
+#include "data/Dataset.h"
+#include "data/Formats.h"
+#include "posting/InterDatCom.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "posting/Posting.h"
+#include "ui/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace tallora::bank {
+
+using namespace tallora;
+using data::Money;
+
+const BankNoteKind CreditNote{
+    QStringLiteral("NCB"),      QStringLiteral("CCT"), QStringLiteral("Credito"), 5, true, false,
+    &JournalTag::BankCreditNote};
+const BankNoteKind DebitNote{
+    QStringLiteral("NDB"),     QStringLiteral("DCT"), QStringLiteral("Debito"), 6, false, true,
+    &JournalTag::BankDebitNote};
+
+const QString BadFiscalNumberMessage =
+    QStringLiteral("El Numero de Comprobante Fiscal no es valido");
+const QString TakenFiscalNumberMessage =
+    QStringLiteral("Este Numero de Comprobante Fiscal ya fue registrado");
+
+QString TypedFiscalNumberRefusal(const QString& ncf, bool taken) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Z]([0-9]{10}|[0-9]{18})$"));
+    if (!pattern.match(ncf).hasMatch())
+        return BadFiscalNumberMessage;
+    if (taken)
+        return TakenFiscalNumberMessage;
+    return {};
+}
+
+QString GeneralNumber(Money value) {
+    return QString::number(value.toDouble(), 'g', 17).contains(QLatin1Char('e'))
+               ? QString::number(value.toDouble(), 'f', 4)
+               : QString::number(value.toDouble(), 'g', 15);
+}
+
+namespace {
+
+data::Dataset& notes(BankContext main, const BankNoteKind& kind) {
+    return kind.fiscalNumber ? *main.data().DAT_NDB : *main.data().DAT_NCB;
+}
+data::Dataset& lines(BankContext main, const BankNoteKind& kind) {
+    return kind.fiscalNumber ? *main.data().NDB_DTA : *main.data().NCB_DTA;
+}
+data::Dataset& concepts(BankContext main, const BankNoteKind& kind) {
+    return kind.fiscalNumber ? *main.data().DAT_DCT : *main.data().DAT_CCT;
+}
+
+QToolButton* LineButton(const QString& hint) {
+    auto* button = new QToolButton;
+    button->setText(hint);
+    button->setToolTip(hint);
+    return button;
+}
+
+TCampos key(const QString& column, const char* table, const char* referenced) {
+    return {column, QString::fromLatin1(table), QString(), QString::fromLatin1(referenced)};
+}
+
+// A note with its lines, the lines' concepts the twin concepts.
+DocumentMirror NoteMirror(const BankNoteKind& kind) {
+    const QString s = kind.suffix;
+    return {QStringLiteral("DAT_") + s,
+            QStringLiteral("ID_") + s,
+            {key(QStringLiteral("COD_DRO"), "DAT_DRO", "ID_DRO"),
+             key(QStringLiteral("COD_CBN"), "DAT_CBN", "ID_CBN")},
+            {{s + QStringLiteral("_DTA"),
+              QStringLiteral("COD_") + s,
+              {TCampos{QStringLiteral("COD_") + kind.conceptSuffix,
+                       QStringLiteral("DAT_") + kind.conceptSuffix, QString(),
+                       QStringLiteral("ID_") + kind.conceptSuffix}},
+              MirrorMode::LinesUnderTwin}}};
+}
+
+} // namespace
+
+TfrmMan_NCB2::TfrmMan_NCB2(BankContext main, const BankNoteKind& kind, QWidget* parent)
+    : DocumentEditor(notes(main, kind), QStringLiteral("ID_") + kind.suffix, parent), main_(main),
+      kind_(kind), lines_(lines(main, kind)) {
+    setObjectName(QStringLiteral("frmMan_%12").arg(kind.suffix));
+    setWindowTitle(QStringLiteral("Notas de ") + kind.name);
+    setFixedClientSize(600, 480);
+    TBan_Dat& data = main.data();
+    data::Dataset& note = dataset();
+    const QString s = kind.suffix;
+
+    txtCodigo = new ui::LineEdit;
+    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
+    txtCodigo->bind(note, column("ID_"));
+    txtCodigo->setReadOnly(true);
+    txtCodigo->setFixedWidth(90);
+    txtFecha = new ui::LineEdit;
+    txtFecha->setObjectName(QStringLiteral("txtFecha"));
+    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFecha->bind(note, column("FCH_"));
+    txtFecha->setFixedWidth(90);
+    cbxNombreCta = new ui::LookupCombo;
+    cbxNombreCta->setObjectName(QStringLiteral("cbxNombreCta"));
+    cbxNombreCta->setList(*data.DAT_CBN, "ID_CBN", "NOM_CBN");
+    cbxNombreCta->bind(note, "COD_CBN");
+    cbxNoCuenta = new ui::LookupCombo;
+    cbxNoCuenta->setObjectName(QStringLiteral("cbxNoCuenta"));
+    cbxNoCuenta->setList(*data.DAT_CBN, "ID_CBN", "CTA_CBN");
+    cbxNoCuenta->bind(note, "COD_CBN");
+    grdCuentas = new ui::Grid(lines_, {{"FCH_" + s, "Fecha", 80, data::DisplayFormat::Date},
+                                       {kind.conceptSuffix + "_" + s, "Cuenta", 180},
+                                       {"MNT_" + s, "Monto", 110, data::DisplayFormat::Money},
+                                       {"NTS_" + s, "Notas", 180}});
+    grdCuentas->setObjectName(QStringLiteral("grdCuentas"));
+    txtTotal = new ui::LineEdit;
+    txtTotal->setObjectName(QStringLiteral("txtTotal"));
+    txtTotal->setDisplayFormat(data::DisplayFormat::Money);
+    txtTotal->setAlignment(Qt::AlignRight);
+    txtTotal->bind(note, column("TOT_"));
+    txtTotal->setReadOnly(true);
+    cmdAnadir = LineButton(QStringLiteral("Añadir"));
+    cmdAnadir->setObjectName(QStringLiteral("cmdAnadir"));
+    cmdRemover = LineButton(QStringLiteral("Remover"));
+    cmdRemover->setObjectName(QStringLiteral("cmdRemover"));
+    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    cmdModificar->setObjectName(QStringLiteral("cmdModificar"));
+
+    auto* lineButtons = new QVBoxLayout;
+    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
+        lineButtons->addWidget(b);
+    lineButtons->addStretch();
+    auto* linesRow = new QHBoxLayout;
+    linesRow->addWidget(grdCuentas, 1);
+    linesRow->addLayout(lineButtons);
+    fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
+    fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
+    fields()->addRow(QStringLiteral("Nombre Cta.:"), cbxNombreCta);
+    fields()->addRow(QStringLiteral("No. Cuenta:"), cbxNoCuenta);
+    if (kind.fiscalNumber) {
+        chxNumerodeCF = new QCheckBox(QStringLiteral("NCF:"));
+        chxNumerodeCF->setObjectName(QStringLiteral("chxNumerodeCF"));
+        chxNumerodeCF->setChecked(note.field("ENC_NDB").asInt() == 1);
+        txtNumerodeCF = new ui::LineEdit;
+        txtNumerodeCF->setObjectName(QStringLiteral("txtNumerodeCF"));
+        txtNumerodeCF->setUpperCase(true);
+        txtNumerodeCF->bind(note, "NCF_NDB");
+        txtNumerodeCF->setEnabled(chxNumerodeCF->isChecked());
+        fields()->addRow(chxNumerodeCF);
+        fields()->addRow(QStringLiteral("Num. de Comp. Fiscal"), txtNumerodeCF);
+        connect(chxNumerodeCF, &QCheckBox::clicked, this, &TfrmMan_NCB2::chxNumerodeCFClick);
+    }
+    fields()->addRow(linesRow);
+    fields()->addRow(QStringLiteral("Total:"), txtTotal);
+
+    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
+    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_NCB2::cmdRemoverClick);
+    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
+    auto key = [this](QKeySequence sequence, auto slot) {
+        auto* shortcut = new QShortcut(sequence, grdCuentas);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key(QKeySequence(Qt::Key_F5), [this] { cmdAnadirClick(); });
+    key(QKeySequence(Qt::Key_F6), [this] { cmdRemoverClick(); });
+    key(QKeySequence(Qt::Key_F7), [this] { cmdModificarClick(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { txtTotal->setFocus(); });
+
+    addLineSet(lines_, s + QStringLiteral("_DTA"), QStringLiteral("COD_") + s);
+    openDocument();
+}
+
+TfrmMan_NCB2::~TfrmMan_NCB2() = default;
+
+QString TfrmMan_NCB2::column(const char* prefix) const {
+    return QString::fromLatin1(prefix) + kind_.suffix;
+}
+
+EditWindow* TfrmMan_NCB2::openLine(const QString& caption) {
+    auto* dialog = new TfrmMan_CNCB2(main_, kind_);
+    dialog->setWindowTitle(caption);
+    showLineDialog(dialog, lines_);
+    return dialog;
+}
+
+EditWindow* TfrmMan_NCB2::cmdAnadirClick() {
+    startNewLine(lines_);
+    lines_.setValue(column("FCH_"), dataset().field(column("FCH_")).value());
+    lines_.setValue(QStringLiteral("COD_") + kind_.conceptSuffix, 0);
+    lines_.setValue(column("MNT_"), Money());
+    lines_.setValue(column("NTS_"), QString());
+    lines_.setValue("COD_EDM", 0);
+    return openLine(QStringLiteral("Cuentas - Añadir"));
+}
+
+EditWindow* TfrmMan_NCB2::cmdModificarClick() {
+    if (!startLineEdit(lines_, QStringLiteral("No hay Cuentas para MODIFICAR")))
+        return nullptr;
+    return openLine(QStringLiteral("Cuentas - Modificar"));
+}
+
+void TfrmMan_NCB2::cmdRemoverClick() {
+    removeLine(lines_, QStringLiteral("No hay Cuentas para REMOVER"));
+}
+
+void TfrmMan_NCB2::chxNumerodeCFClick() {
+    txtNumerodeCF->setEnabled(chxNumerodeCF->isChecked());
+    if (!chxNumerodeCF->isChecked() && dataset().isEditing())
+        dataset().setValue("NCF_NDB", QString());
+}
+
+void TfrmMan_NCB2::totales() {
+    if (dataset().isEditing())
+        dataset().setValue(column("TOT_"), lineSet().sumOf(column("MNT_")));
+}
+
+bool TfrmMan_NCB2::checkDocument() {
+    data::Dataset& note = dataset();
+    auto refuse = [this](const QString& message) {
+        ui::error(message, this);
+        return false;
+    };
+    totales();
+    if (lineSet().count() == 0)
+        return refuse(QStringLiteral("No se han Detallado Cuentas para Registrar"));
+    if (note.field("COD_CBN").asInt() == 0)
+        return refuse(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"));
+    if (kind_.fiscalNumber && chxNumerodeCF->isChecked()) {
+        // The bank issues one number once: among its notes, this one excepted.
+        const QString ncf = note.field("NCF_NDB").asString().trimmed();
+        const bool taken =
+            main_.connection()
+                .scalar(QStringLiteral(
+                            "SELECT 1 FROM DAT_NDB JOIN DAT_CBN ON DAT_CBN.ID_CBN = "
+                            "DAT_NDB.COD_CBN WHERE DAT_NDB.NCF_NDB = ? AND DAT_NDB.ID_NDB <> ? "
+                            "AND DAT_CBN.COD_BAN = (SELECT COD_BAN FROM DAT_CBN WHERE ID_CBN = "
+                            "?) LIMIT 1"),
+                        {ncf, note.field("ID_NDB").asInt(), note.field("COD_CBN").asInt()})
+                .isValid();
+        const QString refusal = TypedFiscalNumberRefusal(ncf, taken);
+        if (!refusal.isEmpty())
+            return refuse(refusal);
+    }
+    return true;
+}
+
+void TfrmMan_NCB2::beforeHeaderPost(data::DatasetState) {
+    if (!kind_.fiscalNumber)
+        return;
+    data::Dataset& note = dataset();
+    note.setValue("ENC_NDB", chxNumerodeCF->isChecked() ? 1 : 0);
+    if (!chxNumerodeCF->isChecked())
+        note.setValue("NCF_NDB", QString());
+}
+
+void TfrmMan_NCB2::postEntries(int id, data::DatasetState) {
+    data::Dataset& note = dataset();
+    data::Connection& db = connection();
+    data::Command bank(
+        db,
+        QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(note.field("COD_CBN").asInt()).exec();
+    const bool found = bank.next();
+    const int ledgerAccount = found ? bank.value(0).toInt() : 0;
+    const bool foreign = found && bank.value(1).toInt() != 0;
+    const QString detail = QStringLiteral("Notas de %1 de la Cta. de Banco:%2 de Numero:%3")
+                               .arg(kind_.name, found ? bank.value(2).toString() : QString(),
+                                    found ? bank.value(3).toString() : QString());
+
+    const Money total = note.field(column("TOT_")).asMoney();
+    const double rate = note.field(column("TDC2_")).asDouble();
+    const QDate date = note.field(column("FCH_")).asDate();
+    const QString tag = kind_.tag(QString::number(id));
+    const int stored = note.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    // The bank's line is the note's total exactly; every line at the note's one rate.
+    if (kind_.bankDebited)
+        entry.add(ledgerAccount, total, Money(), rate, foreign).keepExact();
+    else
+        entry.add(ledgerAccount, Money(), total, rate, foreign).keepExact();
+    // One line per ledger account of the concepts used.
+    const QString s = kind_.suffix;
+    const QString c = kind_.conceptSuffix;
+    data::Command shares(
+        db, QStringLiteral("SELECT DAT_%2.COD_CTC, SUM(%1_DTA.MNT_%1) FROM %1_DTA JOIN DAT_%2 ON "
+                           "DAT_%2.ID_%2 = %1_DTA.COD_%2 WHERE %1_DTA.COD_%1 = ? GROUP BY "
+                           "DAT_%2.COD_CTC ORDER BY DAT_%2.COD_CTC")
+                .arg(s, c));
+    shares.bind(id).exec();
+    while (shares.next()) {
+        const Money share = Money::parse(shares.value(1).toString());
+        if (kind_.bankDebited)
+            entry.add(shares.value(0).toInt(), Money(), share, rate, foreign);
+        else
+            entry.add(shares.value(0).toInt(), share, Money(), rate, foreign);
+    }
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        note.edit();
+        note.setValue("COD_DRO", dro);
+        note.post();
+    }
+}
+
+void TfrmMan_NCB2::mirrorCopy(int id, data::DatasetState state) {
+    data::Connection& db = connection();
+    data::Dataset& note = dataset();
+    const int twin = MirrorSave(db, NoteMirror(kind_), id, state);
+    const Money total = note.field(column("TOT_")).asMoney();
+    const QDate date = note.field(column("FCH_")).asDate();
+    QString text = QStringLiteral("Nota de %1, Fecha: %2-%3-%4")
+                       .arg(kind_.name)
+                       .arg(date.month())
+                       .arg(date.day())
+                       .arg(date.year());
+    if (kind_.fiscalNumber)
+        text += QStringLiteral(" y NCF: ") + note.field("NCF_NDB").asString();
+    text += QStringLiteral(" y Monto Total: ") + GeneralNumber(total);
+    const Money debit = kind_.bankDebited ? Money() : total;
+    const Money credit = kind_.bankDebited ? total : Money();
+    const int account = note.field("COD_CBN").asInt();
+    PostBankLedger(db, db.databaseName(), account, date, id, kind_.ledgerType, id, debit, credit,
+                   text);
+    if (twin != 0) {
+        const QString mirror = db.mirrorDatabaseName();
+        PostBankLedger(
+            db, mirror,
+            MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account, QStringLiteral("ID_CBN")),
+            date, twin, kind_.ledgerType, id, debit, credit, text);
+    }
+}
+
+void RemoveBankNote(data::Connection& db, const BankNoteKind& kind, int id) {
+    if (id < 1)
+        return;
+    const QString s = kind.suffix;
+    const QString mirror = db.mirrorDatabaseName();
+    data::Command twins(db, QStringLiteral("SELECT ID_%1 FROM %2 WHERE IDC_DOC = ?")
+                                .arg(s, data::Connection::qualified(mirror, "DAT_" + s)));
+    twins.bind(id).exec();
+    QList<int> keys;
+    while (twins.next())
+        keys.append(twins.value(0).toInt());
+    for (int twin : keys)
+        DeleteBankLedger(db, mirror, twin, kind.ledgerType);
+    DeleteBankLedger(db, db.databaseName(), id, kind.ledgerType);
+    MirrorRemove(db, NoteMirror(kind), id);
+    db.exec(QStringLiteral("DELETE FROM %1_DTA WHERE COD_%1 = ?").arg(s), {id});
+    db.exec(QStringLiteral("DELETE FROM DAT_%1 WHERE ID_%1 = ?").arg(s), {id});
+}
+
+TfrmMan_CNCB2::TfrmMan_CNCB2(BankContext main, const BankNoteKind& kind, QWidget* parent)
+    : EditWindow(lines(main, kind), parent), kind_(kind) {
+    setObjectName(QStringLiteral("frmMan_C%12").arg(kind.suffix));
+    setWindowTitle(QStringLiteral("Cuentas"));
+    setFixedClientSize(420, 220);
+    data::Dataset& line = dataset();
+    const QString s = kind.suffix;
+
+    txtFecha = new ui::LineEdit;
+    txtFecha->setObjectName(QStringLiteral("txtFecha"));
+    txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    txtFecha->bind(line, "FCH_" + s);
+    txtFecha->setFixedWidth(90);
+    cbxCuenta = new ui::LookupCombo;
+    cbxCuenta->setObjectName(QStringLiteral("cbxCuenta"));
+    cbxCuenta->setList(concepts(main, kind), "ID_" + kind.conceptSuffix,
+                       "NOM_" + kind.conceptSuffix);
+    cbxCuenta->bind(line, "COD_" + kind.conceptSuffix);
+    txtMonto = new ui::LineEdit;
+    txtMonto->setObjectName(QStringLiteral("txtMonto"));
+    txtMonto->setDisplayFormat(data::DisplayFormat::Money);
+    txtMonto->setAlignment(Qt::AlignRight);
+    txtMonto->bind(line, "MNT_" + s);
+    memNotas = new ui::Memo;
+    memNotas->setObjectName(QStringLiteral("memNotas"));
+    memNotas->bind(line, "NTS_" + s);
+    memNotas->setFixedHeight(60);
+    fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
+    fields()->addRow(QStringLiteral("Cuenta:"), cbxCuenta);
+    fields()->addRow(QStringLiteral("Monto:"), txtMonto);
+    fields()->addRow(QStringLiteral("Notas:"), memNotas);
+}
+
+void TfrmMan_CNCB2::cmdAceptarClick() {
+    data::Dataset& line = dataset();
+    if (line.field("COD_" + kind_.conceptSuffix).asInt() == 0) {
+        ui::error(QStringLiteral("Tiene que especificar una Cuenta"), this);
+        return;
+    }
+    if (line.field("MNT_" + kind_.suffix).asMoney().isZero()) {
+        ui::error(QStringLiteral("Tiene que especificar un Monto"), this);
+        return;
+    }
+    line.post();
+    close();
+}
+
+} // namespace tallora::bank

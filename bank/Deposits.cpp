@@ -1,0 +1,92 @@
+#include "bank/Deposits.h"
+
+#include "data/Command.h"
+#include "data/DataError.h"
+#include "data/Transaction.h"
+#include "posting/Posting.h"
+
+namespace tallora::bank {
+
+using namespace tallora;
+
+namespace {
+
+TCampos key(const char* column, const char* table, const char* referenced) {
+    return {QString::fromLatin1(column), QString::fromLatin1(table), QString(),
+            QString::fromLatin1(referenced)};
+}
+
+} // namespace
+
+// The credited account is translated too: the twin's entry credits the twin
+// account, and its deposit names the same one.
+const DocumentMirror DepositMirror{
+    QStringLiteral("DAT_DPO"),
+    QStringLiteral("ID_DPO"),
+    {key("COD_DRO", "DAT_DRO", "ID_DRO"), key("COD_CBN", "DAT_CBN", "ID_CBN"),
+     key("COD_CTC", "DAT_CTC", "ID_CTC")},
+    {},
+};
+
+int PostDeposit(data::Connection& db, int deposit, data::DatasetState state,
+                const QString& ledgerText) {
+    data::Transaction tx(db);
+    data::Command row(db, QStringLiteral("SELECT COD_CBN, FCH_DPO, NUM_DPO, MNT_DPO FROM DAT_DPO "
+                                         "WHERE ID_DPO = ?"));
+    row.bind(deposit).exec();
+    if (!row.next())
+        throw data::DataError(QStringLiteral("No existe el deposito %1").arg(deposit));
+    const int bankAccount = row.value(0).toInt();
+    const QDate date = row.value(1).toDate();
+    const int number = row.value(2).toInt();
+    const data::Money amount = data::Money::parse(row.value(3).toString());
+
+    const int twin = MirrorSave(db, DepositMirror, deposit, state);
+    PostBankLedger(db, db.databaseName(), bankAccount, date, deposit, DepositLedgerType, number,
+                   data::Money(), amount, ledgerText);
+    if (twin != 0) {
+        const QString mirror = db.mirrorDatabaseName();
+        PostBankLedger(db, mirror,
+                       MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), bankAccount,
+                                    QStringLiteral("ID_CBN")),
+                       date, twin, DepositLedgerType, number, data::Money(), amount, ledgerText);
+    }
+    tx.commit();
+    return twin;
+}
+
+void RemoveDeposit(data::Connection& db, int deposit) {
+    if (deposit < 1)
+        return;
+    data::Transaction tx(db);
+    const QString mirror = db.mirrorDatabaseName();
+    // The twins are found before any of them goes.
+    data::Command twins(db, QStringLiteral("SELECT ID_DPO FROM %1 WHERE IDC_DOC = ?")
+                                .arg(data::Connection::qualified(mirror, "DAT_DPO")));
+    twins.bind(deposit).exec();
+    QList<int> keys;
+    while (twins.next())
+        keys.append(twins.value(0).toInt());
+    for (int twin : keys)
+        DeleteBankLedger(db, mirror, twin, DepositLedgerType);
+    DeleteBankLedger(db, db.databaseName(), deposit, DepositLedgerType);
+    MirrorRemove(db, DepositMirror, deposit);
+    db.exec(QStringLiteral("DELETE FROM DAT_DPO WHERE ID_DPO = ?"), {deposit});
+    tx.commit();
+}
+
+data::Money CashBalance(data::Connection& db, int account, int leaving) {
+    const int books =
+        db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const QString twins =
+        books == 1 ? QStringLiteral("DAT_DRO.IDC_DOC >= 0") : QStringLiteral("DAT_DRO.IDC_DOC = 0");
+    const QVariant sum = db.scalar(
+        QStringLiteral("SELECT COALESCE(SUM(DRO_CTA.DR_CTA - DRO_CTA.CR_CTA), 0) FROM DRO_CTA "
+                       "JOIN DAT_DRO ON DAT_DRO.ID_DRO = DRO_CTA.COD_DRO WHERE DRO_CTA.COD_CTC = "
+                       "? AND DRO_CTA.COD_DRO <> ? AND %1")
+            .arg(twins),
+        {account, leaving});
+    return data::Money::parse(sum.toString());
+}
+
+} // namespace tallora::bank
