@@ -46,6 +46,7 @@ TfrmMan_PMT2::TfrmMan_PMT2(TfrmMen_Aud& main, QWidget* parent) : ChildWindow(par
     setFixedClientSize(460, 250);
     BD1 = makeGroup(QStringLiteral("Base de Datos 1"), 1);
     BD2 = makeGroup(QStringLiteral("Base de Datos 2"), 2);
+    main.data().openParameterRowsOnce();
     fill(BD1, main.SIS_BD1, *main.data().DAT_PMT1);
     fill(BD2, main.SIS_BD2, *main.data().DAT_PMT2);
     shown1_ = valuesOf(BD1);

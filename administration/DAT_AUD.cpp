@@ -17,8 +17,14 @@ std::unique_ptr<data::Connection> ConnectToDatabase(const QString& database) {
 TAud_Dat::~TAud_Dat() = default;
 
 void TAud_Dat::openTables(TfrmInc_SIS& splash) {
-    openParameterRows(mainForm().SIS_BD1, mainForm().SIS_BD2);
+    // Only the parameters window shows the rows: they are read when it opens
+    // (openParameterRowsOnce), not before the login form.
     splash.Progreso();
+}
+
+void TAud_Dat::openParameterRowsOnce() {
+    if (!DAT_PMT1 || !DAT_PMT2)
+        openParameterRows(mainForm().SIS_BD1, mainForm().SIS_BD2);
 }
 
 void TAud_Dat::openParameterRows(const QString& first, const QString& second) {

@@ -20,6 +20,8 @@ public:
 
     // Opens DAT_PMT1 and DAT_PMT2 again on the databases `first` and `second`.
     void openParameterRows(const QString& first, const QString& second);
+    // Opens them on the configuration's databases unless they are open.
+    void openParameterRowsOnce();
 
 protected:
     void openTables(TfrmInc_SIS& splash) override;

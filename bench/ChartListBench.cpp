@@ -9,6 +9,7 @@
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "bench/ProgramSession.h"
 #include "common/INC_SIS.h"
 #include "common/Program.h"
 #include "testing/TestInstallation.h"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <optional>
+#include <string>
 
 using namespace tallora;
 using namespace tallora::accounting;
@@ -75,26 +78,39 @@ struct Fixture {
         admin->exec(QStringLiteral("ANALYZE TABLE DAT_CTC"));
     }
 
-    // Milliseconds from the menu click to the list on the screen.
-    double openList() {
+    // Milliseconds from the menu click to the list on the screen; null with
+    // `error` set when the list did not open.
+    std::optional<double> openList(std::string& error) {
         auto data =
             std::make_unique<TCon_Dat>(*main, *new TfrmInc_SIS, QStringList{"CONTABILIDAD"});
         data->DataModuleCreate();
+        const bool in = bench::LogIn(*main);
         QCoreApplication::processEvents();
         const auto started = std::chrono::steady_clock::now();
-        main->CatalogodeCuentas1Click();
-        auto* list = main->mdiArea()->findChildren<TfrmMan_CTC*>().back();
+        if (in)
+            main->CatalogodeCuentas1Click();
+        auto* list = bench::OpenedWindow<TfrmMan_CTC>(*main);
+        if (!list) {
+            error = in ? "the chart of accounts list did not open from its menu item"
+                       : "the administrator could not log in";
+            closeAll(*data);
+            return std::nullopt;
+        }
         auto* probe = new OnScreen(list);
         while (!probe->shown)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                 .count();
+        closeAll(*data);
+        return ms;
+    }
+
+    void closeAll(TCon_Dat& data) {
         for (QMdiSubWindow* child : main->mdiArea()->subWindowList())
             delete child;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        data->DataModuleDestroy();
-        return ms;
+        data.DataModuleDestroy();
     }
 };
 
@@ -115,18 +131,33 @@ void BM_ChartListFirstScreen(benchmark::State& state) {
     Fixture& f = *fixture();
     constexpr int Samples = 9;
     std::vector<double> small, big;
+    std::string error;
+    // The first of each size reads the server's pages of that chart once.
+    const auto sample = [&](std::vector<double>* into) {
+        const std::optional<double> ms = f.openList(error);
+        if (ms && into)
+            into->push_back(*ms);
+        return ms.has_value();
+    };
+    const auto measure = [&](int accounts, std::vector<double>& into) {
+        f.setAccounts(accounts);
+        if (!sample(nullptr))
+            return false;
+        for (int i = 0; i < Samples; ++i)
+            if (!sample(&into))
+                return false;
+        return true;
+    };
     for (auto _ : state) {
-        f.setAccounts(1000);
-        f.openList(); // the server's pages of the smaller chart read once
-        for (int i = 0; i < Samples; ++i)
-            small.push_back(f.openList());
-        f.setAccounts(100000);
-        f.openList();
-        for (int i = 0; i < Samples; ++i)
-            big.push_back(f.openList());
+        if (!measure(1000, small) || !measure(100000, big)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
         state.SetIterationTime(median(big) / 1000.0);
     }
     f.setAccounts(0);
+    if (!error.empty())
+        return;
     const double b = median(big), s = median(small);
     state.counters["program_ms"] = b;
     state.counters["baseline_ms"] = s;

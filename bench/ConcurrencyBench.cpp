@@ -37,6 +37,7 @@
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "bench/ProgramSession.h"
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 #include "common/Program.h"
@@ -63,6 +64,7 @@
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 using namespace tallora::accounting;
@@ -243,6 +245,8 @@ Tally editorWriter(const QString& folder, int row) {
     main->Wdir = folder;
     auto module = std::make_unique<TCon_Dat>(*main, *new TfrmInc_SIS, QStringList{"CONTABILIDAD"});
     module->DataModuleCreate();
+    if (!tallora::bench::LogIn(*main))
+        throw std::runtime_error("the administrator could not log in");
     Connection& db = module->SIS_BD();
     const QList<int> accounts =
         ids(db, "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= ? AND IDN_CTC < ? ORDER BY IDN_CTC",
@@ -258,7 +262,9 @@ Tally editorWriter(const QString& folder, int row) {
         flags.tick();
         const qint64 begun = QDateTime::currentMSecsSinceEpoch();
         main->Diario1Click();
-        auto* editor = main->mdiArea()->findChildren<TfrmMan_DRO2*>().back();
+        auto* editor = tallora::bench::OpenedWindow<TfrmMan_DRO2>(*main);
+        if (!editor)
+            throw std::runtime_error("the journal entry editor did not open from its menu item");
         try {
             module->DAT_DRO->setValue("REF_DRO", "CONCURRENCIA");
             module->DAT_DRO->setValue("DTA_DRO", "Entrada de 20 lineas");

@@ -9,6 +9,7 @@
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "bench/ProgramSession.h"
 #include "common/INC_SIS.h"
 #include "common/Program.h"
 #include "data/Command.h"
@@ -44,6 +45,7 @@ struct Fixture {
     std::unique_ptr<TCon_Dat> data;
     std::vector<int> accounts;
     NoPrint dialogs;
+    bool loggedIn = false;
 
     // Made by the first benchmark, ended by main() while the application and
     // the installation it relies on are still there.
@@ -80,16 +82,26 @@ struct Fixture {
         main->Wdir = TestInstallation::get().programFolder();
         data = std::make_unique<TCon_Dat>(*main, *new TfrmInc_SIS, QStringList{"CONTABILIDAD"});
         data->DataModuleCreate();
+        loggedIn = bench::LogIn(*main);
     }
 
     void setMirror(bool on) {
         db.exec("UPDATE DAT_PMT SET EBD_PMT = ?, CGM_PMT = ?", {on ? 1 : 0, on ? 1 : 0});
     }
 
-    // The editor of a new entry holding 50 balanced lines in its working set.
-    TfrmMan_DRO2* filledNewEntry() {
+    // The editor of a new entry holding 50 balanced lines in its working set;
+    // null, the benchmark told why, when the editor did not open.
+    TfrmMan_DRO2* filledNewEntry(benchmark::State& state) {
+        if (!loggedIn) {
+            state.SkipWithError("the administrator could not log in");
+            return nullptr;
+        }
         main->Diario1Click();
-        auto* editor = main->mdiArea()->findChildren<TfrmMan_DRO2*>().back();
+        auto* editor = bench::OpenedWindow<TfrmMan_DRO2>(*main);
+        if (!editor) {
+            state.SkipWithError("the journal entry editor did not open from its menu item");
+            return nullptr;
+        }
         data->DAT_DRO->setValue("REF_DRO", "BENCH");
         data->DAT_DRO->setValue("DTA_DRO", "Entrada de 50 lineas");
         QStringList rows;
@@ -106,10 +118,15 @@ struct Fixture {
         return editor;
     }
 
-    void save(benchmark::State& state, TfrmMan_DRO2* editor) {
+    // False, the benchmark told why, when the save was refused; the timing
+    // must then be left alone.
+    bool save(benchmark::State& state, TfrmMan_DRO2* editor) {
+        dialogs.refusal.clear();
         editor->cmdAceptarClick();
-        if (!dialogs.refusal.isEmpty())
-            state.SkipWithError(dialogs.refusal.toStdString().c_str());
+        if (dialogs.refusal.isEmpty())
+            return true;
+        state.SkipWithError(dialogs.refusal.toStdString().c_str());
+        return false;
     }
 
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -120,9 +137,12 @@ void BM_SaveNewEntry50Lines(benchmark::State& state) {
     f.setMirror(state.range(0) == 1);
     for (auto _ : state) {
         state.PauseTiming();
-        TfrmMan_DRO2* editor = f.filledNewEntry();
+        TfrmMan_DRO2* editor = f.filledNewEntry(state);
+        if (!editor)
+            break;
         state.ResumeTiming();
-        f.save(state, editor);
+        if (!f.save(state, editor))
+            break;
         state.PauseTiming();
         Fixture::flush();
         state.ResumeTiming();
@@ -141,7 +161,11 @@ BENCHMARK(BM_SaveNewEntry50Lines)
 void BM_EditAndSaveStoredEntry50Lines(benchmark::State& state) {
     Fixture& f = Fixture::get();
     f.setMirror(true);
-    f.save(state, f.filledNewEntry());
+    TfrmMan_DRO2* first = f.filledNewEntry(state);
+    if (!first)
+        return;
+    if (!f.save(state, first))
+        return;
     Fixture::flush();
     const int id = f.db.scalar("SELECT MAX(ID_DRO) FROM DAT_DRO").toInt();
     for (auto _ : state) {
@@ -150,7 +174,8 @@ void BM_EditAndSaveStoredEntry50Lines(benchmark::State& state) {
         f.data->DAT_DRO->edit();
         state.ResumeTiming();
         auto* editor = new TfrmMan_DRO2(*f.main);
-        f.save(state, editor);
+        if (!f.save(state, editor))
+            break;
         state.PauseTiming();
         Fixture::flush();
         state.ResumeTiming();

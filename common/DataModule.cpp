@@ -30,8 +30,9 @@ using namespace tallora;
 namespace {
 
 // TALLORA_STARTUP_PROBE=1 (bench/StartupBench.cpp): once the login form and
-// the logo behind it are both drawn and on the screen, the program prints the
-// steady clock and ends; otherwise nothing changes. Paint events reach the
+// the logo behind it are both drawn and on the screen (or the logo read and
+// nowhere to be seen, the area's children covering it), the program prints
+// the steady clock and ends; otherwise nothing changes. Paint events reach the
 // filter before the widget draws: the check runs after the whole repaint (the
 // drawing and its flush to the screen) has returned to the event loop.
 class OnScreenProbe : public QObject {
@@ -39,6 +40,7 @@ public:
     OnScreenProbe(QWidget* login, ui::LogoMdiArea* area) : QObject(login), area_(area) {
         login->installEventFilter(this);
         area->viewport()->installEventFilter(this);
+        connect(area, &ui::LogoMdiArea::logoRead, this, &OnScreenProbe::scheduleCheck);
     }
 
 protected:
@@ -46,18 +48,22 @@ protected:
         if (event->type() == QEvent::Paint && !done_) {
             if (watched == parent())
                 loginPainted_ = true;
-            if (!checkPending_) {
-                checkPending_ = true;
-                QMetaObject::invokeMethod(this, &OnScreenProbe::check, Qt::QueuedConnection);
-            }
+            scheduleCheck();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void scheduleCheck() {
+        if (checkPending_ || done_)
+            return;
+        checkPending_ = true;
+        QMetaObject::invokeMethod(this, &OnScreenProbe::check, Qt::QueuedConnection);
+    }
+
     void check() {
         checkPending_ = false;
-        if (done_ || !loginPainted_ || !area_ || !area_->logoDrawn())
+        if (done_ || !loginPainted_ || !area_ || !area_->logoSettled())
             return;
         done_ = true;
         const auto now = std::chrono::steady_clock::now().time_since_epoch();

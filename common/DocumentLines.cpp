@@ -128,8 +128,9 @@ void DocumentLines::save(int documentKey, bool isNew) {
                          {documentKey});
     connection_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(qualifiedTable_, key),
                      {documentKey, temporaryKey_});
-    // Nothing is left under the key; the record goes with the same transaction.
-    ForgetWorkingSet(connection_, temporaryKey_, table_);
+    // The record stays until close(), which drops it anyway: left behind by a
+    // program killed before that, it names a key with nothing under it, and
+    // the next start-up drops it with nothing else.
     documentKey_ = documentKey;
 }
 

@@ -17,14 +17,15 @@
 //     Totals are read from the working set (sumOf()).
 //  3. Save. One transaction on the document's connection does, in order:
 //     post the header (a new document gets its key), save(key, isNew)
-//     (deletes the stored lines of a stored document, re-keys the working set
-//     to the key and drops its record), any posting, and the mirror copy
+//     (deletes the stored lines of a stored document and re-keys the working
+//     set to the key), any posting, and the mirror copy
 //     (header, then these lines under its twin).
 //     A failure rolls all of it back; the working set is then still under the
 //     temporary key, so the user can save again or cancel.
 //  4. Close. Whether saved or not, close() deletes what is left under the
-//     temporary key (nothing after a save). Cancel therefore discards every
-//     line change of the session. The destructor closes too.
+//     temporary key (nothing after a save) and the working set's record.
+//     Cancel therefore discards every line change of the session. The
+//     destructor closes too.
 //
 //   DocumentLines lines(db, "DRO_CTA", "COD_DRO");
 //   lines.open(entryId);                                   // 0 for a new entry

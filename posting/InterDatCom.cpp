@@ -499,11 +499,15 @@ SaveStatements saveStatements(Connection& connection, const QString& database,
                                           "t.IDC_DOC = ?)")
                                .arg(Connection::qualified(mirror, r.header->name));
     m.forcedInsertNewTwin = insertTwinSql(mirror, *r.header, *r.key, r.copy, noTwin);
+    // The switches come from the first parameter row joined by its key (the
+    // lowest key is found in the index alone), not from a subquery each.
+    CopyColumns switched = r.copy;
+    switched.from += QStringLiteral(" INNER JOIN %1 AS sw ON sw.ID_PMT = (SELECT MIN(p.ID_PMT) "
+                                    "FROM %1 AS p)")
+                         .arg(Connection::qualified(database, QStringLiteral("DAT_PMT")));
     m.insertNewTwin = insertTwinSql(
-        mirror, *r.header, *r.key, r.copy,
-        QStringLiteral(" AND %1 = 1 AND (%2 = 1 OR s.IDC_DOC >= 1)")
-                .arg(switchItem(database, "EBD_PMT"), switchItem(database, "CGM_PMT")) +
-            noTwin);
+        mirror, *r.header, *r.key, switched,
+        QStringLiteral(" AND sw.EBD_PMT = 1 AND (sw.CGM_PMT = 1 OR s.IDC_DOC >= 1)") + noTwin);
     m.firstTwin = firstTwinSql(mirror, *r.header, *r.key);
     m.updateTwins = updateTwinsSql(mirror, *r.header, *r.key, r.copy);
     for (const ResolvedLines& set : r.lines)

@@ -161,9 +161,9 @@ TEST_F(WorkingSets, CloseAndSaveLeaveNeitherLinesNorRecord) {
         tx.commit();
     }
     EXPECT_EQ(linesUnder(key), 0);
-    EXPECT_EQ(recordsOf(key), 0);
     EXPECT_EQ(linesUnder(StoredEntry), 3);
     lines.close();
+    EXPECT_EQ(recordsOf(key), 0) << "the record goes when the saved set closes";
     EXPECT_EQ(linesUnder(StoredEntry), 3);
 }
 

@@ -28,6 +28,7 @@ void LogoMdiArea::setLogo(const QPixmap& logo) {
         reading_.wait();
     reading_ = {};
     logo_ = logo;
+    settled_ = false;
     viewport()->update();
 }
 
@@ -41,7 +42,15 @@ void LogoMdiArea::setLogoFile(const QString& file) {
         QImage image = read.convertToFormat(
             read.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         QMetaObject::invokeMethod(
-            this, [this] { viewport()->update(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                // Drawn at once: a paint that does not come (children cover
+                // the whole area) then says nothing of the logo is shown.
+                viewport()->repaint();
+                settled_ = true;
+                emit logoRead();
+            },
+            Qt::QueuedConnection);
         return image;
     });
 }

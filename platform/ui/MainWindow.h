@@ -49,6 +49,14 @@ public:
     QRect logoRect() const;
     // Whether a paint of the area has drawn the logo yet.
     bool logoDrawn() const { return drawn_; }
+    // Whether the logo is as the screen will show it: drawn, or read and
+    // repainted where the area shows (nothing of it, when the children
+    // cover the whole area), or not readable.
+    bool logoSettled() const { return drawn_ || settled_; }
+
+signals:
+    // The reading ended and the area was repainted with what it read.
+    void logoRead();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +68,7 @@ private:
     mutable QPixmap logo_;
     mutable std::future<QImage> reading_;
     bool drawn_ = false;
+    bool settled_ = false;
 };
 
 // A status bar of fixed-width panels. With a margin, the first panel follows

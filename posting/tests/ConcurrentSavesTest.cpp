@@ -141,6 +141,8 @@ TEST_F(ConcurrentSavesTest, TwoProgramsSavingNewDocumentsAtOnceBothSucceed) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO < 0"), 0) << "no working set left";
+    for (const Save* s : {&first, &second})
+        s->lines->close(); // as the editors close
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_TWS"), 0);
 }
 

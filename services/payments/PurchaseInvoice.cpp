@@ -40,6 +40,11 @@ struct Accounts {
     int cce1 = 0, cce2 = 0, imp3 = 0, ccc = 0, ccg = 0, cpe = 0, cxp1 = 0, cxp2 = 0;
 };
 
+Accounts accountsAt(const data::Command& q) {
+    auto at = [&q](int i) { return q.value(i).toInt(); };
+    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+}
+
 Accounts postingAccounts(data::Connection& db) {
     data::Command q(db, QStringLiteral("SELECT CCE1_CTC, CCE2_CTC, IMP3_CTC, CCC_CTC, CCG_CTC, "
                                        "CPE_CTC, CXP1_CTC, CXP2_CTC FROM DAT_PMT ORDER BY ID_PMT "
@@ -47,8 +52,46 @@ Accounts postingAccounts(data::Connection& db) {
     q.exec();
     if (!q.next())
         return {};
-    auto at = [&q](int i) { return q.value(i).toInt(); };
-    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+    return accountsAt(q);
+}
+
+// An invoice's account line: the account and the amount it debits.
+struct InvoiceLine {
+    int account = 0;
+    QVariant value;
+};
+
+std::vector<InvoiceLine> invoiceLines(data::Connection& db, int linesKey) {
+    data::Command q(db, QStringLiteral("SELECT COD_CTC, VAL_CTC FROM FDC_CTA WHERE COD_FDC = ?"));
+    q.bind(linesKey).exec();
+    std::vector<InvoiceLine> lines;
+    while (q.next())
+        lines.push_back({q.value(0).toInt(), q.value(1)});
+    return lines;
+}
+
+// The posting accounts and the invoice's lines under `linesKey`, in one
+// round trip: a row for each line (one with no line when there are none),
+// every row with the accounts.
+Accounts accountsAndLines(data::Connection& db, int linesKey, std::vector<InvoiceLine>& lines) {
+    // The first parameter row by its key: the lowest key is found in the index alone.
+    data::Command q(db, QStringLiteral("SELECT p.CCE1_CTC, p.CCE2_CTC, p.IMP3_CTC, p.CCC_CTC, "
+                                       "p.CCG_CTC, p.CPE_CTC, p.CXP1_CTC, p.CXP2_CTC, l.COD_CTC, "
+                                       "l.VAL_CTC FROM DAT_PMT AS p LEFT JOIN FDC_CTA AS l ON "
+                                       "l.COD_FDC = ? WHERE p.ID_PMT = (SELECT MIN(ID_PMT) FROM "
+                                       "DAT_PMT)"));
+    q.bind(linesKey).exec();
+    if (!q.next()) {
+        // No parameter row: no accounts, and the lines on their own.
+        lines = invoiceLines(db, linesKey);
+        return {};
+    }
+    const Accounts accounts = accountsAt(q);
+    do {
+        if (!q.value(8).isNull())
+            lines.push_back({q.value(8).toInt(), q.value(9)});
+    } while (q.next());
+    return accounts;
 }
 
 int creditedAccount(data::Connection& db, const Accounts& accounts, int terms, int paymentType,
@@ -173,7 +216,11 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     const int stockEntry = fdc.field("COD_EPT").asInt();
     const QDate date = fdc.field("FCH_FDC").asDate();
 
-    const Accounts accounts = postingAccounts(db);
+    // With the lines where they wait, they are read with the accounts.
+    std::vector<InvoiceLine> workingLines;
+    const Accounts accounts = save.workingKey != 0
+                                  ? accountsAndLines(db, save.workingKey, workingLines)
+                                  : postingAccounts(db);
     fdc.setValue("COD_CTC",
                  creditedAccount(db, accounts, terms, paymentType, fdc.field("COD_ORG").asInt(),
                                  fdc.field("DOC_TPG").asInt(), fdc.field("COD_CTC").asInt()));
@@ -237,7 +284,7 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     const QString detail = QStringLiteral("Factura de Gastos del Proveedor: ") + save.supplierName +
                            QStringLiteral(" ,y con el Numero de Comprobante Fiscal: ") +
                            fdc.field("NCF_FDC").asString();
-    auto postEntry = [&](int invoice, int linesKey) {
+    auto postEntry = [&](int invoice, const std::vector<InvoiceLine>& lines) {
         const QString tag =
             JournalTag::SupplierInvoice(invoice > 0 ? QString::number(invoice) : QString());
         JournalEntry entry = storedEntry > 0
@@ -251,11 +298,8 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
         entry.add(fdc.field("COD_CTC").asInt(), Money(), total - withheld, rate, foreign);
         if (withheld > Money())
             entry.add(accounts.imp3, Money(), withheld, rate, foreign);
-        data::Command lines(db, QStringLiteral("SELECT COD_CTC, VAL_CTC FROM FDC_CTA WHERE "
-                                               "COD_FDC = ?"));
-        lines.bind(linesKey).exec();
-        while (lines.next())
-            entry.add(lines.value(0).toInt(), money(lines.value(1)), Money(), rate, foreign);
+        for (const InvoiceLine& line : lines)
+            entry.add(line.account, money(line.value), Money(), rate, foreign);
         return entry.post(db);
     };
 
@@ -265,7 +309,7 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     // goes first and, when the entry is a new one, takes it in a second write.
     int dro = 0;
     if (save.workingKey != 0) {
-        dro = postEntry(storedId, save.workingKey);
+        dro = postEntry(storedId, workingLines);
         fdc.setValue("COD_DRO", dro);
     } else if (storedEntry > 0) {
         fdc.setValue("COD_DRO", storedEntry); // replaced in place: keeps its key
@@ -276,7 +320,7 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     if (save.saveLines)
         save.saveLines(id, isNew);
     if (dro == 0) {
-        dro = postEntry(id, id);
+        dro = postEntry(id, invoiceLines(db, id));
         if (dro != storedEntry) {
             // The header shows its entry; a dataset whose filter let the new
             // row go out of view has it written to the row instead.

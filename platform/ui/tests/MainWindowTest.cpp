@@ -148,6 +148,33 @@ TEST(MainWindow, ALogoFileIsReadAsideAndDrawnOnceRead) {
     EXPECT_EQ(area.logo().size(), QSize(100, 100));
 }
 
+// Once read, the logo is settled whether the area shows it or its children
+// cover all of it (then no paint of the area comes to draw it).
+TEST(MainWindow, ALogoReadIsSettledEvenWhereChildrenCoverIt) {
+    QTemporaryDir folder;
+    QImage picture(600, 300, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString file = folder.filePath("logo.png");
+    ASSERT_TRUE(picture.save(file));
+    for (const bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "covered" : "shown");
+        LogoMdiArea area;
+        area.resize(400, 400);
+        QWidget cover(area.viewport());
+        cover.setAutoFillBackground(true);
+        cover.setGeometry(area.viewport()->rect());
+        cover.setVisible(covered);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        int read = 0;
+        QObject::connect(&area, &LogoMdiArea::logoRead, [&read] { ++read; });
+        area.setLogoFile(file);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.logoSettled(); }, 10000));
+        EXPECT_EQ(read, 1);
+        EXPECT_EQ(area.logoDrawn(), !covered);
+    }
+}
+
 // --- child windows ------------------------------------------------------------
 
 class ChildWindows : public ::testing::Test {

@@ -1,0 +1,46 @@
+#pragma once
+// A benchmark drives a program through its menu, and a menu item opens its
+// window only for a logged-in user who holds the item's rights. LogIn types
+// the installation's administrator into the login form the data module
+// showed; OpenedWindow finds the window a click opened, or says it did not.
+//
+//   if (!LogIn(*main)) ...                       // no session: nothing will open
+//   main->Diario1Click();
+//   auto* editor = OpenedWindow<TfrmMan_DRO2>(*main);
+//   if (!editor) ...                             // refused
+
+#include "common/INC_SEG.h"
+#include "testing/TestInstallation.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QString>
+
+namespace tallora::bench {
+
+// Logs the installation's administrator in, as a user would; true once the
+// session is open. A session open already keeps its user, and the login
+// form a new data module showed is closed as the session would close it.
+template <class Main> bool LogIn(Main& main) {
+    if (!main.sessionOpen()) {
+        if (!main.loginForm)
+            return false;
+        main.loginForm->txtUsuario->setText(QStringLiteral("ADMIN"));
+        main.loginForm->txtContrasena->setText(
+            QString::fromLatin1(testing::TestInstallation::AdminPassword));
+        main.loginForm->cmdAceptarClick();
+        main.tmrProgramaTimer();
+    } else if (main.loginForm) {
+        main.loginForm->closeForSession();
+        main.loginForm = nullptr;
+    }
+    return main.sessionOpen();
+}
+
+// The newest open window of type `Window` in the program, or null.
+template <class Window, class Main> Window* OpenedWindow(Main& main) {
+    const QList<Window*> windows = main.mdiArea()->template findChildren<Window*>();
+    return windows.isEmpty() ? nullptr : windows.back();
+}
+
+} // namespace tallora::bench
