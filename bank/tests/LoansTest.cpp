@@ -383,6 +383,32 @@ TEST_F(LoansTest, APaymentByCheckIsSavedByItsCheckAndLosesItWhenPaidOtherwise) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO"), "1") << "the loan's entry only";
 }
 
+// The check saves the payment with it: when its copy into the mirror fails,
+// neither database keeps any of the payment, its check, entry or ledger row,
+// and the loan's state is untouched; a second "Aceptar" then saves it all.
+TEST_F(LoansTest, APaymentByCheckWhoseMirrorCopyFailsLeavesBothDatabases) {
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    const int loan = savedLoan("6000.00", 2, 4);
+    TfrmMan_PDP2* editor = startPayment(loan, "6000.00", "0", "0", 4);
+    ASSERT_NE(editor, nullptr);
+    editor->cmdAceptarClick();
+    TfrmMan_CHQC* check = editor->check();
+    ASSERT_NE(check, nullptr);
+    check->DAT_CHQ().setValue("COD_CBN", bankAccount);
+    check->DAT_CHQ().setValue("NUM_CHQ", 55);
+    ExpectMirrorFailureKeepsForm(check, LoanTables);
+    EXPECT_EQ(states(loan), "PP/PP");
+    EXPECT_EQ(p.data->DAT_PDP->state(), data::DatasetState::Insert);
+
+    check->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PDP"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"),
+              value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("DAT_CHQ"))));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"), "1");
+    EXPECT_EQ(states(loan), "PG/PG");
+}
+
 TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
     const int loan = savedLoan("100000.00", 1);
     ASSERT_GT(paid(startPayment(loan, "40000.00", "900.00", "0", 2)), 0);
