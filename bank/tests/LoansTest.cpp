@@ -447,8 +447,8 @@ TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
 // (changing between types), of opening balances and of plain checks, mirror
 // on: after every step each loan is 'PG' exactly when its principal paid
 // reaches its amount, in both databases; every entry balances in both; a
-// check payment has one check and no other payment has any; and the ledger
-// gives opening + rows = closing for random periods.
+// check payment has one check and no other payment has any; and, every ten
+// steps, the ledger gives opening + rows = closing for random periods.
 TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
     db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
     const unsigned seed = std::random_device{}();
@@ -500,6 +500,21 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
         p.data->CHQ_CTA->setValue("VAL_CTC", amount);
         line->cmdAceptarClick();
         settle();
+    };
+    // The ledger over random periods: opening + rows = closing.
+    auto checkLedger = [&] {
+        TfrmCon_LBN* ledger = p->LibrodeBanco1Click();
+        ASSERT_NE(ledger, nullptr);
+        ledger->cuenta().setKey(bankAccount);
+        for (int period = 0; period < 5; ++period) {
+            ledger->dtpDesde->setValue(QDate(2026, 3, pick(1, 12)));
+            ledger->dtpHasta->setValue(QDate(2026, 3, pick(1, 12)));
+            ledger->cmdFiltrarClick();
+            Money sum = ledger->account().field("BINI_CBN").asMoney();
+            for (ledger->rows().first(); !ledger->rows().eof(); ledger->rows().next())
+                sum += ledger->rows().field("BAL_LBN").asMoney();
+            ASSERT_EQ(sum, ledger->account().field("BFIN_CBN").asMoney());
+        }
     };
     QSet<int> plain; // the checks saved from the checks window
     for (int step = 0; step < 60; ++step) {
@@ -667,22 +682,14 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
         for (const int check : ids("SELECT ID_CHQ FROM DAT_CHQ WHERE COD_DRO NOT IN (SELECT "
                                    "COD_DRO FROM DAT_PDP)"))
             ASSERT_TRUE(plain.contains(check)) << "check " << check << " of no payment";
+        if (step % 10 == 9) {
+            checkLedger();
+            ASSERT_FALSE(HasFatalFailure());
+        }
         ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"),
                   value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("DAT_CHQ"))));
     }
-    // The ledger over random periods.
-    TfrmCon_LBN* ledger = p->LibrodeBanco1Click();
-    ASSERT_NE(ledger, nullptr);
-    ledger->cuenta().setKey(bankAccount);
-    for (int period = 0; period < 5; ++period) {
-        ledger->dtpDesde->setValue(QDate(2026, 3, pick(1, 12)));
-        ledger->dtpHasta->setValue(QDate(2026, 3, pick(1, 12)));
-        ledger->cmdFiltrarClick();
-        Money sum = ledger->account().field("BINI_CBN").asMoney();
-        for (ledger->rows().first(); !ledger->rows().eof(); ledger->rows().next())
-            sum += ledger->rows().field("BAL_LBN").asMoney();
-        EXPECT_EQ(sum, ledger->account().field("BFIN_CBN").asMoney());
-    }
+    checkLedger();
 }
 
 } // namespace
