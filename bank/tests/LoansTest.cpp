@@ -4,6 +4,10 @@
 // without; payments of every type; a random run of all of them.
 
 #include "bank/BAN_CLBN.h"
+#include "bank/BAN_MBIB.h"
+#include "bank/BAN_MBIB2.h"
+#include "bank/BAN_MCHQ.h"
+#include "bank/BAN_MCHQ2.h"
 #include "bank/BAN_MPBC.h"
 #include "bank/BAN_MPBC2.h"
 #include "bank/BAN_MPDP.h"
@@ -29,7 +33,7 @@ data::Connection& db() {
 }
 
 const QStringList LoanTables{"DAT_PBC", "DAT_PDP", "DAT_CHQ", "CHQ_CTA",
-                             "CBN_LBN", "DAT_DRO", "DRO_CTA"};
+                             "CBN_BIB", "CBN_LBN", "DAT_DRO", "DRO_CTA"};
 
 class LoansTest : public WithBank<::testing::Test> {
 protected:
@@ -379,6 +383,32 @@ TEST_F(LoansTest, APaymentByCheckIsSavedByItsCheckAndLosesItWhenPaidOtherwise) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO"), "1") << "the loan's entry only";
 }
 
+// The check saves the payment with it: when its copy into the mirror fails,
+// neither database keeps any of the payment, its check, entry or ledger row,
+// and the loan's state is untouched; a second "Aceptar" then saves it all.
+TEST_F(LoansTest, APaymentByCheckWhoseMirrorCopyFailsLeavesBothDatabases) {
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    const int loan = savedLoan("6000.00", 2, 4);
+    TfrmMan_PDP2* editor = startPayment(loan, "6000.00", "0", "0", 4);
+    ASSERT_NE(editor, nullptr);
+    editor->cmdAceptarClick();
+    TfrmMan_CHQC* check = editor->check();
+    ASSERT_NE(check, nullptr);
+    check->DAT_CHQ().setValue("COD_CBN", bankAccount);
+    check->DAT_CHQ().setValue("NUM_CHQ", 55);
+    ExpectMirrorFailureKeepsForm(check, LoanTables);
+    EXPECT_EQ(states(loan), "PP/PP");
+    EXPECT_EQ(p.data->DAT_PDP->state(), data::DatasetState::Insert);
+
+    check->cmdAceptarClick();
+    settle();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PDP"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"),
+              value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("DAT_CHQ"))));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"), "1");
+    EXPECT_EQ(states(loan), "PG/PG");
+}
+
 TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
     const int loan = savedLoan("100000.00", 1);
     ASSERT_GT(paid(startPayment(loan, "40000.00", "900.00", "0", 2)), 0);
@@ -413,12 +443,12 @@ TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
     EXPECT_EQ(p.data->DAT_PDP->field("MNT_PDP").asMoney(), Money::parse("60000.00"));
 }
 
-// Random saves, edits and deletes of loans and of payments of every type
-// (changing between types), mirror on: after every step each loan is 'PG'
-// exactly when its principal paid reaches its amount, in both databases;
-// every entry balances in both; a check payment has one check and no other
-// payment has any; and the ledger gives opening + rows = closing for a
-// random period.
+// Random saves, edits and deletes of loans, of payments of every type
+// (changing between types), of opening balances and of plain checks, mirror
+// on: after every step each loan is 'PG' exactly when its principal paid
+// reaches its amount, in both databases; every entry balances in both; a
+// check payment has one check and no other payment has any; and, every ten
+// steps, the ledger gives opening + rows = closing for random periods.
 TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
     db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
     const unsigned seed = std::random_device{}();
@@ -462,12 +492,44 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
     const QString loanQuestion =
         QStringLiteral("Esta seguro que quiere eleminar este Prestamo?\r\nDe la "
                        "Cuenta:100-200300-4 Fechado el: 02/03/2026 y de No: P-77");
-    for (int step = 0; step < 40; ++step) {
+    auto randomDay = [&] { return QDate(2026, 3, pick(1, 12)); };
+    auto addCheckLine = [&](TfrmMan_CHQ2* editor, const Money& amount) {
+        EditWindow* line = editor->cmdAnadirClick();
+        ASSERT_NE(line, nullptr);
+        p.data->CHQ_CTA->setValue("COD_CTC", chart.cash);
+        p.data->CHQ_CTA->setValue("VAL_CTC", amount);
+        line->cmdAceptarClick();
+        settle();
+    };
+    // The ledger over random periods: opening + rows = closing.
+    auto checkLedger = [&] {
+        TfrmCon_LBN* ledger = p->LibrodeBanco1Click();
+        ASSERT_NE(ledger, nullptr);
+        ledger->cuenta().setKey(bankAccount);
+        for (int period = 0; period < 5; ++period) {
+            ledger->dtpDesde->setValue(QDate(2026, 3, pick(1, 12)));
+            ledger->dtpHasta->setValue(QDate(2026, 3, pick(1, 12)));
+            ledger->cmdFiltrarClick();
+            Money sum = ledger->account().field("BINI_CBN").asMoney();
+            for (ledger->rows().first(); !ledger->rows().eof(); ledger->rows().next())
+                sum += ledger->rows().field("BAL_LBN").asMoney();
+            ASSERT_EQ(sum, ledger->account().field("BFIN_CBN").asMoney());
+        }
+    };
+    QSet<int> plain; // the checks saved from the checks window
+    for (int step = 0; step < 60; ++step) {
         SCOPED_TRACE(step);
         const QList<int> loans = ids("SELECT ID_PBC FROM DAT_PBC ORDER BY ID_PBC");
         const QList<int> open = ids("SELECT ID_PBC FROM DAT_PBC WHERE EST_PBC = 'PP'");
         const QList<int> payments = ids("SELECT ID_PDP FROM DAT_PDP ORDER BY ID_PDP");
-        const int op = loans.isEmpty() ? 0 : pick(0, 5);
+        const QList<int> balances = ids("SELECT ID_BIB FROM CBN_BIB ORDER BY ID_BIB");
+        QList<int> checks;
+        for (const int check : ids("SELECT ID_CHQ FROM DAT_CHQ ORDER BY ID_CHQ"))
+            if (plain.contains(check))
+                checks << check;
+        int op = pick(0, 11);
+        if (loans.isEmpty() && op >= 1 && op <= 5)
+            op = 0;
         if (op == 0) {
             savedLoan(QString::number(pick(1, 500) * 100).toLatin1().constData(), pick(1, 2), 4);
         } else if (op == 1) {
@@ -529,6 +591,79 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
             dialogs.expectConfirm(loanQuestion, true);
             list->cmdEliminarClick();
             dialogs.verify();
+        } else if (op == 6 || (op == 7 && !balances.isEmpty())) {
+            TfrmMan_BIB* list = p->BalancesIniciales1Click();
+            ASSERT_NE(list, nullptr);
+            list->dataset().requery();
+            TfrmMan_BIB2* editor = nullptr;
+            if (op == 6) {
+                editor = list->cmdAgregarClick();
+                ASSERT_NE(editor, nullptr);
+                list->dataset().setValue("COD_CBN", bankAccount);
+            } else {
+                ASSERT_TRUE(
+                    list->dataset().locate("ID_BIB", balances[pick(0, int(balances.size()) - 1)]));
+                editor = list->cmdEditarClick();
+                ASSERT_NE(editor, nullptr);
+            }
+            list->dataset().setValue("FCH_BIB", randomDay());
+            list->dataset().setValue("VAL_BIB", Money::fromInteger(pick(1, 500) * 100));
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 8 && !balances.isEmpty()) {
+            TfrmMan_BIB* list = p->BalancesIniciales1Click();
+            list->dataset().requery();
+            ASSERT_TRUE(
+                list->dataset().locate("ID_BIB", balances[pick(0, int(balances.size()) - 1)]));
+            dialogs.expectConfirm("Esta seguro que quiere eleminar este Balance Inicial?", true);
+            list->cmdEliminarClick();
+            dialogs.verify();
+        } else if (op == 9) {
+            const int last = value("SELECT COALESCE(MAX(ID_CHQ), 0) FROM DAT_CHQ").toInt();
+            TfrmMan_CHQ2* editor = p->Cheques1Click();
+            ASSERT_NE(editor, nullptr);
+            data::Dataset& chq = *p.data->DAT_CHQ;
+            const Money amount = Money::fromInteger(pick(1, 300) * 10);
+            chq.setValue("COD_CBN", bankAccount);
+            chq.setValue("FCH_CHQ", randomDay());
+            chq.setValue("NUM_CHQ", pick(1, 9999));
+            chq.setValue("BNF_CHQ", "PINTURAS DEL ESTE");
+            chq.setValue("MNT_CHQ", amount);
+            chq.setValue("CCT_CHQ", "Pintura");
+            addCheckLine(editor, amount);
+            editor->cmdAceptarClick();
+            settle();
+            const int saved = value("SELECT COALESCE(MAX(ID_CHQ), 0) FROM DAT_CHQ").toInt();
+            ASSERT_GT(saved, last) << "the check was refused";
+            plain << saved;
+        } else if (op == 10 && !checks.isEmpty()) {
+            TfrmMan_CHQ* list = p->Cheques2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_CHQ", checks[pick(0, int(checks.size()) - 1)]));
+            TfrmMan_CHQ2* editor = list->cmdEditarClick();
+            ASSERT_NE(editor, nullptr);
+            data::Dataset& chq = *p.data->DAT_CHQ;
+            const Money more = Money::fromInteger(pick(1, 100) * 10);
+            chq.setValue("MNT_CHQ", chq.field("MNT_CHQ").asMoney() + more);
+            chq.setValue("FCH_CHQ", randomDay());
+            addCheckLine(editor, more);
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 11 && !checks.isEmpty()) {
+            TfrmMan_CHQ* list = p->Cheques2Click();
+            list->dataset().requery();
+            const int check = checks[pick(0, int(checks.size()) - 1)];
+            ASSERT_TRUE(list->dataset().locate("ID_CHQ", check));
+            dialogs.expectConfirm(
+                QStringLiteral("Esta seguro que quiere eleminar este Cheque?\r\nDe la "
+                               "Cuenta:100-200300-4 Fechado el: %1 y de No: %2")
+                    .arg(value("SELECT DATE_FORMAT(FCH_CHQ, '%d/%m/%Y') FROM DAT_CHQ WHERE "
+                               "ID_CHQ = ?",
+                               {check}),
+                         value("SELECT NUM_CHQ FROM DAT_CHQ WHERE ID_CHQ = ?", {check})),
+                true);
+            list->cmdEliminarClick();
+            dialogs.verify();
         }
 
         for (const int loan : ids("SELECT ID_PBC FROM DAT_PBC")) {
@@ -544,25 +679,17 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
         ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_PDP P WHERE (P.COD_TPG = 4) <> ((SELECT "
                         "COUNT(*) FROM DAT_CHQ C WHERE C.COD_DRO = P.COD_DRO) = 1)"),
                   "0");
-        ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ WHERE COD_DRO NOT IN (SELECT COD_DRO FROM "
-                        "DAT_PDP)"),
-                  "0");
+        for (const int check : ids("SELECT ID_CHQ FROM DAT_CHQ WHERE COD_DRO NOT IN (SELECT "
+                                   "COD_DRO FROM DAT_PDP)"))
+            ASSERT_TRUE(plain.contains(check)) << "check " << check << " of no payment";
+        if (step % 10 == 9) {
+            checkLedger();
+            ASSERT_FALSE(HasFatalFailure());
+        }
         ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"),
                   value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("DAT_CHQ"))));
     }
-    // The ledger over random periods.
-    TfrmCon_LBN* ledger = p->LibrodeBanco1Click();
-    ASSERT_NE(ledger, nullptr);
-    ledger->cuenta().setKey(bankAccount);
-    for (int period = 0; period < 5; ++period) {
-        ledger->dtpDesde->setValue(QDate(2026, 3, pick(1, 12)));
-        ledger->dtpHasta->setValue(QDate(2026, 3, pick(1, 12)));
-        ledger->cmdFiltrarClick();
-        Money sum = ledger->account().field("BINI_CBN").asMoney();
-        for (ledger->rows().first(); !ledger->rows().eof(); ledger->rows().next())
-            sum += ledger->rows().field("BAL_LBN").asMoney();
-        EXPECT_EQ(sum, ledger->account().field("BFIN_CBN").asMoney());
-    }
+    checkLedger();
 }
 
 } // namespace
