@@ -4,15 +4,19 @@
 // collection list's edit (undo and recompute on the same entry) and delete,
 // each in both databases.
 
+#include "data/Transaction.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
 #include "receivables/CPC_MCXC.h"
 #include "receivables/CPC_MEN.h"
 #include "receivables/CPC_MREC2.h"
+#include "receivables/CollectionPosting.h"
 #include "receivables/DAT_CPC.h"
+#include "receivables/ReceiptPosting.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/Sessions.h"
 
 #include <QDir>
 #include <QPointer>
@@ -24,6 +28,55 @@ using namespace receivable_testing;
 namespace {
 
 const QString PrintQuestion = QStringLiteral("Desea imprimir este Recibo de Ingreso?");
+
+// A collection saved as the collection receipt saves it, on a connection
+// of its own: one unit of work, the bound read again in it.
+struct Collection {
+    int kind = 3;
+    int doc = 0;
+    int customer = 0;
+    const char* amount = "0";
+    const char* discount = "0";
+    int currency = 0;     // the receipt's
+    int debtCurrency = 0; // the invoices' (kind 4)
+    int edit = 0;         // the receipt edited, 0 for a new one
+};
+
+int SaveCollection(data::Connection& session, const Collection& c) {
+    data::Dataset rec(session);
+    rec.openTable("DAT_REC");
+    if (c.edit) {
+        rec.locate("ID_REC", c.edit);
+        rec.edit();
+    } else {
+        rec.append();
+        rec.setValue("TIP_REC", c.kind);
+        rec.setValue("COD_DOC", c.doc);
+        rec.setValue("FCH_REC", QDate(2026, 3, 1));
+        rec.setValue("COD_CLT", c.customer);
+        rec.setValue("TDC_REC", 58.0);
+        rec.setValue("TDC2_REC", 58.4737);
+        rec.setValue("CCT_REC", QStringLiteral("Abono"));
+        for (const char* zero : {"COD_VND", "COD_TIMP", "PCHQ_REC", "PTAR_REC", "PACH_REC",
+                                 "PCCLT_REC", "COD_EDM", "COD_DRO", "IDC_DOC"})
+            rec.setValue(QString::fromLatin1(zero), 0);
+        rec.setValue("PEFE_REC", 1);
+        rec.setValue("SIS_REC", 1);
+    }
+    rec.setValue("COD_MND", c.currency);
+    rec.setValue("MNT_REC", Money::parse(QString::fromLatin1(c.amount)));
+    rec.setValue("MNT_RPD", Money::parse(QString::fromLatin1(c.discount)));
+    rec.setValue("CCLT_REC", Money());
+    return data::Transaction::retrying(session, [&] {
+        const data::DatasetState state = rec.state();
+        CheckCollection(session, rec, c.debtCurrency);
+        rec.post();
+        const int id = rec.field("ID_REC").asInt();
+        PostCollection(session, rec, id, c.debtCurrency);
+        MirrorCollection(session, rec, id, state);
+        return id;
+    });
+}
 
 class CollectionTest : public ReceivableDocumentTest {
 protected:
@@ -314,21 +367,34 @@ TEST_F(CollectionTest, AnEditUndoesAndRecomputesOnTheSameEntryAndADeletePutsAllB
 
 TEST_F(CollectionTest, TwoConnectionsCollectingOneInvoiceAtOnceApplyItOnce) {
     const int invoice = creditInvoice("500", "2026-02-01");
-    // Another connection holds the receivable while it collects the whole of it.
-    auto other = tallora::testing::TestInstallation::get().connect();
-    other->exec("START TRANSACTION");
-    other->exec("SELECT ID_CXC FROM FAC_CXC WHERE COD_FAC = ? FOR UPDATE", {invoice});
-    other->exec("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DRO, MNT_ABN) SELECT ID_CXC, 2, 999, "
-                "500 FROM FAC_CXC WHERE COD_FAC = ?",
-                {invoice});
-    TfrmGen_CRec* receipt = startCollection(3, "ID_FAC", invoice, "500");
-    ASSERT_NE(receipt, nullptr);
-    other->exec("COMMIT");
-    receipt->chxEfectivo->click();
-    dialogs.expectError("Tiene que especificar el Monto mayor a 0.00 y Menor al Total adeudado");
-    receipt->cmdAceptarClick();
-    dialogs.verify();
-    EXPECT_EQ(value("SELECT SUM(MNT_ABN) FROM CXC_ABN").toString().toDouble(), 500.0);
+    // Both sessions reach the receivable's lock while a third connection
+    // holds it; once it lets go, each reads the balance again.
+    auto holder = tallora::testing::TestInstallation::get().connect();
+    data::Transaction hold(*holder);
+    holder->exec("SELECT ID_CXC FROM FAC_CXC WHERE COD_FAC = ? FOR UPDATE", {invoice});
+    auto collect = [&](data::Connection& session) {
+        SaveCollection(session, {.kind = 3, .doc = invoice, .customer = ana, .amount = "500"});
+    };
+    tallora::testing::OtherSession a(collect);
+    tallora::testing::OtherSession b(collect);
+    EXPECT_TRUE(a.waitsForALock());
+    EXPECT_TRUE(b.waitsForALock());
+    hold.commit();
+    a.finish();
+    b.finish();
+    QStringList errors{a.error(), b.error()};
+    errors.sort();
+    EXPECT_EQ(errors, QStringList({QString(), CollectionAmountMessage}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_REC").toInt(), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO").toInt(), 1);
+    EXPECT_EQ(value("SELECT ROUND(SUM(MNT_ABN), 2) FROM CXC_ABN").toString(),
+              QStringLiteral("500.00"));
+    EXPECT_EQ(balances(), QStringLiteral("PG 0.00"));
+    EXPECT_EQ(twinStates(), QStringLiteral("PG"));
+    EXPECT_EQ(value(QStringLiteral("SELECT ROUND(SUM(MNT_ABN), 2) FROM %1").arg(mirror("CXC_ABN")))
+                  .toString(),
+              QStringLiteral("500.00"));
+    EXPECT_EQ(CustomerDebt(db(), ana, 0), Money());
 }
 
 } // namespace
