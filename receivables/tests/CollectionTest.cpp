@@ -4,6 +4,7 @@
 // collection list's edit (undo and recompute on the same entry) and delete,
 // each in both databases.
 
+#include "data/Command.h"
 #include "data/Transaction.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
@@ -20,6 +21,8 @@
 
 #include <QDir>
 #include <QPointer>
+#include <map>
+#include <random>
 
 using namespace tallora;
 using namespace tallora::receivables;
@@ -395,6 +398,233 @@ TEST_F(CollectionTest, TwoConnectionsCollectingOneInvoiceAtOnceApplyItOnce) {
                   .toString(),
               QStringLiteral("500.00"));
     EXPECT_EQ(CustomerDebt(db(), ana, 0), Money());
+}
+
+// Random sequences of invoices, collections of kind 3 and 4 (local and
+// US$, with discounts), edits and deletes on two customers, mirror on. After
+// each step both databases must hold the same, consistent receivables.
+class CollectionSequenceTest : public CollectionTest {
+protected:
+    struct Receivable {
+        int invoice = 0, customer = 0, currency = 0, twin = 0;
+        QString state;
+        Money total, applied;
+        Money balance() const { return total - applied; }
+    };
+
+    std::vector<Receivable> receivablesIn(bool twins) {
+        const QString fac = twins ? mirror("DAT_FAC") : QStringLiteral("DAT_FAC");
+        const QString cxc = twins ? mirror("FAC_CXC") : QStringLiteral("FAC_CXC");
+        const QString abn = twins ? mirror("CXC_ABN") : QStringLiteral("CXC_ABN");
+        data::Command q(db(),
+                        QStringLiteral("SELECT F.ID_FAC, F.COD_CLT, F.COD_MND, F.IDC_DOC, "
+                                       "F.EST_FAC, C.MNT_CXC, (SELECT COALESCE(SUM(A.MNT_ABN), "
+                                       "0) FROM %3 A WHERE A.COD_CXC = C.ID_CXC) FROM %1 F "
+                                       "JOIN %2 C ON C.COD_FAC = F.ID_FAC ORDER BY F.ID_FAC")
+                            .arg(fac, cxc, abn));
+        q.exec();
+        std::vector<Receivable> rows;
+        while (q.next())
+            rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+                            q.value(3).toInt(), q.value(4).toString(),
+                            Money::parse(q.value(5).toString()),
+                            Money::parse(q.value(6).toString())});
+        return rows;
+    }
+
+    // Every broken rule, one a line; empty when all hold.
+    QString broken() {
+        QStringList out;
+        const std::vector<Receivable> mine = receivablesIn(false);
+        std::map<int, Receivable> twins;
+        for (const Receivable& r : receivablesIn(true))
+            twins[r.invoice] = r;
+        std::map<std::pair<int, int>, Money> debts;
+        for (const Receivable& r : mine) {
+            const QString name = QStringLiteral("invoice %1: ").arg(r.invoice);
+            if (r.balance().isNegative())
+                out << name + "owes " + r.balance().toSqlText();
+            const Money routine =
+                Money::parse(value(QStringLiteral("SELECT ") + ReceivableBalance().sql +
+                                       QStringLiteral(" FROM FAC_CXC WHERE COD_FAC = ?"),
+                                   {r.invoice})
+                                 .toString());
+            if (routine != r.balance())
+                out << name + "balance read " + routine.toSqlText() + ", owed " +
+                           r.balance().toSqlText();
+            const QString expected = r.balance() > Money() ? "PC" : "PG";
+            if (r.state != expected)
+                out << name + r.state + " owing " + r.balance().toSqlText();
+            auto twin = twins.find(r.twin);
+            if (twin == twins.end())
+                out << name + "no twin";
+            else if (twin->second.state != r.state || twin->second.total != r.total ||
+                     twin->second.applied != r.applied)
+                out << name + "twin " + twin->second.state + " " +
+                           twin->second.applied.toSqlText() + " against " + r.state + " " +
+                           r.applied.toSqlText();
+            debts[{r.customer, r.currency}] += r.balance();
+        }
+        for (int customer : {ana, luis})
+            for (int currency : {0, 1}) {
+                const Money debt = CustomerDebt(db(), customer, currency);
+                if (debt != debts[{customer, currency}])
+                    out << QStringLiteral("customer %1 in %2 owes %3, its invoices %4")
+                               .arg(customer)
+                               .arg(currency)
+                               .arg(debt.toSqlText(), debts[{customer, currency}].toSqlText());
+            }
+        for (const QString& lines : {QStringLiteral("DRO_CTA"), mirror("DRO_CTA")}) {
+            const QString unbalanced =
+                value(QStringLiteral("SELECT GROUP_CONCAT(COD_DRO) FROM (SELECT COD_DRO FROM %1 "
+                                     "GROUP BY COD_DRO HAVING ROUND(SUM(DR_CTA) - SUM(CR_CTA), 2) "
+                                     "<> 0) AS U")
+                          .arg(lines))
+                    .toString();
+            if (!unbalanced.isEmpty())
+                out << lines + " unbalanced entries " + unbalanced;
+        }
+        // The invoices' own advance rows (COD_DRO -1) are fixture rows without twins.
+        for (const char* table : {"DAT_REC", "DAT_DRO", "DRO_CTA", "CXC_ABN"}) {
+            const QString mine = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ") +
+                                 (QByteArray(table) == "CXC_ABN" ? "COD_DRO > 0" : "1");
+            const int here = value(mine.arg(QString::fromLatin1(table))).toInt();
+            const int there = value(mine.arg(mirror(table))).toInt();
+            if (here != there)
+                out << QStringLiteral("%1: %2 rows, %3 twins")
+                           .arg(QString::fromLatin1(table))
+                           .arg(here)
+                           .arg(there);
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+
+    Money appliedInAll() {
+        return Money::parse(value("SELECT COALESCE(SUM(MNT_ABN), 0) FROM CXC_ABN").toString());
+    }
+};
+
+TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied) {
+    std::vector<unsigned> seeds{11, 2026, 777};
+    if (const QByteArray seed = qgetenv("TALLORA_SEED"); !seed.isEmpty())
+        seeds = {seed.toUInt()};
+    std::map<QString, int> outcomes; // so the sequences are seen to reach every path
+    for (const unsigned seed : seeds) {
+        tallora::testing::TestInstallation::get().clearTables(DocumentTables);
+        for (const QString& table : DocumentTables)
+            db().exec(QStringLiteral("DELETE FROM %1").arg(tallora::testing::MirrorTable(table)));
+        std::mt19937 random(seed);
+        auto below = [&](int n) { return int(random() % unsigned(n)); };
+        auto cents = [&](int low, int high) { return Money::fromCents(low + below(high - low)); };
+        struct Saved {
+            int id, kind, currency, debtCurrency;
+        };
+        std::vector<Saved> saved;
+        int day = 1;
+        for (int step = 0; step < 60; ++step) {
+            const int customer = below(2) ? ana : luis;
+            const int action = step < 4 ? 0 : below(10);
+            QString did;
+            const std::vector<Receivable> open = [&] {
+                std::vector<Receivable> rows;
+                for (const Receivable& r : receivablesIn(false))
+                    if (r.state == QStringLiteral("PC"))
+                        rows.push_back(r);
+                return rows;
+            }();
+            Collection c;
+            if (action <= 1) {
+                const int currency = below(3) == 0 ? 1 : 0;
+                const QString total = cents(5000, 200000).toSqlText();
+                creditInvoice(
+                    total.toLatin1().constData(),
+                    QDate(2026, 1, 1).addDays(day++).toString(Qt::ISODate).toLatin1().constData(),
+                    currency, customer);
+                did = QStringLiteral("invoice of %1 in %2 to %3")
+                          .arg(total)
+                          .arg(currency)
+                          .arg(customer);
+            } else if (action <= 6 && !open.empty()) {
+                const Receivable& r = open[size_t(below(int(open.size())))];
+                c.kind = below(2) ? 3 : 4;
+                c.doc = c.kind == 3 ? r.invoice : r.customer;
+                c.customer = r.customer;
+                c.debtCurrency = r.currency;
+                c.currency = below(4) == 0 ? 1 - r.currency : r.currency;
+                // Up to a little above what is owed, so some are refused.
+                Money owed = r.balance();
+                if (c.kind == 4)
+                    owed = CustomerDebt(db(), r.customer, r.currency);
+                owed = Converted(owed, r.currency, c.currency, 58.4737).roundedToCents();
+                const Money amount = Money::fromCents(1 + below(int(owed.units() / 100 + 20)));
+                const Money discount = below(3) == 0 ? cents(0, 2000) : Money();
+                const QByteArray a = amount.toSqlText().toLatin1(),
+                                 d = discount.toSqlText().toLatin1();
+                c.amount = a.constData();
+                c.discount = d.constData();
+                did = QStringLiteral("kind %1 on %2 of %3 + %4 in %5")
+                          .arg(c.kind)
+                          .arg(c.doc)
+                          .arg(amount.toSqlText(), discount.toSqlText())
+                          .arg(c.currency);
+                const QString before = everything();
+                const Money appliedBefore = appliedInAll();
+                try {
+                    const int id = SaveCollection(db(), c);
+                    saved.push_back({id, c.kind, c.currency, c.debtCurrency});
+                    ++outcomes[QStringLiteral("kind %1 in %2")
+                                   .arg(c.kind)
+                                   .arg(c.currency == c.debtCurrency ? "its currency" : "another")];
+                    if (c.currency == c.debtCurrency) {
+                        EXPECT_EQ(appliedInAll() - appliedBefore, amount + discount)
+                            << "seed " << seed << " step " << step << ": " << did.toStdString();
+                    }
+                } catch (const ReceiptRefused& refused) {
+                    did += " refused";
+                    ++outcomes[QStringLiteral("refused")];
+                    EXPECT_EQ(refused.message(), CollectionAmountMessage);
+                    EXPECT_EQ(everything(), before)
+                        << "seed " << seed << " step " << step << ": " << did.toStdString();
+                }
+            } else if (action <= 8 && !saved.empty()) {
+                const size_t at = size_t(below(int(saved.size())));
+                const Saved s = saved[at];
+                c.edit = s.id;
+                c.kind = s.kind;
+                c.currency = s.currency;
+                c.debtCurrency = s.debtCurrency;
+                const Money amount = cents(1, 50000);
+                const QByteArray a = amount.toSqlText().toLatin1();
+                c.amount = a.constData();
+                did = QStringLiteral("edit of %1 to %2").arg(s.id).arg(amount.toSqlText());
+                const QString before = everything();
+                try {
+                    SaveCollection(db(), c);
+                    ++outcomes[QStringLiteral("edit")];
+                } catch (const ReceiptRefused&) {
+                    did += " refused";
+                    EXPECT_EQ(everything(), before)
+                        << "seed " << seed << " step " << step << ": " << did.toStdString();
+                }
+            } else if (!saved.empty()) {
+                const size_t at = size_t(below(int(saved.size())));
+                did = QStringLiteral("delete of %1").arg(saved[at].id);
+                data::Transaction::retrying(db(), [&] { DeleteCollection(db(), saved[at].id); });
+                saved.erase(saved.begin() + std::ptrdiff_t(at));
+                ++outcomes[QStringLiteral("delete")];
+            }
+            const QString fault = broken();
+            ASSERT_TRUE(fault.isEmpty())
+                << "seed " << seed << " step " << step << " (" << did.toStdString() << "):\n"
+                << fault.toStdString();
+        }
+    }
+    if (seeds.size() > 1) {
+        for (const char* path :
+             {"kind 3 in its currency", "kind 3 in another", "kind 4 in its currency",
+              "kind 4 in another", "refused", "edit", "delete"})
+            EXPECT_GT(outcomes[QString::fromLatin1(path)], 0) << path;
+    }
 }
 
 } // namespace
