@@ -32,8 +32,9 @@ namespace {
 
 const QString PrintQuestion = QStringLiteral("Desea imprimir este Recibo de Ingreso?");
 
-// A collection saved as the collection receipt saves it, on a connection
-// of its own: one unit of work, the bound read again in it.
+// A collection saved as the collection receipt saves it (kind 2: an income
+// receipt paying a cash invoice, as its editor saves it), on the connection
+// given: one unit of work, the bound read again in it.
 struct Collection {
     int kind = 3;
     int doc = 0;
@@ -72,6 +73,14 @@ int SaveCollection(data::Connection& session, const Collection& c) {
     rec.setValue("CCLT_REC", Money());
     return data::Transaction::retrying(session, [&] {
         const data::DatasetState state = rec.state();
+        if (c.kind == 2) {
+            CheckIncomeReceipt(session, rec);
+            rec.post();
+            const int id = rec.field("ID_REC").asInt();
+            PostIncomeReceipt(session, rec, id);
+            MirrorIncomeReceipt(session, rec, id, state);
+            return id;
+        }
         CheckCollection(session, rec, c.debtCurrency);
         rec.post();
         const int id = rec.field("ID_REC").asInt();
@@ -474,6 +483,23 @@ protected:
                                .arg(currency)
                                .arg(debt.toSqlText(), debts[{customer, currency}].toSqlText());
             }
+        // A cash invoice is 'PG' exactly when its receipts of kind 2 cover it.
+        data::Command cash(
+            db(), QStringLiteral("SELECT F.ID_FAC, F.EST_FAC, T.EST_FAC, F.TOT_FAC - (SELECT "
+                                 "COALESCE(SUM(R.MNT_REC + R.MNT_RPD), 0) FROM DAT_REC R WHERE "
+                                 "R.TIP_REC = 2 AND R.COD_DOC = F.ID_FAC) FROM DAT_FAC F LEFT "
+                                 "JOIN %1 T ON T.ID_FAC = F.IDC_DOC WHERE F.COD_CND = 1")
+                      .arg(mirror("DAT_FAC")));
+        cash.exec();
+        while (cash.next()) {
+            const Money rest = Money::parse(cash.value(3).toString());
+            const QString state = cash.value(1).toString();
+            if (rest.isNegative() || state != (rest > Money() ? "PR" : "PG") ||
+                cash.value(2).toString() != state)
+                out << QStringLiteral("cash invoice %1: %2 (twin %3) with %4 to receive")
+                           .arg(cash.value(0).toInt())
+                           .arg(state, cash.value(2).toString(), rest.toSqlText());
+        }
         for (const QString& lines : {QStringLiteral("DRO_CTA"), mirror("DRO_CTA")}) {
             const QString unbalanced =
                 value(QStringLiteral("SELECT GROUP_CONCAT(COD_DRO) FROM (SELECT COD_DRO FROM %1 "
@@ -520,10 +546,11 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
             int id, kind, currency, debtCurrency;
         };
         std::vector<Saved> saved;
+        std::vector<int> cashInvoices, cashReceipts;
         int day = 1;
-        for (int step = 0; step < 60; ++step) {
+        for (int step = 0; step < 80; ++step) {
             const int customer = below(2) ? ana : luis;
-            const int action = step < 4 ? 0 : below(10);
+            const int action = step < 4 ? step % 2 : below(15);
             QString did;
             const std::vector<Receivable> open = [&] {
                 std::vector<Receivable> rows;
@@ -533,7 +560,47 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                 return rows;
             }();
             Collection c;
-            if (action <= 1) {
+            if (action == 1 || action == 9) {
+                const QString total = cents(5000, 200000).toSqlText();
+                db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, COD_MND, TDC_FAC, "
+                          "TDC2_FAC, TOT_FAC, IMP2_FAC, IMP_FAC, EST_FAC, COD_ORD) VALUES "
+                          "('2026-03-01', ?, 1, 0, 58, 58.4737, ?, 0, 16, 'PR', 0)",
+                          {customer, total});
+                const int id = value("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+                tallora::testing::AddTwin("DAT_FAC", "ID_FAC", id, "EST_FAC, TOT_FAC",
+                                          {QStringLiteral("PR"), total});
+                cashInvoices.push_back(id);
+                did = QStringLiteral("cash invoice %1 of %2").arg(id).arg(total);
+            } else if (action == 10 || action == 11) {
+                // A receipt of kind 2 on a cash invoice, up to a little above its rest.
+                const int invoice = cashInvoices[size_t(below(int(cashInvoices.size())))];
+                const Money rest = ReceiptRest(db(), 2, invoice);
+                const Money amount = Money::fromCents(1 + below(int(rest.units() / 100 + 20)));
+                const QByteArray a = amount.toSqlText().toLatin1();
+                c.kind = 2;
+                c.doc = invoice;
+                c.customer =
+                    value("SELECT COD_CLT FROM DAT_FAC WHERE ID_FAC = ?", {invoice}).toInt();
+                c.amount = a.constData();
+                did = QStringLiteral("receipt on %1 of %2").arg(invoice).arg(amount.toSqlText());
+                const QString before = everything();
+                try {
+                    cashReceipts.push_back(SaveCollection(db(), c));
+                    ++outcomes[QStringLiteral("kind 2")];
+                } catch (const ReceiptRefused& refused) {
+                    did += " refused";
+                    EXPECT_EQ(refused.message(), RestExceededMessage);
+                    EXPECT_EQ(everything(), before)
+                        << "seed " << seed << " step " << step << ": " << did.toStdString();
+                }
+            } else if (action == 12 && !cashReceipts.empty()) {
+                const size_t at = size_t(below(int(cashReceipts.size())));
+                did = QStringLiteral("delete of receipt %1").arg(cashReceipts[at]);
+                data::Transaction::retrying(db(),
+                                            [&] { DeleteIncomeReceipt(db(), cashReceipts[at]); });
+                cashReceipts.erase(cashReceipts.begin() + std::ptrdiff_t(at));
+                ++outcomes[QStringLiteral("kind 2 deleted")];
+            } else if (action == 0) {
                 const int currency = below(3) == 0 ? 1 : 0;
                 const QString total = cents(5000, 200000).toSqlText();
                 creditInvoice(
@@ -544,7 +611,7 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                           .arg(total)
                           .arg(currency)
                           .arg(customer);
-            } else if (action <= 6 && !open.empty()) {
+            } else if (action >= 2 && action <= 6 && !open.empty()) {
                 const Receivable& r = open[size_t(below(int(open.size())))];
                 c.kind = below(2) ? 3 : 4;
                 c.doc = c.kind == 3 ? r.invoice : r.customer;
@@ -586,7 +653,7 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                     EXPECT_EQ(everything(), before)
                         << "seed " << seed << " step " << step << ": " << did.toStdString();
                 }
-            } else if (action <= 8 && !saved.empty()) {
+            } else if (action >= 7 && action <= 8 && !saved.empty()) {
                 const size_t at = size_t(below(int(saved.size())));
                 const Saved s = saved[at];
                 c.edit = s.id;
