@@ -41,9 +41,10 @@ struct Collection {
     int customer = 0;
     const char* amount = "0";
     const char* discount = "0";
-    int currency = 0;     // the receipt's
-    int debtCurrency = 0; // the invoices' (kind 4)
-    int edit = 0;         // the receipt edited, 0 for a new one
+    int currency = 0;             // the receipt's
+    int debtCurrency = 0;         // the invoices' (kind 4)
+    int edit = 0;                 // the receipt edited, 0 for a new one
+    const char* credit = nullptr; // "Credito Cliente" used, when any
 };
 
 int SaveCollection(data::Connection& session, const Collection& c) {
@@ -70,10 +71,11 @@ int SaveCollection(data::Connection& session, const Collection& c) {
     rec.setValue("COD_MND", c.currency);
     rec.setValue("MNT_REC", Money::parse(QString::fromLatin1(c.amount)));
     rec.setValue("MNT_RPD", Money::parse(QString::fromLatin1(c.discount)));
-    rec.setValue("CCLT_REC", Money());
+    rec.setValue("PCCLT_REC", c.credit ? 1 : 0);
+    rec.setValue("CCLT_REC", c.credit ? Money::parse(QString::fromLatin1(c.credit)) : Money());
     return data::Transaction::retrying(session, [&] {
         const data::DatasetState state = rec.state();
-        if (c.kind == 2) {
+        if (c.kind <= 2) {
             CheckIncomeReceipt(session, rec);
             rec.post();
             const int id = rec.field("ID_REC").asInt();
@@ -475,6 +477,11 @@ protected:
             debts[{r.customer, r.currency}] += r.balance();
         }
         for (int customer : {ana, luis})
+            if (const Money credit = AvailableCredit(db(), customer, 0); credit.isNegative())
+                out << QStringLiteral("customer %1 has %2 of credit")
+                           .arg(customer)
+                           .arg(credit.toSqlText());
+        for (int customer : {ana, luis})
             for (int currency : {0, 1}) {
                 const Money debt = CustomerDebt(db(), customer, currency);
                 if (debt != debts[{customer, currency}])
@@ -483,12 +490,16 @@ protected:
                                .arg(currency)
                                .arg(debt.toSqlText(), debts[{customer, currency}].toSqlText());
             }
-        // A cash invoice is 'PG' exactly when its receipts of kind 2 cover it.
+        // A cash invoice is 'PG' exactly when its order's advances and its
+        // receipts of kind 2 cover it.
         data::Command cash(
-            db(), QStringLiteral("SELECT F.ID_FAC, F.EST_FAC, T.EST_FAC, F.TOT_FAC - (SELECT "
-                                 "COALESCE(SUM(R.MNT_REC + R.MNT_RPD), 0) FROM DAT_REC R WHERE "
-                                 "R.TIP_REC = 2 AND R.COD_DOC = F.ID_FAC) FROM DAT_FAC F LEFT "
-                                 "JOIN %1 T ON T.ID_FAC = F.IDC_DOC WHERE F.COD_CND = 1")
+            db(), QStringLiteral("SELECT F.ID_FAC, F.EST_FAC, T.EST_FAC, GREATEST(F.TOT_FAC - "
+                                 "(SELECT COALESCE(SUM(A.MNT_REC + A.MNT_RPD), 0) FROM DAT_REC A "
+                                 "WHERE A.TIP_REC = 1 AND F.COD_ORD > 0 AND A.COD_DOC = "
+                                 "F.COD_ORD), 0) - (SELECT COALESCE(SUM(R.MNT_REC + R.MNT_RPD), "
+                                 "0) FROM DAT_REC R WHERE R.TIP_REC = 2 AND R.COD_DOC = F.ID_FAC) "
+                                 "FROM DAT_FAC F LEFT JOIN %1 T ON T.ID_FAC = F.IDC_DOC WHERE "
+                                 "F.COD_CND = 1")
                       .arg(mirror("DAT_FAC")));
         cash.exec();
         while (cash.next()) {
@@ -546,11 +557,11 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
             int id, kind, currency, debtCurrency;
         };
         std::vector<Saved> saved;
-        std::vector<int> cashInvoices, cashReceipts;
+        std::vector<int> cashInvoices, cashReceipts, orders;
         int day = 1;
-        for (int step = 0; step < 80; ++step) {
+        for (int step = 0; step < 100; ++step) {
             const int customer = below(2) ? ana : luis;
-            const int action = step < 4 ? step % 2 : below(15);
+            const int action = step < 4 ? step % 2 : below(19);
             QString did;
             const std::vector<Receivable> open = [&] {
                 std::vector<Receivable> rows;
@@ -600,6 +611,68 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                                             [&] { DeleteIncomeReceipt(db(), cashReceipts[at]); });
                 cashReceipts.erase(cashReceipts.begin() + std::ptrdiff_t(at));
                 ++outcomes[QStringLiteral("kind 2 deleted")];
+            } else if (action == 15) {
+                const QString total = cents(5000, 100000).toSqlText();
+                db().exec("INSERT INTO DAT_ORD (FCH_ORD, COD_CLT, COD_CLT2, TOT_ORD, IMP_ORD, "
+                          "EST_ORD, EST_AUD) VALUES ('2026-03-01', ?, ?, ?, 16, 'PR', 'A')",
+                          {customer, customer, total});
+                const int id = value("SELECT MAX(ID_ORD) FROM DAT_ORD").toInt();
+                tallora::testing::AddTwin("DAT_ORD", "ID_ORD", id, "TOT_ORD", {total});
+                orders.push_back(id);
+                did = QStringLiteral("order %1 of %2").arg(id).arg(total);
+            } else if (action == 16 && !orders.empty()) {
+                // An advance, with a discount now and then, up to a little above the rest.
+                const int order = orders[size_t(below(int(orders.size())))];
+                const Money rest = ReceiptRest(db(), 1, order);
+                const Money amount = Money::fromCents(1 + below(int(rest.units() / 100 + 20)));
+                const Money discount = below(3) == 0 ? cents(0, 1000) : Money();
+                const QByteArray a = amount.toSqlText().toLatin1(),
+                                 d = discount.toSqlText().toLatin1();
+                c.kind = 1;
+                c.doc = order;
+                c.customer = value("SELECT COD_CLT FROM DAT_ORD WHERE ID_ORD = ?", {order}).toInt();
+                c.amount = a.constData();
+                c.discount = d.constData();
+                did = QStringLiteral("advance on %1 of %2 + %3")
+                          .arg(order)
+                          .arg(amount.toSqlText(), discount.toSqlText());
+                const QString before = everything();
+                try {
+                    SaveCollection(db(), c);
+                    ++outcomes[QStringLiteral("advance")];
+                } catch (const ReceiptRefused& refused) {
+                    did += " refused";
+                    EXPECT_EQ(refused.message(), RestExceededMessage);
+                    EXPECT_EQ(everything(), before)
+                        << "seed " << seed << " step " << step << ": " << did.toStdString();
+                }
+            } else if (action == 17 && !orders.empty()) {
+                // The order invoiced in cash, at most its total: advances beyond the
+                // invoice become the customer's credit.
+                const size_t at = size_t(below(int(orders.size())));
+                const int order = orders[at];
+                orders.erase(orders.begin() + std::ptrdiff_t(at));
+                const Money advances = Money::parse(
+                    value("SELECT COALESCE(SUM(MNT_REC + MNT_RPD), 0) FROM DAT_REC WHERE TIP_REC "
+                          "= 1 AND COD_DOC = ?",
+                          {order})
+                        .toString());
+                const Money total = cents(1000, 100000);
+                const QString state = advances >= total ? "PG" : "PR";
+                db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, COD_MND, TDC_FAC, "
+                          "TDC2_FAC, TOT_FAC, IMP2_FAC, IMP_FAC, EST_FAC, COD_ORD) SELECT "
+                          "'2026-03-01', COD_CLT, 1, 0, 58, 58.4737, ?, 0, 16, ?, ID_ORD FROM "
+                          "DAT_ORD WHERE ID_ORD = ?",
+                          {total.toSqlText(), state, order});
+                const int id = value("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+                tallora::testing::AddTwin("DAT_FAC", "ID_FAC", id, "EST_FAC, TOT_FAC",
+                                          {state, total.toSqlText()});
+                db().exec("UPDATE DAT_ORD SET EST_ORD = 'FA' WHERE ID_ORD = ?", {order});
+                cashInvoices.push_back(id);
+                did = QStringLiteral("order %1 invoiced as %2 for %3 with %4 advanced")
+                          .arg(order)
+                          .arg(id)
+                          .arg(total.toSqlText(), advances.toSqlText());
             } else if (action == 0) {
                 const int currency = below(3) == 0 ? 1 : 0;
                 const QString total = cents(5000, 200000).toSqlText();
@@ -625,10 +698,16 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                 owed = Converted(owed, r.currency, c.currency, 58.4737).roundedToCents();
                 const Money amount = Money::fromCents(1 + below(int(owed.units() / 100 + 20)));
                 const Money discount = below(3) == 0 ? cents(0, 2000) : Money();
+                // Now and then part of it from the customer's credit, at times too much.
+                const Money available = AvailableCredit(db(), c.customer, c.currency);
+                const Money credit = Money::fromCents(below(int(available.units() / 100 + 500)));
                 const QByteArray a = amount.toSqlText().toLatin1(),
-                                 d = discount.toSqlText().toLatin1();
+                                 d = discount.toSqlText().toLatin1(),
+                                 k = credit.toSqlText().toLatin1();
                 c.amount = a.constData();
                 c.discount = d.constData();
+                if (c.currency == 0 && below(3) == 0)
+                    c.credit = k.constData();
                 did = QStringLiteral("kind %1 on %2 of %3 + %4 in %5")
                           .arg(c.kind)
                           .arg(c.doc)
@@ -649,7 +728,10 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                 } catch (const ReceiptRefused& refused) {
                     did += " refused";
                     ++outcomes[QStringLiteral("refused")];
-                    EXPECT_EQ(refused.message(), CollectionAmountMessage);
+                    if (refused.message() == CreditMessage)
+                        ++outcomes[QStringLiteral("credit refused")];
+                    else
+                        EXPECT_EQ(refused.message(), CollectionAmountMessage);
                     EXPECT_EQ(everything(), before)
                         << "seed " << seed << " step " << step << ": " << did.toStdString();
                 }
