@@ -476,6 +476,21 @@ protected:
                            r.applied.toSqlText();
             debts[{r.customer, r.currency}] += r.balance();
         }
+        // An opening balance owes its value less the receipts of kind 5 naming it.
+        data::Command openings(
+            db(), QStringLiteral("SELECT B.ID_BIC, B.COD_CLT, B.VAL_BIC - (SELECT "
+                                 "COALESCE(SUM(R.MNT_REC + R.MNT_RPD), 0) FROM DAT_REC R WHERE "
+                                 "R.TIP_REC = 5 AND R.COD_DOC = B.ID_BIC) FROM CLT_BIC B"));
+        openings.exec();
+        while (openings.next()) {
+            const int id = openings.value(0).toInt();
+            const Money owed = Money::parse(openings.value(2).toString());
+            if (owed.isNegative() || OpeningBalanceOwed(db(), id) != owed)
+                out << QStringLiteral("opening balance %1 owes %2, read %3")
+                           .arg(id)
+                           .arg(owed.toSqlText(), OpeningBalanceOwed(db(), id).toSqlText());
+            debts[{openings.value(1).toInt(), 0}] += owed;
+        }
         for (int customer : {ana, luis})
             if (const Money credit = AvailableCredit(db(), customer, 0); credit.isNegative())
                 out << QStringLiteral("customer %1 has %2 of credit")
@@ -557,11 +572,11 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
             int id, kind, currency, debtCurrency;
         };
         std::vector<Saved> saved;
-        std::vector<int> cashInvoices, cashReceipts, orders;
+        std::vector<int> cashInvoices, cashReceipts, orders, openingBalances;
         int day = 1;
-        for (int step = 0; step < 100; ++step) {
+        for (int step = 0; step < 120; ++step) {
             const int customer = below(2) ? ana : luis;
-            const int action = step < 4 ? step % 2 : below(19);
+            const int action = step < 4 ? step % 2 : below(21);
             QString did;
             const std::vector<Receivable> open = [&] {
                 std::vector<Receivable> rows;
@@ -611,6 +626,40 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                                             [&] { DeleteIncomeReceipt(db(), cashReceipts[at]); });
                 cashReceipts.erase(cashReceipts.begin() + std::ptrdiff_t(at));
                 ++outcomes[QStringLiteral("kind 2 deleted")];
+            } else if (action == 19) {
+                const QString amount = cents(5000, 100000).toSqlText();
+                db().exec("INSERT INTO CLT_BIC (COD_CLT, COD_MND, FCH_BIC, VAL_BIC) VALUES (?, 0, "
+                          "'2026-01-01', ?)",
+                          {customer, amount});
+                const int id = value("SELECT MAX(ID_BIC) FROM CLT_BIC").toInt();
+                tallora::testing::AddTwin("CLT_BIC", "ID_BIC", id, "VAL_BIC", {amount});
+                openingBalances.push_back(id);
+                did = QStringLiteral("opening balance %1 of %2").arg(id).arg(amount);
+            } else if (action == 20 && !openingBalances.empty()) {
+                const int bic = openingBalances[size_t(below(int(openingBalances.size())))];
+                const Money owed = OpeningBalanceOwed(db(), bic);
+                const Money amount = Money::fromCents(1 + below(int(owed.units() / 100 + 20)));
+                const Money discount = below(3) == 0 ? cents(0, 1000) : Money();
+                const QByteArray a = amount.toSqlText().toLatin1(),
+                                 d = discount.toSqlText().toLatin1();
+                c.kind = 5;
+                c.doc = bic;
+                c.customer = value("SELECT COD_CLT FROM CLT_BIC WHERE ID_BIC = ?", {bic}).toInt();
+                c.amount = a.constData();
+                c.discount = d.constData();
+                did = QStringLiteral("kind 5 on %1 of %2 + %3")
+                          .arg(bic)
+                          .arg(amount.toSqlText(), discount.toSqlText());
+                const QString before = everything();
+                try {
+                    saved.push_back({SaveCollection(db(), c), 5, 0, 0});
+                    ++outcomes[QStringLiteral("kind 5")];
+                } catch (const ReceiptRefused& refused) {
+                    did += " refused";
+                    EXPECT_EQ(refused.message(), CollectionAmountMessage);
+                    EXPECT_EQ(everything(), before)
+                        << "seed " << seed << " step " << step << ": " << did.toStdString();
+                }
             } else if (action == 15) {
                 const QString total = cents(5000, 100000).toSqlText();
                 db().exec("INSERT INTO DAT_ORD (FCH_ORD, COD_CLT, COD_CLT2, TOT_ORD, IMP_ORD, "
