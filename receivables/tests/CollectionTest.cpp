@@ -411,9 +411,12 @@ TEST_F(CollectionTest, TwoConnectionsCollectingOneInvoiceAtOnceApplyItOnce) {
     EXPECT_EQ(CustomerDebt(db(), ana, 0), Money());
 }
 
-// Random sequences of invoices, collections of kind 3 and 4 (local and
-// US$, with discounts), edits and deletes on two customers, mirror on. After
-// each step both databases must hold the same, consistent receivables.
+// Random sequences on two customers, mirror on: credit invoices (local and
+// US$), cash invoices, orders with advances and orders invoiced in cash,
+// receipts of kind 2, opening balances, collections of kinds 3, 4 and 5 with
+// discounts, in either currency, in part from the customer's credit, their
+// edits and deletes. After each step both databases must hold the same,
+// consistent receivables; TALLORA_SEED runs one seed again.
 class CollectionSequenceTest : public CollectionTest {
 protected:
     struct Receivable {
