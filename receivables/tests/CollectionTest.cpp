@@ -575,11 +575,11 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
             int id, kind, currency, debtCurrency;
         };
         std::vector<Saved> saved;
-        std::vector<int> cashInvoices, cashReceipts, orders, openingBalances;
+        std::vector<int> cashInvoices, cashReceipts, orders, openingBalances, advances;
         int day = 1;
-        for (int step = 0; step < 120; ++step) {
+        for (int step = 0; step < 140; ++step) {
             const int customer = below(2) ? ana : luis;
-            const int action = step < 4 ? step % 2 : below(21);
+            const int action = step < 4 ? step % 2 : below(23);
             QString did;
             const std::vector<Receivable> open = [&] {
                 std::vector<Receivable> rows;
@@ -663,6 +663,41 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                     EXPECT_EQ(everything(), before)
                         << "seed " << seed << " step " << step << ": " << did.toStdString();
                 }
+            } else if ((action == 21 || action == 22) &&
+                       !(action == 21 ? cashReceipts : advances).empty()) {
+                // An edit of a receipt of kind 2 or 1, or an advance deleted: refused
+                // (its order invoiced, or above the rest) with nothing changed.
+                std::vector<int>& receipts = action == 21 ? cashReceipts : advances;
+                const size_t at = size_t(below(int(receipts.size())));
+                const Money amount = cents(1, 100000);
+                const QByteArray a = amount.toSqlText().toLatin1();
+                const bool remove = action == 22 && below(2);
+                c.edit = receipts[at];
+                c.kind = action == 21 ? 2 : 1;
+                c.amount = a.constData();
+                did = remove ? QStringLiteral("delete of advance %1").arg(c.edit)
+                             : QStringLiteral("edit of receipt %1 to %2")
+                                   .arg(c.edit)
+                                   .arg(amount.toSqlText());
+                const QString before = everything();
+                try {
+                    if (remove) {
+                        data::Transaction::retrying(db(),
+                                                    [&] { DeleteIncomeReceipt(db(), c.edit); });
+                        receipts.erase(receipts.begin() + std::ptrdiff_t(at));
+                    } else {
+                        SaveCollection(db(), c);
+                    }
+                    ++outcomes[remove ? QStringLiteral("advance deleted")
+                                      : QStringLiteral("kind %1 edited").arg(c.kind)];
+                } catch (const ReceiptRefused& refused) {
+                    did += " refused";
+                    if (refused.message() == ReceiptInvoicedEditMessage ||
+                        refused.message() == ReceiptInvoicedDeleteMessage)
+                        ++outcomes[QStringLiteral("advance invoiced refused")];
+                    EXPECT_EQ(everything(), before)
+                        << "seed " << seed << " step " << step << ": " << did.toStdString();
+                }
             } else if (action == 15) {
                 const QString total = cents(5000, 100000).toSqlText();
                 db().exec("INSERT INTO DAT_ORD (FCH_ORD, COD_CLT, COD_CLT2, TOT_ORD, IMP_ORD, "
@@ -690,7 +725,7 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                           .arg(amount.toSqlText(), discount.toSqlText());
                 const QString before = everything();
                 try {
-                    SaveCollection(db(), c);
+                    advances.push_back(SaveCollection(db(), c));
                     ++outcomes[QStringLiteral("advance")];
                 } catch (const ReceiptRefused& refused) {
                     did += " refused";
