@@ -863,6 +863,34 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
     }
 }
 
+TEST_F(CollectionTest, AnAdvanceInvoicedAfterItsEditorOpenedIsNeitherSavedNorDeleted) {
+    db().exec("INSERT INTO DAT_ORD (FCH_ORD, COD_CLT, COD_CLT2, TOT_ORD, IMP_ORD, EST_ORD, "
+              "EST_AUD) VALUES ('2026-03-01', ?, ?, 1000, 16, 'PR', 'A')",
+              {ana, ana});
+    const int order = value("SELECT MAX(ID_ORD) FROM DAT_ORD").toInt();
+    tallora::testing::AddTwin("DAT_ORD", "ID_ORD", order, "TOT_ORD", {QStringLiteral("1000")});
+    const int advance =
+        SaveCollection(db(), {.kind = 1, .doc = order, .customer = ana, .amount = "400"});
+    // Another user invoices the order while the advance's editor is open.
+    db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, COD_MND, TOT_FAC, EST_FAC, "
+              "COD_ORD) VALUES ('2026-03-02', ?, 1, 0, 1000, 'PR', ?)",
+              {ana, order});
+    const QString before = everything();
+    try {
+        SaveCollection(db(), {.kind = 1, .amount = "900", .edit = advance});
+        ADD_FAILURE() << "an invoiced advance was edited";
+    } catch (const ReceiptRefused& refused) {
+        EXPECT_EQ(refused.message(), ReceiptInvoicedEditMessage);
+    }
+    try {
+        data::Transaction::retrying(db(), [&] { DeleteIncomeReceipt(db(), advance); });
+        ADD_FAILURE() << "an invoiced advance was deleted";
+    } catch (const ReceiptRefused& refused) {
+        EXPECT_EQ(refused.message(), ReceiptInvoicedDeleteMessage);
+    }
+    EXPECT_EQ(everything(), before);
+}
+
 } // namespace
 
 namespace {
