@@ -15,11 +15,6 @@ namespace tallora::receivables {
 
 using namespace tallora;
 
-const QString ReceiptInvoicedEditMessage =
-    QStringLiteral("Este Recibo de Ingreso ya fue aplicado a una Factura, no se puede EDITAR");
-const QString ReceiptInvoicedDeleteMessage =
-    QStringLiteral("Este Recibo de Ingreso ya fue aplicado a una Factura, no se puede ELIMINAR");
-
 TfrmMan_Rec::TfrmMan_Rec(ReceivablesContext main, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - Recibos de Ingreso"), *main.data().DAT_REC,
                  {{"ID_REC", "Recibo No.", 70},

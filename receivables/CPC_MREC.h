@@ -6,6 +6,7 @@
 // not 'AN') stays as the invoice applied it.
 
 #include "common/MaintenanceWindows.h"
+#include "receivables/ReceiptPosting.h"
 #include "receivables/ReceivablesContext.h"
 
 class TfrmCon_DROG;
@@ -15,8 +16,8 @@ namespace tallora::receivables {
 class TfrmMan_Rec2;
 class TfrmBus_REC;
 
-extern const QString ReceiptInvoicedEditMessage;
-extern const QString ReceiptInvoicedDeleteMessage;
+using tallora::receivables::ReceiptInvoicedDeleteMessage;
+using tallora::receivables::ReceiptInvoicedEditMessage;
 
 class TfrmMan_Rec : public ListWindow {
     Q_OBJECT

@@ -150,6 +150,9 @@ void CheckIncomeReceipt(Connection& db, Dataset& rec) {
     const int id = rec.state() == DatasetState::Edit ? rec.field("ID_REC").asInt() : 0;
     const Money amount = rec.field("MNT_REC").asMoney();
     const Money received = amount + rec.field("MNT_RPD").asMoney();
+    // Read again here: the order may have been invoiced since the editor opened.
+    if (kind == 1 && id > 0 && AdvanceIsInvoiced(db, id))
+        throw ReceiptRefused(ReceiptInvoicedEditMessage);
     if (!(amount > Money()) || received > ReceiptRest(db, kind, rec.field("COD_DOC").asInt(), id))
         throw ReceiptRefused(RestExceededMessage);
     if (rec.field("PCCLT_REC").asInt() != 0) {
@@ -234,6 +237,8 @@ void DeleteIncomeReceipt(Connection& db, int id) {
     const int kind = q.value(0).toInt();
     const int doc = q.value(1).toInt();
     const int dro = q.value(2).toInt();
+    if (kind == 1 && AdvanceIsInvoiced(db, id))
+        throw ReceiptRefused(ReceiptInvoicedDeleteMessage);
     MirrorRemove(db, ReceiptMirror(kind), id);
     RemoveJournalEntry(db, dro);
     db.exec(QStringLiteral("DELETE FROM DAT_REC WHERE ID_REC = ?"), {id});

@@ -34,6 +34,12 @@ public:
 
 inline const QString RestExceededMessage =
     QStringLiteral("Tiene que especificar un Monto menor o igual al Total Restante");
+// An advance whose order has an invoice (not 'AN') is that invoice's: it is
+// neither edited nor deleted.
+inline const QString ReceiptInvoicedEditMessage =
+    QStringLiteral("Este Recibo de Ingreso ya fue aplicado a una Factura, no se puede EDITAR");
+inline const QString ReceiptInvoicedDeleteMessage =
+    QStringLiteral("Este Recibo de Ingreso ya fue aplicado a una Factura, no se puede ELIMINAR");
 inline const QString CreditMessage =
     QStringLiteral("Tiene que especificar el Monto de Credito del Clinete a Usar");
 
