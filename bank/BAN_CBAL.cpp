@@ -102,7 +102,8 @@ void TfrmCon_BalCNB::cmdFiltrarClick() {
             "SELECT DAT_CBN.ID_CBN, DAT_CBN.COD_BAN, DAT_BAN.NOM_BAN AS BAN_CBN, DAT_CBN.NOM_CBN, "
             "DAT_CBN.CTA_CBN, COALESCE(JRN.BAL, 0) AS BAL_CBN FROM DAT_CBN "
             "LEFT JOIN DAT_BAN ON DAT_BAN.ID_BAN = DAT_CBN.COD_BAN "
-            "LEFT JOIN (SELECT COD_CTC, SUM(DR_CTA - CR_CTA) AS BAL FROM DRO_CTA GROUP BY COD_CTC) "
+            "LEFT JOIN (SELECT COD_CTC, SUM(DR_CTA - CR_CTA) AS BAL FROM DRO_CTA WHERE COD_DRO > 0 "
+            "GROUP BY COD_CTC) "
             "JRN ON JRN.COD_CTC = DAT_CBN.COD_CTC") +
             where + QStringLiteral(" ORDER BY ") + order,
         {.params = params});
