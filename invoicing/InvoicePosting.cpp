@@ -338,7 +338,7 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
 
 QString OtherOrderInProcessMessage(Connection& db, int invoice) {
     Command q(db, QStringLiteral(
-                      "SELECT DAT_VHC.IDN_VHC, DAT_ORD.ID_ORD FROM DAT_FAC INNER JOIN DAT_ORD ON "
+                      "SELECT DAT_VHC.PLC_VHC, DAT_ORD.ID_ORD FROM DAT_FAC INNER JOIN DAT_ORD ON "
                       "DAT_ORD.COD_VHC = DAT_FAC.COD_VHC AND DAT_ORD.ID_ORD <> DAT_FAC.COD_ORD "
                       "LEFT JOIN DAT_VHC ON DAT_VHC.ID_VHC = DAT_FAC.COD_VHC WHERE "
                       "DAT_FAC.ID_FAC = ? AND DAT_FAC.COD_VHC > 0 AND DAT_ORD.EST_ORD = 'PR' "
