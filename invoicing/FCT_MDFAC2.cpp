@@ -86,8 +86,7 @@ TfrmMan_DFAC2::TfrmMan_DFAC2(data::Dataset& invoice, int COD_TIP, QWidget* paren
     fields()->addRow(QStringLiteral("Contraseña:"), txtContrasena);
     fields()->addRow(QStringLiteral("Desc. %:"), txtDescuento);
 
-    connect(txtUsuario, &QLineEdit::returnPressed, txtContrasena,
-            qOverload<>(&QWidget::setFocus));
+    connect(txtUsuario, &QLineEdit::returnPressed, txtContrasena, qOverload<>(&QWidget::setFocus));
     connect(txtContrasena, &QLineEdit::returnPressed, txtDescuento,
             qOverload<>(&QWidget::setFocus));
     connect(txtDescuento, &QLineEdit::returnPressed, this, [this] { cmdAceptarClick(); });
@@ -105,9 +104,9 @@ void TfrmMan_DFAC2::cmdAceptarClick() {
         ui::error(DiscountRangeMessage, this);
         return;
     }
-    const QString text = COD_TIP == 2
-                             ? QStringLiteral("Modificacion de Descuento a Repuestos de Cotizacion")
-                             : QStringLiteral("Modificacion de Descuento a Servicios de Cotizacion");
+    const QString text =
+        COD_TIP == 2 ? QStringLiteral("Modificacion de Descuento a Repuestos de Cotizacion")
+                     : QStringLiteral("Modificacion de Descuento a Servicios de Cotizacion");
     if (!AuthoriseDiscount(connection(), txtUsuario->text(), txtContrasena->text(), text, this))
         return;
     Vald = true;

@@ -27,8 +27,8 @@ extern const QString DiscountRangeMessage;
 // above) and returns false; a supervisor of group 1 or 2 gets the user-log
 // row `logText` under his own id and true. Checks after a refusal are paced
 // like the login's, one pace for every authorisation of the process.
-bool AuthoriseDiscount(tallora::data::Connection& db, const QString& login,
-                       const QString& password, const QString& logText, QWidget* parent);
+bool AuthoriseDiscount(tallora::data::Connection& db, const QString& login, const QString& password,
+                       const QString& logText, QWidget* parent);
 // The pace AuthoriseDiscount() keeps between refused checks.
 LoginPace& DiscountPace();
 
