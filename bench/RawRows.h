@@ -37,8 +37,7 @@ inline QStringList rowsOf(Connection& db, const QString& table, const QString& w
     const QString bare = table.section(QLatin1Char('.'), -1).remove(QLatin1Char('`'));
     QStringList compared;
     for (const QString& column : writtenColumns(db, bare))
-        if (!column.startsWith(QLatin1String("ID_")) &&
-            !keyColumns.contains(column))
+        if (!column.startsWith(QLatin1String("ID_")) && !keyColumns.contains(column))
             compared << column;
     Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                       .arg(compared.join(QStringLiteral(", ")), table, where));
@@ -77,7 +76,7 @@ inline QVariantList rowValues(Connection& db, const QStringList& columns, const 
 
 // `values` with the named columns replaced.
 inline QVariantList with(const QStringList& columns, QVariantList values,
-                  const std::map<QString, QVariant>& replaced) {
+                         const std::map<QString, QVariant>& replaced) {
     for (const auto& [column, value] : replaced)
         if (const qsizetype i = columns.indexOf(column); i >= 0)
             values[i] = value;
@@ -85,7 +84,7 @@ inline QVariantList with(const QStringList& columns, QVariantList values,
 }
 
 inline int insertRow(Connection& db, const QString& table, const QStringList& columns,
-              const QVariantList& values) {
+                     const QVariantList& values) {
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -97,8 +96,8 @@ inline int insertRow(Connection& db, const QString& table, const QStringList& co
 }
 
 inline void insertRows(Connection& db, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows,
-                const std::map<QString, QVariant>& replaced) {
+                       const std::vector<QVariantList>& rows,
+                       const std::map<QString, QVariant>& replaced) {
     QStringList marks, tuples;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -118,9 +117,10 @@ inline void insertRows(Connection& db, const QString& table, const QStringList& 
 // a header's twin (`sourceKey` given) has the source row's key in IDC_DOC.
 // Returns the new key.
 inline int copyToMirror(Connection& db, const QString& mirror, const QString& table,
-                 const QStringList& columns, const std::map<QString, QString>& keys,
-                 const std::map<QString, QString>& keyColumns, const QStringList& set,
-                 const QString& where, const QVariantList& values, const QString& sourceKey = {}) {
+                        const QStringList& columns, const std::map<QString, QString>& keys,
+                        const std::map<QString, QString>& keyColumns, const QStringList& set,
+                        const QString& where, const QVariantList& values,
+                        const QString& sourceKey = {}) {
     QStringList items, joins;
     int n = 0;
     for (const QString& column : columns) {

@@ -115,7 +115,8 @@ struct Fixture {
 };
 
 int saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr,
-                    std::chrono::steady_clock::duration* took = nullptr, int* statements = nullptr) {
+                    std::chrono::steady_clock::duration* took = nullptr,
+                    int* statements = nullptr) {
     if (state)
         state->PauseTiming();
     const int order = f.newOrder();
@@ -239,9 +240,9 @@ int saveRaw(Fixture& f, const RawPlan& p, int order, int* statements = nullptr) 
     Connection& db = f.db;
     const QString m = f.mirror;
     const std::map<QString, QString> keyOf{
-        {"DAT_DRO", "ID_DRO"}, {"DAT_CLT", "ID_CLT"}, {"DAT_CTC", "ID_CTC"}, {"DAT_FAC", "ID_FAC"},
-        {"DAT_ORD", "ID_ORD"}, {"DAT_VHC", "ID_VHC"}, {"DAT_VND", "ID_VND"}, {"NCF_CTL", "ID_NCCL"},
-        {"DAT_ATR", "ID_ATR"}};
+        {"DAT_DRO", "ID_DRO"}, {"DAT_CLT", "ID_CLT"},  {"DAT_CTC", "ID_CTC"},
+        {"DAT_FAC", "ID_FAC"}, {"DAT_ORD", "ID_ORD"},  {"DAT_VHC", "ID_VHC"},
+        {"DAT_VND", "ID_VND"}, {"NCF_CTL", "ID_NCCL"}, {"DAT_ATR", "ID_ATR"}};
     f.statements = 0;
     f.counting = true;
     Transaction tx(db);
@@ -249,9 +250,9 @@ int saveRaw(Fixture& f, const RawPlan& p, int order, int* statements = nullptr) 
         db, "DAT_DRO", p.dro,
         with(p.dro, p.droValues, {{"IDC_DOC", 0}, {"REF_DRO", QStringLiteral("[FAC][CXC][]")}}));
     insertRows(db, "DRO_CTA", p.droLines, p.droLineValues, {{"COD_DRO", entry}});
-    const int invoice =
-        insertRow(db, "DAT_FAC", p.fac,
-                  with(p.fac, p.facValues, {{"IDC_DOC", 0}, {"COD_DRO", entry}, {"COD_ORD", order}}));
+    const int invoice = insertRow(
+        db, "DAT_FAC", p.fac,
+        with(p.fac, p.facValues, {{"IDC_DOC", 0}, {"COD_DRO", entry}, {"COD_ORD", order}}));
     insertRows(db, "FAC_DTA", p.facLines, p.facLineValues, {{"COD_FAC", invoice}});
     db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
             {QStringLiteral("[FAC][CXC][%1]").arg(invoice), entry});
@@ -271,12 +272,15 @@ int saveRaw(Fixture& f, const RawPlan& p, int order, int* statements = nullptr) 
 
     QStringList facCopied = p.fac;
     facCopied.removeAll("IDC_DOC");
-    const int invoiceTwin = copyToMirror(
-        db, m, "DAT_FAC", QStringList{"IDC_DOC"} + facCopied,
-        {{"COD_ORD", "DAT_ORD"}, {"COD_DRO", "DAT_DRO"}, {"COD_CLT", "DAT_CLT"},
-         {"COD_VHC", "DAT_VHC"}, {"COD_CLT2", "DAT_CLT"}, {"COD_VND", "DAT_VND"},
-         {"COD_NCCL", "NCF_CTL"}},
-        keyOf, {}, "s.ID_FAC = ?", {invoice}, "ID_FAC");
+    const int invoiceTwin = copyToMirror(db, m, "DAT_FAC", QStringList{"IDC_DOC"} + facCopied,
+                                         {{"COD_ORD", "DAT_ORD"},
+                                          {"COD_DRO", "DAT_DRO"},
+                                          {"COD_CLT", "DAT_CLT"},
+                                          {"COD_VHC", "DAT_VHC"},
+                                          {"COD_CLT2", "DAT_CLT"},
+                                          {"COD_VND", "DAT_VND"},
+                                          {"COD_NCCL", "NCF_CTL"}},
+                                         keyOf, {}, "s.ID_FAC = ?", {invoice}, "ID_FAC");
     db.exec("UPDATE DAT_FAC SET IDC_DOC = ? WHERE ID_FAC = ?", {invoiceTwin, invoice});
     copyToMirror(db, m, "FAC_DTA", p.facLines, {{"COD_ATR", "DAT_ATR"}}, keyOf, {"COD_FAC"},
                  "s.COD_FAC = ?", {invoiceTwin, invoice});

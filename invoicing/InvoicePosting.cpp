@@ -269,8 +269,10 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     if (credit && state != QStringLiteral("PG")) {
         const Money limit = pmt.LDC_CLT;
         if (!limit.isZero()) {
+            // An edited invoice counts for what it will still owe, its own
+            // open balance left out of the rest; a new one for its total.
             const Money owed = DebtInLocalCurrency(db, customer, stored.receivable, rate);
-            if (limit < ConvertedAt(t.TOT_FAC, currency, 0, rate) + owed)
+            if (limit < ConvertedAt(t.TOT_FAC - stored.applied, currency, 0, rate) + owed)
                 throw InvoiceRefused(CreditLimitMessage);
         }
     }
