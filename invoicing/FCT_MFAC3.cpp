@@ -16,9 +16,10 @@ TfrmMan_FAC3::TfrmMan_FAC3(InvoicingContext main, SaleLinesHost& host, const Sal
     setWindowTitle(QStringLiteral("Productos"));
     setFixedClientSize(330, 170);
     auto* layout = new QGridLayout(body());
-    const QStringList captions{QStringLiteral("Parte Frontal"),     QStringLiteral("Parte Trasera"),
-                               QStringLiteral("Lateral Derecho"),   QStringLiteral("Lateral Izquierdo"),
-                               QStringLiteral("Parte Superior"),    QStringLiteral("Otros")};
+    const QStringList captions{
+        QStringLiteral("Parte Frontal"),   QStringLiteral("Parte Trasera"),
+        QStringLiteral("Lateral Derecho"), QStringLiteral("Lateral Izquierdo"),
+        QStringLiteral("Parte Superior"),  QStringLiteral("Otros")};
     for (int i = 0; i < captions.size(); ++i) {
         auto* button = new QPushButton(captions[i]);
         button->setObjectName(QStringLiteral("cmdSeccion%1").arg(i + 1));

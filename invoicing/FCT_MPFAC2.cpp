@@ -44,8 +44,8 @@ qint64 TenThousandths(double quantity) {
 
 } // namespace
 
-TfrmMan_PFAC2::TfrmMan_PFAC2(InvoicingContext main, SaleLinesHost& host,
-                             const SaleLineKind& kind, QWidget* parent)
+TfrmMan_PFAC2::TfrmMan_PFAC2(InvoicingContext main, SaleLinesHost& host, const SaleLineKind& kind,
+                             QWidget* parent)
     : EditWindow(host.saleLines(), parent), main_(main), host_(host), kind_(kind),
       articles_(std::make_unique<data::Dataset>(main.connection())) {
     setObjectName(QStringLiteral("frmMan_P%1").arg(kind.suffix) + QStringLiteral("2"));
@@ -142,11 +142,10 @@ void TfrmMan_PFAC2::price(bool defaultPieces) {
         return;
     }
     const auto money = [&](int column) { return Money::parse(atr.value(column).toString()); };
-    const int level =
-        connection()
-            .scalar(QStringLiteral("SELECT COD_PRC FROM DAT_CLT WHERE ID_CLT = ?"),
-                    {header.field("COD_CLT").asInt()})
-            .toInt();
+    const int level = connection()
+                          .scalar(QStringLiteral("SELECT COD_PRC FROM DAT_CLT WHERE ID_CLT = ?"),
+                                  {header.field("COD_CLT").asInt()})
+                          .toInt();
     const int cls = line.field("COD_CLF").asInt();
     const QString ctd = kind_.column("CTD_");
     const QString pre = kind_.column("PRE_");
@@ -263,11 +262,11 @@ void TfrmMan_PFAC2::cmdAceptarClick() {
     const bool isNew = line.state() == data::DatasetState::Insert;
     if (kind_.refusesRepeats && (isNew || article != ATR_Ant)) {
         if (repeated(QStringLiteral("COD_CLF = ?"), article, section, cls))
-            return refuse(
-                QStringLiteral("No puede especificar dos veces un mismo Servicio o Pieza de Cambio"));
-        if (cls == 2 ? repeated(QStringLiteral("COD_CLF <> ?"), article, section, cls)
-                     : repeated(QStringLiteral("COD_CLF = 2 AND COD_CLF <> ?"), article, section,
-                                cls))
+            return refuse(QStringLiteral(
+                "No puede especificar dos veces un mismo Servicio o Pieza de Cambio"));
+        if (cls == 2
+                ? repeated(QStringLiteral("COD_CLF <> ?"), article, section, cls)
+                : repeated(QStringLiteral("COD_CLF = 2 AND COD_CLF <> ?"), article, section, cls))
             return refuse(QStringLiteral(
                 "No puede especificar dos veces una misma Pieza para Cambio y Reparacion"));
     }

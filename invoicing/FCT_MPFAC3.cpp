@@ -33,10 +33,10 @@ TfrmMan_PFAC3::TfrmMan_PFAC3(InvoicingContext main, SaleLinesHost& host, const S
     cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
 
     // Nothing listed until a search: a query that finds no row.
-    articles_->openQuery(QStringLiteral("SELECT ID_ATR, IDN_ATR, NOM_ATR FROM DAT_ATR WHERE 1 = 0"));
-    grdArticulos = new ui::Grid(*articles_, {{"ID_ATR", "ID", 60},
-                                             {"IDN_ATR", "Codigo", 100},
-                                             {"NOM_ATR", "Nombre", 300}});
+    articles_->openQuery(
+        QStringLiteral("SELECT ID_ATR, IDN_ATR, NOM_ATR FROM DAT_ATR WHERE 1 = 0"));
+    grdArticulos = new ui::Grid(
+        *articles_, {{"ID_ATR", "ID", 60}, {"IDN_ATR", "Codigo", 100}, {"NOM_ATR", "Nombre", 300}});
     grdArticulos->setObjectName(QStringLiteral("grdArticulos"));
 
     auto* search = new QHBoxLayout;
@@ -92,9 +92,8 @@ void TfrmMan_PFAC3::list(bool ordered) {
                    : QStringLiteral(" ORDER BY DAT_ATR.ID_ATR");
     articles_->close();
     articles_->openQuery(sql, {.params = params});
-    grdArticulos->setDataset(*articles_, {{"ID_ATR", "ID", 60},
-                                          {"IDN_ATR", "Codigo", 100},
-                                          {"NOM_ATR", "Nombre", 300}});
+    grdArticulos->setDataset(
+        *articles_, {{"ID_ATR", "ID", 60}, {"IDN_ATR", "Codigo", 100}, {"NOM_ATR", "Nombre", 300}});
 }
 
 void TfrmMan_PFAC3::cmdBuscarClick() {

@@ -22,8 +22,8 @@ class TfrmMan_PFAC2;
 class TfrmMan_PFAC3 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
-    TfrmMan_PFAC3(InvoicingContext main, SaleLinesHost& host, const SaleLineKind& kind,
-                  int section, QWidget* parent = nullptr);
+    TfrmMan_PFAC3(InvoicingContext main, SaleLinesHost& host, const SaleLineKind& kind, int section,
+                  QWidget* parent = nullptr);
     ~TfrmMan_PFAC3() override;
 
     const int COD_TIP;

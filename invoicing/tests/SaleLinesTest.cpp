@@ -153,8 +153,12 @@ TEST_F(SaleLinesTest, TheLineChecks) {
     login();
     openBilled();
     // On the invoice: a replacement of the bumper in the front section.
-    editor->addLine({.CTD_FAC = 1, .COD_TIP = 1, .COD_ATR = 1, .PRE_FAC = money("1000"),
-                     .VAL_FAC = money("1000"), .COD_CLF = 1});
+    editor->addLine({.CTD_FAC = 1,
+                     .COD_TIP = 1,
+                     .COD_ATR = 1,
+                     .PRE_FAC = money("1000"),
+                     .VAL_FAC = money("1000"),
+                     .COD_CLF = 1});
     const QString twice =
         QStringLiteral("No puede especificar dos veces un mismo Servicio o Pieza de Cambio");
     const QString both =
