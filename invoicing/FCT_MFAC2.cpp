@@ -428,9 +428,9 @@ TfrmMan_DFAC2* TfrmMan_FAC2::cmdModDescuentoClick(int kind) {
     if (!dataset().isEditing())
         return nullptr;
     auto* form = new TfrmMan_DFAC2(dataset(), kind);
-    form->disableWhileOpen(this);
+    // Its close has put the percentage back unless a supervisor authorised it.
     connect(form, &ui::ChildWindow::closed, this, [this] { totales(); });
-    showBeside(this, form);
+    showSaleWindow(form);
     return form;
 }
 

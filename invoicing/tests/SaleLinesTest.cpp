@@ -2,6 +2,7 @@
 // article list and the line form with its price rule, checks, spare-part
 // follow-up, code lookup and colours.
 
+#include "invoicing/FCT_MDFAC2.h"
 #include "invoicing/FCT_MFAC3.h"
 #include "invoicing/FCT_MPFAC2.h"
 #include "invoicing/FCT_MPFAC3.h"
@@ -243,6 +244,23 @@ TEST_F(SaleLinesTest, ModifyingAStoredLineKeepsItsPriceUntilRepriced) {
     dialogs.verify();
     EXPECT_EQ(lines().field("COD_ATR").asInt(), 1);
     EXPECT_EQ(line->txtCodigo->text(), "BMP");
+}
+
+TEST_F(SaleLinesTest, ClosingTheEditorTakesItsOpenFormsAlong) {
+    login();
+    TfrmMan_FAC2* form = openBilled();
+    auto* chooser = static_cast<TfrmMan_FAC3*>(form->cmdAnadirClick());
+    QPointer<TfrmMan_PFAC2> line = chooser->sectionClick(1)->cmdSeleccionarClick();
+    ASSERT_NE(line, nullptr);
+    lines().setValue("CTD_FAC", 1.0);
+    QPointer<TfrmMan_DFAC2> supervisor = form->cmdModDescuentoClick(2);
+    form->close();
+    settle();
+    EXPECT_TRUE(line.isNull());
+    EXPECT_TRUE(supervisor.isNull());
+    EXPECT_FALSE(fac().isEditing());
+    EXPECT_FALSE(lines().isEditing());
+    EXPECT_EQ(negativeLines(), 0);
 }
 
 } // namespace
