@@ -5,11 +5,13 @@
 #include "common/INC_SEG.h"
 #include "data/Dataset.h"
 #include "invoicing/FCT_MDFAC2.h"
+#include "invoicing/InvoicePosting.h"
 #include "invoicing/tests/EditorFixture.h"
 #include "invoicing/tests/InvoicingProgram.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -384,6 +386,215 @@ TEST_F(EditorTest, PagesAndTotalsFollowTheLines) {
     // Services 1,100.00 less 10 %, parts 500.00: base 1,490.00, ITBIS 238.40.
     EXPECT_EQ(fac().field("IMP2_FAC").asMoney(), money("238.40"));
     EXPECT_EQ(fac().field("TOT_FAC").asMoney(), money("1728.40"));
+}
+
+} // namespace
+
+namespace {
+
+// Records the questions asked and answers No; every other dialog is kept too.
+class Answers : public ui::DialogPresenter {
+public:
+    Answers() : previous_(ui::setPresenter(this)) {}
+    ~Answers() override { ui::setPresenter(previous_); }
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+    void message(ui::DialogKind, const QString& text, QWidget*) override { shown << text; }
+    bool confirm(const QString& text, QWidget*) override {
+        shown << text;
+        return false;
+    }
+    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
+    QStringList shown;
+
+private:
+    ui::DialogPresenter* previous_;
+};
+
+class EditorSaveTest : public EditorTest {
+protected:
+    // A cash invoice of the exempt customer for the vehicle, one line of 100.00.
+    TfrmMan_FAC2* openCash() {
+        TfrmMan_FAC2* form = openNew();
+        fac().setValue("NUM_SIN", "S-7");
+        fac().setValue("COD_VHC", 5);
+        form->cbxVehiculoClick();
+        fac().setValue("COD_CLT", exento);
+        form->cbxFacturadoaClick();
+        form->addLine({.CTD_FAC = 1,
+                       .COD_TIP = 1,
+                       .COD_ATR = 1,
+                       .PRE_FAC = money("100"),
+                       .VAL_FAC = money("100"),
+                       .COD_CLF = 1});
+        return form;
+    }
+    // A stored cash invoice of the exempt customer.
+    int storedCash() {
+        const int id = storedInvoice(10);
+        db().exec("UPDATE DAT_FAC SET COD_CLT = ?, COD_CND = 1, IMP_FAC = 0, EST_FAC = 'PR', "
+                  "STOT1_FAC = 1000, STOT2_FAC = 400, TOT_FAC = 1400 WHERE ID_FAC = ?",
+                  {exento, id});
+        return id;
+    }
+    static QString header(int id) {
+        return db()
+            .scalar("SELECT CONCAT(NUM_SIN, '|', NOT_FAC, '|', ROUND(TOT_FAC, 2), '|', COD_EDM) "
+                    "FROM DAT_FAC WHERE ID_FAC = ?",
+                    {id})
+            .toString();
+    }
+};
+
+TEST_F(EditorSaveTest, ARefusedSaveKeepsWhatWasTypedUntilItIsSavedAgain) {
+    login();
+    TfrmMan_FAC2* form = openCash();
+    fac().setValue("DDC_FAC", money("500"));
+    fac().setValue("NOT_FAC", "Puerta trasera");
+    const int key = form->DTA_COD();
+    EXPECT_THROW(form->cmdAceptarClick(), InvoiceRefused);
+    EXPECT_EQ(fac().state(), data::DatasetState::Insert);
+    EXPECT_EQ(fac().field("NOT_FAC").asString(), "Puerta trasera");
+    EXPECT_EQ(fac().field("NUM_SIN").asString(), "S-7");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_FAC").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM FAC_DTA WHERE COD_FAC = ?", {key}).toInt(), 1);
+    EXPECT_FALSE(form->saved());
+
+    fac().setValue("DDC_FAC", Money());
+    Answers answers;
+    form->cmdAceptarClick();
+    ASSERT_TRUE(form->saved());
+    const int id = db().scalar("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+    EXPECT_EQ(answers.shown,
+              QStringList{QStringLiteral("Desea imprimir la Facturacion %1?").arg(id)});
+    EXPECT_EQ(storedLines(id), "1:1:100.00");
+    EXPECT_EQ(negativeLines(), 0);
+    settle();
+    EXPECT_TRUE(editor.isNull()) << "closed after a save without deductible";
+}
+
+TEST_F(EditorSaveTest, AStaleSaveIsRefusedAndCancellingLeavesTheStoredInvoice) {
+    login();
+    const int id = storedCash();
+    TfrmMan_FAC2* form = openStored(id);
+    fac().setValue("NUM_SIN", "S-CAMBIADO");
+    form->pctDetalles->setCurrentIndex(1);
+    form->cmdRemoverClick();
+    // Another program saves the invoice meanwhile.
+    db().exec("UPDATE DAT_FAC SET NOT_FAC = 'OTRO', COD_EDM = 99 WHERE ID_FAC = ?", {id});
+    const QString theirs = header(id);
+    const QString lines = storedLines(id);
+    try {
+        form->cmdAceptarClick();
+        ADD_FAILURE() << "the save went through";
+    } catch (const data::DataError& e) {
+        EXPECT_TRUE(e.isConflict()) << e.message().toStdString();
+    }
+    EXPECT_EQ(header(id), theirs);
+    EXPECT_EQ(storedLines(id), lines);
+    EXPECT_EQ(fac().field("NUM_SIN").asString(), "S-CAMBIADO");
+    form->cmdCancelarClick();
+    settle();
+    EXPECT_EQ(header(id), theirs);
+    EXPECT_EQ(storedLines(id), lines);
+    EXPECT_EQ(negativeLines(), 0);
+}
+
+TEST_F(EditorSaveTest, AnEditSavedByAnotherGroupOffersTheReprintInsteadOfAsking) {
+    login("CAJA");
+    const int id = storedCash();
+    TfrmMan_FAC2* form = openStored(id);
+    QList<int> reprinted;
+    form->reprintOptions = [&](int invoice) { reprinted << invoice; };
+    Answers answers;
+    form->cmdAceptarClick();
+    EXPECT_TRUE(form->saved());
+    EXPECT_TRUE(answers.shown.isEmpty()) << answers.shown.join(" | ").toStdString();
+    EXPECT_EQ(reprinted, QList<int>{id});
+}
+
+TEST_F(EditorSaveTest, ADeductibleGoesOnToTheOwnersInvoiceInTheSameWindow) {
+    login();
+    TfrmMan_FAC2* form = openCash();
+    form->addLine({.CTD_FAC = 1,
+                   .COD_TIP = 1,
+                   .COD_ATR = 2,
+                   .PRE_FAC = money("900"),
+                   .VAL_FAC = money("900"),
+                   .COD_CLF = 2});
+    fac().setValue("IMP_FAC", 16);
+    fac().setValue("DDC_FAC", money("116"));
+    const int firstKey = form->DTA_COD();
+    Answers answers;
+    form->cmdAceptarClick();
+    ASSERT_TRUE(form->saved());
+    settle();
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(fac().state(), data::DatasetState::Insert);
+    EXPECT_NE(form->DTA_COD(), firstKey);
+    EXPECT_EQ(fac().field("COD_CLT").asInt(), ana);
+    EXPECT_EQ(fac().field("COD_CLT2").asInt(), ana);
+    EXPECT_EQ(fac().field("DDC_FAC").asMoney(), Money());
+    EXPECT_TRUE(form->txtDeducible->isReadOnly());
+    // The owner's invoice: one line of the deductible article at 100.00.
+    EXPECT_EQ(db().scalar("SELECT CONCAT(COD_ATR, ':', COD_TIP, ':', ROUND(CTD_FAC, 4), ':', "
+                          "ROUND(PRE_FAC, 2), ':', ROUND(VAL_FAC, 2)) FROM FAC_DTA WHERE "
+                          "COD_FAC = ?",
+                          {form->DTA_COD()})
+                  .toString(),
+              "9:6:1.0000:100.00:100.00");
+    EXPECT_EQ(fac().field("COD_NCCL").asInt(), 12) << "the owner's own fiscal number";
+    EXPECT_EQ(fac().field("TOT_FAC").asMoney(), money("116"));
+}
+
+// Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// real display (e.g. under Xvfb), the editor with lines on both pages and the
+// supervisor form over it, as PNG files in the folder.
+TEST_F(EditorTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    p->resize(1280, 860);
+    p->show();
+    login();
+    TfrmMan_FAC2* form = openNew();
+    form->setWindowTitle("Generar - Factura");
+    fac().setValue("NUM_SIN", "SIN-2026-0042");
+    fac().setValue("COD_VHC", 5);
+    form->cbxVehiculoClick();
+    form->cbxFacturadoaClick();
+    form->addLine({.CTD_FAC = 1,
+                   .COD_TIP = 1,
+                   .COD_ATR = 1,
+                   .PRE_FAC = money("1000"),
+                   .VAL_FAC = money("1000"),
+                   .COD_CLF = 1});
+    form->addLine({.CTD_FAC = 2,
+                   .COD_TIP = 1,
+                   .COD_ATR = 3,
+                   .PRE_FAC = money("200"),
+                   .VAL_FAC = money("400"),
+                   .COD_CLF = 2});
+    form->addLine({.CTD_FAC = 1,
+                   .COD_TIP = 1,
+                   .COD_ATR = 1,
+                   .PRE_FAC = money("400"),
+                   .VAL_FAC = money("400"),
+                   .COD_CLF = 3});
+    fac().setValue("DES_FAC", 10.0);
+    form->totales();
+    const auto save = [&](const char* name) {
+        QTest::qWait(400);
+        p->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+    };
+    save("factura-editor");
+    form->pctDetalles->setCurrentIndex(1);
+    save("factura-editor-piezas");
+    TfrmMan_DFAC2* supervisor = form->cmdModDescuentoClick(1);
+    supervisor->txtUsuario->setText("SUPER");
+    supervisor->txtContrasena->setText("secreto");
+    save("factura-supervisor");
+    supervisor->close();
 }
 
 } // namespace
