@@ -90,7 +90,7 @@ struct DeductibleInvoiceStart {
     double TDC_FAC = 0, TDC2_FAC = 0;
     QDate FCH_FAC;
     // The line: section 6, quantity 1, class 0, description " ".
-    int COD_ATR = 0;                  // DAT_FPMT.COD_ATR
+    int COD_ATR = 0;                   // DAT_FPMT.COD_ATR
     tallora::data::Money PRE_FAC = {}; // DDC / (1 + IMP / 100) to the cent; VAL_FAC too
 };
 std::optional<DeductibleInvoiceStart> DeductibleInvoiceFor(tallora::data::Connection& db,

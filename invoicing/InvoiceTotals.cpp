@@ -66,13 +66,13 @@ InvoiceTotals totales(const InvoiceTotalsInput& in) {
 
 InvoiceLineSums ReadInvoiceLineSums(Connection& db, int linesKey) {
     InvoiceLineSums sums;
-    Command q(db, QStringLiteral(
-                      "SELECT FAC_DTA.COD_CLF, SUM(FAC_DTA.VAL_FAC), "
-                      "SUM(CASE WHEN DAT_ATR.PEI_ATR = 1 THEN FAC_DTA.VAL_FAC ELSE 0 END), "
-                      "SUM(FAC_DTA.CTD_FAC), "
-                      "MAX(FAC_DTA.COD_ATR = (SELECT COD_ATR FROM DAT_FPMT LIMIT 1)) "
-                      "FROM FAC_DTA LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = FAC_DTA.COD_ATR "
-                      "WHERE FAC_DTA.COD_FAC = ? GROUP BY FAC_DTA.COD_CLF"));
+    Command q(db,
+              QStringLiteral("SELECT FAC_DTA.COD_CLF, SUM(FAC_DTA.VAL_FAC), "
+                             "SUM(CASE WHEN DAT_ATR.PEI_ATR = 1 THEN FAC_DTA.VAL_FAC ELSE 0 END), "
+                             "SUM(FAC_DTA.CTD_FAC), "
+                             "MAX(FAC_DTA.COD_ATR = (SELECT COD_ATR FROM DAT_FPMT LIMIT 1)) "
+                             "FROM FAC_DTA LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = FAC_DTA.COD_ATR "
+                             "WHERE FAC_DTA.COD_FAC = ? GROUP BY FAC_DTA.COD_CLF"));
     q.bind(linesKey).exec();
     while (q.next()) {
         const int cls = q.value(0).toInt();

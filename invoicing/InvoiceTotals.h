@@ -29,9 +29,9 @@ struct InvoiceTotalsInput {
     tallora::data::Money class0 = {}, class1 = {}, class2 = {}, class3 = {};
     // Σ VAL_FAC of the lines whose article is exempt of ITBIS (PEI_ATR 1).
     tallora::data::Money exempt = {};
-    double DES_FAC = 0;   // services discount, percent
-    double DES21_FAC = 0; // spare-parts discount, percent
-    int IMP_FAC = 0;      // ITBIS rate, percent
+    double DES_FAC = 0;                // services discount, percent
+    double DES21_FAC = 0;              // spare-parts discount, percent
+    int IMP_FAC = 0;                   // ITBIS rate, percent
     tallora::data::Money DDC_FAC = {}; // deductible as typed, ITBIS included
 };
 
