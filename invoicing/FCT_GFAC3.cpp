@@ -23,17 +23,18 @@ const QString Customers =
 } // namespace
 
 TfrmGen_FAC3::TfrmGen_FAC3(TfrmMen_FCT& main, QWidget* parent)
-    : ChoiceSearchWindow(QStringLiteral("Generar - Facturas - Propietario"), main.connection(),
-                         {{QStringLiteral("ID. Cliente"), QStringLiteral("ID. Cliente:"), true,
-                           Customers + QStringLiteral("ID_CLT = ? ORDER BY NOM_CLT")},
-                          {QStringLiteral("Nombre"), QStringLiteral("Nomb. Cliente:"), false,
-                           Customers + QStringLiteral("NOM_CLT LIKE ? ESCAPE '!' ORDER BY NOM_CLT")}},
-                         {{"ID_CLT", "ID#", 50},
-                          {"NOM_CLT", "Nombre", 200},
-                          {"DCL_CLT", "RNC o Cedula", 95},
-                          {"TL1_CLT", "Telefono", 95},
-                          {"DIR_CLT", "Direccion", 200}},
-                         1, parent),
+    : ChoiceSearchWindow(
+          QStringLiteral("Generar - Facturas - Propietario"), main.connection(),
+          {{QStringLiteral("ID. Cliente"), QStringLiteral("ID. Cliente:"), true,
+            Customers + QStringLiteral("ID_CLT = ? ORDER BY NOM_CLT")},
+           {QStringLiteral("Nombre"), QStringLiteral("Nomb. Cliente:"), false,
+            Customers + QStringLiteral("NOM_CLT LIKE ? ESCAPE '!' ORDER BY NOM_CLT")}},
+          {{"ID_CLT", "ID#", 50},
+           {"NOM_CLT", "Nombre", 200},
+           {"DCL_CLT", "RNC o Cedula", 95},
+           {"TL1_CLT", "Telefono", 95},
+           {"DIR_CLT", "Direccion", 200}},
+          1, parent),
       main_(main) {
     setObjectName(QStringLiteral("frmGen_FAC3"));
     lblPropietario = new QLabel;
@@ -67,11 +68,11 @@ TfrmGen_FAC3::TfrmGen_FAC3(TfrmMen_FCT& main, QWidget* parent)
 void TfrmGen_FAC3::showOwner() {
     const int owner = main_.data().DAT_FAC->field("COD_CLT2").asInt();
     lblPropietario->setText(
-        owner == 0 ? QString()
-                   : main_.connection()
-                         .scalar(QStringLiteral("SELECT NOM_CLT FROM DAT_CLT WHERE ID_CLT = ?"),
-                                 {owner})
-                         .toString());
+        owner == 0
+            ? QString()
+            : main_.connection()
+                  .scalar(QStringLiteral("SELECT NOM_CLT FROM DAT_CLT WHERE ID_CLT = ?"), {owner})
+                  .toString());
 }
 
 TfrmMan_CLT32* TfrmGen_FAC3::cmdCrearClick() {

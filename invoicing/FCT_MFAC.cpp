@@ -31,11 +31,11 @@ ui::ChildWindow* OpenStoredInvoice(TfrmMen_FCT& main, bool termsLocked) {
 bool InvoiceTermsLocked(data::Connection& db, int invoice, const QString& state) {
     if (state == QLatin1String("PG"))
         return true;
-    return db.scalar(QStringLiteral(
-                         "SELECT EXISTS (SELECT 1 FROM DAT_REC WHERE TIP_REC IN (2, 3) AND "
-                         "COD_DOC = ?) OR EXISTS (SELECT 1 FROM CXC_ABN a JOIN FAC_CXC x ON "
-                         "x.ID_CXC = a.COD_CXC WHERE x.COD_FAC = ? AND a.COD_DRO <> -1)"),
-                     {invoice, invoice})
+    return db.scalar(
+                 QStringLiteral("SELECT EXISTS (SELECT 1 FROM DAT_REC WHERE TIP_REC IN (2, 3) AND "
+                                "COD_DOC = ?) OR EXISTS (SELECT 1 FROM CXC_ABN a JOIN FAC_CXC x ON "
+                                "x.ID_CXC = a.COD_CXC WHERE x.COD_FAC = ? AND a.COD_DRO <> -1)"),
+                 {invoice, invoice})
                .toInt() != 0;
 }
 
@@ -127,11 +127,11 @@ TfrmBus_FAC* TfrmMan_FAC::BuscarClick() {
 }
 
 TfrmCon_DROG* TfrmMan_FAC::EntradadeDiario1Click() {
-    return OpenJournalEntryView(
-        *this, dataset(), QStringLiteral("ID_FAC"), EntradadeDiario1,
-        {QStringLiteral("No hay Facturas para Ver su Entrada de Diario"),
-         QStringLiteral("Esta Factura no tiene Entrada de Diario"), QStringLiteral("Factura No.: ")},
-        main_.programFolder());
+    return OpenJournalEntryView(*this, dataset(), QStringLiteral("ID_FAC"), EntradadeDiario1,
+                                {QStringLiteral("No hay Facturas para Ver su Entrada de Diario"),
+                                 QStringLiteral("Esta Factura no tiene Entrada de Diario"),
+                                 QStringLiteral("Factura No.: ")},
+                                main_.programFolder());
 }
 
 } // namespace tallora::invoicing

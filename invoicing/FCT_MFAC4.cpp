@@ -42,14 +42,13 @@ const auto OwnerColumns = {"c.NOM_CLT", "c.DCL_CLT", "c.DIR_CLT", "c.TL1_CLT",
                            "c.TL2_CLT", "c.EML_CLT", "c.OBS_CLT"};
 
 QList<ChoiceSearchWindow::Way> Ways(int owner) {
-    const QString mine =
-        owner > 0 ? QStringLiteral(" AND (v.COD_CLT = %1 OR v.COD_CLT2 = %1)").arg(owner)
-                  : QString();
+    const QString mine = owner > 0
+                             ? QStringLiteral(" AND (v.COD_CLT = %1 OR v.COD_CLT2 = %1)").arg(owner)
+                             : QString();
     const auto way = [&](const char* caption, const QString& condition) {
-        return ChoiceSearchWindow::Way{QString::fromLatin1(caption), QStringLiteral("Valor:"),
-                                       false,
-                                       Vehicles + condition + mine +
-                                           QStringLiteral(" ORDER BY v.PLC_VHC, v.ID_VHC")};
+        return ChoiceSearchWindow::Way{
+            QString::fromLatin1(caption), QStringLiteral("Valor:"), false,
+            Vehicles + condition + mine + QStringLiteral(" ORDER BY v.PLC_VHC, v.ID_VHC")};
     };
     return {
         way("Todo", QStringLiteral("(") +
@@ -67,8 +66,7 @@ QList<ChoiceSearchWindow::Way> Ways(int owner) {
 
 } // namespace
 
-VehicleSearch::VehicleSearch(const QString& caption, TfrmMen_FCT& main, int owner,
-                             QWidget* parent)
+VehicleSearch::VehicleSearch(const QString& caption, TfrmMen_FCT& main, int owner, QWidget* parent)
     : ChoiceSearchWindow(caption, main.connection(), Ways(owner),
                          {{"ID_VHC", "ID#", 50},
                           {"PLC_VHC", "Placa", 70},

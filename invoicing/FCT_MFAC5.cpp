@@ -6,8 +6,8 @@
 
 #include <QCloseEvent>
 #include <QDate>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLocale>
 #include <QTime>
 #include <QVBoxLayout>
@@ -24,8 +24,9 @@ void PrintInvoice(TfrmMen_FCT& main, int id) {
 TfrmMan_FAC5::TfrmMan_FAC5(TfrmMen_FCT& main, int invoice, int origin, QWidget* parent)
     : ChildWindow(parent), ID_FAC(invoice), COD_ORG(origin), main_(main) {
     setObjectName(QStringLiteral("frmMan_FAC5"));
-    setWindowTitle(origin == 2 ? QStringLiteral("Facturacion No. %1 - Imprimir - Opciones").arg(invoice)
-                               : QStringLiteral("Facturacion - Imprimir - Opciones"));
+    setWindowTitle(origin == 2
+                       ? QStringLiteral("Facturacion No. %1 - Imprimir - Opciones").arg(invoice)
+                       : QStringLiteral("Facturacion - Imprimir - Opciones"));
     setFixedClientSize(380, 200);
     data::Dataset& rpi = *main.data().FAC_RPI;
     rpi.append();

@@ -156,9 +156,8 @@ TEST_F(InvoiceStartTest, DeductibleChoiceOffersEachDeductibleUntilItIsBilled) {
                         .twin = twin});
     };
     const auto billDeductible = [&](int insuredInvoice, const QString& state) {
-        const int o = db().scalar("SELECT COD_ORD FROM DAT_FAC WHERE ID_FAC = ?",
-                                  {insuredInvoice})
-                          .toInt();
+        const int o =
+            db().scalar("SELECT COD_ORD FROM DAT_FAC WHERE ID_FAC = ?", {insuredInvoice}).toInt();
         line(invoice({.order = o, .billed = ana, .owner = ana, .vehicle = car, .state = state}),
              deductibleArticle);
     };

@@ -20,10 +20,10 @@ using namespace tallora::testing;
 class InvoiceWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestInstallation::get().clearTables(
-            {"USR_BTR", "DAT_SMOD", "DAT_CLT", "DAT_VHC", "DAT_MCV", "DAT_MDL", "DAT_ORD",
-             "ORD_DTA", "DAT_FAC", "FAC_DTA", "FAC_CXC", "CXC_ABN", "FAC_RPI", "DAT_REC",
-             "DAT_DRO", "DRO_CTA", "DAT_ATR"});
+        TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD", "DAT_CLT", "DAT_VHC", "DAT_MCV",
+                                             "DAT_MDL", "DAT_ORD", "ORD_DTA", "DAT_FAC", "FAC_DTA",
+                                             "FAC_CXC", "CXC_ABN", "FAC_RPI", "DAT_REC", "DAT_DRO",
+                                             "DRO_CTA", "DAT_ATR"});
         ClearUsers();
         AddUser({.login = "JEFE", .group = 1, .rights = {"FCAC_EST", "FCMT_EST", "FCCN_EST"}});
         AddUser({.login = "CAJA", .group = 2, .rights = {"FCAC_EST", "FCMT_EST", "FCCN_EST"}});
