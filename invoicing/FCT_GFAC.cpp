@@ -8,13 +8,17 @@
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/FCT_GFAC3.h"
 #include "invoicing/FCT_MEN.h"
+#include "invoicing/FCT_MFAC4.h"
+#include "invoicing/FCT_MFAC5.h"
 #include "invoicing/InvoicePosting.h"
+#include "invoicing/InvoiceReports.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tallora::invoicing {
@@ -104,12 +108,44 @@ InvoiceStartParameters InvoiceStartParameters::read(data::Connection& db) {
     return p;
 }
 
-ui::ChildWindow* OpenStartedInvoice(TfrmMen_FCT& main, const QString& caption,
-                                    const StartingLines& addLines) {
-    Q_UNUSED(main);
-    Q_UNUSED(caption);
-    Q_UNUSED(addLines);
-    return nullptr;
+void PrepareInvoiceEditor(TfrmMen_FCT& main, TfrmMan_FAC2& editor) {
+    TfrmMen_FCT* program = &main;
+    editor.vehicleSearch = [program](TfrmMan_FAC2& on) {
+        QPointer<TfrmMan_FAC2> invoice(&on);
+        auto* search = new TfrmMan_FAC4(*program, [invoice] {
+            if (invoice)
+                invoice->cbxVehiculoClick();
+        });
+        program->showChild(search);
+        return search;
+    };
+    editor.reprintOptions = [program](int id) {
+        auto* reprint = new TfrmMan_FAC5(*program, id, 2);
+        reprint->setOpenedBy(program->Facturas1);
+        program->showChild(reprint);
+    };
+    editor.printInvoice = [program](int id) {
+        PrintInvoice(*program, id, InvoiceFiscalType::FromSeries);
+    };
+}
+
+TfrmMan_FAC2* OpenStartedInvoice(TfrmMen_FCT& main, const QString& caption,
+                                 const StartingLines& lines) {
+    auto* editor = new TfrmMan_FAC2(main);
+    PrepareInvoiceEditor(main, *editor);
+    editor->setWindowTitle(caption);
+    editor->setOpenedBy(main.Facturas1);
+    main.showChild(editor);
+    if (!lines) {
+        editor->totales();
+        return editor;
+    }
+    for (const InvoiceLine& line : *lines)
+        editor->addLine(line);
+    if (!editor->cbxFacturadoaClick())
+        return nullptr;
+    editor->totales();
+    return editor;
 }
 
 void AppendBlankInvoice(data::Dataset& fac, const InvoiceStartParameters& pmt, int user) {
@@ -207,12 +243,12 @@ InvoiceChoice::InvoiceChoice(TfrmMen_FCT& main, const QString& caption, const QS
 
 InvoiceChoice::~InvoiceChoice() = default;
 
-ui::ChildWindow* InvoiceChoice::cmdSeleccionarClick() {
+TfrmMan_FAC2* InvoiceChoice::cmdSeleccionarClick() {
     if (list_->isEmpty()) {
         ui::error(NoneToChoose, this);
         return nullptr;
     }
-    const StartingLines lines = start(*main_.data().DAT_FAC);
+    const QList<InvoiceLine> lines = start(*main_.data().DAT_FAC);
     GEN_FAC = true;
     close();
     return OpenStartedInvoice(main_, QStringLiteral("Generar - Factura"), lines);
@@ -248,7 +284,7 @@ TfrmGen_FAC2::TfrmGen_FAC2(TfrmMen_FCT& main, QWidget* parent)
     setObjectName(QStringLiteral("frmGen_FAC2"));
 }
 
-StartingLines TfrmGen_FAC2::start(data::Dataset& fac) {
+QList<InvoiceLine> TfrmGen_FAC2::start(data::Dataset& fac) {
     data::Dataset& order = list();
     const int id = order.field("ID_ORD").asInt();
     StartRow(fac, pmt_, 2);
@@ -271,13 +307,21 @@ StartingLines TfrmGen_FAC2::start(data::Dataset& fac) {
     fac.setValue("NOT_FAC", order.field("NOT_ORD").asString());
     fac.setValue("COD_USR1", main_.userId());
     fac.setValue("COD_USR2", 0);
-    return [id](data::Connection& db, int key) {
-        db.exec(QStringLiteral(
-                    "INSERT INTO FAC_DTA (COD_FAC, CTD_FAC, COD_TIP, COD_ATR, PRE_FAC, VAL_FAC, "
-                    "DSC_ATR, COD_CLF, COD_EDM) SELECT ?, CTD_ORD, COD_TIP, COD_ATR, PRE_ORD, "
-                    "VAL_ORD, DSC_ATR, COD_CLF, 0 FROM ORD_DTA WHERE COD_ORD = ?"),
-                {key, id});
-    };
+    data::Command q(main_.connection(),
+                    QStringLiteral("SELECT CTD_ORD, COD_TIP, COD_ATR, PRE_ORD, VAL_ORD, DSC_ATR, "
+                                   "COD_CLF FROM ORD_DTA WHERE COD_ORD = ?"));
+    q.bind(id).exec();
+    QList<InvoiceLine> lines;
+    while (q.next())
+        lines << InvoiceLine{.CTD_FAC = q.value(0).toDouble(),
+                             .COD_TIP = q.value(1).toInt(),
+                             .COD_ATR = q.value(2).toInt(),
+                             .DSC_ATR = q.value(5).toString(),
+                             .PRE_FAC = Money::parse(q.value(3).toString()),
+                             .VAL_FAC = Money::parse(q.value(4).toString()),
+                             .COD_CLF = q.value(6).toInt(),
+                             .COD_EDM = 0};
+    return lines;
 }
 
 TfrmGen_FAC22::TfrmGen_FAC22(TfrmMen_FCT& main, QWidget* parent)
@@ -298,7 +342,7 @@ TfrmGen_FAC22::TfrmGen_FAC22(TfrmMen_FCT& main, QWidget* parent)
     setObjectName(QStringLiteral("frmGen_FAC22"));
 }
 
-StartingLines TfrmGen_FAC22::start(data::Dataset& fac) {
+QList<InvoiceLine> TfrmGen_FAC22::start(data::Dataset& fac) {
     const int chosen = list().field("ID_FAC").asInt();
     const std::optional<DeductibleInvoiceStart> d =
         DeductibleInvoiceFor(main_.connection(), chosen);
@@ -320,15 +364,13 @@ StartingLines TfrmGen_FAC22::start(data::Dataset& fac) {
     fac.setValue("TDC_FAC", d->TDC_FAC);
     fac.setValue("TDC2_FAC", d->TDC2_FAC);
     fac.setValue("NOT_FAC", QString());
-    const int article = d->COD_ATR;
-    const Money price = d->PRE_FAC;
-    return [article, price](data::Connection& db, int key) {
-        db.exec(QStringLiteral("INSERT INTO FAC_DTA (COD_FAC, CTD_FAC, COD_TIP, COD_ATR, PRE_FAC, "
-                               "VAL_FAC, DSC_ATR, COD_CLF, COD_EDM) VALUES (?, 1, 6, ?, ?, ?, ' ', "
-                               "0, ?)"),
-                {key, article, QVariant::fromValue(price), QVariant::fromValue(price),
-                 data::NewChangeStamp(0)});
-    };
+    return {InvoiceLine{.CTD_FAC = 1,
+                        .COD_TIP = 6,
+                        .COD_ATR = d->COD_ATR,
+                        .PRE_FAC = d->PRE_FAC,
+                        .VAL_FAC = d->PRE_FAC,
+                        .COD_CLF = 0,
+                        .COD_EDM = data::NewChangeStamp(0)}};
 }
 
 } // namespace tallora::invoicing

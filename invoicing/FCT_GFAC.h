@@ -9,12 +9,13 @@
 // options closed without a way give the item back.
 
 #include "data/Money.h"
+#include "invoicing/FCT_MFAC2.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 
 #include <QPushButton>
-#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tallora::data {
 class Connection;
@@ -46,12 +47,21 @@ extern const QString OrderBilledCondition;
 // Appends the blank invoice of the session's `user` to `fac` (insert state).
 void AppendBlankInvoice(tallora::data::Dataset& fac, const InvoiceStartParameters& pmt, int user);
 
-// The invoice editor over the invoice `fac` holds in insert, captioned
-// `caption`, with `addLines` writing its first lines under the working key
-// (none when empty). Returns the editor, or null when none could open.
-using StartingLines = std::function<void(tallora::data::Connection&, int workingKey)>;
-tallora::ui::ChildWindow* OpenStartedInvoice(TfrmMen_FCT& main, const QString& caption,
-                                             const StartingLines& addLines);
+// What the invoice editor asks of its opener: the vehicle search of its
+// "Buscar Cliente", the reprint options and the print. Every opener (the
+// ways of starting, the list) gives it these.
+void PrepareInvoiceEditor(TfrmMen_FCT& main, TfrmMan_FAC2& editor);
+
+// The first lines of a chosen order or deductible; the billed-party rule and
+// the totals run after them. A blank invoice has none and runs no rule.
+using StartingLines = std::optional<QList<InvoiceLine>>;
+
+// The invoice editor over the new invoice DAT_FAC holds in insert, captioned
+// `caption`, its opening item "&Generar" > "&Facturas", with `lines` added.
+// Returns the editor, or null when it closed at once (no fiscal number left
+// for the billed party).
+TfrmMan_FAC2* OpenStartedInvoice(TfrmMen_FCT& main, const QString& caption,
+                                 const StartingLines& lines);
 
 class TfrmGen_FAC : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -88,13 +98,13 @@ public:
     // Starts the invoice of the current row and opens the editor; null (after
     // "No hay Ordenes de Trabajo para Seleccionar", the window staying open)
     // when nothing is listed.
-    tallora::ui::ChildWindow* cmdSeleccionarClick();
+    TfrmMan_FAC2* cmdSeleccionarClick();
 
 protected:
     InvoiceChoice(TfrmMen_FCT& main, const QString& caption, const QString& sql,
                   const QList<tallora::data::GridColumn>& columns, QWidget* parent);
     // Appends the new invoice from the current row; returns its first lines.
-    virtual StartingLines start(tallora::data::Dataset& fac) = 0;
+    virtual QList<InvoiceLine> start(tallora::data::Dataset& fac) = 0;
     void closeEvent(QCloseEvent* event) override;
 
     TfrmMen_FCT& main_;
@@ -112,7 +122,7 @@ public:
     explicit TfrmGen_FAC2(TfrmMen_FCT& main, QWidget* parent = nullptr);
 
 protected:
-    StartingLines start(tallora::data::Dataset& fac) override;
+    QList<InvoiceLine> start(tallora::data::Dataset& fac) override;
 };
 
 // "Seleccionar Factura": the invoices with a deductible that no deductible
@@ -124,7 +134,7 @@ public:
     explicit TfrmGen_FAC22(TfrmMen_FCT& main, QWidget* parent = nullptr);
 
 protected:
-    StartingLines start(tallora::data::Dataset& fac) override;
+    QList<InvoiceLine> start(tallora::data::Dataset& fac) override;
 };
 
 } // namespace tallora::invoicing

@@ -1,11 +1,12 @@
 #include "invoicing/FCT_MFAC.h"
 
 #include "data/Connection.h"
-#include "data/DataError.h"
 #include "data/Dataset.h"
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/FCT_BFAC.h"
+#include "invoicing/FCT_GFAC.h"
 #include "invoicing/FCT_MEN.h"
+#include "invoicing/FCT_MFAC2.h"
 #include "invoicing/FCT_MFAC5.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
@@ -15,18 +16,6 @@
 namespace tallora::invoicing {
 
 using namespace tallora;
-
-namespace {
-
-// The invoice editor over the stored invoice DAT_FAC holds in edit, its
-// terms read-only when `termsLocked`.
-ui::ChildWindow* OpenStoredInvoice(TfrmMen_FCT& main, bool termsLocked) {
-    Q_UNUSED(main);
-    Q_UNUSED(termsLocked);
-    throw data::DataError(QStringLiteral("El editor de facturas no esta disponible"));
-}
-
-} // namespace
 
 bool InvoiceTermsLocked(data::Connection& db, int invoice, const QString& state) {
     if (state == QLatin1String("PG"))
@@ -80,7 +69,7 @@ TfrmMan_FAC::TfrmMan_FAC(TfrmMen_FCT& main, QWidget* parent)
     useBottomButtonsRule();
 }
 
-ui::ChildWindow* TfrmMan_FAC::cmdEditarClick() {
+TfrmMan_FAC2* TfrmMan_FAC::cmdEditarClick() {
     data::Dataset& fac = dataset();
     if (fac.isEmpty()) {
         ui::error(QStringLiteral("No hay Facturas para EDITAR"), this);
@@ -98,8 +87,12 @@ ui::ChildWindow* TfrmMan_FAC::cmdEditarClick() {
     }
     const bool locked = InvoiceTermsLocked(main_.connection(), fac.field("ID_FAC").asInt(),
                                            fac.field("EST_FAC").asString());
-    return editCurrentRow(QStringLiteral("Facturas - Edicion"),
-                          [this, locked] { return OpenStoredInvoice(main_, locked); });
+    return editCurrentRow(QStringLiteral("Facturas - Edicion"), [this, locked] {
+        auto* editor = new TfrmMan_FAC2(main_);
+        PrepareInvoiceEditor(main_, *editor);
+        editor->cbxCondiciones->setEnabled(!locked);
+        return editor;
+    });
 }
 
 TfrmMan_FAC5* TfrmMan_FAC::cmdImprimirClick() {
@@ -110,7 +103,7 @@ TfrmMan_FAC5* TfrmMan_FAC::cmdImprimirClick() {
     }
     const int id = fac.field("ID_FAC").asInt();
     if (main_.userGroup() == 1) {
-        PrintInvoice(main_, id);
+        PrintInvoice(main_, id, InvoiceFiscalType::FromSeries);
         return nullptr;
     }
     auto* reprint = new TfrmMan_FAC5(main_, id, 1);

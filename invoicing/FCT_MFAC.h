@@ -19,6 +19,7 @@ namespace tallora::invoicing {
 
 class TfrmMen_FCT;
 class TfrmBus_FAC;
+class TfrmMan_FAC2;
 class TfrmMan_FAC5;
 
 // Whether a stored invoice's terms may no longer change: it is paid ('PG'),
@@ -37,7 +38,7 @@ public:
     QAction* EntradadeDiario1;
 
     // The editor, or null when refused.
-    tallora::ui::ChildWindow* cmdEditarClick();
+    TfrmMan_FAC2* cmdEditarClick();
     // The reprint window for a user outside the administrators, else null.
     TfrmMan_FAC5* cmdImprimirClick();
     TfrmBus_FAC* BuscarClick();

@@ -165,7 +165,7 @@ TfrmGen_FAC3* TfrmGen_FAC4::cmdAnteriorClick() {
     return owner;
 }
 
-ui::ChildWindow* TfrmGen_FAC4::cmdSiguienteClick() {
+TfrmMan_FAC2* TfrmGen_FAC4::cmdSiguienteClick() {
     data::Dataset& fac = *main_.data().DAT_FAC;
     const int vehicle = fac.field("COD_VHC").asInt();
     if (vehicle == 0) {
@@ -179,7 +179,7 @@ ui::ChildWindow* TfrmGen_FAC4::cmdSiguienteClick() {
     fac.setValue("COD_CLT", insurer > 0 ? insurer : fac.field("COD_CLT2").asInt());
     Gen = true;
     close();
-    return OpenStartedInvoice(main_, QStringLiteral("Generar - Facturas"), {});
+    return OpenStartedInvoice(main_, QStringLiteral("Generar - Facturas"), std::nullopt);
 }
 
 void TfrmGen_FAC4::closeEvent(QCloseEvent* event) {

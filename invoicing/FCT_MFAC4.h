@@ -18,6 +18,7 @@ namespace tallora::invoicing {
 
 class TfrmMen_FCT;
 class TfrmGen_FAC3;
+class TfrmMan_FAC2;
 
 class VehicleSearch : public ChoiceSearchWindow {
     Q_OBJECT
@@ -54,7 +55,7 @@ public:
 
     TfrmGen_FAC3* cmdAnteriorClick();
     // The editor; null after "No ha Seleccionado el Vehiculo".
-    tallora::ui::ChildWindow* cmdSiguienteClick();
+    TfrmMan_FAC2* cmdSiguienteClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -16,9 +16,10 @@ namespace tallora::invoicing {
 
 using namespace tallora;
 
-void PrintInvoice(TfrmMen_FCT& main, int id) {
+void PrintInvoice(TfrmMen_FCT& main, int id, InvoiceFiscalType fiscalType) {
     Q_UNUSED(main);
     Q_UNUSED(id);
+    Q_UNUSED(fiscalType);
 }
 
 TfrmMan_FAC5::TfrmMan_FAC5(TfrmMen_FCT& main, int invoice, int origin, QWidget* parent)
@@ -56,7 +57,14 @@ bool TfrmMan_FAC5::cmdAceptarClick() {
     data::Dataset& rpi = *main_.data().FAC_RPI;
     if (!rpi.isEditing() || rpi.field("RZN_FAC").asString().isEmpty())
         return false;
-    PrintInvoice(main_, ID_FAC);
+    // An invoice without a fiscal number prints no fiscal type, whatever its
+    // billed party's.
+    const bool numbered =
+        main_.connection()
+            .scalar(QStringLiteral("SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?"), {ID_FAC})
+            .toInt() != 0;
+    PrintInvoice(main_, ID_FAC,
+                 numbered ? InvoiceFiscalType::FromBilledParty : InvoiceFiscalType::FromSeries);
     rpi.setValue("COD_FAC", ID_FAC);
     rpi.post();
     close();

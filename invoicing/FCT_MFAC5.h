@@ -8,13 +8,14 @@
 // both share with the administrators' print.
 
 #include "common/MaintenanceWindows.h"
+#include "invoicing/InvoiceReports.h"
 
 namespace tallora::invoicing {
 
 class TfrmMen_FCT;
 
 // Prints the stored invoice `id`: rptFAC with a deductible, rptFAC12 without.
-void PrintInvoice(TfrmMen_FCT& main, int id);
+void PrintInvoice(TfrmMen_FCT& main, int id, InvoiceFiscalType fiscalType);
 
 class TfrmMan_FAC5 : public tallora::ui::ChildWindow {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "invoicing/FCT_BFAC.h"
 #include "invoicing/FCT_GFAC.h"
 #include "invoicing/FCT_MFAC.h"
+#include "invoicing/FCT_MFAC2.h"
 #include "invoicing/FCT_MFAC5.h"
 #include "invoicing/tests/InvoiceWindowsFixture.h"
 #include "services/journalview/GEN_CDRO.h"
@@ -82,6 +83,31 @@ TEST_F(InvoiceListTest, EditIsRefusedWithoutInvoicesForAnAnnulledOneAndWhileAnot
     EXPECT_EQ(l->cmdEditarClick(), nullptr);
     EXPECT_EQ(fac().state(), data::DatasetState::Insert);
     fac().cancel();
+}
+
+TEST_F(InvoiceListTest, EditOpensTheEditorOverTheListWithTheTermsLockedWhenPaid) {
+    const struct {
+        const char* state;
+        bool termsOpen;
+    } cases[] = {{"PC", true}, {"PG", false}};
+    login("CAJA");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const int id = stored(QString::fromLatin1(c.state));
+        TfrmMan_FAC* l = listOn(id);
+        TfrmMan_FAC2* editor = l->cmdEditarClick();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), "Facturas - Edicion");
+        EXPECT_EQ(fac().state(), data::DatasetState::Edit);
+        EXPECT_EQ(fac().field("ID_FAC").asInt(), id);
+        EXPECT_FALSE(l->isEnabled());
+        EXPECT_EQ(editor->cbxCondiciones->isEnabled(), c.termsOpen);
+        EXPECT_TRUE(editor->cbxFacturadoa->isEnabled());
+        editor->close();
+        settle();
+        EXPECT_FALSE(fac().isEditing());
+        EXPECT_TRUE(l->isEnabled());
+    }
 }
 
 TEST_F(InvoiceListTest, TermsAreLockedOncePaidOrCollected) {

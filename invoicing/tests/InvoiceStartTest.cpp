@@ -7,6 +7,7 @@
 #include "invoicing/FCT_GFAC.h"
 #include "invoicing/FCT_GFAC3.h"
 #include "invoicing/FCT_MCLT2.h"
+#include "invoicing/FCT_MFAC2.h"
 #include "invoicing/FCT_MFAC4.h"
 #include "invoicing/tests/InvoiceWindowsFixture.h"
 
@@ -96,24 +97,36 @@ TEST_F(InvoiceStartTest, OrderChoiceOffersTheClosedOrdersOfTheBooksSideThatNoInv
     EXPECT_EQ(ids(choice->list(), "ID_ORD"), (QList<int>{sideB}));
 }
 
-TEST_F(InvoiceStartTest, ChosenOrderStartsTheInvoiceWithItsValues) {
+TEST_F(InvoiceStartTest, ChosenOrderOpensTheEditorWithItsValuesAndLines) {
     const int ana = customer("Ana Diaz");
     const int insurer = customer("Seguros Banreservas");
+    db().exec("UPDATE DAT_CLT SET COD_CND = 2, IMP_CLT = 1");
     const int car = vehicle("A100001", ana, insurer);
     const int id = order({.billed = insurer, .owner = ana, .vehicle = car});
+    // Services of 600 and 400, parts of 500: at 10 % off the services and
+    // 16 % ITBIS, 1,624.00.
+    db().exec("INSERT INTO ORD_DTA (COD_ORD, CTD_ORD, COD_TIP, COD_ATR, DSC_ATR, PRE_ORD, "
+              "VAL_ORD, COD_CLF) VALUES (?, 1, 1, 0, 'Desabollar', 600, 600, 1), "
+              "(?, 2, 1, 0, 'Pintar', 200, 400, 2), (?, 1, 1, 0, 'Bumper', 500, 500, 3)",
+              {id, id, id});
     const struct {
         int fiscalNumbers; // ANC_PMT
         int rate;
         const char* itbis;
-    } cases[] = {{1, 16, "224.0000"}, {0, 0, "0.0000"}};
+        const char* total;
+        int number; // COD_NCCL proposed
+    } cases[] = {{1, 16, "224.0000", "1624.0000", 1}, {0, 0, "0.0000", "1400.0000", 0}};
     login("CAJA");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fiscalNumbers);
         db().exec("UPDATE DAT_PMT SET ANC_PMT = ?", {c.fiscalNumbers});
         TfrmGen_FAC2* choice = options()->cmdOrdenClick();
         settle();
-        choice->cmdSeleccionarClick();
+        TfrmMan_FAC2* editor = choice->cmdSeleccionarClick();
         settle();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), "Generar - Factura");
+        EXPECT_FALSE(p->Facturas1->isEnabled());
         ASSERT_EQ(fac().state(), data::DatasetState::Insert);
         EXPECT_EQ(fac().field("COD_TIP").asInt(), 2);
         EXPECT_EQ(fac().field("COD_ORD").asInt(), id);
@@ -121,17 +134,27 @@ TEST_F(InvoiceStartTest, ChosenOrderStartsTheInvoiceWithItsValues) {
         EXPECT_EQ(fac().field("COD_CLT2").asInt(), ana);
         EXPECT_EQ(fac().field("COD_VHC").asInt(), car);
         EXPECT_EQ(fac().field("FCH_FAC").asDate(), QDate::currentDate());
-        EXPECT_EQ(fac().field("STOT1_FAC").asMoney().toSqlText(), "1000.0000");
-        EXPECT_EQ(fac().field("DES_FAC").asDouble(), 10.0);
-        EXPECT_EQ(fac().field("IMP_FAC").asInt(), c.rate);
-        EXPECT_EQ(fac().field("IMP2_FAC").asMoney().toSqlText(), c.itbis);
-        EXPECT_EQ(fac().field("TDC2_FAC").asDouble(), 59.0);
         EXPECT_EQ(fac().field("NOT_FAC").asString(), "Chapa y pintura");
         EXPECT_EQ(fac().field("EST_FAC").asString(), "PR");
+        EXPECT_EQ(fac().field("TDC2_FAC").asDouble(), 59.0);
         EXPECT_EQ(fac().field("COD_USR1").asInt(),
                   db().scalar("SELECT ID_USR FROM DAT_USR WHERE USN_USR = 'CAJA'").toInt());
-        CloseChildWindows(*p);
-        fac().cancel();
+        // The order's lines under the working key, the totals worked out from
+        // them, the billed party's terms and fiscal number.
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM FAC_DTA WHERE COD_FAC = ?", {editor->DTA_COD()})
+                      .toInt(),
+                  3);
+        EXPECT_EQ(fac().field("STOT1_FAC").asMoney().toSqlText(), "1000.0000");
+        EXPECT_EQ(fac().field("DES2_FAC").asMoney().toSqlText(), "100.0000");
+        EXPECT_EQ(fac().field("IMP_FAC").asInt(), c.rate);
+        EXPECT_EQ(fac().field("IMP2_FAC").asMoney().toSqlText(), c.itbis);
+        EXPECT_EQ(fac().field("TOT_FAC").asMoney().toSqlText(), c.total);
+        EXPECT_EQ(fac().field("COD_CND").asInt(), 2);
+        EXPECT_EQ(fac().field("COD_NCCL").asInt(), c.number);
+        editor->close();
+        settle();
+        EXPECT_FALSE(fac().isEditing());
+        EXPECT_TRUE(p->Facturas1->isEnabled());
     }
 
     db().exec("UPDATE DAT_ORD SET EST_ORD = 'FC'");
@@ -242,7 +265,7 @@ TEST_F(InvoiceStartTest, VehicleStepSearchesTheOwnersVehiclesLiterallyAndBillsTh
     const int other = customer("Luis Perez");
     const int percent = vehicle("AB%12", ana);
     const int nine = vehicle("AB912", ana, insurer, "Azul");
-    vehicle("AB%99", other);
+    const int otherCar = vehicle("AB%99", other);
     login("CAJA");
     TfrmGen_FAC3* owner = ownerStep();
     owner->txtValor->setText("Ana");
@@ -272,6 +295,7 @@ TEST_F(InvoiceStartTest, VehicleStepSearchesTheOwnersVehiclesLiterallyAndBillsTh
 
     step->cbxBuscarpor->setCurrentIndex(VehicleSearch::Placa);
     step->txtValor->setText("AB9");
+    EXPECT_EQ(step->results().recordCount(), 1);
     dialogs.expectError("No ha Seleccionado el Vehiculo");
     EXPECT_EQ(step->cmdSiguienteClick(), nullptr);
     step->cmdSeleccionarClick();
@@ -285,10 +309,28 @@ TEST_F(InvoiceStartTest, VehicleStepSearchesTheOwnersVehiclesLiterallyAndBillsTh
     EXPECT_EQ(back->lblPropietario->text(), "Ana Diaz");
     step = back->cmdSiguienteClick();
     settle();
-    step->cmdSiguienteClick();
+    TfrmMan_FAC2* editor = step->cmdSiguienteClick();
     settle();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "Generar - Facturas");
     EXPECT_EQ(fac().field("COD_CLT").asInt(), insurer);
     EXPECT_EQ(fac().field("COD_CLT2").asInt(), ana);
+    EXPECT_EQ(fac().field("COD_VHC").asInt(), nine);
+
+    // The editor's "Buscar Cliente": every vehicle, the one chosen with its rule.
+    auto* search = qobject_cast<TfrmMan_FAC4*>(editor->cmdBuscarVHCClick());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->windowTitle(), "Buscar - Vehiculo");
+    EXPECT_FALSE(editor->isEnabled());
+    search->cbxBuscarpor->setCurrentIndex(VehicleSearch::Placa);
+    search->txtValor->setText("B%9");
+    ASSERT_EQ(search->results().recordCount(), 1);
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(fac().field("COD_VHC").asInt(), otherCar);
+    EXPECT_EQ(fac().field("COD_CLT2").asInt(), other);
+    search->cmdCancelar->click();
+    settle();
+    EXPECT_TRUE(editor->isEnabled());
 }
 
 } // namespace

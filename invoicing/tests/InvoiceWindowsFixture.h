@@ -23,7 +23,7 @@ protected:
         TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD", "DAT_CLT", "DAT_VHC", "DAT_MCV",
                                              "DAT_MDL", "DAT_ORD", "ORD_DTA", "DAT_FAC", "FAC_DTA",
                                              "FAC_CXC", "CXC_ABN", "FAC_RPI", "DAT_REC", "DAT_DRO",
-                                             "DRO_CTA", "DAT_ATR"});
+                                             "DRO_CTA", "DAT_ATR", "DAT_NCF", "NCF_CTL"});
         ClearUsers();
         AddUser({.login = "JEFE", .group = 1, .rights = {"FCAC_EST", "FCMT_EST", "FCCN_EST"}});
         AddUser({.login = "CAJA", .group = 2, .rights = {"FCAC_EST", "FCMT_EST", "FCCN_EST"}});
@@ -33,6 +33,11 @@ protected:
         db().exec("INSERT INTO DAT_ATR (IDN_ATR, NOM_ATR) VALUES ('DED', 'Deducible')");
         deductibleArticle = db().scalar("SELECT MAX(ID_ATR) FROM DAT_ATR").toInt();
         db().exec("UPDATE DAT_FPMT SET COD_ATR = ?", {deductibleArticle});
+        // Fiscal numbers of type 2, the customers' type.
+        db().exec("INSERT INTO DAT_NCF (ID_NCF, INC_NCF, COD_TIP, CNT_NCF, MIN_NCF) VALUES "
+                  "(1, 'B0200000001', 2, 9, 0)");
+        db().exec("INSERT INTO NCF_CTL (ID_NCCL, COD_NCF, NCF_NCF, USD_NCF) VALUES "
+                  "(1, 1, 'B0200000001', 0), (2, 1, 'B0200000002', 0)");
         SetEndProgramHandler([] {});
         p = StartInvoicing();
     }
