@@ -30,7 +30,7 @@
 #include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
-#include "posting/InterDatCom.h"
+#include "services/sales/SalesMirrors.h"
 
 #include <QDate>
 #include <QString>
@@ -48,6 +48,10 @@ public:
 
 inline const QString CreditLimitMessage =
     QStringLiteral("El Cliente no Tienen Credito Disponible Suficiente para Facturar");
+inline const QString AnnulledInvoiceMessage = QStringLiteral("No puede EDITAR una Factura Anulada");
+// A total below what collections and notes already applied to the invoice.
+inline const QString CollectedTotalMessage =
+    QStringLiteral("El Total de la Factura no puede ser menor a lo ya Cobrado: %1");
 inline const QString DeductibleTotalMessage =
     QStringLiteral("El Monto del Deducible no puede ser igual o Mayor al Total a Facturar");
 
@@ -95,12 +99,5 @@ struct DeductibleInvoiceStart {
 };
 std::optional<DeductibleInvoiceStart> DeductibleInvoiceFor(tallora::data::Connection& db,
                                                            int invoice);
-
-// The customer invoice as its twin sees it: order, entry, customers, vehicle,
-// salesman and fiscal number are the twins', with its lines (FAC_DTA, the
-// article the twin's).
-extern const DocumentMirror InvoiceWithLinesMirror;
-// The receivable of a credit invoice.
-extern const DocumentMirror ReceivableMirror;
 
 } // namespace tallora::invoicing
