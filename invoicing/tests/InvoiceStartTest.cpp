@@ -207,6 +207,48 @@ TEST_F(InvoiceStartTest, DeductibleChoiceOffersEachDeductibleUntilItIsBilled) {
     EXPECT_EQ(ids(choice->list(), "ID_FAC"), (QList<int>{open, annulledDeductible}));
 }
 
+TEST_F(InvoiceStartTest, ChosenDeductibleIsBilledToTheOwnerInOneLineAndThenNoLongerOffered) {
+    const int ana = customer("Ana Diaz");
+    const int insurer = customer("Seguros Banreservas");
+    db().exec("UPDATE DAT_CLT SET COD_CND = 1, IMP_CLT = 1");
+    const int car = vehicle("A100001", ana, insurer);
+    const int repair = order({.billed = insurer, .owner = ana, .vehicle = car, .state = "FC"});
+    const int insured = invoice(
+        {.order = repair, .billed = insurer, .owner = ana, .vehicle = car, .deductible = "116"});
+    login("JEFE");
+    TfrmGen_FAC22* choice = options()->cmdDeducibleClick();
+    settle();
+    ASSERT_EQ(ids(choice->list(), "ID_FAC"), (QList<int>{insured}));
+    TfrmMan_FAC2* editor = choice->cmdSeleccionarClick();
+    settle();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), "Generar - Factura");
+    EXPECT_EQ(fac().field("COD_TIP").asInt(), 1);
+    EXPECT_EQ(fac().field("COD_ORD").asInt(), repair);
+    EXPECT_EQ(fac().field("COD_CLT").asInt(), ana);
+    EXPECT_EQ(fac().field("COD_CLT2").asInt(), ana);
+    EXPECT_EQ(fac().field("COD_VHC").asInt(), car);
+    EXPECT_EQ(fac().field("IMP_FAC").asInt(), 16);
+    // 116.00 with 16 % ITBIS: one line of 100.00 of the deductible article.
+    EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(CONCAT(CTD_FAC, ':', COD_TIP, ':', COD_ATR, ':', "
+                          "PRE_FAC, ':', VAL_FAC, ':', COD_CLF)) FROM FAC_DTA WHERE COD_FAC = ?",
+                          {editor->DTA_COD()})
+                  .toString(),
+              QStringLiteral("1:6:%1:100.0000:100.0000:0").arg(deductibleArticle));
+    EXPECT_EQ(fac().field("TOT_FAC").asMoney().toSqlText(), "116.0000");
+
+    fac().setValue("NUM_SIN", QStringLiteral("S-2041"));
+    const int next = db().scalar("SELECT MAX(ID_FAC) + 1 FROM DAT_FAC").toInt();
+    dialogs.expectConfirm(QStringLiteral("Desea imprimir la Facturacion %1?").arg(next), false);
+    editor->cmdAceptarClick();
+    settle();
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_FAC").toInt(), 2);
+
+    choice = options()->cmdDeducibleClick();
+    settle();
+    EXPECT_TRUE(ids(choice->list(), "ID_FAC").isEmpty());
+}
+
 TEST_F(InvoiceStartTest, OwnerStepFindsNamesLiterallyAndTakesTheCustomerItCreates) {
     const int percent = customer("Taller 100% Garantizado");
     customer("Taller 1000 Motores");
