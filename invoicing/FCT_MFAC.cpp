@@ -87,12 +87,21 @@ TfrmMan_FAC2* TfrmMan_FAC::cmdEditarClick() {
     }
     const bool locked = InvoiceTermsLocked(main_.connection(), fac.field("ID_FAC").asInt(),
                                            fac.field("EST_FAC").asString());
-    return editCurrentRow(QStringLiteral("Facturas - Edicion"), [this, locked] {
+    TfrmMan_FAC2* editor = editCurrentRow(QStringLiteral("Facturas - Edicion"), [this, locked] {
         auto* editor = new TfrmMan_FAC2(main_);
         PrepareInvoiceEditor(main_, *editor);
         editor->cbxCondiciones->setEnabled(!locked);
         return editor;
     });
+    // Opened by the invoice history to edit one invoice, the list goes with
+    // the editor.
+    connect(editor, &ui::ChildWindow::closed, this, [this] {
+        if (main_.FLAG_MANT != 1)
+            return;
+        main_.FLAG_MANT = 0;
+        close();
+    });
+    return editor;
 }
 
 TfrmMan_FAC5* TfrmMan_FAC::cmdImprimirClick() {

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QMenu>
+#include <QPointer>
 
 using namespace invoice_windows;
 
@@ -108,6 +109,43 @@ TEST_F(InvoiceListTest, EditOpensTheEditorOverTheListWithTheTermsLockedWhenPaid)
         EXPECT_FALSE(fac().isEditing());
         EXPECT_TRUE(l->isEnabled());
     }
+}
+
+TEST_F(InvoiceListTest, EditorOpenedForTheHistoryClosesTheListWithIt) {
+    const int id = stored();
+    login("JEFE");
+    QPointer<TfrmMan_FAC> l = listOn(id);
+    p->FLAG_MANT = 1;
+    TfrmMan_FAC2* editor = l->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    editor->close();
+    settle();
+    EXPECT_TRUE(l.isNull());
+    EXPECT_EQ(p->FLAG_MANT, 0);
+    EXPECT_TRUE(p->Facturas2->isEnabled());
+}
+
+TEST_F(InvoiceListTest, EditedInvoiceSavedByAnotherGroupAsksForTheReprintReason) {
+    db().exec("UPDATE DAT_CLT SET COD_CND = 1, IMP_CLT = 1");
+    const int id = stored();
+    db().exec("UPDATE DAT_FAC SET COD_CND = 1, NUM_SIN = 'S-1' WHERE ID_FAC = ?", {id});
+    line(id, deductibleArticle);
+    login("CAJA");
+    TfrmMan_FAC* l = listOn(id);
+    TfrmMan_FAC2* editor = l->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    editor->cmdAceptarClick();
+    settle();
+    const QList<TfrmMan_FAC5*> reprint = open<TfrmMan_FAC5>();
+    ASSERT_EQ(reprint.size(), 1);
+    EXPECT_EQ(reprint.first()->COD_ORG, 2);
+    EXPECT_EQ(reprint.first()->windowTitle(),
+              QStringLiteral("Facturacion No. %1 - Imprimir - Opciones").arg(id));
+    EXPECT_FALSE(p->Facturas1->isEnabled());
+    reprint.first()->close();
+    settle();
+    EXPECT_TRUE(p->Facturas1->isEnabled());
+    EXPECT_EQ(reprints(), 0);
 }
 
 TEST_F(InvoiceListTest, TermsAreLockedOncePaidOrCollected) {
