@@ -124,8 +124,9 @@ void PrepareInvoiceEditor(TfrmMen_FCT& main, TfrmMan_FAC2& editor) {
         reprint->setOpenedBy(program->Facturas1);
         program->showChild(reprint);
     };
-    editor.printInvoice = [program](int id) {
-        PrintInvoice(*program, id, InvoiceFiscalType::FromSeries);
+    QPointer<TfrmMan_FAC2> window(&editor);
+    editor.printInvoice = [program, window](int id) {
+        PrintInvoice(*program, id, InvoiceFiscalType::FromSeries, window);
     };
 }
 

@@ -112,7 +112,7 @@ TfrmMan_FAC5* TfrmMan_FAC::cmdImprimirClick() {
     }
     const int id = fac.field("ID_FAC").asInt();
     if (main_.userGroup() == 1) {
-        PrintInvoice(main_, id, InvoiceFiscalType::FromSeries);
+        PrintInvoice(main_, id, InvoiceFiscalType::FromSeries, this);
         return nullptr;
     }
     auto* reprint = new TfrmMan_FAC5(main_, id, 1);

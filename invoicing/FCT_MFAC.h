@@ -39,7 +39,8 @@ public:
 
     // The editor, or null when refused.
     TfrmMan_FAC2* cmdEditarClick();
-    // The reprint window for a user outside the administrators, else null.
+    // The reprint window for a user outside the administrators; null when
+    // refused or printed at once (an administrator).
     TfrmMan_FAC5* cmdImprimirClick();
     TfrmBus_FAC* BuscarClick();
     TfrmCon_DROG* EntradadeDiario1Click();

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/FCT_MEN.h"
+#include "report/ReportEngine.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -16,10 +17,9 @@ namespace tallora::invoicing {
 
 using namespace tallora;
 
-void PrintInvoice(TfrmMen_FCT& main, int id, InvoiceFiscalType fiscalType) {
-    Q_UNUSED(main);
-    Q_UNUSED(id);
-    Q_UNUSED(fiscalType);
+report::ReportPreview* PrintInvoice(TfrmMen_FCT& main, int id, InvoiceFiscalType fiscalType,
+                                    QWidget* parent) {
+    return InvoiceReport(main, id, fiscalType).engine->preview(parent);
 }
 
 TfrmMan_FAC5::TfrmMan_FAC5(TfrmMen_FCT& main, int invoice, int origin, QWidget* parent)
@@ -53,22 +53,24 @@ TfrmMan_FAC5::TfrmMan_FAC5(TfrmMen_FCT& main, int invoice, int origin, QWidget* 
     layout->addLayout(buttons);
 }
 
-bool TfrmMan_FAC5::cmdAceptarClick() {
+report::ReportPreview* TfrmMan_FAC5::cmdAceptarClick() {
     data::Dataset& rpi = *main_.data().FAC_RPI;
     if (!rpi.isEditing() || rpi.field("RZN_FAC").asString().isEmpty())
-        return false;
+        return nullptr;
     // An invoice without a fiscal number prints no fiscal type, whatever its
     // billed party's.
     const bool numbered =
         main_.connection()
             .scalar(QStringLiteral("SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?"), {ID_FAC})
             .toInt() != 0;
-    PrintInvoice(main_, ID_FAC,
-                 numbered ? InvoiceFiscalType::FromBilledParty : InvoiceFiscalType::FromSeries);
+    report::ReportPreview* preview =
+        PrintInvoice(main_, ID_FAC,
+                     numbered ? InvoiceFiscalType::FromBilledParty : InvoiceFiscalType::FromSeries,
+                     main_.programWindow());
     rpi.setValue("COD_FAC", ID_FAC);
     rpi.post();
     close();
-    return true;
+    return preview;
 }
 
 void TfrmMan_FAC5::closeEvent(QCloseEvent* event) {

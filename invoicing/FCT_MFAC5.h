@@ -10,12 +10,18 @@
 #include "common/MaintenanceWindows.h"
 #include "invoicing/InvoiceReports.h"
 
+namespace tallora::report {
+class ReportPreview;
+}
+
 namespace tallora::invoicing {
 
 class TfrmMen_FCT;
 
-// Prints the stored invoice `id`: rptFAC with a deductible, rptFAC12 without.
-void PrintInvoice(TfrmMen_FCT& main, int id, InvoiceFiscalType fiscalType);
+// Prints the stored invoice `id` (rptFAC with a deductible, rptFAC12
+// without): its preview over `parent`.
+tallora::report::ReportPreview* PrintInvoice(TfrmMen_FCT& main, int id,
+                                             InvoiceFiscalType fiscalType, QWidget* parent);
 
 class TfrmMan_FAC5 : public tallora::ui::ChildWindow {
     Q_OBJECT
@@ -28,8 +34,9 @@ public:
     QPushButton* cmdAceptar;
     QPushButton* cmdCancelar;
 
-    // Whether the invoice was printed and the reason kept.
-    bool cmdAceptarClick();
+    // The invoice's preview, the reason kept; null (nothing printed or kept)
+    // without a reason.
+    tallora::report::ReportPreview* cmdAceptarClick();
 
 protected:
     // A reason still being typed is dropped.

@@ -62,14 +62,15 @@ PrintedInvoice InvoiceReport(InvoicingContext main, int id, InvoiceFiscalType fi
                        "DAT_VHC.PLC_VHC AS VHC_FAC, DAT_CND.DSC_CND AS CND_FAC, "
                        "NCF_CTL.NCF_NCF AS NCCL_FAC, ? AS STOT3_FAC, ? AS DDC2_FAC, ? AS "
                        "DDC3_FAC, ") +
-            type + QStringLiteral(" AS NCTP_CLT, NCF_TIP.DSC_TNCF FROM DAT_FAC LEFT JOIN DAT_CLT "
-                                  "CLT ON CLT.ID_CLT = DAT_FAC.COD_CLT LEFT JOIN DAT_CLT CLT2 ON "
-                                  "CLT2.ID_CLT = DAT_FAC.COD_CLT2 LEFT JOIN DAT_VHC ON "
-                                  "DAT_VHC.ID_VHC = DAT_FAC.COD_VHC LEFT JOIN DAT_CND ON "
-                                  "DAT_CND.ID_CND = DAT_FAC.COD_CND LEFT JOIN NCF_CTL ON "
-                                  "NCF_CTL.ID_NCCL = DAT_FAC.COD_NCCL LEFT JOIN DAT_NCF ON "
-                                  "DAT_NCF.ID_NCF = NCF_CTL.COD_NCF LEFT JOIN NCF_TIP ON "
-                                  "NCF_TIP.ID_TNCF = ") +
+            type +
+            QStringLiteral(" AS NCTP_CLT, NCF_TIP.DSC_TNCF FROM DAT_FAC LEFT JOIN DAT_CLT "
+                           "CLT ON CLT.ID_CLT = DAT_FAC.COD_CLT LEFT JOIN DAT_CLT CLT2 ON "
+                           "CLT2.ID_CLT = DAT_FAC.COD_CLT2 LEFT JOIN DAT_VHC ON "
+                           "DAT_VHC.ID_VHC = DAT_FAC.COD_VHC LEFT JOIN DAT_CND ON "
+                           "DAT_CND.ID_CND = DAT_FAC.COD_CND LEFT JOIN NCF_CTL ON "
+                           "NCF_CTL.ID_NCCL = DAT_FAC.COD_NCCL LEFT JOIN DAT_NCF ON "
+                           "DAT_NCF.ID_NCF = NCF_CTL.COD_NCF LEFT JOIN NCF_TIP ON "
+                           "NCF_TIP.ID_TNCF = ") +
             type + QStringLiteral(" WHERE DAT_FAC.ID_FAC = ?"),
         {.params = {QVariant::fromValue(sale - net), QVariant::fromValue(net),
                     QVariant::fromValue(deductible - net), id}});

@@ -9,8 +9,11 @@
 #include "invoicing/FCT_MFAC2.h"
 #include "invoicing/FCT_MFAC5.h"
 #include "invoicing/tests/InvoiceWindowsFixture.h"
+#include "report/Renderers.h"
+#include "report/ReportPreview.h"
 #include "services/journalview/GEN_CDRO.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QMenu>
 #include <QPointer>
@@ -23,6 +26,7 @@ class InvoiceListTest : public InvoiceWindowsTest {
 protected:
     void SetUp() override {
         InvoiceWindowsTest::SetUp();
+        InstallReports({"rptFAC", "rptFAC12"});
         ana = customer("Ana Diaz");
         car = vehicle("A100001", ana);
     }
@@ -43,6 +47,17 @@ protected:
         return l;
     }
     int reprints() { return db().scalar("SELECT COUNT(*) FROM FAC_RPI").toInt(); }
+    // The text of the print preview shown last, which is closed.
+    static QString printedText() {
+        QString text;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* preview = qobject_cast<report::ReportPreview*>(w);
+                preview && w->isVisible()) {
+                text = report::renderText(preview->document());
+                preview->close();
+            }
+        return text;
+    }
 
     int ana = 0, car = 0;
 };
@@ -188,6 +203,7 @@ TEST_F(InvoiceListTest, PrintByAnotherGroupKeepsTheReasonOnlyWhenOneIsTyped) {
     EXPECT_EQ(l->cmdImprimirClick(), nullptr);
 
     const int id = stored();
+    line(id, deductibleArticle);
     l->dataset().requery();
     ASSERT_TRUE(l->dataset().locate("ID_FAC", id));
     TfrmMan_FAC5* reprint = l->cmdImprimirClick();
@@ -195,7 +211,8 @@ TEST_F(InvoiceListTest, PrintByAnotherGroupKeepsTheReasonOnlyWhenOneIsTyped) {
     EXPECT_EQ(reprint->windowTitle(), "Facturacion - Imprimir - Opciones");
     EXPECT_EQ(reprint->COD_ORG, 1);
     EXPECT_FALSE(l->isEnabled());
-    EXPECT_FALSE(reprint->cmdAceptarClick()); // no reason: nothing printed or kept
+    EXPECT_EQ(reprint->cmdAceptarClick(), nullptr); // no reason: nothing printed or kept
+    EXPECT_TRUE(printedText().isEmpty());
     EXPECT_FALSE(reprint->isHidden());
     reprint->cmdCancelar->click();
     settle();
@@ -204,8 +221,9 @@ TEST_F(InvoiceListTest, PrintByAnotherGroupKeepsTheReasonOnlyWhenOneIsTyped) {
 
     reprint = l->cmdImprimirClick();
     reprint->memRazon->setPlainText("El cliente perdio su copia");
-    EXPECT_TRUE(reprint->cmdAceptarClick());
+    EXPECT_NE(reprint->cmdAceptarClick(), nullptr);
     settle();
+    EXPECT_TRUE(printedText().contains("1,160.00"));
     EXPECT_EQ(db().scalar("SELECT CONCAT(COD_FAC, '|', RZN_FAC, '|', COD_USR, '|', FCH_FAC, '|', "
                           "HRA_FAC REGEXP '^[0-9]{2}:[0-9]{2}:[0-9]{2}$') FROM FAC_RPI")
                   .toString(),
@@ -216,13 +234,63 @@ TEST_F(InvoiceListTest, PrintByAnotherGroupKeepsTheReasonOnlyWhenOneIsTyped) {
     EXPECT_TRUE(l->isEnabled());
 }
 
-TEST_F(InvoiceListTest, AdministratorPrintsWithoutAReason) {
-    const int id = stored();
-    login("JEFE");
-    TfrmMan_FAC* l = listOn(id);
-    EXPECT_EQ(l->cmdImprimirClick(), nullptr);
-    EXPECT_TRUE(open<TfrmMan_FAC5>().isEmpty());
-    EXPECT_EQ(reprints(), 0);
+TEST_F(InvoiceListTest, PrintsTakeTheReportByDeductibleAndTheFiscalTypeByWhoPrints) {
+    // Ana's customer type is 2 ("Consumidor Final"); Luis's 1 ("Credito Fiscal").
+    const int luis = AddCustomer({.name = "Luis Perez", .taxId = "131000011", .receiptType = 1});
+    const auto make = [&](int billed, const char* deductible, int number) {
+        const int id = invoice({.billed = billed,
+                                .owner = ana,
+                                .vehicle = car,
+                                .deductible = QString::fromLatin1(deductible)});
+        db().exec("UPDATE DAT_FAC SET COD_NCCL = ? WHERE ID_FAC = ?", {number, id});
+        line(id, deductibleArticle);
+        return id;
+    };
+    const struct {
+        const char* name;
+        int id;
+        const char* user;
+        QStringList shown, notShown;
+    } cases[] = {
+        {"administrator, deductible",
+         make(ana, "116", 1),
+         "JEFE",
+         {"Deducible (sin ITBIS):", "100.00", "Consumidor Final", "B0200000001"},
+         {}},
+        {"administrator, no deductible",
+         make(luis, "0", 2),
+         "JEFE",
+         {"Consumidor Final"},
+         {"Deducible", "Credito Fiscal"}},
+        // The reprint names the billed party's type, and none without a number.
+        {"reprint, numbered", make(luis, "0", 2), "CAJA", {"Credito Fiscal"}, {"Consumidor Final"}},
+        {"reprint, no number",
+         make(ana, "0", 0),
+         "CAJA",
+         {"1,160.00"},
+         {"Consumidor Final", "Credito Fiscal", "Sin Comprobante Fiscal"}},
+    };
+    QString user;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (user != QLatin1String(c.user)) {
+            p.stop();
+            p = StartInvoicing();
+            login(c.user);
+            user = QString::fromLatin1(c.user);
+        }
+        TfrmMan_FAC* l = listOn(c.id);
+        if (TfrmMan_FAC5* reprint = l->cmdImprimirClick()) {
+            reprint->memRazon->setPlainText("Copia");
+            reprint->cmdAceptarClick();
+        }
+        const QString text = printedText();
+        for (const QString& t : c.shown)
+            EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        for (const QString& t : c.notShown)
+            EXPECT_FALSE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_EQ(reprints(), 2);
 }
 
 TEST_F(InvoiceListTest, JournalEntryOpensForACreditInvoiceOnly) {
