@@ -78,6 +78,16 @@ Money ShareOf(Money a, Money b, Money c) {
 
 } // namespace
 
+const DocumentMirror CustomerInvoiceMirror{
+    QStringLiteral("DAT_FAC"),
+    QStringLiteral("ID_FAC"),
+    {Key("COD_ORD", "DAT_ORD", "ID_ORD"), Key("COD_DRO", "DAT_DRO", "ID_DRO"),
+     Key("COD_CLT", "DAT_CLT", "ID_CLT"), Key("COD_VHC", "DAT_VHC", "ID_VHC"),
+     Key("COD_CLT2", "DAT_CLT", "ID_CLT"), Key("COD_VND", "DAT_VND", "ID_VND"),
+     Key("COD_NCCL", "NCF_CTL", "ID_NCCL")},
+    {},
+};
+
 const DocumentMirror& ReceiptMirror(int kind) {
     static const DocumentMirror advance = ReceiptMirrorFor("DAT_ORD", "ID_ORD");
     static const DocumentMirror invoice = ReceiptMirrorFor("DAT_FAC", "ID_FAC");
@@ -93,6 +103,12 @@ const DocumentMirror& ReceiptMirror(int kind) {
     default:
         return invoice;
     }
+}
+
+void SetInvoiceState(Connection& db, int invoice, const QString& state) {
+    db.exec(QStringLiteral("UPDATE DAT_FAC SET EST_FAC = ? WHERE ID_FAC = ?"), {state, invoice});
+    RenewChangeStamp(db, QStringLiteral("DAT_FAC"), QStringLiteral("ID_FAC"), invoice);
+    MirrorSave(db, CustomerInvoiceMirror, invoice, DatasetState::Edit);
 }
 
 Money ReceiptRest(Connection& db, int kind, int doc, int exceptReceipt) {
