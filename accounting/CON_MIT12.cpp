@@ -181,8 +181,8 @@ void TfrmMan_IT12::cmdRegenerarClick() {
         return;
     }
     const It1MonthSales sales = MonthSales(main_.connection(), year, month);
-    it1.setValue("TFAC_IT1", sales.subtotal + sales.itbis);
-    it1.setValue("IPVE_IT1", sales.itbis);
+    it1.setValue("TFAC_IT1", sales.subtotal + sales.exempt);
+    it1.setValue("IPVE_IT1", sales.exempt);
     totales();
 }
 

@@ -78,16 +78,6 @@ Money ShareOf(Money a, Money b, Money c) {
 
 } // namespace
 
-const DocumentMirror CustomerInvoiceMirror{
-    QStringLiteral("DAT_FAC"),
-    QStringLiteral("ID_FAC"),
-    {Key("COD_ORD", "DAT_ORD", "ID_ORD"), Key("COD_DRO", "DAT_DRO", "ID_DRO"),
-     Key("COD_CLT", "DAT_CLT", "ID_CLT"), Key("COD_VHC", "DAT_VHC", "ID_VHC"),
-     Key("COD_CLT2", "DAT_CLT", "ID_CLT"), Key("COD_VND", "DAT_VND", "ID_VND"),
-     Key("COD_NCCL", "NCF_CTL", "ID_NCCL")},
-    {},
-};
-
 const DocumentMirror& ReceiptMirror(int kind) {
     static const DocumentMirror advance = ReceiptMirrorFor("DAT_ORD", "ID_ORD");
     static const DocumentMirror invoice = ReceiptMirrorFor("DAT_FAC", "ID_FAC");

@@ -18,6 +18,7 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "services/sales/SalesMirrors.h"
 
 #include <QString>
 #include <stdexcept>
@@ -55,9 +56,6 @@ struct ReceivablesParameters {
     QString CCondicion() const;
 };
 
-// A customer invoice as its mirror copy sees it: its order, entry, customers,
-// vehicle, salesman and fiscal number are the twins'.
-extern const DocumentMirror CustomerInvoiceMirror;
 // A receipt of `kind` as its mirror copy sees it (COD_DOC the order, invoice,
 // customer or opening balance by kind).
 const DocumentMirror& ReceiptMirror(int kind);

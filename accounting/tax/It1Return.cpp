@@ -124,7 +124,7 @@ It1MonthSales MonthSales(tallora::data::Connection& db, int year, int month) {
     It1MonthSales s;
     if (sums.next()) {
         s.subtotal = Money::parse(sums.value(0).toString());
-        s.itbis = Money::parse(sums.value(1).toString());
+        s.exempt = Money::parse(sums.value(1).toString());
     }
     return s;
 }

@@ -41,8 +41,8 @@ void ComputeIt1Totals(It1Values& boxes, tallora::data::Money rate);
 // dated from the month's first day to before the next month's, annulled ones
 // left out; a month without invoices gives 0 and 0.
 struct It1MonthSales {
-    tallora::data::Money subtotal;
-    tallora::data::Money itbis;
+    tallora::data::Money subtotal; // the taxed sales, STOT_FAC
+    tallora::data::Money exempt;   // the exempt sales, SIMP_FAC
 };
 It1MonthSales MonthSales(tallora::data::Connection& db, int year, int month);
 

@@ -1,6 +1,10 @@
 #include "services/debts/CustomerDebt.h"
 
+#include "data/Command.h"
 #include "data/Connection.h"
+#include "data/DataError.h"
+
+#include <algorithm>
 
 using tallora::data::Connection;
 using tallora::data::Money;
@@ -98,12 +102,13 @@ Money CustomerDebt(Connection& db, int customer, int currency, const QString& id
 }
 
 Money AvailableCredit(Connection& db, int customer, int currency, int exceptReceipt) {
-    // Each invoiced order's advances beyond what its invoice applied.
+    // Each invoiced order's advances beyond what its invoices applied (an
+    // order may be billed by its invoice and the deductible's).
     const Money beyond = MoneyOf(db.scalar(
         QStringLiteral(
             "SELECT COALESCE(SUM(GREATEST(A.ADV - F.TOT, 0)), 0) FROM (SELECT COD_DOC, "
             "SUM(MNT_REC + MNT_RPD) AS ADV FROM DAT_REC WHERE TIP_REC = 1 AND COD_CLT = ? AND "
-            "COD_MND = ? GROUP BY COD_DOC) AS A INNER JOIN (SELECT COD_ORD, MAX(TOT_FAC) AS TOT "
+            "COD_MND = ? GROUP BY COD_DOC) AS A INNER JOIN (SELECT COD_ORD, SUM(TOT_FAC) AS TOT "
             "FROM DAT_FAC WHERE EST_FAC <> 'AN' AND COD_ORD > 0 GROUP BY COD_ORD) AS F ON "
             "F.COD_ORD = A.COD_DOC"),
         {customer, currency}));
@@ -117,4 +122,32 @@ Money AvailableCredit(Connection& db, int customer, int currency, int exceptRece
                                  "AND COD_MND = ? AND ID_REC <> ?"),
                   {customer, currency, exceptReceipt}));
     return beyond + notes - used;
+}
+
+Money ConvertedAt(Money amount, int from, int to, double rate) {
+    if (from == to || amount.isZero())
+        return amount;
+    if (!(rate > 0))
+        throw tallora::data::DataError(QStringLiteral("Tiene que especificar la Tasa"));
+    const Money local = from == 0 ? amount : amount.multipliedBy(rate);
+    return to == 0 ? local : local.dividedBy(rate);
+}
+
+Money InvoiceAdvances(Connection& db, int order, int invoice, int currency, double rate) {
+    if (order <= 0)
+        return Money();
+    // One read: the advances by currency, then the earlier invoices' totals by currency.
+    tallora::data::Command q(
+        db, QStringLiteral("SELECT 1, COD_MND, SUM(MNT_REC + MNT_RPD) FROM DAT_REC WHERE TIP_REC = "
+                           "1 AND COD_DOC = ? GROUP BY COD_MND UNION ALL SELECT 2, COD_MND, "
+                           "SUM(TOT_FAC) FROM DAT_FAC WHERE COD_ORD = ? AND EST_FAC <> 'AN' AND "
+                           "ID_FAC <> ? AND (? = 0 OR ID_FAC < ?) GROUP BY COD_MND"));
+    q.bindAll({order, order, invoice, invoice, invoice});
+    q.exec();
+    Money advances, earlier;
+    while (q.next()) {
+        const Money amount = ConvertedAt(MoneyOf(q.value(2)), q.value(1).toInt(), currency, rate);
+        (q.value(0).toInt() == 1 ? advances : earlier) += amount;
+    }
+    return std::max(Money(), advances - earlier);
 }

@@ -56,3 +56,17 @@ tallora::data::Money CustomerDebt(tallora::data::Connection& db, int customer, i
 // (CCLT_NTC), less the CCLT_REC its receipts already used (but `exceptReceipt`'s).
 tallora::data::Money AvailableCredit(tallora::data::Connection& db, int customer, int currency,
                                      int exceptReceipt = 0);
+
+// `amount` in currency `from` as currency `to` at sell rate `rate` (local
+// currency 0 = foreign × rate), rounded once to four places. Throws DataError
+// "Tiene que especificar la Tasa" when a conversion meets a rate not above 0.
+tallora::data::Money ConvertedAt(tallora::data::Money amount, int from, int to, double rate);
+
+// What invoice `invoice` (0 for a new one) of order `order` applies of the
+// order's advances, in the invoice's `currency` at its sell rate `rate`: the
+// advances (amount + discount of the receipts of kind 1) less the totals of
+// the order's earlier invoices (lower key, not 'AN'; for a new invoice every
+// other one), never below 0. The caller takes at most its total: what is
+// left stays the customer's credit (AvailableCredit).
+tallora::data::Money InvoiceAdvances(tallora::data::Connection& db, int order, int invoice,
+                                     int currency, double rate);

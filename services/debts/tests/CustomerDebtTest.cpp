@@ -5,6 +5,7 @@
 #include "services/debts/CustomerDebt.h"
 
 #include "data/Connection.h"
+#include "data/DataError.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 
@@ -154,6 +155,42 @@ TEST_F(CustomerDebtTest, AvailableCreditIsTheAdvancesBeyondTheirInvoicesLessWhat
     EXPECT_EQ(AvailableCredit(db(), ana, 0), Money::parse("50"));
     EXPECT_EQ(AvailableCredit(db(), ana, 0, used), Money::parse("150"));
     EXPECT_EQ(AvailableCredit(db(), luis, 0), Money());
+}
+
+// An order billed by two invoices (the repair and the owner's deductible):
+// its advances are applied once, the earlier invoice first, and what is left
+// over both stays credit.
+TEST_F(CustomerDebtTest, AnOrdersAdvancesAreAppliedOnceOverItsInvoices) {
+    receipt(1, 70, ana, "1000", "50");
+    receipt(1, 70, ana, "10", "0", 1); // US$ 10
+    invoice(ana, "900", 0, "PG", 2, 70);
+    const int first = lastId("DAT_FAC", "ID_FAC");
+    invoice(ana, "116", 0, "PC", 2, 70);
+    const int second = lastId("DAT_FAC", "ID_FAC");
+    invoice(ana, "5000", 0, "AN", 2, 70); // annulled: applies nothing
+    struct Case {
+        const char* name;
+        int invoice, currency;
+        double rate;
+        const char* expected;
+    } cases[] = {
+        {"the earlier invoice has all of them", first, 0, 60, "1650"},
+        {"the later one what the earlier left", second, 0, 60, "750"},
+        {"a new one what both left", 0, 0, 60, "634"},
+        {"in dollars at the invoice's rate", second, 1, 50, "13"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InvoiceAdvances(db(), 70, c.invoice, c.currency, c.rate),
+                  Money::parse(QString::fromLatin1(c.expected)));
+    }
+    EXPECT_EQ(InvoiceAdvances(db(), 0, 0, 0, 60), Money());
+    EXPECT_THROW(InvoiceAdvances(db(), 70, first, 0, 0), tallora::data::DataError);
+    // 1050 beyond 900 + 116, and 1000 beyond 900 + 60.
+    receipt(1, 71, ana, "1000");
+    invoice(ana, "900", 0, "PG", 2, 71);
+    invoice(ana, "60", 0, "PG", 2, 71);
+    EXPECT_EQ(AvailableCredit(db(), ana, 0), Money::parse("40") + Money::parse("34"));
 }
 
 // The rests of credit notes turned into credit count in the note's currency,

@@ -1,0 +1,381 @@
+#include "invoicing/InvoicePosting.h"
+
+#include "common/ChangeStamps.h"
+#include "data/Command.h"
+#include "data/Transaction.h"
+#include "invoicing/InvoiceTotals.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "services/debts/CustomerDebt.h"
+#include "services/fiscal/FiscalNumbers.h"
+
+#include <algorithm>
+
+namespace tallora::invoicing {
+
+using data::Command;
+using data::Connection;
+using data::Dataset;
+using data::DatasetState;
+using data::Money;
+
+InvoiceRefused::InvoiceRefused(const QString& message) : DataError(message) {}
+
+namespace {
+
+Money MoneyOf(const QVariant& value) {
+    return value.isNull() ? Money() : Money::parse(value.toString());
+}
+
+struct Parameters {
+    int CON_PMT = 1, ANC_PMT = 0, CXC_CTC = 0, IVC_CTC = 0, IMP_CTC = 0, CCLT_CTC = 0;
+};
+
+Parameters ReadParameters(Connection& db) {
+    Command q(db, QStringLiteral("SELECT CON_PMT, ANC_PMT, CXC_CTC, IVC_CTC, IMP_CTC, CCLT_CTC "
+                                 "FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    q.exec();
+    Parameters p;
+    if (q.next())
+        p = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+             q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()};
+    return p;
+}
+
+// The stored invoice as it is now, locked with its receivable until the
+// save's transaction ends: a collection locks the receivable before it
+// applies to it, so either it committed first and is seen here, or it waits.
+struct Stored {
+    QString EST_FAC;
+    int COD_DRO = 0, COD_CND = 0, COD_NCCL = 0, COD_ORD = 0, receivable = 0;
+    Money applied;          // applications of other documents (COD_DRO not -1)
+    bool collected = false; // receipts or applications of other documents
+};
+
+Stored ReadStored(Connection& db, int id) {
+    Stored s;
+    Command q(db, QStringLiteral("SELECT DAT_FAC.EST_FAC, DAT_FAC.COD_DRO, DAT_FAC.COD_CND, "
+                                 "DAT_FAC.COD_NCCL, DAT_FAC.COD_ORD, FAC_CXC.ID_CXC FROM DAT_FAC "
+                                 "LEFT JOIN FAC_CXC ON FAC_CXC.COD_FAC = DAT_FAC.ID_FAC WHERE "
+                                 "DAT_FAC.ID_FAC = ? FOR UPDATE"));
+    q.bind(id).exec();
+    if (!q.next())
+        throw data::DataError::conflict(
+            QStringLiteral("La Factura %1 fue eliminada por otro usuario").arg(id));
+    s.EST_FAC = q.value(0).toString();
+    s.COD_DRO = q.value(1).toInt();
+    s.COD_CND = q.value(2).toInt();
+    s.COD_NCCL = q.value(3).toInt();
+    s.COD_ORD = q.value(4).toInt();
+    s.receivable = q.value(5).toInt();
+    Command r(db,
+              QStringLiteral("SELECT COALESCE((SELECT SUM(MNT_ABN) FROM CXC_ABN WHERE COD_CXC = "
+                             "? AND COD_DRO <> -1), 0), (SELECT COUNT(*) FROM CXC_ABN WHERE "
+                             "COD_CXC = ? AND COD_DRO <> -1) + (SELECT COUNT(*) FROM DAT_REC "
+                             "WHERE TIP_REC IN (2, 3) AND COD_DOC = ?)"));
+    r.bindAll({s.receivable, s.receivable, id}).exec();
+    if (r.next()) {
+        s.applied = MoneyOf(r.value(0));
+        s.collected = r.value(1).toInt() > 0;
+    }
+    return s;
+}
+
+// What the billed party owes in local currency (foreign debts at `rate`), its
+// own invoice's open balance left out, and its credit limit (0: none).
+Money DebtInLocalCurrency(Connection& db, int customer, int ownReceivable, double rate) {
+    const DebtStatement debts = CustomerDebts({});
+    QVariantList params = debts.params;
+    params << customer;
+    Command q(db, QStringLiteral("SELECT COD_MND, BAL_CLT FROM ") + debts.sql +
+                      QStringLiteral(" AS DEU WHERE DEU.ID_CLT = ?"));
+    q.bindAll(params).exec();
+    Money owed;
+    while (q.next()) {
+        const Money balance = MoneyOf(q.value(1));
+        if (balance > Money())
+            owed += ConvertedAt(balance, q.value(0).toInt(), 0, rate);
+    }
+    if (ownReceivable > 0) {
+        Command own(db,
+                    QStringLiteral("SELECT DAT_FAC.COD_MND FROM FAC_CXC INNER JOIN DAT_FAC ON "
+                                   "DAT_FAC.ID_FAC = FAC_CXC.COD_FAC WHERE FAC_CXC.ID_CXC = ?"));
+        own.bind(ownReceivable).exec();
+        const int currency = own.next() ? own.value(0).toInt() : 0;
+        const Money open = ReceivableBalance(db, ownReceivable);
+        if (open > Money())
+            owed -= ConvertedAt(open, currency, 0, rate);
+    }
+    return owed;
+}
+
+// The receivable, its applications and their twins, and the twin's own
+// application rows; the invoice turned cash.
+void RemoveReceivable(Connection& db, int receivable) {
+    if (receivable < 1)
+        return;
+    const QString mirrorAbn =
+        Connection::qualified(db.mirrorDatabaseName(), QStringLiteral("CXC_ABN"));
+    const QString mirrorCxc =
+        Connection::qualified(db.mirrorDatabaseName(), QStringLiteral("FAC_CXC"));
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_DRO = -1 AND COD_CXC IN (SELECT ID_CXC FROM "
+                           "%2 WHERE IDC_DOC = ?)")
+                .arg(mirrorAbn, mirrorCxc),
+            {receivable});
+    MirrorRemove(db, ReceivableMirror, receivable);
+    db.exec(QStringLiteral("DELETE FROM CXC_ABN WHERE COD_CXC = ? AND COD_DRO = -1"), {receivable});
+    db.exec(QStringLiteral("DELETE FROM FAC_CXC WHERE ID_CXC = ?"), {receivable});
+}
+
+// The receivable's advance application (COD_DRO -1), in both databases.
+void WriteAdvanceApplication(Connection& db, int receivable, int twin, const QDate& date,
+                             Money amount, bool fresh) {
+    const QString mirrorAbn =
+        Connection::qualified(db.mirrorDatabaseName(), QStringLiteral("CXC_ABN"));
+    if (!fresh)
+        db.exec(QStringLiteral("DELETE FROM CXC_ABN WHERE COD_CXC = ? AND COD_DRO = -1"),
+                {receivable});
+    db.exec(QStringLiteral("INSERT INTO CXC_ABN (COD_CXC, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
+                           "VALUES (?, -1, ?, ?, 0)"),
+            {receivable, date, QVariant::fromValue(amount)});
+    if (twin < 1)
+        return;
+    if (!fresh)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CXC = ? AND COD_DRO = -1").arg(mirrorAbn),
+                {twin});
+    db.exec(QStringLiteral("INSERT INTO %1 (COD_CXC, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
+                           "VALUES (?, -1, ?, ?, 0)")
+                .arg(mirrorAbn),
+            {twin, date, QVariant::fromValue(amount)});
+}
+
+// EST_ORD of order `order` here and on its twin.
+void SetOrderState(Connection& db, int order, const QString& state) {
+    if (order <= 0)
+        return;
+    db.exec(QStringLiteral("UPDATE DAT_ORD SET EST_ORD = ?, ") + ChangeStampRenewal() +
+                QStringLiteral(" WHERE ID_ORD = ?"),
+            {state, order});
+    const int twin = MirrorLookup(db, db.mirrorDatabaseName(), QStringLiteral("DAT_ORD"), order,
+                                  QStringLiteral("ID_ORD"));
+    if (twin > 0)
+        db.exec(QStringLiteral("UPDATE %1 SET EST_ORD = ?, ")
+                        .arg(Connection::qualified(db.mirrorDatabaseName(),
+                                                   QStringLiteral("DAT_ORD"))) +
+                    ChangeStampRenewal() + QStringLiteral(" WHERE ID_ORD = ?"),
+                {state, twin});
+}
+
+} // namespace
+
+int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
+    data::Transaction tx(db);
+    const bool isNew = fac.state() == DatasetState::Insert;
+    const int storedId = isNew ? 0 : fac.field("ID_FAC").asInt();
+    const Stored stored = isNew ? Stored{} : ReadStored(db, storedId);
+    if (stored.EST_FAC == QStringLiteral("AN"))
+        throw InvoiceRefused(AnnulledInvoiceMessage);
+    const Parameters pmt = ReadParameters(db);
+
+    // Terms: a collected credit invoice stays credit.
+    if (!isNew && stored.COD_CND > 1 && stored.collected && fac.field("COD_CND").asInt() <= 1)
+        fac.setValue("COD_CND", stored.COD_CND);
+    const int terms = fac.field("COD_CND").asInt();
+    const bool credit = terms > 1;
+    const int openingTerms = isNew ? 0 : stored.COD_CND;
+
+    // The totals, from the lines where they wait.
+    const int linesKey = save.workingKey != 0 ? save.workingKey : storedId;
+    const InvoiceLineSums sums = ReadInvoiceLineSums(db, linesKey);
+    InvoiceTotalsInput in = sums.input;
+    in.DES_FAC = fac.field("DES_FAC").asDouble();
+    in.DES21_FAC = fac.field("DES21_FAC").asDouble();
+    in.IMP_FAC = fac.field("IMP_FAC").asInt();
+    in.DDC_FAC = sums.carriesDeductibleArticle ? Money() : fac.field("DDC_FAC").asMoney();
+    const InvoiceTotals t = totales(in);
+    fac.setValue("DDC_FAC", in.DDC_FAC);
+    fac.setValue("TPA_FAC", sums.TPA_FAC);
+    fac.setValue("STOT1_FAC", t.STOT1_FAC);
+    fac.setValue("STOT2_FAC", t.STOT2_FAC);
+    fac.setValue("DES2_FAC", t.DES2_FAC);
+    fac.setValue("DES22_FAC", t.DES22_FAC);
+    fac.setValue("IMP2_FAC", t.IMP2_FAC);
+    fac.setValue("TOT_FAC", t.TOT_FAC);
+    fac.setValue("STOT_FAC", t.STOT_FAC);
+    fac.setValue("SIMP_FAC", t.SIMP_FAC);
+    if (!(t.TOT_FAC > Money()))
+        throw InvoiceRefused(DeductibleTotalMessage);
+    if (t.TOT_FAC < stored.applied)
+        throw InvoiceRefused(CollectedTotalMessage.arg(stored.applied.format()));
+
+    const int currency = fac.field("COD_MND").asInt();
+    const bool foreign = currency != 0;
+    const double rate = fac.field("TDC2_FAC").asDouble();
+    if (foreign && !(rate > 0))
+        throw InvoiceRefused(QStringLiteral("Tiene que especificar la Tasa"));
+    const int order = fac.field("COD_ORD").asInt();
+    const Money advances = InvoiceAdvances(db, order, storedId, currency, rate);
+    // What the receivable takes of them: never more than the invoice still owes.
+    const Money applied = std::min(advances, t.TOT_FAC - stored.applied);
+
+    // State and credit check.
+    QString state = isNew ? QString() : stored.EST_FAC;
+    if (state != QStringLiteral("PG")) {
+        state = credit ? QStringLiteral("PC") : QStringLiteral("PR");
+        if (!(t.TOT_FAC > advances))
+            state = QStringLiteral("PG");
+    }
+    const int customer = fac.field("COD_CLT").asInt();
+    if (credit && state != QStringLiteral("PG")) {
+        const Money limit = MoneyOf(
+            db.scalar(QStringLiteral("SELECT LDC_CLT FROM DAT_CLT WHERE ID_CLT = ?"), {customer}));
+        if (!limit.isZero()) {
+            const Money owed = DebtInLocalCurrency(db, customer, stored.receivable, rate);
+            if (limit < ConvertedAt(t.TOT_FAC, currency, 0, rate) + owed)
+                throw InvoiceRefused(CreditLimitMessage);
+        }
+    }
+
+    // The fiscal number: the one shown is a proposal; a stored invoice keeps
+    // the number it already took.
+    int ncf = fac.field("COD_NCCL").asInt();
+    if (pmt.ANC_PMT == 1 && (isNew || ncf != stored.COD_NCCL || ncf == 0)) {
+        const int type =
+            db.scalar(QStringLiteral("SELECT NCTP_CLT FROM DAT_CLT WHERE ID_CLT = ?"), {customer})
+                .toInt();
+        if (type != FiscalType::NoNumber && type > 0)
+            ncf = ClaimFiscalNumber(db, type, ncf, fac.field("COD_EDM").asInt());
+        else if (type == FiscalType::NoNumber)
+            ncf = 0;
+        fac.setValue("COD_NCCL", ncf);
+    }
+
+    // "Codigo B": one increment of the counter, read back under its lock.
+    if (isNew) {
+        int idn = 0;
+        if (pmt.CON_PMT == 2 || fac.field("IDC_DOC").asInt() >= 1) {
+            db.exec(QStringLiteral("UPDATE DAT_FPMT SET IDN_FAC = IDN_FAC + 1"));
+            idn = db.scalar(QStringLiteral("SELECT IDN_FAC FROM DAT_FPMT LIMIT 1")).toInt();
+        }
+        fac.setValue("IDN_FAC", idn);
+    }
+
+    // The entry goes before the header when the invoice had none or is to
+    // lose it; it is written from the totals, so it needs no lines.
+    int dro = isNew ? 0 : stored.COD_DRO;
+    if (!credit && dro > 0) {
+        RemoveJournalEntry(db, dro);
+        dro = 0;
+    }
+    if (!isNew && (openingTerms > 1 || stored.receivable > 0) && !credit)
+        RemoveReceivable(db, stored.receivable);
+    const QDate date = fac.field("FCH_FAC").asDate();
+    const QString detail = QStringLiteral("Cta. por Cobrar de una Factura del Cliente:") +
+                           save.ownerName + QStringLiteral(" y de Monto Total:") +
+                           t.TOT_FAC.format();
+    auto postEntry = [&](int id) {
+        const QString tag = JournalTag::CustomerInvoice(id > 0 ? QString::number(id) : QString());
+        JournalEntry entry = dro > 0 ? JournalEntry::replacing(dro, tag, date, detail)
+                                     : JournalEntry(tag, date, detail);
+        const Money net = t.TOT_FAC - t.IMP2_FAC;
+        entry.add(pmt.CXC_CTC, t.TOT_FAC - applied, Money(), rate, foreign);
+        if (applied > Money())
+            entry.add(pmt.CCLT_CTC, applied, Money(), rate, foreign);
+        entry.add(pmt.IVC_CTC, Money(), net, rate, foreign);
+        if (t.IMP2_FAC > Money())
+            entry.add(pmt.IMP_CTC, Money(), t.IMP2_FAC, rate, foreign);
+        return entry.post(db);
+    };
+    const int storedEntry = dro;
+    if (credit)
+        dro = postEntry(storedId);
+    fac.setValue("COD_DRO", dro);
+    fac.setValue("EST_FAC", state);
+    fac.post();
+    const int id = fac.field("ID_FAC").asInt();
+    if (save.saveLines)
+        save.saveLines(id, isNew);
+    if (credit && isNew)
+        db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"),
+                {JournalTag::CustomerInvoice(QString::number(id)), dro});
+
+    // Work orders: the one no longer billed goes back to closed unless
+    // another invoice still bills it.
+    const int openingOrder = isNew ? save.openingOrder : stored.COD_ORD;
+    if (openingOrder > 0 && openingOrder != order &&
+        !db.scalar(QStringLiteral("SELECT 1 FROM DAT_FAC WHERE COD_ORD = ? AND ID_FAC <> ? AND "
+                                  "EST_FAC <> 'AN' LIMIT 1"),
+                   {openingOrder, id})
+             .isValid())
+        SetOrderState(db, openingOrder, QStringLiteral("CE"));
+    SetOrderState(db, order, QStringLiteral("FC"));
+
+    // Twins: entry, invoice with its lines, receivable, its application.
+    if (dro > 0)
+        MirrorSave(db, JournalEntryMirror, dro,
+                   storedEntry > 0 ? DatasetState::Edit : DatasetState::Insert);
+    MirrorSave(db, InvoiceWithLinesMirror, id, isNew ? DatasetState::Insert : DatasetState::Edit);
+    if (credit) {
+        int receivable = stored.receivable;
+        const bool fresh = receivable == 0;
+        if (fresh) {
+            Command insert(db, QStringLiteral("INSERT INTO FAC_CXC (COD_FAC, MNT_CXC, COD_EDM) "
+                                              "VALUES (?, ?, ?)"));
+            insert.bind(id).bind(t.TOT_FAC).bind(fac.field("COD_EDM").asInt()).exec();
+            receivable = int(insert.lastInsertId());
+        } else {
+            db.exec(QStringLiteral("UPDATE FAC_CXC SET MNT_CXC = ?, COD_EDM = ? WHERE ID_CXC = ?"),
+                    {QVariant::fromValue(t.TOT_FAC), fac.field("COD_EDM").asInt(), receivable});
+        }
+        const int twin = MirrorSave(db, ReceivableMirror, receivable,
+                                    fresh ? DatasetState::Insert : DatasetState::Edit);
+        WriteAdvanceApplication(db, receivable, twin, date, applied, fresh);
+    }
+    tx.commit();
+    return id;
+}
+
+QString OtherOrderInProcessMessage(Connection& db, int invoice) {
+    Command q(db, QStringLiteral(
+                      "SELECT DAT_VHC.PLC_VHC, DAT_ORD.ID_ORD FROM DAT_FAC INNER JOIN DAT_ORD ON "
+                      "DAT_ORD.COD_VHC = DAT_FAC.COD_VHC AND DAT_ORD.ID_ORD <> DAT_FAC.COD_ORD "
+                      "LEFT JOIN DAT_VHC ON DAT_VHC.ID_VHC = DAT_FAC.COD_VHC WHERE "
+                      "DAT_FAC.ID_FAC = ? AND DAT_FAC.COD_VHC > 0 AND DAT_ORD.EST_ORD = 'PR' "
+                      "ORDER BY DAT_ORD.ID_ORD LIMIT 1"));
+    q.bind(invoice).exec();
+    if (!q.next())
+        return {};
+    return QStringLiteral("El Vehiculo ") + q.value(0).toString() +
+           QStringLiteral(" tiene tambien La Orden No.:") + q.value(1).toString() +
+           QStringLiteral(" en proceso.");
+}
+
+std::optional<DeductibleInvoiceStart> DeductibleInvoiceFor(Connection& db, int invoice) {
+    Command q(db, QStringLiteral("SELECT F.DDC_FAC, F.COD_ORD, F.COD_CLT2, F.COD_VHC, F.IMP_FAC, "
+                                 "F.COD_MND, P.ANC_PMT, P.TDC_PMT, P.TDC2_PMT, "
+                                 "(SELECT COD_ATR FROM DAT_FPMT LIMIT 1) FROM DAT_FAC F, "
+                                 "(SELECT ANC_PMT, TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT "
+                                 "LIMIT 1) P WHERE F.ID_FAC = ?"));
+    q.bind(invoice).exec();
+    if (!q.next())
+        return std::nullopt;
+    const Money deductible = MoneyOf(q.value(0));
+    if (!(deductible > Money()))
+        return std::nullopt;
+    DeductibleInvoiceStart d;
+    d.COD_ORD = q.value(1).toInt();
+    d.COD_CLT = q.value(2).toInt();
+    d.COD_VHC = q.value(3).toInt();
+    const int rate = q.value(4).toInt();
+    d.IMP_FAC = q.value(6).toInt() == 1 ? rate : 0;
+    d.COD_MND = q.value(5).toInt();
+    d.TDC_FAC = q.value(7).toDouble();
+    d.TDC2_FAC = q.value(8).toDouble();
+    d.FCH_FAC = QDate::currentDate();
+    d.COD_ATR = q.value(9).toInt();
+    d.PRE_FAC = NetDeductible(deductible, rate).roundedToCents();
+    return d;
+}
+
+} // namespace tallora::invoicing
