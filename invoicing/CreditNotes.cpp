@@ -4,9 +4,9 @@
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
-#include "services/customers/InvoiceState.h"
 #include "services/debts/CustomerDebt.h"
 #include "services/fiscal/FiscalNumbers.h"
+#include "services/sales/InvoiceState.h"
 #include "services/stock/DocumentStock.h"
 
 #include <QRandomGenerator>
@@ -41,9 +41,10 @@ struct NoteParameters {
     int CXC_CTC = 0, CCLT_CTC = 0, DPV_CTC = 0, IMP_CTC = 0;
 
     static NoteParameters read(Connection& db) {
-        Command q(db, QStringLiteral("SELECT CON_PMT, ANC_PMT, IMP_PMT, TDC_PMT, TDC2_PMT, CXC_CTC, "
-                                     "CCLT_CTC, DPV_CTC, IMP_CTC FROM DAT_PMT ORDER BY ID_PMT "
-                                     "LIMIT 1"));
+        Command q(db,
+                  QStringLiteral("SELECT CON_PMT, ANC_PMT, IMP_PMT, TDC_PMT, TDC2_PMT, CXC_CTC, "
+                                 "CCLT_CTC, DPV_CTC, IMP_CTC FROM DAT_PMT ORDER BY ID_PMT "
+                                 "LIMIT 1"));
         q.exec();
         NoteParameters p;
         if (!q.next())
@@ -131,41 +132,36 @@ const DocumentMirror CreditNoteMirror{
       MirrorMode::LinesUnderTwin}},
 };
 
-NoteTotals CreditNoteTotals(const std::vector<NoteLine>& lines, double servicesDiscount,
-                            double partsDiscount, int percent) {
-    Money services, parts, exempt;
-    for (const NoteLine& line : lines) {
-        if (line.classification >= 0 && line.classification <= 2)
-            services += line.value;
-        else if (line.classification == 3)
-            parts += line.value;
-        else
-            continue;
-        if (line.exempt)
-            exempt += line.value;
-    }
-    NoteTotals t;
-    if (!(services + parts > Money()))
-        return t;
-    t.STOT1 = services;
-    t.STOT2 = parts;
-    t.DES2 = services.multipliedBy(servicesDiscount / 100.0);
-    t.DES22 = parts.multipliedBy(partsDiscount / 100.0);
-    const Money net = services + parts - t.DES2 - t.DES22;
-    const Money base = std::max(net - exempt, Money());
-    t.IMP2 = base.multipliedBy(percent / 100.0);
-    t.TOT = net + t.IMP2;
-    return t;
-}
-
-std::vector<NoteLine> CreditNoteLines(Connection& db, int key) {
+InvoiceTotalsInput CreditNoteSums(Connection& db, int key, double servicesDiscount,
+                                  double partsDiscount, int percent) {
     Command q(db, QStringLiteral("SELECT l.COD_CLF, l.VAL_NTC, a.PEI_ATR FROM NTC_DTA l INNER JOIN "
                                  "DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.COD_NTC = ?"));
     q.bind(key).exec();
-    std::vector<NoteLine> lines;
-    while (q.next())
-        lines.push_back({q.value(0).toInt(), MoneyOf(q.value(1)), q.value(2).toInt() == 1});
-    return lines;
+    InvoiceTotalsInput in;
+    while (q.next()) {
+        const Money value = MoneyOf(q.value(1));
+        switch (q.value(0).toInt()) {
+        case 1:
+            in.class1 += value;
+            break;
+        case 2:
+            in.class2 += value;
+            break;
+        case 3:
+            in.class3 += value;
+            break;
+        default:
+            in.class0 += value;
+            break;
+        }
+        if (q.value(2).toInt() == 1)
+            in.exempt += value;
+    }
+    in.DES_FAC = servicesDiscount;
+    in.DES21_FAC = partsDiscount;
+    in.IMP_FAC = percent;
+    in.itbisPlaces = 4;
+    return in;
 }
 
 int CreditNoteItbis(Connection& db, int invoice, int customer) {
@@ -239,8 +235,8 @@ void StartBlank(Connection& db, Dataset& note, int user) {
     note.setValue("FCH_NTC", QDate::currentDate());
     note.setValue("COD_FAC", 0);
     note.setValue("COD_CLT", 0);
-    for (const char* zero : {"STOT1_NTC", "STOT2_NTC", "DES2_NTC", "DES22_NTC", "IMP2_NTC",
-                             "TOT_NTC", "CCLT_NTC"})
+    for (const char* zero :
+         {"STOT1_NTC", "STOT2_NTC", "DES2_NTC", "DES22_NTC", "IMP2_NTC", "TOT_NTC", "CCLT_NTC"})
         note.setValue(QString::fromLatin1(zero), Money());
     note.setValue("DES_NTC", 0.0);
     note.setValue("DES21_NTC", 0.0);

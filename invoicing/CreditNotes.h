@@ -24,11 +24,11 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
+#include "invoicing/InvoiceTotals.h"
 #include "posting/InterDatCom.h"
 
 #include <QString>
 #include <stdexcept>
-#include <vector>
 
 namespace tallora::invoicing {
 
@@ -41,27 +41,12 @@ public:
 inline const QString CreditNoteOnAnnulledMessage =
     QStringLiteral("No puede registrar una Nota de Credito de una Factura Anulada");
 
-// One line as the totals see it: its class COD_CLF, value VAL_NTC and whether
-// its article is exempt of ITBIS (PEI_ATR).
-struct NoteLine {
-    int classification = 0;
-    tallora::data::Money value;
-    bool exempt = false;
-};
-
-struct NoteTotals {
-    tallora::data::Money STOT1, STOT2, DES2, DES22, IMP2, TOT;
-};
-
-// Services are classes 0, 1 and 2, spare parts class 3; the discounts are
-// the percentages of each; ITBIS is `percent` of the net less the exempt
-// lines (never below 0); every amount kept to four places, halves to even.
-NoteTotals CreditNoteTotals(const std::vector<NoteLine>& lines, double servicesDiscount,
-                            double partsDiscount, int percent);
-
-// The lines under `key` (a note's key or an editor's temporary key) whose
-// article exists.
-std::vector<NoteLine> CreditNoteLines(tallora::data::Connection& db, int key);
+// The line sums of the note's lines under `key` (a note's key or an editor's
+// temporary key) whose article exists, with the note's discounts and rate:
+// the invoice's totals (InvoiceTotals.h) without deductible, the ITBIS kept
+// to four places.
+InvoiceTotalsInput CreditNoteSums(tallora::data::Connection& db, int key, double servicesDiscount,
+                                  double partsDiscount, int percent);
 
 // The ITBIS rate of a note: on invoice `invoice` (1 or more) the invoice's own
 // rate; a blank note's the parameters' IMP_PMT when customer `customer` bears

@@ -146,9 +146,9 @@ void TfrmCon_NDC::cmdFiltrarClick() {
 }
 
 std::unique_ptr<report::ReportEngine> TfrmCon_NDC::report() const {
-    auto engine = main_.report(QStringLiteral("rptNTC_C"),
-                               {{QStringLiteral("DAT_NTC_C"), rows_.get()}},
-                               main_.data().DAT_CMP.get());
+    auto engine =
+        main_.report(QStringLiteral("rptNTC_C"), {{QStringLiteral("DAT_NTC_C"), rows_.get()}},
+                     main_.data().DAT_CMP.get());
     engine->setParameter(QStringLiteral("PDContabilidad"), PDContabilidad);
     return engine;
 }

@@ -74,19 +74,17 @@ TfrmGen_NTC2* TfrmGen_NTC::cmdFacturaClick() {
 
 TfrmMan_NTC2* TfrmGen_NTC::cmdBlancoClick() {
     const int user = main_.context().userId();
-    TfrmMan_NTC2* editor = OpenNewCreditNote(main_, QStringLiteral("Notas de Credito"),
-                                             [this, user](TfrmMan_NTC2&) {
-                                                 StartBlank(main_.connection(),
-                                                            *main_.data().DAT_NTC, user);
-                                             });
+    TfrmMan_NTC2* editor =
+        OpenNewCreditNote(main_, QStringLiteral("Notas de Credito"), [this, user](TfrmMan_NTC2&) {
+            StartBlank(main_.connection(), *main_.data().DAT_NTC, user);
+        });
     GEN_NTC = true;
     close();
     return editor;
 }
 
 TfrmGen_NTC2::TfrmGen_NTC2(InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), main_(main),
-      invoices_(std::make_unique<Dataset>(main.connection())) {
+    : ChildWindow(parent), main_(main), invoices_(std::make_unique<Dataset>(main.connection())) {
     setObjectName(QStringLiteral("frmGen_NTC2"));
     setWindowTitle(QStringLiteral("Seleccionar Factura"));
     setClientSize(760, 380);
@@ -95,21 +93,22 @@ TfrmGen_NTC2::TfrmGen_NTC2(InvoicingContext main, QWidget* parent)
         "SELECT DAT_FAC.*, DAT_CLT.NOM_CLT AS CLT_FAC, DAT_MND.SBL_MND FROM DAT_FAC LEFT JOIN "
         "DAT_CLT ON DAT_CLT.ID_CLT = DAT_FAC.COD_CLT LEFT JOIN DAT_MND ON DAT_MND.ID_MND = "
         "DAT_FAC.COD_MND WHERE DAT_FAC.EST_FAC <> 'AN' ORDER BY DAT_FAC.ID_FAC"));
-    grdFacturas = new ui::Grid(*invoices_, {{"ID_FAC", "Codigo", 60},
-                                            {"FCH_FAC", "Fecha", 80, data::DisplayFormat::Date},
-                                            {"CLT_FAC", "Cliente", 180},
-                                            {"STOT1_FAC", "Sub-Total 1", 90, data::DisplayFormat::Money},
-                                            {"STOT2_FAC", "Sub-Total 2", 90, data::DisplayFormat::Money},
-                                            {"DES_FAC", "Desc. %", 50},
-                                            {"DES2_FAC", "Descuento", 80, data::DisplayFormat::Money},
-                                            {"DES21_FAC", "Desc. %", 50},
-                                            {"DES22_FAC", "Descuento", 80, data::DisplayFormat::Money},
-                                            {"IMP_FAC", "ITBIS %", 50},
-                                            {"IMP2_FAC", "ITBIS", 80, data::DisplayFormat::Money},
-                                            {"SBL_MND", "Simbolo", 50},
-                                            {"TOT_FAC", "Total", 90, data::DisplayFormat::Money},
-                                            {"NOT_FAC", "Notas", 160},
-                                            {"EST_FAC", "Estado", 50}});
+    grdFacturas =
+        new ui::Grid(*invoices_, {{"ID_FAC", "Codigo", 60},
+                                  {"FCH_FAC", "Fecha", 80, data::DisplayFormat::Date},
+                                  {"CLT_FAC", "Cliente", 180},
+                                  {"STOT1_FAC", "Sub-Total 1", 90, data::DisplayFormat::Money},
+                                  {"STOT2_FAC", "Sub-Total 2", 90, data::DisplayFormat::Money},
+                                  {"DES_FAC", "Desc. %", 50},
+                                  {"DES2_FAC", "Descuento", 80, data::DisplayFormat::Money},
+                                  {"DES21_FAC", "Desc. %", 50},
+                                  {"DES22_FAC", "Descuento", 80, data::DisplayFormat::Money},
+                                  {"IMP_FAC", "ITBIS %", 50},
+                                  {"IMP2_FAC", "ITBIS", 80, data::DisplayFormat::Money},
+                                  {"SBL_MND", "Simbolo", 50},
+                                  {"TOT_FAC", "Total", 90, data::DisplayFormat::Money},
+                                  {"NOT_FAC", "Notas", 160},
+                                  {"EST_FAC", "Estado", 50}});
     grdFacturas->setObjectName(QStringLiteral("grdFacturas"));
     cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
@@ -139,8 +138,7 @@ TfrmMan_NTC2* TfrmGen_NTC2::cmdSeleccionarClick() {
     const int user = main_.context().userId();
     data::Connection& db = main_.connection();
     TfrmMan_NTC2* editor = OpenNewCreditNote(
-        main_, QStringLiteral("Generar - Notas de Credito"),
-        [&](TfrmMan_NTC2& opened) {
+        main_, QStringLiteral("Generar - Notas de Credito"), [&](TfrmMan_NTC2& opened) {
             StartFromInvoice(db, *main_.data().DAT_NTC, invoice, opened.DTA_COD(), user);
         });
     if (editor && CorrectFirstLine(db, invoice, editor->DTA_COD(),

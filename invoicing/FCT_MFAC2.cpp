@@ -221,8 +221,7 @@ TfrmMan_FAC2::TfrmMan_FAC2(InvoicingContext main, QWidget* parent)
 
     connect(cbxFacturadoa, &ui::LookupCombo::keyChosen, this, [this] { cbxFacturadoaClick(); });
     connect(cbxVehiculo, &ui::LookupCombo::keyChosen, this, [this] { cbxVehiculoClick(); });
-    connect(cbxCondiciones, &ui::LookupCombo::keyChosen, this,
-            [this] { cbxCondicionesClick(); });
+    connect(cbxCondiciones, &ui::LookupCombo::keyChosen, this, [this] { cbxCondicionesClick(); });
     connect(txtFecha, &QLineEdit::textChanged, this, [this] { cbxCondicionesClick(); });
     connect(txtFecha, &QLineEdit::editingFinished, this, [this] { cbxCondicionesClick(); });
     connect(txtDeducible, &QLineEdit::editingFinished, this, [this] { totales(); });

@@ -141,8 +141,8 @@ void TfrmMan_NTC::cbxEstadoChange() {
 bool TfrmMan_NTC::cmdBuscarClick() {
     const int book = main_.context().bookNumber();
     const bool ownBook = (cbxEstadoAB->currentIndex() == 0) == (book == 1);
-    const bool found = dataset().locate(ownBook ? QStringLiteral("ID_NTC") : QStringLiteral("IDC_DOC"),
-                                        speNoNota->value());
+    const bool found = dataset().locate(
+        ownBook ? QStringLiteral("ID_NTC") : QStringLiteral("IDC_DOC"), speNoNota->value());
     if (!found)
         ui::error(QStringLiteral("So se encontro la Nota"), this);
     return found;
@@ -171,9 +171,9 @@ TfrmMan_NTC2* TfrmMan_NTC::cmdEditarClick() {
         return nullptr;
     }
     if (note.isEditing()) {
-        ui::error(
-            QStringLiteral("No puede Abrir en modo de EDICION una Nota con otra Nota siendo Trabajada"),
-            this);
+        ui::error(QStringLiteral(
+                      "No puede Abrir en modo de EDICION una Nota con otra Nota siendo Trabajada"),
+                  this);
         return nullptr;
     }
     TfrmMan_NTC2* editor = editCurrentRow(QStringLiteral("Notas de Credito - Edicion"),
@@ -192,9 +192,8 @@ void TfrmMan_NTC::cmdEliminarClick() {
         return;
     }
     if (note.isEditing()) {
-        ui::error(
-            QStringLiteral("No puede Abrir ELIMINAR una Nota con otra Nota siendo Trabajada"),
-            this);
+        ui::error(QStringLiteral("No puede Abrir ELIMINAR una Nota con otra Nota siendo Trabajada"),
+                  this);
         return;
     }
     if (main_.context().userGroup() != 1) {

@@ -76,12 +76,11 @@ TfrmMan_NTC2::TfrmMan_NTC2(InvoicingContext main, QWidget* parent)
     txtNumerodeCF->bind(note, "NCCL_NTC");
     txtNumerodeCF->setReadOnly(true);
 
-    const QList<data::GridColumn> services{
-        {"CTD_NTC", "Cantidad", 70, data::DisplayFormat::Money},
-        {"PRO_NTC", "Producto", 260},
-        {"CLF_NTC", "Clasificacion", 90},
-        {"PRE_NTC", "Precio", 100, data::DisplayFormat::Money},
-        {"VAL_NTC", "Valor", 100, data::DisplayFormat::Money}};
+    const QList<data::GridColumn> services{{"CTD_NTC", "Cantidad", 70, data::DisplayFormat::Money},
+                                           {"PRO_NTC", "Producto", 260},
+                                           {"CLF_NTC", "Clasificacion", 90},
+                                           {"PRE_NTC", "Precio", 100, data::DisplayFormat::Money},
+                                           {"VAL_NTC", "Valor", 100, data::DisplayFormat::Money}};
     grdDetalles1 = new ui::Grid(lines_, services);
     grdDetalles1->setObjectName(QStringLiteral("grdDetalles1"));
     QList<data::GridColumn> parts = services;
@@ -136,9 +135,8 @@ TfrmMan_NTC2::TfrmMan_NTC2(InvoicingContext main, QWidget* parent)
     fields()->addRow(QStringLiteral("Notas:"), memNotas);
     fields()->addRow(totalsRow);
 
-    connect(cbxCliente, &QComboBox::activated, this, [this] {
-        ui::runReportingErrors([this] { cbxClienteClick(); });
-    });
+    connect(cbxCliente, &QComboBox::activated, this,
+            [this] { ui::runReportingErrors([this] { cbxClienteClick(); }); });
     connect(pctDetalles, &QTabWidget::currentChanged, this, [this] { pctDetallesChange(); });
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_NTC2::cmdRemoverClick);
 
@@ -156,8 +154,9 @@ bool TfrmMan_NTC2::start() {
 }
 
 void TfrmMan_NTC2::pctDetallesChange() {
-    const QString condition = pctDetalles->currentIndex() == 1 ? QStringLiteral(" AND COD_CLF = 3")
-                                                               : QStringLiteral(" AND COD_CLF <> 3");
+    const QString condition = pctDetalles->currentIndex() == 1
+                                  ? QStringLiteral(" AND COD_CLF = 3")
+                                  : QStringLiteral(" AND COD_CLF <> 3");
     lines_.setFilter(lineSet().filter() + condition, lineSet().filterParams());
 }
 
@@ -188,8 +187,8 @@ void TfrmMan_NTC2::cbxClienteClick() {
     data::Dataset& note = dataset();
     if (!note.isEditing())
         return;
-    const int itbis = CreditNoteItbis(connection(), note.field("COD_FAC").asInt(),
-                                      note.field("COD_CLT").asInt());
+    const int itbis =
+        CreditNoteItbis(connection(), note.field("COD_FAC").asInt(), note.field("COD_CLT").asInt());
     note.setValue("IMP_NTC", itbis);
     note.setValue("IMP_CLT", itbis > 0 ? 1 : 0);
     totales();
@@ -203,16 +202,15 @@ void TfrmMan_NTC2::totales() {
     data::Dataset& note = dataset();
     if (!note.isEditing())
         return;
-    const NoteTotals t = CreditNoteTotals(CreditNoteLines(connection(), temporaryKey()),
-                                          note.field("DES_NTC").asDouble(),
-                                          note.field("DES21_NTC").asDouble(),
-                                          note.field("IMP_NTC").asInt());
-    note.setValue("STOT1_NTC", t.STOT1);
-    note.setValue("STOT2_NTC", t.STOT2);
-    note.setValue("DES2_NTC", t.DES2);
-    note.setValue("DES22_NTC", t.DES22);
-    note.setValue("IMP2_NTC", t.IMP2);
-    note.setValue("TOT_NTC", t.TOT);
+    const InvoiceTotals t = tallora::invoicing::totales(
+        CreditNoteSums(connection(), temporaryKey(), note.field("DES_NTC").asDouble(),
+                       note.field("DES21_NTC").asDouble(), note.field("IMP_NTC").asInt()));
+    note.setValue("STOT1_NTC", t.STOT1_FAC);
+    note.setValue("STOT2_NTC", t.STOT2_FAC);
+    note.setValue("DES2_NTC", t.DES2_FAC);
+    note.setValue("DES22_NTC", t.DES22_FAC);
+    note.setValue("IMP2_NTC", t.IMP2_FAC);
+    note.setValue("TOT_NTC", t.TOT_FAC);
 }
 
 bool TfrmMan_NTC2::checkDocument() {
@@ -256,10 +254,9 @@ void TfrmMan_NTC2::beforeHeaderPost(data::DatasetState state) {
                                        {note.field("ID_NTC").asInt()})
                                .toInt()
                          : 0;
-    note.setValue("COD_NCCL",
-                  ClaimCreditNoteNumber(connection(), note.field("COD_CLT").asInt(),
-                                        note.field("COD_NCCL").asInt(), held,
-                                        note.field("COD_EDM").asInt()));
+    note.setValue("COD_NCCL", ClaimCreditNoteNumber(connection(), note.field("COD_CLT").asInt(),
+                                                    note.field("COD_NCCL").asInt(), held,
+                                                    note.field("COD_EDM").asInt()));
 }
 
 void TfrmMan_NTC2::postEntries(int id, data::DatasetState) {

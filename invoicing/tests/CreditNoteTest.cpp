@@ -33,52 +33,41 @@ Money M(const char* text) {
     return Money::parse(QString::fromLatin1(text));
 }
 
-// The pure totals: services are classes 0 to 2, parts class 3, the exempt
-// lines stay in the total but leave the ITBIS base, and lines without value
-// leave every total 0.
-TEST(CreditNoteTotalsTest, ServicesPartsDiscountsAndTheItbisBase) {
+// A note's totals are the invoice's without deductible and with the ITBIS
+// kept to four places: the corrected lines of an invoice with a deductible
+// come to 1,508.0046, not 1,508.00; class 0 counts among the services and an
+// exempt line stays in the total but leaves the ITBIS base.
+TEST(CreditNoteTotalsTest, TheInvoicesTotalsWithTheItbisToFourPlaces) {
     const struct Case {
         const char* name;
-        std::vector<NoteLine> lines;
-        double des, des21;
-        int percent;
-        NoteTotals expected;
+        InvoiceTotalsInput in;
+        const char* itbis;
+        const char* total;
     } cases[] = {
         {"the invoice's lines after the correction",
-         {{1, M("928.56")}, {3, M("464.30")}},
-         10,
-         0,
-         16,
-         {M("928.56"), M("464.30"), M("92.856"), M("0"), M("208.0006"), M("1508.0046")}},
+         {.class1 = M("928.56"), .class3 = M("464.30"), .DES_FAC = 10, .IMP_FAC = 16},
+         "208.0006",
+         "1508.0046"},
         {"a class-0 line among the services",
-         {{0, M("100")}, {2, M("50")}},
-         0,
-         0,
-         16,
-         {M("150"), M("0"), M("0"), M("0"), M("24"), M("174")}},
+         {.class0 = M("100"), .class2 = M("50"), .DES_FAC = 10, .IMP_FAC = 16},
+         "21.6",
+         "156.6"},
         {"an exempt line keeps its value, not its ITBIS",
-         {{1, M("1000")}, {1, M("200"), true}, {3, M("500")}},
-         10,
-         0,
-         16,
-         {M("1200"), M("500"), M("120"), M("0"), M("220.8"), M("1800.8")}},
-        {"the ITBIS base never goes below 0",
-         {{1, M("100"), true}},
-         50,
-         0,
-         16,
-         {M("100"), M("0"), M("50"), M("0"), M("0"), M("50")}},
-        {"no value, no totals", {{1, M("0")}, {3, M("0")}}, 10, 10, 16, {}},
+         {.class1 = M("1200"),
+          .class3 = M("500"),
+          .exempt = M("200"),
+          .DES_FAC = 10,
+          .IMP_FAC = 16},
+         "220.8",
+         "1800.8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const NoteTotals t = CreditNoteTotals(c.lines, c.des, c.des21, c.percent);
-        EXPECT_EQ(t.STOT1, c.expected.STOT1);
-        EXPECT_EQ(t.STOT2, c.expected.STOT2);
-        EXPECT_EQ(t.DES2, c.expected.DES2);
-        EXPECT_EQ(t.DES22, c.expected.DES22);
-        EXPECT_EQ(t.IMP2, c.expected.IMP2);
-        EXPECT_EQ(t.TOT, c.expected.TOT);
+        InvoiceTotalsInput in = c.in;
+        in.itbisPlaces = 4;
+        const InvoiceTotals t = totales(in);
+        EXPECT_EQ(t.IMP2_FAC, M(c.itbis));
+        EXPECT_EQ(t.TOT_FAC, M(c.total));
     }
 }
 
@@ -101,11 +90,13 @@ protected:
         AddUser({.login = "CAJA", .group = 2, .rights = {"FCAC_EST", "FCMT_EST", "FCCN_EST"}});
         ClearAccounts();
         const SmallChart chart = AddSmallChart();
-        cxc = AddAccount({.code = 1201, .name = "Ctas por Cobrar", .superior = chart.currentAssets});
-        cclt = AddAccount(
-            {.code = 2201, .name = "Ctas por Pagar Clientes", .superior = chart.currentLiabilities});
-        itbis =
-            AddAccount({.code = 2301, .name = "ITBIS Cobrado", .superior = chart.currentLiabilities});
+        cxc =
+            AddAccount({.code = 1201, .name = "Ctas por Cobrar", .superior = chart.currentAssets});
+        cclt = AddAccount({.code = 2201,
+                           .name = "Ctas por Pagar Clientes",
+                           .superior = chart.currentLiabilities});
+        itbis = AddAccount(
+            {.code = 2301, .name = "ITBIS Cobrado", .superior = chart.currentLiabilities});
         dpv = AddAccount({.code = 4201, .name = "Devoluciones", .superior = chart.salesIncome});
         db().exec("UPDATE DAT_PMT SET CON_PMT = 1, EBD_PMT = 1, CGM_PMT = 1, ANC_PMT = 1, "
                   "IMP_PMT = 16, TDC_PMT = 58, TDC2_PMT = 59, CXC_CTC = ?, CCLT_CTC = ?, "
@@ -164,12 +155,12 @@ protected:
                    QString::fromLatin1(deductible), QString::fromLatin1(state)});
         const int id = db().scalar("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
         for (const Line& l : lines)
-            db().exec("INSERT INTO FAC_DTA (COD_FAC, CTD_FAC, COD_ATR, PRE_FAC, VAL_FAC, COD_CLF) "
-                      "VALUES (?, ?, ?, ?, ?, ?)",
-                      {id, l.quantity, l.article, QString::fromLatin1(l.price),
-                       (Money::parse(QString::fromLatin1(l.price)).multipliedBy(l.quantity))
-                           .toSqlText(),
-                       l.classification});
+            db().exec(
+                "INSERT INTO FAC_DTA (COD_FAC, CTD_FAC, COD_ATR, PRE_FAC, VAL_FAC, COD_CLF) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {id, l.quantity, l.article, QString::fromLatin1(l.price),
+                 (Money::parse(QString::fromLatin1(l.price)).multipliedBy(l.quantity)).toSqlText(),
+                 l.classification});
         if (terms > 1) {
             db().exec("INSERT INTO FAC_CXC (COD_FAC, MNT_CXC) VALUES (?, ?)",
                       {id, QString::fromLatin1(total)});
@@ -204,12 +195,12 @@ protected:
     static void setLines(TfrmMan_NTC2* editor, const std::vector<Line>& lines) {
         db().exec("DELETE FROM NTC_DTA WHERE COD_NTC = ?", {editor->DTA_COD()});
         for (const Line& l : lines)
-            db().exec("INSERT INTO NTC_DTA (COD_NTC, CTD_NTC, COD_ATR, PRE_NTC, VAL_NTC, COD_CLF) "
-                      "VALUES (?, ?, ?, ?, ?, ?)",
-                      {editor->DTA_COD(), l.quantity, l.article, QString::fromLatin1(l.price),
-                       Money::parse(QString::fromLatin1(l.price)).multipliedBy(l.quantity)
-                           .toSqlText(),
-                       l.classification});
+            db().exec(
+                "INSERT INTO NTC_DTA (COD_NTC, CTD_NTC, COD_ATR, PRE_NTC, VAL_NTC, COD_CLF) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {editor->DTA_COD(), l.quantity, l.article, QString::fromLatin1(l.price),
+                 Money::parse(QString::fromLatin1(l.price)).multipliedBy(l.quantity).toSqlText(),
+                 l.classification});
         editor->pctDetallesChange();
         editor->recompute();
     }
@@ -225,9 +216,9 @@ protected:
         return db().scalar("SELECT MAX(ID_NTC) FROM DAT_NTC").toInt();
     }
     static QVariant note(int id, const char* column) {
-        return db().scalar(
-            QStringLiteral("SELECT %1 FROM DAT_NTC WHERE ID_NTC = ?").arg(QString::fromLatin1(column)),
-            {id});
+        return db().scalar(QStringLiteral("SELECT %1 FROM DAT_NTC WHERE ID_NTC = ?")
+                               .arg(QString::fromLatin1(column)),
+                           {id});
     }
     static QString state(int invoice, bool twin = false) {
         return db()
@@ -257,8 +248,7 @@ protected:
             .toString();
     }
     static bool balanced(int id) {
-        return db()
-                   .scalar("SELECT SUM(DR_CTA) - SUM(CR_CTA) FROM DRO_CTA WHERE COD_DRO = (SELECT "
+        return db().scalar("SELECT SUM(DR_CTA) - SUM(CR_CTA) FROM DRO_CTA WHERE COD_DRO = (SELECT "
                            "COD_DRO FROM DAT_NTC WHERE ID_NTC = ?)",
                            {id})
                    .toDouble() == 0.0;
@@ -297,12 +287,7 @@ TEST_F(CreditNoteTest, StartingFromAnInvoiceScalesItsLinesAndCorrectsTheFirst) {
          "1624",
          "1:1000.0000 3:500.0000",
          "1624.0000"},
-        {"parts only",
-         {{3, part, 2, "500"}},
-         "116",
-         "1508",
-         "3:928.6000",
-         "1077.1760"},
+        {"parts only", {{3, part, 2, "500"}}, "116", "1508", "3:928.6000", "1077.1760"},
         {"a first line without quantity",
          {{1, service, 0, "300"}, {2, service, 1, "1000"}, {3, part, 1, "500"}},
          "116",
@@ -424,17 +409,16 @@ TEST_F(CreditNoteTest, TheSettlementAppliesAtMostTheOpenBalanceAndCreditsTheRest
     EXPECT_TRUE(balanced(id));
     // Each note took a number of its own.
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1").toInt(), 6);
-    EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT COD_NCCL) FROM DAT_NTC WHERE COD_NCCL > 0")
-                  .toInt(),
-              6);
+    EXPECT_EQ(
+        db().scalar("SELECT COUNT(DISTINCT COD_NCCL) FROM DAT_NTC WHERE COD_NCCL > 0").toInt(), 6);
 }
 
 // A note saved twice keeps one application, one set of entry lines and one
 // move per stocked line; a service line never moves, and a part without a
 // twin moves in this book only.
 TEST_F(CreditNoteTest, AnEditedNoteSavedTwiceWritesEverythingOnce) {
-    const int fac = invoice(2, "2320", 16,
-                            {{1, service, 1, "1000"}, {3, part, 2, "250"}, {3, loosePart, 1, "500"}});
+    const int fac = invoice(
+        2, "2320", 16, {{1, service, 1, "1000"}, {3, part, 2, "250"}, {3, loosePart, 1, "500"}});
     TfrmMan_NTC2* editor = fromInvoice(fac);
     ASSERT_NE(editor, nullptr);
     const int id = save(editor);
@@ -449,10 +433,10 @@ TEST_F(CreditNoteTest, AnEditedNoteSavedTwiceWritesEverythingOnce) {
         ASSERT_NE(again, nullptr);
         ASSERT_EQ(save(again), id);
         EXPECT_EQ(applications(id), QStringLiteral("2320.00"));
-        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?",
-                              {note(id, "COD_DRO")})
-                      .toInt(),
-                  3);
+        EXPECT_EQ(
+            db().scalar("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO = ?", {note(id, "COD_DRO")})
+                .toInt(),
+            3);
         EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(CONCAT(COD_ATR, ':', CNT_EXT) ORDER BY "
                               "COD_ATR) FROM ATR_EXT WHERE COD_CON = 1 AND COD_TIP = 4 AND "
                               "COD_DOC = ?",
@@ -463,8 +447,7 @@ TEST_F(CreditNoteTest, AnEditedNoteSavedTwiceWritesEverythingOnce) {
                                              "':', CNT_EXT)) FROM %1 WHERE COD_TIP = 4")
                                   .arg(MirrorTable("ATR_EXT")))
                       .toString(),
-                  QStringLiteral("2:%1:2").arg(db()
-                                                   .scalar("SELECT IDC_DOC FROM DAT_ATR WHERE "
+                  QStringLiteral("2:%1:2").arg(db().scalar("SELECT IDC_DOC FROM DAT_ATR WHERE "
                                                            "ID_ATR = ?",
                                                            {part})
                                                    .toInt()));
@@ -648,8 +631,8 @@ TEST_F(CreditNoteTest, ThePrintedNoteShowsItsPartiesLinesAndTotals) {
         report::renderText(CreditNoteReport(InvoicingContext(*p), id).engine->layOut());
     for (const char* expected : {"Ana Diaz", "B0400000001", "Juan Rosario", "SRV", "PTA",
                                  "Puerta delantera", "1,000.00", "500.00", "240.00", "1,740.00"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected)))
-            << expected << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
 }
 
 } // namespace

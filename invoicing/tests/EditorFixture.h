@@ -27,9 +27,9 @@ inline Money money(const char* text) {
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestInstallation::get().clearTables(
-            {"USR_BTR", "DAT_SMOD", "DAT_FAC", "FAC_DTA", "DAT_CLT", "DAT_VHC", "DAT_MCV",
-             "DAT_MDL", "DAT_NCF", "NCF_CTL", "DAT_ORD", "DAT_ATR", "ATR_DTA"});
+        TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD", "DAT_FAC", "FAC_DTA", "DAT_CLT",
+                                             "DAT_VHC", "DAT_MCV", "DAT_MDL", "DAT_NCF", "NCF_CTL",
+                                             "DAT_ORD", "DAT_ATR", "ATR_DTA"});
         ClearUsers();
         AddUser({.login = "JEFE", .group = 1, .rights = {"FCAC_EST", "FCMT_EST"}});
         AddUser({.login = "CAJA", .group = 2, .rights = {"FCAC_EST", "FCMT_EST"}});
@@ -52,21 +52,19 @@ protected:
                   "(10, 1, 'B0200000010', 1), (11, 1, 'B0200000011', 0), "
                   "(12, 1, 'B0200000012', 0)");
         // Articles of the front section (1); 9 is the deductible article.
-        db().exec(
-            "INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, CBP1_ATR, CBP2_ATR, CBP4_ATR, "
-            "RPP1_ATR, RPP4_ATR, RTP1_ATR, RTP4_ATR, PED_ATR, PEI_ATR) VALUES "
-            "(1, 'BMP', 'BUMPER DELANTERO', 1000, 1100, 2, 600, 1, 400, 1, 0, 0), "
-            "(2, 'FAR', 'FARO', 10, 12, 1, 5, 1, 8, 1, 1, 0), "
-            "(3, 'PIN', 'PINTURA', 200, 200, 1, 200, 1, 0, 1, 0, 1), "
-            "(9, 'DED', 'DEDUCIBLE', 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+        db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, CBP1_ATR, CBP2_ATR, CBP4_ATR, "
+                  "RPP1_ATR, RPP4_ATR, RTP1_ATR, RTP4_ATR, PED_ATR, PEI_ATR) VALUES "
+                  "(1, 'BMP', 'BUMPER DELANTERO', 1000, 1100, 2, 600, 1, 400, 1, 0, 0), "
+                  "(2, 'FAR', 'FARO', 10, 12, 1, 5, 1, 8, 1, 1, 0), "
+                  "(3, 'PIN', 'PINTURA', 200, 200, 1, 200, 1, 0, 1, 0, 1), "
+                  "(9, 'DED', 'DEDUCIBLE', 0, 0, 0, 0, 0, 0, 0, 0, 0)");
         db().exec("INSERT INTO ATR_DTA (COD_ATR, COD_CLS) VALUES (1, 1), (2, 1), (3, 1), (9, 6)");
         db().exec("UPDATE DAT_FPMT SET COD_ATR = 9");
         db().exec("INSERT INTO DAT_ORD (ID_ORD, COD_TIP, EST_ORD, COD_CLT, COD_VHC) VALUES "
                   "(40, 1, 'CE', ?, 5), (41, 1, 'FC', ?, 5), (42, 2, 'CE', ?, 5)",
                   {ana, ana, ana});
-        LoginPace::setTime([this] { return now; }, [this](std::chrono::milliseconds w) {
-            now += w;
-        });
+        LoginPace::setTime([this] { return now; },
+                           [this](std::chrono::milliseconds w) { now += w; });
         SetEndProgramHandler([] {});
         p = StartInvoicing();
     }

@@ -79,21 +79,21 @@ inline int twinOf(const char* table, const char* key, int id) {
 struct Line {
     int article;
     const char* value;
-    int cls = 1;        // COD_CLF
+    int cls = 1; // COD_CLF
     double quantity = 1;
 };
 
 struct Invoice {
     std::vector<Line> lines;
-    int terms = 2;        // COD_CND: 1 cash
-    int customer = 0;     // 0: the fixture's
-    int order = -1;       // -1: the fixture's
+    int terms = 2;    // COD_CND: 1 cash
+    int customer = 0; // 0: the fixture's
+    int order = -1;   // -1: the fixture's
     int currency = 0;
-    double rate = 58;     // TDC2_FAC
-    int percent = 16;     // IMP_FAC
+    double rate = 58; // TDC2_FAC
+    int percent = 16; // IMP_FAC
     const char* deductible = "0";
     double discount = 0, partsDiscount = 0;
-    int ncf = -1;         // -1: the lowest unused number shown
+    int ncf = -1; // -1: the lowest unused number shown
     QDate date = QDate(2026, 3, 10);
 };
 
@@ -102,7 +102,7 @@ protected:
     void SetUp() override {
         using namespace tallora::testing;
         const QStringList tables = SaveTables + QStringList{"DAT_CLT", "DAT_VHC", "DAT_ATR",
-                                                             "DAT_NCF", "DAT_REC", "CLT_BIC"};
+                                                            "DAT_NCF", "DAT_REC", "CLT_BIC"};
         TestInstallation::get().clearTables(tables);
         for (const QString& table : tables)
             db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable(table)));
@@ -143,8 +143,7 @@ protected:
                   "('2026-03-01', ?, ?, ?, ?)",
                   {ana, vehicle, ana, QString::fromLatin1(state)});
         const int id = value("SELECT MAX(ID_ORD) FROM DAT_ORD").toInt();
-        tallora::testing::AddTwin("DAT_ORD", "ID_ORD", id, "EST_ORD",
-                                  {QString::fromLatin1(state)});
+        tallora::testing::AddTwin("DAT_ORD", "ID_ORD", id, "EST_ORD", {QString::fromLatin1(state)});
         return id;
     }
     int addArticle(const char* name, int exemptOfItbis) {

@@ -48,9 +48,9 @@ protected:
     }
     QString orderState(int id) {
         return value("SELECT EST_ORD FROM DAT_ORD WHERE ID_ORD = ?", {id}).toString() + "/" +
-               value(QStringLiteral("SELECT EST_ORD FROM %1 WHERE ID_ORD = ?")
-                         .arg(mirror("DAT_ORD")),
-                     {twinOf("DAT_ORD", "ID_ORD", id)})
+               value(
+                   QStringLiteral("SELECT EST_ORD FROM %1 WHERE ID_ORD = ?").arg(mirror("DAT_ORD")),
+                   {twinOf("DAT_ORD", "ID_ORD", id)})
                    .toString();
     }
 };
@@ -82,12 +82,11 @@ TEST_F(InvoicePostingTest, ACreditInvoicePostsItsEntryReceivableAndAdvances) {
         EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {dro}).toString(),
                   QStringLiteral("[FAC][CXC][%1]").arg(id));
         EXPECT_EQ(entryLines(dro), QString::fromLatin1(c.lines));
-        EXPECT_EQ(entryLines(twinOf("DAT_DRO", "ID_DRO", dro), mirror("DRO_CTA"),
-                             mirror("DAT_CTC")),
-                  QString::fromLatin1(c.lines));
+        EXPECT_EQ(
+            entryLines(twinOf("DAT_DRO", "ID_DRO", dro), mirror("DRO_CTA"), mirror("DAT_CTC")),
+            QString::fromLatin1(c.lines));
         const int cxc = receivableOf(id);
-        EXPECT_EQ(money(value("SELECT MNT_CXC FROM FAC_CXC WHERE ID_CXC = ?", {cxc})),
-                  M("1160"));
+        EXPECT_EQ(money(value("SELECT MNT_CXC FROM FAC_CXC WHERE ID_CXC = ?", {cxc})), M("1160"));
         EXPECT_EQ(advanceRow("CXC_ABN", cxc), QString::fromLatin1(c.applied));
         EXPECT_EQ(advanceRow(mirror("CXC_ABN"), twinOf("FAC_CXC", "ID_CXC", cxc)),
                   QString::fromLatin1(c.applied));
@@ -96,17 +95,18 @@ TEST_F(InvoicePostingTest, ACreditInvoicePostsItsEntryReceivableAndAdvances) {
         EXPECT_EQ(AvailableCredit(db(), ana, 0), M(c.creditLeft));
         // The invoice's twin with its lines and fiscal number's twin.
         const int twin = twinOf("DAT_FAC", "ID_FAC", id);
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_FAC = ?")
-                            .arg(mirror("FAC_DTA")),
-                        {twin})
-                      .toInt(),
-                  2);
-        EXPECT_EQ(value(QStringLiteral("SELECT COD_NCCL FROM %1 WHERE ID_FAC = ?")
-                            .arg(mirror("DAT_FAC")),
-                        {twin})
-                      .toInt(),
-                  twinOf("NCF_CTL", "ID_NCCL",
-                         value("SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?", {id}).toInt()));
+        EXPECT_EQ(
+            value(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_FAC = ?").arg(mirror("FAC_DTA")),
+                {twin})
+                .toInt(),
+            2);
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COD_NCCL FROM %1 WHERE ID_FAC = ?").arg(mirror("DAT_FAC")),
+                  {twin})
+                .toInt(),
+            twinOf("NCF_CTL", "ID_NCCL",
+                   value("SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?", {id}).toInt()));
         db().exec("DELETE FROM DAT_REC");
     }
 }
@@ -140,17 +140,18 @@ TEST_F(InvoicePostingTest, EditsBetweenCreditAndCashInBothDatabases) {
                                  QStringLiteral("FAC_CXC"), QStringLiteral("CXC_ABN")}) {
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 0);
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ") +
-                        tallora::testing::MirrorTable(table))
-                      .toInt(),
-                  0);
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COUNT(*) FROM ") + tallora::testing::MirrorTable(table))
+                .toInt(),
+            0);
     }
     Invoice credit = repair();
     credit.lines.clear();
     save(credit, id);
     EXPECT_EQ(state(id), QStringLiteral("PC"));
-    EXPECT_EQ(entryLines(entryOf(id)),
-              QStringLiteral("2202:0.00:160.00 4101:0.00:1000.00 1201:860.00:0.00 2201:300.00:0.00"));
+    EXPECT_EQ(
+        entryLines(entryOf(id)),
+        QStringLiteral("2202:0.00:160.00 4101:0.00:1000.00 1201:860.00:0.00 2201:300.00:0.00"));
     EXPECT_EQ(advanceRow(mirror("CXC_ABN"), twinOf("FAC_CXC", "ID_CXC", receivableOf(id))),
               QStringLiteral("300.00"));
 }
@@ -164,7 +165,8 @@ TEST_F(InvoicePostingTest, AnEditedCreditInvoiceIsPostedAgainInPlace) {
     save(more, id);
     EXPECT_EQ(entryOf(id), dro);
     EXPECT_EQ(receivableOf(id), cxc);
-    EXPECT_EQ(entryLines(dro), QStringLiteral("2202:0.00:160.00 4101:0.00:1200.00 1201:1360.00:0.00"));
+    EXPECT_EQ(entryLines(dro),
+              QStringLiteral("2202:0.00:160.00 4101:0.00:1200.00 1201:1360.00:0.00"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_DRO"))).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("FAC_CXC"))).toInt(), 1);
     EXPECT_EQ(money(value("SELECT STOT_FAC + SIMP_FAC + IMP2_FAC - TOT_FAC FROM DAT_FAC")),
@@ -185,11 +187,10 @@ TEST_F(InvoicePostingTest, ARefusalWritesNothing) {
         std::function<void()> act;
         QString message;
     } cases[] = {
-        {"an annulled invoice is not edited", [] {},
-         [&] { save(repair(), annulled); }, tallora::invoicing::AnnulledInvoiceMessage},
-        {"no fiscal number left",
-         [] { db().exec("UPDATE NCF_CTL SET USD_NCF = 1"); }, [&] { save(repair()); },
-         NoFiscalNumbersMessage},
+        {"an annulled invoice is not edited", [] {}, [&] { save(repair(), annulled); },
+         tallora::invoicing::AnnulledInvoiceMessage},
+        {"no fiscal number left", [] { db().exec("UPDATE NCF_CTL SET USD_NCF = 1"); },
+         [&] { save(repair()); }, NoFiscalNumbersMessage},
         {"the credit limit",
          [&] {
              db().exec("INSERT INTO CLT_BIC (COD_CLT, VAL_BIC, COD_MND) VALUES (?, 4500, 0)",
@@ -200,8 +201,7 @@ TEST_F(InvoicePostingTest, ARefusalWritesNothing) {
              save(small);
          },
          tallora::invoicing::CreditLimitMessage},
-        {"a deductible not below the total",
-         [] {},
+        {"a deductible not below the total", [] {},
          [&] {
              Invoice f = repair();
              f.deductible = "1160";
@@ -210,9 +210,10 @@ TEST_F(InvoicePostingTest, ARefusalWritesNothing) {
          tallora::invoicing::DeductibleTotalMessage},
         {"a failure in the mirror copy",
          [] {
-             tallora::testing::TestInstallation::get().adminConnection()->exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW SIGNAL "
-                                      "SQLSTATE '45000' SET MESSAGE_TEXT = 'copia rechazada'")
-                           .arg(mirror("no_copy"), mirror("FAC_DTA")));
+             tallora::testing::TestInstallation::get().adminConnection()->exec(
+                 QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW SIGNAL "
+                                "SQLSTATE '45000' SET MESSAGE_TEXT = 'copia rechazada'")
+                     .arg(mirror("no_copy"), mirror("FAC_DTA")));
          },
          [&] { save(repair()); }, QStringLiteral("copia rechazada")},
     };
@@ -328,13 +329,14 @@ TEST_F(InvoicePostingTest, AForeignInvoicePostsAtItsSellRate) {
     Invoice f{.lines = {{taxed, "33.33"}, {exempt, "10.01", 3}}, .currency = 1, .rate = 58.25};
     const int id = save(f);
     const int dro = entryOf(id);
-    EXPECT_EQ(money(value("SELECT SUM(DR_CTA) - SUM(CR_CTA) FROM DRO_CTA WHERE COD_DRO = ?",
-                          {dro})),
-              Money());
+    EXPECT_EQ(
+        money(value("SELECT SUM(DR_CTA) - SUM(CR_CTA) FROM DRO_CTA WHERE COD_DRO = ?", {dro})),
+        Money());
     EXPECT_EQ(money(value("SELECT TOT_FAC FROM DAT_FAC WHERE ID_FAC = ?", {id})), M("48.67"));
     EXPECT_EQ(state(id), QStringLiteral("PG"));
-    EXPECT_EQ(entryLines(dro),
-              QStringLiteral("1201:0.00:0.00 2202:0.00:310.47 4101:0.00:2524.56 2201:2835.03:0.00"));
+    EXPECT_EQ(
+        entryLines(dro),
+        QStringLiteral("1201:0.00:0.00 2202:0.00:310.47 4101:0.00:2524.56 2201:2835.03:0.00"));
 }
 
 TEST_F(InvoicePostingTest, CodigoBIsGivenInBookTwoOnly) {
@@ -366,10 +368,10 @@ TEST_F(InvoicePostingTest, TwoSavesProposingOneNumberGetTwo) {
     EXPECT_NE(nb, na);
     EXPECT_GT(nb, 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1").toInt(), 2);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE USD_NCF = 1")
-                        .arg(mirror("NCF_CTL")))
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE USD_NCF = 1").arg(mirror("NCF_CTL")))
+            .toInt(),
+        2);
 }
 
 // Eight book-2 saves at once, all waiting on the counter: eight numbers.
