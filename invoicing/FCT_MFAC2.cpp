@@ -5,6 +5,8 @@
 #include "data/Formats.h"
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/FCT_MDFAC2.h"
+#include "invoicing/FCT_MFAC3.h"
+#include "invoicing/FCT_MPFAC2.h"
 #include "invoicing/InvoicePosting.h"
 #include "invoicing/InvoiceReports.h"
 #include "invoicing/InvoiceTotals.h"
@@ -24,9 +26,6 @@ namespace tallora::invoicing {
 
 using namespace tallora;
 using data::Money;
-
-const SaleLineKind InvoiceLines{QStringLiteral("FAC"), QStringLiteral("Ordenes de Pedido - "),
-                                QStringLiteral("Nomb. de Articulo:"), true, true};
 
 const QString OrderNotBillableMessage =
     QStringLiteral("La Orden de Trabajo especificada no se puede Facturar");
@@ -244,22 +243,8 @@ data::Dataset& TfrmMan_FAC2::saleLines() const {
     return *main_.data().FAC_DTA;
 }
 
-data::Dataset& TfrmMan_FAC2::saleArticles() const {
-    return *main_.data().DAT_ATR;
-}
-
-int TfrmMan_FAC2::saleUserGroup() const {
-    return main_.userGroup();
-}
-
-void TfrmMan_FAC2::showSaleLineForm(ui::ChildWindow* form) {
-    showLineDialog(form, saleLines());
-    connect(form, &ui::ChildWindow::closed, this, [this] { pctDetallesChange(); });
-}
-
 void TfrmMan_FAC2::showSaleWindow(ui::ChildWindow* window) {
-    window->disableWhileOpen(this);
-    showBeside(this, window);
+    saleWindows_.show(this, window);
 }
 
 void TfrmMan_FAC2::saleLinesChanged() {
@@ -408,11 +393,28 @@ void TfrmMan_FAC2::addLine(const InvoiceLine& line) {
 }
 
 ui::ChildWindow* TfrmMan_FAC2::cmdAnadirClick() {
-    return nullptr;
+    if (!dataset().isEditing())
+        return nullptr;
+    auto* chooser = new TfrmMan_FAC3(main_, *this, InvoiceLines);
+    chooser->setWindowTitle(QStringLiteral("Productos - Añadir"));
+    showSaleWindow(chooser);
+    return chooser;
 }
 
 ui::ChildWindow* TfrmMan_FAC2::cmdModificarClick() {
-    return nullptr;
+    if (!dataset().isEditing() ||
+        !startLineEdit(saleLines(), QStringLiteral("No hay Productos para MODIFICAR")))
+        return nullptr;
+    auto* form = new TfrmMan_PFAC2(main_, *this, InvoiceLines);
+    form->setWindowTitle(QStringLiteral("Productos - Modificar"));
+    showSaleWindow(form);
+    return form;
+}
+
+void TfrmMan_FAC2::closeEvent(QCloseEvent* event) {
+    // The line windows go first: a line they left unposted is cancelled.
+    saleWindows_.closeAll();
+    DocumentEditor::closeEvent(event);
 }
 
 void TfrmMan_FAC2::cmdRemoverClick() {

@@ -116,18 +116,15 @@ public:
     tallora::data::Dataset& saleHeader() const override { return dataset(); }
     tallora::data::Dataset& saleLines() const override;
     int saleWorkingKey() const override { return temporaryKey(); }
-    int saleUserGroup() const override;
-    tallora::data::Dataset& saleArticles() const override;
-    void showSaleLineForm(tallora::ui::ChildWindow* form) override;
     void showSaleWindow(tallora::ui::ChildWindow* window) override;
     void saleLinesChanged() override;
-    QWidget* saleWindow() override { return this; }
 
 protected:
     bool checkDocument() override;
     int saveDocument() override;
     void afterSave(int id) override;
     bool closesAfterSave() const override { return !startsDeductible_; }
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void startDeductibleInvoice(const DeductibleInvoiceStart& start);
@@ -135,6 +132,7 @@ private:
     void followDeductible(bool locked);
 
     InvoicingContext main_;
+    SaleWindows saleWindows_;
     bool startsDeductible_ = false;
     bool wasNew_ = false;
 };

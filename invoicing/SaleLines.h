@@ -9,6 +9,9 @@
 // COD_CLF (1 replacement, 2 repair, 3 spare part, 0 other) that picks the
 // article's price list by the customer's price level, a quantity and a price.
 
+#include "ui/ChildWindow.h"
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -51,19 +54,24 @@ public:
     virtual tallora::data::Dataset& saleLines() const = 0;
     // The key the working lines carry.
     virtual int saleWorkingKey() const = 0;
-    // The session's group (USG_Act).
-    virtual int saleUserGroup() const = 0;
-    // The data module's article lookup (ID_ATR, IDN_ATR, NOM_ATR), read again
-    // when a line form opens.
-    virtual tallora::data::Dataset& saleArticles() const = 0;
-    // Shows the line form over the editor: the editor waits disabled, a line
-    // left unposted is cancelled when it closes, totals and lines follow.
-    virtual void showSaleLineForm(tallora::ui::ChildWindow* form) = 0;
-    // Shows a chooser over the editor, the editor disabled while it is open.
+    // Shows a line window (chooser, list, line form) over the editor, which
+    // stays disabled while any of them is open (SaleWindows).
     virtual void showSaleWindow(tallora::ui::ChildWindow* window) = 0;
     // The lines changed: totals and the lines shown again.
     virtual void saleLinesChanged() = 0;
-    virtual QWidget* saleWindow() = 0;
+};
+
+// The line windows open over one editor: the editor is disabled while any is
+// open (the chooser hands over to the list, the list to the line form, each
+// closing after the next opened) and enabled when the last goes.
+class SaleWindows {
+public:
+    void show(QWidget* editor, tallora::ui::ChildWindow* window);
+    // Closes every one still open (the editor is closing).
+    void closeAll();
+
+private:
+    QList<QPointer<tallora::ui::ChildWindow>> open_;
 };
 
 } // namespace tallora::invoicing

@@ -10,6 +10,7 @@
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -384,6 +385,60 @@ TEST_F(EditorTest, PagesAndTotalsFollowTheLines) {
     // Services 1,100.00 less 10 %, parts 500.00: base 1,490.00, ITBIS 238.40.
     EXPECT_EQ(fac().field("IMP2_FAC").asMoney(), money("238.40"));
     EXPECT_EQ(fac().field("TOT_FAC").asMoney(), money("1728.40"));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// real display (e.g. under Xvfb), the editor with lines on both pages and the
+// supervisor form over it, as PNG files in the folder.
+TEST_F(EditorTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    p->resize(1280, 860);
+    p->show();
+    login();
+    TfrmMan_FAC2* form = openNew();
+    form->setWindowTitle("Generar - Factura");
+    fac().setValue("NUM_SIN", "SIN-2026-0042");
+    fac().setValue("COD_VHC", 5);
+    form->cbxVehiculoClick();
+    form->cbxFacturadoaClick();
+    form->addLine({.CTD_FAC = 1,
+                   .COD_TIP = 1,
+                   .COD_ATR = 1,
+                   .PRE_FAC = money("1000"),
+                   .VAL_FAC = money("1000"),
+                   .COD_CLF = 1});
+    form->addLine({.CTD_FAC = 2,
+                   .COD_TIP = 1,
+                   .COD_ATR = 3,
+                   .PRE_FAC = money("200"),
+                   .VAL_FAC = money("400"),
+                   .COD_CLF = 2});
+    form->addLine({.CTD_FAC = 1,
+                   .COD_TIP = 1,
+                   .COD_ATR = 1,
+                   .PRE_FAC = money("400"),
+                   .VAL_FAC = money("400"),
+                   .COD_CLF = 3});
+    fac().setValue("DES_FAC", 10.0);
+    form->totales();
+    const auto save = [&](const char* name) {
+        QTest::qWait(400);
+        p->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+    };
+    save("factura-editor");
+    form->pctDetalles->setCurrentIndex(1);
+    save("factura-editor-piezas");
+    TfrmMan_DFAC2* supervisor = form->cmdModDescuentoClick(1);
+    supervisor->txtUsuario->setText("SUPER");
+    supervisor->txtContrasena->setText("secreto");
+    save("factura-supervisor");
+    supervisor->close();
 }
 
 } // namespace
