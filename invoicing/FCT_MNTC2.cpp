@@ -5,7 +5,9 @@
 #include "data/Dataset.h"
 #include "invoicing/CreditNotes.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_MFAC3.h"
 #include "invoicing/FCT_MNTC.h"
+#include "invoicing/FCT_MPFAC2.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -17,6 +19,9 @@ namespace tallora::invoicing {
 
 using namespace tallora;
 using data::Money;
+
+const SaleLineKind CreditNoteLines{QStringLiteral("NTC"), QStringLiteral("Notas de Credito - "),
+                                   QStringLiteral("Nomb. Cliente:"), false, false};
 
 namespace {
 
@@ -138,7 +143,9 @@ TfrmMan_NTC2::TfrmMan_NTC2(InvoicingContext main, QWidget* parent)
     connect(cbxCliente, &QComboBox::activated, this,
             [this] { ui::runReportingErrors([this] { cbxClienteClick(); }); });
     connect(pctDetalles, &QTabWidget::currentChanged, this, [this] { pctDetallesChange(); });
+    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_NTC2::cmdRemoverClick);
+    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
 
     addLineSet(lines_, QStringLiteral("NTC_DTA"), QStringLiteral("COD_NTC"));
     openDocument();
@@ -154,6 +161,8 @@ bool TfrmMan_NTC2::start() {
 }
 
 void TfrmMan_NTC2::pctDetallesChange() {
+    if (lines_.isEditing())
+        return;
     const QString condition = pctDetalles->currentIndex() == 1
                                   ? QStringLiteral(" AND COD_CLF = 3")
                                   : QStringLiteral(" AND COD_CLF <> 3");
@@ -195,7 +204,42 @@ void TfrmMan_NTC2::cbxClienteClick() {
 }
 
 void TfrmMan_NTC2::cmdRemoverClick() {
-    removeLine(lines_, QStringLiteral("No hay Productos para REMOVER"));
+    if (removeLine(lines_, QStringLiteral("No hay Productos para REMOVER")))
+        pctDetallesChange();
+}
+
+ui::ChildWindow* TfrmMan_NTC2::cmdAnadirClick() {
+    if (!dataset().isEditing())
+        return nullptr;
+    auto* chooser = new TfrmMan_FAC3(main_, *this, CreditNoteLines);
+    chooser->setWindowTitle(QStringLiteral("Productos - Añadir"));
+    showSaleWindow(chooser);
+    return chooser;
+}
+
+ui::ChildWindow* TfrmMan_NTC2::cmdModificarClick() {
+    if (!dataset().isEditing() ||
+        !startLineEdit(lines_, QStringLiteral("No hay Productos para MODIFICAR")))
+        return nullptr;
+    auto* form = new TfrmMan_PFAC2(main_, *this, CreditNoteLines);
+    form->setWindowTitle(QStringLiteral("Productos - Modificar"));
+    showSaleWindow(form);
+    return form;
+}
+
+void TfrmMan_NTC2::showSaleWindow(ui::ChildWindow* window) {
+    saleWindows_.show(this, window);
+}
+
+void TfrmMan_NTC2::saleLinesChanged() {
+    totales();
+    pctDetallesChange();
+}
+
+void TfrmMan_NTC2::closeEvent(QCloseEvent* event) {
+    // The line windows go first: a line they left unposted is cancelled.
+    saleWindows_.closeAll();
+    DocumentEditor::closeEvent(event);
 }
 
 void TfrmMan_NTC2::totales() {

@@ -10,17 +10,23 @@
 
 #include "common/DocumentEditor.h"
 #include "invoicing/InvoicingContext.h"
+#include "invoicing/SaleLines.h"
 
 #include <QTabWidget>
 #include <QToolButton>
 
 namespace tallora::invoicing {
 
+// The credit note's lines for the sale line forms: their picker says "Notas
+// de Credito - <section>", lists a section unordered and a product may come
+// twice.
+extern const SaleLineKind CreditNoteLines;
+
 inline const QString CreditNoteSaveFailedMessage = QStringLiteral(
     "Se a producido un error al tratar de guardar la Nota de Credito\r\nPor Favor Verifique los "
     "Datos de la misma en especial la \r\nDireccion y los Comentarios.");
 
-class TfrmMan_NTC2 : public DocumentEditor {
+class TfrmMan_NTC2 : public DocumentEditor, public SaleLinesHost {
     Q_OBJECT
 public:
     // Over the data module's current DAT_NTC row, in insert state (a started
@@ -53,6 +59,16 @@ public:
     void cbxClienteClick();
     void pctDetallesChange();
     void cmdRemoverClick();
+    // The line buttons; each returns the window it opened, or null when refused.
+    tallora::ui::ChildWindow* cmdAnadirClick();
+    tallora::ui::ChildWindow* cmdModificarClick();
+
+    // SaleLinesHost
+    tallora::data::Dataset& saleHeader() const override { return dataset(); }
+    tallora::data::Dataset& saleLines() const override { return lines_; }
+    int saleWorkingKey() const override { return temporaryKey(); }
+    void showSaleWindow(tallora::ui::ChildWindow* window) override;
+    void saleLinesChanged() override;
     void recompute() { totales(); }
 
 protected:
@@ -63,10 +79,12 @@ protected:
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void afterSave(int id) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     InvoicingContext main_;
     tallora::data::Dataset& lines_;
+    SaleWindows saleWindows_;
 };
 
 } // namespace tallora::invoicing

@@ -7,8 +7,11 @@
 #include "invoicing/CreditNotes.h"
 #include "invoicing/FCT_CNDC.h"
 #include "invoicing/FCT_GNTC.h"
+#include "invoicing/FCT_MFAC3.h"
 #include "invoicing/FCT_MNTC.h"
 #include "invoicing/FCT_MNTC2.h"
+#include "invoicing/FCT_MPFAC2.h"
+#include "invoicing/FCT_MPFAC3.h"
 #include "invoicing/tests/InvoicingProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
@@ -83,9 +86,9 @@ inline const QStringList NoteTables{"DAT_NTC", "NTC_DTA", "DAT_FAC", "FAC_DTA", 
 class CreditNoteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestInstallation::get().clearTables(NoteTables + QStringList{"DAT_NCF", "DAT_REC",
-                                                                     "DAT_CLT", "DAT_ATR",
-                                                                     "USR_BTR", "DAT_SMOD"});
+        TestInstallation::get().clearTables(NoteTables +
+                                            QStringList{"DAT_NCF", "DAT_REC", "DAT_CLT", "DAT_ATR",
+                                                        "ATR_DTA", "USR_BTR", "DAT_SMOD"});
         ClearUsers();
         AddUser({.login = "CAJA", .group = 2, .rights = {"FCAC_EST", "FCMT_EST", "FCCN_EST"}});
         ClearAccounts();
@@ -111,6 +114,7 @@ protected:
         part = article("PTA", 1, true);
         loosePart = article("PTB", 1, false);
         exempt = article("EXE", 1, true, 1);
+        db().exec("INSERT INTO ATR_DTA (COD_ATR, COD_CLS) VALUES (?, 1)", {part});
         db().exec("INSERT INTO DAT_NCF (INC_NCF, COD_TIP, CNT_NCF, MIN_NCF) VALUES "
                   "('B0400000001', 6, 8, 0)");
         const int series = db().scalar("SELECT MAX(ID_NCF) FROM DAT_NCF").toInt();
@@ -633,6 +637,45 @@ TEST_F(CreditNoteTest, ThePrintedNoteShowsItsPartiesLinesAndTotals) {
                                  "Puerta delantera", "1,000.00", "500.00", "240.00", "1,740.00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
+}
+
+// The invoice's line forms serve the note: its picker's caption, its lines
+// under the note's working key and in its totals, a product taken twice.
+TEST_F(CreditNoteTest, TheSaleLineFormsAddTheNotesLines) {
+    TfrmMan_NTC2* editor = blank(ana);
+    data::Dataset& lines = *p.data->NTC_DTA;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto* chooser = static_cast<TfrmMan_FAC3*>(editor->cmdAnadirClick());
+        ASSERT_NE(chooser, nullptr);
+        TfrmMan_PFAC3* list = chooser->sectionClick(1);
+        settle();
+        EXPECT_EQ(list->windowTitle(), QStringLiteral("Notas de Credito - Parte Frontal"));
+        ASSERT_TRUE(list->articles().locate("ID_ATR", part));
+        QPointer<TfrmMan_PFAC2> line = list->cmdSeleccionarClick();
+        ASSERT_NE(line, nullptr);
+        settle();
+        lines.setValue("COD_CLF", 3);
+        line->cbxClasificacionClick();
+        lines.setValue("CTD_NTC", 2.0);
+        lines.setValue("PRE_NTC", M("50"));
+        line->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(line.isNull());
+    }
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_EQ(p.data->DAT_NTC->field("STOT2_NTC").asMoney(), M("200"));
+    EXPECT_EQ(p.data->DAT_NTC->field("TOT_NTC").asMoney(), M("232"));
+    const int id = save(editor);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(
+        db().scalar("SELECT COUNT(*) FROM NTC_DTA WHERE COD_NTC = ? AND COD_ATR = ?", {id, part})
+            .toInt(),
+        2);
+    EXPECT_EQ(
+        db().scalar("SELECT SUM(CNT_EXT) FROM ATR_EXT WHERE COD_TIP = 4 AND COD_DOC = ?", {id})
+            .toDouble(),
+        4.0);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ protected:
         const QStringList tables{"FAC_CXC", "CXC_ABN", "DAT_DRO", "DRO_CTA", "DAT_REC", "CLT_BIC"};
         TestInstallation::get().clearTables(tables);
         for (const QString& t : tables + QStringList{"DAT_FAC", "FAC_DTA", "NCF_CTL", "DAT_NCF",
-                                                    "DAT_ORD", "DAT_CLT", "DAT_ATR", "DAT_VHC"})
+                                                     "DAT_ORD", "DAT_CLT", "DAT_ATR", "DAT_VHC"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable(t)));
         ClearAccounts();
         const SmallChart chart = AddSmallChart();
@@ -195,8 +195,8 @@ TEST_F(InvoiceRunTest, RandomInvoicesThroughTheEditorKeepTheBooksSound) {
             if (order > 0 && pick(2) == 0)
                 db().exec("INSERT INTO DAT_REC (TIP_REC, COD_DOC, COD_CLT, MNT_REC, MNT_RPD, "
                           "COD_MND, TDC2_REC) VALUES (1, ?, ?, ?, ?, ?, ?)",
-                          {order, ana, cents(100, 150000).toSqlText(),
-                           cents(0, 2000).toSqlText(), pick(5) == 0 ? 1 : 0, rate});
+                          {order, ana, cents(100, 150000).toSqlText(), cents(0, 2000).toSqlText(),
+                           pick(5) == 0 ? 1 : 0, rate});
             fac().append();
             fac().setValue("FCH_FAC", QDate(2026, 3, 1 + pick(28)));
             fac().setValue("COD_TIP", 1);
@@ -235,8 +235,8 @@ TEST_F(InvoiceRunTest, RandomInvoicesThroughTheEditorKeepTheBooksSound) {
         }
         if (fac().state() == data::DatasetState::Insert && pick(4) == 0) {
             // Up to a third of the total, ITBIS included.
-            fac().setValue("DDC_FAC", fac().field("TOT_FAC").asMoney().multipliedBy(
-                                          pick(34) / 100.0));
+            fac().setValue("DDC_FAC",
+                           fac().field("TOT_FAC").asMoney().multipliedBy(pick(34) / 100.0));
             form->totales();
         }
         const bool deductible = fac().state() == data::DatasetState::Insert &&
