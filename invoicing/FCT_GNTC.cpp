@@ -66,9 +66,13 @@ TfrmGen_NTC::TfrmGen_NTC(InvoicingContext main, QWidget* parent)
 
 TfrmGen_NTC2* TfrmGen_NTC::cmdFacturaClick() {
     auto* choice = new TfrmGen_NTC2(main_);
+    choice->menuItem = menuItem;
     main_.context().showChild(choice);
     GEN_NTC = true;
+    QAction* item = menuItem;
     close();
+    // After this form gave its item back.
+    choice->disableWhileOpen(item);
     return choice;
 }
 
@@ -79,7 +83,10 @@ TfrmMan_NTC2* TfrmGen_NTC::cmdBlancoClick() {
             StartBlank(main_.connection(), *main_.data().DAT_NTC, user);
         });
     GEN_NTC = true;
+    QAction* item = menuItem;
     close();
+    if (editor)
+        editor->disableWhileOpen(item);
     return editor;
 }
 
@@ -147,14 +154,21 @@ TfrmMan_NTC2* TfrmGen_NTC2::cmdSeleccionarClick() {
         editor->recompute();
     }
     GEN_NTC = true;
+    QAction* item = menuItem;
     close();
+    if (editor)
+        editor->disableWhileOpen(item);
     return editor;
 }
 
 void TfrmGen_NTC2::closeEvent(QCloseEvent* event) {
-    if (!GEN_NTC)
-        emit cancelled();
     ChildWindow::closeEvent(event);
+    if (GEN_NTC || !event->isAccepted())
+        return;
+    auto* options = new TfrmGen_NTC(main_);
+    options->menuItem = menuItem;
+    main_.context().showChild(options);
+    options->setOpenedBy(menuItem);
 }
 
 } // namespace tallora::invoicing

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <memory>
 
+class QAction;
+
 namespace tallora::invoicing {
 
 class TfrmMan_NTC2;
@@ -30,6 +32,8 @@ public:
     TfrmMan_NTC2* cmdBlancoClick();
     // Whether this form handed over to the next step.
     bool GEN_NTC = false;
+    // The menu item kept disabled from this form to the editor's close.
+    QAction* menuItem = nullptr;
 
 private:
     InvoicingContext main_;
@@ -48,12 +52,10 @@ public:
     tallora::data::Dataset& invoices() const { return *invoices_; }
     TfrmMan_NTC2* cmdSeleccionarClick();
     bool GEN_NTC = false;
-
-signals:
-    // Closed without handing over: the options come back.
-    void cancelled();
+    QAction* menuItem = nullptr;
 
 protected:
+    // Closed without handing over: the options come back.
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -250,6 +250,7 @@ TfrmGen_NTC* TfrmMen_FCT::NotasdeCredito1Click() {
     if (!mayDo(InvoicingMenu::Generar))
         return nullptr;
     auto* options = new TfrmGen_NTC(*this);
+    options->menuItem = NotasdeCredito1;
     options->setOpenedBy(NotasdeCredito1);
     showChild(options);
     return options;

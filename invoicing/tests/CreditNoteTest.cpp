@@ -678,4 +678,34 @@ TEST_F(CreditNoteTest, TheSaleLineFormsAddTheNotesLines) {
         4.0);
 }
 
+// "Notas de &Credito" stays off from the options to the editor's close; the
+// choice offers no annulled invoice and, cancelled, brings the options back.
+TEST_F(CreditNoteTest, TheGenerateItemStaysOffFromTheOptionsToTheEditor) {
+    const int open = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
+    const int annulled = invoice(2, "1160", 16, {{1, service, 1, "1000"}}, "AN");
+    QAction* item = p->NotasdeCredito1;
+    TfrmGen_NTC* options = p->NotasdeCredito1Click();
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(item->isEnabled());
+    QPointer<TfrmGen_NTC2> choice = options->cmdFacturaClick();
+    settle();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_TRUE(choice->invoices().locate("ID_FAC", open));
+    EXPECT_FALSE(choice->invoices().locate("ID_FAC", annulled));
+    choice->cmdCancelar->click();
+    settle();
+    EXPECT_TRUE(choice.isNull());
+    EXPECT_FALSE(item->isEnabled());
+    const auto again = p->findChildren<TfrmGen_NTC*>();
+    ASSERT_EQ(again.size(), 1);
+    QPointer<TfrmMan_NTC2> editor = again.front()->cmdBlancoClick();
+    settle();
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_FALSE(item->isEnabled());
+    editor->close();
+    settle();
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt(), 0);
+}
+
 } // namespace
