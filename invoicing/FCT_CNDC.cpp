@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_MEN.h"
 #include "invoicing/FCT_MNTC.h"
 #include "invoicing/FCT_MNTC2.h"
 #include "report/ReportEngine.h"
@@ -158,6 +159,9 @@ void TfrmCon_NDC::cmdGenerarReporteClick() {
 }
 
 TfrmMan_NTC* TfrmCon_NDC::cmdAbrirMantenimientoClick() {
+    // The list's own right, read again now.
+    if (!main_.mayDo(InvoicingRights().rightsFor(InvoicingMenu::Mantenimiento)))
+        return nullptr;
     data::Dataset& notes = *main_.data().DAT_NTC;
     if (notes.isEditing()) {
         ui::error(QStringLiteral("No puede Abrir en modo de EDICION una NOTA DE CREDITO con otra "
@@ -181,7 +185,7 @@ TfrmMan_NTC* TfrmCon_NDC::cmdAbrirMantenimientoClick() {
         return nullptr;
     }
     // The list was opened for this note alone: it goes with its editor.
-    connect(editor, &QObject::destroyed, list, [list] { list->close(); });
+    connect(editor, &ui::ChildWindow::closed, list, [list] { list->close(); });
     return list;
 }
 

@@ -468,8 +468,8 @@ TEST_F(CreditNoteTest, AnEditedNoteSavedTwiceWritesEverythingOnce) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1").toInt(), 1);
 }
 
-// A save that fails in the mirror copy, or finds no fiscal number left,
-// writes nothing anywhere and keeps the editor open with the note.
+// A save that fails in the mirror copy, finds no fiscal number left or an
+// annulled invoice writes nothing anywhere and keeps the editor open.
 TEST_F(CreditNoteTest, AFailedSaveWritesNothing) {
     const int fac = invoice(2, "1160", 16, {{3, part, 1, "1000"}});
     const QStringList before = everything();
@@ -495,6 +495,20 @@ TEST_F(CreditNoteTest, AFailedSaveWritesNothing) {
         EXPECT_EQ(save(editor), 0);
         dialogs.verify();
         EXPECT_EQ(everything(), taken);
+        editor->close();
+        settle();
+    }
+    {
+        // The invoice was annulled while its note was being typed.
+        db().exec("UPDATE NCF_CTL SET USD_NCF = 0");
+        TfrmMan_NTC2* editor = fromInvoice(fac);
+        ASSERT_NE(editor, nullptr);
+        db().exec("UPDATE DAT_FAC SET EST_FAC = 'AN' WHERE ID_FAC = ?", {fac});
+        const QStringList annulled = everything();
+        dialogs.expectError(CreditNoteOnAnnulledMessage);
+        EXPECT_EQ(save(editor), 0);
+        dialogs.verify();
+        EXPECT_EQ(everything(), annulled);
         editor->close();
         settle();
     }
@@ -706,6 +720,32 @@ TEST_F(CreditNoteTest, TheGenerateItemStaysOffFromTheOptionsToTheEditor) {
     settle();
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt(), 0);
+}
+
+// "&Abrir Mantenimiento" edits the chosen note through the list, which goes
+// with the editor.
+TEST_F(CreditNoteTest, TheQueryOpensTheChosenNotesEditorThroughTheList) {
+    const int fac = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
+    const int first = save(fromInvoice(fac));
+    const int second = save(fromInvoice(fac));
+    ASSERT_GT(second, first);
+    TfrmCon_NDC* query = p->NotadeCredito1Click();
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(query->DAT_NTC_C().locate("ID_NTC", first));
+    QPointer<TfrmMan_NTC> list = query->cmdAbrirMantenimientoClick();
+    ASSERT_FALSE(list.isNull());
+    settle();
+    const auto editors = p->findChildren<TfrmMan_NTC2*>();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_EQ(editors.front()->windowTitle(), QStringLiteral("Notas de Credito - Edicion"));
+    EXPECT_EQ(p.data->DAT_NTC->field("ID_NTC").asInt(), first);
+    dialogs.expectError(
+        "No puede Abrir en modo de EDICION una NOTA DE CREDITO con otra siendo Trabajada");
+    EXPECT_EQ(query->cmdAbrirMantenimientoClick(), nullptr);
+    dialogs.verify();
+    editors.front()->close();
+    settle();
+    EXPECT_TRUE(list.isNull());
 }
 
 } // namespace
