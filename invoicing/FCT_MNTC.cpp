@@ -3,11 +3,13 @@
 #include "data/Dataset.h"
 #include "invoicing/CreditNotes.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_BNTC.h"
 #include "invoicing/FCT_MNTC2.h"
 #include "report/ReportEngine.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -82,7 +84,8 @@ TfrmMan_NTC::TfrmMan_NTC(InvoicingContext main, QWidget* parent)
     cmdImprimir = addButton(QStringLiteral("&Imprimir"), [this] { cmdImprimirClick(); });
     cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
     cmdEliminar = addButton(QStringLiteral("E&liminar"), [this] { cmdEliminarClick(); });
-    addPopupItem(QStringLiteral("Buscar"), [] {})->setEnabled(false);
+    Buscar1 = addPopupItem(QStringLiteral("Buscar"), [this] { Buscar1Click(); });
+    Buscar1->setEnabled(false);
 
     cbxEstado = new QComboBox(body());
     cbxEstado->setObjectName(QStringLiteral("cbxEstado"));
@@ -204,6 +207,13 @@ void TfrmMan_NTC::cmdEliminarClick() {
     deleteCurrentRow(
         QStringLiteral("Esta seguro que quiere eleminar esta Nota de Credito?"),
         [id](data::Connection& db) { DeleteCreditNote(db, id); }, RowRemoval::ByRemovals);
+}
+
+TfrmBus_NTC* TfrmMan_NTC::Buscar1Click() {
+    auto* search = new TfrmBus_NTC(main_, dataset());
+    search->disableWhileOpen(Buscar1);
+    openChild(search);
+    return search;
 }
 
 TfrmMan_NTC7::TfrmMan_NTC7(InvoicingContext main, int id, Origin origin, QWidget* parent)

@@ -23,6 +23,7 @@ class ReportEngine;
 namespace tallora::invoicing {
 
 class TfrmMan_NTC2;
+class TfrmBus_NTC;
 
 // The printed note `id`: DAT_NTC (the note with its customer's name and
 // RNC, fiscal number, currency symbol and STOT3_NTC), NTC_DTA (its lines of
@@ -49,6 +50,8 @@ public:
     tallora::ui::SpinEdit* speNoNota;
     QComboBox* cbxEstadoAB; // the book of the number: "A", "B"
     QPushButton* cmdBuscar;
+    // The pop-up "Buscar" (disabled, so no user opens it).
+    QAction* Buscar1;
 
     void cbxEstadoChange();
     // Positions the list on the note numbered `speNoNota` in the chosen book.
@@ -56,6 +59,7 @@ public:
     void cmdImprimirClick();
     TfrmMan_NTC2* cmdEditarClick();
     void cmdEliminarClick();
+    TfrmBus_NTC* Buscar1Click();
 
 private:
     InvoicingContext main_;

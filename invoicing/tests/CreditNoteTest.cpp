@@ -5,6 +5,7 @@
 
 #include "data/Dataset.h"
 #include "invoicing/CreditNotes.h"
+#include "invoicing/FCT_BNTC.h"
 #include "invoicing/FCT_CNDC.h"
 #include "invoicing/FCT_GNTC.h"
 #include "invoicing/FCT_MFAC3.h"
@@ -746,6 +747,47 @@ TEST_F(CreditNoteTest, TheQueryOpensTheChosenNotesEditorThroughTheList) {
     editors.front()->close();
     settle();
     EXPECT_TRUE(list.isNull());
+}
+
+// The list's search (its item stays disabled): by number, by customer, by
+// salesman; the chosen note becomes the list's current one.
+TEST_F(CreditNoteTest, TheSearchMovesTheListToTheChosenNote) {
+    db().exec("INSERT INTO DAT_NTC (FCH_NTC, COD_CLT, COD_VND, TOT_NTC) VALUES ('2026-03-01', ?, "
+              "0, 100), ('2026-03-02', ?, 7, 200), ('2026-03-03', ?, 0, 300)",
+              {ana, luis, luis});
+    db().exec("DELETE FROM DAT_VND");
+    db().exec("INSERT INTO DAT_VND (ID_VND, NOM_VND) VALUES (7, 'Maria'), (8, 'Pedro')");
+    const int first = db().scalar("SELECT MIN(ID_NTC) FROM DAT_NTC").toInt();
+    TfrmMan_NTC* list = p->NotasdeCredito2Click();
+    ASSERT_NE(list, nullptr);
+    list->dataset().requery();
+    EXPECT_FALSE(list->Buscar1->isEnabled());
+    TfrmBus_NTC* search = list->Buscar1Click();
+    auto found = [search] {
+        QStringList ids;
+        for (search->results().first(); !search->results().eof(); search->results().next())
+            ids << QString::number(search->results().field("TOT_NTC").asMoney().toDouble());
+        return ids.join(QLatin1Char(' '));
+    };
+    search->speIDNotadeCredito->setValue(first + 1);
+    search->cmdBuscarClick();
+    EXPECT_EQ(found(), QStringLiteral("200"));
+    search->cbxBuscarpor->setCurrentIndex(TfrmBus_NTC::ByCustomer);
+    ASSERT_TRUE(search->customers().locate("ID_CLT", luis));
+    search->cmdBuscarClick();
+    EXPECT_EQ(found(), QStringLiteral("200 300"));
+    search->results().last();
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(list->dataset().field("ID_NTC").asInt(), first + 2);
+    search->cbxBuscarpor->setCurrentIndex(TfrmBus_NTC::BySalesman);
+    ASSERT_TRUE(search->salesmen().locate("ID_VND", 7));
+    search->cmdBuscarClick();
+    EXPECT_EQ(found(), QStringLiteral("200"));
+    ASSERT_TRUE(search->salesmen().locate("ID_VND", 8));
+    search->cmdBuscarClick();
+    dialogs.expectInfo("No hay resultados para seleccionar");
+    search->cmdSeleccionarClick();
+    dialogs.verify();
 }
 
 } // namespace
