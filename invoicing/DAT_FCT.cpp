@@ -98,6 +98,15 @@ void TFCT_Dat::openTables(TfrmInc_SIS& splash) {
     show(*DAT_FAC, "CND_FAC", "COD_CND", *DAT_CND, "ID_CND", "DSC_CND");
     show(*DAT_FAC, "NCCL_FAC", "COD_NCCL", *NCF_CTL, "ID_NCCL", "NCF_NCF");
     show(*DAT_FAC, "MND_FAC", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
+    // A credit note's customer, fiscal number and currency; its lines' section,
+    // article and classification.
+    show(*DAT_NTC, "CLT_NTC", "COD_CLT", *DAT_CLT, "ID_CLT", "NOM_CLT");
+    show(*DAT_NTC, "NCCL_NTC", "COD_NCCL", *NCF_CTL, "ID_NCCL", "NCF_NCF");
+    show(*DAT_NTC, "MND_NTC", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
+    show(*NTC_DTA, "CLS_ATR", "COD_TIP", *ATR_CLS, "ID_CLS", "NOM_CLS");
+    show(*NTC_DTA, "IDN_ATR", "COD_ATR", *DAT_ATR, "ID_ATR", "IDN_ATR");
+    show(*NTC_DTA, "PRO_NTC", "COD_ATR", *DAT_ATR, "ID_ATR", "NOM_ATR");
+    show(*NTC_DTA, "CLF_NTC", "COD_CLF", *DTA_CLF, "ID_CLF", "DSC_CLF");
 }
 
 void TFCT_Dat::closeTables() {

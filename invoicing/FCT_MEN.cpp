@@ -5,10 +5,13 @@
 #include "data/Money.h"
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/FCT_GFAC.h"
+#include "invoicing/FCT_CNDC.h"
+#include "invoicing/FCT_GNTC.h"
 #include "invoicing/FCT_MCLT.h"
 #include "invoicing/FCT_MCMP.h"
 #include "invoicing/FCT_MFAC.h"
 #include "invoicing/FCT_MFPMT.h"
+#include "invoicing/FCT_MNTC.h"
 #include "report/ReportEngine.h"
 #include "services/customers/CNS_CCLT.h"
 #include "ui/Dialogs.h"
@@ -104,18 +107,18 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
     connect(BalanceenCaja1, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
     const QList<QPair<QAction*, InvoicingMenu>> inert{
         {NotasdePedido1, InvoicingMenu::Generar},
-        {NotasdeCredito1, InvoicingMenu::Generar},
         {NotasdeDebito1, InvoicingMenu::Generar},
         {NotasdePedido2, InvoicingMenu::Mantenimiento},
-        {NotasdeCredito2, InvoicingMenu::Mantenimiento},
         {NotasdeDebito2, InvoicingMenu::Mantenimiento},
         {HistoricodeFacturas1, InvoicingMenu::Consultas},
         {Resumen1, InvoicingMenu::Consultas},
         {FacturacionPorClientes1, InvoicingMenu::Consultas},
-        {NotadeCredito1, InvoicingMenu::Consultas},
     };
     for (const auto& [item, menu] : inert)
         connect(item, &QAction::triggered, this, [this, menu] { inertItem(menu); });
+    connect(NotasdeCredito1, &QAction::triggered, this, [this] { NotasdeCredito1Click(); });
+    connect(NotasdeCredito2, &QAction::triggered, this, [this] { NotasdeCredito2Click(); });
+    connect(NotadeCredito1, &QAction::triggered, this, [this] { NotadeCredito1Click(); });
 
     ToolBar1 = new QToolBar(QStringLiteral("Accesos Directos"), this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -147,8 +150,7 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
         button("cmdSalir", QStringLiteral("&Salir"), QStyle::SP_DialogCloseButton, QString());
     connect(cmdNotadePed, &QAction::triggered, this, [this] { inertItem(InvoicingMenu::Generar); });
     connect(cmdFactura, &QAction::triggered, this, [this] { Facturas1Click(); });
-    connect(cmdNotadeCred, &QAction::triggered, this,
-            [this] { inertItem(InvoicingMenu::Generar); });
+    connect(cmdNotadeCred, &QAction::triggered, this, [this] { NotasdeCredito1Click(); });
     connect(cmdBalance, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
     connect(cmdSalir, &QAction::triggered, this, &TfrmMen::Salir1Click);
 
@@ -264,6 +266,38 @@ customers::TfrmCon_CLT* TfrmMen_FCT::Clientes2Click() {
         showChild(lookup_);
     }
     return lookup_;
+}
+
+TfrmGen_NTC* TfrmMen_FCT::NotasdeCredito1Click() {
+    if (!mayDo(InvoicingMenu::Generar))
+        return nullptr;
+    auto* options = new TfrmGen_NTC(*this);
+    options->menuItem = NotasdeCredito1;
+    options->setOpenedBy(NotasdeCredito1);
+    showChild(options);
+    return options;
+}
+
+TfrmMan_NTC* TfrmMen_FCT::NotasdeCredito2Click() {
+    if (!mayDo(InvoicingMenu::Mantenimiento))
+        return nullptr;
+    if (!creditNotes_) {
+        creditNotes_ = new TfrmMan_NTC(*this);
+        creditNotes_->setOpenedBy(NotasdeCredito2);
+        showChild(creditNotes_);
+    }
+    return creditNotes_;
+}
+
+TfrmCon_NDC* TfrmMen_FCT::NotadeCredito1Click() {
+    if (!mayDo(InvoicingMenu::Consultas))
+        return nullptr;
+    if (!creditNoteQuery_) {
+        creditNoteQuery_ = new TfrmCon_NDC(*this);
+        creditNoteQuery_->setOpenedBy(NotadeCredito1);
+        showChild(creditNoteQuery_);
+    }
+    return creditNoteQuery_;
 }
 
 void TfrmMen_FCT::BalanceenCaja1Click() {

@@ -29,6 +29,9 @@ class TfrmMan_FPMT;
 class TfrmMan_CLT31;
 class TfrmGen_FAC;
 class TfrmMan_FAC;
+class TfrmGen_NTC;
+class TfrmMan_NTC;
+class TfrmCon_NDC;
 
 // The rights of the invoicing menus: every item needs its top menu's right,
 // read again when it runs ("&Generar" and "&Mantenimiento" share one).
@@ -90,6 +93,12 @@ public:
     TfrmMan_CLT31* Clientes1Click();
     // "C&lientes" of "&Consultas" (F11): the customer lookup, opened once.
     tallora::customers::TfrmCon_CLT* Clientes2Click();
+    // "Notas de &Credito" of "&Generar" (and the toolbar): the start of a note.
+    TfrmGen_NTC* NotasdeCredito1Click();
+    // "No&tas de Credito": the credit-note list, opened once.
+    TfrmMan_NTC* NotasdeCredito2Click();
+    // "&Notas de Credito" of "&Consultas": the credit-note query, opened once.
+    TfrmCon_NDC* NotadeCredito1Click();
     // "&Balance en Caja": the cash balance message.
     void BalanceenCaja1Click();
     // The items of documents and queries not built yet: they check the
@@ -113,6 +122,8 @@ private:
     QPointer<TfrmMan_CLT31> customers_;
     QPointer<TfrmMan_FAC> invoices_;
     QPointer<tallora::customers::TfrmCon_CLT> lookup_;
+    QPointer<TfrmMan_NTC> creditNotes_;
+    QPointer<TfrmCon_NDC> creditNoteQuery_;
 };
 
 } // namespace tallora::invoicing

@@ -56,9 +56,11 @@ InvoiceTotals totales(const InvoiceTotalsInput& in) {
     t.netDeductible = NetDeductible(in.DDC_FAC, in.IMP_FAC);
     const Money netSale = services + parts - t.DES2_FAC - t.DES22_FAC - t.netDeductible;
     t.STOT_FAC = std::max(Money(), netSale - in.exempt);
-    // ITBIS to the cent, rounded once from the exact product.
-    t.IMP2_FAC = Money::fromCents(
-        RoundedQuotient(__int128(t.STOT_FAC.units()) * in.IMP_FAC, __int128(100) * 100));
+    // ITBIS to the cent (or to four places), rounded once from the exact product.
+    t.IMP2_FAC = in.itbisPlaces == 4
+                     ? PercentOf(t.STOT_FAC, in.IMP_FAC)
+                     : Money::fromCents(RoundedQuotient(__int128(t.STOT_FAC.units()) * in.IMP_FAC,
+                                                        __int128(100) * 100));
     t.TOT_FAC = netSale + t.IMP2_FAC;
     t.SIMP_FAC = netSale - t.STOT_FAC;
     return t;

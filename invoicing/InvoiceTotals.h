@@ -13,7 +13,7 @@
 //   sale), so STOT_FAC + SIMP_FAC + IMP2_FAC = TOT_FAC; the IT-1 reads them.
 //
 // Every product and quotient is worked out exactly and rounded once, to four
-// places (halves to even), the ITBIS to two. Without line values (STOT1 +
+// places (halves to even), the ITBIS to two (or as itbisPlaces says). Without line values (STOT1 +
 // STOT2 not above 0) every total is 0 whatever the discounts and deductible.
 
 #include "data/Money.h"
@@ -33,6 +33,8 @@ struct InvoiceTotalsInput {
     double DES21_FAC = 0;              // spare-parts discount, percent
     int IMP_FAC = 0;                   // ITBIS rate, percent
     tallora::data::Money DDC_FAC = {}; // deductible as typed, ITBIS included
+    // Places the ITBIS is rounded to: 2 on an invoice; a credit note keeps 4.
+    int itbisPlaces = 2;
 };
 
 struct InvoiceTotals {

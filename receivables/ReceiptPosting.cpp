@@ -95,12 +95,6 @@ const DocumentMirror& ReceiptMirror(int kind) {
     }
 }
 
-void SetInvoiceState(Connection& db, int invoice, const QString& state) {
-    db.exec(QStringLiteral("UPDATE DAT_FAC SET EST_FAC = ? WHERE ID_FAC = ?"), {state, invoice});
-    RenewChangeStamp(db, QStringLiteral("DAT_FAC"), QStringLiteral("ID_FAC"), invoice);
-    MirrorSave(db, CustomerInvoiceMirror, invoice, DatasetState::Edit);
-}
-
 Money ReceiptRest(Connection& db, int kind, int doc, int exceptReceipt) {
     if (kind == 1) {
         const Money total = MoneyOf(db.scalar(

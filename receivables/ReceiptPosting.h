@@ -18,6 +18,7 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "services/sales/InvoiceState.h"
 #include "services/sales/SalesMirrors.h"
 
 #include <QString>
@@ -59,9 +60,6 @@ struct ReceivablesParameters {
 // A receipt of `kind` as its mirror copy sees it (COD_DOC the order, invoice,
 // customer or opening balance by kind).
 const DocumentMirror& ReceiptMirror(int kind);
-
-// Sets invoice `invoice`'s EST_FAC and a new stamp, and copies it to its twin.
-void SetInvoiceState(tallora::data::Connection& db, int invoice, const QString& state);
 
 // What a receipt of kind 1 or 2 on document `doc` may still take (amount +
 // discount), receipt `exceptReceipt` left out; locks the order or invoice.

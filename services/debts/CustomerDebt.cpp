@@ -112,11 +112,16 @@ Money AvailableCredit(Connection& db, int customer, int currency, int exceptRece
             "FROM DAT_FAC WHERE EST_FAC <> 'AN' AND COD_ORD > 0 GROUP BY COD_ORD) AS F ON "
             "F.COD_ORD = A.COD_DOC"),
         {customer, currency}));
+    // The rests of credit notes turned into the customer's credit.
+    const Money notes = MoneyOf(db.scalar(
+        QStringLiteral("SELECT COALESCE(SUM(CCLT_NTC), 0) FROM DAT_NTC WHERE COD_CLT = ? AND "
+                       "COD_MND = ? AND EST_NTC <> 'AN'"),
+        {customer, currency}));
     const Money used = MoneyOf(
         db.scalar(QStringLiteral("SELECT COALESCE(SUM(CCLT_REC), 0) FROM DAT_REC WHERE COD_CLT = ? "
                                  "AND COD_MND = ? AND ID_REC <> ?"),
                   {customer, currency, exceptReceipt}));
-    return beyond - used;
+    return beyond + notes - used;
 }
 
 Money ConvertedAt(Money amount, int from, int to, double rate) {

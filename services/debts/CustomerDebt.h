@@ -54,7 +54,8 @@ tallora::data::Money CustomerDebt(tallora::data::Connection& db, int customer, i
 
 // What the customer may still take as "Credito Cliente" in a currency: the
 // advances of its invoiced orders (invoice not 'AN') beyond the invoice's
-// total, less the CCLT_REC its receipts already used (but `exceptReceipt`'s).
+// total, and the parts of its credit notes (not 'AN') turned into its credit
+// (CCLT_NTC), less the CCLT_REC its receipts already used (but `exceptReceipt`'s).
 tallora::data::Money AvailableCredit(tallora::data::Connection& db, int customer, int currency,
                                      int exceptReceipt = 0);
 

@@ -32,7 +32,7 @@ class CustomerDebtTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestInstallation::get().clearTables(
-            {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC", "CLT_BIC", "DAT_CLT"});
+            {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC", "CLT_BIC", "DAT_CLT", "DAT_NTC"});
         ana = AddCustomer({.name = "Ana Diaz"});
         luis = AddCustomer({.name = "Luis Perez", .taxId = "00100000029"});
     }
@@ -191,6 +191,19 @@ TEST_F(CustomerDebtTest, AnOrdersAdvancesAreAppliedOnceOverItsInvoices) {
     invoice(ana, "900", 0, "PG", 2, 71);
     invoice(ana, "60", 0, "PG", 2, 71);
     EXPECT_EQ(AvailableCredit(db(), ana, 0), Money::parse("40") + Money::parse("34"));
+}
+
+// The rests of credit notes turned into credit count in the note's currency,
+// an annulled note's not at all, and what receipts used comes off them too.
+TEST_F(CustomerDebtTest, AvailableCreditTakesTheCreditNotesRests) {
+    db().exec("INSERT INTO DAT_NTC (COD_CLT, COD_MND, CCLT_NTC, EST_NTC) VALUES (?, 0, 120, 'PR'), "
+              "(?, 1, 15, 'PR'), (?, 0, 500, 'AN'), (?, 0, 70, 'PR')",
+              {ana, ana, ana, luis});
+    EXPECT_EQ(AvailableCredit(db(), ana, 0), Money::parse("120"));
+    EXPECT_EQ(AvailableCredit(db(), ana, 1), Money::parse("15"));
+    receipt(2, 60, ana, "500", "0", 0, 0, "100");
+    EXPECT_EQ(AvailableCredit(db(), ana, 0), Money::parse("20"));
+    EXPECT_EQ(AvailableCredit(db(), luis, 0), Money::parse("70"));
 }
 
 } // namespace

@@ -1,0 +1,402 @@
+#include "invoicing/CreditNotes.h"
+
+#include "data/Command.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "services/debts/CustomerDebt.h"
+#include "services/fiscal/FiscalNumbers.h"
+#include "services/sales/InvoiceState.h"
+#include "services/stock/DocumentStock.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+
+namespace tallora::invoicing {
+
+using data::Command;
+using data::Connection;
+using data::Dataset;
+using data::DatasetState;
+using data::Money;
+
+CreditNoteRefused::CreditNoteRefused(const QString& message)
+    : std::runtime_error(message.toStdString()) {}
+
+namespace {
+
+Money MoneyOf(const QVariant& value) {
+    return value.isNull() ? Money() : Money::parse(value.toString());
+}
+
+TCampos Key(const char* column, const char* table, const char* key) {
+    return {QString::fromLatin1(column), QString::fromLatin1(table), QString(),
+            QString::fromLatin1(key)};
+}
+
+// The parameter row's values a note posts with.
+struct NoteParameters {
+    int CON_PMT = 1, ANC_PMT = 0, IMP_PMT = 0;
+    double TDC_PMT = 0, TDC2_PMT = 0;
+    int CXC_CTC = 0, CCLT_CTC = 0, DPV_CTC = 0, IMP_CTC = 0;
+
+    static NoteParameters read(Connection& db) {
+        Command q(db,
+                  QStringLiteral("SELECT CON_PMT, ANC_PMT, IMP_PMT, TDC_PMT, TDC2_PMT, CXC_CTC, "
+                                 "CCLT_CTC, DPV_CTC, IMP_CTC FROM DAT_PMT ORDER BY ID_PMT "
+                                 "LIMIT 1"));
+        q.exec();
+        NoteParameters p;
+        if (!q.next())
+            return p;
+        p.CON_PMT = q.value(0).toInt();
+        p.ANC_PMT = q.value(1).toInt();
+        p.IMP_PMT = q.value(2).toInt();
+        p.TDC_PMT = q.value(3).toDouble();
+        p.TDC2_PMT = q.value(4).toDouble();
+        p.CXC_CTC = q.value(5).toInt();
+        p.CCLT_CTC = q.value(6).toInt();
+        p.DPV_CTC = q.value(7).toInt();
+        p.IMP_CTC = q.value(8).toInt();
+        return p;
+    }
+};
+
+// The journal entry of a note with its applications (COD_DOC the note).
+const DocumentMirror NoteEntryMirror{
+    QStringLiteral("DAT_DRO"),
+    QStringLiteral("ID_DRO"),
+    {},
+    {{QStringLiteral("DRO_CTA"),
+      QStringLiteral("COD_DRO"),
+      {Key("COD_CTC", "DAT_CTC", "ID_CTC")},
+      MirrorMode::LinesUnderTwin},
+     {QStringLiteral("CXC_ABN"),
+      QStringLiteral("COD_DRO"),
+      {Key("COD_CXC", "FAC_CXC", "ID_CXC"), Key("COD_DOC", "DAT_NTC", "ID_NTC")},
+      MirrorMode::LinesUnderTwin}},
+};
+
+const stock::LineTable NoteLines{QStringLiteral("NTC_DTA"), QStringLiteral("COD_NTC")};
+constexpr int ReturnMoveType = 4;
+constexpr int CreditNotePayment = 3; // CXC_ABN.COD_TPG of a credit note
+
+// `amount` of currency `from` in currency `to`, through the local currency at `rate`.
+Money Converted(Money amount, int from, int to, double rate) {
+    if (from == to)
+        return amount;
+    return to == 0 ? amount.multipliedBy(rate) : amount.dividedBy(rate);
+}
+
+// Takes back the applications of entry `entry`: the rows go, and each invoice
+// they paid that owes again leaves 'PG'.
+void TakeBackApplications(Connection& db, int entry) {
+    if (entry <= 0)
+        return;
+    Command q(db, QStringLiteral("SELECT DISTINCT FAC_CXC.COD_FAC, FAC_CXC.ID_CXC FROM CXC_ABN "
+                                 "INNER JOIN FAC_CXC ON FAC_CXC.ID_CXC = CXC_ABN.COD_CXC WHERE "
+                                 "CXC_ABN.COD_DRO = ?"));
+    q.bind(entry).exec();
+    QList<std::pair<int, int>> paid;
+    while (q.next())
+        paid << std::pair{q.value(0).toInt(), q.value(1).toInt()};
+    db.exec(QStringLiteral("DELETE FROM CXC_ABN WHERE COD_DRO = ?"), {entry});
+    for (const auto& [invoice, receivable] : paid) {
+        const QString state =
+            db.scalar(QStringLiteral("SELECT EST_FAC FROM DAT_FAC WHERE ID_FAC = ? FOR UPDATE"),
+                      {invoice})
+                .toString();
+        if (state == QStringLiteral("PG") && ReceivableBalance(db, receivable) > Money())
+            SetInvoiceState(db, invoice, QStringLiteral("PC"));
+    }
+}
+
+void DeleteNoteMoves(Connection& db, const NoteParameters& p, int id, int twin) {
+    const int other = p.CON_PMT == 1 ? 2 : 1;
+    stock::DeleteMoves(db, db.databaseName(), p.CON_PMT, ReturnMoveType, id);
+    stock::DeleteMoves(db, db.mirrorDatabaseName(), p.CON_PMT, ReturnMoveType, id);
+    if (twin > 0)
+        stock::DeleteMoves(db, db.mirrorDatabaseName(), other, ReturnMoveType, twin);
+}
+
+} // namespace
+
+const DocumentMirror CreditNoteMirror{
+    QStringLiteral("DAT_NTC"),
+    QStringLiteral("ID_NTC"),
+    {Key("COD_FAC", "DAT_FAC", "ID_FAC"), Key("COD_DRO", "DAT_DRO", "ID_DRO"),
+     Key("COD_CLT", "DAT_CLT", "ID_CLT"), Key("COD_NCCL", "NCF_CTL", "ID_NCCL")},
+    {{QStringLiteral("NTC_DTA"),
+      QStringLiteral("COD_NTC"),
+      {Key("COD_ATR", "DAT_ATR", "ID_ATR")},
+      MirrorMode::LinesUnderTwin}},
+};
+
+InvoiceTotalsInput CreditNoteSums(Connection& db, int key, double servicesDiscount,
+                                  double partsDiscount, int percent) {
+    Command q(db, QStringLiteral("SELECT l.COD_CLF, l.VAL_NTC, a.PEI_ATR FROM NTC_DTA l INNER JOIN "
+                                 "DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.COD_NTC = ?"));
+    q.bind(key).exec();
+    InvoiceTotalsInput in;
+    while (q.next()) {
+        const Money value = MoneyOf(q.value(1));
+        switch (q.value(0).toInt()) {
+        case 1:
+            in.class1 += value;
+            break;
+        case 2:
+            in.class2 += value;
+            break;
+        case 3:
+            in.class3 += value;
+            break;
+        default:
+            in.class0 += value;
+            break;
+        }
+        if (q.value(2).toInt() == 1)
+            in.exempt += value;
+    }
+    in.DES_FAC = servicesDiscount;
+    in.DES21_FAC = partsDiscount;
+    in.IMP_FAC = percent;
+    in.itbisPlaces = 4;
+    return in;
+}
+
+int CreditNoteItbis(Connection& db, int invoice, int customer) {
+    if (invoice > 0)
+        return db.scalar(QStringLiteral("SELECT IMP_FAC FROM DAT_FAC WHERE ID_FAC = ?"), {invoice})
+            .toInt();
+    const NoteParameters p = NoteParameters::read(db);
+    const bool bears =
+        db.scalar(QStringLiteral("SELECT IMP_CLT FROM DAT_CLT WHERE ID_CLT = ?"), {customer})
+            .toInt() != 0;
+    return bears && p.ANC_PMT == 1 ? p.IMP_PMT : 0;
+}
+
+double DeductibleFactor(Money total, Money deductible) {
+    if (!(deductible > Money()) || !(total + deductible > Money()))
+        return 1.0;
+    const Money r = (deductible * 100).dividedBy(total + deductible).rounded(2);
+    return (100.0 - r.toDouble()) / 100.0;
+}
+
+void StartFromInvoice(Connection& db, Dataset& note, int invoice, int linesKey, int user) {
+    const NoteParameters p = NoteParameters::read(db);
+    Command q(db, QStringLiteral("SELECT COD_CLT, STOT1_FAC, STOT2_FAC, DES_FAC, DES2_FAC, "
+                                 "DES21_FAC, DES22_FAC, COD_MND, TOT_FAC, NOT_FAC, DDC_FAC FROM "
+                                 "DAT_FAC WHERE ID_FAC = ?"));
+    q.bind(invoice).exec();
+    if (!q.next())
+        return;
+    const int itbis = CreditNoteItbis(db, invoice, 0);
+    note.setValue("IDC_DOC", 0);
+    note.setValue("FCH_NTC", QDate::currentDate());
+    note.setValue("COD_FAC", invoice);
+    note.setValue("COD_CLT", q.value(0).toInt());
+    note.setValue("STOT1_NTC", MoneyOf(q.value(1)));
+    note.setValue("STOT2_NTC", MoneyOf(q.value(2)));
+    note.setValue("DES_NTC", q.value(3).toDouble());
+    note.setValue("DES2_NTC", MoneyOf(q.value(4)));
+    note.setValue("DES21_NTC", q.value(5).toDouble());
+    note.setValue("DES22_NTC", MoneyOf(q.value(6)));
+    note.setValue("IMP_CLT", itbis > 0 ? 1 : 0);
+    note.setValue("IMP_NTC", itbis);
+    note.setValue("IMP2_NTC", Money());
+    note.setValue("COD_MND", q.value(7).toInt());
+    note.setValue("TDC_NTC", p.TDC_PMT);
+    note.setValue("TDC2_NTC", p.TDC2_PMT);
+    note.setValue("TOT_NTC", MoneyOf(q.value(8)));
+    note.setValue("CCLT_NTC", Money());
+    note.setValue("NOT_NTC", q.value(9).toString());
+    note.setValue("EST_NTC", QStringLiteral("PR"));
+    note.setValue("COD_USR1", user);
+    note.setValue("COD_USR2", 0);
+    note.setValue("COD_EDM", 0);
+
+    const double f = DeductibleFactor(MoneyOf(q.value(8)), MoneyOf(q.value(10)));
+    Command lines(db, QStringLiteral("SELECT CTD_FAC, COD_TIP, COD_ATR, DSC_ATR, PRE_FAC, VAL_FAC, "
+                                     "COD_CLF FROM FAC_DTA WHERE COD_FAC = ?"));
+    lines.bind(invoice).exec();
+    while (lines.next())
+        db.exec(QStringLiteral("INSERT INTO NTC_DTA (COD_NTC, CTD_NTC, COD_TIP, COD_ATR, DSC_ATR, "
+                               "PRE_NTC, VAL_NTC, COD_CLF, COD_EDM) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                               "?, 0)"),
+                {linesKey, lines.value(0).toDouble(), lines.value(1).toInt(),
+                 lines.value(2).toInt(), lines.value(3).toString(),
+                 MoneyOf(lines.value(4)).multipliedBy(f).toSqlText(),
+                 MoneyOf(lines.value(5)).multipliedBy(f).toSqlText(), lines.value(6).toInt()});
+}
+
+void StartBlank(Connection& db, Dataset& note, int user) {
+    const NoteParameters p = NoteParameters::read(db);
+    note.setValue("IDC_DOC", 0);
+    note.setValue("FCH_NTC", QDate::currentDate());
+    note.setValue("COD_FAC", 0);
+    note.setValue("COD_CLT", 0);
+    for (const char* zero :
+         {"STOT1_NTC", "STOT2_NTC", "DES2_NTC", "DES22_NTC", "IMP2_NTC", "TOT_NTC", "CCLT_NTC"})
+        note.setValue(QString::fromLatin1(zero), Money());
+    note.setValue("DES_NTC", 0.0);
+    note.setValue("DES21_NTC", 0.0);
+    // The customer, once chosen, decides whether a blank note bears ITBIS.
+    note.setValue("IMP_CLT", 1);
+    note.setValue("IMP_NTC", p.ANC_PMT == 1 ? p.IMP_PMT : 0);
+    note.setValue("COD_MND", 0);
+    note.setValue("TDC_NTC", p.TDC_PMT);
+    note.setValue("TDC2_NTC", p.TDC2_PMT);
+    note.setValue("NOT_NTC", QString());
+    note.setValue("EST_NTC", QStringLiteral("PR"));
+    note.setValue("COD_USR1", user);
+    note.setValue("COD_USR2", 0);
+    note.setValue("COD_EDM", 0);
+}
+
+bool CorrectFirstLine(Connection& db, int invoice, int linesKey, Money noteTotal) {
+    Command q(db, QStringLiteral("SELECT TOT_FAC, DDC_FAC, IMP_FAC FROM DAT_FAC WHERE ID_FAC = ?"));
+    q.bind(invoice).exec();
+    if (!q.next())
+        return false;
+    const Money total = MoneyOf(q.value(0));
+    if (!(MoneyOf(q.value(1)) > Money()) || noteTotal == total)
+        return false;
+    const Money difference =
+        (total - noteTotal).dividedBy(1.0 + q.value(2).toInt() / 100.0).rounded(2);
+    // The first line of the services page; one without quantity cannot take it.
+    const QString which =
+        QStringLiteral(" WHERE COD_NTC = ? AND COD_CLF <> 3 AND CTD_NTC <> 0 LIMIT 1");
+    Command first(db, QStringLiteral("SELECT CTD_NTC, PRE_NTC FROM NTC_DTA") + which);
+    first.bind(linesKey).exec();
+    if (!first.next())
+        return false;
+    const double quantity = first.value(0).toDouble();
+    const Money price = MoneyOf(first.value(1)) + difference.dividedBy(quantity);
+    db.exec(QStringLiteral("UPDATE NTC_DTA SET PRE_NTC = ?, VAL_NTC = ?, COD_EDM = ?") + which,
+            {price.toSqlText(), price.multipliedBy(quantity).toSqlText(),
+             int(QRandomGenerator::global()->bounded(1, 10000001)), linesKey});
+    return true;
+}
+
+int ClaimCreditNoteNumber(Connection& db, int customer, int proposed, int held, int changeStamp) {
+    if (NoteParameters::read(db).ANC_PMT != 1)
+        return held;
+    if (db.scalar(QStringLiteral("SELECT NCTP_CLT FROM DAT_CLT WHERE ID_CLT = ?"), {customer})
+            .toInt() == FiscalType::NoNumber)
+        return 0;
+    if (held > 0)
+        return held;
+    return ClaimFiscalNumber(db, FiscalType::CreditNote, proposed, changeStamp);
+}
+
+void PostCreditNote(Connection& db, Dataset& note, int id) {
+    const NoteParameters p = NoteParameters::read(db);
+    const Money T = note.field("TOT_NTC").asMoney();
+    const Money I = note.field("IMP2_NTC").asMoney();
+    const Money N = T - I;
+    const int invoice = note.field("COD_FAC").asInt();
+    const int currency = note.field("COD_MND").asInt();
+    const double rate = note.field("TDC2_NTC").asDouble();
+    const QDate date = note.field("FCH_NTC").asDate();
+    const int stored = note.field("COD_DRO").asInt();
+
+    TakeBackApplications(db, stored);
+
+    // What the invoice's receivable still owes takes the note first.
+    int receivable = 0;
+    Money applied;       // in the receivable's currency
+    Money appliedInNote; // the same in the note's
+    bool settles = false;
+    if (invoice > 0) {
+        Command q(db, QStringLiteral("SELECT DAT_FAC.EST_FAC, DAT_FAC.COD_MND, FAC_CXC.ID_CXC FROM "
+                                     "DAT_FAC LEFT JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
+                                     "DAT_FAC.ID_FAC WHERE DAT_FAC.ID_FAC = ? FOR UPDATE"));
+        q.bind(invoice).exec();
+        if (q.next()) {
+            if (q.value(0).toString() == QStringLiteral("AN"))
+                throw CreditNoteRefused(CreditNoteOnAnnulledMessage);
+            receivable = q.value(2).toInt();
+            const int owedIn = q.value(1).toInt();
+            const Money owed = receivable > 0 ? ReceivableBalance(db, receivable) : Money();
+            if (owed > Money()) {
+                const Money whole = Converted(T, currency, owedIn, rate);
+                applied = std::min(whole, owed);
+                appliedInNote = applied == whole ? T : Converted(applied, owedIn, currency, rate);
+                settles = !(owed - applied > Money());
+            }
+        }
+    }
+    const Money credit = T - appliedInNote;
+
+    const QString detail = QStringLiteral("Nota de Credito para la Factura No.: ") +
+                           QString::number(invoice) + QStringLiteral(" y de Monto Total:") +
+                           T.format();
+    const QString tag = JournalTag::CreditNote(QString::number(id));
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    const bool foreign = currency != 0;
+    if (appliedInNote > Money())
+        entry.add(p.CXC_CTC, Money(), appliedInNote, rate, foreign);
+    if (credit > Money())
+        entry.add(p.CCLT_CTC, Money(), credit, rate, foreign);
+    entry.add(p.DPV_CTC, N, Money(), rate, foreign);
+    if (I > Money())
+        entry.add(p.IMP_CTC, I, Money(), rate, foreign);
+    const int dro = entry.post(db);
+
+    if (applied > Money()) {
+        db.exec(QStringLiteral("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DOC, COD_DRO, FCH_ABN, "
+                               "MNT_ABN, COD_EDM) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                {receivable, CreditNotePayment, id, dro, date, applied.toSqlText()});
+        if (settles)
+            SetInvoiceState(db, invoice, QStringLiteral("PG"));
+    }
+    if (dro != stored || note.field("CCLT_NTC").asMoney() != credit) {
+        note.edit();
+        note.setValue("COD_DRO", dro);
+        note.setValue("CCLT_NTC", credit);
+        note.post();
+    }
+}
+
+void MirrorCreditNote(Connection& db, int id, DatasetState state) {
+    const NoteParameters p = NoteParameters::read(db);
+    Command q(db, QStringLiteral("SELECT COD_DRO, FCH_NTC FROM DAT_NTC WHERE ID_NTC = ?"));
+    q.bind(id).exec();
+    if (!q.next())
+        return;
+    const int entry = q.value(0).toInt();
+    const QDate date = q.value(1).toDate();
+    // The entry first (the note names it), the note, then the applications
+    // (they name the note).
+    MirrorSave(db, JournalEntryMirror, entry, state);
+    const int twin = MirrorSave(db, CreditNoteMirror, id, state);
+    MirrorSave(db, NoteEntryMirror, entry, DatasetState::Edit);
+
+    DeleteNoteMoves(db, p, id, twin);
+    const int other = p.CON_PMT == 1 ? 2 : 1;
+    stock::InsertReturnMoves(db, NoteLines, QStringLiteral("CTD_NTC"), id, ReturnMoveType, date,
+                             p.CON_PMT, twin > 0 ? other : p.CON_PMT, twin > 0 ? twin : id);
+}
+
+void DeleteCreditNote(Connection& db, int id) {
+    const NoteParameters p = NoteParameters::read(db);
+    Command q(db,
+              QStringLiteral("SELECT COD_DRO, IDC_DOC FROM DAT_NTC WHERE ID_NTC = ? FOR UPDATE"));
+    q.bind(id).exec();
+    if (!q.next())
+        return;
+    const int entry = q.value(0).toInt();
+    const int twin = q.value(1).toInt();
+    if (entry > 0) {
+        MirrorRemove(db, NoteEntryMirror, entry);
+        TakeBackApplications(db, entry);
+        RemoveJournalEntry(db, entry);
+    }
+    DeleteNoteMoves(db, p, id, twin);
+    MirrorRemove(db, CreditNoteMirror, id);
+    db.exec(QStringLiteral("DELETE FROM NTC_DTA WHERE COD_NTC = ?"), {id});
+    db.exec(QStringLiteral("DELETE FROM DAT_NTC WHERE ID_NTC = ?"), {id});
+}
+
+} // namespace tallora::invoicing

@@ -1,0 +1,73 @@
+#pragma once
+// Starting a credit note: the options TfrmGen_NTC ("Generacion - Opciones":
+// "En Base a una &Factura" or "En &Blanco") and the invoice choice
+// TfrmGen_NTC2 ("Seleccionar Factura"), which offers every invoice not
+// annulled. Each hands over to the editor TfrmMan_NTC2 over a new note:
+// from an invoice, its lines scaled by the deductible factor and the first
+// service line taking the rounding; blank, empty.
+
+#include "invoicing/InvoicingContext.h"
+#include "ui/ChildWindow.h"
+#include "ui/DataControls.h"
+
+#include <QPushButton>
+#include <memory>
+
+class QAction;
+
+namespace tallora::invoicing {
+
+class TfrmMan_NTC2;
+class TfrmGen_NTC2;
+
+class TfrmGen_NTC : public tallora::ui::ChildWindow {
+    Q_OBJECT
+public:
+    explicit TfrmGen_NTC(InvoicingContext main, QWidget* parent = nullptr);
+
+    QPushButton* cmdFactura;
+    QPushButton* cmdBlanco;
+
+    TfrmGen_NTC2* cmdFacturaClick();
+    TfrmMan_NTC2* cmdBlancoClick();
+    // Whether this form handed over to the next step.
+    bool GEN_NTC = false;
+    // The menu item kept disabled from this form to the editor's close.
+    QAction* menuItem = nullptr;
+
+private:
+    InvoicingContext main_;
+};
+
+class TfrmGen_NTC2 : public tallora::ui::ChildWindow {
+    Q_OBJECT
+public:
+    explicit TfrmGen_NTC2(InvoicingContext main, QWidget* parent = nullptr);
+    ~TfrmGen_NTC2() override;
+
+    tallora::ui::Grid* grdFacturas;
+    QPushButton* cmdSeleccionar;
+    QPushButton* cmdCancelar;
+
+    tallora::data::Dataset& invoices() const { return *invoices_; }
+    TfrmMan_NTC2* cmdSeleccionarClick();
+    bool GEN_NTC = false;
+    QAction* menuItem = nullptr;
+
+protected:
+    // Closed without handing over: the options come back.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    InvoicingContext main_;
+    std::unique_ptr<tallora::data::Dataset> invoices_;
+};
+
+// Opens the editor over a new note the way the two starts share: the note
+// appended to the data module's DAT_NTC and filled by `fill` (given the
+// editor's line key), then the editor's start; null when no fiscal number is
+// left (the editor closed) or the dataset already holds a note being worked on.
+TfrmMan_NTC2* OpenNewCreditNote(InvoicingContext main, const QString& caption,
+                                const std::function<void(TfrmMan_NTC2&)>& fill);
+
+} // namespace tallora::invoicing

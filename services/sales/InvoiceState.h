@@ -1,0 +1,11 @@
+#pragma once
+// A customer invoice's state as the documents that settle or annul it set it
+// (receipts, collections, credit notes): the new EST_FAC with a fresh change
+// stamp, and the invoice copied to its twin, so both books agree.
+
+#include "data/Connection.h"
+
+#include <QString>
+
+// Sets invoice `invoice`'s EST_FAC and a new stamp, and copies it to its twin.
+void SetInvoiceState(tallora::data::Connection& db, int invoice, const QString& state);
