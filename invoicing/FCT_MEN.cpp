@@ -4,9 +4,12 @@
 #include "data/Connection.h"
 #include "data/Money.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_GNTD.h"
+#include "invoicing/FCT_GNTP.h"
 #include "invoicing/FCT_MCLT.h"
 #include "invoicing/FCT_MCMP.h"
 #include "invoicing/FCT_MFPMT.h"
+#include "invoicing/NoteLists.h"
 #include "report/ReportEngine.h"
 #include "services/customers/CNS_CCLT.h"
 #include "ui/Dialogs.h"
@@ -98,15 +101,15 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
     connect(Clientes1, &QAction::triggered, this, [this] { Clientes1Click(); });
     connect(Clientes2, &QAction::triggered, this, [this] { Clientes2Click(); });
     connect(BalanceenCaja1, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
+    connect(NotasdeDebito1, &QAction::triggered, this, [this] { NotasdeDebito1Click(); });
+    connect(NotasdeDebito2, &QAction::triggered, this, [this] { NotasdeDebito2Click(); });
+    connect(NotasdePedido1, &QAction::triggered, this, [this] { NotasdePedido1Click(); });
+    connect(NotasdePedido2, &QAction::triggered, this, [this] { NotasdePedido2Click(); });
     const QList<QPair<QAction*, InvoicingMenu>> inert{
         {Facturas1, InvoicingMenu::Generar},
-        {NotasdePedido1, InvoicingMenu::Generar},
         {NotasdeCredito1, InvoicingMenu::Generar},
-        {NotasdeDebito1, InvoicingMenu::Generar},
         {Facturas2, InvoicingMenu::Mantenimiento},
-        {NotasdePedido2, InvoicingMenu::Mantenimiento},
         {NotasdeCredito2, InvoicingMenu::Mantenimiento},
-        {NotasdeDebito2, InvoicingMenu::Mantenimiento},
         {HistoricodeFacturas1, InvoicingMenu::Consultas},
         {Resumen1, InvoicingMenu::Consultas},
         {FacturacionPorClientes1, InvoicingMenu::Consultas},
@@ -143,7 +146,7 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
                         QStyle::SP_DialogApplyButton, QString());
     cmdSalir =
         button("cmdSalir", QStringLiteral("&Salir"), QStyle::SP_DialogCloseButton, QString());
-    connect(cmdNotadePed, &QAction::triggered, this, [this] { inertItem(InvoicingMenu::Generar); });
+    connect(cmdNotadePed, &QAction::triggered, this, [this] { NotasdePedido1Click(); });
     connect(cmdFactura, &QAction::triggered, this, [this] { inertItem(InvoicingMenu::Generar); });
     connect(cmdNotadeCred, &QAction::triggered, this,
             [this] { inertItem(InvoicingMenu::Generar); });
@@ -242,6 +245,46 @@ customers::TfrmCon_CLT* TfrmMen_FCT::Clientes2Click() {
         showChild(lookup_);
     }
     return lookup_;
+}
+
+TfrmGen_NTD* TfrmMen_FCT::NotasdeDebito1Click() {
+    if (!mayDo(InvoicingMenu::Generar))
+        return nullptr;
+    auto* choice = new TfrmGen_NTD(*this);
+    choice->setOpenedBy(NotasdeDebito1);
+    showChild(choice);
+    return choice;
+}
+
+TfrmMan_NTD* TfrmMen_FCT::NotasdeDebito2Click() {
+    if (!mayDo(InvoicingMenu::Mantenimiento))
+        return nullptr;
+    if (!debitNotes_) {
+        debitNotes_ = new TfrmMan_NTD(*this);
+        debitNotes_->setOpenedBy(NotasdeDebito2);
+        showChild(debitNotes_);
+    }
+    return debitNotes_;
+}
+
+TfrmGen_NTP* TfrmMen_FCT::NotasdePedido1Click() {
+    if (!mayDo(InvoicingMenu::Generar))
+        return nullptr;
+    auto* options = new TfrmGen_NTP(*this);
+    options->setOpenedBy(NotasdePedido1);
+    showChild(options);
+    return options;
+}
+
+TfrmMan_NTP* TfrmMen_FCT::NotasdePedido2Click() {
+    if (!mayDo(InvoicingMenu::Mantenimiento))
+        return nullptr;
+    if (!orderNotes_) {
+        orderNotes_ = new TfrmMan_NTP(*this);
+        orderNotes_->setOpenedBy(NotasdePedido2);
+        showChild(orderNotes_);
+    }
+    return orderNotes_;
 }
 
 void TfrmMen_FCT::BalanceenCaja1Click() {

@@ -27,6 +27,10 @@ class TFCT_Dat;
 class TfrmMan_CMP;
 class TfrmMan_FPMT;
 class TfrmMan_CLT31;
+class TfrmGen_NTD;
+class TfrmMan_NTD;
+class TfrmGen_NTP;
+class TfrmMan_NTP;
 
 // The rights of the invoicing menus: every item needs its top menu's right,
 // read again when it runs ("&Generar" and "&Mantenimiento" share one).
@@ -85,6 +89,12 @@ public:
     tallora::customers::TfrmCon_CLT* Clientes2Click();
     // "&Balance en Caja": the cash balance message.
     void BalanceenCaja1Click();
+    // The debit notes ("Notas de &Debito", hidden): the invoice choice and the list.
+    TfrmGen_NTD* NotasdeDebito1Click();
+    TfrmMan_NTD* NotasdeDebito2Click();
+    // The order notes ("&Notas de Pedido", hidden): the start options and the list.
+    TfrmGen_NTP* NotasdePedido1Click();
+    TfrmMan_NTP* NotasdePedido2Click();
     // The items of documents and queries not built yet: they check the
     // item's right and open nothing.
     void inertItem(InvoicingMenu menu);
@@ -105,6 +115,8 @@ private:
     QPointer<TfrmMan_FPMT> parameters_;
     QPointer<TfrmMan_CLT31> customers_;
     QPointer<tallora::customers::TfrmCon_CLT> lookup_;
+    QPointer<TfrmMan_NTD> debitNotes_;
+    QPointer<TfrmMan_NTP> orderNotes_;
 };
 
 } // namespace tallora::invoicing

@@ -40,6 +40,27 @@ void InsertMoves(Connection& db, const LineTable& lines, int document, int type,
     }
 }
 
+void InsertStockedMoves(Connection& db, const LineTable& lines, const QString& quantityColumn,
+                        int document, int type, const QDate& date, int book, int mirrorBook,
+                        int mirrorKey) {
+    const QString insert = QStringLiteral(
+        "INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM) "
+        "VALUES (?, ?, ?, ?, ?, ?, 0)");
+    Command rows(db, QStringLiteral("SELECT l.COD_ATR, l.%3, a.IDC_DOC FROM %1 l JOIN DAT_ATR a "
+                                    "ON a.ID_ATR = l.COD_ATR WHERE l.%2 = ? AND a.COD_CSA <> 2")
+                         .arg(Connection::quoted(lines.table), Connection::quoted(lines.keyColumn),
+                              Connection::quoted(quantityColumn)));
+    rows.bind(document).exec();
+    while (rows.next()) {
+        const double quantity = rows.value(1).toDouble();
+        db.exec(insert.arg(In(db.databaseName(), "ATR_EXT")),
+                {book, type, document, date, quantity, rows.value(0).toInt()});
+        if (rows.value(2).toInt() > 0)
+            db.exec(insert.arg(In(db.mirrorDatabaseName(), "ATR_EXT")),
+                    {mirrorBook, type, mirrorKey, date, quantity, rows.value(2).toInt()});
+    }
+}
+
 std::optional<QString> LinesShortage(Connection& db, const LineTable& lines, const QList<int>& keys,
                                      const QDate& date,
                                      const std::optional<DocumentMoves>& leftOut) {

@@ -35,6 +35,14 @@ void DeleteMoves(tallora::data::Connection& db, const QString& database, int boo
 void InsertMoves(tallora::data::Connection& db, const LineTable& lines, int document, int type,
                  const QDate& date, int book, int mirrorBook, int mirrorKey);
 
+// The moves of a customer's return (credit and debit notes): like
+// InsertMoves, with the lines' quantity in `quantityColumn`, but only for
+// articles that keep stock (every kind but 2, "Servicio", as the exits count
+// them), and in the mirror only for an article that has a twin there.
+void InsertStockedMoves(tallora::data::Connection& db, const LineTable& lines,
+                        const QString& quantityColumn, int document, int type, const QDate& date,
+                        int book, int mirrorBook, int mirrorKey);
+
 // The check of articles marked VEX_ATR: the first article of the lines under
 // any of `keys` (summed per article) taking more than its stock on hand at
 // `date`, `leftOut` moves not counted (a stored document's own). Returns the
