@@ -124,8 +124,14 @@ NoteLineEditor* TfrmMan_NTP2::keptProductLine(int article, const QString& descri
     if (dollars == 1)
         price = price.multipliedBy(note.field("TDC_NTP").asDouble());
     const double sell = note.field("TDC2_NTP").asDouble();
-    if (note.field("COD_MND").asInt() == 1 && sell != 0)
+    if (note.field("COD_MND").asInt() == 1) {
+        if (sell == 0) {
+            ui::error(NoRateMessage, this);
+            setEnabled(true);
+            return nullptr;
+        }
         price = price.dividedBy(sell);
+    }
     startNewLine(lines_);
     lines_.setValue("COD_ATR", article);
     lines_.setValue("DSC_ATR", description);

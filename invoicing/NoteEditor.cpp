@@ -216,6 +216,9 @@ bool NoteEditor::checkDocument() {
         return refuse(QStringLiteral("Tiene que seleccionar un Vendedor"));
     if (note.field(column("ENA_")).asString().trimmed().isEmpty())
         return refuse(deliveryMessage_);
+    // A note in another currency is converted at its sell rate.
+    if (note.field("COD_MND").asInt() != 0 && note.field(column("TDC2_")).asDouble() == 0)
+        return refuse(NoRateMessage);
     return true;
 }
 

@@ -19,6 +19,7 @@ using data::Money;
 
 const QString NoStockMessage =
     QStringLiteral("No hay existencia suficiente para Facturar este Producto");
+const QString NoRateMessage = QStringLiteral("Tiene que especificar la Tasa de Cambio");
 
 NoteLineEditor::NoteLineEditor(InvoicingContext main, data::Dataset& header, data::Dataset& lines,
                                const QString& suffix, QWidget* parent)
@@ -78,8 +79,8 @@ void NoteLineEditor::showCode() {
                            .toString());
 }
 
-Money NoteLineEditor::PriceFor(data::Connection& db, data::Dataset& header, const QString& suffix,
-                               int article) {
+std::optional<Money> NoteLineEditor::PriceFor(data::Connection& db, data::Dataset& header,
+                                              const QString& suffix, int article) {
     const int level = db.scalar(QStringLiteral("SELECT COD_PRC FROM DAT_CLT WHERE ID_CLT = ?"),
                                 {header.field("COD_CLT").asInt()})
                           .toInt();
@@ -92,9 +93,11 @@ Money NoteLineEditor::PriceFor(data::Connection& db, data::Dataset& header, cons
     if (a.value(3).toInt() == 1)
         price = price.multipliedBy(header.field(QStringLiteral("TDC_") + suffix).asDouble());
     const double sell = header.field(QStringLiteral("TDC2_") + suffix).asDouble();
-    // A note in dollars without its sell rate keeps the price in pesos.
-    if (header.field("COD_MND").asInt() == 1 && sell != 0)
+    if (header.field("COD_MND").asInt() == 1) {
+        if (sell == 0)
+            return std::nullopt;
         price = price.dividedBy(sell);
+    }
     return price;
 }
 
@@ -128,8 +131,14 @@ void NoteLineEditor::cbxProductoClick() {
                           .scalar(QStringLiteral("SELECT COD_PRC FROM DAT_CLT WHERE ID_CLT = ?"),
                                   {header_.field("COD_CLT").asInt()})
                           .toInt();
-    if (level >= 1 && level <= 3)
-        line.setValue(column("PRE_"), PriceFor(main_.connection(), header_, suffix_, article));
+    if (level >= 1 && level <= 3) {
+        const std::optional<Money> price = PriceFor(main_.connection(), header_, suffix_, article);
+        if (!price) {
+            ui::error(NoRateMessage, this);
+            return;
+        }
+        line.setValue(column("PRE_"), *price);
+    }
     line.setValue(
         column("VAL_"),
         line.field(column("PRE_")).asMoney().multipliedBy(line.field(column("CTD_")).asDouble()));

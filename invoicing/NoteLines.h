@@ -41,10 +41,12 @@ public:
     // The checks in their order, then the line posted into the working set.
     void cmdAceptarClick() override;
 
-    // The price of `article` for the note's customer, rate and currency.
-    static tallora::data::Money PriceFor(tallora::data::Connection& db,
-                                         tallora::data::Dataset& header, const QString& suffix,
-                                         int article);
+    // The price of `article` for the note's customer, rate and currency;
+    // none when the note is in dollars without its sell rate (nothing to
+    // divide by).
+    static std::optional<tallora::data::Money> PriceFor(tallora::data::Connection& db,
+                                                        tallora::data::Dataset& header,
+                                                        const QString& suffix, int article);
 
 protected:
     // A further refusal of the posted line (its message), or none.
@@ -83,5 +85,6 @@ protected:
 };
 
 extern const QString NoStockMessage; // "No hay existencia suficiente para Facturar este Producto"
+extern const QString NoRateMessage;  // "Tiene que especificar la Tasa de Cambio"
 
 } // namespace tallora::invoicing

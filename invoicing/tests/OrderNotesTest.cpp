@@ -213,6 +213,49 @@ TEST_F(OrderNoteTest, ASavedNoteKeepsDecimalQuantitiesInBothBooksAndItsDeleteLea
     }
 }
 
+TEST_F(OrderNoteTest, ALinesPriceFollowsTheLevelTheArticlesCurrencyAndTheNotes) {
+    const struct Case {
+        const char* what;
+        int level;         // the customer's COD_PRC
+        int dollarPrice;   // the article's PED_ATR
+        int currency;      // the note's COD_MND
+        double sellRate;   // TDC2_NTP (TDC_NTP is 58.5)
+        const char* price; // empty: refused
+    } cases[] = {
+        {"level 2", 2, 0, 0, 59, "300.0000"},
+        {"level 1", 1, 0, 0, 59, "600.0000"},
+        {"another level keeps the typed price", 4, 0, 0, 59, "1.0000"},
+        {"dollar price on a peso note", 2, 1, 0, 59, "17550.0000"},
+        {"peso price on a dollar note", 2, 0, 1, 60, "5.0000"},
+        {"dollar note without its rate", 2, 0, 1, 0, ""},
+    };
+    TfrmMan_NTP2* editor = blankNote();
+    ASSERT_NE(editor, nullptr);
+    data::Dataset& note = *p.data->DAT_NTP;
+    data::Dataset& lines = *p.data->NTP_DTA;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE DAT_CLT SET COD_PRC = ? WHERE ID_CLT = ?", {c.level, customer});
+        db().exec("UPDATE DAT_ATR SET PED_ATR = ? WHERE ID_ATR = ?", {c.dollarPrice, part});
+        note.setValue("COD_MND", c.currency);
+        note.setValue("TDC2_NTP", c.sellRate);
+        auto* line = qobject_cast<NoteLineEditor*>(editor->cmdAnadirClick());
+        ASSERT_NE(line, nullptr);
+        lines.setValue("PRE_NTP", Money::fromInteger(1));
+        lines.setValue("CTD_NTP", 2);
+        lines.setValue("COD_ATR", part);
+        if (!*c.price)
+            dialogs.expectError(NoRateMessage);
+        line->cbxProductoClick();
+        dialogs.verify();
+        EXPECT_EQ(lines.field("PRE_NTP").asMoney().toSqlText(),
+                  *c.price ? QString::fromLatin1(c.price) : QStringLiteral("1.0000"));
+        line->close();
+        settle();
+    }
+    editor->close();
+}
+
 TEST_F(OrderNoteTest, AQuotationGivesItsCustomerTermsAndLinesAndStaysOpen) {
     db().exec("INSERT INTO DAT_CTZ (COD_CLT, ENA_CTZ, FCH_CTZ, COD_CND, DES_CTZ, IMP_CTZ, "
               "STOT_CTZ, TOT_CTZ, EST_CTZ) VALUES (?, 'Juan Diaz', '2026-03-01', 2, 10, 16, 999, "
