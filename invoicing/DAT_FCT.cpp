@@ -66,6 +66,7 @@ void TFCT_Dat::openTables(TfrmInc_SIS& splash) {
                              {&NTP_DTA, "NTP_DTA", stored("COD_NTP"), {}, {}, false},
                              {&DAT_NTD, "DAT_NTD", {}, {}, {}, false},
                              {&NTD_DTA, "NTD_DTA", stored("COD_NTD"), {}, {}, false},
+                             {&DAT_VND, "DAT_VND", {.orderBy = "NOM_VND"}, {}, {}, false},
                          });
     splash.Progreso();
     splash.Progreso();
@@ -107,6 +108,20 @@ void TFCT_Dat::openTables(TfrmInc_SIS& splash) {
     show(*NTC_DTA, "IDN_ATR", "COD_ATR", *DAT_ATR, "ID_ATR", "IDN_ATR");
     show(*NTC_DTA, "PRO_NTC", "COD_ATR", *DAT_ATR, "ID_ATR", "NOM_ATR");
     show(*NTC_DTA, "CLF_NTC", "COD_CLF", *DTA_CLF, "ID_CLF", "DSC_CLF");
+    // The debit and order notes' parties, fiscal number, terms and currency,
+    // and their lines' articles.
+    show(*DAT_NTD, "CLT_NTD", "COD_CLT", *DAT_CLT, "ID_CLT", "NOM_CLT");
+    show(*DAT_NTD, "VND_NTD", "COD_VND", *DAT_VND, "ID_VND", "NOM_VND");
+    show(*DAT_NTD, "NCCL_NTD", "COD_NCCL", *NCF_CTL, "ID_NCCL", "NCF_NCF");
+    show(*DAT_NTD, "MND_NTD", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
+    show(*NTD_DTA, "IDN_ATR", "COD_ATR", *DAT_ATR, "ID_ATR", "IDN_ATR");
+    show(*NTD_DTA, "PRO_NTD", "COD_ATR", *DAT_ATR, "ID_ATR", "NOM_ATR");
+    show(*DAT_NTP, "CLT_NTP", "COD_CLT", *DAT_CLT, "ID_CLT", "NOM_CLT");
+    show(*DAT_NTP, "VND_NTP", "COD_VND", *DAT_VND, "ID_VND", "NOM_VND");
+    show(*DAT_NTP, "CND_NTP", "COD_CND", *DAT_CND, "ID_CND", "DSC_CND");
+    show(*DAT_NTP, "MND_NTP", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
+    show(*NTP_DTA, "IDN_ATR", "COD_ATR", *DAT_ATR, "ID_ATR", "IDN_ATR");
+    show(*NTP_DTA, "PRO_NTP", "COD_ATR", *DAT_ATR, "ID_ATR", "NOM_ATR");
 }
 
 void TFCT_Dat::closeTables() {

@@ -19,6 +19,8 @@ public:
     DatasetPtr CLT_PRC, DAT_CLT, DAT_MCV, DAT_MDL, DAT_VHC, DAT_VHC2, DTA_CLF, ATR_CLS, DAT_ATR,
         DAT_CMP, DAT_FPMT, DAT_CND, DAT_MND, EST_BLN, NCF_TIP, NCF_TIP2, NCF_CTL, FAC_TIP, FAC_DTA,
         DAT_FAC, FAC_RPI, NTC_DTA, DAT_NTC, DAT_NTP, NTP_DTA, DAT_NTD, NTD_DTA;
+    // The salesmen the debit and order notes name.
+    DatasetPtr DAT_VND;
 
 protected:
     int gaugeMaximum() const override { return 280; }

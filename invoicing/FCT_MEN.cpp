@@ -7,11 +7,14 @@
 #include "invoicing/FCT_GFAC.h"
 #include "invoicing/FCT_CNDC.h"
 #include "invoicing/FCT_GNTC.h"
+#include "invoicing/FCT_GNTD.h"
+#include "invoicing/FCT_GNTP.h"
 #include "invoicing/FCT_MCLT.h"
 #include "invoicing/FCT_MCMP.h"
 #include "invoicing/FCT_MFAC.h"
 #include "invoicing/FCT_MFPMT.h"
 #include "invoicing/FCT_MNTC.h"
+#include "invoicing/NoteLists.h"
 #include "report/ReportEngine.h"
 #include "services/customers/CNS_CCLT.h"
 #include "ui/Dialogs.h"
@@ -105,11 +108,11 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
     connect(Facturas2, &QAction::triggered, this, [this] { Facturas2Click(); });
     connect(Clientes2, &QAction::triggered, this, [this] { Clientes2Click(); });
     connect(BalanceenCaja1, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
+    connect(NotasdeDebito1, &QAction::triggered, this, [this] { NotasdeDebito1Click(); });
+    connect(NotasdeDebito2, &QAction::triggered, this, [this] { NotasdeDebito2Click(); });
+    connect(NotasdePedido1, &QAction::triggered, this, [this] { NotasdePedido1Click(); });
+    connect(NotasdePedido2, &QAction::triggered, this, [this] { NotasdePedido2Click(); });
     const QList<QPair<QAction*, InvoicingMenu>> inert{
-        {NotasdePedido1, InvoicingMenu::Generar},
-        {NotasdeDebito1, InvoicingMenu::Generar},
-        {NotasdePedido2, InvoicingMenu::Mantenimiento},
-        {NotasdeDebito2, InvoicingMenu::Mantenimiento},
         {HistoricodeFacturas1, InvoicingMenu::Consultas},
         {Resumen1, InvoicingMenu::Consultas},
         {FacturacionPorClientes1, InvoicingMenu::Consultas},
@@ -148,9 +151,9 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
                         QStyle::SP_DialogApplyButton, QString());
     cmdSalir =
         button("cmdSalir", QStringLiteral("&Salir"), QStyle::SP_DialogCloseButton, QString());
-    connect(cmdNotadePed, &QAction::triggered, this, [this] { inertItem(InvoicingMenu::Generar); });
     connect(cmdFactura, &QAction::triggered, this, [this] { Facturas1Click(); });
     connect(cmdNotadeCred, &QAction::triggered, this, [this] { NotasdeCredito1Click(); });
+    connect(cmdNotadePed, &QAction::triggered, this, [this] { NotasdePedido1Click(); });
     connect(cmdBalance, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
     connect(cmdSalir, &QAction::triggered, this, &TfrmMen::Salir1Click);
 
@@ -278,6 +281,35 @@ TfrmGen_NTC* TfrmMen_FCT::NotasdeCredito1Click() {
     return options;
 }
 
+TfrmGen_NTD* TfrmMen_FCT::NotasdeDebito1Click() {
+    if (!mayDo(InvoicingMenu::Generar))
+        return nullptr;
+    auto* choice = new TfrmGen_NTD(*this);
+    choice->setOpenedBy(NotasdeDebito1);
+    showChild(choice);
+    return choice;
+}
+
+TfrmMan_NTD* TfrmMen_FCT::NotasdeDebito2Click() {
+    if (!mayDo(InvoicingMenu::Mantenimiento))
+        return nullptr;
+    if (!debitNotes_) {
+        debitNotes_ = new TfrmMan_NTD(*this);
+        debitNotes_->setOpenedBy(NotasdeDebito2);
+        showChild(debitNotes_);
+    }
+    return debitNotes_;
+}
+
+TfrmGen_NTP* TfrmMen_FCT::NotasdePedido1Click() {
+    if (!mayDo(InvoicingMenu::Generar))
+        return nullptr;
+    auto* options = new TfrmGen_NTP(*this);
+    options->setOpenedBy(NotasdePedido1);
+    showChild(options);
+    return options;
+}
+
 TfrmMan_NTC* TfrmMen_FCT::NotasdeCredito2Click() {
     if (!mayDo(InvoicingMenu::Mantenimiento))
         return nullptr;
@@ -298,6 +330,17 @@ TfrmCon_NDC* TfrmMen_FCT::NotadeCredito1Click() {
         showChild(creditNoteQuery_);
     }
     return creditNoteQuery_;
+}
+
+TfrmMan_NTP* TfrmMen_FCT::NotasdePedido2Click() {
+    if (!mayDo(InvoicingMenu::Mantenimiento))
+        return nullptr;
+    if (!orderNotes_) {
+        orderNotes_ = new TfrmMan_NTP(*this);
+        orderNotes_->setOpenedBy(NotasdePedido2);
+        showChild(orderNotes_);
+    }
+    return orderNotes_;
 }
 
 void TfrmMen_FCT::BalanceenCaja1Click() {

@@ -32,6 +32,10 @@ class TfrmMan_FAC;
 class TfrmGen_NTC;
 class TfrmMan_NTC;
 class TfrmCon_NDC;
+class TfrmGen_NTD;
+class TfrmMan_NTD;
+class TfrmGen_NTP;
+class TfrmMan_NTP;
 
 // The rights of the invoicing menus: every item needs its top menu's right,
 // read again when it runs ("&Generar" and "&Mantenimiento" share one).
@@ -101,6 +105,12 @@ public:
     TfrmCon_NDC* NotadeCredito1Click();
     // "&Balance en Caja": the cash balance message.
     void BalanceenCaja1Click();
+    // The debit notes ("Notas de &Debito", hidden): the invoice choice and the list.
+    TfrmGen_NTD* NotasdeDebito1Click();
+    TfrmMan_NTD* NotasdeDebito2Click();
+    // The order notes ("&Notas de Pedido", hidden): the start options and the list.
+    TfrmGen_NTP* NotasdePedido1Click();
+    TfrmMan_NTP* NotasdePedido2Click();
     // The items of documents and queries not built yet: they check the
     // item's right and open nothing.
     void inertItem(InvoicingMenu menu);
@@ -124,6 +134,8 @@ private:
     QPointer<tallora::customers::TfrmCon_CLT> lookup_;
     QPointer<TfrmMan_NTC> creditNotes_;
     QPointer<TfrmCon_NDC> creditNoteQuery_;
+    QPointer<TfrmMan_NTD> debitNotes_;
+    QPointer<TfrmMan_NTP> orderNotes_;
 };
 
 } // namespace tallora::invoicing

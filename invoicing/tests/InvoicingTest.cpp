@@ -159,7 +159,7 @@ TEST_F(InvoicingTest, StartsWithItsDatasetsInOrderOnTwentyEightSteps) {
         d.DAT_FPMT.get(), d.DAT_CND.get(), d.DAT_MND.get(), d.EST_BLN.get(), d.NCF_TIP.get(),
         d.NCF_TIP2.get(), d.NCF_CTL.get(), d.FAC_TIP.get(), d.FAC_DTA.get(), d.DAT_FAC.get(),
         d.FAC_RPI.get(),  d.NTC_DTA.get(), d.DAT_NTC.get(), d.DAT_NTP.get(), d.NTP_DTA.get(),
-        d.DAT_NTD.get(),  d.NTD_DTA.get()};
+        d.DAT_NTD.get(),  d.NTD_DTA.get(), d.DAT_VND.get()};
     EXPECT_EQ(d.openedDatasets(), order);
     for (const data::Dataset* ds : order)
         EXPECT_TRUE(ds->isOpen());

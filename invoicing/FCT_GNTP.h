@@ -1,0 +1,68 @@
+#pragma once
+// Starting an order note:
+// TfrmGen_NTP, "Generacion - Opciones": "En Base a una &Cotizacion" (the
+// quotation choice) or "En &Blanco" (an empty note for the editor).
+// TfrmGen_NTP2, "Seleccionar Cotizacion": an open quotation whose customer,
+// terms, totals and lines the new note takes; closed without a choice it
+// gives the options back.
+
+#include "invoicing/InvoicingContext.h"
+#include "ui/ChildWindow.h"
+#include "ui/DataControls.h"
+
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+namespace tallora::data {
+class Dataset;
+}
+
+namespace tallora::invoicing {
+
+class TfrmMan_NTP2;
+class TfrmGen_NTP2;
+
+class TfrmGen_NTP : public tallora::ui::ChildWindow {
+    Q_OBJECT
+public:
+    explicit TfrmGen_NTP(InvoicingContext main, QWidget* parent = nullptr);
+
+    QPushButton* cmdCotizacion;
+    QPushButton* cmdBlanco;
+
+    TfrmGen_NTP2* cmdCotizacionClick();
+    TfrmMan_NTP2* cmdBlancoClick();
+
+    // The values every new note starts with (today, zeros, the parameters'
+    // rates).
+    static void StartNote(tallora::data::Connection& db, tallora::data::Dataset& note);
+
+private:
+    InvoicingContext main_;
+    bool GEN_NTP = false;
+};
+
+class TfrmGen_NTP2 : public tallora::ui::ChildWindow {
+    Q_OBJECT
+public:
+    explicit TfrmGen_NTP2(InvoicingContext main, QWidget* parent = nullptr);
+    ~TfrmGen_NTP2() override;
+
+    tallora::ui::Grid* grdCotizaciones;
+    QPushButton* cmdSeleccionar;
+    QPushButton* cmdCancelar;
+    tallora::data::Dataset& quotations() const { return *quotations_; }
+
+    TfrmMan_NTP2* cmdSeleccionarClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    InvoicingContext main_;
+    std::unique_ptr<tallora::data::Dataset> quotations_;
+    bool GEN_NTP = false;
+};
+
+} // namespace tallora::invoicing

@@ -1,0 +1,90 @@
+#pragma once
+// The line editor of the debit and order notes ("Productos - Añadir" /
+// "Productos - Modificar"): quantity, the article by code ("Buscar", Enter)
+// or by name, description and price, written into the note editor's working
+// set. The price of a chosen article is its price at the note's customer's
+// level (PRE1_ATR to PRE3_ATR), times the note's buy rate for a price in
+// dollars (PED_ATR 1), divided by its sell rate for a note in dollars
+// (COD_MND 1); the value is quantity times price.
+//
+// TfrmMan_PNTD2 works on NTD_DTA under DAT_NTD, TfrmMan_PNTP2 on NTP_DTA
+// under DAT_NTP; the order note's also checks the stock of its article.
+
+#include "common/MaintenanceWindows.h"
+#include "invoicing/InvoicingContext.h"
+
+#include <optional>
+
+class QToolButton;
+
+namespace tallora::invoicing {
+
+class NoteLineEditor : public EditWindow {
+    Q_OBJECT
+public:
+    // `suffix` names the columns: CTD_<suffix>, PRE_<suffix>, VAL_<suffix>,
+    // and the header's COD_CLT, COD_MND, TDC_<suffix>, TDC2_<suffix>.
+    NoteLineEditor(InvoicingContext main, tallora::data::Dataset& header,
+                   tallora::data::Dataset& lines, const QString& suffix, QWidget* parent = nullptr);
+
+    tallora::ui::LineEdit* txtCantidad;
+    QLineEdit* txtCodigo; // unbound: the article's code
+    QToolButton* cmdBuscar;
+    tallora::ui::LookupCombo* cbxProducto;
+    tallora::ui::LineEdit* txtDescripcion;
+    tallora::ui::LineEdit* txtPrecio;
+
+    // "Buscar" or Enter in "Codigo:": the article with that code.
+    void cmdBuscarClick();
+    // A product chosen by name: its price.
+    void cbxProductoClick();
+    // The checks in their order, then the line posted into the working set.
+    void cmdAceptarClick() override;
+
+    // The price of `article` for the note's customer, rate and currency;
+    // none when the note is in dollars without its sell rate (nothing to
+    // divide by).
+    static std::optional<tallora::data::Money> PriceFor(tallora::data::Connection& db,
+                                                        tallora::data::Dataset& header,
+                                                        const QString& suffix, int article);
+
+protected:
+    // A further refusal of the posted line (its message), or none.
+    virtual std::optional<QString> lineRefusal() { return std::nullopt; }
+    InvoicingContext main_;
+    tallora::data::Dataset& header_;
+    QString suffix_;
+
+private:
+    QString column(const char* prefix) const { return QString::fromLatin1(prefix) + suffix_; }
+    void showCode();
+    int ATR_Ant = 0; // the article shown when the form opened or last found
+};
+
+class TfrmMan_PNTD2 : public NoteLineEditor {
+    Q_OBJECT
+public:
+    TfrmMan_PNTD2(InvoicingContext main, QWidget* parent = nullptr);
+};
+
+class TfrmMan_PNTP2 : public NoteLineEditor {
+    Q_OBJECT
+public:
+    TfrmMan_PNTP2(InvoicingContext main, QWidget* parent = nullptr);
+
+    // The stock check of the order notes: the article's stock on hand (stock
+    // units, stock::LedgerStock at today) less what the other saved order
+    // notes order of it, the note `note`'s own stored lines left out; the
+    // refusal when `quantity` does not fit, for an article that asks for the
+    // check (VEX_ATR 1).
+    static std::optional<QString> StockRefusal(tallora::data::Connection& db, int article,
+                                               double quantity, int note);
+
+protected:
+    std::optional<QString> lineRefusal() override;
+};
+
+extern const QString NoStockMessage; // "No hay existencia suficiente para Facturar este Producto"
+extern const QString NoRateMessage;  // "Tiene que especificar la Tasa de Cambio"
+
+} // namespace tallora::invoicing
