@@ -90,12 +90,13 @@ TfrmBus_DVC* TfrmMan_DVC::Buscar1Click() {
 }
 
 TfrmCon_DROG* TfrmMan_DVC::EntradadeDiario1Click() {
-    return OpenJournalEntryView(*this, dataset(), QStringLiteral("ID_DVC"), EntradadeDiario1,
-                                {QStringLiteral("No hay Cheques Devueltos para Ver su Entrada de "
-                                                "Diario"),
-                                 QStringLiteral("Este Cheques Devueltos no tiene Entrada de Diario"),
-                                 QStringLiteral("Cheque ID#: ")},
-                                main_.programFolder());
+    return OpenJournalEntryView(
+        *this, dataset(), QStringLiteral("ID_DVC"), EntradadeDiario1,
+        {QStringLiteral("No hay Cheques Devueltos para Ver su Entrada de "
+                        "Diario"),
+         QStringLiteral("Este Cheques Devueltos no tiene Entrada de Diario"),
+         QStringLiteral("Cheque ID#: ")},
+        main_.programFolder());
 }
 
 } // namespace tallora::receivables

@@ -82,7 +82,8 @@ bool TfrmMan_DVC2::checkRecord() {
          QStringLiteral("Tiene que seleccionar una Cuenta de Banco")},
         {dvc.field("NCHQ_DVC").asInt() == 0,
          QStringLiteral("Tiene que introducir el Numero del Cheque")},
-        {dvc.field("COD_CLT").asInt() == 0, QStringLiteral("Tiene que especificar el Beneficiario")},
+        {dvc.field("COD_CLT").asInt() == 0,
+         QStringLiteral("Tiene que especificar el Beneficiario")},
         {!(dvc.field("MNT_DVC").asMoney() > Money()),
          QStringLiteral("Tiene que especificar el Monto")},
     };

@@ -68,11 +68,10 @@ TfrmMan_RPD2* TfrmMan_RPD::cmdEditarClick() {
         db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_ABN), 0) FROM CXC_ABN WHERE COD_DRO = ? "
                                  "AND COD_DRO > 0"),
                   {rpd.field("COD_DRO").asInt()});
-    const Money balance = (open.isNull() ? Money() : Money::parse(open.toString())) +
-                          Money::parse(own.toString());
-    return editCurrentRow(QStringLiteral("Decuentos Cuentas por Cobrar - Edicion"), [&] {
-        return new TfrmMan_RPD2(main_, balance, TfrmMan_RPD2::FromList);
-    });
+    const Money balance =
+        (open.isNull() ? Money() : Money::parse(open.toString())) + Money::parse(own.toString());
+    return editCurrentRow(QStringLiteral("Decuentos Cuentas por Cobrar - Edicion"),
+                          [&] { return new TfrmMan_RPD2(main_, balance, TfrmMan_RPD2::FromList); });
 }
 
 void TfrmMan_RPD::cmdEliminarClick() {

@@ -11,8 +11,7 @@ namespace tallora::receivables {
 using namespace tallora;
 using data::Money;
 
-TfrmMan_RPD2::TfrmMan_RPD2(ReceivablesContext main, Money balance, Origin origin,
-                           QWidget* parent)
+TfrmMan_RPD2::TfrmMan_RPD2(ReceivablesContext main, Money balance, Origin origin, QWidget* parent)
     : EditWindow(*main.data().DAT_RPD, QStringLiteral("ID_RPD"), parent), BAL_CXC(balance),
       COD_ORG(origin) {
     setObjectName(QStringLiteral("frmMan_RPD2"));

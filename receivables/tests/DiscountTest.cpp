@@ -73,9 +73,9 @@ protected:
             .toString();
     }
     QString twinState(int invoice) {
-        return value(QStringLiteral("SELECT EST_FAC FROM %1 WHERE ID_FAC = ?")
-                         .arg(mirror("DAT_FAC")),
-                     {twinOf("DAT_FAC", "ID_FAC", invoice)})
+        return value(
+                   QStringLiteral("SELECT EST_FAC FROM %1 WHERE ID_FAC = ?").arg(mirror("DAT_FAC")),
+                   {twinOf("DAT_FAC", "ID_FAC", invoice)})
             .toString();
     }
     int lastDiscount() { return value("SELECT MAX(ID_RPD) FROM DAT_RPD").toInt(); }
@@ -264,16 +264,17 @@ TEST_F(DiscountTest, EditKeepsAmountAndEntryDeleteAsksAndUndoes) {
         EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_RPD WHERE ID_RPD = ?", {doc}).toInt(), 0);
         EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO WHERE ID_DRO = ?", {dro}).toInt(), 0);
         EXPECT_EQ(value("SELECT COUNT(*) FROM CXC_ABN WHERE COD_DRO = ?", {dro}).toInt(), 0);
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_RPD = ?")
-                            .arg(mirror("DAT_RPD")),
-                        {twin})
-                      .toInt(),
-                  0);
-        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = ?")
-                            .arg(mirror("CXC_ABN")),
-                        {twinEntry})
-                      .toInt(),
-                  0);
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_RPD = ?").arg(mirror("DAT_RPD")),
+                  {twin})
+                .toInt(),
+            0);
+        EXPECT_EQ(
+            value(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = ?").arg(mirror("CXC_ABN")),
+                {twinEntry})
+                .toInt(),
+            0);
         EXPECT_EQ(state(fac).left(2), c.after);
         EXPECT_EQ(twinState(fac), c.after);
     }
