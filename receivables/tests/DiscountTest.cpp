@@ -11,6 +11,7 @@
 #include "receivables/DAT_CPC.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/RecordSaveFailure.h"
 
 using namespace tallora;
 using namespace tallora::receivables;
@@ -278,6 +279,17 @@ TEST_F(DiscountTest, EditKeepsAmountAndEntryDeleteAsksAndUndoes) {
         EXPECT_EQ(state(fac).left(2), c.after);
         EXPECT_EQ(twinState(fac), c.after);
     }
+}
+
+TEST_F(DiscountTest, AFailedMirrorCopyLeavesBothDatabasesAndTheWindowAsTheyWere) {
+    const int invoice = creditInvoice("1000");
+    TfrmMan_RPD2* editor = startDiscount(invoice, "250");
+    tallora::testing::ExpectMirrorFailureKeepsForm(
+        editor, {"DAT_RPD", "DAT_DRO", "DRO_CTA", "CXC_ABN", "DAT_FAC"});
+    // Corrected (here: nothing to correct), it saves.
+    editor->cmdAceptarClick();
+    Settle();
+    EXPECT_EQ(state(invoice), "PC 750.00");
 }
 
 } // namespace

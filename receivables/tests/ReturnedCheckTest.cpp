@@ -9,6 +9,7 @@
 #include "receivables/DAT_CPC.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/RecordSaveFailure.h"
 
 using namespace tallora;
 using namespace tallora::receivables;
@@ -235,6 +236,20 @@ TEST_F(ReturnedCheckTest, AnEditKeepsItsEntryAndTheDeleteRemovesAllItWrote) {
     EXPECT_EQ(ledger(mirror("CBN_LBN")), QString());
     EXPECT_EQ(debitNoteRow(), debitNote);
     EXPECT_EQ(CustomerDebt(db(), ana, 0), Money());
+}
+
+TEST_F(ReturnedCheckTest, AFailedMirrorCopyLeavesBothDatabasesAndTheWindowAsTheyWere) {
+    TfrmMan_DVC2* editor = p->ListadoDVC1Click();
+    ASSERT_NE(editor, nullptr);
+    dvc().setValue("NCHQ_DVC", 4711);
+    dvc().setValue("COD_CLT", ana);
+    dvc().setValue("COD_CBN", local);
+    dvc().setValue("MNT_DVC", Money::parse("1000"));
+    tallora::testing::ExpectMirrorFailureKeepsForm(editor,
+                                                   {"DAT_DVC", "DAT_DRO", "DRO_CTA", "CBN_LBN"});
+    editor->cmdAceptarClick();
+    Settle();
+    EXPECT_EQ(CustomerDebt(db(), ana, 0), Money::parse("1000"));
 }
 
 } // namespace
