@@ -3,6 +3,7 @@
 // twin's) bounded by the balance read in its transaction, the list's edit
 // (amount and entry kept) and delete (question, undo, twins).
 
+#include "receivables/CPC_BRPD.h"
 #include "receivables/CPC_GRPD.h"
 #include "receivables/CPC_MEN.h"
 #include "receivables/CPC_MRPD.h"
@@ -11,7 +12,10 @@
 #include "receivables/DAT_CPC.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "testing/RecordSaveFailure.h"
+
+#include <QComboBox>
 
 using namespace tallora;
 using namespace tallora::receivables;
@@ -24,7 +28,7 @@ const QString DeleteQuestion = QStringLiteral("Esta seguro que quiere eleminar e
 class DiscountTest : public ReceivableDocumentTest {
 protected:
     void SetUp() override {
-        tallora::testing::TestInstallation::get().clearTables({"DAT_RPD"});
+        tallora::testing::TestInstallation::get().clearTables({"DAT_RPD", "DAT_VND"});
         db().exec(QStringLiteral("DELETE FROM %1").arg(mirror("DAT_RPD")));
         ReceivableDocumentTest::SetUp();
     }
@@ -279,6 +283,79 @@ TEST_F(DiscountTest, EditKeepsAmountAndEntryDeleteAsksAndUndoes) {
         EXPECT_EQ(state(fac).left(2), c.after);
         EXPECT_EQ(twinState(fac), c.after);
     }
+}
+
+TEST_F(DiscountTest, ListRefusesSearchesInFourWaysAndOpensTheEntry) {
+    TfrmMan_RPD* list = p->DecuentosCuentasporCobrar2Click();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->cmdImprimir->isEnabled());
+    dialogs.expectError("No hay Decuentos Cuentas por Cobrar para EDITAR")
+        .expectError("No hay Decuentos Cuentas por Cobrar para ELIMINAR")
+        .expectError("No hay Decuentos Cuentas por Cobrar para Ver su Entrada de Diario")
+        .expectInfo("No hay Facturas por Cobrar");
+    EXPECT_EQ(list->cmdEditarClick(), nullptr);
+    list->cmdEliminarClick();
+    EXPECT_EQ(list->EntradadeDiario1Click(), nullptr);
+    EXPECT_EQ(p->DecuentosCuentasporCobrar1Click(), nullptr);
+    dialogs.verify();
+    Settle();
+    EXPECT_TRUE(p->DecuentosCuentasporCobrar1->isEnabled());
+
+    // Two discounts of Ana, one with its code and salesman, then one made by
+    // another document.
+    for (const char* total : {"300", "400"}) {
+        TfrmMan_RPD2* editor = startDiscount(creditInvoice(total));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(list->isEnabled()); // the list waits for the new row
+        editor->cmdAceptarClick();
+        Settle();
+    }
+    db().exec("INSERT INTO DAT_VND (NOM_VND) VALUES ('MARIA LA VENDEDORA')");
+    const int first = lastDiscount() - 1, second = lastDiscount();
+    db().exec("UPDATE DAT_RPD SET IDN_RPD = 77, COD_VND = (SELECT MAX(ID_VND) FROM DAT_VND) "
+              "WHERE ID_RPD = ?",
+              {second});
+    list->dataset().requery();
+
+    TfrmBus_RPD* search = list->Buscar1Click();
+    ASSERT_NE(search, nullptr);
+    const struct Way {
+        int index; // "ID. Decuento", "Cod. Decuento", "Cliente", "Vendedor"
+        QString typed;
+        QList<int> found;
+    } ways[] = {{0, QString::number(first), {first}},
+                {1, "77", {second}},
+                {2, "diaz", {first, second}},
+                {3, "vendedora", {second}}};
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.typed.toStdString());
+        search->cbxBuscarpor->setCurrentIndex(w.index);
+        search->txtValor->setText(w.typed);
+        search->cmdBuscarClick();
+        QList<int> found;
+        data::Dataset& results = search->results();
+        for (results.first(); !results.eof(); results.next())
+            found << results.field("ID_RPD").asInt();
+        EXPECT_EQ(found, w.found);
+    }
+    // The chosen one becomes the list's row.
+    list->dataset().locate("ID_RPD", first);
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(list->dataset().field("ID_RPD").asInt(), second);
+
+    TfrmCon_DROG* view = list->EntradadeDiario1Click();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(),
+              QStringLiteral("Decuento No.: %1 - Entrada de Diario").arg(second));
+    view->close();
+    db().exec("UPDATE DAT_RPD SET SIS_RPD = 1 WHERE ID_RPD = ?", {second});
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate("ID_RPD", second));
+    dialogs.expectError("Este es un Decuentos Cuentas por Cobrar del Sistema no se Puede EDITAR")
+        .expectError("Este es un Decuento Cuentas por Cobrar del Sistema no se Puede ELIMINAR");
+    EXPECT_EQ(list->cmdEditarClick(), nullptr);
+    list->cmdEliminarClick();
+    dialogs.verify();
 }
 
 TEST_F(DiscountTest, AFailedMirrorCopyLeavesBothDatabasesAndTheWindowAsTheyWere) {

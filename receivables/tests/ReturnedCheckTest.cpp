@@ -9,6 +9,7 @@
 #include "receivables/DAT_CPC.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
+#include "services/journalview/GEN_CDRO.h"
 #include "testing/RecordSaveFailure.h"
 
 using namespace tallora;
@@ -236,6 +237,46 @@ TEST_F(ReturnedCheckTest, AnEditKeepsItsEntryAndTheDeleteRemovesAllItWrote) {
     EXPECT_EQ(ledger(mirror("CBN_LBN")), QString());
     EXPECT_EQ(debitNoteRow(), debitNote);
     EXPECT_EQ(CustomerDebt(db(), ana, 0), Money());
+}
+
+TEST_F(ReturnedCheckTest, ListRefusesFindsByNumberAndOpensTheEntry) {
+    TfrmMan_DVC* list = p->ListadoDVC2Click();
+    ASSERT_NE(list, nullptr);
+    dialogs.expectInfo("No hay Cheques Devueltos para EDITAR")
+        .expectInfo("No hay Cheques Devueltos para ELIMINAR")
+        .expectError("No hay Cheques Devueltos para Ver su Entrada de Diario");
+    EXPECT_EQ(list->cmdEditarClick(), nullptr);
+    list->cmdEliminarClick();
+    EXPECT_EQ(list->EntradadeDiario1Click(), nullptr);
+    dialogs.verify();
+
+    const int first = saveCheck(local, "1000", "0", false);
+    const int second = saveCheck(local, "500", "0", false);
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate("ID_DVC", second));
+    TfrmBus_DVC* search = list->Buscar1Click();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->windowTitle(), "Buscar - Cheque");
+    search->txtValor->setText(QString::number(first));
+    search->cmdBuscarClick();
+    EXPECT_EQ(list->dataset().field("ID_DVC").asInt(), first);
+    // A new returned check keeps the shared row: the list waits, the search refuses.
+    TfrmMan_DVC2* editor = p->ListadoDVC1Click();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    search->txtValor->setText(QString::number(second));
+    dialogs.expectInfo("En este momento no se puede realizar la Busqueda");
+    search->cmdBuscarClick();
+    dialogs.verify();
+    editor->close();
+    Settle();
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DVC").toInt(), 2);
+
+    ASSERT_TRUE(list->dataset().locate("ID_DVC", first));
+    TfrmCon_DROG* view = list->EntradadeDiario1Click();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Cheque ID#: %1 - Entrada de Diario").arg(first));
 }
 
 TEST_F(ReturnedCheckTest, AFailedMirrorCopyLeavesBothDatabasesAndTheWindowAsTheyWere) {
