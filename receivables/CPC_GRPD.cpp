@@ -24,7 +24,7 @@ TfrmGen_RPD::TfrmGen_RPD(TfrmMen_CPC& main, QWidget* parent)
       buffer_(std::make_unique<data::Dataset>(main.connection())) {
     setObjectName(QStringLiteral("frmGen_RPD"));
     setWindowTitle(QStringLiteral("Cuentas por Cobrar - Pago de Factura"));
-    setClientSize(600, 380);
+    setClientSize(680, 380);
     CCondicion = ReceivablesParameters::read(main.connection()).CCondicion();
     // A buffer row never posted: the date and amount boxes.
     buffer_->openTable(QStringLiteral("CXC_ABN"), {.filter = QStringLiteral("1 = 0")});

@@ -17,6 +17,9 @@
 
 #include <QComboBox>
 
+#include <QCoreApplication>
+#include <QDir>
+
 using namespace tallora;
 using namespace tallora::receivables;
 using namespace receivable_testing;
@@ -367,6 +370,25 @@ TEST_F(DiscountTest, AFailedMirrorCopyLeavesBothDatabasesAndTheWindowAsTheyWere)
     editor->cmdAceptarClick();
     Settle();
     EXPECT_EQ(state(invoice), "PC 750.00");
+}
+
+// The generator and the discount window as a user sees them.
+TEST_F(DiscountTest, ScreenshotsWhenAsked) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
+    p->resize(1200, 860);
+    p->show();
+    creditInvoice("1250.50");
+    const int dollars = creditInvoice("300", 1);
+    TfrmMan_RPD2* editor = startDiscount(dollars, "45.75");
+    ASSERT_NE(editor, nullptr);
+    rpd().setValue("COD_TIMP", 1);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    p->grab().save(QDir(folder).filePath("discount-editor.png"));
+    editor->close();
+    Settle();
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/RecordSaveFailure.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 using namespace tallora;
 using namespace tallora::receivables;
 using namespace receivable_testing;
@@ -291,6 +294,26 @@ TEST_F(ReturnedCheckTest, AFailedMirrorCopyLeavesBothDatabasesAndTheWindowAsThey
     editor->cmdAceptarClick();
     Settle();
     EXPECT_EQ(CustomerDebt(db(), ana, 0), Money::parse("1000"));
+}
+
+// The returned-check window as a user sees it.
+TEST_F(ReturnedCheckTest, ScreenshotsWhenAsked) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
+    p->resize(1200, 860);
+    p->show();
+    saveCheck(local, "1000", "25", true);
+    TfrmMan_DVC* list = p->ListadoDVC2Click();
+    ASSERT_NE(list, nullptr);
+    TfrmMan_DVC2* editor = list->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    dvc().setValue("NOT_DVC", QStringLiteral("Fondos insuficientes"));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    p->grab().save(QDir(folder).filePath("returned-check-editor.png"));
+    editor->close();
+    Settle();
 }
 
 } // namespace
