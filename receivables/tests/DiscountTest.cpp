@@ -14,6 +14,7 @@
 #include "services/debts/CustomerDebt.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/RecordSaveFailure.h"
+#include "ui/WindowsOnScreen.h"
 
 #include <QComboBox>
 
@@ -372,13 +373,10 @@ TEST_F(DiscountTest, AFailedMirrorCopyLeavesBothDatabasesAndTheWindowAsTheyWere)
     EXPECT_EQ(state(invoice), "PC 750.00");
 }
 
-// The generator and the discount window as a user sees them.
-TEST_F(DiscountTest, ScreenshotsWhenAsked) {
-    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
-    p->resize(1200, 860);
-    p->show();
+// The generator and the discount window on a 1280x800 screen: buttons
+// inside, columns whole.
+TEST_F(DiscountTest, TheGeneratorAndTheDiscountWindowFitTheScreen) {
+    ui::ShowAtSize(*p, 1280, 800);
     creditInvoice("1250.50");
     const int dollars = creditInvoice("300", 1);
     TfrmMan_RPD2* editor = startDiscount(dollars, "45.75");
@@ -386,7 +384,12 @@ TEST_F(DiscountTest, ScreenshotsWhenAsked) {
     rpd().setValue("COD_TIMP", 1);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    p->grab().save(QDir(folder).filePath("discount-editor.png"));
+    EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
+    EXPECT_EQ(ui::ElidedGridTexts(*p), QStringList());
+    // With TALLORA_SCREENSHOT_DIR (and a display, e.g. Xvfb) saved as PNG.
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        p->grab().save(QDir(folder).filePath("discount-editor.png"));
     editor->close();
     Settle();
 }

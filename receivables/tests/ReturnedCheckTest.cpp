@@ -11,6 +11,7 @@
 #include "services/debts/CustomerDebt.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/RecordSaveFailure.h"
+#include "ui/WindowsOnScreen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -296,13 +297,10 @@ TEST_F(ReturnedCheckTest, AFailedMirrorCopyLeavesBothDatabasesAndTheWindowAsThey
     EXPECT_EQ(CustomerDebt(db(), ana, 0), Money::parse("1000"));
 }
 
-// The returned-check window as a user sees it.
-TEST_F(ReturnedCheckTest, ScreenshotsWhenAsked) {
-    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TALLORA_SCREENSHOT_DIR not set";
-    p->resize(1200, 860);
-    p->show();
+// The list and the returned-check window on a 1280x800 screen: buttons
+// inside, columns whole.
+TEST_F(ReturnedCheckTest, TheListAndTheReturnedCheckWindowFitTheScreen) {
+    ui::ShowAtSize(*p, 1280, 800);
     saveCheck(local, "1000", "25", true);
     TfrmMan_DVC* list = p->ListadoDVC2Click();
     ASSERT_NE(list, nullptr);
@@ -311,7 +309,12 @@ TEST_F(ReturnedCheckTest, ScreenshotsWhenAsked) {
     dvc().setValue("NOT_DVC", QStringLiteral("Fondos insuficientes"));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    p->grab().save(QDir(folder).filePath("returned-check-editor.png"));
+    EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
+    EXPECT_EQ(ui::ElidedGridTexts(*p), QStringList());
+    // With TALLORA_SCREENSHOT_DIR (and a display, e.g. Xvfb) saved as PNG.
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        p->grab().save(QDir(folder).filePath("returned-check-editor.png"));
     editor->close();
     Settle();
 }
