@@ -131,6 +131,7 @@ TEST_F(DiscountTest, ADiscountPostsAppliesInTheInvoicesCurrencyAndPaysWhatItCove
         const int invoice = creditInvoice(c.total, c.invoiceCurrency);
         if (c.collected)
             applied(invoice, c.collected);
+        const Money owed = CustomerDebt(db(), ana, c.invoiceCurrency);
         TfrmMan_RPD2* editor = startDiscount(invoice, c.typed);
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(rpd().field("COD_MND").asInt(), c.invoiceCurrency); // the invoice's, proposed
@@ -145,6 +146,9 @@ TEST_F(DiscountTest, ADiscountPostsAppliesInTheInvoicesCurrencyAndPaysWhatItCove
         EXPECT_EQ(value("SELECT ROUND(MNT_RPD, 2) FROM DAT_RPD WHERE ID_RPD = ?", {id}).toString(),
                   c.amount);
         EXPECT_EQ(applications(id), c.applied);
+        // The customer's debt moves by the application.
+        EXPECT_EQ(owed - CustomerDebt(db(), ana, c.invoiceCurrency),
+                  Money::parse(QString::fromLatin1(c.applied)));
         EXPECT_EQ(state(invoice), c.after);
         EXPECT_EQ(twinState(invoice), QString(c.after).left(2));
         EXPECT_EQ(entryLines(entryOf(id)), c.lines);
