@@ -27,6 +27,10 @@ class TfrmMan_Rec;
 class TfrmGen_CXC;
 class TfrmMan_CXC;
 class TfrmCon_REC;
+class TfrmGen_RPD;
+class TfrmMan_RPD;
+class TfrmMan_DVC;
+class TfrmMan_DVC2;
 
 // The rights of the receivables menus: an item needs its top menu's right,
 // checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
@@ -79,6 +83,16 @@ public:
     // "&Consultas" > "C&lientes" > "&Listado" (F11): the customer lookup,
     // every customer listed; opened once.
     tallora::ui::ChildWindow* Listado1Click();
+    // "&Entradas" > "&Decuentos Cuentas por Cobrar": the open invoices a
+    // discount is made on; null when there is none (said so).
+    TfrmGen_RPD* DecuentosCuentasporCobrar1Click();
+    // "&Mantenimiento" > "&Decuentos Cuentas por Cobrar": the discounts, opened once.
+    TfrmMan_RPD* DecuentosCuentasporCobrar2Click();
+    TfrmMan_RPD* discountList() const;
+    // "&Entradas" > "C&heques Devueltos" > "&Listado": a new returned check.
+    TfrmMan_DVC2* ListadoDVC1Click();
+    // "&Mantenimiento" > "C&heques Devueltos" > "&Listado": the returned checks, opened once.
+    TfrmMan_DVC* ListadoDVC2Click();
     // "&Reportes" > "&Clientes": previews rptLCLT.
     void Clientes3Click();
     // rptLCLT on the customers as the data module holds them.
@@ -94,6 +108,8 @@ private:
     QPointer<TfrmMan_CXC> collections_;
     QPointer<TfrmCon_REC> history_;
     QPointer<tallora::ui::ChildWindow> lookup_;
+    QPointer<TfrmMan_RPD> discounts_;
+    QPointer<TfrmMan_DVC> returnedChecks_;
 };
 
 } // namespace tallora::receivables

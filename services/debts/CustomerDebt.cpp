@@ -54,15 +54,18 @@ DebtStatement CustomerDebts(const CustomerDebtChoice& choice) {
     DebtStatement s;
     s.sql = QStringLiteral(
                 "(SELECT D.COD_CLT AS ID_CLT, DAT_CLT.NOM_CLT, D.COD_MND, SUM(D.FAC) AS BAL_FAC, "
-                "SUM(D.BIC) AS BAL_BIC, SUM(D.FAC) + SUM(D.BIC) AS BAL_CLT FROM ("
-                "SELECT DAT_FAC.COD_CLT, DAT_FAC.COD_MND, ") +
+                "SUM(D.BIC) AS BAL_BIC, SUM(D.DVC) AS BAL_DVC, SUM(D.FAC) + SUM(D.BIC) + "
+                "SUM(D.DVC) AS BAL_CLT FROM (SELECT DAT_FAC.COD_CLT, DAT_FAC.COD_MND, ") +
             ReceivableBalanceSql +
-            QStringLiteral(" AS FAC, 0 AS BIC FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
-                           "DAT_FAC.ID_FAC WHERE DAT_FAC.COD_CND > 1 AND DAT_FAC.EST_FAC IN "
-                           "('PC', 'PG') AND DAT_FAC.IDC_DOC") +
+            QStringLiteral(
+                " AS FAC, 0 AS BIC, 0 AS DVC FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
+                "DAT_FAC.ID_FAC WHERE DAT_FAC.COD_CND > 1 AND DAT_FAC.EST_FAC IN "
+                "('PC', 'PG') AND DAT_FAC.IDC_DOC") +
             c + QStringLiteral(" UNION ALL SELECT CLT_BIC.COD_CLT, CLT_BIC.COD_MND, 0, ") +
-            OpeningBalanceOwedSql() + QStringLiteral(" FROM CLT_BIC WHERE CLT_BIC.IDC_DOC") + c +
-            QStringLiteral(") AS D LEFT JOIN DAT_CLT ON DAT_CLT.ID_CLT = D.COD_CLT");
+            OpeningBalanceOwedSql() + QStringLiteral(", 0 FROM CLT_BIC WHERE CLT_BIC.IDC_DOC") + c +
+            QStringLiteral(" UNION ALL SELECT DAT_DVC.COD_CLT, DAT_DVC.COD_MND, 0, 0, "
+                           "DAT_DVC.TOT_DVC FROM DAT_DVC WHERE DAT_DVC.IDC_DOC") +
+            c + QStringLiteral(") AS D LEFT JOIN DAT_CLT ON DAT_CLT.ID_CLT = D.COD_CLT");
     if (choice.currency >= 0) {
         s.sql += QStringLiteral(" WHERE D.COD_MND = ?");
         s.params << choice.currency;

@@ -32,7 +32,8 @@ class CustomerDebtTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestInstallation::get().clearTables(
-            {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC", "CLT_BIC", "DAT_CLT", "DAT_NTC"});
+            {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC", "CLT_BIC", "DAT_DVC", "DAT_CLT",
+             "DAT_NTC"});
         ana = AddCustomer({.name = "Ana Diaz"});
         luis = AddCustomer({.name = "Luis Perez", .taxId = "00100000029"});
     }
@@ -96,7 +97,8 @@ TEST_F(CustomerDebtTest, AnOpeningBalanceOwesItsValueLessItsReceiptsInItsCurrenc
     EXPECT_EQ(OpeningBalanceOwed(db(), dollars), Money::parse("90"));
 }
 
-TEST_F(CustomerDebtTest, TheDebtIsPerCustomerAndCurrencyOverCreditInvoicesAndOpeningBalances) {
+TEST_F(CustomerDebtTest,
+       TheDebtIsPerCustomerAndCurrencyOverCreditInvoicesOpeningBalancesAndReturnedChecks) {
     const int open = invoice(ana, "1000");
     apply(open, "400");
     invoice(ana, "500", 0, "PG"); // paid: nothing left
@@ -107,15 +109,19 @@ TEST_F(CustomerDebtTest, TheDebtIsPerCustomerAndCurrencyOverCreditInvoicesAndOpe
     invoice(ana, "80", 0, "PC", 2, 0, 9); // has a twin: book 1 only
     opening(ana, "250");
     invoice(luis, "120");
+    // Returned checks are owed whole, in their currency.
+    db().exec("INSERT INTO DAT_DVC (COD_CLT, COD_MND, TOT_DVC, IDC_DOC) VALUES (?, 0, 75, 0), "
+              "(?, 1, 40, 3)",
+              {ana, luis});
 
     struct Case {
         int customer, currency;
         const char* idc;
         const char* expected;
     } cases[] = {
-        {ana, 0, ">=0", "1430"}, // 600 + 500 + 80 + 250
-        {ana, 0, "=0", "1350"},  {ana, 1, ">=0", "50"},
-        {luis, 0, ">=0", "120"}, {luis, 1, ">=0", "0"},
+        {ana, 0, ">=0", "1505"}, // 600 + 500 + 80 + 250 + 75
+        {ana, 0, "=0", "1425"},  {ana, 1, ">=0", "50"}, {luis, 0, ">=0", "120"},
+        {luis, 1, ">=0", "40"},  {luis, 1, "=0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.customer << " in " << c.currency << " " << c.idc);
@@ -124,7 +130,7 @@ TEST_F(CustomerDebtTest, TheDebtIsPerCustomerAndCurrencyOverCreditInvoicesAndOpe
     }
     // The choice lists: one row per customer and currency.
     const DebtStatement all = CustomerDebts({});
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + all.sql + " AS D", all.params).toInt(), 3);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + all.sql + " AS D", all.params).toInt(), 4);
 }
 
 TEST_F(CustomerDebtTest, AnOrdersAdvancesCountAmountAndDiscount) {
