@@ -44,9 +44,11 @@ QueryWindow::QueryWindow(ProgramContext& context, Settings settings, QWidget* pa
     cbxFiltro = new QComboBox;
     cbxFiltro->setObjectName(QStringLiteral("cbxFiltro"));
     for (View v : settings_.views) {
-        static const QStringList captions{QStringLiteral("Todos"), {}, QStringLiteral("Por Dia"),
+        static const QStringList captions{QStringLiteral("Todos"),
+                                          {},
+                                          QStringLiteral("Por Dia"),
                                           QStringLiteral("Desde - Hasta")};
-        const QString caption = v == View::PorParte  ? QStringLiteral("Por ") + name
+        const QString caption = v == View::PorParte   ? QStringLiteral("Por ") + name
                                 : v == View::PorTexto ? settings_.textLabel
                                                       : captions.at(int(v));
         cbxFiltro->addItem(caption, int(v));

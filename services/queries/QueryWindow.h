@@ -88,11 +88,11 @@ protected:
         QList<View> views;
         PartyInput input = PartyInput::None;
         Party party;
-        bool checkBox = false;    // "Datos Consolidados"; else the question
-        bool datesAlways = false; // "Desde:" and "Hasta:" whatever the view
-        QString textLabel;        // the label of PorTexto's box
-        QString project;          // the report project
-        QString resultName;       // the result's data connection in it
+        bool checkBox = false;                     // "Datos Consolidados"; else the question
+        bool datesAlways = false;                  // "Desde:" and "Hasta:" whatever the view
+        QString textLabel;                         // the label of PorTexto's box
+        QString project;                           // the report project
+        QString resultName;                        // the result's data connection in it
         tallora::data::Dataset* company = nullptr; // the company row of the report
     };
     QueryWindow(ProgramContext& context, Settings settings, QWidget* parent);
