@@ -27,6 +27,12 @@ class TfrmMan_Rec;
 class TfrmGen_CXC;
 class TfrmMan_CXC;
 class TfrmCon_REC;
+class TfrmCon_CTEC;
+class TfrmCon_CCXC;
+class TfrmCon_HCXC;
+class TfrmCon_CFVC;
+class TfrmCon_CTECV;
+class TfrmCon_CTECVP;
 
 // The rights of the receivables menus: an item needs its top menu's right,
 // checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
@@ -79,6 +85,13 @@ public:
     // "&Consultas" > "C&lientes" > "&Listado" (F11): the customer lookup,
     // every customer listed; opened once.
     tallora::ui::ChildWindow* Listado1Click();
+    // "&Consultas" > "C&lientes": the receivable queries, each opened once.
+    TfrmCon_CTEC* EstadodeCuenta1Click();
+    TfrmCon_CTECV* EstadodeCuentaPorVendedor1Click();
+    TfrmCon_CFVC* FacturasVencidas1Click();
+    TfrmCon_CTECVP* FacturasVencidasPorPeriodo1Click();
+    TfrmCon_CCXC* CuentasporCobrar3Click();
+    TfrmCon_HCXC* HistoricodeCuentasporCobrar1Click();
     // "&Reportes" > "&Clientes": previews rptLCLT.
     void Clientes3Click();
     // rptLCLT on the customers as the data module holds them.
@@ -94,6 +107,14 @@ private:
     QPointer<TfrmMan_CXC> collections_;
     QPointer<TfrmCon_REC> history_;
     QPointer<tallora::ui::ChildWindow> lookup_;
+    QPointer<TfrmCon_CTEC> statement_;
+    QPointer<TfrmCon_CTECV> salesmenStatement_;
+    QPointer<TfrmCon_CFVC> overdue_;
+    QPointer<TfrmCon_CTECVP> overdueByPeriod_;
+    QPointer<TfrmCon_CCXC> debts_;
+    QPointer<TfrmCon_HCXC> debtHistory_;
+    // A receivable query opened once from `item`, the right read at the action.
+    template <class Query> Query* openQuery(QPointer<Query>& open, QAction* item);
 };
 
 } // namespace tallora::receivables

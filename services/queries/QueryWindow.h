@@ -78,21 +78,21 @@ public:
 
 protected:
     struct Party {
-        QString name;                             // "Proveedor", "Cliente", "Vendedor"
+        QString name = {};                        // "Proveedor", "Cliente", "Vendedor"
         tallora::data::Dataset* master = nullptr; // listed by name
-        QString key, display;                     // its key and name columns
+        QString key = {}, display = {};           // its key and name columns
     };
     struct Settings {
-        QString objectName;
-        QString caption;
-        QList<View> views;
+        QString objectName = {};
+        QString caption = {};
+        QList<View> views = {};
         PartyInput input = PartyInput::None;
-        Party party;
+        Party party = {};
         bool checkBox = false;                     // "Datos Consolidados"; else the question
         bool datesAlways = false;                  // "Desde:" and "Hasta:" whatever the view
-        QString textLabel;                         // the label of PorTexto's box
-        QString project;                           // the report project
-        QString resultName;                        // the result's data connection in it
+        QString textLabel = {};                    // the label of PorTexto's box
+        QString project = {};                      // the report project
+        QString resultName = {};                   // the result's data connection in it
         tallora::data::Dataset* company = nullptr; // the company row of the report
     };
     QueryWindow(ProgramContext& context, Settings settings, QWidget* parent);
