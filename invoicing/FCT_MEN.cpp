@@ -4,6 +4,8 @@
 #include "data/Connection.h"
 #include "data/Money.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_CFAC.h"
+#include "invoicing/FCT_CFAC3.h"
 #include "invoicing/FCT_MCLT.h"
 #include "invoicing/FCT_MCMP.h"
 #include "invoicing/FCT_MFPMT.h"
@@ -98,6 +100,11 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
     connect(Clientes1, &QAction::triggered, this, [this] { Clientes1Click(); });
     connect(Clientes2, &QAction::triggered, this, [this] { Clientes2Click(); });
     connect(BalanceenCaja1, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
+    connect(HistoricodeFacturas1, &QAction::triggered, this,
+            [this] { HistoricodeFacturas1Click(); });
+    connect(Resumen1, &QAction::triggered, this, [this] { Resumen1Click(); });
+    connect(FacturacionPorClientes1, &QAction::triggered, this,
+            [this] { FacturacionPorClientes1Click(); });
     const QList<QPair<QAction*, InvoicingMenu>> inert{
         {Facturas1, InvoicingMenu::Generar},
         {NotasdePedido1, InvoicingMenu::Generar},
@@ -107,9 +114,6 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
         {NotasdePedido2, InvoicingMenu::Mantenimiento},
         {NotasdeCredito2, InvoicingMenu::Mantenimiento},
         {NotasdeDebito2, InvoicingMenu::Mantenimiento},
-        {HistoricodeFacturas1, InvoicingMenu::Consultas},
-        {Resumen1, InvoicingMenu::Consultas},
-        {FacturacionPorClientes1, InvoicingMenu::Consultas},
         {NotadeCredito1, InvoicingMenu::Consultas},
     };
     for (const auto& [item, menu] : inert)
@@ -248,6 +252,39 @@ void TfrmMen_FCT::BalanceenCaja1Click() {
     if (!mayDo(InvoicingMenu::Consultas))
         return;
     ui::info(CashBalanceText(connection()), this);
+}
+
+TfrmCon_FAC* TfrmMen_FCT::HistoricodeFacturas1Click() {
+    if (!mayDo(InvoicingMenu::Consultas))
+        return nullptr;
+    if (!invoiceHistory_) {
+        invoiceHistory_ = new TfrmCon_FAC(*this);
+        invoiceHistory_->setOpenedBy(HistoricodeFacturas1);
+        showChild(invoiceHistory_);
+    }
+    return invoiceHistory_;
+}
+
+TfrmCon_FACR* TfrmMen_FCT::Resumen1Click() {
+    if (!mayDo(InvoicingMenu::Consultas))
+        return nullptr;
+    if (!invoiceSummary_) {
+        invoiceSummary_ = new TfrmCon_FACR(*this);
+        invoiceSummary_->setOpenedBy(Resumen1);
+        showChild(invoiceSummary_);
+    }
+    return invoiceSummary_;
+}
+
+TfrmCon_FAC3* TfrmMen_FCT::FacturacionPorClientes1Click() {
+    if (!mayDo(InvoicingMenu::Consultas))
+        return nullptr;
+    if (!invoicesByCustomer_) {
+        invoicesByCustomer_ = new TfrmCon_FAC3(*this);
+        invoicesByCustomer_->setOpenedBy(FacturacionPorClientes1);
+        showChild(invoicesByCustomer_);
+    }
+    return invoicesByCustomer_;
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_FCT::invoicingReport(const QString& project,

@@ -27,6 +27,9 @@ class TFCT_Dat;
 class TfrmMan_CMP;
 class TfrmMan_FPMT;
 class TfrmMan_CLT31;
+class TfrmCon_FAC;
+class TfrmCon_FACR;
+class TfrmCon_FAC3;
 
 // The rights of the invoicing menus: every item needs its top menu's right,
 // read again when it runs ("&Generar" and "&Mantenimiento" share one).
@@ -85,6 +88,10 @@ public:
     tallora::customers::TfrmCon_CLT* Clientes2Click();
     // "&Balance en Caja": the cash balance message.
     void BalanceenCaja1Click();
+    // "&Consultas" > "&Facturas": the invoice queries, each opened once.
+    TfrmCon_FAC* HistoricodeFacturas1Click();
+    TfrmCon_FACR* Resumen1Click();
+    TfrmCon_FAC3* FacturacionPorClientes1Click();
     // The items of documents and queries not built yet: they check the
     // item's right and open nothing.
     void inertItem(InvoicingMenu menu);
@@ -105,6 +112,9 @@ private:
     QPointer<TfrmMan_FPMT> parameters_;
     QPointer<TfrmMan_CLT31> customers_;
     QPointer<tallora::customers::TfrmCon_CLT> lookup_;
+    QPointer<TfrmCon_FAC> invoiceHistory_;
+    QPointer<TfrmCon_FACR> invoiceSummary_;
+    QPointer<TfrmCon_FAC3> invoicesByCustomer_;
 };
 
 } // namespace tallora::invoicing

@@ -37,11 +37,12 @@ void TfrmCon_CCXC::cmdFiltrarClick() {
     const Consolidation c = consolidation();
     DebtStatement debts =
         CustomerDebts({.currency = moneda_->key(), .idcComparison = c.comparison()}, asOf());
-    QString sql = QStringLiteral("SELECT DEU.ID_CLT, DEU.NOM_CLT, DEU.COD_MND, DAT_MND.DSC_MND AS "
-                                 "MND_CLT, DEU.BAL_BIC AS BAL_CBI, DEU.BAL_FAC, DEU.BAL_CLT FROM ") +
-                  debts.sql +
-                  QStringLiteral(" AS DEU LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DEU.COD_MND WHERE "
-                                 "DEU.BAL_CLT > 0");
+    QString sql =
+        QStringLiteral("SELECT DEU.ID_CLT, DEU.NOM_CLT, DEU.COD_MND, DAT_MND.DSC_MND AS "
+                       "MND_CLT, DEU.BAL_BIC AS BAL_CBI, DEU.BAL_FAC, DEU.BAL_CLT FROM ") +
+        debts.sql +
+        QStringLiteral(" AS DEU LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DEU.COD_MND WHERE "
+                       "DEU.BAL_CLT > 0");
     sql += viewPredicate({}, QStringLiteral("DEU.ID_CLT"), debts.params);
     sql += QStringLiteral(" ORDER BY DEU.NOM_CLT, DEU.ID_CLT");
     openResult(sql, debts.params,

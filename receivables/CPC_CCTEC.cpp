@@ -54,8 +54,9 @@ void TfrmCon_CTEC::cmdFiltrarClick() {
         viewPredicate(QStringLiteral("DAT_FAC.FCH_FAC"), QStringLiteral("DAT_FAC.COD_CLT"), where);
     const DebtStatement open = OpenCustomerInvoices(c.comparison(), predicate, where);
     QVariantList params;
-    const QString rows = AgedInvoicesSql(open.sql, QStringLiteral("ECT.FCH_FAC"),
-                                         QStringLiteral("ECT.BAL_FAC"), QDate::currentDate(), params);
+    const QString rows =
+        AgedInvoicesSql(open.sql, QStringLiteral("ECT.FCH_FAC"), QStringLiteral("ECT.BAL_FAC"),
+                        QDate::currentDate(), params);
     params += open.params;
     openAged(rows, QStringLiteral("COD_CLT, ID_FAC"), params, AgedInvoiceColumns());
 
@@ -67,8 +68,7 @@ void TfrmCon_CTEC::cmdFiltrarClick() {
 }
 
 QList<QPair<QString, data::Dataset*>> TfrmCon_CTEC::reportData() const {
-    return {{QStringLiteral("DAT_CLT2"), DAT_CLT2_.get()},
-            {QStringLiteral("ECT_MND"), &totals()}};
+    return {{QStringLiteral("DAT_CLT2"), DAT_CLT2_.get()}, {QStringLiteral("ECT_MND"), &totals()}};
 }
 
 } // namespace tallora::receivables

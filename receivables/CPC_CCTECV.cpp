@@ -46,8 +46,9 @@ void TfrmCon_CTECV::cmdFiltrarClick() {
         viewPredicate(QStringLiteral("DAT_FAC.FCH_FAC"), QStringLiteral("DAT_FAC.COD_VND"), where);
     const DebtStatement open = OpenCustomerInvoices(c.comparison(), predicate, where);
     QVariantList params;
-    const QString aged = AgedInvoicesSql(open.sql, QStringLiteral("ECT.FCH_FAC"),
-                                         QStringLiteral("ECT.BAL_FAC"), QDate::currentDate(), params);
+    const QString aged =
+        AgedInvoicesSql(open.sql, QStringLiteral("ECT.FCH_FAC"), QStringLiteral("ECT.BAL_FAC"),
+                        QDate::currentDate(), params);
     params += open.params;
     const QString rows = QStringLiteral("SELECT V.*, ") + ReferenceOf(QStringLiteral("V")) +
                          QStringLiteral(" AS COD_REF, DAT_VND.NOM_VND AS VND_FAC FROM (") + aged +

@@ -38,10 +38,7 @@ TfrmCon_CTECVP::~TfrmCon_CTECVP() = default;
 void TfrmCon_CTECVP::cmdFiltrarClick() {
     const Consolidation c = consolidation();
     const QDate at = dtpFecha->value();
-    RPeriodo = QStringLiteral("-Al %1/%2/%3 de ")
-                   .arg(at.day())
-                   .arg(at.month())
-                   .arg(at.year()) +
+    RPeriodo = QStringLiteral("-Al %1/%2/%3 de ").arg(at.day()).arg(at.month()).arg(at.year()) +
                cbxPeriodo->currentText();
     QVariantList where;
     const QString predicate =
@@ -50,12 +47,12 @@ void TfrmCon_CTECVP::cmdFiltrarClick() {
     // The balance as it stood at the end of "Al:".
     const DebtStatement open = OpenCustomerInvoices(c.comparison(), predicate, where, at);
     QVariantList params;
-    const QString aged = AgedInvoicesSql(open.sql, QStringLiteral("ECT.FCH_FAC"),
-                                         QStringLiteral("1"), at, params);
+    const QString aged =
+        AgedInvoicesSql(open.sql, QStringLiteral("ECT.FCH_FAC"), QStringLiteral("1"), at, params);
     params += open.params;
-    const QString rows = QStringLiteral("SELECT P.* FROM (") + aged +
-                         QStringLiteral(") AS P WHERE P.CND_FAC%1 = 1")
-                             .arg(cbxPeriodo->currentIndex() + 2);
+    const QString rows =
+        QStringLiteral("SELECT P.* FROM (") + aged +
+        QStringLiteral(") AS P WHERE P.CND_FAC%1 = 1").arg(cbxPeriodo->currentIndex() + 2);
     QList<data::GridColumn> columns = AgedInvoiceColumns().mid(0, 8);
     openAged(rows, QStringLiteral("COD_CLT, ID_FAC"), params, columns, {});
 

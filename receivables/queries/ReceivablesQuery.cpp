@@ -15,7 +15,8 @@ QString AgeBandsSql(const QString& column, const QString& value, const QDate& da
     const struct {
         int from, to;
         const char* name;
-    } bands[] = {{0, 15, "CND_FAC2"}, {16, 30, "CND_FAC3"}, {31, 60, "CND_FAC4"}, {61, -1, "CND_FAC5"}};
+    } bands[] = {
+        {0, 15, "CND_FAC2"}, {16, 30, "CND_FAC3"}, {31, 60, "CND_FAC4"}, {61, -1, "CND_FAC5"}};
     QString sql;
     for (const auto& b : bands) {
         const QString range = b.to < 0 ? QStringLiteral(" >= %1").arg(b.from)
@@ -58,8 +59,8 @@ ReceivablesQuery::ReceivablesQuery(ReceivablesContext main, Settings s, QWidget*
 ReceivablesQuery::~ReceivablesQuery() = default;
 
 void ReceivablesQuery::openAged(const QString& rows, const QString& order,
-                                const QVariantList& params,
-                                const QList<data::GridColumn>& columns, const QStringList& bands) {
+                                const QVariantList& params, const QList<data::GridColumn>& columns,
+                                const QStringList& bands) {
     openResult(rows + QStringLiteral(" ORDER BY ") + order, params, columns);
     QString sums = QStringLiteral("SELECT R.COD_MND, R.MND_FAC, SUM(R.TOT_FAC) AS TOT_FAC, "
                                   "SUM(R.BAL_FAC) AS BAL_FAC");
@@ -72,9 +73,10 @@ void ReceivablesQuery::openAged(const QString& rows, const QString& order,
         totalColumns << MoneyColumn(band, captions.at(band.right(1).toInt() - 2));
     }
     totals_->close();
-    totals_->openQuery(sums + QStringLiteral(" FROM (") + rows +
-                           QStringLiteral(") AS R GROUP BY R.COD_MND, R.MND_FAC ORDER BY R.COD_MND"),
-                       {.params = params});
+    totals_->openQuery(
+        sums + QStringLiteral(" FROM (") + rows +
+            QStringLiteral(") AS R GROUP BY R.COD_MND, R.MND_FAC ORDER BY R.COD_MND"),
+        {.params = params});
     if (grdTotales)
         grdTotales->setDataset(*totals_, totalColumns);
 }

@@ -36,8 +36,8 @@ protected:
         PartyKind party = PartyKind::Customer;
         bool checkBox = false;    // "Datos Consolidados"; else the question
         bool datesAlways = false; // "Desde:" and "Hasta:" whatever the view
-        QString project = {};          // the report project
-        QString resultName = {};       // the result's data connection in it
+        QString project = {};     // the report project
+        QString resultName = {};  // the result's data connection in it
         bool totals = false;      // the totals per currency under the result
     };
     ReceivablesQuery(ReceivablesContext main, Settings settings, QWidget* parent);

@@ -10,8 +10,8 @@
 #include "receivables/CPC_CCTECVP.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/tests/ReceivableFixture.h"
-#include "report/ReportEngine.h"
 #include "report/Renderers.h"
+#include "report/ReportEngine.h"
 #include "services/debts/CustomerDebt.h"
 
 #include <QDir>
@@ -36,7 +36,7 @@ struct Invoice {
     const char* total = "100";
     int customer = 0; // 0: Ana
     int currency = 0;
-    int terms = 2;        // 1 cash
+    int terms = 2; // 1 cash
     const char* state = "PC";
     int salesman = 0;
     int idcDoc = 0; // > 0: it has a twin
@@ -45,8 +45,8 @@ struct Invoice {
 class ReceivableQueriesTest : public ReceivableDocumentTest {
 protected:
     static void SetUpTestSuite() {
-        tallora::testing::InstallReports(
-            {"rptCLT_ECT", "rptCLT_CXC", "rptCLT_FVC", "rptCLT_HCXC", "rptVCLT_ECT", "rptCLT_ECTVP"});
+        tallora::testing::InstallReports({"rptCLT_ECT", "rptCLT_CXC", "rptCLT_FVC", "rptCLT_HCXC",
+                                          "rptVCLT_ECT", "rptCLT_ECTVP"});
     }
     void SetUp() override {
         ReceivableDocumentTest::SetUp();
@@ -70,8 +70,8 @@ protected:
     int invoice(const Invoice& i) {
         db().exec("INSERT INTO DAT_FAC (FCH_FAC, FCHV_FAC, COD_CLT, COD_CND, COD_MND, TOT_FAC, "
                   "EST_FAC, COD_VND, IDC_DOC, NUM_SIN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')",
-                  {i.date, i.due.isValid() ? i.due : i.date, i.customer ? i.customer : ana,
-                   i.terms, i.currency, QString::fromLatin1(i.total), QString::fromLatin1(i.state),
+                  {i.date, i.due.isValid() ? i.due : i.date, i.customer ? i.customer : ana, i.terms,
+                   i.currency, QString::fromLatin1(i.total), QString::fromLatin1(i.state),
                    i.salesman, i.idcDoc});
         const int id = value("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
         if (i.terms > 1) {
@@ -99,11 +99,11 @@ protected:
     // A receipt of kind 5 paying opening balance `balance`.
     void payOpening(int balance, const char* amount, QDate date, const char* discount = "0",
                     int currency = 0) {
-        db().exec("INSERT INTO DAT_REC (TIP_REC, COD_DOC, COD_CLT, FCH_REC, MNT_REC, MNT_RPD, "
-                  "COD_MND, TDC2_REC) SELECT 5, ID_BIC, COD_CLT, ?, ?, ?, ?, 58.5 FROM CLT_BIC "
-                  "WHERE ID_BIC = ?",
-                  {date, QString::fromLatin1(amount), QString::fromLatin1(discount), currency,
-                   balance});
+        db().exec(
+            "INSERT INTO DAT_REC (TIP_REC, COD_DOC, COD_CLT, FCH_REC, MNT_REC, MNT_RPD, "
+            "COD_MND, TDC2_REC) SELECT 5, ID_BIC, COD_CLT, ?, ?, ?, ?, 58.5 FROM CLT_BIC "
+            "WHERE ID_BIC = ?",
+            {date, QString::fromLatin1(amount), QString::fromLatin1(discount), currency, balance});
     }
     int salesman(int id, const char* name) {
         db().exec("INSERT INTO DAT_VND (ID_VND, NOM_VND) VALUES (?, ?)",
@@ -159,8 +159,7 @@ TEST_F(ReceivableQueriesTest, EachWindowAgesAnInvoiceIntoItsBand) {
             SCOPED_TRACE(window);
             ASSERT_EQ(r.recordCount(), 1);
             for (const QString& b : bands)
-                EXPECT_EQ(r.field(b).asMoney(),
-                          Money::parse(a.band && b == a.band ? "200" : "0"))
+                EXPECT_EQ(r.field(b).asMoney(), Money::parse(a.band && b == a.band ? "200" : "0"))
                     << b.toStdString();
         };
         TfrmCon_CTEC* ctec = p->EstadodeCuenta1Click();
@@ -200,8 +199,8 @@ TEST_F(ReceivableQueriesTest, PeriodListAgesAtItsDayWithTheBalanceOfThatDay) {
     db().exec("UPDATE DAT_FAC SET EST_FAC = 'PG' WHERE ID_FAC = ?", {fac});
     TfrmCon_CTECVP* vp = p->FacturasVencidasPorPeriodo1Click();
     const struct {
-        int at;     // days after the invoice
-        int period; // 0 "01-15" ... 3 "61->"
+        int at;              // days after the invoice
+        int period;          // 0 "01-15" ... 3 "61->"
         const char* balance; // nullptr: not listed
     } cases[] = {{-10, 0, nullptr}, {-10, 3, nullptr}, {20, 1, "800"},
                  {20, 0, nullptr},  {10, 0, "800"},    {30, 1, nullptr}};
@@ -240,7 +239,8 @@ TEST_F(ReceivableQueriesTest, StatementListsWhatIsStillOwedInItsCurrency) {
                   .arg(value("SELECT DSC_MND FROM DAT_MND WHERE ID_MND = 0").toString(),
                        value("SELECT DSC_MND FROM DAT_MND WHERE ID_MND = 1").toString()));
     // Totals per currency, never across currencies.
-    EXPECT_EQ(rows(w->totals(), "COD_MND", {"BAL_FAC", "CND_FAC2"}), "0:600.00;600.00 1:80.00;80.00");
+    EXPECT_EQ(rows(w->totals(), "COD_MND", {"BAL_FAC", "CND_FAC2"}),
+              "0:600.00;600.00 1:80.00;80.00");
     EXPECT_EQ(w->DAT_CLT2().recordCount(), 1);
     // The customer check box with no customer chosen lists none.
     w->chkParte->setChecked(true);
@@ -310,10 +310,10 @@ TEST_F(ReceivableQueriesTest, HistoryIsTheDebtAtTheEndOfThePeriod) {
     const int january = invoice({.date = jan10, .total = "1000"});
     apply(january, "300", jan10);
     apply(january, "200", QDate(2026, 2, 5));
-    invoice({.date = QDate(2025, 12, 15), .total = "150"});           // still owed then
+    invoice({.date = QDate(2025, 12, 15), .total = "150"});              // still owed then
     invoice({.date = jan10, .total = "400", .terms = 1, .state = "PR"}); // cash: never
-    invoice({.date = jan10, .total = "90", .currency = 1});             // another currency
-    invoice({.date = QDate(2026, 2, 1), .total = "60"});                // after the period
+    invoice({.date = jan10, .total = "90", .currency = 1});              // another currency
+    invoice({.date = QDate(2026, 2, 1), .total = "60"});                 // after the period
     const int local = opening("500", QDate(2025, 6, 1));
     payOpening(local, "100", QDate(2026, 1, 20));
     payOpening(local, "50", QDate(2026, 2, 20)); // after the period
@@ -380,9 +380,9 @@ TEST_F(ReceivableQueriesTest, SalesmanStatementLinksPairsByTheirReference) {
                   .arg(fac)
                   .arg(fac + 3)
                   .arg(QLocale(QLocale::English).toString(ana)));
-    EXPECT_EQ(rows(w->DAT_CLT3(), "COD_REF", {"CLT_FAC"}),
-              QString("3-%1:Ana Diaz 3-1,234:Zoila Grande")
-                  .arg(QLocale(QLocale::English).toString(ana)));
+    EXPECT_EQ(
+        rows(w->DAT_CLT3(), "COD_REF", {"CLT_FAC"}),
+        QString("3-%1:Ana Diaz 3-1,234:Zoila Grande").arg(QLocale(QLocale::English).toString(ana)));
     EXPECT_EQ(rows(w->DAT_VND(), "ID_VND", {"NOM_VND"}), "3:Pedro Vendedor");
     w->chkParte->setChecked(true);
     w->cmdFiltrarClick();
@@ -413,8 +413,8 @@ TEST_F(ReceivableQueriesTest, ConsolidationChoiceOfEveryWindow) {
         restart(book);
         for (const auto& w : windows) {
             for (bool consolidated : {true, false}) {
-                SCOPED_TRACE(::testing::Message() << w.name << " book " << book << " "
-                                                << consolidated);
+                SCOPED_TRACE(::testing::Message()
+                             << w.name << " book " << book << " " << consolidated);
                 if (book == 2 && !w.checkBox)
                     dialogs.expectConfirm("Desea ver los Datos Consolidados?", consolidated);
                 ReceivablesQuery* q = w.open();
@@ -431,7 +431,8 @@ TEST_F(ReceivableQueriesTest, ConsolidationChoiceOfEveryWindow) {
                 dialogs.verify();
                 const bool all = book == 1 || consolidated;
                 EXPECT_EQ(q->PDContabilidad, book == 1 ? "" : all ? "*+" : "*");
-                const char* balance = q->result().fieldIndex("BAL_CLT") >= 0 ? "BAL_CLT" : "BAL_FAC";
+                const char* balance =
+                    q->result().fieldIndex("BAL_CLT") >= 0 ? "BAL_CLT" : "BAL_FAC";
                 EXPECT_EQ(sum(q->result(), balance), Money::parse(all ? "300" : "100"));
                 const QString text = report::renderText(q->report()->layOut());
                 EXPECT_TRUE(text.contains(q->PDContabilidad)) << text.toStdString();
@@ -452,8 +453,8 @@ TEST_F(ReceivableQueriesTest, OneCustomerOwesTheSameEverywhere) {
     apply(discounted, "25", Today.addDays(-10), 0);
     const int noted = invoice({.date = Today.addDays(-5), .total = "300", .salesman = 4});
     apply(noted, "100", Today.addDays(-2), 3);
-    const int paid = invoice({.date = Today.addDays(-50), .total = "400", .state = "PG",
-                              .salesman = 4});
+    const int paid =
+        invoice({.date = Today.addDays(-50), .total = "400", .state = "PG", .salesman = 4});
     apply(paid, "400", Today.addDays(-45));
     invoice({.total = "999", .state = "AN", .salesman = 4});
     invoice({.total = "90", .currency = 1, .salesman = 4});
@@ -534,7 +535,7 @@ TEST_F(ReceivableQueriesTest, OneCustomerOwesTheSameEverywhere) {
         SCOPED_TRACE("as written");
         check("1675", "675");
     }
-    apply(onAccount, "300"); // a collection
+    apply(onAccount, "300");      // a collection
     apply(noted, "20", Today, 0); // a discount
     {
         SCOPED_TRACE("collected and discounted");
@@ -580,8 +581,9 @@ TEST_F(ReceivableQueriesTest, ReportsPrintTheChosenRows) {
          {"Facturas Vencidas - Clientes", "Ana Diaz", "1,234.50", dollar}},
         {"CTECV",
          [&] { return p->EstadodeCuentaPorVendedor1Click(); },
-         {"Estado de Cuenta (Por Vendedores)", "Pedro Vendedor", QString("3-%1").arg(QLocale(QLocale::English).toString(ana)),
-          "Ana Diaz", "1,234.50", "80.00"}},
+         {"Estado de Cuenta (Por Vendedores)", "Pedro Vendedor",
+          QString("3-%1").arg(QLocale(QLocale::English).toString(ana)), "Ana Diaz", "1,234.50",
+          "80.00"}},
         {"CTECVP",
          [&] {
              auto* w = p->FacturasVencidasPorPeriodo1Click();
