@@ -2,15 +2,36 @@
 
 #include "common/SearchPattern.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_MEN.h"
+#include "invoicing/FCT_MFAC.h"
+#include "ui/Dialogs.h"
 
 namespace tallora::invoicing {
 
 using namespace tallora;
 
+TfrmMan_FAC2* OpenInvoiceMaintenance(TfrmMen_FCT& main, int invoice) {
+    TfrmMan_FAC* list = main.Facturas2Click();
+    if (!list)
+        return nullptr;
+    data::Dataset& fac = *main.data().DAT_FAC;
+    // Reading the invoices again would drop the invoice being worked on.
+    if (fac.isEditing()) {
+        ui::error(QStringLiteral(
+                      "No puede Abrir en modo de EDICION una FACTURA con otra siendo Trabajada"),
+                  list);
+        return nullptr;
+    }
+    fac.requery();
+    if (!fac.locate(QStringLiteral("ID_FAC"), invoice))
+        return nullptr;
+    main.FLAG_MANT = 1;
+    return list->cmdEditarClick();
+}
+
 QString InvoiceRowsSql(const QString& idc) {
     // The deductible's net part, ITBIS off.
-    const QString net =
-        QStringLiteral("ROUND(DAT_FAC.DDC_FAC / (1 + DAT_FAC.IMP_FAC / 100), 4)");
+    const QString net = QStringLiteral("ROUND(DAT_FAC.DDC_FAC / (1 + DAT_FAC.IMP_FAC / 100), 4)");
     const QString returns = QStringLiteral(
         "(COALESCE((SELECT SUM(DAT_NTC.TOT_NTC) FROM DAT_NTC WHERE DAT_NTC.COD_FAC = "
         "DAT_FAC.ID_FAC), 0) + COALESCE((SELECT SUM(DAT_NTD.TOT_NTD) FROM DAT_NTD WHERE "
@@ -23,8 +44,8 @@ QString InvoiceRowsSql(const QString& idc) {
            net +
            QStringLiteral(" AS STOT4_FAC, DAT_FAC.DES2_FAC + DAT_FAC.DES22_FAC AS DES3_FAC, ") +
            net + QStringLiteral(" AS DDC2_FAC, DAT_FAC.DDC_FAC - ") + net +
-           QStringLiteral(" AS DDC3_FAC, ") + returns + QStringLiteral(" AS TOT_DEV, DAT_FAC.TOT_FAC - ") +
-           returns +
+           QStringLiteral(" AS DDC3_FAC, ") + returns +
+           QStringLiteral(" AS TOT_DEV, DAT_FAC.TOT_FAC - ") + returns +
            QStringLiteral(" AS BAL_FAC FROM DAT_FAC LEFT JOIN DAT_CLT ON DAT_CLT.ID_CLT = "
                           "DAT_FAC.COD_CLT LEFT JOIN DAT_CND ON DAT_CND.ID_CND = DAT_FAC.COD_CND "
                           "LEFT JOIN NCF_CTL ON NCF_CTL.ID_NCCL = DAT_FAC.COD_NCCL LEFT JOIN "
@@ -51,8 +72,7 @@ InvoiceQuery::InvoiceQuery(InvoicingContext main, Settings s, QWidget* parent)
     if (s.organize) {
         cbxOrganizar = new QComboBox;
         cbxOrganizar->setObjectName(QStringLiteral("cbxOrganizar"));
-        cbxOrganizar->addItems(
-            {"Por Codigo", "Por Fecha", "Por Cliente", "Por Numero de C.F."});
+        cbxOrganizar->addItems({"Por Codigo", "Por Fecha", "Por Cliente", "Por Numero de C.F."});
         buttons->insertWidget(1, new QLabel(QStringLiteral("Organizar:")));
         buttons->insertWidget(2, cbxOrganizar);
     }
@@ -67,17 +87,17 @@ QString InvoiceQuery::orderBy() const {
 }
 
 TfrmCon_FAC::TfrmCon_FAC(InvoicingContext main, QWidget* parent)
-    : InvoiceQuery(main,
-                   {.objectName = QStringLiteral("frmCon_FAC"),
-                    .caption = QStringLiteral("Consulta - Facturas"),
-                    .views = {View::Todos, View::PorCliente, View::PorTexto, View::PorDia,
-                              View::DesdeHasta},
-                    .input = PartyInput::Number,
-                    .organize = true,
-                    .textLabel = QStringLiteral("Numero de Siniestro"),
-                    .project = QStringLiteral("rptFAC2"),
-                    .resultName = QStringLiteral("DAT_FAC2")},
-                   parent) {
+    : InvoiceQuery(
+          main,
+          {.objectName = QStringLiteral("frmCon_FAC"),
+           .caption = QStringLiteral("Consulta - Facturas"),
+           .views = {View::Todos, View::PorCliente, View::PorTexto, View::PorDia, View::DesdeHasta},
+           .input = PartyInput::Number,
+           .organize = true,
+           .textLabel = QStringLiteral("Numero de Siniestro"),
+           .project = QStringLiteral("rptFAC2"),
+           .resultName = QStringLiteral("DAT_FAC2")},
+          parent) {
     cmdAbrir = new QPushButton(QStringLiteral("&Abrir Mantenimiento"));
     cmdAbrir->setObjectName(QStringLiteral("cmdAbrir"));
     cmdAbrir->setVisible(false);
@@ -101,9 +121,9 @@ void TfrmCon_FAC::cmdAbrirClick() {
 void TfrmCon_FAC::cmdFiltrarClick() {
     const Consolidation c = consolidation();
     QVariantList params;
-    QString sql = InvoiceRowsSql(c.comparison()) +
-                  viewPredicate(QStringLiteral("DAT_FAC.FCH_FAC"),
-                                QStringLiteral("DAT_FAC.COD_CLT"), params);
+    QString sql =
+        InvoiceRowsSql(c.comparison()) +
+        viewPredicate(QStringLiteral("DAT_FAC.FCH_FAC"), QStringLiteral("DAT_FAC.COD_CLT"), params);
     if (view() == View::PorTexto) {
         sql += QStringLiteral(" AND DAT_FAC.NUM_SIN LIKE ? ESCAPE '!'");
         params << ContainsPattern(txtTexto->text());
@@ -153,10 +173,9 @@ void TfrmCon_FACR::cmdFiltrarClick() {
     const Consolidation c = consolidation();
     QVariantList params;
     // Annulled invoices are no sales.
-    const QString sql = InvoiceRowsSql(c.comparison()) +
-                        QStringLiteral(" AND DAT_FAC.EST_FAC <> 'AN'") +
-                        viewPredicate(QStringLiteral("DAT_FAC.FCH_FAC"),
-                                      QStringLiteral("DAT_FAC.COD_CLT"), params);
+    const QString sql =
+        InvoiceRowsSql(c.comparison()) + QStringLiteral(" AND DAT_FAC.EST_FAC <> 'AN'") +
+        viewPredicate(QStringLiteral("DAT_FAC.FCH_FAC"), QStringLiteral("DAT_FAC.COD_CLT"), params);
     openResult(sql + orderBy(), params,
                {{"ID_FAC", "Codigo", 60},
                 {"CLT_FAC", "Cliente", 220},

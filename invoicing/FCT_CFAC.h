@@ -18,6 +18,15 @@
 
 namespace tallora::invoicing {
 
+class TfrmMen_FCT;
+class TfrmMan_FAC2;
+
+// "&Abrir Mantenimiento" of the history: the invoice list (its right read
+// now), refused while another invoice is being worked on; else the list on
+// `invoice`, read again, FLAG_MANT set, and its "&Editar" (whose own checks
+// then apply). The editor, or null.
+TfrmMan_FAC2* OpenInvoiceMaintenance(TfrmMen_FCT& main, int invoice);
+
 // The invoice rows meeting the IDC_DOC comparison `idc` (">=0" or "=0"), the
 // rest of the WHERE to follow (" AND ...").
 QString InvoiceRowsSql(const QString& idc);

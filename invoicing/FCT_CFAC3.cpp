@@ -23,11 +23,11 @@ void TfrmCon_FAC3::cmdFiltrarClick() {
     const Consolidation c = consolidation();
     QVariantList params;
     // Annulled invoices are no sales; the billed party must exist.
-    const QString sql = InvoiceRowsSql(c.comparison()) +
-                        QStringLiteral(" AND DAT_FAC.EST_FAC <> 'AN' AND DAT_CLT.ID_CLT IS NOT "
-                                       "NULL") +
-                        viewPredicate(QStringLiteral("DAT_FAC.FCH_FAC"),
-                                      QStringLiteral("DAT_FAC.COD_CLT"), params);
+    const QString sql =
+        InvoiceRowsSql(c.comparison()) +
+        QStringLiteral(" AND DAT_FAC.EST_FAC <> 'AN' AND DAT_CLT.ID_CLT IS NOT "
+                       "NULL") +
+        viewPredicate(QStringLiteral("DAT_FAC.FCH_FAC"), QStringLiteral("DAT_FAC.COD_CLT"), params);
     openResult(sql + QStringLiteral(" ORDER BY DAT_CLT.NOM_CLT, DAT_FAC.COD_CLT, DAT_FAC.ID_FAC"),
                params,
                {{"ID_FAC", "Codigo", 60},
@@ -46,7 +46,8 @@ void TfrmCon_FAC3::cmdFiltrarClick() {
     DAT_CLT3_->close();
     DAT_CLT3_->openQuery(QStringLiteral("SELECT DAT_CLT.* FROM DAT_CLT WHERE DAT_CLT.ID_CLT IN "
                                         "(SELECT F.COD_CLT FROM (") +
-                             sql + QStringLiteral(") AS F) ORDER BY DAT_CLT.NOM_CLT, DAT_CLT.ID_CLT"),
+                             sql +
+                             QStringLiteral(") AS F) ORDER BY DAT_CLT.NOM_CLT, DAT_CLT.ID_CLT"),
                          {.params = params});
 }
 

@@ -6,8 +6,10 @@
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/FCT_CFAC.h"
 #include "invoicing/FCT_CFAC3.h"
+#include "invoicing/FCT_GFAC.h"
 #include "invoicing/FCT_MCLT.h"
 #include "invoicing/FCT_MCMP.h"
+#include "invoicing/FCT_MFAC.h"
 #include "invoicing/FCT_MFPMT.h"
 #include "report/ReportEngine.h"
 #include "services/customers/CNS_CCLT.h"
@@ -98,6 +100,8 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
     connect(DatosdelaCompania1, &QAction::triggered, this, [this] { DatosdelaCompania1Click(); });
     connect(Parametros1, &QAction::triggered, this, [this] { Parametros1Click(); });
     connect(Clientes1, &QAction::triggered, this, [this] { Clientes1Click(); });
+    connect(Facturas1, &QAction::triggered, this, [this] { Facturas1Click(); });
+    connect(Facturas2, &QAction::triggered, this, [this] { Facturas2Click(); });
     connect(Clientes2, &QAction::triggered, this, [this] { Clientes2Click(); });
     connect(BalanceenCaja1, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
     connect(HistoricodeFacturas1, &QAction::triggered, this,
@@ -106,11 +110,9 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
     connect(FacturacionPorClientes1, &QAction::triggered, this,
             [this] { FacturacionPorClientes1Click(); });
     const QList<QPair<QAction*, InvoicingMenu>> inert{
-        {Facturas1, InvoicingMenu::Generar},
         {NotasdePedido1, InvoicingMenu::Generar},
         {NotasdeCredito1, InvoicingMenu::Generar},
         {NotasdeDebito1, InvoicingMenu::Generar},
-        {Facturas2, InvoicingMenu::Mantenimiento},
         {NotasdePedido2, InvoicingMenu::Mantenimiento},
         {NotasdeCredito2, InvoicingMenu::Mantenimiento},
         {NotasdeDebito2, InvoicingMenu::Mantenimiento},
@@ -148,7 +150,7 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
     cmdSalir =
         button("cmdSalir", QStringLiteral("&Salir"), QStyle::SP_DialogCloseButton, QString());
     connect(cmdNotadePed, &QAction::triggered, this, [this] { inertItem(InvoicingMenu::Generar); });
-    connect(cmdFactura, &QAction::triggered, this, [this] { inertItem(InvoicingMenu::Generar); });
+    connect(cmdFactura, &QAction::triggered, this, [this] { Facturas1Click(); });
     connect(cmdNotadeCred, &QAction::triggered, this,
             [this] { inertItem(InvoicingMenu::Generar); });
     connect(cmdBalance, &QAction::triggered, this, &TfrmMen_FCT::BalanceenCaja1Click);
@@ -198,6 +200,26 @@ bool TfrmMen_FCT::mayDo(InvoicingMenu menu) const {
 void TfrmMen_FCT::inertItem(InvoicingMenu menu) {
     // Its window comes with the documents it works on.
     mayDo(menu);
+}
+
+TfrmGen_FAC* TfrmMen_FCT::Facturas1Click() {
+    if (!mayDo(InvoicingMenu::Generar))
+        return nullptr;
+    auto* options = new TfrmGen_FAC(*this);
+    options->setOpenedBy(Facturas1);
+    showChild(options);
+    return options;
+}
+
+TfrmMan_FAC* TfrmMen_FCT::Facturas2Click() {
+    if (!mayDo(InvoicingMenu::Mantenimiento))
+        return nullptr;
+    if (!invoices_) {
+        invoices_ = new TfrmMan_FAC(*this);
+        invoices_->setOpenedBy(Facturas2);
+        showChild(invoices_);
+    }
+    return invoices_;
 }
 
 TfrmMan_CMP* TfrmMen_FCT::DatosdelaCompania1Click() {
@@ -260,6 +282,8 @@ TfrmCon_FAC* TfrmMen_FCT::HistoricodeFacturas1Click() {
     if (!invoiceHistory_) {
         invoiceHistory_ = new TfrmCon_FAC(*this);
         invoiceHistory_->setOpenedBy(HistoricodeFacturas1);
+        invoiceHistory_->setOpenMaintenance(
+            [this](int invoice) { OpenInvoiceMaintenance(*this, invoice); });
         showChild(invoiceHistory_);
     }
     return invoiceHistory_;

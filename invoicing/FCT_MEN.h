@@ -30,6 +30,8 @@ class TfrmMan_CLT31;
 class TfrmCon_FAC;
 class TfrmCon_FACR;
 class TfrmCon_FAC3;
+class TfrmGen_FAC;
+class TfrmMan_FAC;
 
 // The rights of the invoicing menus: every item needs its top menu's right,
 // read again when it runs ("&Generar" and "&Mantenimiento" share one).
@@ -78,6 +80,11 @@ public:
     QAction *cmdCotizacion, *cmdNotadePed, *cmdConduce, *cmdFactura, *cmdNotadeCred, *cmdBalance,
         *cmdSalir;
 
+    // "&Generar" > "&Facturas" (and the toolbar's "&Facturas"): the ways of
+    // starting an invoice; the item stays off until the chain ends.
+    TfrmGen_FAC* Facturas1Click();
+    // "&Mantenimiento" > "&Facturas": the invoice list, opened once.
+    TfrmMan_FAC* Facturas2Click();
     // "&Datos de la Compañia": the company data, opened once.
     TfrmMan_CMP* DatosdelaCompania1Click();
     // "&Parametros": for administrators only, opened once.
@@ -111,6 +118,7 @@ private:
     QPointer<TfrmMan_CMP> company_;
     QPointer<TfrmMan_FPMT> parameters_;
     QPointer<TfrmMan_CLT31> customers_;
+    QPointer<TfrmMan_FAC> invoices_;
     QPointer<tallora::customers::TfrmCon_CLT> lookup_;
     QPointer<TfrmCon_FAC> invoiceHistory_;
     QPointer<TfrmCon_FACR> invoiceSummary_;

@@ -4,6 +4,9 @@
 
 #include "invoicing/FCT_CFAC.h"
 #include "invoicing/FCT_CFAC3.h"
+#include "invoicing/FCT_MFAC.h"
+#include "invoicing/FCT_MFAC2.h"
+#include "invoicing/tests/InvoiceWindowsFixture.h"
 #include "invoicing/tests/InvoicingProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
@@ -38,7 +41,9 @@ struct Invoice {
 
 class InvoiceQueriesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { tallora::testing::InstallReports({"rptFAC2", "rptFAC3", "rptFAC4"}); }
+    static void SetUpTestSuite() {
+        tallora::testing::InstallReports({"rptFAC2", "rptFAC3", "rptFAC4"});
+    }
     void SetUp() override {
         TestInstallation::get().clearTables(
             {"USR_BTR", "DAT_SMOD", "DAT_CLT", "DAT_FAC", "DAT_NTC", "DAT_NTD"});
@@ -64,8 +69,7 @@ protected:
                   "IMP_FAC, IMP2_FAC, TOT_FAC, EST_FAC, NUM_SIN, IDC_DOC, COD_NCCL) VALUES (?, ?, "
                   "?, 2, 40, 60, 16, 16, ?, ?, ?, ?, ?)",
                   {i.date, i.date, i.customer ? i.customer : ana, QString::fromLatin1(i.total),
-                   QString::fromLatin1(i.state), QString::fromLatin1(i.claim), i.idcDoc,
-                   i.fiscal});
+                   QString::fromLatin1(i.state), QString::fromLatin1(i.claim), i.idcDoc, i.fiscal});
         return db().scalar("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
     }
     static QString keys(data::Dataset& d, const char* field = "ID_FAC") {
@@ -179,8 +183,8 @@ TEST_F(InvoiceQueriesTest, ConsolidationChoiceOfEveryWindow) {
         start(book);
         for (const Window& window : Windows) {
             for (bool consolidated : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << window.name << " book " << book << " "
-                                                  << consolidated);
+                SCOPED_TRACE(::testing::Message()
+                             << window.name << " book " << book << " " << consolidated);
                 if (book == 2)
                     dialogs.expectConfirm("Desea ver los Datos Consolidados?", consolidated);
                 InvoiceQuery* w = window.open(*p.main);
@@ -238,8 +242,8 @@ TEST_F(InvoiceQueriesTest, CustomerChoicesAndOrder) {
         QList<int> rows;
     } orders[] = {{InvoiceQuery::PorCodigo, {late, early, third}},
                   {InvoiceQuery::PorFecha, {early, third, late}},
-                  {InvoiceQuery::PorCliente, ana < luis ? QList<int>{early, late, third}
-                                                        : QList<int>{late, third, early}},
+                  {InvoiceQuery::PorCliente,
+                   ana < luis ? QList<int>{early, late, third} : QList<int>{late, third, early}},
                   {InvoiceQuery::PorNumerodeCF, {third, late, early}}};
     for (const auto& o : orders) {
         SCOPED_TRACE(o.order);
@@ -273,10 +277,10 @@ TEST_F(InvoiceQueriesTest, ReportsPrintTheChosenRows) {
               {Today, returned, ana});
     invoice({.customer = luis, .total = "99", .state = "AN"});
     start();
-    const QStringList shown[] = {{"Historico de Facturas", "Ana Diaz", "1,234.50", "100.00",
-                                  "1,134.50", "Luis Perez", "AN"},
-                                 {"Resumen de Facturas", "Ana Diaz", "1,234.50"},
-                                 {"Facturacion (Por Clientes)", "Ana Diaz", "1,234.50"}};
+    const QStringList shown[] = {
+        {"Historico de Facturas", "Ana Diaz", "1,234.50", "100.00", "1,134.50", "Luis Perez", "AN"},
+        {"Resumen de Facturas", "Ana Diaz", "1,234.50"},
+        {"Facturacion (Por Clientes)", "Ana Diaz", "1,234.50"}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(Windows[i].name);
         InvoiceQuery* w = Windows[i].open(*p.main);
@@ -301,6 +305,55 @@ TEST_F(InvoiceQueriesTest, EachQueryReadsItsRightAtTheAction) {
                                                   {{p->HistoricodeFacturas1, "FCCN_EST"},
                                                    {p->Resumen1, "FCCN_EST"},
                                                    {p->FacturacionPorClientes1, "FCCN_EST"}});
+}
+
+// "&Abrir Mantenimiento" edits the row's invoice through the invoice list,
+// unless another invoice is being worked on or the list's right is gone.
+class HistoryMaintenanceTest : public invoice_windows::InvoiceWindowsTest {};
+
+TEST_F(HistoryMaintenanceTest, OpenMaintenanceEditsTheRowsInvoiceThroughTheList) {
+    const int ana = customer(QStringLiteral("Ana Diaz"));
+    const int car = vehicle(QStringLiteral("A123456"), ana);
+    const int first = invoice({.billed = ana, .owner = ana, .vehicle = car, .state = "PC"});
+    const int second = invoice({.billed = ana, .owner = ana, .vehicle = car, .state = "PC"});
+    login("JEFE");
+    TfrmCon_FAC* h = p->HistoricodeFacturas1Click();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(h->cmdAbrir->isHidden());
+
+    // Another invoice in the editor: refused, and that one left as it is.
+    TfrmMan_FAC* list = p->Facturas2Click();
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate("ID_FAC", first));
+    TfrmMan_FAC2* other = list->cmdEditarClick();
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(h->result().locate("ID_FAC", second));
+    dialogs.expectError("No puede Abrir en modo de EDICION una FACTURA con otra siendo Trabajada");
+    h->cmdAbrirClick();
+    dialogs.verify();
+    EXPECT_TRUE(fac().isEditing());
+    EXPECT_EQ(fac().field("ID_FAC").asInt(), first);
+    EXPECT_EQ(p->FLAG_MANT, 0);
+    other->close();
+    settle();
+
+    h->cmdAbrirClick();
+    ASSERT_EQ(open<TfrmMan_FAC2>().size(), 1);
+    EXPECT_TRUE(fac().isEditing());
+    EXPECT_EQ(fac().field("ID_FAC").asInt(), second);
+    EXPECT_EQ(p->FLAG_MANT, 1);
+    tallora::testing::CloseChildWindows(*p);
+    p->FLAG_MANT = 0;
+
+    // The list's right taken away since the session began: nothing opens.
+    db().exec("UPDATE DAT_USR SET FCMT_EST = 0 WHERE USN_USR = 'JEFE'");
+    h = p->HistoricodeFacturas1Click();
+    ASSERT_TRUE(h->result().locate("ID_FAC", second));
+    h->cmdAbrirClick();
+    EXPECT_TRUE(open<TfrmMan_FAC>().isEmpty());
+    EXPECT_TRUE(open<TfrmMan_FAC2>().isEmpty());
+    EXPECT_FALSE(fac().isEditing());
+    EXPECT_EQ(p->FLAG_MANT, 0);
 }
 
 } // namespace

@@ -270,6 +270,9 @@ TEST_F(InvoicingTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
                                 {{p->DatosdelaCompania1, "FCMT_EST"},
                                  {p->Parametros1, "FCMT_EST"},
                                  {p->Clientes1, "FCMT_EST"},
+                                 {p->Facturas1, "FCMT_EST"},
+                                 {p->cmdFactura, "FCMT_EST"},
+                                 {p->Facturas2, "FCMT_EST"},
                                  {p->Clientes2, "FCCN_EST"}});
 }
 

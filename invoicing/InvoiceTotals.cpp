@@ -1,0 +1,103 @@
+#include "invoicing/InvoiceTotals.h"
+
+#include "data/Command.h"
+#include "data/Connection.h"
+
+#include <algorithm>
+
+namespace tallora::invoicing {
+
+using data::Command;
+using data::Connection;
+using data::Money;
+
+namespace {
+
+// n / d (d above 0) rounded to the nearest whole number, halves to even.
+int64_t RoundedQuotient(__int128 n, __int128 d) {
+    __int128 q = n / d;
+    __int128 r = n % d;
+    if (r < 0) {
+        q -= 1;
+        r += d;
+    }
+    if (2 * r > d || (2 * r == d && q % 2 != 0))
+        q += 1;
+    return int64_t(q);
+}
+
+// `base` × `percent` / 100, rounded once to four places.
+Money PercentOf(Money base, double percent) {
+    const Money p = Money::fromDouble(percent);
+    return Money::fromUnits(
+        RoundedQuotient(__int128(base.units()) * p.units(), __int128(100) * Money::Scale));
+}
+
+Money MoneyOf(const QVariant& value) {
+    return value.isNull() ? Money() : Money::parse(value.toString());
+}
+
+} // namespace
+
+Money NetDeductible(Money deductible, int rate) {
+    return Money::fromUnits(RoundedQuotient(__int128(deductible.units()) * 100, 100 + rate));
+}
+
+InvoiceTotals totales(const InvoiceTotalsInput& in) {
+    InvoiceTotals t;
+    const Money services = in.class1 + in.class2 + in.class0;
+    const Money parts = in.class3;
+    if (!(services + parts > Money()))
+        return t;
+    t.STOT1_FAC = services;
+    t.STOT2_FAC = parts;
+    t.DES2_FAC = PercentOf(services, in.DES_FAC);
+    t.DES22_FAC = PercentOf(parts, in.DES21_FAC);
+    t.netDeductible = NetDeductible(in.DDC_FAC, in.IMP_FAC);
+    const Money netSale = services + parts - t.DES2_FAC - t.DES22_FAC - t.netDeductible;
+    t.STOT_FAC = std::max(Money(), netSale - in.exempt);
+    // ITBIS to the cent, rounded once from the exact product.
+    t.IMP2_FAC = Money::fromCents(
+        RoundedQuotient(__int128(t.STOT_FAC.units()) * in.IMP_FAC, __int128(100) * 100));
+    t.TOT_FAC = netSale + t.IMP2_FAC;
+    t.SIMP_FAC = netSale - t.STOT_FAC;
+    return t;
+}
+
+InvoiceLineSums ReadInvoiceLineSums(Connection& db, int linesKey) {
+    InvoiceLineSums sums;
+    Command q(db,
+              QStringLiteral("SELECT FAC_DTA.COD_CLF, SUM(FAC_DTA.VAL_FAC), "
+                             "SUM(CASE WHEN DAT_ATR.PEI_ATR = 1 THEN FAC_DTA.VAL_FAC ELSE 0 END), "
+                             "SUM(FAC_DTA.CTD_FAC), "
+                             "MAX(FAC_DTA.COD_ATR = (SELECT COD_ATR FROM DAT_FPMT LIMIT 1)) "
+                             "FROM FAC_DTA LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = FAC_DTA.COD_ATR "
+                             "WHERE FAC_DTA.COD_FAC = ? GROUP BY FAC_DTA.COD_CLF"));
+    q.bind(linesKey).exec();
+    while (q.next()) {
+        const int cls = q.value(0).toInt();
+        const Money value = MoneyOf(q.value(1));
+        switch (cls) {
+        case 1:
+            sums.input.class1 += value;
+            break;
+        case 2:
+            sums.input.class2 += value;
+            break;
+        case 3:
+            sums.input.class3 += value;
+            break;
+        default:
+            sums.input.class0 += value;
+            break;
+        }
+        sums.input.exempt += MoneyOf(q.value(2));
+        if (cls != 3)
+            sums.TPA_FAC += q.value(3).toDouble();
+        if (q.value(4).toInt() == 1)
+            sums.carriesDeductibleArticle = true;
+    }
+    return sums;
+}
+
+} // namespace tallora::invoicing

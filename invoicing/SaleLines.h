@@ -1,0 +1,69 @@
+#pragma once
+// The lines of a sale document (an invoice, a credit note) as the section
+// chooser TfrmMan_FAC3, the article list TfrmMan_PFAC3 and the line form
+// TfrmMan_PFAC2 add and change them. The forms are written once; a document
+// gives its line table's columns and its few differences as a SaleLineKind,
+// and its editor serves them as a SaleLinesHost.
+//
+// A line names a vehicle section (COD_TIP), an article, a classification
+// COD_CLF (1 replacement, 2 repair, 3 spare part, 0 other) that picks the
+// article's price list by the customer's price level, a quantity and a price.
+
+#include <QString>
+
+class QWidget;
+
+namespace tallora::data {
+class Dataset;
+}
+namespace tallora::ui {
+class ChildWindow;
+}
+
+namespace tallora::invoicing {
+
+struct SaleLineKind {
+    // The columns: COD_<suffix> (the document's key in the line table),
+    // CTD_<suffix>, PRE_<suffix>, VAL_<suffix>; the header's TDC_<suffix>.
+    QString suffix;
+    // The article list's caption before the section's name.
+    QString listCaption;
+    // The label of the article list's text box.
+    QString searchLabel;
+    // The accept refuses an article twice in a section and class, and a piece
+    // both replaced and repaired.
+    bool refusesRepeats = true;
+    // A section chooser lists the section's articles by name (else unordered).
+    bool listOrderedByName = true;
+
+    QString column(const char* prefix) const { return QString::fromLatin1(prefix) + suffix; }
+};
+
+extern const SaleLineKind InvoiceLines;
+
+// What the line forms need of the document's editor.
+class SaleLinesHost {
+public:
+    virtual ~SaleLinesHost() = default;
+    // The document's header row (COD_CLT, COD_MND, TDC_<suffix>), in insert or edit.
+    virtual tallora::data::Dataset& saleHeader() const = 0;
+    // The line dataset showing the working set.
+    virtual tallora::data::Dataset& saleLines() const = 0;
+    // The key the working lines carry.
+    virtual int saleWorkingKey() const = 0;
+    // The session's group (USG_Act).
+    virtual int saleUserGroup() const = 0;
+    // The data module's article lookup (ID_ATR, IDN_ATR, NOM_ATR), read again
+    // when a line form opens.
+    virtual tallora::data::Dataset& saleArticles() const = 0;
+    // Shows the line form over the editor: the editor waits disabled, a line
+    // left unposted is cancelled when it closes, totals and lines follow.
+    virtual void showSaleLineForm(tallora::ui::ChildWindow* form) = 0;
+    // Shows a chooser over the editor, the editor disabled while it is open.
+    virtual void showSaleWindow(tallora::ui::ChildWindow* window) = 0;
+    // The lines changed: totals and the lines shown again.
+    virtual void saleLinesChanged() = 0;
+    virtual QWidget* saleWindow() = 0;
+};
+
+} // namespace tallora::invoicing

@@ -1,0 +1,389 @@
+// The invoice editor and its forms: the supervisor's authorisation of a
+// discount change; the billed-party, vehicle and due-date rules; the lines
+// staged under the editor's temporary key; the totals shown.
+
+#include "common/INC_SEG.h"
+#include "data/Dataset.h"
+#include "invoicing/FCT_MDFAC2.h"
+#include "invoicing/tests/EditorFixture.h"
+#include "invoicing/tests/InvoicingProgram.h"
+#include "services/fiscal/FiscalNumbers.h"
+#include "testing/Fixtures.h"
+
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tallora;
+using namespace tallora::testing;
+
+namespace {
+
+class SupervisorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestInstallation::get().clearTables({"USR_BTR", "DAT_SMOD", "DAT_FAC"});
+        ClearUsers();
+        AddUser({.login = "JEFE", .group = 1, .rights = {"FCAC_EST", "FCMT_EST"}});
+        supervisor = AddUser({.login = "SUPER", .password = "Clave-7", .group = 2});
+        AddUser({.login = "CAJA", .password = "Clave-7", .group = 3});
+        // Refused checks wait on the test's clock, which a sleep moves on.
+        sleeps.clear();
+        LoginPace::setTime([this] { return now; },
+                           [this](std::chrono::milliseconds wait) {
+                               sleeps << int(wait.count());
+                               now += wait;
+                           });
+        DiscountPace().accepted();
+        SetEndProgramHandler([] {});
+        p = StartInvoicing();
+        p.login("JEFE", UserPassword);
+        ASSERT_TRUE(p->sessionOpen());
+        p.data->DAT_FAC->append();
+        p.data->DAT_FAC->setValue("DES_FAC", 10.0);
+        p.data->DAT_FAC->setValue("DES21_FAC", 5.0);
+    }
+    void TearDown() override {
+        if (p.data && p.data->DAT_FAC->isEditing())
+            p.data->DAT_FAC->cancel();
+        p.stop();
+        SetEndProgramHandler({});
+        LoginPace::setTime({}, {});
+        DiscountPace().accepted();
+        settle();
+    }
+    TfrmMan_DFAC2* open(int kind) {
+        auto* form = new TfrmMan_DFAC2(*p.data->DAT_FAC, kind);
+        p->showChild(form);
+        return form;
+    }
+    static int logRows(const QString& text) {
+        return db()
+            .scalar("SELECT COUNT(*) FROM USR_BTR WHERE ACC_BTR = ? AND COD_USR = ?",
+                    {text, supervisor})
+            .toInt();
+    }
+
+    InvoicingProgram p;
+    ui::ScriptedDialogs dialogs;
+    static inline int supervisor = 0;
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    QList<int> sleeps;
+};
+
+const QString Services = QStringLiteral("Modificacion de Descuento a Servicios de Cotizacion");
+const QString Parts = QStringLiteral("Modificacion de Descuento a Repuestos de Cotizacion");
+const QString Wrong = QStringLiteral("Nombre de Usuario Y/O Contraseña Incorrecto");
+const QString NotPrivileged = QStringLiteral(
+    "El Usuario: CAJA, no tiene los privilegios suficientes para relizar esta accion");
+
+TEST_F(SupervisorTest, OnlyAGroupOneOrTwoUserWithHisOwnPasswordAuthorises) {
+    struct Case {
+        const char* what;
+        int kind;
+        QString login, password;
+        double typed;
+        ui::DialogKind shown;
+        QString message; // empty: authorised
+        double kept;     // the percentage after the form closed
+    };
+    const QList<Case> cases{
+        {"supervisor, services", 1, "SUPER", "Clave-7", 12.5, {}, {}, 12.5},
+        {"supervisor, parts", 2, "SUPER", "Clave-7", 100, {}, {}, 100},
+        {"group 3", 1, "CAJA", "Clave-7", 12.5, ui::DialogKind::Warning, NotPrivileged, 10},
+        {"wrong password", 1, "SUPER", "Clave-8", 12.5, ui::DialogKind::Information, Wrong, 10},
+        // The password is checked as typed: another case is another password.
+        {"upper-cased password", 2, "SUPER", "CLAVE-7", 15, ui::DialogKind::Information, Wrong, 5},
+        {"unknown user", 1, "NADIE", "Clave-7", 12.5, ui::DialogKind::Information, Wrong, 10},
+        {"no login", 1, "", "Clave-7", 12.5, ui::DialogKind::Information,
+         "Tiene que introducir un nombre de usuario", 10},
+        {"no password", 1, "SUPER", "", 12.5, ui::DialogKind::Error,
+         "Tiene que introducir una Contrasena", 10},
+        {"above 100 %", 2, "SUPER", "Clave-7", 101, ui::DialogKind::Error, DiscountRangeMessage, 5},
+        {"below 0 %", 1, "SUPER", "Clave-7", -1, ui::DialogKind::Error, DiscountRangeMessage, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data::Dataset& invoice = *p.data->DAT_FAC;
+        invoice.setValue("DES_FAC", 10.0);
+        invoice.setValue("DES21_FAC", 5.0);
+        const QString field = c.kind == 2 ? "DES21_FAC" : "DES_FAC";
+        const QString text = c.kind == 2 ? Parts : Services;
+        const int logged = logRows(text);
+        QPointer<TfrmMan_DFAC2> form = open(c.kind);
+        bool closed = false;
+        QObject::connect(form, &ui::ChildWindow::closed, [&closed] { closed = true; });
+        form->txtUsuario->setText(c.login);
+        form->txtContrasena->setText(c.password);
+        invoice.setValue(field, c.typed);
+        if (!c.message.isEmpty())
+            dialogs.expect(c.shown, c.message);
+        form->cmdAceptarClick();
+        dialogs.verify();
+        EXPECT_EQ(closed, c.message.isEmpty()) << "an authorised form closes, a refused one stays";
+        if (!closed) {
+            EXPECT_EQ(invoice.field(field).asDouble(), c.typed) << "typed while open";
+            form->cmdCancelarClick();
+        }
+        settle();
+        EXPECT_EQ(invoice.field(field).asDouble(), c.kept);
+        EXPECT_EQ(logRows(text), logged + (c.message.isEmpty() ? 1 : 0));
+    }
+}
+
+TEST_F(SupervisorTest, CancellingAfterTypingRestoresThePercentage) {
+    QPointer<TfrmMan_DFAC2> form = open(2);
+    form->txtDescuento->setFocus();
+    form->txtDescuento->selectAll();
+    QTest::keyClicks(form->txtDescuento, "15");
+    EXPECT_EQ(p.data->DAT_FAC->field("DES21_FAC").asDouble(), 15);
+    form->cmdCancelarClick();
+    settle();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(p.data->DAT_FAC->field("DES21_FAC").asDouble(), 5);
+    EXPECT_EQ(p.data->DAT_FAC->field("DES_FAC").asDouble(), 10);
+}
+
+TEST_F(SupervisorTest, GuessesAreSlowedDownAndAnAuthorisationStartsAgain) {
+    auto guess = [&](const char* login, const char* password, ui::DialogKind kind,
+                     const QString& message) {
+        if (!message.isEmpty())
+            dialogs.expect(kind, message);
+        return AuthoriseDiscount(db(), QString::fromLatin1(login), QString::fromLatin1(password),
+                                 Services, nullptr);
+    };
+    const auto info = ui::DialogKind::Information;
+    EXPECT_FALSE(guess("SUPER", "a", info, Wrong));
+    EXPECT_FALSE(guess("SUPER", "b", info, Wrong));
+    EXPECT_FALSE(guess("CAJA", "Clave-7", ui::DialogKind::Warning, NotPrivileged));
+    EXPECT_TRUE(guess("SUPER", "Clave-7", info, {}));
+    EXPECT_FALSE(guess("SUPER", "c", info, Wrong));
+    dialogs.verify();
+    // No wait before the first check, a longer one after each refusal, none
+    // left after an authorisation.
+    EXPECT_EQ(sleeps, (QList<int>{500, 1000, 2000}));
+}
+
+using editor_testing::EditorTest;
+using editor_testing::money;
+using tallora::data::Money;
+
+TEST_F(EditorTest, BilledPartyRuleGivesTermsDueDateFiscalNumberAndRate) {
+    login();
+    struct Case {
+        const char* what;
+        int ANC_PMT, MIN_NCF;
+        int EditorTest::*customer;
+        int startRate;
+        int number, rate, terms;
+        QDate due;
+        QString message; // an information shown
+    };
+    const QList<Case> cases{
+        {"type 2 pays ITBIS", 1, 1, &EditorTest::ana, 0, 11, 16, 2, QDate(2026, 4, 9), {}},
+        {"exempt of ITBIS", 1, 1, &EditorTest::exento, 16, 11, 0, 1, QDate(2026, 3, 10), {}},
+        {"type 5 takes none", 1, 1, &EditorTest::sinNcf, 0, 0, 16, 2, QDate(2026, 4, 9), {}},
+        {"numbers not assigned: rate kept",
+         0,
+         1,
+         &EditorTest::ana,
+         18,
+         0,
+         18,
+         2,
+         QDate(2026, 4, 9),
+         {}},
+        {"at the series' minimum", 1, 2, &EditorTest::ana, 0, 11, 16, 2, QDate(2026, 4, 9),
+         FiscalMinimumMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE DAT_PMT SET ANC_PMT = ?", {c.ANC_PMT});
+        db().exec("UPDATE DAT_NCF SET MIN_NCF = ?", {c.MIN_NCF});
+        TfrmMan_FAC2* form = openNew();
+        fac().setValue("IMP_FAC", c.startRate);
+        fac().setValue("COD_CLT", this->*c.customer);
+        if (!c.message.isEmpty())
+            dialogs.expectInfo(c.message);
+        EXPECT_TRUE(form->cbxFacturadoaClick());
+        dialogs.verify();
+        EXPECT_EQ(fac().field("COD_NCCL").asInt(), c.number);
+        EXPECT_EQ(fac().field("IMP_FAC").asInt(), c.rate);
+        EXPECT_EQ(fac().field("COD_CND").asInt(), c.terms);
+        EXPECT_EQ(fac().field("FCHV_FAC").asDate(), c.due);
+        EXPECT_EQ(form->CLT_Ant, this->*c.customer);
+        form->close();
+        settle();
+        EXPECT_FALSE(fac().isEditing());
+    }
+}
+
+TEST_F(EditorTest, ANumberHeldIsKeptOnANewProposalOnlyDropped) {
+    login();
+    TfrmMan_FAC2* form = openNew();
+    fac().setValue("COD_CLT", ana);
+    form->cbxFacturadoaClick();
+    ASSERT_EQ(fac().field("COD_NCCL").asInt(), 11);
+    // The same billed party again: number, terms and rate as they are.
+    fac().setValue("COD_CND", 1);
+    fac().setValue("IMP_FAC", 0);
+    form->cbxFacturadoaClick();
+    EXPECT_EQ(fac().field("COD_NCCL").asInt(), 11);
+    EXPECT_EQ(fac().field("COD_CND").asInt(), 1);
+    EXPECT_EQ(fac().field("IMP_FAC").asInt(), 0);
+    // A new invoice's proposal follows the billed party.
+    fac().setValue("COD_CLT", sinNcf);
+    form->cbxFacturadoaClick();
+    EXPECT_EQ(fac().field("COD_NCCL").asInt(), 0);
+    form->close();
+    settle();
+
+    // A stored invoice keeps the number it was issued whatever party it bills.
+    const int id = storedInvoice(10);
+    form = openStored(id);
+    fac().setValue("COD_CLT", sinNcf);
+    form->cbxFacturadoaClick();
+    EXPECT_EQ(fac().field("COD_NCCL").asInt(), 10);
+    fac().setValue("COD_CLT", exento);
+    form->cbxFacturadoaClick();
+    EXPECT_EQ(fac().field("COD_NCCL").asInt(), 10);
+    EXPECT_EQ(fac().field("IMP_FAC").asInt(), 0);
+}
+
+TEST_F(EditorTest, NoFiscalNumberLeftClosesTheEditorAndDropsTheInvoice) {
+    login();
+    db().exec("UPDATE NCF_CTL SET USD_NCF = 1");
+    TfrmMan_FAC2* form = openNew();
+    form->addLine({.CTD_FAC = 1,
+                   .COD_TIP = 1,
+                   .COD_ATR = 1,
+                   .PRE_FAC = money("50"),
+                   .VAL_FAC = money("50"),
+                   .COD_CLF = 1});
+    fac().setValue("COD_CLT", ana);
+    dialogs.expectError(NoFiscalNumbersMessage);
+    EXPECT_FALSE(form->cbxFacturadoaClick());
+    dialogs.verify();
+    QTest::qWait(0);
+    settle();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_FALSE(fac().isEditing());
+    EXPECT_EQ(negativeLines(), 0);
+}
+
+TEST_F(EditorTest, VehicleGivesTheOwnerAndOnlyAMissingBilledParty) {
+    login();
+    for (const bool billed : {false, true}) {
+        SCOPED_TRACE(billed ? "billed party chosen" : "no billed party");
+        TfrmMan_FAC2* form = openNew();
+        if (billed)
+            fac().setValue("COD_CLT", exento);
+        fac().setValue("COD_VHC", 5);
+        form->cbxVehiculoClick();
+        EXPECT_EQ(fac().field("COD_CLT2").asInt(), ana);
+        EXPECT_EQ(fac().field("COD_CLT").asInt(), billed ? exento : ana);
+        form->close();
+        settle();
+    }
+}
+
+TEST_F(EditorTest, OnlyAdministratorsTypeTheOrder) {
+    login("CAJA");
+    EXPECT_TRUE(openNew()->txtOrdenNo->isReadOnly());
+}
+
+TEST_F(EditorTest, ATypedOrderMustBeOneAnInvoiceMayBill) {
+    login();
+    TfrmMan_FAC2* form = openNew();
+    EXPECT_FALSE(form->txtOrdenNo->isReadOnly());
+    fac().setValue("NUM_SIN", "S-9");
+    fac().setValue("COD_VHC", 5);
+    form->cbxVehiculoClick();
+    form->cbxFacturadoaClick();
+    // Billed by another invoice, or of the kind that is never invoiced.
+    for (const int order : {41, 42, 99}) {
+        SCOPED_TRACE(order);
+        fac().setValue("COD_ORD", order);
+        dialogs.expectError(OrderNotBillableMessage);
+        form->cmdAceptarClick();
+        dialogs.verify();
+        EXPECT_EQ(fac().state(), data::DatasetState::Insert);
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_FAC").toInt(), 0);
+}
+
+TEST_F(EditorTest, LinesAreStagedUntilTheInvoiceIsSaved) {
+    login();
+    const int id = storedInvoice();
+    const QString before = storedLines(id);
+    TfrmMan_FAC2* form = openStored(id);
+    // Removed at once from what the editor shows, not from the stored invoice.
+    form->pctDetalles->setCurrentIndex(1);
+    form->cmdRemoverClick();
+    EXPECT_TRUE(lines().isEmpty());
+    dialogs.expectError("No hay Productos para REMOVER");
+    form->cmdRemoverClick();
+    dialogs.verify();
+    form->addLine({.CTD_FAC = 2,
+                   .COD_TIP = 1,
+                   .COD_ATR = 3,
+                   .PRE_FAC = money("200"),
+                   .VAL_FAC = money("400"),
+                   .COD_CLF = 2});
+    EXPECT_EQ(storedLines(id), before);
+    form->cmdCancelarClick();
+    settle();
+    EXPECT_EQ(storedLines(id), before);
+    EXPECT_EQ(negativeLines(), 0);
+
+    // A new invoice closed after lines were added leaves none behind.
+    form = openNew();
+    form->addLine({.CTD_FAC = 1,
+                   .COD_TIP = 1,
+                   .COD_ATR = 1,
+                   .PRE_FAC = money("50"),
+                   .VAL_FAC = money("50"),
+                   .COD_CLF = 1});
+    EXPECT_LT(form->DTA_COD(), 0);
+    EXPECT_EQ(negativeLines(), 1);
+    form->close();
+    settle();
+    EXPECT_EQ(negativeLines(), 0);
+}
+
+TEST_F(EditorTest, PagesAndTotalsFollowTheLines) {
+    login();
+    const int id = storedInvoice();
+    db().exec("UPDATE FAC_DTA SET VAL_FAC = 500 WHERE COD_FAC = ? AND COD_CLF = 3", {id});
+    db().exec("UPDATE DAT_FAC SET DES_FAC = 10, DDC_FAC = 116 WHERE ID_FAC = ?", {id});
+    TfrmMan_FAC2* form = openStored(id);
+    EXPECT_EQ(lines().recordCount(), 1);
+    EXPECT_EQ(lines().field("COD_CLF").asInt(), 1);
+    form->pctDetalles->setCurrentIndex(1);
+    EXPECT_EQ(lines().recordCount(), 1);
+    EXPECT_EQ(lines().field("COD_CLF").asInt(), 3);
+    // Services 1,000.00 less 10 %, parts 500.00, a deductible of 116.00 at 16 %.
+    EXPECT_EQ(fac().field("STOT1_FAC").asMoney(), money("1000"));
+    EXPECT_EQ(fac().field("STOT2_FAC").asMoney(), money("500"));
+    EXPECT_EQ(fac().field("DES2_FAC").asMoney(), money("100"));
+    EXPECT_EQ(fac().field("IMP2_FAC").asMoney(), money("208"));
+    EXPECT_EQ(fac().field("TOT_FAC").asMoney(), money("1508"));
+    EXPECT_EQ(fac().field("TPA_FAC").asDouble(), 1);
+    EXPECT_FALSE(form->txtDeducible->isReadOnly());
+
+    // The deductible article billed as a line: no deductible on top of it.
+    form->addLine({.CTD_FAC = 1,
+                   .COD_TIP = 6,
+                   .COD_ATR = 9,
+                   .PRE_FAC = money("100"),
+                   .VAL_FAC = money("100"),
+                   .COD_CLF = 0});
+    EXPECT_TRUE(form->txtDeducible->isReadOnly());
+    EXPECT_EQ(fac().field("DDC_FAC").asMoney(), Money());
+    // Services 1,100.00 less 10 %, parts 500.00: base 1,490.00, ITBIS 238.40.
+    EXPECT_EQ(fac().field("IMP2_FAC").asMoney(), money("238.40"));
+    EXPECT_EQ(fac().field("TOT_FAC").asMoney(), money("1728.40"));
+}
+
+} // namespace

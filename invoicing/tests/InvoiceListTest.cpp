@@ -1,0 +1,263 @@
+// The invoice list: "Codigo B" by book, the refusals of "&Editar", the terms
+// locked once an invoice is paid or collected, "&Imprimir" with the reprint
+// reason of a user outside the administrators, the journal entry, and the
+// search.
+
+#include "invoicing/FCT_BFAC.h"
+#include "invoicing/FCT_GFAC.h"
+#include "invoicing/FCT_MFAC.h"
+#include "invoicing/FCT_MFAC2.h"
+#include "invoicing/FCT_MFAC5.h"
+#include "invoicing/tests/InvoiceWindowsFixture.h"
+#include "services/journalview/GEN_CDRO.h"
+
+#include <QDate>
+#include <QMenu>
+
+using namespace invoice_windows;
+
+namespace {
+
+class InvoiceListTest : public InvoiceWindowsTest {
+protected:
+    void SetUp() override {
+        InvoiceWindowsTest::SetUp();
+        ana = customer("Ana Diaz");
+        car = vehicle("A100001", ana);
+    }
+    TfrmMan_FAC* list() {
+        TfrmMan_FAC* l = p->Facturas2Click();
+        EXPECT_NE(l, nullptr);
+        return l;
+    }
+    int stored(const QString& state = QStringLiteral("PR"), int entry = 0) {
+        return invoice(
+            {.billed = ana, .owner = ana, .vehicle = car, .state = state, .entry = entry});
+    }
+    // The list moved to invoice `id`.
+    TfrmMan_FAC* listOn(int id) {
+        TfrmMan_FAC* l = list();
+        l->dataset().requery();
+        EXPECT_TRUE(l->dataset().locate("ID_FAC", id));
+        return l;
+    }
+    int reprints() { return db().scalar("SELECT COUNT(*) FROM FAC_RPI").toInt(); }
+
+    int ana = 0, car = 0;
+};
+
+TEST_F(InvoiceListTest, CodigoBIsShownOnlyInBookTwo) {
+    for (const int book : {1, 2}) {
+        SCOPED_TRACE(book);
+        p.stop();
+        db().exec("UPDATE DAT_PMT SET CON_PMT = ?", {book});
+        p = StartInvoicing();
+        login("JEFE");
+        TfrmMan_FAC* l = list();
+        const auto* model = l->grdDatos->model();
+        ASSERT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Codigo B");
+        EXPECT_EQ(l->grdDatos->isColumnHidden(1), book == 1);
+    }
+}
+
+TEST_F(InvoiceListTest, EditIsRefusedWithoutInvoicesForAnAnnulledOneAndWhileAnotherIsWorked) {
+    login("JEFE");
+    TfrmMan_FAC* l = list();
+    dialogs.expectError("No hay Facturas para EDITAR");
+    EXPECT_EQ(l->cmdEditarClick(), nullptr);
+    CloseChildWindows(*p);
+
+    const int annulled = stored("AN");
+    l = listOn(annulled);
+    dialogs.expectError("No puede EDITAR una Factura Anulada");
+    EXPECT_EQ(l->cmdEditarClick(), nullptr);
+    EXPECT_FALSE(fac().isEditing());
+    EXPECT_TRUE(l->isEnabled());
+
+    // A new invoice being started holds the shared invoice row.
+    stored();
+    l->dataset().requery();
+    l->dataset().last();
+    AppendBlankInvoice(fac(), InvoiceStartParameters::read(db()), 1);
+    dialogs.expectError("No puede Abrir en modo de EDICION una FACTURA con otra siendo Trabajada");
+    EXPECT_EQ(l->cmdEditarClick(), nullptr);
+    EXPECT_EQ(fac().state(), data::DatasetState::Insert);
+    fac().cancel();
+}
+
+TEST_F(InvoiceListTest, EditOpensTheEditorOverTheListWithTheTermsLockedWhenPaid) {
+    const struct {
+        const char* state;
+        bool termsOpen;
+    } cases[] = {{"PC", true}, {"PG", false}};
+    login("CAJA");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const int id = stored(QString::fromLatin1(c.state));
+        TfrmMan_FAC* l = listOn(id);
+        TfrmMan_FAC2* editor = l->cmdEditarClick();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), "Facturas - Edicion");
+        EXPECT_EQ(fac().state(), data::DatasetState::Edit);
+        EXPECT_EQ(fac().field("ID_FAC").asInt(), id);
+        EXPECT_FALSE(l->isEnabled());
+        EXPECT_EQ(editor->cbxCondiciones->isEnabled(), c.termsOpen);
+        EXPECT_TRUE(editor->cbxFacturadoa->isEnabled());
+        editor->close();
+        settle();
+        EXPECT_FALSE(fac().isEditing());
+        EXPECT_TRUE(l->isEnabled());
+    }
+}
+
+TEST_F(InvoiceListTest, TermsAreLockedOncePaidOrCollected) {
+    const auto receipt = [](int kind, int doc) {
+        db().exec("INSERT INTO DAT_REC (TIP_REC, COD_DOC, MNT_REC) VALUES (?, ?, 100)",
+                  {kind, doc});
+    };
+    const auto application = [](int invoiceId, int entry) {
+        db().exec("INSERT IGNORE INTO FAC_CXC (COD_FAC, MNT_CXC) VALUES (?, 1160)", {invoiceId});
+        db().exec("INSERT INTO CXC_ABN (COD_CXC, COD_DRO, MNT_ABN) SELECT ID_CXC, ?, 100 FROM "
+                  "FAC_CXC WHERE COD_FAC = ?",
+                  {entry, invoiceId});
+    };
+    const struct {
+        const char* name;
+        const char* state;
+        std::function<void(int)> add;
+        bool locked;
+    } cases[] = {
+        {"open credit invoice", "PC", [](int) {}, false},
+        {"paid", "PG", [](int) {}, true},
+        {"cash receipt", "PR", [&](int id) { receipt(2, id); }, true},
+        {"receipt of kind 3", "PC", [&](int id) { receipt(3, id); }, true},
+        {"advance on another document", "PC", [&](int id) { receipt(1, id); }, false},
+        {"advance application only", "PC", [&](int id) { application(id, -1); }, false},
+        {"collection applied", "PC", [&](int id) { application(id, 55); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = stored(QString::fromLatin1(c.state));
+        c.add(id);
+        EXPECT_EQ(InvoiceTermsLocked(db(), id, QString::fromLatin1(c.state)), c.locked);
+    }
+}
+
+TEST_F(InvoiceListTest, PrintByAnotherGroupKeepsTheReasonOnlyWhenOneIsTyped) {
+    login("CAJA");
+    TfrmMan_FAC* l = list();
+    dialogs.expectError("No hay Facturas para IMPRIMIRR");
+    EXPECT_EQ(l->cmdImprimirClick(), nullptr);
+
+    const int id = stored();
+    l->dataset().requery();
+    ASSERT_TRUE(l->dataset().locate("ID_FAC", id));
+    TfrmMan_FAC5* reprint = l->cmdImprimirClick();
+    ASSERT_NE(reprint, nullptr);
+    EXPECT_EQ(reprint->windowTitle(), "Facturacion - Imprimir - Opciones");
+    EXPECT_EQ(reprint->COD_ORG, 1);
+    EXPECT_FALSE(l->isEnabled());
+    EXPECT_FALSE(reprint->cmdAceptarClick()); // no reason: nothing printed or kept
+    EXPECT_FALSE(reprint->isHidden());
+    reprint->cmdCancelar->click();
+    settle();
+    EXPECT_EQ(reprints(), 0);
+    EXPECT_TRUE(l->isEnabled());
+
+    reprint = l->cmdImprimirClick();
+    reprint->memRazon->setPlainText("El cliente perdio su copia");
+    EXPECT_TRUE(reprint->cmdAceptarClick());
+    settle();
+    EXPECT_EQ(db().scalar("SELECT CONCAT(COD_FAC, '|', RZN_FAC, '|', COD_USR, '|', FCH_FAC, '|', "
+                          "HRA_FAC REGEXP '^[0-9]{2}:[0-9]{2}:[0-9]{2}$') FROM FAC_RPI")
+                  .toString(),
+              QStringLiteral("%1|El cliente perdio su copia|%2|%3|1")
+                  .arg(id)
+                  .arg(db().scalar("SELECT ID_USR FROM DAT_USR WHERE USN_USR = 'CAJA'").toInt())
+                  .arg(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_TRUE(l->isEnabled());
+}
+
+TEST_F(InvoiceListTest, AdministratorPrintsWithoutAReason) {
+    const int id = stored();
+    login("JEFE");
+    TfrmMan_FAC* l = listOn(id);
+    EXPECT_EQ(l->cmdImprimirClick(), nullptr);
+    EXPECT_TRUE(open<TfrmMan_FAC5>().isEmpty());
+    EXPECT_EQ(reprints(), 0);
+}
+
+TEST_F(InvoiceListTest, JournalEntryOpensForACreditInvoiceOnly) {
+    login("JEFE");
+    TfrmMan_FAC* l = list();
+    dialogs.expectError("No hay Facturas para Ver su Entrada de Diario");
+    EXPECT_EQ(l->EntradadeDiario1Click(), nullptr);
+
+    stored();
+    l->dataset().requery();
+    l->dataset().last();
+    dialogs.expectInfo("Esta Factura no tiene Entrada de Diario");
+    EXPECT_EQ(l->EntradadeDiario1Click(), nullptr);
+
+    db().exec("INSERT INTO DAT_DRO (FCH_DRO, REF_DRO) VALUES ('2026-12-02', '[FAC][CXC][x]')");
+    const int entry = db().scalar("SELECT MAX(ID_DRO) FROM DAT_DRO").toInt();
+    const int credit = stored("PC", entry);
+    l->dataset().requery();
+    ASSERT_TRUE(l->dataset().locate("ID_FAC", credit));
+    TfrmCon_DROG* view = l->EntradadeDiario1Click();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(),
+              QStringLiteral("Factura No.: %1 - Entrada de Diario").arg(credit));
+    EXPECT_EQ(view->COD_DRO, entry);
+    EXPECT_FALSE(l->EntradadeDiario1->isEnabled());
+}
+
+TEST_F(InvoiceListTest, SearchFindsByOrderOrPartyAndMovesTheList) {
+    const int luis = customer("Luis Perez");
+    const int first = stored();
+    const int ordered =
+        invoice({.order = 4321, .billed = luis, .owner = ana, .vehicle = car, .state = "PC"});
+    login("JEFE");
+    TfrmMan_FAC* l = listOn(first);
+    TfrmBus_FAC* search = l->BuscarClick();
+    ASSERT_NE(search, nullptr);
+    EXPECT_FALSE(l->Buscar1->isEnabled());
+
+    dialogs.expectInfo("No hay resultados para seleccionar");
+    search->cmdSeleccionarClick();
+
+    const struct {
+        TfrmBus_FAC::Mode mode;
+        int number;   // typed, or 0
+        int customer; // chosen in "Relacionate:", or 0
+        QList<int> found;
+    } cases[] = {
+        {TfrmBus_FAC::ByInvoice, first, 0, {first}},
+        {TfrmBus_FAC::ByOrder, 4321, 0, {ordered}},
+        {TfrmBus_FAC::ByOwner, 0, ana, {first, ordered}},
+        {TfrmBus_FAC::ByBilledParty, 0, luis, {ordered}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        search->cbxBuscarpor->setCurrentIndex(c.mode);
+        if (c.number)
+            search->txtNumero->setText(QString::number(c.number));
+        if (c.customer) {
+            ASSERT_TRUE(search->customers().locate("ID_CLT", c.customer));
+        }
+        search->cmdBuscarClick();
+        EXPECT_EQ(ids(search->results(), "ID_FAC"), c.found);
+    }
+    EXPECT_EQ(search->grpResultados->title(), "Facturado a:");
+
+    search->results().first();
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(l->dataset().field("ID_FAC").asInt(), ordered);
+
+    AppendBlankInvoice(fac(), InvoiceStartParameters::read(db()), 1);
+    dialogs.expectInfo("En este momento no se puede realizar la Busqueda");
+    search->cmdSeleccionarClick();
+    fac().cancel();
+}
+
+} // namespace
