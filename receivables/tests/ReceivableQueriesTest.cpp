@@ -13,6 +13,7 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/RightsAtTheAction.h"
 
 #include <QDir>
 #include <QLocale>
@@ -546,6 +547,45 @@ TEST_F(ReceivableQueriesTest, OneCustomerOwesTheSameEverywhere) {
         SCOPED_TRACE("after a delete");
         check("1455", "675");
     }
+}
+
+// The overdue list is one customer's: none chosen lists nothing whatever
+// "Ver:" says; "Ver:" limits the invoice date, not the due date.
+TEST_F(ReceivableQueriesTest, OverdueListIsOneCustomersByInvoiceDate) {
+    const QDate day = Today.addDays(-10);
+    const int issuedThatDay = invoice({.date = day, .due = day});
+    invoice({.date = day.addDays(-30), .due = day});
+    invoice({.date = day, .due = Today.addDays(5)}); // not due yet
+    TfrmCon_CFVC* w = p->FacturasVencidas1Click();
+    for (View v : {View::Todos, View::PorDia, View::DesdeHasta}) {
+        w->setView(v);
+        w->cmdFiltrarClick();
+        EXPECT_EQ(w->result().recordCount(), 0) << int(v);
+    }
+    w->party()->setKey(ana);
+    w->setView(View::PorDia);
+    w->dtpDia->setValue(day);
+    w->cmdFiltrarClick();
+    EXPECT_EQ(rows(w->result(), "ID_FAC", {}), QString("%1:").arg(issuedThatDay));
+    w->setView(View::Todos);
+    w->cmdFiltrarClick();
+    EXPECT_EQ(w->result().recordCount(), 2);
+}
+
+TEST_F(ReceivableQueriesTest, EachQueryReadsItsRightAtTheAction) {
+    tallora::testing::AddUser(
+        {.login = "CONSULTA", .group = 3, .rights = {"CCAC_EST", "CCCN_EST"}});
+    p.stop();
+    Settle();
+    p = StartReceivables();
+    p.login("CONSULTA", tallora::testing::UserPassword);
+    tallora::testing::ExpectRightsReadAtTheAction(*p, "CONSULTA",
+                                                  {{p->EstadodeCuenta1, "CCCN_EST"},
+                                                   {p->EstadodeCuentaPorVendedor1, "CCCN_EST"},
+                                                   {p->FacturasVencidas1, "CCCN_EST"},
+                                                   {p->FacturasVencidasPorPeriodo1, "CCCN_EST"},
+                                                   {p->CuentasporCobrar3, "CCCN_EST"},
+                                                   {p->HistoricodeCuentasporCobrar1, "CCCN_EST"}});
 }
 
 // Each report prints the rows of its window with the parameters it passes.
