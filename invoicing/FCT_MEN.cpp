@@ -4,6 +4,8 @@
 #include "data/Connection.h"
 #include "data/Money.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_CFAC.h"
+#include "invoicing/FCT_CFAC3.h"
 #include "invoicing/FCT_GFAC.h"
 #include "invoicing/FCT_CNDC.h"
 #include "invoicing/FCT_GNTC.h"
@@ -112,13 +114,11 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
     connect(NotasdeDebito2, &QAction::triggered, this, [this] { NotasdeDebito2Click(); });
     connect(NotasdePedido1, &QAction::triggered, this, [this] { NotasdePedido1Click(); });
     connect(NotasdePedido2, &QAction::triggered, this, [this] { NotasdePedido2Click(); });
-    const QList<QPair<QAction*, InvoicingMenu>> inert{
-        {HistoricodeFacturas1, InvoicingMenu::Consultas},
-        {Resumen1, InvoicingMenu::Consultas},
-        {FacturacionPorClientes1, InvoicingMenu::Consultas},
-    };
-    for (const auto& [item, menu] : inert)
-        connect(item, &QAction::triggered, this, [this, menu] { inertItem(menu); });
+    connect(HistoricodeFacturas1, &QAction::triggered, this,
+            [this] { HistoricodeFacturas1Click(); });
+    connect(Resumen1, &QAction::triggered, this, [this] { Resumen1Click(); });
+    connect(FacturacionPorClientes1, &QAction::triggered, this,
+            [this] { FacturacionPorClientes1Click(); });
     connect(NotasdeCredito1, &QAction::triggered, this, [this] { NotasdeCredito1Click(); });
     connect(NotasdeCredito2, &QAction::triggered, this, [this] { NotasdeCredito2Click(); });
     connect(NotadeCredito1, &QAction::triggered, this, [this] { NotadeCredito1Click(); });
@@ -347,6 +347,41 @@ void TfrmMen_FCT::BalanceenCaja1Click() {
     if (!mayDo(InvoicingMenu::Consultas))
         return;
     ui::info(CashBalanceText(connection()), this);
+}
+
+TfrmCon_FAC* TfrmMen_FCT::HistoricodeFacturas1Click() {
+    if (!mayDo(InvoicingMenu::Consultas))
+        return nullptr;
+    if (!invoiceHistory_) {
+        invoiceHistory_ = new TfrmCon_FAC(*this);
+        invoiceHistory_->setOpenedBy(HistoricodeFacturas1);
+        invoiceHistory_->setOpenMaintenance(
+            [this](int invoice) { OpenInvoiceMaintenance(*this, invoice); });
+        showChild(invoiceHistory_);
+    }
+    return invoiceHistory_;
+}
+
+TfrmCon_FACR* TfrmMen_FCT::Resumen1Click() {
+    if (!mayDo(InvoicingMenu::Consultas))
+        return nullptr;
+    if (!invoiceSummary_) {
+        invoiceSummary_ = new TfrmCon_FACR(*this);
+        invoiceSummary_->setOpenedBy(Resumen1);
+        showChild(invoiceSummary_);
+    }
+    return invoiceSummary_;
+}
+
+TfrmCon_FAC3* TfrmMen_FCT::FacturacionPorClientes1Click() {
+    if (!mayDo(InvoicingMenu::Consultas))
+        return nullptr;
+    if (!invoicesByCustomer_) {
+        invoicesByCustomer_ = new TfrmCon_FAC3(*this);
+        invoicesByCustomer_->setOpenedBy(FacturacionPorClientes1);
+        showChild(invoicesByCustomer_);
+    }
+    return invoicesByCustomer_;
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_FCT::invoicingReport(const QString& project,

@@ -27,6 +27,9 @@ class TFCT_Dat;
 class TfrmMan_CMP;
 class TfrmMan_FPMT;
 class TfrmMan_CLT31;
+class TfrmCon_FAC;
+class TfrmCon_FACR;
+class TfrmCon_FAC3;
 class TfrmGen_FAC;
 class TfrmMan_FAC;
 class TfrmGen_NTC;
@@ -111,6 +114,10 @@ public:
     // The order notes ("&Notas de Pedido", hidden): the start options and the list.
     TfrmGen_NTP* NotasdePedido1Click();
     TfrmMan_NTP* NotasdePedido2Click();
+    // "&Consultas" > "&Facturas": the invoice queries, each opened once.
+    TfrmCon_FAC* HistoricodeFacturas1Click();
+    TfrmCon_FACR* Resumen1Click();
+    TfrmCon_FAC3* FacturacionPorClientes1Click();
     // The items of documents and queries not built yet: they check the
     // item's right and open nothing.
     void inertItem(InvoicingMenu menu);
@@ -136,6 +143,9 @@ private:
     QPointer<TfrmCon_NDC> creditNoteQuery_;
     QPointer<TfrmMan_NTD> debitNotes_;
     QPointer<TfrmMan_NTP> orderNotes_;
+    QPointer<TfrmCon_FAC> invoiceHistory_;
+    QPointer<TfrmCon_FACR> invoiceSummary_;
+    QPointer<TfrmCon_FAC3> invoicesByCustomer_;
 };
 
 } // namespace tallora::invoicing

@@ -1,6 +1,11 @@
 #include "receivables/CPC_MEN.h"
 
 #include "common/ProgramReport.h"
+#include "receivables/CPC_CCCXC.h"
+#include "receivables/CPC_CCFVC.h"
+#include "receivables/CPC_CCTEC.h"
+#include "receivables/CPC_CCTECV.h"
+#include "receivables/CPC_CCTECVP.h"
 #include "receivables/CPC_CREC.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
@@ -87,6 +92,15 @@ TfrmMen_CPC::TfrmMen_CPC() : TfrmMen(ProgramId::Clientes, QStringLiteral("Client
             [this] { DecuentosCuentasporCobrar2Click(); });
     connect(ListadoDVC1, &QAction::triggered, this, [this] { ListadoDVC1Click(); });
     connect(ListadoDVC2, &QAction::triggered, this, [this] { ListadoDVC2Click(); });
+    connect(EstadodeCuenta1, &QAction::triggered, this, [this] { EstadodeCuenta1Click(); });
+    connect(EstadodeCuentaPorVendedor1, &QAction::triggered, this,
+            [this] { EstadodeCuentaPorVendedor1Click(); });
+    connect(FacturasVencidas1, &QAction::triggered, this, [this] { FacturasVencidas1Click(); });
+    connect(FacturasVencidasPorPeriodo1, &QAction::triggered, this,
+            [this] { FacturasVencidasPorPeriodo1Click(); });
+    connect(CuentasporCobrar3, &QAction::triggered, this, [this] { CuentasporCobrar3Click(); });
+    connect(HistoricodeCuentasporCobrar1, &QAction::triggered, this,
+            [this] { HistoricodeCuentasporCobrar1Click(); });
 
     FormCreate();
 }
@@ -273,6 +287,41 @@ TfrmMan_DVC* TfrmMen_CPC::ListadoDVC2Click() {
         showChild(returnedChecks_);
     }
     return returnedChecks_;
+}
+
+template <class Query> Query* TfrmMen_CPC::openQuery(QPointer<Query>& open, QAction* item) {
+    if (!mayDo(ReceivablesMenu::Consultas))
+        return nullptr;
+    if (!open) {
+        open = new Query(*this);
+        open->setOpenedBy(item);
+        showChild(open);
+    }
+    return open;
+}
+
+TfrmCon_CTEC* TfrmMen_CPC::EstadodeCuenta1Click() {
+    return openQuery(statement_, EstadodeCuenta1);
+}
+
+TfrmCon_CTECV* TfrmMen_CPC::EstadodeCuentaPorVendedor1Click() {
+    return openQuery(salesmenStatement_, EstadodeCuentaPorVendedor1);
+}
+
+TfrmCon_CFVC* TfrmMen_CPC::FacturasVencidas1Click() {
+    return openQuery(overdue_, FacturasVencidas1);
+}
+
+TfrmCon_CTECVP* TfrmMen_CPC::FacturasVencidasPorPeriodo1Click() {
+    return openQuery(overdueByPeriod_, FacturasVencidasPorPeriodo1);
+}
+
+TfrmCon_CCXC* TfrmMen_CPC::CuentasporCobrar3Click() {
+    return openQuery(debts_, CuentasporCobrar3);
+}
+
+TfrmCon_HCXC* TfrmMen_CPC::HistoricodeCuentasporCobrar1Click() {
+    return openQuery(debtHistory_, HistoricodeCuentasporCobrar1);
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_CPC::customerListReport() const {

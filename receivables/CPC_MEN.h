@@ -31,6 +31,12 @@ class TfrmGen_RPD;
 class TfrmMan_RPD;
 class TfrmMan_DVC;
 class TfrmMan_DVC2;
+class TfrmCon_CTEC;
+class TfrmCon_CCXC;
+class TfrmCon_HCXC;
+class TfrmCon_CFVC;
+class TfrmCon_CTECV;
+class TfrmCon_CTECVP;
 
 // The rights of the receivables menus: an item needs its top menu's right,
 // checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
@@ -93,6 +99,13 @@ public:
     TfrmMan_DVC2* ListadoDVC1Click();
     // "&Mantenimiento" > "C&heques Devueltos" > "&Listado": the returned checks, opened once.
     TfrmMan_DVC* ListadoDVC2Click();
+    // "&Consultas" > "C&lientes": the receivable queries, each opened once.
+    TfrmCon_CTEC* EstadodeCuenta1Click();
+    TfrmCon_CTECV* EstadodeCuentaPorVendedor1Click();
+    TfrmCon_CFVC* FacturasVencidas1Click();
+    TfrmCon_CTECVP* FacturasVencidasPorPeriodo1Click();
+    TfrmCon_CCXC* CuentasporCobrar3Click();
+    TfrmCon_HCXC* HistoricodeCuentasporCobrar1Click();
     // "&Reportes" > "&Clientes": previews rptLCLT.
     void Clientes3Click();
     // rptLCLT on the customers as the data module holds them.
@@ -110,6 +123,14 @@ private:
     QPointer<tallora::ui::ChildWindow> lookup_;
     QPointer<TfrmMan_RPD> discounts_;
     QPointer<TfrmMan_DVC> returnedChecks_;
+    QPointer<TfrmCon_CTEC> statement_;
+    QPointer<TfrmCon_CTECV> salesmenStatement_;
+    QPointer<TfrmCon_CFVC> overdue_;
+    QPointer<TfrmCon_CTECVP> overdueByPeriod_;
+    QPointer<TfrmCon_CCXC> debts_;
+    QPointer<TfrmCon_HCXC> debtHistory_;
+    // A receivable query opened once from `item`, the right read at the action.
+    template <class Query> Query* openQuery(QPointer<Query>& open, QAction* item);
 };
 
 } // namespace tallora::receivables

@@ -22,25 +22,50 @@ const QString ReceiptInBalanceCurrency = QStringLiteral(
     "WHEN CLT_BIC.COD_MND = 0 THEN ROUND((R5.MNT_REC + R5.MNT_RPD) * R5.TDC2_REC, 4) "
     "ELSE ROUND((R5.MNT_REC + R5.MNT_RPD) / NULLIF(R5.TDC2_REC, 0), 4) END");
 
-QString OpeningBalanceOwedSql(const QString& exceptReceipt = {}) {
-    return QStringLiteral("(CLT_BIC.VAL_BIC - COALESCE((SELECT SUM(") + ReceiptInBalanceCurrency +
-           QStringLiteral(") FROM DAT_REC R5 WHERE R5.TIP_REC = 5 AND R5.COD_DOC = "
-                          "CLT_BIC.ID_BIC") +
-           exceptReceipt + QStringLiteral("), 0))");
+// What is owed of the opening balance aliased CLT_BIC: its value less its
+// receipts of kind 5 (but `exceptReceipt`'s), those dated up to `asOf` when
+// given.
+DebtStatement OpeningBalanceOwedSql(const QDate& asOf, const QString& exceptReceipt = {}) {
+    DebtStatement s{QStringLiteral("(CLT_BIC.VAL_BIC - COALESCE((SELECT SUM(") +
+                        ReceiptInBalanceCurrency +
+                        QStringLiteral(") FROM DAT_REC R5 WHERE R5.TIP_REC = 5 AND R5.COD_DOC = "
+                                       "CLT_BIC.ID_BIC") +
+                        exceptReceipt,
+                    {}};
+    if (asOf.isValid()) {
+        s.sql += QStringLiteral(" AND R5.FCH_REC <= ?");
+        s.params << asOf;
+    }
+    s.sql += QStringLiteral("), 0))");
+    return s;
 }
 
-const QString ReceivableBalanceSql =
-    QStringLiteral("(FAC_CXC.MNT_CXC - COALESCE((SELECT SUM(CXC_ABN.MNT_ABN) FROM CXC_ABN WHERE "
-                   "CXC_ABN.COD_CXC = FAC_CXC.ID_CXC), 0))");
+DebtStatement ReceivableBalanceSql(const QDate& asOf) {
+    DebtStatement s{QStringLiteral("(FAC_CXC.MNT_CXC - COALESCE((SELECT SUM(CXC_ABN.MNT_ABN) FROM "
+                                   "CXC_ABN WHERE CXC_ABN.COD_CXC = FAC_CXC.ID_CXC"),
+                    {}};
+    if (asOf.isValid()) {
+        s.sql += QStringLiteral(" AND CXC_ABN.FCH_ABN <= ?");
+        s.params << asOf;
+    }
+    s.sql += QStringLiteral("), 0))");
+    return s;
+}
+
+// The credit invoices that can owe: a receivable, not annulled. The FROM and
+// WHERE of a statement, the IDC_DOC comparison to follow.
+const QString CreditInvoicesFrom =
+    QStringLiteral(" FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = DAT_FAC.ID_FAC WHERE "
+                   "DAT_FAC.COD_CND > 1 AND DAT_FAC.EST_FAC IN ('PC', 'PG') AND DAT_FAC.IDC_DOC");
 
 } // namespace
 
-DebtStatement ReceivableBalance() {
-    return {ReceivableBalanceSql, {}};
+DebtStatement ReceivableBalance(const QDate& asOf) {
+    return ReceivableBalanceSql(asOf);
 }
 
-DebtStatement OpeningBalanceOwed() {
-    return {OpeningBalanceOwedSql(), {}};
+DebtStatement OpeningBalanceOwed(const QDate& asOf) {
+    return OpeningBalanceOwedSql(asOf);
 }
 
 QString OrderAdvancesSql(const QString& orderKey) {
@@ -49,23 +74,37 @@ QString OrderAdvancesSql(const QString& orderKey) {
            orderKey + QStringLiteral("), 0)");
 }
 
-DebtStatement CustomerDebts(const CustomerDebtChoice& choice) {
+DebtStatement CustomerDebts(const CustomerDebtChoice& choice, const QDate& asOf) {
     const QString c = choice.idcComparison;
+    const bool dated = asOf.isValid();
+    const DebtStatement balance = ReceivableBalanceSql(asOf);
+    const DebtStatement owed = OpeningBalanceOwedSql(asOf);
     DebtStatement s;
     s.sql = QStringLiteral(
                 "(SELECT D.COD_CLT AS ID_CLT, DAT_CLT.NOM_CLT, D.COD_MND, SUM(D.FAC) AS BAL_FAC, "
                 "SUM(D.BIC) AS BAL_BIC, SUM(D.DVC) AS BAL_DVC, SUM(D.FAC) + SUM(D.BIC) + "
                 "SUM(D.DVC) AS BAL_CLT FROM (SELECT DAT_FAC.COD_CLT, DAT_FAC.COD_MND, ") +
-            ReceivableBalanceSql +
-            QStringLiteral(
-                " AS FAC, 0 AS BIC, 0 AS DVC FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
-                "DAT_FAC.ID_FAC WHERE DAT_FAC.COD_CND > 1 AND DAT_FAC.EST_FAC IN "
-                "('PC', 'PG') AND DAT_FAC.IDC_DOC") +
-            c + QStringLiteral(" UNION ALL SELECT CLT_BIC.COD_CLT, CLT_BIC.COD_MND, 0, ") +
-            OpeningBalanceOwedSql() + QStringLiteral(", 0 FROM CLT_BIC WHERE CLT_BIC.IDC_DOC") + c +
-            QStringLiteral(" UNION ALL SELECT DAT_DVC.COD_CLT, DAT_DVC.COD_MND, 0, 0, "
-                           "DAT_DVC.TOT_DVC FROM DAT_DVC WHERE DAT_DVC.IDC_DOC") +
-            c + QStringLiteral(") AS D LEFT JOIN DAT_CLT ON DAT_CLT.ID_CLT = D.COD_CLT");
+            balance.sql + QStringLiteral(" AS FAC, 0 AS BIC, 0 AS DVC") + CreditInvoicesFrom + c;
+    s.params << balance.params;
+    if (dated) {
+        s.sql += QStringLiteral(" AND DAT_FAC.FCH_FAC <= ?");
+        s.params << asOf;
+    }
+    s.sql += QStringLiteral(" UNION ALL SELECT CLT_BIC.COD_CLT, CLT_BIC.COD_MND, 0, ") + owed.sql +
+             QStringLiteral(", 0 FROM CLT_BIC WHERE CLT_BIC.IDC_DOC") + c;
+    s.params << owed.params;
+    if (dated) {
+        s.sql += QStringLiteral(" AND CLT_BIC.FCH_BIC <= ?");
+        s.params << asOf;
+    }
+    s.sql += QStringLiteral(" UNION ALL SELECT DAT_DVC.COD_CLT, DAT_DVC.COD_MND, 0, 0, "
+                            "DAT_DVC.TOT_DVC FROM DAT_DVC WHERE DAT_DVC.IDC_DOC") +
+             c;
+    if (dated) {
+        s.sql += QStringLiteral(" AND DAT_DVC.FCH_DVC <= ?");
+        s.params << asOf;
+    }
+    s.sql += QStringLiteral(") AS D LEFT JOIN DAT_CLT ON DAT_CLT.ID_CLT = D.COD_CLT");
     if (choice.currency >= 0) {
         s.sql += QStringLiteral(" WHERE D.COD_MND = ?");
         s.params << choice.currency;
@@ -74,17 +113,46 @@ DebtStatement CustomerDebts(const CustomerDebtChoice& choice) {
     return s;
 }
 
+DebtStatement OpenCustomerInvoices(const QString& idcComparison, const QString& where,
+                                   const QVariantList& params, const QDate& asOf) {
+    const DebtStatement balance = ReceivableBalanceSql(asOf);
+    DebtStatement s{QStringLiteral("(SELECT O.* FROM (SELECT DAT_FAC.ID_FAC, DAT_FAC.COD_CLT, "
+                                   "DAT_CLT.NOM_CLT, DAT_FAC.COD_VND, DAT_FAC.FCH_FAC, "
+                                   "DAT_FAC.FCHV_FAC, DAT_FAC.TOT_FAC, DAT_FAC.COD_MND, "
+                                   "DAT_FAC.EST_FAC, FAC_CXC.ID_CXC, ") +
+                        balance.sql +
+                        QStringLiteral(" AS BAL_FAC FROM DAT_FAC INNER JOIN FAC_CXC ON "
+                                       "FAC_CXC.COD_FAC = DAT_FAC.ID_FAC LEFT JOIN DAT_CLT ON "
+                                       "DAT_CLT.ID_CLT = DAT_FAC.COD_CLT WHERE DAT_FAC.COD_CND > "
+                                       "1 AND DAT_FAC.EST_FAC IN ('PC', 'PG') AND "
+                                       "DAT_FAC.IDC_DOC") +
+                        idcComparison,
+                    balance.params};
+    if (asOf.isValid()) {
+        s.sql += QStringLiteral(" AND DAT_FAC.FCH_FAC <= ?");
+        s.params << asOf;
+    }
+    if (!where.isEmpty())
+        s.sql += QStringLiteral(" AND (") + where + QLatin1Char(')');
+    s.params += params;
+    // A settled invoice owes nothing; one paid beyond its total shows what it
+    // is owed back, so that the rows add up to the debt.
+    s.sql += QStringLiteral(") AS O WHERE O.BAL_FAC <> 0)");
+    return s;
+}
+
 Money ReceivableBalance(Connection& db, int receivable) {
-    return MoneyOf(db.scalar(QStringLiteral("SELECT ") + ReceivableBalanceSql +
+    return MoneyOf(db.scalar(QStringLiteral("SELECT ") + ReceivableBalanceSql({}).sql +
                                  QStringLiteral(" FROM FAC_CXC WHERE FAC_CXC.ID_CXC = ?"),
                              {receivable}));
 }
 
 Money OpeningBalanceOwed(Connection& db, int openingBalance, int exceptReceipt) {
-    return MoneyOf(db.scalar(QStringLiteral("SELECT ") +
-                                 OpeningBalanceOwedSql(QStringLiteral(" AND R5.ID_REC <> ?")) +
-                                 QStringLiteral(" FROM CLT_BIC WHERE CLT_BIC.ID_BIC = ?"),
-                             {exceptReceipt, openingBalance}));
+    return MoneyOf(
+        db.scalar(QStringLiteral("SELECT ") +
+                      OpeningBalanceOwedSql({}, QStringLiteral(" AND R5.ID_REC <> ?")).sql +
+                      QStringLiteral(" FROM CLT_BIC WHERE CLT_BIC.ID_BIC = ?"),
+                  {exceptReceipt, openingBalance}));
 }
 
 Money OrderAdvances(Connection& db, int order, int exceptReceipt) {

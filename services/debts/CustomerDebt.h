@@ -17,17 +17,21 @@
 #include "data/Money.h"
 #include "services/debts/SupplierDebt.h"
 
+#include <QDate>
+
 #include <vector>
 
 namespace tallora::data {
 class Connection;
 }
 
-// The open balance of the receivable aliased FAC_CXC. An expression.
-DebtStatement ReceivableBalance();
+// The open balance of the receivable aliased FAC_CXC (applications up to
+// `asOf` when given). An expression.
+DebtStatement ReceivableBalance(const QDate& asOf = {});
 
-// What is still owed of the opening balance aliased CLT_BIC. An expression.
-DebtStatement OpeningBalanceOwed();
+// What is still owed of the opening balance aliased CLT_BIC (receipts up to
+// `asOf` when given). An expression.
+DebtStatement OpeningBalanceOwed(const QDate& asOf = {});
 
 // The advances of the order whose key is the SQL `orderKey` ("DAT_FAC.COD_ORD"):
 // amount plus discount of its receipts of kind 1; what the order's invoice
@@ -44,7 +48,20 @@ struct CustomerDebtChoice {
 // balance or a returned check, as a derived table: ID_CLT, NOM_CLT, COD_MND,
 // BAL_FAC (its credit invoices' open balances), BAL_BIC (its opening balances
 // still owed), BAL_DVC (its returned checks) and BAL_CLT (the three together).
-DebtStatement CustomerDebts(const CustomerDebtChoice& choice);
+// `asOf` null: what is owed now; else what was owed at the end of that day:
+// invoices, opening balances, returned checks, applications and receipts
+// dated up to it.
+DebtStatement CustomerDebts(const CustomerDebtChoice& choice, const QDate& asOf = {});
+
+// The credit invoices that owe something, one row each, as a derived table:
+// ID_FAC, COD_CLT, NOM_CLT (null when the customer row is missing), COD_VND,
+// FCH_FAC, FCHV_FAC, TOT_FAC, COD_MND, EST_FAC, ID_CXC and BAL_FAC, its
+// receivable's open balance (at the end of `asOf` when given: invoices dated
+// up to it, applications up to it). Cash and annulled invoices never owe;
+// what these rows owe adds up to CustomerDebts' BAL_FAC. `where` is our own
+// predicate on DAT_FAC (its values in `params`).
+DebtStatement OpenCustomerInvoices(const QString& idcComparison, const QString& where = {},
+                                   const QVariantList& params = {}, const QDate& asOf = {});
 
 // Read at once, inside the caller's unit of work.
 tallora::data::Money ReceivableBalance(tallora::data::Connection& db, int receivable);

@@ -212,4 +212,63 @@ TEST_F(CustomerDebtTest, AvailableCreditTakesTheCreditNotesRests) {
     EXPECT_EQ(AvailableCredit(db(), luis, 0), Money::parse("70"));
 }
 
+// At a date the debt is what was owed at the end of it: documents dated up to
+// it, less the applications and kind-5 receipts dated up to it; the open
+// invoices at that date add up to its invoice part.
+TEST_F(CustomerDebtTest, TheDebtAtADateTakesOnlyWhatWasDatedUpToIt) {
+    auto dated = [](const char* date, const char* total) {
+        db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, COD_MND, TOT_FAC, EST_FAC) "
+                  "VALUES (?, ?, 2, 0, ?, 'PC')",
+                  {QString::fromLatin1(date), 0, QString::fromLatin1(total)});
+        const int fac = lastId("DAT_FAC", "ID_FAC");
+        db().exec("INSERT INTO FAC_CXC (COD_FAC, MNT_CXC) VALUES (?, ?)",
+                  {fac, QString::fromLatin1(total)});
+        return lastId("FAC_CXC", "ID_CXC");
+    };
+    auto applied = [](int cxc, const char* date, const char* amount) {
+        db().exec("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DRO, FCH_ABN, MNT_ABN) VALUES "
+                  "(?, 2, 7, ?, ?)",
+                  {cxc, QString::fromLatin1(date), QString::fromLatin1(amount)});
+    };
+    const int january = dated("2026-01-10", "1000");
+    applied(january, "2026-01-10", "300");
+    applied(january, "2026-02-05", "200");
+    dated("2025-12-20", "400");
+    dated("2026-02-10", "100");
+    db().exec("UPDATE DAT_FAC SET COD_CLT = ?", {ana});
+    const int balance = opening(ana, "250"); // dated 1 January
+    receipt(5, balance, ana, "50");
+    const int later = receipt(5, balance, ana, "30");
+    db().exec("UPDATE DAT_REC SET FCH_REC = IF(ID_REC = ?, '2026-02-02', '2026-01-15')", {later});
+
+    struct Case {
+        QDate asOf;
+        const char *debt, *invoices;
+        int rows;
+    } cases[] = {
+        {QDate(2026, 1, 31), "1300", "1100", 2}, // 700 + 400, 250 - 50
+        {QDate(2025, 12, 31), "400", "400", 1},  // before the opening balance
+        {QDate(2026, 1, 9), "650", "400", 1},
+        {QDate(), "1170", "1000", 3}, // now: 500 + 400 + 100, 250 - 80
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asOf.toString(Qt::ISODate).toStdString());
+        const DebtStatement debts = CustomerDebts({.currency = 0}, c.asOf);
+        QVariantList params = debts.params;
+        params << ana;
+        EXPECT_EQ(
+            Money::parse(
+                db().scalar("SELECT BAL_CLT FROM " + debts.sql + " AS D WHERE D.ID_CLT = ?", params)
+                    .toString()),
+            Money::parse(QString::fromLatin1(c.debt)));
+        const DebtStatement open = OpenCustomerInvoices(">=0", {}, {}, c.asOf);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + open.sql + " AS O", open.params).toInt(),
+                  c.rows);
+        EXPECT_EQ(
+            Money::parse(db().scalar("SELECT SUM(BAL_FAC) FROM " + open.sql + " AS O", open.params)
+                             .toString()),
+            Money::parse(QString::fromLatin1(c.invoices)));
+    }
+}
+
 } // namespace
