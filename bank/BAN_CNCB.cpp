@@ -25,9 +25,9 @@ data::Dataset& conceptTable(TBan_Dat& data, const BankNoteKind& kind) {
 
 TfrmCon_NCB::TfrmCon_NCB(TfrmMen_Ban& main, const BankNoteKind& kind, QWidget* parent)
     : ui::ChildWindow(parent), main_(main), kind_(kind),
-      lines_(main.reportData((QStringLiteral("DAT_") + kind.suffix + QLatin1Char('2')))),
+      lines_(main.reportData(QStringLiteral("DAT_") + kind.suffix + QLatin1Char('2'))),
       concepts_(main.reportData(QStringLiteral("DAT_") + kind.conceptSuffix)),
-      totals_(main.reportData((QStringLiteral("TOT_DAT_") + kind.suffix + QLatin1Char('2')))) {
+      totals_(main.reportData(QStringLiteral("TOT_DAT_") + kind.suffix + QLatin1Char('2'))) {
     const QString s = kind.suffix;
     const QString c = kind.conceptSuffix;
     setObjectName(QStringLiteral("frmCon_") + s);
@@ -109,10 +109,10 @@ void TfrmCon_NCB::cmdFiltrarClick() {
     } else {
         where += QStringLiteral(" AND L.COD_%1 >= 0").arg(c);
     }
-    const QString from = QStringLiteral(" FROM %1 L JOIN DAT_%2 N ON N.ID_%2 = L.COD_%2")
-                             .arg(lineTable, s) +
-                         QStringLiteral(" LEFT JOIN DAT_CBN ON DAT_CBN.ID_CBN = N.COD_CBN "
-                                        "LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DAT_CBN.COD_MND");
+    const QString from =
+        QStringLiteral(" FROM %1 L JOIN DAT_%2 N ON N.ID_%2 = L.COD_%2").arg(lineTable, s) +
+        QStringLiteral(" LEFT JOIN DAT_CBN ON DAT_CBN.ID_CBN = N.COD_CBN "
+                       "LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DAT_CBN.COD_MND");
     lines_.openQuery(QStringLiteral("SELECT L.*, K.NOM_%1 AS %1_%2").arg(c, s) + from +
                          QStringLiteral(" LEFT JOIN DAT_%1 K ON K.ID_%1 = L.COD_%1").arg(c) +
                          where + QStringLiteral(" ORDER BY L.COD_%1, L.FCH_%2").arg(c, s),
@@ -131,11 +131,10 @@ void TfrmCon_NCB::cmdFiltrarClick() {
 
 std::unique_ptr<report::ReportEngine> TfrmCon_NCB::report() {
     const QString s = kind_.suffix;
-    auto engine =
-        main_.report((QStringLiteral("rpt") + s + QLatin1Char('2')),
-                     {{(QStringLiteral("DAT_") + s + QLatin1Char('2')), &lines_},
-                      {QStringLiteral("DAT_") + kind_.conceptSuffix, &concepts_},
-                      {(QStringLiteral("TOT_DAT_") + s + QLatin1Char('2')), &totals_}});
+    auto engine = main_.report(QStringLiteral("rpt") + s + QLatin1Char('2'),
+                               {{QStringLiteral("DAT_") + s + QLatin1Char('2'), &lines_},
+                                {QStringLiteral("DAT_") + kind_.conceptSuffix, &concepts_},
+                                {QStringLiteral("TOT_DAT_") + s + QLatin1Char('2'), &totals_}});
     const QVariant number = main_.connection().scalar(
         QStringLiteral("SELECT CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"), {cuenta_->key()});
     engine->setParameter(QStringLiteral("NomCuenta"),
