@@ -5,6 +5,7 @@
 #include "bank/BAN_CCHQ.h"
 #include "bank/BAN_CDPO.h"
 #include "bank/BAN_CLBN.h"
+#include "bank/BAN_CNCB.h"
 #include "bank/BAN_CPBC.h"
 #include "bank/BAN_CTCE.h"
 #include "bank/BAN_MBIB.h"
@@ -116,6 +117,8 @@ TfrmMen_Ban::TfrmMen_Ban() : TfrmMen(ProgramId::Banco, QStringLiteral("Banco")) 
     connect(NotasdeDebito1, &QAction::triggered, this, [this] { NotasdeDebito1Click(); });
     connect(NCBLista, &QAction::triggered, this, [this] { NCBListaClick(); });
     connect(NDBLista, &QAction::triggered, this, [this] { NDBListaClick(); });
+    connect(NotasdeCredito3, &QAction::triggered, this, [this] { NotasdeCredito3Click(); });
+    connect(NotasdeDebito3, &QAction::triggered, this, [this] { NotasdeDebito3Click(); });
     connect(Transferencias1, &QAction::triggered, this, [this] { Transferencias1Click(); });
     connect(Transferencias2, &QAction::triggered, this, [this] { Transferencias2Click(); });
     connect(Transferencias3, &QAction::triggered, this, [this] { Transferencias3Click(); });
@@ -465,6 +468,18 @@ TfrmMan_NCB* OpenNoteList(TfrmMen_Ban& main, QPointer<TfrmMan_NCB>& open, const 
     return open;
 }
 
+TfrmCon_NCB* OpenNoteQuery(TfrmMen_Ban& main, QPointer<TfrmCon_NCB>& open, const BankNoteKind& kind,
+                           QAction* item) {
+    if (open)
+        return open;
+    if (!main.mayDo(BankMenu::Consultas))
+        return nullptr;
+    open = new TfrmCon_NCB(main, kind);
+    open->setOpenedBy(item);
+    main.showChild(open);
+    return open;
+}
+
 } // namespace
 
 TfrmMan_NCB2* TfrmMen_Ban::NotasdeCredito1Click() {
@@ -481,6 +496,14 @@ TfrmMan_NCB* TfrmMen_Ban::NCBListaClick() {
 
 TfrmMan_NCB* TfrmMen_Ban::NDBListaClick() {
     return OpenNoteList(*this, debitNotes_, DebitNote, NDBLista);
+}
+
+TfrmCon_NCB* TfrmMen_Ban::NotasdeCredito3Click() {
+    return OpenNoteQuery(*this, creditNoteQuery_, CreditNote, NotasdeCredito3);
+}
+
+TfrmCon_NCB* TfrmMen_Ban::NotasdeDebito3Click() {
+    return OpenNoteQuery(*this, debitNoteQuery_, DebitNote, NotasdeDebito3);
 }
 
 TfrmMan_TCE2* TfrmMen_Ban::Transferencias1Click() {

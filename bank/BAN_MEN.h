@@ -45,6 +45,7 @@ class TfrmCon_TCE;
 class TfrmMan_DPT;
 class TfrmMan_DPT2;
 class TfrmMan_NCB2;
+class TfrmCon_NCB;
 
 // The rights of the bank menus: "&Generar" and "&Mantenimiento" share one.
 enum class BankMenu { Generar, Mantenimiento, Consultas };
@@ -128,6 +129,9 @@ public:
     TfrmMan_NCB2* NotasdeDebito1Click();
     TfrmMan_NCB* NCBListaClick();
     TfrmMan_NCB* NDBListaClick();
+    // The queries of the credit and of the debit notes' lines, each opened once.
+    TfrmCon_NCB* NotasdeCredito3Click();
+    TfrmCon_NCB* NotasdeDebito3Click();
     // The transfers: a new one in its editor, the list, the query.
     TfrmMan_TCE2* Transferencias1Click();
     TfrmMan_TCE* Transferencias2Click();
@@ -164,6 +168,7 @@ private:
     QPointer<TfrmCon_DPO> depositQuery_;
     QPointer<TfrmMan_NCB2> newCreditNote_, newDebitNote_;
     QPointer<TfrmMan_NCB> creditNotes_, debitNotes_;
+    QPointer<TfrmCon_NCB> creditNoteQuery_, debitNoteQuery_;
     QPointer<TfrmMan_TCE2> newTransfer_;
     QPointer<TfrmMan_TCE> transfers_;
     QPointer<TfrmCon_TCE> transferQuery_;

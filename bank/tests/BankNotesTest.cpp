@@ -1,15 +1,19 @@
 // Credit and debit notes, one implementation: the entry at the note's one rate
 // with one line per ledger account of the concepts, the bank-ledger row, the
 // twins, the edit that replaces them, the staged lines a cancel undoes, the
-// delete, and the debit note's fiscal number.
+// delete, the debit note's fiscal number, and the queries with their reports.
 
+#include "bank/BAN_CNCB.h"
 #include "bank/BAN_MNCB.h"
 #include "bank/BAN_MNCB2.h"
 #include "bank/BankMasters.h"
 #include "bank/tests/BankProgram.h"
 #include "data/Dataset.h"
+#include "report/Renderers.h"
+#include "report/ReportEngine.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/ReferenceFile.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +338,66 @@ TEST_F(BankNotesTest, TheDebitNotesFiscalNumber) {
     editor->cmdAceptarClick();
     settle();
     dialogs.verify();
+}
+
+// The lines of the account and period chosen, stored notes only, by concept
+// and date; every account and concept can be chosen.
+TEST_F(BankNotesTest, QueriesReachEveryAccountAndConceptTakeDatesEitherWayAndPrint) {
+    const int other = AddBankAccount({.name = "AHORRO", .number = "300-1", .account = chart.cash});
+    db().exec("UPDATE DAT_CBN SET COD_MND = 1 WHERE ID_CBN = ?", {other});
+    p.data->DAT_CBN->requery();
+    InstallReports({"rptNCB2", "rptNDB2"});
+    for (const BankNoteKind* kind : {&CreditNote, &DebitNote}) {
+        const QString s = kind->suffix;
+        const QString c = kind->conceptSuffix;
+        SCOPED_TRACE(s.toStdString());
+        const QList<int>& ids = concepts[c];
+        const char* names[] = {"COMISIONES", "INTERESES", "CARGOS"};
+        for (int i = 0; i < 3; ++i)
+            db().exec(QStringLiteral("UPDATE DAT_%1 SET NOM_%1 = ? WHERE ID_%1 = ?").arg(c),
+                      {names[i], ids[i]});
+        (kind->fiscalNumber ? p.data->DAT_DCT : p.data->DAT_CCT)->requery();
+        db().exec(QStringLiteral("INSERT INTO DAT_%1 (ID_%1, COD_CBN, FCH_%1) VALUES (31, ?, "
+                                 "'2026-03-01'), (32, ?, '2026-03-05'), (33, ?, '2026-03-09')")
+                      .arg(s),
+                  {bankAccount, other, other});
+        // Note 31 is of the other account; -5 an editor's lines not yet saved.
+        db().exec(QStringLiteral("INSERT INTO %1_DTA (COD_%1, FCH_%1, COD_%2, MNT_%1, NTS_%1) "
+                                 "VALUES (31, '2026-03-05', ?, 100, 'ENERO'), (32, '2026-03-05', "
+                                 "?, 250.5, 'MARZO'), (32, '2026-03-05', ?, 40, 'CUOTA'), (33, "
+                                 "'2026-03-09', ?, 10.25, 'FIN'), (-5, '2026-03-05', ?, 999, "
+                                 "'TECLEANDO'), (33, '2026-03-10', ?, 7, 'LUEGO')")
+                      .arg(s, c),
+                  {ids[0], ids[1], ids[0], ids[2], ids[0], ids[0]});
+        TfrmCon_NCB* query =
+            kind->fiscalNumber ? p->NotasdeDebito3Click() : p->NotasdeCredito3Click();
+        ASSERT_NE(query, nullptr);
+        EXPECT_EQ(query->windowTitle(), "Consulta - Comisiones - Notas de " + kind->name);
+        EXPECT_EQ(query->lines().recordCount(), 0) << "no account chosen yet";
+
+        ASSERT_EQ(query->cbxCuenta->count(), 2);
+        emit query->cbxCuenta->activated(1);
+        EXPECT_EQ(query->cuenta().key(), other);
+        query->dtpDesde->setValue(QDate(2026, 3, 9));
+        query->dtpHasta->setValue(QDate(2026, 3, 1));
+        query->cmdFiltrarClick();
+        QStringList shown;
+        for (query->lines().first(); !query->lines().eof(); query->lines().next())
+            shown << query->lines().field(c + "_" + s).asString() + ":" +
+                         query->lines().field("MNT_" + s).asMoney().format();
+        EXPECT_EQ(shown.join(','), "COMISIONES:40.00,INTERESES:250.50,CARGOS:10.25");
+
+        ASSERT_EQ(query->cbxClasificacion->count(), 3);
+        query->chxClasificacion->setChecked(true);
+        emit query->cbxClasificacion->activated(2);
+        query->cmdFiltrarClick();
+        EXPECT_EQ(query->lines().recordCount(), 1);
+        EXPECT_EQ(query->lines().field("NTS_" + s).asString(), "FIN");
+        query->chxClasificacion->setChecked(false);
+        query->cmdFiltrarClick();
+        const QString text = report::renderText(query->report()->layOut());
+        EXPECT_TRUE(MatchesReference(text, QStringLiteral(TALLORA_TEST_DATA "/rpt") + s + "2.txt"));
+    }
 }
 
 } // namespace

@@ -1,17 +1,25 @@
 // Bank loans and their payments: the editor's refusals, the save with its
 // entry by loan type, ledger rows and twins, the state that follows the
 // principal paid, the delete refused while payments exist and complete
-// without; payments of every type; a random run of all of them.
+// without; payments of every type; a random run of all of them with every
+// other bank document.
 
 #include "bank/BAN_CLBN.h"
 #include "bank/BAN_MBIB.h"
 #include "bank/BAN_MBIB2.h"
 #include "bank/BAN_MCHQ.h"
 #include "bank/BAN_MCHQ2.h"
+#include "bank/BAN_MDPO.h"
+#include "bank/BAN_MDPO2.h"
+#include "bank/BAN_MDPT2.h"
+#include "bank/BAN_MNCB.h"
+#include "bank/BAN_MNCB2.h"
 #include "bank/BAN_MPBC.h"
 #include "bank/BAN_MPBC2.h"
 #include "bank/BAN_MPDP.h"
 #include "bank/BAN_MPDP2.h"
+#include "bank/BAN_MTCE.h"
+#include "bank/BAN_MTCE2.h"
 #include "bank/tests/BankProgram.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
@@ -54,7 +62,7 @@ protected:
     }
     void TearDown() override {
         WithBank::TearDown();
-        db().exec("UPDATE DAT_PMT SET EBD_PMT = 0, CGM_PMT = 0");
+        db().exec("UPDATE DAT_PMT SET EBD_PMT = 0, CGM_PMT = 0, CCG_CTC = 0, IMP3_CTC = 0");
     }
 
     // A new loan from the menu, saved; returns its key (0 when refused).
@@ -144,6 +152,134 @@ protected:
         for (const auto& [account, debit, credit] : sorted)
             text << QStringLiteral("%1:%2:%3").arg(account).arg(debit, credit);
         return text.join(',');
+    }
+
+    // Per database and bank account: its ledger is the signed sum of its
+    // stored documents (the lines other accounts' transfers put on its ledger
+    // account coming in); on a local account that is also the journal balance
+    // of its ledger account, on a foreign one each document's line on that
+    // account is the document's ledger amount at the document's rate; and each
+    // account's ledger is its twin's. No line is left under a negative key.
+    void checkBankAccounts() {
+        QHash<int, Money> own;  // ledger by account, main database
+        QHash<int, int> mainOf; // main account by twin
+        for (const QString& database : {db().databaseName(), db().mirrorDatabaseName()}) {
+            SCOPED_TRACE(database.toStdString());
+            const bool mirror = database != db().databaseName();
+            auto t = [&](const char* table) {
+                return data::Connection::qualified(database, QString::fromLatin1(table));
+            };
+            auto money = [&](const QString& sql, const QVariantList& params = {}) {
+                return Money::parse(value(sql, params));
+            };
+            const std::pair<const char*, const char*> keyed[] = {
+                {"CHQ_CTA", "COD_CHQ"}, {"TCE_CTA", "COD_TCE"}, {"NCB_DTA", "COD_NCB"},
+                {"NDB_DTA", "COD_NDB"}, {"FDC_CTA", "COD_FDC"}, {"DRO_CTA", "COD_DRO"},
+                {"CBN_LBN", "COD_DOC"}};
+            for (const auto& [table, key] : keyed)
+                ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 < 0")
+                                    .arg(t(table), QString::fromLatin1(key))),
+                          "0")
+                    << table;
+            struct Account {
+                int id, ledger, currency, twin;
+            };
+            QList<Account> accounts;
+            data::Command read(db(), QStringLiteral("SELECT ID_CBN, COD_CTC, COD_MND, IDC_DOC "
+                                                    "FROM %1 WHERE ID_CBN > 0")
+                                         .arg(t("DAT_CBN")));
+            read.exec();
+            while (read.next())
+                accounts << Account{read.value(0).toInt(), read.value(1).toInt(),
+                                    read.value(2).toInt(), read.value(3).toInt()};
+            for (const Account& a : accounts) {
+                SCOPED_TRACE(QStringLiteral("account %1").arg(a.id).toStdString());
+                const Money ledger =
+                    money(QStringLiteral("SELECT COALESCE(SUM(CR_LBN - DR_LBN), 0) FROM %1 WHERE "
+                                         "COD_CBN = ?")
+                              .arg(t("CBN_LBN")),
+                          {a.id});
+                QString documents = QStringLiteral("SELECT 0");
+                const struct {
+                    const char* table;
+                    const char* amount;
+                    char sign;
+                } signedSums[] = {{"CBN_BIB", "VAL_BIB", '+'}, {"DAT_DPO", "MNT_DPO", '+'},
+                                  {"DAT_NCB", "TOT_NCB", '+'}, {"DAT_PBC", "MNT_PBC", '+'},
+                                  {"DAT_CHQ", "MNT_CHQ", '-'}, {"DAT_TCE", "MNT_TCE", '-'},
+                                  {"DAT_NDB", "TOT_NDB", '-'}};
+                for (const auto& d : signedSums)
+                    documents += QStringLiteral(" %1 COALESCE((SELECT SUM(%2) FROM %3 WHERE "
+                                                "COD_CBN = %4), 0)")
+                                     .arg(QChar::fromLatin1(d.sign), QString::fromLatin1(d.amount),
+                                          t(d.table))
+                                     .arg(a.id);
+                documents += QStringLiteral(" + COALESCE((SELECT SUM(L.VAL_CTC) FROM %1 L JOIN %2 "
+                                            "X ON X.ID_TCE = L.COD_TCE WHERE L.COD_CTC = %3 AND "
+                                            "X.COD_CBN <> %4), 0)")
+                                 .arg(t("TCE_CTA"), t("DAT_TCE"))
+                                 .arg(a.ledger)
+                                 .arg(a.id);
+                ASSERT_EQ(ledger.toSqlText(), money(documents).toSqlText())
+                    << "ledger against documents";
+                if (a.currency == 0) {
+                    ASSERT_EQ(ledger.toSqlText(),
+                              money(QStringLiteral("SELECT COALESCE(SUM(DR_CTA - CR_CTA), 0) "
+                                                   "FROM %1 WHERE COD_CTC = ?")
+                                        .arg(t("DRO_CTA")),
+                                    {a.ledger})
+                                  .toSqlText())
+                        << "ledger against journal";
+                } else {
+                    const QHash<int, std::pair<const char*, const char*>> byType{
+                        {2, {"DAT_DPO", "DPO"}},
+                        {4, {"DAT_TCE", "TCE"}},
+                        {5, {"DAT_NCB", "NCB"}},
+                        {6, {"DAT_NDB", "NDB"}}};
+                    QList<std::tuple<int, int, Money>> rows;
+                    data::Command lbn(db(), QStringLiteral("SELECT COD_TIP, COD_DOC, CR_LBN - "
+                                                           "DR_LBN FROM %1 WHERE COD_CBN = ?")
+                                                .arg(t("CBN_LBN")));
+                    lbn.bind(a.id).exec();
+                    while (lbn.next())
+                        rows << std::make_tuple(lbn.value(0).toInt(), lbn.value(1).toInt(),
+                                                Money::parse(lbn.value(2).toString()));
+                    for (const auto& [type, document, amount] : rows) {
+                        SCOPED_TRACE(QStringLiteral("type %1 document %2")
+                                         .arg(type)
+                                         .arg(document)
+                                         .toStdString());
+                        ASSERT_TRUE(byType.contains(type));
+                        const auto [table, s] = byType.value(type);
+                        const QString suffix = QString::fromLatin1(s);
+                        const QString entry =
+                            value(QStringLiteral("SELECT COD_DRO FROM %1 WHERE ID_%2 = ?")
+                                      .arg(t(table), suffix),
+                                  {document});
+                        const double rate =
+                            db().scalar(QStringLiteral("SELECT TDC2_%2 FROM %1 WHERE ID_%2 = ?")
+                                            .arg(t(table), suffix),
+                                        {document})
+                                .toDouble();
+                        ASSERT_EQ(money(QStringLiteral("SELECT COALESCE(SUM(DR_CTA - CR_CTA), 0) "
+                                                       "FROM %1 WHERE COD_DRO = ? AND COD_CTC = ?")
+                                            .arg(t("DRO_CTA")),
+                                        {entry, a.ledger})
+                                      .toSqlText(),
+                                  amount.multipliedBy(rate).toSqlText())
+                            << "the bank line at the document's rate";
+                    }
+                }
+                if (!mirror) {
+                    own.insert(a.id, ledger);
+                    mainOf.insert(a.twin, a.id);
+                } else {
+                    ASSERT_TRUE(mainOf.contains(a.id)) << "a twin of no account";
+                    ASSERT_EQ(ledger.toSqlText(), own.value(mainOf.value(a.id)).toSqlText())
+                        << "against its twin";
+                }
+            }
+        }
     }
 
     SmallChart chart{};
@@ -444,13 +580,59 @@ TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
 }
 
 // Random saves, edits and deletes of loans, of payments of every type
-// (changing between types), of opening balances and of plain checks, mirror
-// on: after every step each loan is 'PG' exactly when its principal paid
-// reaches its amount, in both databases; every entry balances in both; a
-// check payment has one check and no other payment has any; and, every ten
+// (changing between types), of opening balances and of plain checks, and of
+// deposits, transfers (between accounts of one currency), credit and debit
+// notes and card deposits on two local accounts and a foreign one, mirror on:
+// after every step each loan is 'PG' exactly when its principal paid reaches
+// its amount, in both databases; every entry balances in both; a check
+// payment has one check and no other payment has any; every bank account
+// keeps its documents, journal and twin (checkBankAccounts); and, every ten
 // steps, the ledger gives opening + rows = closing for random periods.
 TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
     db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    TestInstallation::get().clearTables({"DAT_DPO", "DAT_TCE", "TCE_CTA", "DAT_NCB", "NCB_DTA",
+                                         "DAT_NDB", "NDB_DTA", "DAT_CCT", "DAT_DCT", "DAT_DPT",
+                                         "DAT_FDC", "FDC_CTA", "DAT_PVD"});
+    // A second local account and a foreign one, each on its own ledger account.
+    auto companyAccount = [&](qint64 code, const char* name, const char* number, int currency) {
+        const int ledger = AddAccount({.code = code, .superior = chart.currentAssets});
+        const int id = AddBankAccount({.name = QString::fromLatin1(name),
+                                       .number = QString::fromLatin1(number),
+                                       .account = ledger});
+        db().exec("UPDATE DAT_CBN SET COD_MND = ? WHERE ID_CBN = ?", {currency, id});
+        AddTwin("DAT_CBN", "ID_CBN", id, "COD_CTC, COD_MND",
+                {db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {ledger}), currency});
+        return std::make_pair(id, ledger);
+    };
+    const auto [localAccount, localLedger] = companyAccount(1103, "NOMINA", "200-1", 0);
+    const auto [foreignAccount, foreignLedger] = companyAccount(1104, "DOLARES", "300-1", 1);
+    const QHash<int, int> ledgerOf{
+        {bankAccount, chart.bank}, {localAccount, localLedger}, {foreignAccount, foreignLedger}};
+    const QHash<int, QString> numberOf{
+        {bankAccount, "100-200300-4"}, {localAccount, "200-1"}, {foreignAccount, "300-1"}};
+    const QList<int> companyAccounts{bankAccount, localAccount, foreignAccount};
+    // Two concepts of each kind on one account, one on another.
+    QHash<QString, QList<int>> concepts;
+    for (const char* c : {"CCT", "DCT"}) {
+        for (int account : {chart.sales, chart.payables, chart.sales}) {
+            db().exec(QStringLiteral("INSERT INTO DAT_%1 (NOM_%1, COD_CTC) VALUES ('C', ?)").arg(c),
+                      {account});
+            const int id =
+                db().scalar(QStringLiteral("SELECT MAX(ID_%1) FROM DAT_%1").arg(c)).toInt();
+            AddTwin(QStringLiteral("DAT_") + c, QStringLiteral("ID_") + c, id, "COD_CTC",
+                    {db().scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {account})});
+            concepts[c] << id;
+        }
+    }
+    const int cardCompany = AddSupplier({.name = "TARJETAS DEL CARIBE"});
+    db().exec("UPDATE DAT_PVD SET COD_TPV = 4, COD_CTC = ? WHERE ID_PVD = ?",
+              {chart.payables, cardCompany});
+    AddTwin("DAT_PVD", "ID_PVD", cardCompany);
+    db().exec("UPDATE DAT_PMT SET IMP3_CTC = ?, TDC2_PMT = 58.257", {chart.sales});
+    for (auto* ds : {p.data->CNS_CTC.get(), p.data->DAT_CBN.get(), p.data->DAT_CCT.get(),
+                     p.data->DAT_DCT.get(), p.data->DAT_PVD.get()})
+        ds->requery();
+    int fiscalNumbers = 0;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
     std::mt19937 random(seed);
@@ -493,6 +675,47 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
         QStringLiteral("Esta seguro que quiere eleminar este Prestamo?\r\nDe la "
                        "Cuenta:100-200300-4 Fechado el: 02/03/2026 y de No: P-77");
     auto randomDay = [&] { return QDate(2026, 3, pick(1, 12)); };
+    auto anyOf = [&](const QList<int>& list) { return list[pick(0, int(list.size()) - 1)]; };
+    const double rates[] = {58.257, 58.5, 57.93};
+    // A new document's account, and its rate when the account is foreign.
+    auto onAccount = [&](data::Dataset& document, const QString& suffix) {
+        const int account = anyOf(companyAccounts);
+        document.setValue("COD_CBN", account);
+        document.setValue("TDC2_" + suffix, rates[pick(0, 2)]);
+        return account;
+    };
+    auto shortDate = [](const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    auto money = [](int cents) { return Money::fromInteger(cents).dividedBy(100.0); };
+    auto addTransferLine = [&](TfrmMan_TCE2* editor, int account, const Money& amount) {
+        EditWindow* line = editor->cmdAnadirClick();
+        ASSERT_NE(line, nullptr);
+        p.data->TCE_CTA->setValue("COD_CTC", account);
+        p.data->TCE_CTA->setValue("VAL_CTC", amount);
+        line->cmdAceptarClick();
+        settle();
+    };
+    // A line on the other local account's ledger account when the transfer
+    // leaves a local one (its money coming in there), else on the cash.
+    auto transferTarget = [&](int from) {
+        if (from == foreignAccount || pick(0, 1) == 0)
+            return pick(0, 1) == 0 ? chart.sales : chart.currentAssets;
+        return from == bankAccount ? localLedger : chart.bank;
+    };
+    auto addNoteLine = [&](TfrmMan_NCB2* editor, const BankNoteKind& kind) {
+        EditWindow* line = editor->cmdAnadirClick();
+        ASSERT_NE(line, nullptr);
+        data::Dataset& lines = kind.fiscalNumber ? *p.data->NDB_DTA : *p.data->NCB_DTA;
+        lines.setValue("COD_" + kind.conceptSuffix, anyOf(concepts[kind.conceptSuffix]));
+        lines.setValue("MNT_" + kind.suffix, money(pick(1, 50000)));
+        line->cmdAceptarClick();
+        settle();
+    };
+    auto noteKind = [&] { return pick(0, 1) == 0 ? &CreditNote : &DebitNote; };
+    auto openNotes = [&](const BankNoteKind& kind) {
+        TfrmMan_NCB* list = kind.fiscalNumber ? p->NDBListaClick() : p->NCBListaClick();
+        list->dataset().requery();
+        return list;
+    };
     auto addCheckLine = [&](TfrmMan_CHQ2* editor, const Money& amount) {
         EditWindow* line = editor->cmdAnadirClick();
         ASSERT_NE(line, nullptr);
@@ -527,7 +750,14 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
         for (const int check : ids("SELECT ID_CHQ FROM DAT_CHQ ORDER BY ID_CHQ"))
             if (plain.contains(check))
                 checks << check;
-        int op = pick(0, 11);
+        const QList<int> deposits =
+            ids("SELECT ID_DPO FROM DAT_DPO WHERE SIS_DPO = 0 AND COD_TIP = 1 ORDER BY ID_DPO");
+        const QList<int> transfers = ids("SELECT ID_TCE FROM DAT_TCE ORDER BY ID_TCE");
+        const QList<int> cardDeposits = ids("SELECT ID_DPT FROM DAT_DPT ORDER BY ID_DPT");
+        // New documents come twice as often as each edit or delete.
+        int op = pick(0, 27);
+        if (op >= 24)
+            op = 12 + 3 * (op - 24);
         if (loans.isEmpty() && op >= 1 && op <= 5)
             op = 0;
         if (op == 0) {
@@ -664,7 +894,175 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
                 true);
             list->cmdEliminarClick();
             dialogs.verify();
+        } else if (op == 12) {
+            // A deposit: of any account and amount, or the general cash's.
+            TfrmMan_DPO2* editor = p->Depositos1Click();
+            ASSERT_NE(editor, nullptr);
+            data::Dataset& dpo = *p.data->DAT_DPO;
+            onAccount(dpo, "DPO");
+            dpo.setValue("FCH_DPO", randomDay());
+            dpo.setValue("NUM_DPO", pick(1, 9999));
+            dpo.setValue("CCT_DPO", "Ventas");
+            const int type = pick(1, 2);
+            dpo.setValue("COD_TIP", type);
+            editor->cbxTipoClick();
+            if (type == 1) {
+                dpo.setValue("COD_CTC", pick(0, 1) == 0 ? chart.sales : chart.currentAssets);
+                dpo.setValue("MNT_DPO", money(pick(1, 100000)));
+            } else if (dpo.field("MNT_DPO").asMoney() <= Money()) {
+                editor->close(); // no cash to deposit
+                settle();
+                continue;
+            }
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 13 && !deposits.isEmpty()) {
+            TfrmMan_DPO* list = p->Depositos2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_DPO", anyOf(deposits)));
+            TfrmMan_DPO2* editor = list->cmdEditarClick();
+            ASSERT_NE(editor, nullptr);
+            p.data->DAT_DPO->setValue("MNT_DPO", money(pick(1, 100000)));
+            p.data->DAT_DPO->setValue("FCH_DPO", randomDay());
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 14 && !deposits.isEmpty()) {
+            TfrmMan_DPO* list = p->Depositos2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_DPO", anyOf(deposits)));
+            data::Dataset& dpo = list->dataset();
+            dialogs.expectConfirm(
+                QStringLiteral("Esta seguro que quiere eleminar este Deposito?\r\nDe la Cuenta:") +
+                    numberOf.value(dpo.field("COD_CBN").asInt()) +
+                    " Fechado el: " + shortDate(dpo.field("FCH_DPO").asDate()) +
+                    " y de No: " + dpo.field("NUM_DPO").asString(),
+                true);
+            list->cmdEliminarClick();
+            dialogs.verify();
+        } else if (op == 15) {
+            // A transfer split over one or two lines.
+            TfrmMan_TCE2* editor = p->Transferencias1Click();
+            ASSERT_NE(editor, nullptr);
+            data::Dataset& tce = *p.data->DAT_TCE;
+            const int from = onAccount(tce, "TCE");
+            const int first = pick(1, 50000);
+            const int second = pick(0, 1) * pick(1, 50000);
+            tce.setValue("FCH_TCE", randomDay());
+            tce.setValue("NUM_TCE", pick(1, 9999));
+            tce.setValue("BNF_TCE", "TALLERES UNIDOS");
+            tce.setValue("MNT_TCE", money(first + second));
+            tce.setValue("CCT_TCE", "Pago");
+            addTransferLine(editor, transferTarget(from), money(first));
+            if (second > 0)
+                addTransferLine(editor, transferTarget(from), money(second));
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 16 && !transfers.isEmpty()) {
+            TfrmMan_TCE* list = p->Transferencias2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_TCE", anyOf(transfers)));
+            TfrmMan_TCE2* editor = list->cmdEditarClick();
+            ASSERT_NE(editor, nullptr);
+            data::Dataset& tce = *p.data->DAT_TCE;
+            const Money more = money(pick(1, 50000));
+            tce.setValue("MNT_TCE", tce.field("MNT_TCE").asMoney() + more);
+            tce.setValue("FCH_TCE", randomDay());
+            addTransferLine(editor, transferTarget(tce.field("COD_CBN").asInt()), more);
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 17 && !transfers.isEmpty()) {
+            TfrmMan_TCE* list = p->Transferencias2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_TCE", anyOf(transfers)));
+            data::Dataset& tce = list->dataset();
+            dialogs.expectConfirm(
+                QStringLiteral("Esta seguro que quiere eleminar esta Transferencia?\r\nDe la "
+                               "Cuenta:") +
+                    numberOf.value(tce.field("COD_CBN").asInt()) +
+                    " Fechado el: " + shortDate(tce.field("FCH_TCE").asDate()) +
+                    " y de No: " + tce.field("NUM_TCE").asString(),
+                true);
+            list->cmdEliminarClick();
+            dialogs.verify();
+        } else if (op == 18) {
+            const BankNoteKind& kind = *noteKind();
+            TfrmMan_NCB2* editor =
+                kind.fiscalNumber ? p->NotasdeDebito1Click() : p->NotasdeCredito1Click();
+            ASSERT_NE(editor, nullptr);
+            onAccount(editor->dataset(), kind.suffix);
+            editor->dataset().setValue("FCH_" + kind.suffix, randomDay());
+            for (int n = pick(1, 2); n > 0; --n)
+                addNoteLine(editor, kind);
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 19 || op == 20) {
+            const BankNoteKind& kind = *noteKind();
+            const QList<int> notes = ids(kind.fiscalNumber ? "SELECT ID_NDB FROM DAT_NDB"
+                                                           : "SELECT ID_NCB FROM DAT_NCB");
+            if (notes.isEmpty())
+                continue;
+            TfrmMan_NCB* list = openNotes(kind);
+            ASSERT_TRUE(list->dataset().locate("ID_" + kind.suffix, anyOf(notes)));
+            if (op == 19) {
+                TfrmMan_NCB2* editor = list->cmdEditarClick();
+                ASSERT_NE(editor, nullptr);
+                editor->dataset().setValue("FCH_" + kind.suffix, randomDay());
+                addNoteLine(editor, kind);
+                editor->cmdAceptarClick();
+                settle();
+            } else {
+                data::Dataset& note = list->dataset();
+                dialogs.expectConfirm(
+                    QStringLiteral("Esta seguro que quiere eleminar esta Nota de %1?\r\nDe la "
+                                   "Cuenta:")
+                            .arg(kind.name) +
+                        numberOf.value(note.field("COD_CBN").asInt()) +
+                        " y de Fecha: " + shortDate(note.field("FCH_" + kind.suffix).asDate()),
+                    true);
+                list->cmdEliminarClick();
+                dialogs.verify();
+            }
+        } else if (op == 21) {
+            // A card deposit: the gross less charges and tax comes in.
+            TfrmMan_DPT2* editor = p->DepositoTarjetasCr1Click();
+            ASSERT_NE(editor, nullptr);
+            data::Dataset& dpt = *p.data->DAT_DPT;
+            onAccount(dpt, "DPT");
+            const int gross = pick(100, 100000);
+            dpt.setValue("FCH_DPT", randomDay());
+            dpt.setValue("NDPO_DPT", pick(1, 9999));
+            dpt.setValue("COD_PVD", cardCompany);
+            dpt.setValue("NFAC_DPT", pick(1, 9999));
+            dpt.setValue("NCF_DPT",
+                         QStringLiteral("B01%1").arg(++fiscalNumbers, 8, 10, QChar('0')));
+            dpt.setValue("MNT_DPT", money(gross));
+            dpt.setValue("DYC_DPT", money(gross / 20));
+            dpt.setValue("IMP_DPT", money(gross / 100));
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 22 && !cardDeposits.isEmpty()) {
+            TfrmMan_DPT* list = p->DepositoTarjetasCr2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_DPT", anyOf(cardDeposits)));
+            TfrmMan_DPT2* editor = list->cmdEditarClick();
+            ASSERT_NE(editor, nullptr);
+            data::Dataset& dpt = *p.data->DAT_DPT;
+            dpt.setValue(
+                "DYC_DPT",
+                dpt.field("MNT_DPT").asMoney().dividedBy(double(pick(5, 40))).roundedToCents());
+            dpt.setValue("FCH_DPT", randomDay());
+            editor->cmdAceptarClick();
+            settle();
+        } else if (op == 23 && !cardDeposits.isEmpty()) {
+            TfrmMan_DPT* list = p->DepositoTarjetasCr2Click();
+            list->dataset().requery();
+            ASSERT_TRUE(list->dataset().locate("ID_DPT", anyOf(cardDeposits)));
+            dialogs.expectConfirm("Esta seguro que quiere eleminar esta Entrada?", true);
+            list->cmdEliminarClick();
+            dialogs.verify();
         }
+        ASSERT_EQ(dialogs.pending(), 0);
+        ASSERT_EQ(p->findChildren<DocumentEditor*>().size(), 0) << "an editor was left open";
 
         for (const int loan : ids("SELECT ID_PBC FROM DAT_PBC")) {
             const QString expected = owed(loan, 0) > Money() ? "PP" : "PG";
@@ -688,6 +1086,8 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
         }
         ASSERT_EQ(value("SELECT COUNT(*) FROM DAT_CHQ"),
                   value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("DAT_CHQ"))));
+        checkBankAccounts();
+        ASSERT_FALSE(HasFatalFailure());
     }
     checkLedger();
 }

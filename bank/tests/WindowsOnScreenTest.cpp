@@ -2,13 +2,18 @@
 // open keeps its buttons inside the visible area and its columns whole. With
 // TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves the
 // main window, the account form, the check editor with its lines, a loan
-// payment with its check and the bank ledger as PNG.
+// payment with its check, the bank ledger, and the editors of a deposit, a
+// transfer, a debit note and a card deposit as PNG.
 
 #include "ui/WindowsOnScreen.h"
 #include "bank/BAN_CLBN.h"
 #include "bank/BAN_MCBN2.h"
 #include "bank/BAN_MCHQ2.h"
+#include "bank/BAN_MDPO2.h"
+#include "bank/BAN_MDPT2.h"
+#include "bank/BAN_MNCB2.h"
 #include "bank/BAN_MPDP2.h"
+#include "bank/BAN_MTCE2.h"
 #include "bank/tests/BankProgram.h"
 #include "common/Masters.h"
 #include "services/payments/CPP_MCHQC.h"
@@ -146,6 +151,90 @@ TEST_F(BankWindowsOnScreen, TheLoanPaymentWithItsCheckAndTheLedgerShowWhole) {
     EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
     EXPECT_EQ(ui::ElidedGridTexts(*ledger), QStringList());
     screenshot(*p, "banco-libro");
+}
+
+TEST_F(BankWindowsOnScreen, TheDepositTransferNoteAndCardDepositEditorsShowWhole) {
+    TestInstallation::get().clearTables(
+        {"DAT_DPO", "DAT_TCE", "TCE_CTA", "DAT_NDB", "NDB_DTA", "DAT_DCT", "DAT_DPT", "DAT_PVD"});
+    db().exec("INSERT INTO DAT_DCT (ID_DCT, NOM_DCT, COD_CTC) VALUES (1, 'COMISION POR "
+              "MANEJO DE CUENTA', ?), (2, 'IMPUESTO 0.15% TRANSFERENCIAS', ?)",
+              {chart.payables, chart.sales});
+    const int supplier = AddSupplier({.name = "TARJETAS DEL CARIBE"});
+    db().exec("UPDATE DAT_PVD SET COD_TPV = 4 WHERE ID_PVD = ?", {supplier});
+    for (auto* ds : {p.data->DAT_DCT.get(), p.data->DAT_PVD.get()})
+        ds->requery();
+    auto shown = [&](QWidget& editor, const char* name) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList()) << name;
+        EXPECT_EQ(ui::ElidedGridTexts(editor), QStringList()) << name;
+        screenshot(*p, name);
+        editor.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    TfrmMan_DPO2* deposit = p->Depositos1Click();
+    ASSERT_NE(deposit, nullptr);
+    data::Dataset& dpo = *p.data->DAT_DPO;
+    dpo.setValue("COD_CBN", bankAccount);
+    dpo.setValue("NUM_DPO", 20260305);
+    dpo.setValue("COD_TIP", 1);
+    deposit->cbxTipoClick();
+    dpo.setValue("COD_CTC", chart.sales);
+    dpo.setValue("MNT_DPO", data::Money::parse("48750.00"));
+    dpo.setValue("CCT_DPO", "Ventas de contado del 5 de marzo");
+    shown(*deposit, "banco-deposito");
+
+    TfrmMan_TCE2* transfer = p->Transferencias1Click();
+    ASSERT_NE(transfer, nullptr);
+    data::Dataset& tce = *p.data->DAT_TCE;
+    tce.setValue("COD_CBN", bankAccount);
+    tce.setValue("NUM_TCE", 88123);
+    tce.setValue("BNF_TCE", "DISTRIBUIDORA DE PINTURAS DEL CARIBE");
+    tce.setValue("MNT_TCE", data::Money::parse("1000.00"));
+    tce.setValue("CCT_TCE", "Pago de factura 4471");
+    const std::pair<int, const char*> transferLines[] = {{chart.payables, "600.00"},
+                                                         {chart.cash, "400.00"}};
+    for (const auto& [ledger, amount] : transferLines) {
+        EditWindow* line = transfer->cmdAnadirClick();
+        ASSERT_NE(line, nullptr);
+        p.data->TCE_CTA->setValue("COD_CTC", ledger);
+        p.data->TCE_CTA->setValue("VAL_CTC", data::Money::parse(amount));
+        line->cmdAceptarClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    shown(*transfer, "banco-transferencia");
+
+    TfrmMan_NCB2* note = p->NotasdeDebito1Click();
+    ASSERT_NE(note, nullptr);
+    note->dataset().setValue("COD_CBN", bankAccount);
+    note->chxNumerodeCF->setChecked(true);
+    note->chxNumerodeCFClick();
+    note->dataset().setValue("NCF_NDB", "B0100004512");
+    const std::pair<int, const char*> noteLines[] = {{1, "350.00"}, {2, "87.45"}};
+    for (const auto& [concept_, amount] : noteLines) {
+        EditWindow* line = note->cmdAnadirClick();
+        ASSERT_NE(line, nullptr);
+        p.data->NDB_DTA->setValue("COD_DCT", concept_);
+        p.data->NDB_DTA->setValue("MNT_NDB", data::Money::parse(amount));
+        p.data->NDB_DTA->setValue("NTS_NDB", "Estado de marzo");
+        line->cmdAceptarClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    shown(*note, "banco-nota-debito");
+
+    EditWindow* card = p->DepositoTarjetasCr1Click();
+    ASSERT_NE(card, nullptr);
+    data::Dataset& dpt = *p.data->DAT_DPT;
+    dpt.setValue("COD_CBN", bankAccount);
+    dpt.setValue("NDPO_DPT", 808);
+    dpt.setValue("COD_PVD", supplier);
+    dpt.setValue("NFAC_DPT", 4471);
+    dpt.setValue("NCF_DPT", "B0100000077");
+    dpt.setValue("MNT_DPT", data::Money::parse("1000.00"));
+    dpt.setValue("DYC_DPT", data::Money::parse("35.00"));
+    dpt.setValue("IMP_DPT", data::Money::parse("6.30"));
+    dpt.setValue("NOT_DPT", "Cierre de lote 118");
+    shown(*card, "banco-deposito-tarjeta");
 }
 
 TEST_F(BankWindowsOnScreen, EveryWindowOpenedOverTheOthersKeepsItsButtonsAndColumnsWhole) {
