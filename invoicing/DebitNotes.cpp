@@ -196,8 +196,8 @@ void MirrorDebitNote(Connection& db, int note, DatasetState state) {
     const int book = stock::Book(db);
     DeleteNoteMoves(db, note, twin);
     stock::InsertReturnMoves(db, {QStringLiteral("NTD_DTA"), QStringLiteral("COD_NTD")},
-                              QStringLiteral("CTD_NTD"), note, ReturnMove, date, book,
-                              twin > 0 ? (book == 1 ? 2 : 1) : book, twin > 0 ? twin : note);
+                             QStringLiteral("CTD_NTD"), note, ReturnMove, date, book,
+                             twin > 0 ? (book == 1 ? 2 : 1) : book, twin > 0 ? twin : note);
 }
 
 void RemoveDebitNote(Connection& db, int note) {

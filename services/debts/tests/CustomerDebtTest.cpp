@@ -31,9 +31,8 @@ int lastId(const char* table, const char* key) {
 class CustomerDebtTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestInstallation::get().clearTables(
-            {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC", "CLT_BIC", "DAT_DVC", "DAT_CLT",
-             "DAT_NTC"});
+        TestInstallation::get().clearTables({"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC", "CLT_BIC",
+                                             "DAT_DVC", "DAT_CLT", "DAT_NTC"});
         ana = AddCustomer({.name = "Ana Diaz"});
         luis = AddCustomer({.name = "Luis Perez", .taxId = "00100000029"});
     }
