@@ -13,6 +13,7 @@
 // goes first alternates too) and reports the medians of the samples.
 // Run: <build>/bench/invoice_bench (needs the test server; scripts/bench does it).
 
+#include "bench/RawRows.h"
 #include "common/DocumentLines.h"
 #include "data/Command.h"
 #include "data/Connection.h"
@@ -32,6 +33,7 @@
 
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
+using namespace raw_rows;
 
 namespace {
 
@@ -123,47 +125,14 @@ int saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr,
 
 // ---------------------------------------------------------------- raw baseline
 
-// The columns of a table that a statement writes (all but the auto-increment key).
-QStringList writtenColumns(Connection& db, const QString& table) {
-    QStringList columns;
-    Command q(db, "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
-                  "DATABASE() AND TABLE_NAME = ? AND EXTRA NOT LIKE '%auto_increment%' "
-                  "ORDER BY ORDINAL_POSITION");
-    q.bind(table).exec();
-    while (q.next())
-        columns << q.value(0).toString();
-    return columns;
-}
-
-// Rows of one table as text: the columns that hold no key of the document
-// (its own keys, twins' keys and the links between its parts differ from one
-// saved document to the next), each row one string, sorted.
-QStringList rowsOf(Connection& db, const QString& table, const QString& where,
-                   const QVariantList& values) {
-    const QString bare = table.section(QLatin1Char('.'), -1).remove(QLatin1Char('`'));
-    QStringList compared;
-    for (const QString& column : writtenColumns(db, bare))
-        if (!column.startsWith(QLatin1String("ID_")) &&
-            !QStringList{"IDC_DOC", "COD_DRO", "COD_FDC", "COD_CXP", "REF_DRO", "COD_EDM"}.contains(
-                column))
-            compared << column;
-    Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                      .arg(compared.join(QStringLiteral(", ")), table, where));
-    q.bindAll(values).exec();
-    QStringList rows;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < compared.size(); ++i)
-            row << compared[i] + QLatin1Char('=') + q.value(i).toString();
-        rows << row.join(QStringLiteral(" "));
-    }
-    rows.sort();
-    return rows;
-}
-
 // Every row a saved invoice made, in both databases, as text.
 QStringList documentRows(Fixture& f, int invoice) {
     Connection& db = f.db;
+    const auto rowsOf = [&db](const QString& table, const QString& where,
+                              const QVariantList& values) {
+        return raw_rows::rowsOf(db, table, where, values,
+                                {"IDC_DOC", "COD_DRO", "COD_FDC", "COD_CXP", "REF_DRO", "COD_EDM"});
+    };
     auto m = [&](const char* table) {
         return Connection::qualified(f.mirror, QString::fromLatin1(table));
     };
@@ -175,23 +144,23 @@ QStringList documentRows(Fixture& f, int invoice) {
         for (const QString& row : rows)
             all << QStringLiteral("  ") + row;
     };
-    add("DAT_FDC", rowsOf(db, "DAT_FDC", "ID_FDC = ?", {invoice}));
-    add("FDC_CTA", rowsOf(db, "FDC_CTA", "COD_FDC = ?", {invoice}));
-    add("DAT_DRO", rowsOf(db, "DAT_DRO", "ID_DRO = ?", {entry}));
-    add("DRO_CTA", rowsOf(db, "DRO_CTA", "COD_DRO = ?", {entry}));
-    add("FDC_CXP", rowsOf(db, "FDC_CXP", "COD_FDC = ?", {invoice}));
-    add("CXP_ABN", rowsOf(db, "CXP_ABN", "COD_CXP IN (" + payables + ")", {invoice}));
-    add("mirror DAT_FDC", rowsOf(db, m("DAT_FDC"), "IDC_DOC = ?", {invoice}));
+    add("DAT_FDC", rowsOf("DAT_FDC", "ID_FDC = ?", {invoice}));
+    add("FDC_CTA", rowsOf("FDC_CTA", "COD_FDC = ?", {invoice}));
+    add("DAT_DRO", rowsOf("DAT_DRO", "ID_DRO = ?", {entry}));
+    add("DRO_CTA", rowsOf("DRO_CTA", "COD_DRO = ?", {entry}));
+    add("FDC_CXP", rowsOf("FDC_CXP", "COD_FDC = ?", {invoice}));
+    add("CXP_ABN", rowsOf("CXP_ABN", "COD_CXP IN (" + payables + ")", {invoice}));
+    add("mirror DAT_FDC", rowsOf(m("DAT_FDC"), "IDC_DOC = ?", {invoice}));
     add("mirror FDC_CTA",
-        rowsOf(db, m("FDC_CTA"),
+        rowsOf(m("FDC_CTA"),
                "COD_FDC IN (SELECT ID_FDC FROM " + m("DAT_FDC") + " WHERE IDC_DOC = ?)",
                {invoice}));
-    add("mirror DAT_DRO", rowsOf(db, m("DAT_DRO"), "IDC_DOC = ?", {entry}));
+    add("mirror DAT_DRO", rowsOf(m("DAT_DRO"), "IDC_DOC = ?", {entry}));
     add("mirror DRO_CTA",
-        rowsOf(db, m("DRO_CTA"),
+        rowsOf(m("DRO_CTA"),
                "COD_DRO IN (SELECT ID_DRO FROM " + m("DAT_DRO") + " WHERE IDC_DOC = ?)", {entry}));
-    add("mirror FDC_CXP", rowsOf(db, m("FDC_CXP"), "IDC_DOC IN (" + payables + ")", {invoice}));
-    add("mirror CXP_ABN", rowsOf(db, m("CXP_ABN"),
+    add("mirror FDC_CXP", rowsOf(m("FDC_CXP"), "IDC_DOC IN (" + payables + ")", {invoice}));
+    add("mirror CXP_ABN", rowsOf(m("CXP_ABN"),
                                  "COD_CXP IN (SELECT ID_CXP FROM " + m("FDC_CXP") +
                                      " WHERE IDC_DOC IN (" + payables + "))",
                                  {invoice}));
@@ -215,27 +184,6 @@ struct RawPlan {
     std::vector<QVariantList> fdcLineValues, droLineValues;
 };
 
-QVariantList rowValues(Connection& db, const QStringList& columns, const QString& table,
-                       const QString& where, const QVariantList& keys,
-                       std::vector<QVariantList>* all = nullptr) {
-    Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                      .arg(columns.join(QStringLiteral(", ")), table, where));
-    q.bindAll(keys).exec();
-    QVariantList first;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns.size(); ++i)
-            row << q.value(i);
-        if (first.isEmpty())
-            first = row;
-        if (all)
-            all->push_back(row);
-        else
-            break;
-    }
-    return first;
-}
-
 RawPlan rawPlan(Fixture& f, int invoice) {
     Connection& db = f.db;
     RawPlan p;
@@ -254,76 +202,6 @@ RawPlan rawPlan(Fixture& f, int invoice) {
     p.abnValues = rowValues(db, p.abn, "CXP_ABN",
                             "COD_CXP IN (SELECT ID_CXP FROM FDC_CXP WHERE COD_FDC = ?)", {invoice});
     return p;
-}
-
-// `values` with the named columns replaced.
-QVariantList with(const QStringList& columns, QVariantList values,
-                  const std::map<QString, QVariant>& replaced) {
-    for (const auto& [column, value] : replaced)
-        if (const qsizetype i = columns.indexOf(column); i >= 0)
-            values[i] = value;
-    return values;
-}
-
-int insertRow(Connection& db, const QString& table, const QStringList& columns,
-              const QVariantList& values) {
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    Command cmd(
-        db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    cmd.bindAll(values).exec();
-    return int(cmd.lastInsertId());
-}
-
-void insertRows(Connection& db, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows,
-                const std::map<QString, QVariant>& replaced) {
-    QStringList marks, tuples;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    QVariantList values;
-    for (const QVariantList& row : rows) {
-        tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-        values << with(columns, row, replaced);
-    }
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                .arg(table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))),
-            values);
-}
-
-// The mirror copy of rows of `table` made on the server: `keys` maps a column
-// to the table its value refers to (by that table's key), written as the
-// referenced row's twin key; `set` gives columns a bound value (bound first);
-// a header's twin (`sourceKey` given) has the source row's key in IDC_DOC.
-// Returns the new key.
-int copyToMirror(Connection& db, const QString& mirror, const QString& table,
-                 const QStringList& columns, const std::map<QString, QString>& keys,
-                 const std::map<QString, QString>& keyColumns, const QStringList& set,
-                 const QString& where, const QVariantList& values, const QString& sourceKey = {}) {
-    QStringList items, joins;
-    int n = 0;
-    for (const QString& column : columns) {
-        if (!sourceKey.isEmpty() && column == QLatin1String("IDC_DOC")) {
-            items << QStringLiteral("s.") + sourceKey;
-        } else if (set.contains(column)) {
-            items << QStringLiteral("?");
-        } else if (auto k = keys.find(column); k != keys.end()) {
-            const QString alias = QStringLiteral("r%1").arg(n++);
-            joins << QStringLiteral("LEFT JOIN %1 %2 ON %2.%3 = s.%4")
-                         .arg(k->second, alias, keyColumns.at(k->second), column);
-            items << QStringLiteral("COALESCE(GREATEST(%1.IDC_DOC, 0), 0)").arg(alias);
-        } else {
-            items << QStringLiteral("s.") + column;
-        }
-    }
-    Command insert(
-        db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 s %5 WHERE %6")
-                .arg(Connection::qualified(mirror, table), columns.join(QStringLiteral(", ")),
-                     items.join(QStringLiteral(", ")), table, joins.join(QLatin1Char(' ')), where));
-    insert.bindAll(values).exec();
-    return int(insert.lastInsertId());
 }
 
 // The same rows, statement after statement. Returns the invoice's key.
@@ -376,12 +254,6 @@ int saveRaw(Fixture& f, const RawPlan& p) {
               with(p.abn, p.abnValues, {{"COD_CXP", payableTwin}}));
     tx.commit();
     return invoice;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The raw plan, from the first invoice the save wrote; empty when the two

@@ -28,19 +28,59 @@ Money MoneyOf(const QVariant& value) {
     return value.isNull() ? Money() : Money::parse(value.toString());
 }
 
-struct Parameters {
+// What the save reads before it writes, in one round trip: the parameter
+// row's values with the billed party's credit limit and fiscal type, the
+// line sums, and the order's advances with its earlier invoices' totals.
+struct SaveReads {
     int CON_PMT = 1, ANC_PMT = 0, CXC_CTC = 0, IVC_CTC = 0, IMP_CTC = 0, CCLT_CTC = 0;
+    Money LDC_CLT;
+    int NCTP_CLT = 0;
+    InvoiceLineSums lines;
+    std::vector<InvoiceAdvanceRow> advances;
 };
 
-Parameters ReadParameters(Connection& db) {
-    Command q(db, QStringLiteral("SELECT CON_PMT, ANC_PMT, CXC_CTC, IVC_CTC, IMP_CTC, CCLT_CTC "
-                                 "FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
-    q.exec();
-    Parameters p;
-    if (q.next())
-        p = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
-             q.value(3).toInt(), q.value(4).toInt(), q.value(5).toInt()};
-    return p;
+SaveReads ReadForSave(Connection& db, int customer, int linesKey, int order, int invoice) {
+    // Columns by kind K: 0 the parameters, 1 a class of lines, 11 and 12 the
+    // advance rows; each column mixes only integers with doubles or with
+    // decimals, so that no amount is read through a double.
+    const DebtStatement advances = InvoiceAdvanceRows(order, invoice);
+    QVariantList params{customer, linesKey};
+    params += advances.params;
+    Command q(db, QStringLiteral("SELECT 0 AS K, P.CON_PMT, P.ANC_PMT, P.CXC_CTC, P.IVC_CTC, "
+                                 "P.IMP_CTC, P.CCLT_CTC, C.LDC_CLT, C.NCTP_CLT FROM DAT_PMT P "
+                                 "LEFT JOIN DAT_CLT C ON C.ID_CLT = ? WHERE P.ID_PMT = (SELECT "
+                                 "MIN(ID_PMT) FROM DAT_PMT) UNION ALL SELECT 1, L.COD_CLF, L.D, "
+                                 "NULL, NULL, NULL, L.Q, L.V, L.E FROM (") +
+                      InvoiceLineSumsSql() +
+                      QStringLiteral(") AS L UNION ALL SELECT 10 + A.K, A.COD_MND, NULL, NULL, "
+                                     "NULL, NULL, NULL, A.AMT, NULL FROM (") +
+                      advances.sql + QStringLiteral(") AS A WHERE ? > 0"));
+    params << order;
+    q.bindAll(params).exec();
+    SaveReads r;
+    const auto whole = [&q](int i) { return qRound(q.value(i).toDouble()); };
+    while (q.next()) {
+        switch (whole(0)) {
+        case 0:
+            r.CON_PMT = whole(1);
+            r.ANC_PMT = whole(2);
+            r.CXC_CTC = whole(3);
+            r.IVC_CTC = whole(4);
+            r.IMP_CTC = whole(5);
+            r.CCLT_CTC = whole(6);
+            r.LDC_CLT = MoneyOf(q.value(7));
+            r.NCTP_CLT = whole(8);
+            break;
+        case 1:
+            AddLineSums(r.lines, whole(1), MoneyOf(q.value(7)), MoneyOf(q.value(8)),
+                        q.value(6).toDouble(), whole(2) == 1);
+            break;
+        default:
+            r.advances.push_back({whole(0) - 10, whole(1), MoneyOf(q.value(7))});
+            break;
+        }
+    }
+    return r;
 }
 
 // The stored invoice as it is now, locked with its receivable until the
@@ -150,21 +190,20 @@ void WriteAdvanceApplication(Connection& db, int receivable, int twin, const QDa
             {twin, date, QVariant::fromValue(amount)});
 }
 
-// EST_ORD of order `order` here and on its twin.
+// EST_ORD of order `order` here and on its twin: the mirror's row whose
+// IDC_DOC is the order (the first by key, as MirrorLookup finds it), in one
+// statement.
 void SetOrderState(Connection& db, int order, const QString& state) {
     if (order <= 0)
         return;
     db.exec(QStringLiteral("UPDATE DAT_ORD SET EST_ORD = ?, ") + ChangeStampRenewal() +
                 QStringLiteral(" WHERE ID_ORD = ?"),
             {state, order});
-    const int twin = MirrorLookup(db, db.mirrorDatabaseName(), QStringLiteral("DAT_ORD"), order,
-                                  QStringLiteral("ID_ORD"));
-    if (twin > 0)
-        db.exec(QStringLiteral("UPDATE %1 SET EST_ORD = ?, ")
-                        .arg(Connection::qualified(db.mirrorDatabaseName(),
-                                                   QStringLiteral("DAT_ORD"))) +
-                    ChangeStampRenewal() + QStringLiteral(" WHERE ID_ORD = ?"),
-                {state, twin});
+    db.exec(
+        QStringLiteral("UPDATE %1 SET EST_ORD = ?, ")
+                .arg(Connection::qualified(db.mirrorDatabaseName(), QStringLiteral("DAT_ORD"))) +
+            ChangeStampRenewal() + QStringLiteral(" WHERE IDC_DOC = ? ORDER BY ID_ORD LIMIT 1"),
+        {state, order});
 }
 
 } // namespace
@@ -176,7 +215,10 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     const Stored stored = isNew ? Stored{} : ReadStored(db, storedId);
     if (stored.EST_FAC == QStringLiteral("AN"))
         throw InvoiceRefused(AnnulledInvoiceMessage);
-    const Parameters pmt = ReadParameters(db);
+    const int customer = fac.field("COD_CLT").asInt();
+    const int order = fac.field("COD_ORD").asInt();
+    const int linesKey = save.workingKey != 0 ? save.workingKey : storedId;
+    const SaveReads pmt = ReadForSave(db, customer, linesKey, order, storedId);
 
     // Terms: a collected credit invoice stays credit.
     if (!isNew && stored.COD_CND > 1 && stored.collected && fac.field("COD_CND").asInt() <= 1)
@@ -186,8 +228,7 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     const int openingTerms = isNew ? 0 : stored.COD_CND;
 
     // The totals, from the lines where they wait.
-    const int linesKey = save.workingKey != 0 ? save.workingKey : storedId;
-    const InvoiceLineSums sums = ReadInvoiceLineSums(db, linesKey);
+    const InvoiceLineSums& sums = pmt.lines;
     InvoiceTotalsInput in = sums.input;
     in.DES_FAC = fac.field("DES_FAC").asDouble();
     in.DES21_FAC = fac.field("DES21_FAC").asDouble();
@@ -214,8 +255,7 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     const double rate = fac.field("TDC2_FAC").asDouble();
     if (foreign && !(rate > 0))
         throw InvoiceRefused(QStringLiteral("Tiene que especificar la Tasa"));
-    const int order = fac.field("COD_ORD").asInt();
-    const Money advances = InvoiceAdvances(db, order, storedId, currency, rate);
+    const Money advances = InvoiceAdvancesOf(pmt.advances, currency, rate);
     // What the receivable takes of them: never more than the invoice still owes.
     const Money applied = std::min(advances, t.TOT_FAC - stored.applied);
 
@@ -226,13 +266,13 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
         if (!(t.TOT_FAC > advances))
             state = QStringLiteral("PG");
     }
-    const int customer = fac.field("COD_CLT").asInt();
     if (credit && state != QStringLiteral("PG")) {
-        const Money limit = MoneyOf(
-            db.scalar(QStringLiteral("SELECT LDC_CLT FROM DAT_CLT WHERE ID_CLT = ?"), {customer}));
+        const Money limit = pmt.LDC_CLT;
         if (!limit.isZero()) {
+            // An edited invoice counts for what it will still owe, its own
+            // open balance left out of the rest; a new one for its total.
             const Money owed = DebtInLocalCurrency(db, customer, stored.receivable, rate);
-            if (limit < ConvertedAt(t.TOT_FAC, currency, 0, rate) + owed)
+            if (limit < ConvertedAt(t.TOT_FAC - stored.applied, currency, 0, rate) + owed)
                 throw InvoiceRefused(CreditLimitMessage);
         }
     }
@@ -241,9 +281,7 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     // the number it already took.
     int ncf = fac.field("COD_NCCL").asInt();
     if (pmt.ANC_PMT == 1 && (isNew || ncf != stored.COD_NCCL || ncf == 0)) {
-        const int type =
-            db.scalar(QStringLiteral("SELECT NCTP_CLT FROM DAT_CLT WHERE ID_CLT = ?"), {customer})
-                .toInt();
+        const int type = pmt.NCTP_CLT;
         if (type != FiscalType::NoNumber && type > 0)
             ncf = ClaimFiscalNumber(db, type, ncf, fac.field("COD_EDM").asInt());
         else if (type == FiscalType::NoNumber)

@@ -64,39 +64,44 @@ InvoiceTotals totales(const InvoiceTotalsInput& in) {
     return t;
 }
 
+QString InvoiceLineSumsSql() {
+    return QStringLiteral(
+        "SELECT FAC_DTA.COD_CLF, SUM(FAC_DTA.VAL_FAC) AS V, SUM(CASE WHEN DAT_ATR.PEI_ATR = 1 "
+        "THEN FAC_DTA.VAL_FAC ELSE 0 END) AS E, SUM(FAC_DTA.CTD_FAC) AS Q, MAX(FAC_DTA.COD_ATR = "
+        "(SELECT COD_ATR FROM DAT_FPMT LIMIT 1)) AS D FROM FAC_DTA LEFT JOIN DAT_ATR ON "
+        "DAT_ATR.ID_ATR = FAC_DTA.COD_ATR WHERE FAC_DTA.COD_FAC = ? GROUP BY FAC_DTA.COD_CLF");
+}
+
+void AddLineSums(InvoiceLineSums& sums, int cls, Money value, Money exempt, double quantity,
+                 bool deductibleArticle) {
+    switch (cls) {
+    case 1:
+        sums.input.class1 += value;
+        break;
+    case 2:
+        sums.input.class2 += value;
+        break;
+    case 3:
+        sums.input.class3 += value;
+        break;
+    default:
+        sums.input.class0 += value;
+        break;
+    }
+    sums.input.exempt += exempt;
+    if (cls != 3)
+        sums.TPA_FAC += quantity;
+    if (deductibleArticle)
+        sums.carriesDeductibleArticle = true;
+}
+
 InvoiceLineSums ReadInvoiceLineSums(Connection& db, int linesKey) {
     InvoiceLineSums sums;
-    Command q(db,
-              QStringLiteral("SELECT FAC_DTA.COD_CLF, SUM(FAC_DTA.VAL_FAC), "
-                             "SUM(CASE WHEN DAT_ATR.PEI_ATR = 1 THEN FAC_DTA.VAL_FAC ELSE 0 END), "
-                             "SUM(FAC_DTA.CTD_FAC), "
-                             "MAX(FAC_DTA.COD_ATR = (SELECT COD_ATR FROM DAT_FPMT LIMIT 1)) "
-                             "FROM FAC_DTA LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = FAC_DTA.COD_ATR "
-                             "WHERE FAC_DTA.COD_FAC = ? GROUP BY FAC_DTA.COD_CLF"));
+    Command q(db, InvoiceLineSumsSql());
     q.bind(linesKey).exec();
-    while (q.next()) {
-        const int cls = q.value(0).toInt();
-        const Money value = MoneyOf(q.value(1));
-        switch (cls) {
-        case 1:
-            sums.input.class1 += value;
-            break;
-        case 2:
-            sums.input.class2 += value;
-            break;
-        case 3:
-            sums.input.class3 += value;
-            break;
-        default:
-            sums.input.class0 += value;
-            break;
-        }
-        sums.input.exempt += MoneyOf(q.value(2));
-        if (cls != 3)
-            sums.TPA_FAC += q.value(3).toDouble();
-        if (q.value(4).toInt() == 1)
-            sums.carriesDeductibleArticle = true;
-    }
+    while (q.next())
+        AddLineSums(sums, q.value(0).toInt(), MoneyOf(q.value(1)), MoneyOf(q.value(2)),
+                    q.value(3).toDouble(), q.value(4).toInt() == 1);
     return sums;
 }
 

@@ -60,4 +60,12 @@ struct InvoiceLineSums {
 };
 InvoiceLineSums ReadInvoiceLineSums(tallora::data::Connection& db, int linesKey);
 
+// The same read for a caller that sends it within a read of its own: one row
+// per class with the columns COD_CLF, V (Σ VAL_FAC), E (Σ exempt VAL_FAC),
+// Q (Σ CTD_FAC) and D (1 when a line carries the deductible article); its one
+// placeholder is the lines' key. AddLineSums takes one such row.
+QString InvoiceLineSumsSql();
+void AddLineSums(InvoiceLineSums& sums, int cls, tallora::data::Money value,
+                 tallora::data::Money exempt, double quantity, bool deductibleArticle);
+
 } // namespace tallora::invoicing

@@ -9,7 +9,10 @@
 // each used in both databases; "Codigo B" consecutive in book 2.
 // The seed is printed; TALLORA_SEED repeats a run.
 
+#include "invoicing/InvoiceReports.h"
 #include "invoicing/tests/EditorFixture.h"
+#include "report/Renderers.h"
+#include "report/ReportEngine.h"
 
 #include "ui/Dialogs.h"
 
@@ -20,6 +23,10 @@
 namespace {
 
 using namespace editor_testing;
+using tallora::invoicing::InvoiceFiscalType;
+using tallora::invoicing::InvoiceReport;
+using tallora::invoicing::InvoiceReportName;
+using tallora::invoicing::PrintedInvoice;
 
 QString mirrorOf(const char* table) {
     return MirrorTable(QString::fromLatin1(table));
@@ -259,6 +266,85 @@ TEST_F(InvoiceRunTest, RandomInvoicesThroughTheEditorKeepTheBooksSound) {
     }
     std::cout << "book-2 steps " << bookTwo << ", invoices "
               << value("SELECT COUNT(*) FROM DAT_FAC").toInt() << std::endl;
+}
+
+// The printout: rptFAC with the deductible split from its ITBIS, rptFAC12
+// without; the fiscal type from the number's series, or for the reprint from
+// the billed party.
+TEST_F(InvoiceRunTest, TheInvoicePrintsWithOrWithoutItsDeductible) {
+    InstallReports({"rptFAC", "rptFAC12"});
+    login();
+    Answering answers;
+    auto saveNew = [&](int customer, const char* deductible) {
+        fac().append();
+        fac().setValue("FCH_FAC", QDate(2026, 3, 10));
+        fac().setValue("COD_TIP", 1);
+        fac().setValue("COD_CLT", customer);
+        fac().setValue("COD_CLT2", ana);
+        fac().setValue("COD_VHC", 5);
+        fac().setValue("NUM_SIN", QStringLiteral("S-9"));
+        fac().setValue("TDC2_FAC", 58.0);
+        TfrmMan_FAC2* form = show();
+        EXPECT_TRUE(form->cbxFacturadoaClick());
+        form->addLine({.CTD_FAC = 1,
+                       .COD_TIP = 1,
+                       .COD_ATR = 1,
+                       .DSC_ATR = "  BUMPER  ",
+                       .PRE_FAC = money("1000"),
+                       .VAL_FAC = money("1000"),
+                       .COD_CLF = 1});
+        form->addLine({.CTD_FAC = 2,
+                       .COD_TIP = 1,
+                       .COD_ATR = 2,
+                       .DSC_ATR = "FARO",
+                       .PRE_FAC = money("200"),
+                       .VAL_FAC = money("400"),
+                       .COD_CLF = 3});
+        fac().setValue("DDC_FAC", money(deductible));
+        form->totales();
+        form->cmdAceptarClick();
+        EXPECT_TRUE(form->saved());
+        if (editor)
+            editor->close();
+        settle();
+        return value("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+    };
+    const int withDeductible = saveNew(ana, "116");
+    const int plain = saveNew(sinNcf, "0");
+    struct Case {
+        const char* name;
+        int id;
+        InvoiceFiscalType type;
+        QStringList shown, notShown;
+    } cases[] = {
+        {"deductible",
+         withDeductible,
+         InvoiceFiscalType::FromSeries,
+         {"Deducible (sin ITBIS):", "100.00", "ITBIS del Deducible:", "16.00", "1,300.00",
+          "Consumidor Final", "B0200000100", "1  BUMPER ", "Trabajos", "Piezas", "FARO"},
+         {}},
+        {"no deductible, no number",
+         plain,
+         InvoiceFiscalType::FromSeries,
+         {"1,400.00"},
+         {"Deducible", "Sin Comprobante Fiscal", "Consumidor Final"}},
+        {"reprint: the billed party's type",
+         plain,
+         InvoiceFiscalType::FromBilledParty,
+         {"Sin Comprobante Fiscal"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintedInvoice printed = InvoiceReport(*p, c.id, c.type);
+        const QString text = report::renderText(printed.engine->layOut());
+        for (const QString& t : c.shown)
+            EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+        for (const QString& t : c.notShown)
+            EXPECT_FALSE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_EQ(InvoiceReportName(money("116")), QStringLiteral("rptFAC"));
+    EXPECT_EQ(InvoiceReportName(Money()), QStringLiteral("rptFAC12"));
 }
 
 } // namespace

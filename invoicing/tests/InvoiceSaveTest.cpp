@@ -208,6 +208,14 @@ TEST_F(InvoicePostingTest, ARefusalWritesNothing) {
              save(f);
          },
          tallora::invoicing::DeductibleTotalMessage},
+        {"a foreign invoice without its rate", [] {},
+         [&] {
+             Invoice f = repair();
+             f.currency = 1;
+             f.rate = 0;
+             save(f);
+         },
+         QStringLiteral("Tiene que especificar la Tasa")},
         {"a failure in the mirror copy",
          [] {
              tallora::testing::TestInstallation::get().adminConnection()->exec(
@@ -259,6 +267,39 @@ TEST_F(InvoicePostingTest, TheCreditCheckTakesADollarDebtAtTheInvoicesRate) {
         else
             EXPECT_THROW(save(f), InvoiceRefused);
     }
+}
+
+// An edited invoice counts for what it will owe, its own balance (none while
+// it was cash) left out of the rest, never its whole total taken off the
+// rest: limit 2,000.00, another invoice owing 700.00.
+TEST_F(InvoicePostingTest, TheCreditCheckCountsAnEditedInvoiceForWhatItWillOwe) {
+    Invoice cash = repair(); // 1,160.00
+    cash.terms = 1;
+    const int id = save(cash);
+    Invoice other{.lines = {{taxed, "603.4483"}}, .order = 0}; // 700.00
+    save(other);
+    db().exec("UPDATE DAT_CLT SET LDC_CLT = 2000 WHERE ID_CLT = ?", {ana});
+    Invoice credit = repair();
+    credit.lines.clear();
+    credit.lines.push_back({taxed, "862.069"}); // 1,000.00 + 700.00
+    EXPECT_EQ(save(credit, id), id);
+    Invoice more = repair(); // 1,160.00 + 700.00: its own 1,000.00 not counted again
+    EXPECT_EQ(save(more, id), id);
+    more.lines.push_back({taxed, "200"}); // 1,392.00 + 700.00
+    EXPECT_THROW(save(more, id), InvoiceRefused);
+    // With 1,000.00 collected it will owe 392.00.
+    db().exec("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DRO, MNT_ABN) VALUES (?, 2, 9, 1000)",
+              {receivableOf(id)});
+    EXPECT_EQ(save(more, id), id);
+    // Cash again, then credit at 1,392.00 with the other's 700.00: refused.
+    db().exec("DELETE FROM CXC_ABN WHERE COD_DRO = 9");
+    Invoice backToCash = repair();
+    backToCash.terms = 1;
+    backToCash.lines.clear();
+    save(backToCash, id);
+    Invoice creditAgain = repair();
+    creditAgain.lines.clear();
+    EXPECT_THROW(save(creditAgain, id), InvoiceRefused);
 }
 
 // Receipts or collections keep a credit invoice on credit whoever is billed.

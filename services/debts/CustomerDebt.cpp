@@ -128,21 +128,32 @@ Money ConvertedAt(Money amount, int from, int to, double rate) {
     return to == 0 ? local : local.dividedBy(rate);
 }
 
+DebtStatement InvoiceAdvanceRows(int order, int invoice) {
+    return {QStringLiteral("SELECT 1 AS K, COD_MND, SUM(MNT_REC + MNT_RPD) AS AMT FROM DAT_REC "
+                           "WHERE "
+                           "TIP_REC = 1 AND COD_DOC = ? GROUP BY COD_MND UNION ALL SELECT 2, "
+                           "COD_MND, SUM(TOT_FAC) FROM DAT_FAC WHERE COD_ORD = ? AND EST_FAC <> "
+                           "'AN' AND ID_FAC <> ? AND (? = 0 OR ID_FAC < ?) GROUP BY COD_MND"),
+            {order, order, invoice, invoice, invoice}};
+}
+
+Money InvoiceAdvancesOf(const std::vector<InvoiceAdvanceRow>& rows, int currency, double rate) {
+    Money advances, earlier;
+    for (const InvoiceAdvanceRow& row : rows)
+        (row.kind == 1 ? advances : earlier) +=
+            ConvertedAt(row.amount, row.currency, currency, rate);
+    return std::max(Money(), advances - earlier);
+}
+
 Money InvoiceAdvances(Connection& db, int order, int invoice, int currency, double rate) {
     if (order <= 0)
         return Money();
-    // One read: the advances by currency, then the earlier invoices' totals by currency.
-    tallora::data::Command q(
-        db, QStringLiteral("SELECT 1, COD_MND, SUM(MNT_REC + MNT_RPD) FROM DAT_REC WHERE TIP_REC = "
-                           "1 AND COD_DOC = ? GROUP BY COD_MND UNION ALL SELECT 2, COD_MND, "
-                           "SUM(TOT_FAC) FROM DAT_FAC WHERE COD_ORD = ? AND EST_FAC <> 'AN' AND "
-                           "ID_FAC <> ? AND (? = 0 OR ID_FAC < ?) GROUP BY COD_MND"));
-    q.bindAll({order, order, invoice, invoice, invoice});
+    const DebtStatement read = InvoiceAdvanceRows(order, invoice);
+    tallora::data::Command q(db, read.sql);
+    q.bindAll(read.params);
     q.exec();
-    Money advances, earlier;
-    while (q.next()) {
-        const Money amount = ConvertedAt(MoneyOf(q.value(2)), q.value(1).toInt(), currency, rate);
-        (q.value(0).toInt() == 1 ? advances : earlier) += amount;
-    }
-    return std::max(Money(), advances - earlier);
+    std::vector<InvoiceAdvanceRow> rows;
+    while (q.next())
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), MoneyOf(q.value(2))});
+    return InvoiceAdvancesOf(rows, currency, rate);
 }

@@ -15,6 +15,8 @@
 #include "data/Money.h"
 #include "services/debts/SupplierDebt.h"
 
+#include <vector>
+
 namespace tallora::data {
 class Connection;
 }
@@ -69,3 +71,15 @@ tallora::data::Money ConvertedAt(tallora::data::Money amount, int from, int to, 
 // left stays the customer's credit (AvailableCredit).
 tallora::data::Money InvoiceAdvances(tallora::data::Connection& db, int order, int invoice,
                                      int currency, double rate);
+
+// The same read as rows, for a caller that sends it within a read of its own
+// (UNION ALL): K (1 an advance, 2 an earlier invoice's total), COD_MND and
+// the amount of each currency; and what InvoiceAdvances makes of those rows.
+DebtStatement InvoiceAdvanceRows(int order, int invoice);
+struct InvoiceAdvanceRow {
+    int kind = 0;
+    int currency = 0;
+    tallora::data::Money amount = {};
+};
+tallora::data::Money InvoiceAdvancesOf(const std::vector<InvoiceAdvanceRow>& rows, int currency,
+                                       double rate);
