@@ -195,9 +195,9 @@ void MirrorDebitNote(Connection& db, int note, DatasetState state) {
         db.scalar(QStringLiteral("SELECT FCH_NTD FROM DAT_NTD WHERE ID_NTD = ?"), {note}).toDate();
     const int book = stock::Book(db);
     DeleteNoteMoves(db, note, twin);
-    stock::InsertStockedMoves(db, {QStringLiteral("NTD_DTA"), QStringLiteral("COD_NTD")},
-                              QStringLiteral("CTD_NTD"), note, ReturnMove, date, book,
-                              twin > 0 ? (book == 1 ? 2 : 1) : book, twin > 0 ? twin : note);
+    stock::InsertReturnMoves(db, {QStringLiteral("NTD_DTA"), QStringLiteral("COD_NTD")},
+                             QStringLiteral("CTD_NTD"), note, ReturnMove, date, book,
+                             twin > 0 ? (book == 1 ? 2 : 1) : book, twin > 0 ? twin : note);
 }
 
 void RemoveDebitNote(Connection& db, int note) {
