@@ -4,7 +4,10 @@
 #include "invoicing/DebitNotes.h"
 #include "data/Transaction.h"
 #include "invoicing/FCT_GNTD.h"
+#include "invoicing/FCT_GNTP.h"
 #include "invoicing/FCT_MNTD2.h"
+#include "invoicing/FCT_MNTP2.h"
+#include "invoicing/NoteLines.h"
 #include "invoicing/NoteLists.h"
 #include "invoicing/NoteReports.h"
 #include "invoicing/tests/NotesFixture.h"
@@ -17,7 +20,9 @@
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QTest>
 
 using namespace notes_testing;
 
@@ -232,6 +237,8 @@ TEST_F(DebitNoteTest, ANoteOnAnUnpaidCreditInvoiceAnnulsItInBothBooks) {
 }
 
 TEST_F(DebitNoteTest, SavedAgainANoteAppliesPostsAndMovesOnce) {
+    db().exec("UPDATE DAT_PMT SET ANC_PMT = 1");
+    debitNumbers(2);
     const Invoice f = invoice(true);
     const int note = annul(f.id);
     const int entry = noteEntry(note);
@@ -255,6 +262,18 @@ TEST_F(DebitNoteTest, SavedAgainANoteAppliesPostsAndMovesOnce) {
         1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_NTD"), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_NTD"))), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1"), 1)
+        << "the note keeps its fiscal number";
+
+    // A second note on the same invoice (from a choice opened before the
+    // first was saved) would reverse the sale again: refused.
+    db().exec("INSERT INTO DAT_NTD (FCH_NTD, COD_FAC, COD_CLT, TOT_NTD) VALUES (CURDATE(), ?, ?, "
+              "1160)",
+              {f.id, customer});
+    const int second = lastId("DAT_NTD", "ID_NTD");
+    EXPECT_THROW(data::Transaction::retrying(db(), [&] { return PostDebitNote(db(), second, 0); }),
+                 data::DataError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CXC_ABN WHERE COD_TPG = 4"), 1);
 }
 
 TEST_F(DebitNoteTest, WhatWasPaidIsOwedBackAndTheDeleteGivesTheInvoiceItsStateAgain) {
@@ -293,8 +312,9 @@ TEST_F(DebitNoteTest, WhatWasPaidIsOwedBackAndTheDeleteGivesTheInvoiceItsStateAg
         ASSERT_GT(note, 0);
         EXPECT_EQ(entryLines(noteEntry(note)), c.lines);
         EXPECT_EQ(stateOf("DAT_FAC", "ID_FAC", "EST_FAC", f.id), "AN");
-        if (c.credit)
+        if (c.credit) {
             EXPECT_EQ(ReceivableBalance(db(), f.receivable), Money());
+        }
         EXPECT_EQ(balanceOf(receivables), receivablesBefore - open);
         EXPECT_EQ(balanceOf(receivables, true), mirrorBefore - open);
 
@@ -321,9 +341,10 @@ TEST_F(DebitNoteTest, WhatWasPaidIsOwedBackAndTheDeleteGivesTheInvoiceItsStateAg
                                 .arg(inMirror ? mirror("ATR_EXT") : QStringLiteral("ATR_EXT"))),
                       0);
         }
-        if (c.credit)
+        if (c.credit) {
             EXPECT_EQ(ReceivableBalance(db(), f.receivable),
                       Money::fromInteger(1160 - c.collected));
+        }
         EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO WHERE REF_DRO LIKE '[NTD]%'"), 0);
     }
 }
@@ -409,6 +430,49 @@ TEST_F(DebitNoteTest, PrintedNoteRendersLikeItsReference) {
     const QString text =
         report::renderText(NoteReport(*p.main, NoteKind::Debit, 7).engine->layOut());
     EXPECT_TRUE(MatchesReference(text, QStringLiteral(TALLORA_TEST_DATA "/rptNTD.txt")));
+}
+
+} // namespace
+
+namespace {
+
+// Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> the
+// debit-note editor over an invoice's lines and the order-note editor with a
+// line, as PNG files in the folder.
+TEST_F(DebitNoteTest, PicturesOfTheNoteEditors) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    db().exec("UPDATE DAT_PMT SET ANC_PMT = 1");
+    debitNumbers(1);
+    p->resize(1280, 860);
+    p->show();
+    TfrmMan_NTD2* editor = startNote(invoice(true).id);
+    ASSERT_NE(editor, nullptr);
+    p.data->DAT_NTD->setValue("COD_VND", salesman);
+    QTest::qWait(300);
+    p->grab().save(QDir(folder).filePath("facturacion-nota-debito.png"));
+    editor->close();
+    settle();
+
+    QPointer<TfrmGen_NTP> options = p->NotasdePedido1Click();
+    ASSERT_TRUE(options);
+    TfrmMan_NTP2* order = options->cmdBlancoClick();
+    ASSERT_NE(order, nullptr);
+    p.data->DAT_NTP->setValue("COD_CLT", customer);
+    order->cbxClienteClick();
+    p.data->DAT_NTP->setValue("COD_VND", salesman);
+    p.data->DAT_NTP->setValue("ENA_NTP", "Juan Diaz");
+    auto* line = qobject_cast<NoteLineEditor*>(order->cmdAnadirClick());
+    ASSERT_NE(line, nullptr);
+    p.data->NTP_DTA->setValue("COD_ATR", part);
+    line->cbxProductoClick();
+    p.data->NTP_DTA->setValue("CTD_NTP", 2.5);
+    line->cmdAceptarClick();
+    settle();
+    QTest::qWait(300);
+    p->grab().save(QDir(folder).filePath("facturacion-nota-pedido.png"));
+    order->close();
 }
 
 } // namespace
