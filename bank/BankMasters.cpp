@@ -8,7 +8,8 @@ namespace tallora::bank {
 
 using Kind = MasterField::Kind;
 
-// A bank a loan still names is kept too: the loan would lose its lender.
+// A bank a loan or a returned check still names is kept too: the loan
+// would lose its lender, the check the bank it was drawn on.
 const MasterTable Banks{
     .table = "DAT_BAN",
     .key = "ID_BAN",
@@ -25,7 +26,10 @@ const MasterTable Banks{
                {"DSC_BAN", "Descripcion:", 220, Kind::Memo}},
     .references = {{"DAT_CBN", "COD_BAN"},
                    {"DAT_PBC", "COD_BAN",
-                    "Este Banco no se puede eliminar, porque\r\ntiene Prestamos relacionados"}},
+                    "Este Banco no se puede eliminar, porque\r\ntiene Prestamos relacionados"},
+                   {"DAT_DVC", "COD_BAN",
+                    "Este Banco no se puede eliminar, porque\r\ntiene Cheques Devueltos "
+                    "relacionados"}},
     .referencedMessage = "Este Banco no se puede eliminar, porque\r\ntiene Cuentas relacionadas",
     .deleteQuestion = "Esta seguro que quiere eleminar este Banco?",
     .createdLog = {},

@@ -9,11 +9,16 @@
 #include "receivables/CPC_CREC.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
+#include "receivables/CPC_GRPD.h"
 #include "receivables/CPC_MBIC.h"
 #include "receivables/CPC_MCLT.h"
 #include "receivables/CPC_MCXC.h"
+#include "receivables/CPC_MDVC.h"
+#include "receivables/CPC_MDVC2.h"
 #include "receivables/CPC_MREC.h"
+#include "receivables/CPC_MRPD.h"
 #include "receivables/DAT_CPC.h"
+#include "receivables/ReceiptPosting.h"
 #include "report/ReportEngine.h"
 #include "services/customers/CNS_CCLT.h"
 
@@ -90,6 +95,12 @@ TfrmMen_CPC::TfrmMen_CPC() : TfrmMen(ProgramId::Clientes, QStringLiteral("Client
     connect(CuentasporCobrar3, &QAction::triggered, this, [this] { CuentasporCobrar3Click(); });
     connect(HistoricodeCuentasporCobrar1, &QAction::triggered, this,
             [this] { HistoricodeCuentasporCobrar1Click(); });
+    connect(DecuentosCuentasporCobrar1, &QAction::triggered, this,
+            [this] { DecuentosCuentasporCobrar1Click(); });
+    connect(DecuentosCuentasporCobrar2, &QAction::triggered, this,
+            [this] { DecuentosCuentasporCobrar2Click(); });
+    connect(ListadoDVC1, &QAction::triggered, this, [this] { ListadoDVC1Click(); });
+    connect(ListadoDVC2, &QAction::triggered, this, [this] { ListadoDVC2Click(); });
 
     FormCreate();
 }
@@ -249,6 +260,68 @@ TfrmCon_CCXC* TfrmMen_CPC::CuentasporCobrar3Click() {
 
 TfrmCon_HCXC* TfrmMen_CPC::HistoricodeCuentasporCobrar1Click() {
     return openQuery(debtHistory_, HistoricodeCuentasporCobrar1);
+}
+
+TfrmGen_RPD* TfrmMen_CPC::DecuentosCuentasporCobrar1Click() {
+    if (!mayDo(ReceivablesMenu::Entradas))
+        return nullptr;
+    auto* generator = new TfrmGen_RPD(*this);
+    generator->setOpenedBy(DecuentosCuentasporCobrar1);
+    showChild(generator);
+    return generator->inicio() ? generator : nullptr;
+}
+
+TfrmMan_RPD* TfrmMen_CPC::DecuentosCuentasporCobrar2Click() {
+    if (!mayDo(ReceivablesMenu::Mantenimiento))
+        return nullptr;
+    if (!discounts_) {
+        discounts_ = new TfrmMan_RPD(*this);
+        discounts_->setOpenedBy(DecuentosCuentasporCobrar2);
+        showChild(discounts_);
+    }
+    return discounts_;
+}
+
+TfrmMan_RPD* TfrmMen_CPC::discountList() const {
+    return discounts_;
+}
+
+TfrmMan_DVC2* TfrmMen_CPC::ListadoDVC1Click() {
+    if (!mayDo(ReceivablesMenu::Entradas))
+        return nullptr;
+    data::Dataset& dvc = *data().DAT_DVC;
+    // A returned check is already open in its list's editor on the shared row.
+    if (dvc.isEditing())
+        return nullptr;
+    const ReceivablesParameters pmt = ReceivablesParameters::read(connection());
+    dvc.append();
+    for (const char* zero :
+         {"IDC_DOC", "COD_DRO", "COD_CLT", "COD_BAN", "COD_CBN", "CCMS_DVC", "COD_MND", "COD_EDM"})
+        dvc.setValue(QString::fromLatin1(zero), 0);
+    dvc.setValue("FCH_DVC", QDate::currentDate());
+    for (const char* zero : {"MNT_DVC", "CMS_DVC", "TOT_DVC"})
+        dvc.setValue(QString::fromLatin1(zero), data::Money());
+    dvc.setValue("TDC_DVC", pmt.TDC_PMT);
+    dvc.setValue("TDC2_DVC", pmt.TDC2_PMT);
+    dvc.setValue("NOT_DVC", QString());
+    auto* editor = new TfrmMan_DVC2(*this);
+    editor->setWindowTitle(QStringLiteral("Movimientos - Cheques Devueltos - Creacion"));
+    editor->setOpenedBy(ListadoDVC1);
+    // The list, when open, waits for the new row; an unsaved one is cancelled.
+    editor->setOpener(returnedChecks_, &dvc);
+    showChild(editor);
+    return editor;
+}
+
+TfrmMan_DVC* TfrmMen_CPC::ListadoDVC2Click() {
+    if (!mayDo(ReceivablesMenu::Mantenimiento))
+        return nullptr;
+    if (!returnedChecks_) {
+        returnedChecks_ = new TfrmMan_DVC(*this);
+        returnedChecks_->setOpenedBy(ListadoDVC2);
+        showChild(returnedChecks_);
+    }
+    return returnedChecks_;
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_CPC::customerListReport() const {

@@ -33,6 +33,10 @@ class TfrmCon_HCXC;
 class TfrmCon_CFVC;
 class TfrmCon_CTECV;
 class TfrmCon_CTECVP;
+class TfrmGen_RPD;
+class TfrmMan_RPD;
+class TfrmMan_DVC;
+class TfrmMan_DVC2;
 
 // The rights of the receivables menus: an item needs its top menu's right,
 // checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
@@ -92,6 +96,16 @@ public:
     TfrmCon_CTECVP* FacturasVencidasPorPeriodo1Click();
     TfrmCon_CCXC* CuentasporCobrar3Click();
     TfrmCon_HCXC* HistoricodeCuentasporCobrar1Click();
+    // "&Entradas" > "&Decuentos Cuentas por Cobrar": the open invoices a
+    // discount is made on; null when there is none (said so).
+    TfrmGen_RPD* DecuentosCuentasporCobrar1Click();
+    // "&Mantenimiento" > "&Decuentos Cuentas por Cobrar": the discounts, opened once.
+    TfrmMan_RPD* DecuentosCuentasporCobrar2Click();
+    TfrmMan_RPD* discountList() const;
+    // "&Entradas" > "C&heques Devueltos" > "&Listado": a new returned check.
+    TfrmMan_DVC2* ListadoDVC1Click();
+    // "&Mantenimiento" > "C&heques Devueltos" > "&Listado": the returned checks, opened once.
+    TfrmMan_DVC* ListadoDVC2Click();
     // "&Reportes" > "&Clientes": previews rptLCLT.
     void Clientes3Click();
     // rptLCLT on the customers as the data module holds them.
@@ -115,6 +129,8 @@ private:
     QPointer<TfrmCon_HCXC> debtHistory_;
     // A receivable query opened once from `item`, the right read at the action.
     template <class Query> Query* openQuery(QPointer<Query>& open, QAction* item);
+    QPointer<TfrmMan_RPD> discounts_;
+    QPointer<TfrmMan_DVC> returnedChecks_;
 };
 
 } // namespace tallora::receivables

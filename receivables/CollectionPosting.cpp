@@ -23,12 +23,7 @@ Money MoneyOf(const QVariant& value) {
     return value.isNull() ? Money() : Money::parse(value.toString());
 }
 
-// The receivables of the invoices `where` names, locked, with their balance.
-struct OpenReceivable {
-    int invoice = 0;
-    int receivable = 0;
-    Money balance;
-};
+} // namespace
 
 std::vector<OpenReceivable> LockedReceivables(Connection& db, const QString& where,
                                               const QVariantList& params) {
@@ -44,6 +39,8 @@ std::vector<OpenReceivable> LockedReceivables(Connection& db, const QString& whe
     return rows;
 }
 
+namespace {
+
 // A customer's open credit invoices in `currency`, oldest first.
 std::vector<OpenReceivable> OpenInvoices(Connection& db, int customer, int currency,
                                          const QString& condition) {
@@ -55,7 +52,8 @@ std::vector<OpenReceivable> OpenInvoices(Connection& db, int customer, int curre
                              {customer, currency});
 }
 
-// The invoices collection entry `entry` applied to.
+} // namespace
+
 std::set<int> AppliedInvoices(Connection& db, int entry) {
     Command q(db, QStringLiteral("SELECT DISTINCT FAC_CXC.COD_FAC FROM CXC_ABN INNER JOIN FAC_CXC "
                                  "ON FAC_CXC.ID_CXC = CXC_ABN.COD_CXC WHERE CXC_ABN.COD_DRO = ?"));
@@ -66,7 +64,6 @@ std::set<int> AppliedInvoices(Connection& db, int entry) {
     return invoices;
 }
 
-// Each invoice 'PG' when its receivable owes nothing, else 'PC', where that changes it.
 void SettleStates(Connection& db, const std::set<int>& invoices) {
     for (int invoice : invoices) {
         Command q(db, QStringLiteral("SELECT DAT_FAC.EST_FAC, ") + ReceivableBalance().sql +
@@ -84,6 +81,8 @@ void SettleStates(Connection& db, const std::set<int>& invoices) {
             SetInvoiceState(db, invoice, owed);
     }
 }
+
+namespace {
 
 int CustomerOf(Dataset& rec) {
     return rec.field("COD_CLT").asInt();

@@ -19,10 +19,30 @@
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
 
+#include <set>
+#include <vector>
+
 namespace tallora::receivables {
 
 inline const QString CollectionAmountMessage =
     QStringLiteral("Tiene que especificar el Monto mayor a 0.00 y Menor al Total adeudado");
+
+// A receivable of an invoice with its balance (ReceivableBalance).
+struct OpenReceivable {
+    int invoice = 0;
+    int receivable = 0;
+    tallora::data::Money balance;
+};
+
+// The receivables of the invoices `where` names (a condition on DAT_FAC, our
+// own text with bound `params`), locked, oldest invoice first.
+std::vector<OpenReceivable> LockedReceivables(tallora::data::Connection& db, const QString& where,
+                                              const QVariantList& params);
+// The invoices the applications of entry `entry` are on.
+std::set<int> AppliedInvoices(tallora::data::Connection& db, int entry);
+// Each invoice in 'PC' or 'PG' to 'PG' when its receivable owes nothing, else
+// 'PC', where that changes it; its twin follows (SetInvoiceState).
+void SettleStates(tallora::data::Connection& db, const std::set<int>& invoices);
 
 // The journal entry with its lines and applications, as copied and removed.
 extern const DocumentMirror EntryWithApplicationsMirror;

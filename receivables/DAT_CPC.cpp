@@ -82,6 +82,15 @@ void TCPC_Dat::openTables(TfrmInc_SIS& splash) {
     show(*CLT_BIC, "MND_BIC", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
     // A receipt shows whom it was received from.
     show(*DAT_REC, "RMD_REC", "COD_CLT", *DAT_CLT, "ID_CLT", "NOM_CLT");
+    // A discount shows its customer and currency by name.
+    show(*DAT_RPD, "NOM_CLT", "COD_CLT", *DAT_CLT, "ID_CLT", "NOM_CLT");
+    show(*DAT_RPD, "MND_RPD", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
+    // A returned check shows its customer, bank, account and currency.
+    show(*DAT_DVC, "NOM_CLT", "COD_CLT", *DAT_CLT, "ID_CLT", "NOM_CLT");
+    show(*DAT_DVC, "NOM_BAN", "COD_BAN", *DAT_BAN, "ID_BAN", "NOM_BAN");
+    show(*DAT_DVC, "NOM_CBN", "COD_CBN", *DAT_CBN, "ID_CBN", "NOM_CBN");
+    show(*DAT_DVC, "CTA_CBN", "COD_CBN", *DAT_CBN, "ID_CBN", "CTA_CBN");
+    show(*DAT_DVC, "MND_DVC", "COD_MND", *DAT_MND, "ID_MND", "DSC_MND");
 }
 
 void TCPC_Dat::closeTables() {

@@ -90,7 +90,7 @@ protected:
     SmallChart chart{};
 };
 
-TEST_F(BanksTest, BankRefusesInOrderSavesItsTwinAndIsKeptWhileAnAccountOrLoanNamesIt) {
+TEST_F(BanksTest, BankRefusesInOrderSavesItsTwinAndIsKeptWhileAnAccountLoanOrReturnedCheckNamesIt) {
     MasterList* list = p->Bancos1Click();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->windowTitle(), "Mantenimiento - Bancos");
@@ -121,7 +121,7 @@ TEST_F(BanksTest, BankRefusesInOrderSavesItsTwinAndIsKeptWhileAnAccountOrLoanNam
     ASSERT_GT(twin, 0);
     EXPECT_EQ(mirrorValue("DAT_BAN", "DCL_BAN", "ID_BAN", twin).toString(), "1-01-01010-1");
 
-    // Kept while an account, then a loan, names it.
+    // Kept while an account, then a loan, then a returned check names it.
     const int account = AddBankAccount({.account = chart.bank, .bank = bank});
     list->dataset().requery();
     dialogs.expectError("Este Banco no se puede eliminar, porque\r\ntiene Cuentas relacionadas");
@@ -132,6 +132,12 @@ TEST_F(BanksTest, BankRefusesInOrderSavesItsTwinAndIsKeptWhileAnAccountOrLoanNam
     list->cmdEliminarClick();
     dialogs.verify();
     db().exec("DELETE FROM DAT_PBC");
+    db().exec("INSERT INTO DAT_DVC (COD_BAN, NCHQ_DVC) VALUES (?, 77)", {bank});
+    dialogs.expectError(
+        "Este Banco no se puede eliminar, porque\r\ntiene Cheques Devueltos relacionados");
+    list->cmdEliminarClick();
+    dialogs.verify();
+    db().exec("DELETE FROM DAT_DVC");
     // Free, it goes with its twin.
     dialogs.expectConfirm("Esta seguro que quiere eleminar este Banco?\r\nBANCO POPULAR", true);
     list->cmdEliminarClick();

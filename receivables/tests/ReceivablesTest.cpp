@@ -125,7 +125,11 @@ TEST_F(ReceivablesTest, RightsAreReadAgainAtTheAction) {
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
-                                {{p->Clientes1, "CCMT_EST"}, {p->Listado1, "CCCN_EST"}});
+                                {{p->Clientes1, "CCMT_EST"},
+                                 {p->Listado1, "CCCN_EST"},
+                                 {p->DecuentosCuentasporCobrar2, "CCMT_EST"},
+                                 {p->ListadoDVC1, "CCMT_EST"},
+                                 {p->ListadoDVC2, "CCMT_EST"}});
 }
 
 // F11 is the lookup's shortcut: without the queries right it opens nothing,

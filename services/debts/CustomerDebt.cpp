@@ -78,19 +78,26 @@ DebtStatement CustomerDebts(const CustomerDebtChoice& choice, const QDate& asOf)
     DebtStatement s;
     s.sql = QStringLiteral(
                 "(SELECT D.COD_CLT AS ID_CLT, DAT_CLT.NOM_CLT, D.COD_MND, SUM(D.FAC) AS BAL_FAC, "
-                "SUM(D.BIC) AS BAL_BIC, SUM(D.FAC) + SUM(D.BIC) AS BAL_CLT FROM ("
-                "SELECT DAT_FAC.COD_CLT, DAT_FAC.COD_MND, ") +
-            balance.sql + QStringLiteral(" AS FAC, 0 AS BIC") + CreditInvoicesFrom + c;
+                "SUM(D.BIC) AS BAL_BIC, SUM(D.DVC) AS BAL_DVC, SUM(D.FAC) + SUM(D.BIC) + "
+                "SUM(D.DVC) AS BAL_CLT FROM (SELECT DAT_FAC.COD_CLT, DAT_FAC.COD_MND, ") +
+            balance.sql + QStringLiteral(" AS FAC, 0 AS BIC, 0 AS DVC") + CreditInvoicesFrom + c;
     s.params << balance.params;
     if (dated) {
         s.sql += QStringLiteral(" AND DAT_FAC.FCH_FAC <= ?");
         s.params << asOf;
     }
     s.sql += QStringLiteral(" UNION ALL SELECT CLT_BIC.COD_CLT, CLT_BIC.COD_MND, 0, ") + owed.sql +
-             QStringLiteral(" FROM CLT_BIC WHERE CLT_BIC.IDC_DOC") + c;
+             QStringLiteral(", 0 FROM CLT_BIC WHERE CLT_BIC.IDC_DOC") + c;
     s.params << owed.params;
     if (dated) {
         s.sql += QStringLiteral(" AND CLT_BIC.FCH_BIC <= ?");
+        s.params << asOf;
+    }
+    s.sql += QStringLiteral(" UNION ALL SELECT DAT_DVC.COD_CLT, DAT_DVC.COD_MND, 0, 0, "
+                            "DAT_DVC.TOT_DVC FROM DAT_DVC WHERE DAT_DVC.IDC_DOC") +
+             c;
+    if (dated) {
+        s.sql += QStringLiteral(" AND DAT_DVC.FCH_DVC <= ?");
         s.params << asOf;
     }
     s.sql += QStringLiteral(") AS D LEFT JOIN DAT_CLT ON DAT_CLT.ID_CLT = D.COD_CLT");

@@ -10,7 +10,9 @@
 //
 // A receivable (FAC_CXC) owes its MNT_CXC less its applications (CXC_ABN). An
 // opening balance (CLT_BIC) owes its VAL_BIC less the receipts of kind 5 that
-// name it, each converted into the balance's currency at its sell rate.
+// name it, each converted into the balance's currency at its sell rate. A
+// returned check (DAT_DVC) owes its whole TOT_DVC in its currency: its payment
+// has no document yet, so it stays owed until the returned check is deleted.
 
 #include "data/Money.h"
 #include "services/debts/SupplierDebt.h"
@@ -40,12 +42,13 @@ struct CustomerDebtChoice {
     QString idcComparison = QStringLiteral(">=0");
 };
 
-// One row per customer and currency that has a credit invoice or an opening
-// balance, as a derived table: ID_CLT, NOM_CLT, COD_MND, BAL_FAC (its credit
-// invoices' open balances), BAL_BIC (its opening balances still owed) and
-// BAL_CLT (the two together). `asOf` null: what is owed now; else what was
-// owed at the end of that day: invoices, opening balances, applications and
-// receipts dated up to it.
+// One row per customer and currency that has a credit invoice, an opening
+// balance or a returned check, as a derived table: ID_CLT, NOM_CLT, COD_MND,
+// BAL_FAC (its credit invoices' open balances), BAL_BIC (its opening balances
+// still owed), BAL_DVC (its returned checks) and BAL_CLT (the three together).
+// `asOf` null: what is owed now; else what was owed at the end of that day:
+// invoices, opening balances, returned checks, applications and receipts
+// dated up to it.
 DebtStatement CustomerDebts(const CustomerDebtChoice& choice, const QDate& asOf = {});
 
 // The credit invoices that owe something, one row each, as a derived table:

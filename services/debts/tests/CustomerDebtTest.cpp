@@ -31,7 +31,7 @@ class CustomerDebtTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TestInstallation::get().clearTables(
-            {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC", "CLT_BIC", "DAT_CLT"});
+            {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC", "CLT_BIC", "DAT_DVC", "DAT_CLT"});
         ana = AddCustomer({.name = "Ana Diaz"});
         luis = AddCustomer({.name = "Luis Perez", .taxId = "00100000029"});
     }
@@ -95,7 +95,8 @@ TEST_F(CustomerDebtTest, AnOpeningBalanceOwesItsValueLessItsReceiptsInItsCurrenc
     EXPECT_EQ(OpeningBalanceOwed(db(), dollars), Money::parse("90"));
 }
 
-TEST_F(CustomerDebtTest, TheDebtIsPerCustomerAndCurrencyOverCreditInvoicesAndOpeningBalances) {
+TEST_F(CustomerDebtTest,
+       TheDebtIsPerCustomerAndCurrencyOverCreditInvoicesOpeningBalancesAndReturnedChecks) {
     const int open = invoice(ana, "1000");
     apply(open, "400");
     invoice(ana, "500", 0, "PG"); // paid: nothing left
@@ -106,15 +107,19 @@ TEST_F(CustomerDebtTest, TheDebtIsPerCustomerAndCurrencyOverCreditInvoicesAndOpe
     invoice(ana, "80", 0, "PC", 2, 0, 9); // has a twin: book 1 only
     opening(ana, "250");
     invoice(luis, "120");
+    // Returned checks are owed whole, in their currency.
+    db().exec("INSERT INTO DAT_DVC (COD_CLT, COD_MND, TOT_DVC, IDC_DOC) VALUES (?, 0, 75, 0), "
+              "(?, 1, 40, 3)",
+              {ana, luis});
 
     struct Case {
         int customer, currency;
         const char* idc;
         const char* expected;
     } cases[] = {
-        {ana, 0, ">=0", "1430"}, // 600 + 500 + 80 + 250
-        {ana, 0, "=0", "1350"},  {ana, 1, ">=0", "50"},
-        {luis, 0, ">=0", "120"}, {luis, 1, ">=0", "0"},
+        {ana, 0, ">=0", "1505"}, // 600 + 500 + 80 + 250 + 75
+        {ana, 0, "=0", "1425"},  {ana, 1, ">=0", "50"}, {luis, 0, ">=0", "120"},
+        {luis, 1, ">=0", "40"},  {luis, 1, "=0", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.customer << " in " << c.currency << " " << c.idc);
@@ -123,7 +128,7 @@ TEST_F(CustomerDebtTest, TheDebtIsPerCustomerAndCurrencyOverCreditInvoicesAndOpe
     }
     // The choice lists: one row per customer and currency.
     const DebtStatement all = CustomerDebts({});
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + all.sql + " AS D", all.params).toInt(), 3);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + all.sql + " AS D", all.params).toInt(), 4);
 }
 
 TEST_F(CustomerDebtTest, AnOrdersAdvancesCountAmountAndDiscount) {
@@ -156,8 +161,9 @@ TEST_F(CustomerDebtTest, AvailableCreditIsTheAdvancesBeyondTheirInvoicesLessWhat
     EXPECT_EQ(AvailableCredit(db(), luis, 0), Money());
 }
 
-// At a date the debt is what was owed at the end of it: documents dated up to
-// it, less the applications and kind-5 receipts dated up to it; the open
+// At a date the debt is what was owed at the end of it: documents (returned
+// checks too) dated up to it, less the applications and kind-5 receipts dated
+// up to it; the open
 // invoices at that date add up to its invoice part.
 TEST_F(CustomerDebtTest, TheDebtAtADateTakesOnlyWhatWasDatedUpToIt) {
     auto dated = [](const char* date, const char* total) {
@@ -184,6 +190,9 @@ TEST_F(CustomerDebtTest, TheDebtAtADateTakesOnlyWhatWasDatedUpToIt) {
     receipt(5, balance, ana, "50");
     const int later = receipt(5, balance, ana, "30");
     db().exec("UPDATE DAT_REC SET FCH_REC = IF(ID_REC = ?, '2026-02-02', '2026-01-15')", {later});
+    db().exec("INSERT INTO DAT_DVC (FCH_DVC, COD_CLT, TOT_DVC, COD_MND) VALUES ('2026-02-01', ?, "
+              "70, 0)",
+              {ana});
 
     struct Case {
         QDate asOf;
@@ -193,7 +202,7 @@ TEST_F(CustomerDebtTest, TheDebtAtADateTakesOnlyWhatWasDatedUpToIt) {
         {QDate(2026, 1, 31), "1300", "1100", 2}, // 700 + 400, 250 - 50
         {QDate(2025, 12, 31), "400", "400", 1},  // before the opening balance
         {QDate(2026, 1, 9), "650", "400", 1},
-        {QDate(), "1170", "1000", 3}, // now: 500 + 400 + 100, 250 - 80
+        {QDate(), "1240", "1000", 3}, // now: 500 + 400 + 100, 250 - 80, the check
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asOf.toString(Qt::ISODate).toStdString());
