@@ -39,7 +39,8 @@ void TfrmCon_CCXC::cmdFiltrarClick() {
         CustomerDebts({.currency = moneda_->key(), .idcComparison = c.comparison()}, asOf());
     QString sql =
         QStringLiteral("SELECT DEU.ID_CLT, DEU.NOM_CLT, DEU.COD_MND, DAT_MND.DSC_MND AS "
-                       "MND_CLT, DEU.BAL_BIC AS BAL_CBI, DEU.BAL_FAC, DEU.BAL_CLT FROM ") +
+                       "MND_CLT, DEU.BAL_BIC AS BAL_CBI, DEU.BAL_FAC, DEU.BAL_DVC, DEU.BAL_CLT "
+                       "FROM ") +
         debts.sql +
         QStringLiteral(" AS DEU LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DEU.COD_MND WHERE "
                        "DEU.BAL_CLT > 0");
@@ -51,6 +52,7 @@ void TfrmCon_CCXC::cmdFiltrarClick() {
                 {"MND_CLT", "Moneda", 60},
                 MoneyColumn("BAL_CBI", "Bal. Inicial", 110),
                 MoneyColumn("BAL_FAC", "Bal. Facturas", 110),
+                MoneyColumn("BAL_DVC", "Ch. Devueltos", 110),
                 MoneyColumn("BAL_CLT", "Deuda", 110)});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // TfrmCon_CCXC: each customer's debt in one currency ("Consulta - Clientes -
 // Cuentas por Cobrar"): opening balances still owed, credit invoices still
-// owed and the two together, for every customer that owes something; printed
+// owed, returned checks and the three together, for every customer that owes something; printed
 // as rptCLT_CXC. TfrmCon_HCXC asks the same at the end of a period.
 
 #include "receivables/queries/ReceivablesQuery.h"

@@ -86,12 +86,6 @@ TfrmMen_CPC::TfrmMen_CPC() : TfrmMen(ProgramId::Clientes, QStringLiteral("Client
     connect(BalancesIniciales1, &QAction::triggered, this, [this] { BalancesIniciales1Click(); });
     connect(Listado1, &QAction::triggered, this, [this] { Listado1Click(); });
     connect(Clientes3, &QAction::triggered, this, &TfrmMen_CPC::Clientes3Click);
-    connect(DecuentosCuentasporCobrar1, &QAction::triggered, this,
-            [this] { DecuentosCuentasporCobrar1Click(); });
-    connect(DecuentosCuentasporCobrar2, &QAction::triggered, this,
-            [this] { DecuentosCuentasporCobrar2Click(); });
-    connect(ListadoDVC1, &QAction::triggered, this, [this] { ListadoDVC1Click(); });
-    connect(ListadoDVC2, &QAction::triggered, this, [this] { ListadoDVC2Click(); });
     connect(EstadodeCuenta1, &QAction::triggered, this, [this] { EstadodeCuenta1Click(); });
     connect(EstadodeCuentaPorVendedor1, &QAction::triggered, this,
             [this] { EstadodeCuentaPorVendedor1Click(); });
@@ -101,6 +95,12 @@ TfrmMen_CPC::TfrmMen_CPC() : TfrmMen(ProgramId::Clientes, QStringLiteral("Client
     connect(CuentasporCobrar3, &QAction::triggered, this, [this] { CuentasporCobrar3Click(); });
     connect(HistoricodeCuentasporCobrar1, &QAction::triggered, this,
             [this] { HistoricodeCuentasporCobrar1Click(); });
+    connect(DecuentosCuentasporCobrar1, &QAction::triggered, this,
+            [this] { DecuentosCuentasporCobrar1Click(); });
+    connect(DecuentosCuentasporCobrar2, &QAction::triggered, this,
+            [this] { DecuentosCuentasporCobrar2Click(); });
+    connect(ListadoDVC1, &QAction::triggered, this, [this] { ListadoDVC1Click(); });
+    connect(ListadoDVC2, &QAction::triggered, this, [this] { ListadoDVC2Click(); });
 
     FormCreate();
 }
@@ -227,6 +227,41 @@ ui::ChildWindow* TfrmMen_CPC::Listado1Click() {
     return lookup_;
 }
 
+template <class Query> Query* TfrmMen_CPC::openQuery(QPointer<Query>& open, QAction* item) {
+    if (!mayDo(ReceivablesMenu::Consultas))
+        return nullptr;
+    if (!open) {
+        open = new Query(*this);
+        open->setOpenedBy(item);
+        showChild(open);
+    }
+    return open;
+}
+
+TfrmCon_CTEC* TfrmMen_CPC::EstadodeCuenta1Click() {
+    return openQuery(statement_, EstadodeCuenta1);
+}
+
+TfrmCon_CTECV* TfrmMen_CPC::EstadodeCuentaPorVendedor1Click() {
+    return openQuery(salesmenStatement_, EstadodeCuentaPorVendedor1);
+}
+
+TfrmCon_CFVC* TfrmMen_CPC::FacturasVencidas1Click() {
+    return openQuery(overdue_, FacturasVencidas1);
+}
+
+TfrmCon_CTECVP* TfrmMen_CPC::FacturasVencidasPorPeriodo1Click() {
+    return openQuery(overdueByPeriod_, FacturasVencidasPorPeriodo1);
+}
+
+TfrmCon_CCXC* TfrmMen_CPC::CuentasporCobrar3Click() {
+    return openQuery(debts_, CuentasporCobrar3);
+}
+
+TfrmCon_HCXC* TfrmMen_CPC::HistoricodeCuentasporCobrar1Click() {
+    return openQuery(debtHistory_, HistoricodeCuentasporCobrar1);
+}
+
 TfrmGen_RPD* TfrmMen_CPC::DecuentosCuentasporCobrar1Click() {
     if (!mayDo(ReceivablesMenu::Entradas))
         return nullptr;
@@ -287,41 +322,6 @@ TfrmMan_DVC* TfrmMen_CPC::ListadoDVC2Click() {
         showChild(returnedChecks_);
     }
     return returnedChecks_;
-}
-
-template <class Query> Query* TfrmMen_CPC::openQuery(QPointer<Query>& open, QAction* item) {
-    if (!mayDo(ReceivablesMenu::Consultas))
-        return nullptr;
-    if (!open) {
-        open = new Query(*this);
-        open->setOpenedBy(item);
-        showChild(open);
-    }
-    return open;
-}
-
-TfrmCon_CTEC* TfrmMen_CPC::EstadodeCuenta1Click() {
-    return openQuery(statement_, EstadodeCuenta1);
-}
-
-TfrmCon_CTECV* TfrmMen_CPC::EstadodeCuentaPorVendedor1Click() {
-    return openQuery(salesmenStatement_, EstadodeCuentaPorVendedor1);
-}
-
-TfrmCon_CFVC* TfrmMen_CPC::FacturasVencidas1Click() {
-    return openQuery(overdue_, FacturasVencidas1);
-}
-
-TfrmCon_CTECVP* TfrmMen_CPC::FacturasVencidasPorPeriodo1Click() {
-    return openQuery(overdueByPeriod_, FacturasVencidasPorPeriodo1);
-}
-
-TfrmCon_CCXC* TfrmMen_CPC::CuentasporCobrar3Click() {
-    return openQuery(debts_, CuentasporCobrar3);
-}
-
-TfrmCon_HCXC* TfrmMen_CPC::HistoricodeCuentasporCobrar1Click() {
-    return openQuery(debtHistory_, HistoricodeCuentasporCobrar1);
 }
 
 std::unique_ptr<report::ReportEngine> TfrmMen_CPC::customerListReport() const {

@@ -27,16 +27,16 @@ class TfrmMan_Rec;
 class TfrmGen_CXC;
 class TfrmMan_CXC;
 class TfrmCon_REC;
-class TfrmGen_RPD;
-class TfrmMan_RPD;
-class TfrmMan_DVC;
-class TfrmMan_DVC2;
 class TfrmCon_CTEC;
 class TfrmCon_CCXC;
 class TfrmCon_HCXC;
 class TfrmCon_CFVC;
 class TfrmCon_CTECV;
 class TfrmCon_CTECVP;
+class TfrmGen_RPD;
+class TfrmMan_RPD;
+class TfrmMan_DVC;
+class TfrmMan_DVC2;
 
 // The rights of the receivables menus: an item needs its top menu's right,
 // checked again when it runs ("&Entradas" and "&Mantenimiento" share one).
@@ -89,6 +89,13 @@ public:
     // "&Consultas" > "C&lientes" > "&Listado" (F11): the customer lookup,
     // every customer listed; opened once.
     tallora::ui::ChildWindow* Listado1Click();
+    // "&Consultas" > "C&lientes": the receivable queries, each opened once.
+    TfrmCon_CTEC* EstadodeCuenta1Click();
+    TfrmCon_CTECV* EstadodeCuentaPorVendedor1Click();
+    TfrmCon_CFVC* FacturasVencidas1Click();
+    TfrmCon_CTECVP* FacturasVencidasPorPeriodo1Click();
+    TfrmCon_CCXC* CuentasporCobrar3Click();
+    TfrmCon_HCXC* HistoricodeCuentasporCobrar1Click();
     // "&Entradas" > "&Decuentos Cuentas por Cobrar": the open invoices a
     // discount is made on; null when there is none (said so).
     TfrmGen_RPD* DecuentosCuentasporCobrar1Click();
@@ -99,13 +106,6 @@ public:
     TfrmMan_DVC2* ListadoDVC1Click();
     // "&Mantenimiento" > "C&heques Devueltos" > "&Listado": the returned checks, opened once.
     TfrmMan_DVC* ListadoDVC2Click();
-    // "&Consultas" > "C&lientes": the receivable queries, each opened once.
-    TfrmCon_CTEC* EstadodeCuenta1Click();
-    TfrmCon_CTECV* EstadodeCuentaPorVendedor1Click();
-    TfrmCon_CFVC* FacturasVencidas1Click();
-    TfrmCon_CTECVP* FacturasVencidasPorPeriodo1Click();
-    TfrmCon_CCXC* CuentasporCobrar3Click();
-    TfrmCon_HCXC* HistoricodeCuentasporCobrar1Click();
     // "&Reportes" > "&Clientes": previews rptLCLT.
     void Clientes3Click();
     // rptLCLT on the customers as the data module holds them.
@@ -121,8 +121,6 @@ private:
     QPointer<TfrmMan_CXC> collections_;
     QPointer<TfrmCon_REC> history_;
     QPointer<tallora::ui::ChildWindow> lookup_;
-    QPointer<TfrmMan_RPD> discounts_;
-    QPointer<TfrmMan_DVC> returnedChecks_;
     QPointer<TfrmCon_CTEC> statement_;
     QPointer<TfrmCon_CTECV> salesmenStatement_;
     QPointer<TfrmCon_CFVC> overdue_;
@@ -131,6 +129,8 @@ private:
     QPointer<TfrmCon_HCXC> debtHistory_;
     // A receivable query opened once from `item`, the right read at the action.
     template <class Query> Query* openQuery(QPointer<Query>& open, QAction* item);
+    QPointer<TfrmMan_RPD> discounts_;
+    QPointer<TfrmMan_DVC> returnedChecks_;
 };
 
 } // namespace tallora::receivables

@@ -51,7 +51,7 @@ protected:
     }
     void SetUp() override {
         ReceivableDocumentTest::SetUp();
-        tallora::testing::TestInstallation::get().clearTables({"DAT_VND"});
+        tallora::testing::TestInstallation::get().clearTables({"DAT_VND", "DAT_DVC"});
     }
     void TearDown() override {
         ReceivableDocumentTest::TearDown();
@@ -445,7 +445,9 @@ TEST_F(ReceivableQueriesTest, ConsolidationChoiceOfEveryWindow) {
 
 // One customer's debt, read in every window that shows it and in the
 // collections' choice lists, before and after a collection, a discount and
-// a delete.
+// a delete: credit invoices (on account, discounted, with a credit note,
+// paid, annulled, in US$), a cash invoice, two opening balances partly paid
+// and a returned check.
 TEST_F(ReceivableQueriesTest, OneCustomerOwesTheSameEverywhere) {
     salesman(4, "Pedro Vendedor");
     const int onAccount = invoice({.date = Today.addDays(-70), .total = "1200", .salesman = 4});
@@ -464,16 +466,22 @@ TEST_F(ReceivableQueriesTest, OneCustomerOwesTheSameEverywhere) {
     payOpening(first, "100", Today.addDays(-30));
     const int second = opening("250", Today.addDays(-100));
     payOpening(second, "50", Today.addDays(-30), "25");
+    // A returned check is owed again whole.
+    db().exec("INSERT INTO DAT_DVC (FCH_DVC, COD_CLT, MNT_DVC, CMS_DVC, TOT_DVC, COD_MND) VALUES "
+              "(?, ?, 300, 25, 325, 0)",
+              {Today.addDays(-15), ana});
+    const Money returnedCheck = Money::parse("325");
 
     auto check = [&](const char* invoices, const char* openings) {
         const Money invoicePart = Money::parse(invoices), openingPart = Money::parse(openings);
-        const Money debt = invoicePart + openingPart;
+        const Money debt = invoicePart + openingPart + returnedCheck;
         EXPECT_EQ(CustomerDebt(db(), ana, 0), debt);
         TfrmCon_CCXC* ccxc = p->CuentasporCobrar3Click();
-        EXPECT_EQ(rows(ccxc->result(), "ID_CLT", {"BAL_CBI", "BAL_FAC", "BAL_CLT"}),
-                  QString("%1:%2;%3;%4")
+        EXPECT_EQ(rows(ccxc->result(), "ID_CLT", {"BAL_CBI", "BAL_FAC", "BAL_DVC", "BAL_CLT"}),
+                  QString("%1:%2;%3;%4;%5")
                       .arg(ana)
-                      .arg(openingPart.format(), invoicePart.format(), debt.format()));
+                      .arg(openingPart.format(), invoicePart.format(), returnedCheck.format(),
+                           debt.format()));
         closeWindow(ccxc);
         TfrmCon_HCXC* hcxc = p->HistoricodeCuentasporCobrar1Click();
         EXPECT_EQ(hcxc->result().field("BAL_CLT").asMoney(), debt);

@@ -211,9 +211,9 @@ TEST_F(CustomerDebtTest, AvailableCreditTakesTheCreditNotesRests) {
     EXPECT_EQ(AvailableCredit(db(), luis, 0), Money::parse("70"));
 }
 
-// At a date the debt is what was owed at the end of it: documents dated up to
-// it, less the applications and kind-5 receipts dated up to it; the open
-// invoices at that date add up to its invoice part.
+// At a date the debt is what was owed at the end of it: documents (returned
+// checks too) dated up to it, less the applications and kind-5 receipts dated
+// up to it; the open invoices at that date add up to its invoice part.
 TEST_F(CustomerDebtTest, TheDebtAtADateTakesOnlyWhatWasDatedUpToIt) {
     auto dated = [](const char* date, const char* total) {
         db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, COD_MND, TOT_FAC, EST_FAC) "
@@ -239,6 +239,9 @@ TEST_F(CustomerDebtTest, TheDebtAtADateTakesOnlyWhatWasDatedUpToIt) {
     receipt(5, balance, ana, "50");
     const int later = receipt(5, balance, ana, "30");
     db().exec("UPDATE DAT_REC SET FCH_REC = IF(ID_REC = ?, '2026-02-02', '2026-01-15')", {later});
+    db().exec("INSERT INTO DAT_DVC (FCH_DVC, COD_CLT, TOT_DVC, COD_MND) VALUES ('2026-02-01', ?, "
+              "70, 0)",
+              {ana});
 
     struct Case {
         QDate asOf;
@@ -248,7 +251,7 @@ TEST_F(CustomerDebtTest, TheDebtAtADateTakesOnlyWhatWasDatedUpToIt) {
         {QDate(2026, 1, 31), "1300", "1100", 2}, // 700 + 400, 250 - 50
         {QDate(2025, 12, 31), "400", "400", 1},  // before the opening balance
         {QDate(2026, 1, 9), "650", "400", 1},
-        {QDate(), "1170", "1000", 3}, // now: 500 + 400 + 100, 250 - 80
+        {QDate(), "1240", "1000", 3}, // now: 500 + 400 + 100, 250 - 80, the check
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asOf.toString(Qt::ISODate).toStdString());
