@@ -40,20 +40,16 @@ void InsertMoves(Connection& db, const LineTable& lines, int document, int type,
     }
 }
 
-QString KeepsStock(const QString& alias) {
-    return alias + QStringLiteral(".COD_CSA <> 2");
-}
-
-void InsertReturnMoves(Connection& db, const LineTable& lines, const QString& quantityColumn,
-                       int document, int type, const QDate& date, int book, int mirrorBook,
-                       int mirrorKey) {
+void InsertStockedMoves(Connection& db, const LineTable& lines, const QString& quantityColumn,
+                        int document, int type, const QDate& date, int book, int mirrorBook,
+                        int mirrorKey) {
     const QString insert = QStringLiteral(
         "INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM) "
         "VALUES (?, ?, ?, ?, ?, ?, 0)");
     Command rows(db, QStringLiteral("SELECT l.COD_ATR, l.%3, a.IDC_DOC FROM %1 l JOIN DAT_ATR a "
-                                    "ON a.ID_ATR = l.COD_ATR WHERE l.%2 = ? AND %4")
+                                    "ON a.ID_ATR = l.COD_ATR WHERE l.%2 = ? AND a.COD_CSA <> 2")
                          .arg(Connection::quoted(lines.table), Connection::quoted(lines.keyColumn),
-                              Connection::quoted(quantityColumn), KeepsStock(QStringLiteral("a"))));
+                              Connection::quoted(quantityColumn)));
     rows.bind(document).exec();
     while (rows.next()) {
         const double quantity = rows.value(1).toDouble();
