@@ -27,9 +27,8 @@ data::Connection& db() {
     return TestInstallation::get().connection();
 }
 
-const QStringList DocumentTables{"DAT_DPO", "DAT_TCE", "TCE_CTA", "DAT_NCB", "NCB_DTA",
-                                 "DAT_DPT", "DAT_FDC", "FDC_CTA", "CBN_LBN", "DAT_DRO",
-                                 "DRO_CTA"};
+const QStringList DocumentTables{"DAT_DPO", "DAT_TCE", "TCE_CTA", "DAT_NCB", "NCB_DTA", "DAT_DPT",
+                                 "DAT_FDC", "FDC_CTA", "CBN_LBN", "DAT_DRO", "DRO_CTA"};
 
 class DocumentFailuresTest : public WithBank<::testing::Test> {
 protected:
