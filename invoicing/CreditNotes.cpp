@@ -375,8 +375,8 @@ void MirrorCreditNote(Connection& db, int id, DatasetState state) {
 
     DeleteNoteMoves(db, p, id, twin);
     const int other = p.CON_PMT == 1 ? 2 : 1;
-    stock::InsertStockedMoves(db, NoteLines, QStringLiteral("CTD_NTC"), id, ReturnMoveType, date,
-                              p.CON_PMT, twin > 0 ? other : p.CON_PMT, twin > 0 ? twin : id);
+    stock::InsertReturnMoves(db, NoteLines, QStringLiteral("CTD_NTC"), id, ReturnMoveType, date,
+                             p.CON_PMT, twin > 0 ? other : p.CON_PMT, twin > 0 ? twin : id);
 }
 
 void DeleteCreditNote(Connection& db, int id) {

@@ -40,9 +40,9 @@ void InsertMoves(Connection& db, const LineTable& lines, int document, int type,
     }
 }
 
-void InsertStockedMoves(Connection& db, const LineTable& lines, const QString& quantityColumn,
-                        int document, int type, const QDate& date, int book, int mirrorBook,
-                        int mirrorKey) {
+void InsertReturnMoves(Connection& db, const LineTable& lines, const QString& quantityColumn,
+                       int document, int type, const QDate& date, int book, int mirrorBook,
+                       int mirrorKey) {
     const QString insert = QStringLiteral(
         "INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM) "
         "VALUES (?, ?, ?, ?, ?, ?, 0)");

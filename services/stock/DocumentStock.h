@@ -35,13 +35,13 @@ void DeleteMoves(tallora::data::Connection& db, const QString& database, int boo
 void InsertMoves(tallora::data::Connection& db, const LineTable& lines, int document, int type,
                  const QDate& date, int book, int mirrorBook, int mirrorKey);
 
-// The moves of a customer's return (credit and debit notes): like
-// InsertMoves, with the lines' quantity in `quantityColumn`, but only for
-// articles that keep stock (every kind but 2, "Servicio", as the exits count
-// them), and in the mirror only for an article that has a twin there.
-void InsertStockedMoves(tallora::data::Connection& db, const LineTable& lines,
-                        const QString& quantityColumn, int document, int type, const QDate& date,
-                        int book, int mirrorBook, int mirrorKey);
+// The return moves of a customer note (types 4 and 5): as InsertMoves, with
+// the quantity read from `quantityColumn`, only for lines whose article keeps
+// stock (every kind but 2, "Servicio", as the exits count them), and in the
+// mirror only for an article with a twin (never under article 0).
+void InsertReturnMoves(tallora::data::Connection& db, const LineTable& lines,
+                       const QString& quantityColumn, int document, int type, const QDate& date,
+                       int book, int mirrorBook, int mirrorKey);
 
 // The check of articles marked VEX_ATR: the first article of the lines under
 // any of `keys` (summed per article) taking more than its stock on hand at
