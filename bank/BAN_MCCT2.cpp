@@ -16,7 +16,7 @@ TfrmMan_CCT2::TfrmMan_CCT2(TfrmMen& main, const MasterTwins& twins, const Master
                            data::Dataset& dataset, QWidget* parent)
     : EditWindow(dataset, master.key, parent), twins_(twins), master_(master),
       accounts_(AccountPicker::openAccountList(main.connection())) {
-    setObjectName(QStringLiteral("frmMan_%12").arg(master.objectSuffix));
+    setObjectName(QStringLiteral("frmMan_%1").arg(master.objectSuffix) + QLatin1Char('2'));
     setWindowTitle(master.editCaption);
     setFixedClientSize(460, 300);
     data::Dataset& row = this->dataset();

@@ -52,7 +52,7 @@ TfrmMan_CHQ2::TfrmMan_CHQ2(BankContext main, QWidget* parent)
 TfrmMan_CHQ2::TfrmMan_CHQ2(BankContext main, const OutgoingKind& kind, QWidget* parent)
     : DocumentEditor(OutgoingData(main, kind), QStringLiteral("ID_") + kind.suffix, parent),
       main_(main), kind_(kind), lines_(OutgoingLines(main, kind)) {
-    setObjectName(QStringLiteral("frmMan_%12").arg(kind.suffix));
+    setObjectName(QStringLiteral("frmMan_%1").arg(kind.suffix) + QLatin1Char('2'));
     setWindowTitle(QStringLiteral("Movimientos - ") + kind.plural);
     setFixedClientSize(600, 520);
     TBan_Dat& data = main.data();

@@ -91,7 +91,7 @@ DocumentMirror NoteMirror(const BankNoteKind& kind) {
 TfrmMan_NCB2::TfrmMan_NCB2(BankContext main, const BankNoteKind& kind, QWidget* parent)
     : DocumentEditor(notes(main, kind), QStringLiteral("ID_") + kind.suffix, parent), main_(main),
       kind_(kind), lines_(lines(main, kind)) {
-    setObjectName(QStringLiteral("frmMan_%12").arg(kind.suffix));
+    setObjectName(QStringLiteral("frmMan_%1").arg(kind.suffix) + QLatin1Char('2'));
     setWindowTitle(QStringLiteral("Notas de ") + kind.name);
     setFixedClientSize(600, 480);
     TBan_Dat& data = main.data();
@@ -362,7 +362,7 @@ void RemoveBankNote(data::Connection& db, const BankNoteKind& kind, int id) {
 
 TfrmMan_CNCB2::TfrmMan_CNCB2(BankContext main, const BankNoteKind& kind, QWidget* parent)
     : EditWindow(lines(main, kind), parent), kind_(kind) {
-    setObjectName(QStringLiteral("frmMan_C%12").arg(kind.suffix));
+    setObjectName(QStringLiteral("frmMan_C%1").arg(kind.suffix) + QLatin1Char('2'));
     setWindowTitle(QStringLiteral("Cuentas"));
     setFixedClientSize(420, 220);
     data::Dataset& line = dataset();

@@ -6,6 +6,7 @@
 // money unit of four decimals.
 
 #include "data/Money.h"
+#include "services/sales/MonthSales.h"
 
 #include <QDate>
 #include <QString>
@@ -37,14 +38,9 @@ tallora::data::Money It1Rate(int impPmt);
 // 40 and 41, in that order, from the values at hand.
 void ComputeIt1Totals(It1Values& boxes, tallora::data::Money rate);
 
-// The sales of a month: the sums of STOT_FAC and SIMP_FAC of the invoices
-// dated from the month's first day to before the next month's, annulled ones
-// left out; a month without invoices gives 0 and 0.
-struct It1MonthSales {
-    tallora::data::Money subtotal; // the taxed sales, STOT_FAC
-    tallora::data::Money exempt;   // the exempt sales, SIMP_FAC
-};
-It1MonthSales MonthSales(tallora::data::Connection& db, int year, int month);
+// The sales of a month, as the invoices' save writes them.
+using tallora::sales::It1MonthSales;
+using tallora::sales::MonthSales;
 
 // PRD_IT1: the year followed by the two-digit month ("201203").
 QString It1Period(const QString& year, int month);

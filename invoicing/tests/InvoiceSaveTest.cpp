@@ -7,6 +7,7 @@
 #include "invoicing/tests/InvoiceSaveFixture.h"
 #include "services/debts/CustomerDebt.h"
 #include "services/fiscal/FiscalNumbers.h"
+#include "services/sales/MonthSales.h"
 #include "testing/Sessions.h"
 
 #include <memory>
@@ -172,6 +173,23 @@ TEST_F(InvoicePostingTest, AnEditedCreditInvoiceIsPostedAgainInPlace) {
     EXPECT_EQ(money(value("SELECT STOT_FAC + SIMP_FAC + IMP2_FAC - TOT_FAC FROM DAT_FAC")),
               Money());
     EXPECT_EQ(money(value("SELECT SIMP_FAC FROM DAT_FAC")), M("200"));
+}
+
+// The IT-1 reads the month's sales from what the save writes: the taxed part
+// and the exempt part add up to the net sale, the exempt part apart.
+TEST_F(InvoicePostingTest, TheMonthsSalesAreTheNetSaleWithItsExemptPart) {
+    Invoice f = repair();
+    f.lines.push_back({exempt, "200"});
+    const int id = save(f);
+    const QDate date = value(QStringLiteral("SELECT FCH_FAC FROM DAT_FAC WHERE ID_FAC = %1").arg(id))
+                           .toDate();
+    const Money net = money(
+        value(QStringLiteral("SELECT TOT_FAC - IMP2_FAC FROM DAT_FAC WHERE ID_FAC = %1").arg(id)));
+    const tallora::sales::It1MonthSales sales =
+        tallora::sales::MonthSales(db(), date.year(), date.month());
+    EXPECT_EQ(sales.subtotal + sales.exempt, net);
+    EXPECT_EQ(sales.exempt, M("200"));
+    EXPECT_GT(sales.subtotal, Money());
 }
 
 // What the save refuses leaves both databases, the number and the counter
