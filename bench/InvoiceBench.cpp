@@ -13,6 +13,7 @@
 // goes first alternates too) and reports the medians of the samples.
 // Run: <build>/bench/invoice_bench (needs the test server; scripts/bench does it).
 
+#include "bench/RawSave.h"
 #include "common/DocumentLines.h"
 #include "data/Command.h"
 #include "data/Connection.h"
@@ -30,6 +31,7 @@
 #include <map>
 #include <optional>
 
+using namespace tallora;
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
 
@@ -123,295 +125,57 @@ int saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr,
 
 // ---------------------------------------------------------------- raw baseline
 
-// The columns of a table that a statement writes (all but the auto-increment key).
-QStringList writtenColumns(Connection& db, const QString& table) {
-    QStringList columns;
-    Command q(db, "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
-                  "DATABASE() AND TABLE_NAME = ? AND EXTRA NOT LIKE '%auto_increment%' "
-                  "ORDER BY ORDINAL_POSITION");
-    q.bind(table).exec();
-    while (q.next())
-        columns << q.value(0).toString();
-    return columns;
+// The invoice's parts as the raw path writes them: the entry and its lines,
+// the invoice and its lines, the payable and its own application; the entry's
+// tag names the invoice, so it is written once the invoice's key is known.
+const bench::raw::Family& invoiceFamily() {
+    using bench::raw::Mirror;
+    static const bench::raw::Family family{
+        .root = "DAT_FDC",
+        .parts = {{.table = "DAT_DRO",
+                   .key = "ID_DRO",
+                   .find = "ID_DRO IN (SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?)",
+                   .mirror = Mirror::Twin},
+                  {.table = "DRO_CTA",
+                   .owner = "DAT_DRO",
+                   .ownerColumn = "COD_DRO",
+                   .mirror = Mirror::LinesUnderTwin,
+                   .translated = {{"COD_CTC", "DAT_CTC"}}},
+                  {.table = "DAT_FDC",
+                   .key = "ID_FDC",
+                   .find = "ID_FDC = ?",
+                   .links = {{"COD_DRO", "DAT_DRO"}},
+                   .mirror = Mirror::Twin,
+                   .translated = {{"COD_DRO", "DAT_DRO"},
+                                  {"COD_PVD", "DAT_PVD"},
+                                  {"COD_CTC", "DAT_CTC"},
+                                  {"COD_CTC2", "DAT_CTC"}}},
+                  {.table = "FDC_CTA",
+                   .owner = "DAT_FDC",
+                   .ownerColumn = "COD_FDC",
+                   .mirror = Mirror::LinesUnderTwin,
+                   .translated = {{"COD_CTC", "DAT_CTC"}}},
+                  {.table = "FDC_CXP",
+                   .key = "ID_CXP",
+                   .owner = "DAT_FDC",
+                   .ownerColumn = "COD_FDC",
+                   .mirror = Mirror::Twin,
+                   .translated = {{"COD_FDC", "DAT_FDC"}}},
+                  {.table = "CXP_ABN",
+                   .owner = "FDC_CXP",
+                   .ownerColumn = "COD_CXP",
+                   .mirror = Mirror::RowsUnderTwin}},
+        .varying = {"REF_DRO"},
+        .afterInserts = [](Connection& db, const std::map<QString, int>& keys) {
+            db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
+                    {QStringLiteral("[FDC][%1]").arg(keys.at("DAT_FDC")), keys.at("DAT_DRO")});
+        }};
+    return family;
 }
 
-// Rows of one table as text: the columns that hold no key of the document
-// (its own keys, twins' keys and the links between its parts differ from one
-// saved document to the next), each row one string, sorted.
-QStringList rowsOf(Connection& db, const QString& table, const QString& where,
-                   const QVariantList& values) {
-    const QString bare = table.section(QLatin1Char('.'), -1).remove(QLatin1Char('`'));
-    QStringList compared;
-    for (const QString& column : writtenColumns(db, bare))
-        if (!column.startsWith(QLatin1String("ID_")) &&
-            !QStringList{"IDC_DOC", "COD_DRO", "COD_FDC", "COD_CXP", "REF_DRO", "COD_EDM"}.contains(
-                column))
-            compared << column;
-    Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                      .arg(compared.join(QStringLiteral(", ")), table, where));
-    q.bindAll(values).exec();
-    QStringList rows;
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < compared.size(); ++i)
-            row << compared[i] + QLatin1Char('=') + q.value(i).toString();
-        rows << row.join(QStringLiteral(" "));
-    }
-    rows.sort();
-    return rows;
-}
-
-// Every row a saved invoice made, in both databases, as text.
-QStringList documentRows(Fixture& f, int invoice) {
-    Connection& db = f.db;
-    auto m = [&](const char* table) {
-        return Connection::qualified(f.mirror, QString::fromLatin1(table));
-    };
-    const int entry = db.scalar("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {invoice}).toInt();
-    const QString payables = "SELECT ID_CXP FROM FDC_CXP WHERE COD_FDC = ?";
-    QStringList all;
-    const auto add = [&](const QString& what, const QStringList& rows) {
-        all << what + QStringLiteral(": %1 rows").arg(rows.size());
-        for (const QString& row : rows)
-            all << QStringLiteral("  ") + row;
-    };
-    add("DAT_FDC", rowsOf(db, "DAT_FDC", "ID_FDC = ?", {invoice}));
-    add("FDC_CTA", rowsOf(db, "FDC_CTA", "COD_FDC = ?", {invoice}));
-    add("DAT_DRO", rowsOf(db, "DAT_DRO", "ID_DRO = ?", {entry}));
-    add("DRO_CTA", rowsOf(db, "DRO_CTA", "COD_DRO = ?", {entry}));
-    add("FDC_CXP", rowsOf(db, "FDC_CXP", "COD_FDC = ?", {invoice}));
-    add("CXP_ABN", rowsOf(db, "CXP_ABN", "COD_CXP IN (" + payables + ")", {invoice}));
-    add("mirror DAT_FDC", rowsOf(db, m("DAT_FDC"), "IDC_DOC = ?", {invoice}));
-    add("mirror FDC_CTA",
-        rowsOf(db, m("FDC_CTA"),
-               "COD_FDC IN (SELECT ID_FDC FROM " + m("DAT_FDC") + " WHERE IDC_DOC = ?)",
-               {invoice}));
-    add("mirror DAT_DRO", rowsOf(db, m("DAT_DRO"), "IDC_DOC = ?", {entry}));
-    add("mirror DRO_CTA",
-        rowsOf(db, m("DRO_CTA"),
-               "COD_DRO IN (SELECT ID_DRO FROM " + m("DAT_DRO") + " WHERE IDC_DOC = ?)", {entry}));
-    add("mirror FDC_CXP", rowsOf(db, m("FDC_CXP"), "IDC_DOC IN (" + payables + ")", {invoice}));
-    add("mirror CXP_ABN", rowsOf(db, m("CXP_ABN"),
-                                 "COD_CXP IN (SELECT ID_CXP FROM " + m("FDC_CXP") +
-                                     " WHERE IDC_DOC IN (" + payables + "))",
-                                 {invoice}));
-    // The links: each part's twin found through its own key.
-    all << QStringLiteral("twins linked: %1")
-               .arg(db.scalar("SELECT COUNT(*) FROM DAT_FDC s JOIN " + m("DAT_FDC") +
-                                  " t ON t.IDC_DOC = s.ID_FDC AND s.IDC_DOC = t.ID_FDC JOIN " +
-                                  m("DAT_DRO") +
-                                  " e ON e.ID_DRO = t.COD_DRO AND e.IDC_DOC = s.COD_DRO "
-                                  "WHERE s.ID_FDC = ?",
-                              {invoice})
-                        .toInt());
-    return all;
-}
-
-// The raw path's statements, made once from the first invoice the save wrote:
-// every written column, with that invoice's values (keys aside).
-struct RawPlan {
-    QStringList fdc, fdcLines, dro, droLines, cxp, abn;
-    QVariantList fdcValues, droValues, cxpValues, abnValues;
-    std::vector<QVariantList> fdcLineValues, droLineValues;
-};
-
-QVariantList rowValues(Connection& db, const QStringList& columns, const QString& table,
-                       const QString& where, const QVariantList& keys,
-                       std::vector<QVariantList>* all = nullptr) {
-    Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                      .arg(columns.join(QStringLiteral(", ")), table, where));
-    q.bindAll(keys).exec();
-    QVariantList first;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns.size(); ++i)
-            row << q.value(i);
-        if (first.isEmpty())
-            first = row;
-        if (all)
-            all->push_back(row);
-        else
-            break;
-    }
-    return first;
-}
-
-RawPlan rawPlan(Fixture& f, int invoice) {
-    Connection& db = f.db;
-    RawPlan p;
-    p.fdc = writtenColumns(db, "DAT_FDC");
-    p.fdcLines = writtenColumns(db, "FDC_CTA");
-    p.dro = writtenColumns(db, "DAT_DRO");
-    p.droLines = writtenColumns(db, "DRO_CTA");
-    p.cxp = writtenColumns(db, "FDC_CXP");
-    p.abn = writtenColumns(db, "CXP_ABN");
-    const int entry = db.scalar("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {invoice}).toInt();
-    p.fdcValues = rowValues(db, p.fdc, "DAT_FDC", "ID_FDC = ?", {invoice});
-    p.droValues = rowValues(db, p.dro, "DAT_DRO", "ID_DRO = ?", {entry});
-    rowValues(db, p.fdcLines, "FDC_CTA", "COD_FDC = ? ORDER BY 1", {invoice}, &p.fdcLineValues);
-    rowValues(db, p.droLines, "DRO_CTA", "COD_DRO = ? ORDER BY 1", {entry}, &p.droLineValues);
-    p.cxpValues = rowValues(db, p.cxp, "FDC_CXP", "COD_FDC = ?", {invoice});
-    p.abnValues = rowValues(db, p.abn, "CXP_ABN",
-                            "COD_CXP IN (SELECT ID_CXP FROM FDC_CXP WHERE COD_FDC = ?)", {invoice});
-    return p;
-}
-
-// `values` with the named columns replaced.
-QVariantList with(const QStringList& columns, QVariantList values,
-                  const std::map<QString, QVariant>& replaced) {
-    for (const auto& [column, value] : replaced)
-        if (const qsizetype i = columns.indexOf(column); i >= 0)
-            values[i] = value;
-    return values;
-}
-
-int insertRow(Connection& db, const QString& table, const QStringList& columns,
-              const QVariantList& values) {
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    Command cmd(
-        db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    cmd.bindAll(values).exec();
-    return int(cmd.lastInsertId());
-}
-
-void insertRows(Connection& db, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows,
-                const std::map<QString, QVariant>& replaced) {
-    QStringList marks, tuples;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    QVariantList values;
-    for (const QVariantList& row : rows) {
-        tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-        values << with(columns, row, replaced);
-    }
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                .arg(table, columns.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))),
-            values);
-}
-
-// The mirror copy of rows of `table` made on the server: `keys` maps a column
-// to the table its value refers to (by that table's key), written as the
-// referenced row's twin key; `set` gives columns a bound value (bound first);
-// a header's twin (`sourceKey` given) has the source row's key in IDC_DOC.
-// Returns the new key.
-int copyToMirror(Connection& db, const QString& mirror, const QString& table,
-                 const QStringList& columns, const std::map<QString, QString>& keys,
-                 const std::map<QString, QString>& keyColumns, const QStringList& set,
-                 const QString& where, const QVariantList& values, const QString& sourceKey = {}) {
-    QStringList items, joins;
-    int n = 0;
-    for (const QString& column : columns) {
-        if (!sourceKey.isEmpty() && column == QLatin1String("IDC_DOC")) {
-            items << QStringLiteral("s.") + sourceKey;
-        } else if (set.contains(column)) {
-            items << QStringLiteral("?");
-        } else if (auto k = keys.find(column); k != keys.end()) {
-            const QString alias = QStringLiteral("r%1").arg(n++);
-            joins << QStringLiteral("LEFT JOIN %1 %2 ON %2.%3 = s.%4")
-                         .arg(k->second, alias, keyColumns.at(k->second), column);
-            items << QStringLiteral("COALESCE(GREATEST(%1.IDC_DOC, 0), 0)").arg(alias);
-        } else {
-            items << QStringLiteral("s.") + column;
-        }
-    }
-    Command insert(
-        db, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 s %5 WHERE %6")
-                .arg(Connection::qualified(mirror, table), columns.join(QStringLiteral(", ")),
-                     items.join(QStringLiteral(", ")), table, joins.join(QLatin1Char(' ')), where));
-    insert.bindAll(values).exec();
-    return int(insert.lastInsertId());
-}
-
-// The same rows, statement after statement. Returns the invoice's key.
-int saveRaw(Fixture& f, const RawPlan& p) {
-    Connection& db = f.db;
-    const QString m = f.mirror;
-    const std::map<QString, QString> keyOf{
-        {"DAT_DRO", "ID_DRO"}, {"DAT_PVD", "ID_PVD"}, {"DAT_CTC", "ID_CTC"}, {"DAT_FDC", "ID_FDC"}};
-    Transaction tx(db);
-    const int entry = insertRow(
-        db, "DAT_DRO", p.dro,
-        with(p.dro, p.droValues, {{"IDC_DOC", 0}, {"REF_DRO", QStringLiteral("[FDC][]")}}));
-    insertRows(db, "DRO_CTA", p.droLines, p.droLineValues, {{"COD_DRO", entry}});
-    const int invoice = insertRow(db, "DAT_FDC", p.fdc,
-                                  with(p.fdc, p.fdcValues, {{"IDC_DOC", 0}, {"COD_DRO", entry}}));
-    insertRows(db, "FDC_CTA", p.fdcLines, p.fdcLineValues, {{"COD_FDC", invoice}});
-    db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
-            {QStringLiteral("[FDC][%1]").arg(invoice), entry});
-
-    QStringList droCopied = p.dro;
-    droCopied.removeAll("IDC_DOC");
-    const int entryTwin = copyToMirror(db, m, "DAT_DRO", QStringList{"IDC_DOC"} + droCopied, {},
-                                       keyOf, {}, "s.ID_DRO = ?", {entry}, "ID_DRO");
-    db.exec("UPDATE DAT_DRO SET IDC_DOC = ? WHERE ID_DRO = ?", {entryTwin, entry});
-    copyToMirror(db, m, "DRO_CTA", p.droLines, {{"COD_CTC", "DAT_CTC"}}, keyOf, {"COD_DRO"},
-                 "s.COD_DRO = ?", {entryTwin, entry});
-
-    QStringList fdcCopied = p.fdc;
-    fdcCopied.removeAll("IDC_DOC");
-    const int invoiceTwin = copyToMirror(db, m, "DAT_FDC", QStringList{"IDC_DOC"} + fdcCopied,
-                                         {{"COD_DRO", "DAT_DRO"},
-                                          {"COD_PVD", "DAT_PVD"},
-                                          {"COD_CTC", "DAT_CTC"},
-                                          {"COD_CTC2", "DAT_CTC"}},
-                                         keyOf, {}, "s.ID_FDC = ?", {invoice}, "ID_FDC");
-    db.exec("UPDATE DAT_FDC SET IDC_DOC = ? WHERE ID_FDC = ?", {invoiceTwin, invoice});
-    copyToMirror(db, m, "FDC_CTA", p.fdcLines, {{"COD_CTC", "DAT_CTC"}}, keyOf, {"COD_FDC"},
-                 "s.COD_FDC = ?", {invoiceTwin, invoice});
-
-    const int payable = insertRow(db, "FDC_CXP", p.cxp,
-                                  with(p.cxp, p.cxpValues, {{"IDC_DOC", 0}, {"COD_FDC", invoice}}));
-    QStringList cxpCopied = p.cxp;
-    cxpCopied.removeAll("IDC_DOC");
-    const int payableTwin =
-        copyToMirror(db, m, "FDC_CXP", QStringList{"IDC_DOC"} + cxpCopied, {{"COD_FDC", "DAT_FDC"}},
-                     keyOf, {}, "s.ID_CXP = ?", {payable}, "ID_CXP");
-    db.exec("UPDATE FDC_CXP SET IDC_DOC = ? WHERE ID_CXP = ?", {payableTwin, payable});
-    insertRow(db, "CXP_ABN", p.abn, with(p.abn, p.abnValues, {{"COD_CXP", payable}}));
-    insertRow(db, Connection::qualified(m, "CXP_ABN"), p.abn,
-              with(p.abn, p.abnValues, {{"COD_CXP", payableTwin}}));
-    tx.commit();
-    return invoice;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The raw plan, from the first invoice the save wrote; empty when the two
-// paths do not write the same rows (the message says where they differ).
-struct Checked {
-    std::optional<RawPlan> plan;
-    std::string difference;
-};
-
-const Checked& checkedPlan(Fixture& f) {
-    static const Checked checked = [&f] {
-        Checked c;
-        const int first = saveWithTheUnit(f);
-        RawPlan plan = rawPlan(f, first);
-        const QStringList unit = documentRows(f, first);
-        const QStringList raw = documentRows(f, saveRaw(f, plan));
-        if (unit != raw) {
-            for (qsizetype i = 0; i < std::max(unit.size(), raw.size()); ++i)
-                if (unit.value(i) != raw.value(i)) {
-                    c.difference =
-                        QStringLiteral("the raw path writes other rows: save '%1', raw '%2'")
-                            .arg(unit.value(i), raw.value(i))
-                            .toStdString();
-                    break;
-                }
-            return c;
-        }
-        c.plan = std::move(plan);
-        return c;
-    }();
+bench::raw::Checked& checkedPath(Fixture& f) {
+    static bench::raw::Checked checked =
+        bench::raw::checkedPath(f.db, f.mirror, invoiceFamily(), saveWithTheUnit(f));
     return checked;
 }
 
@@ -425,52 +189,27 @@ BENCHMARK(BM_InvoiceSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InvoiceRaw(benchmark::State& state) {
     Fixture& f = Fixture::get();
-    const Checked& checked = checkedPlan(f);
-    if (!checked.plan) {
+    bench::raw::Checked& checked = checkedPath(f);
+    if (!checked.path) {
         state.SkipWithError(checked.difference.c_str());
         return;
     }
     for (auto _ : state)
-        saveRaw(f, *checked.plan);
+        checked.path->save();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InvoiceRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Both, alternated (which goes first alternates too), each sample timed on
-// its own; ratio is the raw path's median time over the save's (1.0: as fast
-// as raw), after both were checked to write the same rows.
+// Both, alternated, after both were checked to write the same rows.
 void BM_InvoiceSaveVersusRaw(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Fixture& f = Fixture::get();
-    const Checked& checked = checkedPlan(f);
-    if (!checked.plan) {
-        state.SkipWithError(checked.difference.c_str());
-        return;
-    }
-    std::vector<double> unit, raw;
-    bool rawFirst = false;
-    for (auto _ : state) {
-        Clock::duration took{};
-        const auto timedRaw = [&] {
-            const auto start = Clock::now();
-            saveRaw(f, *checked.plan);
-            raw.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        };
-        if (rawFirst)
-            timedRaw();
-        saveWithTheUnit(f, nullptr, &took);
-        unit.push_back(std::chrono::duration<double, std::milli>(took).count());
-        if (!rawFirst)
-            timedRaw();
-        rawFirst = !rawFirst;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-    }
-    const double u = median(unit), r = median(raw);
-    state.counters["program_ms"] = u;
-    state.counters["baseline_ms"] = r;
-    state.counters["ratio"] = u > 0 ? r / u : 0;
-    state.counters["goal_at_least"] = 0.8;
-    state.SetLabel("purchase invoice save against raw");
+    bench::raw::saveVersusRaw(
+        state, checkedPath(f),
+        [&](std::chrono::steady_clock::duration* took) {
+            saveWithTheUnit(f, nullptr, took);
+            return true;
+        },
+        0.8, "purchase invoice save against raw");
 }
 BENCHMARK(BM_InvoiceSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
