@@ -11,14 +11,18 @@
 // their foreign keys translated to the twins' keys. BM_InvoiceSaveVersusRaw
 // first checks that both write the same rows, then alternates the two (which
 // goes first alternates too) and reports the medians of the samples.
+// BM_PaymentSaveVersusRaw does the same for a supplier payment on the invoice.
 // Run: <build>/bench/invoice_bench (needs the test server; scripts/bench does it).
 
 #include "bench/RawSave.h"
+#include "common/ChangeStamps.h"
 #include "common/DocumentLines.h"
+#include "data/ChangeStamp.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
+#include "payables/SupplierPayments.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
@@ -42,7 +46,7 @@ constexpr int Lines = 20;
 struct Fixture {
     Connection& db = TestInstallation::get().connection();
     QString mirror = TestInstallation::get().mirrorDatabase();
-    int supplier = 0, supplierTwin = 0, payables = 0, withheld = 0;
+    int supplier = 0, supplierTwin = 0, payables = 0, withheld = 0, cash = 0;
     std::vector<int> accounts, accountTwins;
     Dataset invoices{db};
 
@@ -58,6 +62,7 @@ struct Fixture {
         ClearAccounts();
         const SmallChart chart = AddSmallChart();
         payables = chart.payables;
+        cash = chart.cash;
         withheld = AddAccount({.code = 2105, .superior = chart.currentLiabilities});
         for (int i = 0; i < Lines; ++i) {
             accounts.push_back(AddAccount({.code = 610000 + i, .superior = chart.currentAssets}));
@@ -212,6 +217,105 @@ void BM_InvoiceSaveVersusRaw(benchmark::State& state) {
         0.8, "purchase invoice save against raw");
 }
 BENCHMARK(BM_InvoiceSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// ---------------------------------------------------------------- supplier payment
+
+// A payment of 1.00 in general cash on one credit invoice, as the payments
+// window saves it (SavePayment: the entry, the application to the invoice's
+// payable, the invoice's state in both databases, the payment row, every
+// twin), against the same rows written by plain statements.
+struct PaymentFixture {
+    Fixture& f = Fixture::get();
+    int invoice = 0, invoiceTwin = 0;
+    Dataset payments{f.db};
+
+    static PaymentFixture& get() {
+        static PaymentFixture p;
+        return p;
+    }
+
+    PaymentFixture() {
+        TestInstallation::get().clearTables({"DAT_RPP"});
+        f.db.exec("UPDATE DAT_PMT SET CCG_CTC = ?", {f.cash});
+        invoice = saveWithTheUnit(f);
+        f.db.exec("UPDATE DAT_FDC SET EST_FDC = 'PC' WHERE ID_FDC = ?", {invoice});
+        invoiceTwin =
+            f.db.scalar("SELECT IDC_DOC FROM DAT_FDC WHERE ID_FDC = ?", {invoice}).toInt();
+        payments.openTable("DAT_RPP");
+    }
+
+    // Returns the payment's key.
+    int save(std::chrono::steady_clock::duration* took) {
+        payments.append();
+        payments.setValue("TIP_RPP", 3);
+        payments.setValue("COD_DOC", invoice);
+        payments.setValue("COD_PVD", f.supplier);
+        payments.setValue("FCH_RPP", QDate(2026, 4, 2));
+        payments.setValue("MNT_RPP", Money::fromInteger(1));
+        payments.setValue("TDC2_RPP", 1.0);
+        payments.setValue("COD_TPG", 2);
+        payments.setValue("CCT_RPP", QStringLiteral("Abono"));
+        const auto start = std::chrono::steady_clock::now();
+        Transaction::retrying(f.db, [&] { return payables::SavePayment(f.db, payments); });
+        if (took)
+            *took = std::chrono::steady_clock::now() - start;
+        return payments.field("ID_RPP").asInt();
+    }
+
+    // The payment's parts as the raw path writes them: the entry with its
+    // lines and its application, the payment row; then the invoice's state
+    // in both databases (stamps renewed).
+    const bench::raw::Family& family() {
+        using bench::raw::Mirror;
+        static const bench::raw::Family family{
+            .root = "DAT_RPP",
+            .parts = {{.table = "DAT_DRO",
+                       .key = "ID_DRO",
+                       .find = "ID_DRO IN (SELECT COD_DRO FROM DAT_RPP WHERE ID_RPP = ?)",
+                       .mirror = Mirror::Twin},
+                      {.table = "DRO_CTA",
+                       .owner = "DAT_DRO",
+                       .ownerColumn = "COD_DRO",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CTC", "DAT_CTC"}}},
+                      {.table = "CXP_ABN",
+                       .owner = "DAT_DRO",
+                       .ownerColumn = "COD_DRO",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CXP", "FDC_CXP"}}},
+                      {.table = "DAT_RPP",
+                       .key = "ID_RPP",
+                       .find = "ID_RPP = ?",
+                       .links = {{"COD_DRO", "DAT_DRO"}},
+                       .mirror = Mirror::Twin,
+                       .translated = {{"COD_DRO", "DAT_DRO"},
+                                      {"COD_PVD", "DAT_PVD"},
+                                      {"COD_DOC", "DAT_FDC"}}}},
+            .afterInserts = [this](Connection& db, const std::map<QString, int>&) {
+                db.exec("UPDATE DAT_FDC SET EST_FDC = 'PC', COD_EDM = ? WHERE ID_FDC = ?",
+                        {NewChangeStamp(0), invoice});
+                db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = 'PC', %2 WHERE ID_FDC = ?")
+                            .arg(Connection::qualified(f.mirror, "DAT_FDC"), ChangeStampRenewal()),
+                        {invoiceTwin});
+            }};
+        return family;
+    }
+
+    bench::raw::Checked& checked() {
+        static bench::raw::Checked c =
+            bench::raw::checkedPath(f.db, f.mirror, family(), save(nullptr));
+        return c;
+    }
+};
+
+void BM_PaymentSaveVersusRaw(benchmark::State& state) {
+    PaymentFixture& p = PaymentFixture::get();
+    bench::raw::saveVersusRaw(
+        state, p.checked(),
+        [&](std::chrono::steady_clock::duration* took) { return p.save(took) > 0; }, 0,
+        "supplier payment save against raw");
+}
+BENCHMARK(BM_PaymentSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 } // namespace
 

@@ -45,10 +45,10 @@ enum class Mirror {
 
 struct Part {
     QString table{};
-    QString key{};                  // its auto-increment key; empty for rows without one
-    QString owner{};                // the part whose key the rows carry; empty for the root
-    QString ownerColumn{};          // the column that carries it
-    QString find{};                 // without an owner: the rows of the document whose root key is ?
+    QString key{};         // its auto-increment key; empty for rows without one
+    QString owner{};       // the part whose key the rows carry; empty for the root
+    QString ownerColumn{}; // the column that carries it
+    QString find{};        // without an owner: the rows of the document whose root key is ?
     std::map<QString, QString> links{}; // other columns holding an earlier part's key: column, part
     Mirror mirror = Mirror::None;
     std::map<QString, QString> translated{}; // column, referenced DAT_<X> table (key ID_<X>)
@@ -249,8 +249,9 @@ public:
                         columns << c;
                 const int twin = copy(p, columns, {}, QStringLiteral("s.%1 = ?").arg(p.key),
                                       {keys.at(p.table)}, true);
-                db_.exec(QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE %2 = ?").arg(p.table, p.key),
-                         {twin, keys.at(p.table)});
+                db_.exec(
+                    QStringLiteral("UPDATE %1 SET IDC_DOC = ? WHERE %2 = ?").arg(p.table, p.key),
+                    {twin, keys.at(p.table)});
                 twins[p.table] = twin;
                 break;
             }
