@@ -11,7 +11,8 @@
 // their foreign keys translated to the twins' keys. BM_InvoiceSaveVersusRaw
 // first checks that both write the same rows, then alternates the two (which
 // goes first alternates too) and reports the medians of the samples.
-// BM_PaymentSaveVersusRaw does the same for a supplier payment on the invoice.
+// BM_PaymentSaveVersusRaw and BM_ReturnSaveVersusRaw do the same for a
+// supplier payment and a supplier return on the invoice.
 // Run: <build>/bench/invoice_bench (needs the test server; scripts/bench does it).
 
 #include "bench/RawSave.h"
@@ -23,6 +24,7 @@
 #include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "payables/SupplierPayments.h"
+#include "payables/returns/SupplierReturn.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
@@ -244,6 +246,16 @@ struct PaymentFixture {
         payments.openTable("DAT_RPP");
     }
 
+    // The invoice's state in both databases, stamps renewed, as a payment
+    // or return on it leaves them (it still owes).
+    void remark(Connection& db) const {
+        db.exec("UPDATE DAT_FDC SET EST_FDC = 'PC', COD_EDM = ? WHERE ID_FDC = ?",
+                {NewChangeStamp(0), invoice});
+        db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = 'PC', %2 WHERE ID_FDC = ?")
+                    .arg(Connection::qualified(f.mirror, "DAT_FDC"), ChangeStampRenewal()),
+                {invoiceTwin});
+    }
+
     // Returns the payment's key.
     int save(std::chrono::steady_clock::duration* took) {
         payments.append();
@@ -291,13 +303,7 @@ struct PaymentFixture {
                        .translated = {{"COD_DRO", "DAT_DRO"},
                                       {"COD_PVD", "DAT_PVD"},
                                       {"COD_DOC", "DAT_FDC"}}}},
-            .afterInserts = [this](Connection& db, const std::map<QString, int>&) {
-                db.exec("UPDATE DAT_FDC SET EST_FDC = 'PC', COD_EDM = ? WHERE ID_FDC = ?",
-                        {NewChangeStamp(0), invoice});
-                db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = 'PC', %2 WHERE ID_FDC = ?")
-                            .arg(Connection::qualified(f.mirror, "DAT_FDC"), ChangeStampRenewal()),
-                        {invoiceTwin});
-            }};
+            .afterInserts = [this](Connection& db, const std::map<QString, int>&) { remark(db); }};
         return family;
     }
 
@@ -316,6 +322,121 @@ void BM_PaymentSaveVersusRaw(benchmark::State& state) {
         "supplier payment save against raw");
 }
 BENCHMARK(BM_PaymentSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// ---------------------------------------------------------------- supplier return
+
+// A return of 1.00 on the same invoice, as the returns window saves it
+// (SaveSupplierReturn: the return row and its account lines moved from their
+// working sets, the entry, the application, the invoice's state, every twin).
+struct ReturnFixture {
+    PaymentFixture& p = PaymentFixture::get();
+    Fixture& f = p.f;
+    Dataset returns{f.db};
+
+    static ReturnFixture& get() {
+        static ReturnFixture r;
+        return r;
+    }
+
+    ReturnFixture() {
+        TestInstallation::get().clearTables({"DAT_DVP", "DVP_CTA", "DVP_DTA"});
+        f.db.exec("UPDATE DAT_PMT SET DPP_CTC = ?", {f.cash});
+        returns.openTable("DAT_DVP");
+    }
+
+    // Returns the return's key.
+    int save(std::chrono::steady_clock::duration* took) {
+        DocumentLines products(f.db, "DVP_DTA", "COD_DVP");
+        DocumentLines accounts(f.db, "DVP_CTA", "COD_DVP");
+        products.open(0);
+        const int working = accounts.open(0);
+        payables::RebuildReturnAccountLines(
+            f.db, working,
+            {.paymentType = 3, .origin = 1, .terms = 2, .total = Money::fromInteger(1)});
+        returns.append();
+        returns.setValue("FCH_DVP", QDate(2026, 4, 3));
+        returns.setValue("COD_FDC", p.invoice);
+        returns.setValue("COD_PVD", f.supplier);
+        returns.setValue("NFAC_DVP", 4410);
+        returns.setValue("NCF_DVP", QStringLiteral("B040000000000000077"));
+        returns.setValue("COD_ORG", 1);
+        returns.setValue("COD_TPG", 3);
+        returns.setValue("STOT_DVP", Money::fromInteger(1));
+        returns.setValue("TOT_DVP", Money::fromInteger(1));
+        const auto start = std::chrono::steady_clock::now();
+        Transaction::retrying(f.db, [&] {
+            return payables::SaveSupplierReturn(
+                f.db, returns,
+                {.supplierName = QStringLiteral("Pinturas del Cibao"),
+                 .saveLines = [&](int id, bool isNew) {
+                     products.save(id, isNew);
+                     accounts.save(id, isNew);
+                 }});
+        });
+        if (took)
+            *took = std::chrono::steady_clock::now() - start;
+        return returns.field("ID_DVP").asInt();
+    }
+
+    // The return's parts as the raw path writes them: the entry with its
+    // lines and its application, the return row and its account lines; then
+    // the entry's tag (it names the return) and the invoice's state.
+    const bench::raw::Family& family() {
+        using bench::raw::Mirror;
+        static const bench::raw::Family family{
+            .root = "DAT_DVP",
+            .parts = {{.table = "DAT_DRO",
+                       .key = "ID_DRO",
+                       .find = "ID_DRO IN (SELECT COD_DRO FROM DAT_DVP WHERE ID_DVP = ?)",
+                       .mirror = Mirror::Twin},
+                      {.table = "DRO_CTA",
+                       .owner = "DAT_DRO",
+                       .ownerColumn = "COD_DRO",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CTC", "DAT_CTC"}}},
+                      {.table = "CXP_ABN",
+                       .owner = "DAT_DRO",
+                       .ownerColumn = "COD_DRO",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CXP", "FDC_CXP"}}},
+                      {.table = "DAT_DVP",
+                       .key = "ID_DVP",
+                       .find = "ID_DVP = ?",
+                       .links = {{"COD_DRO", "DAT_DRO"}},
+                       .mirror = Mirror::Twin,
+                       .translated = {{"COD_DRO", "DAT_DRO"},
+                                      {"COD_FDC", "DAT_FDC"},
+                                      {"COD_PVD", "DAT_PVD"},
+                                      {"COD_CTC", "DAT_CTC"}}},
+                      {.table = "DVP_CTA",
+                       .owner = "DAT_DVP",
+                       .ownerColumn = "COD_DVP",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CTC", "DAT_CTC"}}}},
+            .varying = {"REF_DRO"},
+            .afterInserts = [this](Connection& db, const std::map<QString, int>& keys) {
+                db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
+                        {QStringLiteral("[DVP][%1]").arg(keys.at("DAT_DVP")), keys.at("DAT_DRO")});
+                p.remark(db);
+            }};
+        return family;
+    }
+
+    bench::raw::Checked& checked() {
+        static bench::raw::Checked c =
+            bench::raw::checkedPath(f.db, f.mirror, family(), save(nullptr));
+        return c;
+    }
+};
+
+void BM_ReturnSaveVersusRaw(benchmark::State& state) {
+    ReturnFixture& r = ReturnFixture::get();
+    bench::raw::saveVersusRaw(
+        state, r.checked(),
+        [&](std::chrono::steady_clock::duration* took) { return r.save(took) > 0; }, 0,
+        "supplier return save against raw");
+}
+BENCHMARK(BM_ReturnSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 } // namespace
 
