@@ -11,14 +11,20 @@
 // their foreign keys translated to the twins' keys. BM_InvoiceSaveVersusRaw
 // first checks that both write the same rows, then alternates the two (which
 // goes first alternates too) and reports the medians of the samples.
+// BM_PaymentSaveVersusRaw and BM_ReturnSaveVersusRaw do the same for a
+// supplier payment and a supplier return on the invoice.
 // Run: <build>/bench/invoice_bench (needs the test server; scripts/bench does it).
 
-#include "bench/RawRows.h"
+#include "bench/RawSave.h"
+#include "common/ChangeStamps.h"
 #include "common/DocumentLines.h"
+#include "data/ChangeStamp.h"
 #include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
+#include "payables/SupplierPayments.h"
+#include "payables/returns/SupplierReturn.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
@@ -31,9 +37,9 @@
 #include <map>
 #include <optional>
 
+using namespace tallora;
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
-using namespace raw_rows;
 
 namespace {
 
@@ -42,7 +48,7 @@ constexpr int Lines = 20;
 struct Fixture {
     Connection& db = TestInstallation::get().connection();
     QString mirror = TestInstallation::get().mirrorDatabase();
-    int supplier = 0, supplierTwin = 0, payables = 0, withheld = 0;
+    int supplier = 0, supplierTwin = 0, payables = 0, withheld = 0, cash = 0;
     std::vector<int> accounts, accountTwins;
     Dataset invoices{db};
 
@@ -58,6 +64,7 @@ struct Fixture {
         ClearAccounts();
         const SmallChart chart = AddSmallChart();
         payables = chart.payables;
+        cash = chart.cash;
         withheld = AddAccount({.code = 2105, .superior = chart.currentLiabilities});
         for (int i = 0; i < Lines; ++i) {
             accounts.push_back(AddAccount({.code = 610000 + i, .superior = chart.currentAssets}));
@@ -125,165 +132,57 @@ int saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr,
 
 // ---------------------------------------------------------------- raw baseline
 
-// Every row a saved invoice made, in both databases, as text.
-QStringList documentRows(Fixture& f, int invoice) {
-    Connection& db = f.db;
-    const auto rowsOf = [&db](const QString& table, const QString& where,
-                              const QVariantList& values) {
-        return raw_rows::rowsOf(db, table, where, values,
-                                {"IDC_DOC", "COD_DRO", "COD_FDC", "COD_CXP", "REF_DRO", "COD_EDM"});
-    };
-    auto m = [&](const char* table) {
-        return Connection::qualified(f.mirror, QString::fromLatin1(table));
-    };
-    const int entry = db.scalar("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {invoice}).toInt();
-    const QString payables = "SELECT ID_CXP FROM FDC_CXP WHERE COD_FDC = ?";
-    QStringList all;
-    const auto add = [&](const QString& what, const QStringList& rows) {
-        all << what + QStringLiteral(": %1 rows").arg(rows.size());
-        for (const QString& row : rows)
-            all << QStringLiteral("  ") + row;
-    };
-    add("DAT_FDC", rowsOf("DAT_FDC", "ID_FDC = ?", {invoice}));
-    add("FDC_CTA", rowsOf("FDC_CTA", "COD_FDC = ?", {invoice}));
-    add("DAT_DRO", rowsOf("DAT_DRO", "ID_DRO = ?", {entry}));
-    add("DRO_CTA", rowsOf("DRO_CTA", "COD_DRO = ?", {entry}));
-    add("FDC_CXP", rowsOf("FDC_CXP", "COD_FDC = ?", {invoice}));
-    add("CXP_ABN", rowsOf("CXP_ABN", "COD_CXP IN (" + payables + ")", {invoice}));
-    add("mirror DAT_FDC", rowsOf(m("DAT_FDC"), "IDC_DOC = ?", {invoice}));
-    add("mirror FDC_CTA",
-        rowsOf(m("FDC_CTA"),
-               "COD_FDC IN (SELECT ID_FDC FROM " + m("DAT_FDC") + " WHERE IDC_DOC = ?)",
-               {invoice}));
-    add("mirror DAT_DRO", rowsOf(m("DAT_DRO"), "IDC_DOC = ?", {entry}));
-    add("mirror DRO_CTA",
-        rowsOf(m("DRO_CTA"),
-               "COD_DRO IN (SELECT ID_DRO FROM " + m("DAT_DRO") + " WHERE IDC_DOC = ?)", {entry}));
-    add("mirror FDC_CXP", rowsOf(m("FDC_CXP"), "IDC_DOC IN (" + payables + ")", {invoice}));
-    add("mirror CXP_ABN", rowsOf(m("CXP_ABN"),
-                                 "COD_CXP IN (SELECT ID_CXP FROM " + m("FDC_CXP") +
-                                     " WHERE IDC_DOC IN (" + payables + "))",
-                                 {invoice}));
-    // The links: each part's twin found through its own key.
-    all << QStringLiteral("twins linked: %1")
-               .arg(db.scalar("SELECT COUNT(*) FROM DAT_FDC s JOIN " + m("DAT_FDC") +
-                                  " t ON t.IDC_DOC = s.ID_FDC AND s.IDC_DOC = t.ID_FDC JOIN " +
-                                  m("DAT_DRO") +
-                                  " e ON e.ID_DRO = t.COD_DRO AND e.IDC_DOC = s.COD_DRO "
-                                  "WHERE s.ID_FDC = ?",
-                              {invoice})
-                        .toInt());
-    return all;
+// The invoice's parts as the raw path writes them: the entry and its lines,
+// the invoice and its lines, the payable and its own application; the entry's
+// tag names the invoice, so it is written once the invoice's key is known.
+const bench::raw::Family& invoiceFamily() {
+    using bench::raw::Mirror;
+    static const bench::raw::Family family{
+        .root = "DAT_FDC",
+        .parts = {{.table = "DAT_DRO",
+                   .key = "ID_DRO",
+                   .find = "ID_DRO IN (SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?)",
+                   .mirror = Mirror::Twin},
+                  {.table = "DRO_CTA",
+                   .owner = "DAT_DRO",
+                   .ownerColumn = "COD_DRO",
+                   .mirror = Mirror::LinesUnderTwin,
+                   .translated = {{"COD_CTC", "DAT_CTC"}}},
+                  {.table = "DAT_FDC",
+                   .key = "ID_FDC",
+                   .find = "ID_FDC = ?",
+                   .links = {{"COD_DRO", "DAT_DRO"}},
+                   .mirror = Mirror::Twin,
+                   .translated = {{"COD_DRO", "DAT_DRO"},
+                                  {"COD_PVD", "DAT_PVD"},
+                                  {"COD_CTC", "DAT_CTC"},
+                                  {"COD_CTC2", "DAT_CTC"}}},
+                  {.table = "FDC_CTA",
+                   .owner = "DAT_FDC",
+                   .ownerColumn = "COD_FDC",
+                   .mirror = Mirror::LinesUnderTwin,
+                   .translated = {{"COD_CTC", "DAT_CTC"}}},
+                  {.table = "FDC_CXP",
+                   .key = "ID_CXP",
+                   .owner = "DAT_FDC",
+                   .ownerColumn = "COD_FDC",
+                   .mirror = Mirror::Twin,
+                   .translated = {{"COD_FDC", "DAT_FDC"}}},
+                  {.table = "CXP_ABN",
+                   .owner = "FDC_CXP",
+                   .ownerColumn = "COD_CXP",
+                   .mirror = Mirror::RowsUnderTwin}},
+        .varying = {"REF_DRO"},
+        .afterInserts = [](Connection& db, const std::map<QString, int>& keys) {
+            db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
+                    {QStringLiteral("[FDC][%1]").arg(keys.at("DAT_FDC")), keys.at("DAT_DRO")});
+        }};
+    return family;
 }
 
-// The raw path's statements, made once from the first invoice the save wrote:
-// every written column, with that invoice's values (keys aside).
-struct RawPlan {
-    QStringList fdc, fdcLines, dro, droLines, cxp, abn;
-    QVariantList fdcValues, droValues, cxpValues, abnValues;
-    std::vector<QVariantList> fdcLineValues, droLineValues;
-};
-
-RawPlan rawPlan(Fixture& f, int invoice) {
-    Connection& db = f.db;
-    RawPlan p;
-    p.fdc = writtenColumns(db, "DAT_FDC");
-    p.fdcLines = writtenColumns(db, "FDC_CTA");
-    p.dro = writtenColumns(db, "DAT_DRO");
-    p.droLines = writtenColumns(db, "DRO_CTA");
-    p.cxp = writtenColumns(db, "FDC_CXP");
-    p.abn = writtenColumns(db, "CXP_ABN");
-    const int entry = db.scalar("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {invoice}).toInt();
-    p.fdcValues = rowValues(db, p.fdc, "DAT_FDC", "ID_FDC = ?", {invoice});
-    p.droValues = rowValues(db, p.dro, "DAT_DRO", "ID_DRO = ?", {entry});
-    rowValues(db, p.fdcLines, "FDC_CTA", "COD_FDC = ? ORDER BY 1", {invoice}, &p.fdcLineValues);
-    rowValues(db, p.droLines, "DRO_CTA", "COD_DRO = ? ORDER BY 1", {entry}, &p.droLineValues);
-    p.cxpValues = rowValues(db, p.cxp, "FDC_CXP", "COD_FDC = ?", {invoice});
-    p.abnValues = rowValues(db, p.abn, "CXP_ABN",
-                            "COD_CXP IN (SELECT ID_CXP FROM FDC_CXP WHERE COD_FDC = ?)", {invoice});
-    return p;
-}
-
-// The same rows, statement after statement. Returns the invoice's key.
-int saveRaw(Fixture& f, const RawPlan& p) {
-    Connection& db = f.db;
-    const QString m = f.mirror;
-    const std::map<QString, QString> keyOf{
-        {"DAT_DRO", "ID_DRO"}, {"DAT_PVD", "ID_PVD"}, {"DAT_CTC", "ID_CTC"}, {"DAT_FDC", "ID_FDC"}};
-    Transaction tx(db);
-    const int entry = insertRow(
-        db, "DAT_DRO", p.dro,
-        with(p.dro, p.droValues, {{"IDC_DOC", 0}, {"REF_DRO", QStringLiteral("[FDC][]")}}));
-    insertRows(db, "DRO_CTA", p.droLines, p.droLineValues, {{"COD_DRO", entry}});
-    const int invoice = insertRow(db, "DAT_FDC", p.fdc,
-                                  with(p.fdc, p.fdcValues, {{"IDC_DOC", 0}, {"COD_DRO", entry}}));
-    insertRows(db, "FDC_CTA", p.fdcLines, p.fdcLineValues, {{"COD_FDC", invoice}});
-    db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
-            {QStringLiteral("[FDC][%1]").arg(invoice), entry});
-
-    QStringList droCopied = p.dro;
-    droCopied.removeAll("IDC_DOC");
-    const int entryTwin = copyToMirror(db, m, "DAT_DRO", QStringList{"IDC_DOC"} + droCopied, {},
-                                       keyOf, {}, "s.ID_DRO = ?", {entry}, "ID_DRO");
-    db.exec("UPDATE DAT_DRO SET IDC_DOC = ? WHERE ID_DRO = ?", {entryTwin, entry});
-    copyToMirror(db, m, "DRO_CTA", p.droLines, {{"COD_CTC", "DAT_CTC"}}, keyOf, {"COD_DRO"},
-                 "s.COD_DRO = ?", {entryTwin, entry});
-
-    QStringList fdcCopied = p.fdc;
-    fdcCopied.removeAll("IDC_DOC");
-    const int invoiceTwin = copyToMirror(db, m, "DAT_FDC", QStringList{"IDC_DOC"} + fdcCopied,
-                                         {{"COD_DRO", "DAT_DRO"},
-                                          {"COD_PVD", "DAT_PVD"},
-                                          {"COD_CTC", "DAT_CTC"},
-                                          {"COD_CTC2", "DAT_CTC"}},
-                                         keyOf, {}, "s.ID_FDC = ?", {invoice}, "ID_FDC");
-    db.exec("UPDATE DAT_FDC SET IDC_DOC = ? WHERE ID_FDC = ?", {invoiceTwin, invoice});
-    copyToMirror(db, m, "FDC_CTA", p.fdcLines, {{"COD_CTC", "DAT_CTC"}}, keyOf, {"COD_FDC"},
-                 "s.COD_FDC = ?", {invoiceTwin, invoice});
-
-    const int payable = insertRow(db, "FDC_CXP", p.cxp,
-                                  with(p.cxp, p.cxpValues, {{"IDC_DOC", 0}, {"COD_FDC", invoice}}));
-    QStringList cxpCopied = p.cxp;
-    cxpCopied.removeAll("IDC_DOC");
-    const int payableTwin =
-        copyToMirror(db, m, "FDC_CXP", QStringList{"IDC_DOC"} + cxpCopied, {{"COD_FDC", "DAT_FDC"}},
-                     keyOf, {}, "s.ID_CXP = ?", {payable}, "ID_CXP");
-    db.exec("UPDATE FDC_CXP SET IDC_DOC = ? WHERE ID_CXP = ?", {payableTwin, payable});
-    insertRow(db, "CXP_ABN", p.abn, with(p.abn, p.abnValues, {{"COD_CXP", payable}}));
-    insertRow(db, Connection::qualified(m, "CXP_ABN"), p.abn,
-              with(p.abn, p.abnValues, {{"COD_CXP", payableTwin}}));
-    tx.commit();
-    return invoice;
-}
-
-// The raw plan, from the first invoice the save wrote; empty when the two
-// paths do not write the same rows (the message says where they differ).
-struct Checked {
-    std::optional<RawPlan> plan;
-    std::string difference;
-};
-
-const Checked& checkedPlan(Fixture& f) {
-    static const Checked checked = [&f] {
-        Checked c;
-        const int first = saveWithTheUnit(f);
-        RawPlan plan = rawPlan(f, first);
-        const QStringList unit = documentRows(f, first);
-        const QStringList raw = documentRows(f, saveRaw(f, plan));
-        if (unit != raw) {
-            for (qsizetype i = 0; i < std::max(unit.size(), raw.size()); ++i)
-                if (unit.value(i) != raw.value(i)) {
-                    c.difference =
-                        QStringLiteral("the raw path writes other rows: save '%1', raw '%2'")
-                            .arg(unit.value(i), raw.value(i))
-                            .toStdString();
-                    break;
-                }
-            return c;
-        }
-        c.plan = std::move(plan);
-        return c;
-    }();
+bench::raw::Checked& checkedPath(Fixture& f) {
+    static bench::raw::Checked checked =
+        bench::raw::checkedPath(f.db, f.mirror, invoiceFamily(), saveWithTheUnit(f));
     return checked;
 }
 
@@ -297,54 +196,247 @@ BENCHMARK(BM_InvoiceSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InvoiceRaw(benchmark::State& state) {
     Fixture& f = Fixture::get();
-    const Checked& checked = checkedPlan(f);
-    if (!checked.plan) {
+    bench::raw::Checked& checked = checkedPath(f);
+    if (!checked.path) {
         state.SkipWithError(checked.difference.c_str());
         return;
     }
     for (auto _ : state)
-        saveRaw(f, *checked.plan);
+        checked.path->save();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_InvoiceRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Both, alternated (which goes first alternates too), each sample timed on
-// its own; ratio is the raw path's median time over the save's (1.0: as fast
-// as raw), after both were checked to write the same rows.
+// Both, alternated, after both were checked to write the same rows.
 void BM_InvoiceSaveVersusRaw(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Fixture& f = Fixture::get();
-    const Checked& checked = checkedPlan(f);
-    if (!checked.plan) {
-        state.SkipWithError(checked.difference.c_str());
-        return;
-    }
-    std::vector<double> unit, raw;
-    bool rawFirst = false;
-    for (auto _ : state) {
-        Clock::duration took{};
-        const auto timedRaw = [&] {
-            const auto start = Clock::now();
-            saveRaw(f, *checked.plan);
-            raw.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        };
-        if (rawFirst)
-            timedRaw();
-        saveWithTheUnit(f, nullptr, &took);
-        unit.push_back(std::chrono::duration<double, std::milli>(took).count());
-        if (!rawFirst)
-            timedRaw();
-        rawFirst = !rawFirst;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-    }
-    const double u = median(unit), r = median(raw);
-    state.counters["program_ms"] = u;
-    state.counters["baseline_ms"] = r;
-    state.counters["ratio"] = u > 0 ? r / u : 0;
-    state.counters["goal_at_least"] = 0.8;
-    state.SetLabel("purchase invoice save against raw");
+    bench::raw::saveVersusRaw(
+        state, checkedPath(f),
+        [&](std::chrono::steady_clock::duration* took) {
+            saveWithTheUnit(f, nullptr, took);
+            return true;
+        },
+        0.8, "purchase invoice save against raw");
 }
 BENCHMARK(BM_InvoiceSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// ---------------------------------------------------------------- supplier payment
+
+// A payment of 1.00 in general cash on one credit invoice, as the payments
+// window saves it (SavePayment: the entry, the application to the invoice's
+// payable, the invoice's state in both databases, the payment row, every
+// twin), against the same rows written by plain statements.
+struct PaymentFixture {
+    Fixture& f = Fixture::get();
+    int invoice = 0, invoiceTwin = 0;
+    Dataset payments{f.db};
+
+    static PaymentFixture& get() {
+        static PaymentFixture p;
+        return p;
+    }
+
+    PaymentFixture() {
+        TestInstallation::get().clearTables({"DAT_RPP"});
+        f.db.exec("UPDATE DAT_PMT SET CCG_CTC = ?", {f.cash});
+        invoice = saveWithTheUnit(f);
+        f.db.exec("UPDATE DAT_FDC SET EST_FDC = 'PC' WHERE ID_FDC = ?", {invoice});
+        invoiceTwin =
+            f.db.scalar("SELECT IDC_DOC FROM DAT_FDC WHERE ID_FDC = ?", {invoice}).toInt();
+        payments.openTable("DAT_RPP");
+    }
+
+    // The invoice's state in both databases, stamps renewed, as a payment
+    // or return on it leaves them (it still owes).
+    void remark(Connection& db) const {
+        db.exec("UPDATE DAT_FDC SET EST_FDC = 'PC', COD_EDM = ? WHERE ID_FDC = ?",
+                {NewChangeStamp(0), invoice});
+        db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = 'PC', %2 WHERE ID_FDC = ?")
+                    .arg(Connection::qualified(f.mirror, "DAT_FDC"), ChangeStampRenewal()),
+                {invoiceTwin});
+    }
+
+    // Returns the payment's key.
+    int save(std::chrono::steady_clock::duration* took) {
+        payments.append();
+        payments.setValue("TIP_RPP", 3);
+        payments.setValue("COD_DOC", invoice);
+        payments.setValue("COD_PVD", f.supplier);
+        payments.setValue("FCH_RPP", QDate(2026, 4, 2));
+        payments.setValue("MNT_RPP", Money::fromInteger(1));
+        payments.setValue("TDC2_RPP", 1.0);
+        payments.setValue("COD_TPG", 2);
+        payments.setValue("CCT_RPP", QStringLiteral("Abono"));
+        const auto start = std::chrono::steady_clock::now();
+        Transaction::retrying(f.db, [&] { return payables::SavePayment(f.db, payments); });
+        if (took)
+            *took = std::chrono::steady_clock::now() - start;
+        return payments.field("ID_RPP").asInt();
+    }
+
+    // The payment's parts as the raw path writes them: the entry with its
+    // lines and its application, the payment row; then the invoice's state
+    // in both databases (stamps renewed).
+    const bench::raw::Family& family() {
+        using bench::raw::Mirror;
+        static const bench::raw::Family family{
+            .root = "DAT_RPP",
+            .parts = {{.table = "DAT_DRO",
+                       .key = "ID_DRO",
+                       .find = "ID_DRO IN (SELECT COD_DRO FROM DAT_RPP WHERE ID_RPP = ?)",
+                       .mirror = Mirror::Twin},
+                      {.table = "DRO_CTA",
+                       .owner = "DAT_DRO",
+                       .ownerColumn = "COD_DRO",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CTC", "DAT_CTC"}}},
+                      {.table = "CXP_ABN",
+                       .owner = "DAT_DRO",
+                       .ownerColumn = "COD_DRO",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CXP", "FDC_CXP"}}},
+                      {.table = "DAT_RPP",
+                       .key = "ID_RPP",
+                       .find = "ID_RPP = ?",
+                       .links = {{"COD_DRO", "DAT_DRO"}},
+                       .mirror = Mirror::Twin,
+                       .translated = {{"COD_DRO", "DAT_DRO"},
+                                      {"COD_PVD", "DAT_PVD"},
+                                      {"COD_DOC", "DAT_FDC"}}}},
+            .afterInserts = [this](Connection& db, const std::map<QString, int>&) { remark(db); }};
+        return family;
+    }
+
+    bench::raw::Checked& checked() {
+        static bench::raw::Checked c =
+            bench::raw::checkedPath(f.db, f.mirror, family(), save(nullptr));
+        return c;
+    }
+};
+
+void BM_PaymentSaveVersusRaw(benchmark::State& state) {
+    PaymentFixture& p = PaymentFixture::get();
+    bench::raw::saveVersusRaw(
+        state, p.checked(),
+        [&](std::chrono::steady_clock::duration* took) { return p.save(took) > 0; }, 0,
+        "supplier payment save against raw");
+}
+BENCHMARK(BM_PaymentSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// ---------------------------------------------------------------- supplier return
+
+// A return of 1.00 on the same invoice, as the returns window saves it
+// (SaveSupplierReturn: the return row and its account lines moved from their
+// working sets, the entry, the application, the invoice's state, every twin).
+struct ReturnFixture {
+    PaymentFixture& p = PaymentFixture::get();
+    Fixture& f = p.f;
+    Dataset returns{f.db};
+
+    static ReturnFixture& get() {
+        static ReturnFixture r;
+        return r;
+    }
+
+    ReturnFixture() {
+        TestInstallation::get().clearTables({"DAT_DVP", "DVP_CTA", "DVP_DTA"});
+        f.db.exec("UPDATE DAT_PMT SET DPP_CTC = ?", {f.cash});
+        returns.openTable("DAT_DVP");
+    }
+
+    // Returns the return's key.
+    int save(std::chrono::steady_clock::duration* took) {
+        DocumentLines products(f.db, "DVP_DTA", "COD_DVP");
+        DocumentLines accounts(f.db, "DVP_CTA", "COD_DVP");
+        products.open(0);
+        const int working = accounts.open(0);
+        payables::RebuildReturnAccountLines(
+            f.db, working,
+            {.paymentType = 3, .origin = 1, .terms = 2, .total = Money::fromInteger(1)});
+        returns.append();
+        returns.setValue("FCH_DVP", QDate(2026, 4, 3));
+        returns.setValue("COD_FDC", p.invoice);
+        returns.setValue("COD_PVD", f.supplier);
+        returns.setValue("NFAC_DVP", 4410);
+        returns.setValue("NCF_DVP", QStringLiteral("B040000000000000077"));
+        returns.setValue("COD_ORG", 1);
+        returns.setValue("COD_TPG", 3);
+        returns.setValue("STOT_DVP", Money::fromInteger(1));
+        returns.setValue("TOT_DVP", Money::fromInteger(1));
+        const auto start = std::chrono::steady_clock::now();
+        Transaction::retrying(f.db, [&] {
+            return payables::SaveSupplierReturn(
+                f.db, returns,
+                {.supplierName = QStringLiteral("Pinturas del Cibao"),
+                 .saveLines = [&](int id, bool isNew) {
+                     products.save(id, isNew);
+                     accounts.save(id, isNew);
+                 }});
+        });
+        if (took)
+            *took = std::chrono::steady_clock::now() - start;
+        return returns.field("ID_DVP").asInt();
+    }
+
+    // The return's parts as the raw path writes them: the entry with its
+    // lines and its application, the return row and its account lines; then
+    // the entry's tag (it names the return) and the invoice's state.
+    const bench::raw::Family& family() {
+        using bench::raw::Mirror;
+        static const bench::raw::Family family{
+            .root = "DAT_DVP",
+            .parts = {{.table = "DAT_DRO",
+                       .key = "ID_DRO",
+                       .find = "ID_DRO IN (SELECT COD_DRO FROM DAT_DVP WHERE ID_DVP = ?)",
+                       .mirror = Mirror::Twin},
+                      {.table = "DRO_CTA",
+                       .owner = "DAT_DRO",
+                       .ownerColumn = "COD_DRO",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CTC", "DAT_CTC"}}},
+                      {.table = "CXP_ABN",
+                       .owner = "DAT_DRO",
+                       .ownerColumn = "COD_DRO",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CXP", "FDC_CXP"}}},
+                      {.table = "DAT_DVP",
+                       .key = "ID_DVP",
+                       .find = "ID_DVP = ?",
+                       .links = {{"COD_DRO", "DAT_DRO"}},
+                       .mirror = Mirror::Twin,
+                       .translated = {{"COD_DRO", "DAT_DRO"},
+                                      {"COD_FDC", "DAT_FDC"},
+                                      {"COD_PVD", "DAT_PVD"},
+                                      {"COD_CTC", "DAT_CTC"}}},
+                      {.table = "DVP_CTA",
+                       .owner = "DAT_DVP",
+                       .ownerColumn = "COD_DVP",
+                       .mirror = Mirror::LinesUnderTwin,
+                       .translated = {{"COD_CTC", "DAT_CTC"}}}},
+            .varying = {"REF_DRO"},
+            .afterInserts = [this](Connection& db, const std::map<QString, int>& keys) {
+                db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
+                        {QStringLiteral("[DVP][%1]").arg(keys.at("DAT_DVP")), keys.at("DAT_DRO")});
+                p.remark(db);
+            }};
+        return family;
+    }
+
+    bench::raw::Checked& checked() {
+        static bench::raw::Checked c =
+            bench::raw::checkedPath(f.db, f.mirror, family(), save(nullptr));
+        return c;
+    }
+};
+
+void BM_ReturnSaveVersusRaw(benchmark::State& state) {
+    ReturnFixture& r = ReturnFixture::get();
+    bench::raw::saveVersusRaw(
+        state, r.checked(),
+        [&](std::chrono::steady_clock::duration* took) { return r.save(took) > 0; }, 0,
+        "supplier return save against raw");
+}
+BENCHMARK(BM_ReturnSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
 #include "bench/ProgramSession.h"
+#include "bench/RawSave.h"
 #include "common/INC_SIS.h"
 #include "common/Program.h"
 #include "data/Command.h"
@@ -19,6 +20,8 @@
 
 #include <QMdiArea>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <optional>
 
 using namespace tallora::accounting;
 
@@ -183,6 +186,61 @@ void BM_EditAndSaveStoredEntry50Lines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EditAndSaveStoredEntry50Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The entry's parts as the raw path writes them: the header and its lines,
+// each copied to the mirror.
+const bench::raw::Family& entryFamily() {
+    using bench::raw::Mirror;
+    static const bench::raw::Family family{
+        .root = "DAT_DRO",
+        .parts = {
+            {.table = "DAT_DRO", .key = "ID_DRO", .find = "ID_DRO = ?", .mirror = Mirror::Twin},
+            {.table = "DRO_CTA",
+             .owner = "DAT_DRO",
+             .ownerColumn = "COD_DRO",
+             .mirror = Mirror::LinesUnderTwin,
+             .translated = {{"COD_CTC", "DAT_CTC"}}}}};
+    return family;
+}
+
+// A new 50-line entry saved through its editor, the save timed into `took`;
+// its key, or 0 (the benchmark told why) when it was not saved.
+int savedNewEntry(Fixture& f, benchmark::State& state, std::chrono::steady_clock::duration* took) {
+    TfrmMan_DRO2* editor = f.filledNewEntry(state);
+    if (!editor)
+        return 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool saved = f.save(state, editor);
+    if (took)
+        *took = std::chrono::steady_clock::now() - start;
+    Fixture::flush();
+    return saved ? f.db.scalar("SELECT MAX(ID_DRO) FROM DAT_DRO").toInt() : 0;
+}
+
+// The editor's save of a new entry against the same rows written by plain
+// statements, alternated, after both were checked to write the same rows.
+void BM_SaveNewEntryVersusRaw(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    f.setMirror(true);
+    static std::optional<bench::raw::Checked> checked;
+    if (!checked) {
+        const int first = savedNewEntry(f, state, nullptr);
+        if (first == 0)
+            return;
+        checked.emplace(bench::raw::checkedPath(f.db, TestInstallation::get().mirrorDatabase(),
+                                                entryFamily(), first));
+    }
+    bench::raw::saveVersusRaw(
+        state, *checked,
+        [&](std::chrono::steady_clock::duration* took) {
+            return savedNewEntry(f, state, took) != 0;
+        },
+        0, "journal entry save against raw");
+}
+BENCHMARK(BM_SaveNewEntryVersusRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
 
 } // namespace
 

@@ -3,7 +3,8 @@
 
 A benchmark with a goal sets the counters program_<unit> and baseline_<unit>
 (the two figures), ratio, and goal_at_most or goal_at_least (the bound the ratio
-must keep). Every such benchmark is one row of the table.
+must keep). Every such benchmark is one row of the table; one with the figures
+and the ratio but no goal is a row too, with its goal column empty.
 
   summary.py RESULTS.json...   prints the table (a missed goal is marked, not an error)
   summary.py --check RESULTS.json   fails if a benchmark reported an error
@@ -45,12 +46,12 @@ def summary(paths):
             elif "goal_at_least" in b:
                 goal, met = f">= {b['goal_at_least']:g}", b["ratio"] >= b["goal_at_least"]
             else:
-                continue
-            missed += not met
+                goal, met = "", None  # a figure reported beside the others, with no bound
+            missed += met is False
             unit = program[len("program_"):] if program else ""
             rows.append((b.get("run_name", b["name"]) + (f" [{b['label']}]" if b.get("label") else ""),
                          figure(b[program]) if program else "", figure(b[baseline]) if baseline else "",
-                         unit, f"{b['ratio']:.2f}", goal, "met" if met else "MISSED"))
+                         unit, f"{b['ratio']:.2f}", goal, "" if met is None else "met" if met else "MISSED"))
     header = ("measure", "program", "baseline", "unit", "ratio", "goal", "")
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
     for r in [header] + rows:

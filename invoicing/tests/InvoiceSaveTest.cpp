@@ -181,8 +181,8 @@ TEST_F(InvoicePostingTest, TheMonthsSalesAreTheNetSaleWithItsExemptPart) {
     Invoice f = repair();
     f.lines.push_back({exempt, "200"});
     const int id = save(f);
-    const QDate date = value(QStringLiteral("SELECT FCH_FAC FROM DAT_FAC WHERE ID_FAC = %1").arg(id))
-                           .toDate();
+    const QDate date =
+        value(QStringLiteral("SELECT FCH_FAC FROM DAT_FAC WHERE ID_FAC = %1").arg(id)).toDate();
     const Money net = money(
         value(QStringLiteral("SELECT TOT_FAC - IMP2_FAC FROM DAT_FAC WHERE ID_FAC = %1").arg(id)));
     const tallora::sales::It1MonthSales sales =

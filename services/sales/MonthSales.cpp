@@ -16,7 +16,7 @@ It1MonthSales MonthSales(tallora::data::Connection& db, int year, int month) {
         db, QStringLiteral("SELECT COALESCE(SUM(DAT_FAC.STOT_FAC), 0), "
                            "COALESCE(SUM(DAT_FAC.SIMP_FAC), 0) FROM DAT_FAC WHERE "
                            "DAT_FAC.FCH_FAC>=? AND DAT_FAC.FCH_FAC<? AND ") +
-            NotAnnulledInvoice());
+                NotAnnulledInvoice());
     sums.bindAll({from, to});
     sums.exec();
     It1MonthSales s;
