@@ -58,10 +58,10 @@ bool AuthoriseDiscount(data::Connection& db, const QString& login, const QString
     return false;
 }
 
-TfrmMan_DFAC2::TfrmMan_DFAC2(data::Dataset& invoice, int COD_TIP, QWidget* parent)
-    : EditWindow(invoice, parent), COD_TIP(COD_TIP),
-      DES_Ant(invoice.field(COD_TIP == 2 ? "DES21_FAC" : "DES_FAC").asDouble()) {
-    setObjectName(QStringLiteral("frmMan_DFAC2"));
+DiscountAuthorisation::DiscountAuthorisation(data::Dataset& document, const QString& percentField,
+                                             const QString& logText, QWidget* parent)
+    : EditWindow(document, parent), DES_Ant(document.field(percentField).asDouble()),
+      field_(percentField), logText_(logText) {
     setWindowTitle(QStringLiteral("Modificacion Descuento"));
     setWindowFlag(Qt::Tool);
     setFixedClientSize(300, 190);
@@ -78,7 +78,7 @@ TfrmMan_DFAC2::TfrmMan_DFAC2(data::Dataset& invoice, int COD_TIP, QWidget* paren
     txtDescuento = new ui::LineEdit;
     txtDescuento->setObjectName(QStringLiteral("txtDescuento"));
     txtDescuento->setAlignment(Qt::AlignRight);
-    txtDescuento->bind(invoice, field());
+    txtDescuento->bind(document, field_);
 
     fields()->addRow(new QLabel(QStringLiteral("Para modf. el descuento introdusca:")));
     fields()->addRow(new QLabel(QStringLiteral("(De un Supervisor o Superior)")));
@@ -92,32 +92,35 @@ TfrmMan_DFAC2::TfrmMan_DFAC2(data::Dataset& invoice, int COD_TIP, QWidget* paren
     connect(txtDescuento, &QLineEdit::returnPressed, this, [this] { cmdAceptarClick(); });
 }
 
-QString TfrmMan_DFAC2::field() const {
-    return COD_TIP == 2 ? QStringLiteral("DES21_FAC") : QStringLiteral("DES_FAC");
-}
-
-void TfrmMan_DFAC2::cmdAceptarClick() {
+void DiscountAuthorisation::cmdAceptarClick() {
     // A percentage outside 0..100 would make a negative net or a discount
     // larger than the work: refused before anyone is asked.
-    const double percent = dataset().field(field()).asDouble();
+    const double percent = dataset().field(field_).asDouble();
     if (percent < 0 || percent > 100) {
         ui::error(DiscountRangeMessage, this);
         return;
     }
-    const QString text =
-        COD_TIP == 2 ? QStringLiteral("Modificacion de Descuento a Repuestos de Cotizacion")
-                     : QStringLiteral("Modificacion de Descuento a Servicios de Cotizacion");
-    if (!AuthoriseDiscount(connection(), txtUsuario->text(), txtContrasena->text(), text, this))
+    if (!AuthoriseDiscount(connection(), txtUsuario->text(), txtContrasena->text(), logText_, this))
         return;
     Vald = true;
     close();
 }
 
-void TfrmMan_DFAC2::closeEvent(QCloseEvent* event) {
-    data::Dataset& invoice = dataset();
-    if (!Vald && invoice.isEditing())
-        invoice.setValue(field(), DES_Ant);
+void DiscountAuthorisation::closeEvent(QCloseEvent* event) {
+    data::Dataset& document = dataset();
+    if (!Vald && document.isEditing())
+        document.setValue(field_, DES_Ant);
     EditWindow::closeEvent(event);
+}
+
+TfrmMan_DFAC2::TfrmMan_DFAC2(data::Dataset& invoice, int COD_TIP, QWidget* parent)
+    : DiscountAuthorisation(
+          invoice, COD_TIP == 2 ? QStringLiteral("DES21_FAC") : QStringLiteral("DES_FAC"),
+          COD_TIP == 2 ? QStringLiteral("Modificacion de Descuento a Repuestos de Cotizacion")
+                       : QStringLiteral("Modificacion de Descuento a Servicios de Cotizacion"),
+          parent),
+      COD_TIP(COD_TIP) {
+    setObjectName(QStringLiteral("frmMan_DFAC2"));
 }
 
 } // namespace tallora::invoicing

@@ -32,14 +32,16 @@ bool AuthoriseDiscount(tallora::data::Connection& db, const QString& login, cons
 // The pace AuthoriseDiscount() keeps between refused checks.
 LoginPace& DiscountPace();
 
-class TfrmMan_DFAC2 : public EditWindow {
+// The form itself, over `percentField` of `document` (in insert or edit
+// state): the percentage typed here stands only once a supervisor authorised
+// it, logged as `logText`; any other close puts the earlier one back.
+class DiscountAuthorisation : public EditWindow {
     Q_OBJECT
-public:
-    // `COD_TIP` 1: the services discount DES_FAC; 2: the spare-parts DES21_FAC,
-    // of `invoice`, which is in insert or edit state.
-    TfrmMan_DFAC2(tallora::data::Dataset& invoice, int COD_TIP, QWidget* parent = nullptr);
 
-    const int COD_TIP;
+public:
+    DiscountAuthorisation(tallora::data::Dataset& document, const QString& percentField,
+                          const QString& logText, QWidget* parent);
+
     const double DES_Ant;
     bool Vald = false;
 
@@ -53,7 +55,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QString field() const;
+    const QString field_;
+    const QString logText_;
+};
+
+class TfrmMan_DFAC2 : public DiscountAuthorisation {
+    Q_OBJECT
+
+public:
+    // `COD_TIP` 1: the services discount DES_FAC; 2: the spare-parts DES21_FAC,
+    // of `invoice`, which is in insert or edit state.
+    TfrmMan_DFAC2(tallora::data::Dataset& invoice, int COD_TIP, QWidget* parent = nullptr);
+
+    const int COD_TIP;
 };
 
 } // namespace tallora::invoicing

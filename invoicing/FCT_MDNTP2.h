@@ -4,29 +4,16 @@
 // authorises it with his login and password (AuthoriseDiscount, logged as
 // "Modificacion de Descuento"); any other close puts the earlier one back.
 
-#include "common/MaintenanceWindows.h"
-
-#include <QLineEdit>
+#include "invoicing/FCT_MDFAC2.h"
 
 namespace tallora::invoicing {
 
-class TfrmMan_DNTP2 : public EditWindow {
+class TfrmMan_DNTP2 : public DiscountAuthorisation {
     Q_OBJECT
+
 public:
     // Over the order note in insert or edit state.
     explicit TfrmMan_DNTP2(tallora::data::Dataset& note, QWidget* parent = nullptr);
-
-    const double DES_Ant;
-    bool Vald = false;
-
-    tallora::ui::LineEdit* txtUsuario;
-    QLineEdit* txtContrasena;
-    tallora::ui::LineEdit* txtDescuento;
-
-    void cmdAceptarClick() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };
 
 } // namespace tallora::invoicing
