@@ -198,11 +198,6 @@ bool TfrmMen_FCT::mayDo(InvoicingMenu menu) const {
     return TfrmMen::mayDo(InvoicingRights(), menu);
 }
 
-void TfrmMen_FCT::inertItem(InvoicingMenu menu) {
-    // Its window comes with the documents it works on.
-    mayDo(menu);
-}
-
 TfrmGen_FAC* TfrmMen_FCT::Facturas1Click() {
     if (!mayDo(InvoicingMenu::Generar))
         return nullptr;

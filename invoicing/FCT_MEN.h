@@ -118,9 +118,6 @@ public:
     TfrmCon_FAC* HistoricodeFacturas1Click();
     TfrmCon_FACR* Resumen1Click();
     TfrmCon_FAC3* FacturacionPorClientes1Click();
-    // The items of documents and queries not built yet: they check the
-    // item's right and open nothing.
-    void inertItem(InvoicingMenu menu);
 
     // The report project `project` with the company data (DAT_CMP) and the
     // fiscal types (NCF_TIP) bound after `datasets`.
