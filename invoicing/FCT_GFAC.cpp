@@ -55,16 +55,16 @@ QString OrdersSql(int book) {
            OrderBilledCondition + QStringLiteral(" ORDER BY o.ID_ORD");
 }
 
-// An invoice with a deductible is offered until a later invoice that is not
-// annulled bills its deductible: same order, vehicle and owner, with a line
-// of the deductible article.
+// An invoice with a deductible, not annulled, is offered until a later
+// invoice that is not annulled bills its deductible: same order, vehicle and
+// owner, with a line of the deductible article.
 QString DeductiblesSql(int book) {
     return QStringLiteral("SELECT f.*, bil.NOM_CLT AS CLT_FAC, ") + VehicleReference +
            QStringLiteral(" AS VHC_FAC, own.NOM_CLT AS CLT2_FAC FROM DAT_FAC f "
                           "LEFT JOIN DAT_CLT bil ON bil.ID_CLT = f.COD_CLT "
                           "LEFT JOIN DAT_CLT own ON own.ID_CLT = f.COD_CLT2 "
                           "LEFT JOIN DAT_VHC v ON v.ID_VHC = f.COD_VHC") +
-           VehicleJoins + QStringLiteral(" WHERE f.DDC_FAC > 0") +
+           VehicleJoins + QStringLiteral(" WHERE f.DDC_FAC > 0 AND f.EST_FAC <> 'AN'") +
            (book == 1 ? QString() : QStringLiteral(" AND f.IDC_DOC = 0")) +
            QStringLiteral(
                " AND NOT EXISTS (SELECT 1 FROM DAT_FAC d WHERE d.ID_FAC > f.ID_FAC AND d.EST_FAC "
