@@ -26,11 +26,6 @@ namespace tallora::invoicing {
 using namespace tallora;
 using data::Money;
 
-const QString OrderBilledCondition = QStringLiteral(
-    "EXISTS (SELECT 1 FROM DAT_FAC bf WHERE bf.COD_ORD = o.ID_ORD AND bf.EST_FAC <> 'AN' AND NOT "
-    "EXISTS (SELECT 1 FROM FAC_DTA bl WHERE bl.COD_FAC = bf.ID_FAC AND bl.COD_ATR = (SELECT "
-    "COD_ATR FROM DAT_FPMT LIMIT 1)))");
-
 namespace {
 
 const QString NoneToChoose = QStringLiteral("No hay Ordenes de Trabajo para Seleccionar");

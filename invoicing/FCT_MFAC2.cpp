@@ -461,13 +461,14 @@ bool TfrmMan_FAC2::checkDocument() {
     if (fac.field("COD_CND").asInt() == 0)
         return refuse(QStringLiteral("Tiene que especificar las Condiciones de Pago"));
     // An order typed in "Orden No.:" (administrators only) must be one an
-    // invoice may bill: closed and of a kind that is invoiced. The invoice's
-    // own order, or none, stands.
+    // invoice may bill: closed, of a kind that is invoiced and billed by no
+    // invoice (OrderBilledCondition). The invoice's own order, or none, stands.
     const int order = fac.field("COD_ORD").asInt();
     if (order != 0 && order != ORD_Ant) {
         const QVariant billable = connection().scalar(
-            QStringLiteral("SELECT 1 FROM DAT_ORD WHERE ID_ORD = ? AND EST_ORD = 'CE' AND "
-                           "COD_TIP <> 2"),
+            QStringLiteral("SELECT 1 FROM DAT_ORD o WHERE o.ID_ORD = ? AND o.EST_ORD = 'CE' AND "
+                           "o.COD_TIP <> 2 AND NOT ") +
+                OrderBilledCondition,
             {order});
         if (!billable.isValid())
             return refuse(OrderNotBillableMessage);

@@ -20,6 +20,11 @@ using data::Dataset;
 using data::DatasetState;
 using data::Money;
 
+const QString OrderBilledCondition = QStringLiteral(
+    "EXISTS (SELECT 1 FROM DAT_FAC bf WHERE bf.COD_ORD = o.ID_ORD AND bf.EST_FAC <> 'AN' AND NOT "
+    "EXISTS (SELECT 1 FROM FAC_DTA bl WHERE bl.COD_FAC = bf.ID_FAC AND bl.COD_ATR = (SELECT "
+    "COD_ATR FROM DAT_FPMT LIMIT 1)))");
+
 InvoiceRefused::InvoiceRefused(const QString& message) : DataError(message) {}
 
 namespace {
@@ -338,16 +343,25 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
         db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"),
                 {JournalTag::CustomerInvoice(QString::number(id)), dro});
 
-    // Work orders: the one no longer billed goes back to closed unless
-    // another invoice still bills it.
+    // Work orders, as OrderBilledCondition has it: a deductible invoice
+    // leaves them as they are; another invoice's save bills its order and
+    // puts the one it no longer bills back to closed unless another invoice
+    // still bills it.
+    const bool deductibleInvoice =
+        db.scalar(QStringLiteral("SELECT 1 FROM FAC_DTA WHERE COD_FAC = ? AND COD_ATR = (SELECT "
+                                 "COD_ATR FROM DAT_FPMT LIMIT 1) LIMIT 1"),
+                  {id})
+            .isValid();
     const int openingOrder = isNew ? save.openingOrder : stored.COD_ORD;
-    if (openingOrder > 0 && openingOrder != order &&
-        !db.scalar(QStringLiteral("SELECT 1 FROM DAT_FAC WHERE COD_ORD = ? AND ID_FAC <> ? AND "
-                                  "EST_FAC <> 'AN' LIMIT 1"),
-                   {openingOrder, id})
-             .isValid())
-        SetOrderState(db, openingOrder, QStringLiteral("CE"));
-    SetOrderState(db, order, QStringLiteral("FC"));
+    if (!deductibleInvoice) {
+        if (openingOrder > 0 && openingOrder != order &&
+            !db.scalar(QStringLiteral("SELECT 1 FROM DAT_ORD o WHERE o.ID_ORD = ? AND ") +
+                           OrderBilledCondition,
+                       {openingOrder})
+                 .isValid())
+            SetOrderState(db, openingOrder, QStringLiteral("CE"));
+        SetOrderState(db, order, QStringLiteral("FC"));
+    }
 
     // Twins: entry, invoice with its lines, receivable, its application.
     if (dro > 0)

@@ -55,6 +55,15 @@ inline const QString CollectedTotalMessage =
 inline const QString DeductibleTotalMessage =
     QStringLiteral("El Monto del Deducible no puede ser igual o Mayor al Total a Facturar");
 
+// The condition, on an order aliased `o`, that an invoice bills it: one not
+// annulled and not a deductible invoice (one carrying the deductible article
+// of DAT_FPMT). A deductible invoice shares the order of the invoice whose
+// deductible it bills, so its save neither marks the order billed nor puts it
+// back to 'CE'. A billed order is neither offered nor typed for a new
+// invoice, whatever its state says, and goes back to 'CE' only when no
+// invoice bills it any more.
+extern const QString OrderBilledCondition;
+
 struct InvoiceSave {
     int openingOrder = 0; // ORD_Ant: COD_ORD when the editor opened
     int openingTerms = 0; // CND_ANT: COD_CND when the editor opened (0 for a new invoice)
