@@ -344,22 +344,7 @@ QList<InvoiceLine> TfrmGen_FAC22::start(data::Dataset& fac) {
         DeductibleInvoiceFor(main_.connection(), chosen);
     if (!d)
         throw data::DataError(QStringLiteral("La Factura No. %1 no tiene Deducible").arg(chosen));
-    StartRow(fac, pmt_, 1);
-    fac.setValue("FCH_FAC", d->FCH_FAC);
-    fac.setValue("COD_ORD", d->COD_ORD);
-    fac.setValue("COD_CLT", d->COD_CLT);
-    fac.setValue("COD_VHC", d->COD_VHC);
-    fac.setValue("COD_CLT2", d->COD_CLT);
-    for (const char* zero :
-         {"STOT1_FAC", "STOT2_FAC", "DES2_FAC", "DES22_FAC", "IMP2_FAC", "TOT_FAC"})
-        fac.setValue(QString::fromLatin1(zero), Money());
-    fac.setValue("DES_FAC", 0);
-    fac.setValue("DES21_FAC", 0);
-    fac.setValue("IMP_FAC", d->IMP_FAC);
-    fac.setValue("COD_MND", d->COD_MND);
-    fac.setValue("TDC_FAC", d->TDC_FAC);
-    fac.setValue("TDC2_FAC", d->TDC2_FAC);
-    fac.setValue("NOT_FAC", QString());
+    AppendDeductibleInvoice(fac, *d);
     return {InvoiceLine{.CTD_FAC = 1,
                         .COD_TIP = 6,
                         .COD_ATR = d->COD_ATR,

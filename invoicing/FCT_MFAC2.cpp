@@ -512,27 +512,7 @@ void TfrmMan_FAC2::afterSave(int id) {
 void TfrmMan_FAC2::startDeductibleInvoice(const DeductibleInvoiceStart& start) {
     // The owner's part of the repair: a second new invoice in this window,
     // its one line the deductible article.
-    data::Dataset& fac = dataset();
-    fac.append();
-    fac.setValue("IDC_DOC", 0);
-    fac.setValue("IDN_FAC", 0);
-    fac.setValue("FCH_FAC", start.FCH_FAC);
-    fac.setValue("COD_TIP", 1);
-    fac.setValue("COD_FAC", 0);
-    fac.setValue("COD_ORD", start.COD_ORD);
-    fac.setValue("COD_DRO", 0);
-    fac.setValue("COD_CLT", start.COD_CLT);
-    fac.setValue("COD_CLT2", start.COD_CLT);
-    fac.setValue("COD_VHC", start.COD_VHC);
-    fac.setValue("COD_CND", 0);
-    fac.setValue("COD_NCCL", 0);
-    fac.setValue("IMP_FAC", start.IMP_FAC);
-    fac.setValue("COD_MND", start.COD_MND);
-    fac.setValue("TDC_FAC", start.TDC_FAC);
-    fac.setValue("TDC2_FAC", start.TDC2_FAC);
-    fac.setValue("NOT_FAC", QString());
-    fac.setValue("EST_FAC", QStringLiteral("PR"));
-    fac.setValue("COD_EDM", 0);
+    AppendDeductibleInvoice(dataset(), start);
     ORD_Ant = start.COD_ORD;
     CLT_Ant = 0;
     CND_ANT = 0;

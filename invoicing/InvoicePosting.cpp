@@ -430,4 +430,32 @@ std::optional<DeductibleInvoiceStart> DeductibleInvoiceFor(Connection& db, int i
     return d;
 }
 
+void AppendDeductibleInvoice(Dataset& fac, const DeductibleInvoiceStart& start) {
+    fac.append();
+    fac.setValue("IDC_DOC", 0);
+    fac.setValue("IDN_FAC", 0);
+    fac.setValue("FCH_FAC", start.FCH_FAC);
+    fac.setValue("COD_TIP", 1);
+    fac.setValue("COD_FAC", 0);
+    fac.setValue("COD_ORD", start.COD_ORD);
+    fac.setValue("COD_DRO", 0);
+    fac.setValue("COD_CLT", start.COD_CLT);
+    fac.setValue("COD_CLT2", start.COD_CLT);
+    fac.setValue("COD_VHC", start.COD_VHC);
+    fac.setValue("COD_CND", 0);
+    fac.setValue("COD_NCCL", 0);
+    for (const char* zero :
+         {"STOT1_FAC", "STOT2_FAC", "DES2_FAC", "DES22_FAC", "IMP2_FAC", "TOT_FAC", "DDC_FAC"})
+        fac.setValue(QString::fromLatin1(zero), Money());
+    fac.setValue("DES_FAC", 0);
+    fac.setValue("DES21_FAC", 0);
+    fac.setValue("IMP_FAC", start.IMP_FAC);
+    fac.setValue("COD_MND", start.COD_MND);
+    fac.setValue("TDC_FAC", start.TDC_FAC);
+    fac.setValue("TDC2_FAC", start.TDC2_FAC);
+    fac.setValue("NOT_FAC", QString());
+    fac.setValue("EST_FAC", QStringLiteral("PR"));
+    fac.setValue("COD_EDM", 0);
+}
+
 } // namespace tallora::invoicing
