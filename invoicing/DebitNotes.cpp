@@ -7,6 +7,7 @@
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
 #include "services/debts/CustomerDebt.h"
+#include "services/sales/InvoiceState.h"
 #include "services/stock/DocumentStock.h"
 #include "services/stock/EntryStock.h"
 
@@ -30,17 +31,6 @@ Money MoneyOf(const QVariant& v) {
 
 QString Mirror(Connection& db, const char* table) {
     return Connection::qualified(db.mirrorDatabaseName(), QString::fromLatin1(table));
-}
-
-// The state of invoice `invoice` and of its twin.
-void SetInvoiceStates(Connection& db, int invoice, const QString& state) {
-    db.exec(QStringLiteral("UPDATE DAT_FAC SET EST_FAC = ? WHERE ID_FAC = ?"), {state, invoice});
-    const int twin = MirrorLookup(db, db.mirrorDatabaseName(), QStringLiteral("DAT_FAC"), invoice,
-                                  QStringLiteral("ID_FAC"));
-    if (twin > 0)
-        db.exec(
-            QStringLiteral("UPDATE %1 SET EST_FAC = ? WHERE ID_FAC = ?").arg(Mirror(db, "DAT_FAC")),
-            {state, twin});
 }
 
 // The state of work order `order` and of its twin, when it is `from` (any when empty).
@@ -177,7 +167,7 @@ int PostDebitNote(Connection& db, int note, int entry) {
                                "MNT_ABN, COD_EDM) VALUES (?, ?, ?, ?, ?, ?, 0)"),
                 {receivable.toInt(), DebitNoteApplication, note, dro, date,
                  QVariant::fromValue(applied)});
-    SetInvoiceStates(db, invoice, QStringLiteral("AN"));
+    SetInvoiceState(db, invoice, QStringLiteral("AN"));
     SetOrderStates(db, order, QStringLiteral("CE"));
     return dro;
 }
@@ -221,7 +211,7 @@ void RemoveDebitNote(Connection& db, int note) {
         QStringLiteral("SELECT COD_ORD FROM DAT_FAC WHERE ID_FAC = ? FOR UPDATE"), {invoice});
     if (!order.isValid())
         return;
-    SetInvoiceStates(db, invoice, InvoiceStateWithoutNote(db, invoice));
+    SetInvoiceState(db, invoice, InvoiceStateWithoutNote(db, invoice));
     // An order invoiced again meanwhile keeps its new invoice.
     SetOrderStates(db, order.toInt(), QStringLiteral("FC"), QStringLiteral("CE"));
 }

@@ -26,11 +26,6 @@ namespace tallora::invoicing {
 using namespace tallora;
 using data::Money;
 
-const QString OrderBilledCondition = QStringLiteral(
-    "EXISTS (SELECT 1 FROM DAT_FAC bf WHERE bf.COD_ORD = o.ID_ORD AND bf.EST_FAC <> 'AN' AND NOT "
-    "EXISTS (SELECT 1 FROM FAC_DTA bl WHERE bl.COD_FAC = bf.ID_FAC AND bl.COD_ATR = (SELECT "
-    "COD_ATR FROM DAT_FPMT LIMIT 1)))");
-
 namespace {
 
 const QString NoneToChoose = QStringLiteral("No hay Ordenes de Trabajo para Seleccionar");
@@ -55,16 +50,16 @@ QString OrdersSql(int book) {
            OrderBilledCondition + QStringLiteral(" ORDER BY o.ID_ORD");
 }
 
-// An invoice with a deductible is offered until a later invoice that is not
-// annulled bills its deductible: same order, vehicle and owner, with a line
-// of the deductible article.
+// An invoice with a deductible, not annulled, is offered until a later
+// invoice that is not annulled bills its deductible: same order, vehicle and
+// owner, with a line of the deductible article.
 QString DeductiblesSql(int book) {
     return QStringLiteral("SELECT f.*, bil.NOM_CLT AS CLT_FAC, ") + VehicleReference +
            QStringLiteral(" AS VHC_FAC, own.NOM_CLT AS CLT2_FAC FROM DAT_FAC f "
                           "LEFT JOIN DAT_CLT bil ON bil.ID_CLT = f.COD_CLT "
                           "LEFT JOIN DAT_CLT own ON own.ID_CLT = f.COD_CLT2 "
                           "LEFT JOIN DAT_VHC v ON v.ID_VHC = f.COD_VHC") +
-           VehicleJoins + QStringLiteral(" WHERE f.DDC_FAC > 0") +
+           VehicleJoins + QStringLiteral(" WHERE f.DDC_FAC > 0 AND f.EST_FAC <> 'AN'") +
            (book == 1 ? QString() : QStringLiteral(" AND f.IDC_DOC = 0")) +
            QStringLiteral(
                " AND NOT EXISTS (SELECT 1 FROM DAT_FAC d WHERE d.ID_FAC > f.ID_FAC AND d.EST_FAC "
@@ -349,22 +344,7 @@ QList<InvoiceLine> TfrmGen_FAC22::start(data::Dataset& fac) {
         DeductibleInvoiceFor(main_.connection(), chosen);
     if (!d)
         throw data::DataError(QStringLiteral("La Factura No. %1 no tiene Deducible").arg(chosen));
-    StartRow(fac, pmt_, 1);
-    fac.setValue("FCH_FAC", d->FCH_FAC);
-    fac.setValue("COD_ORD", d->COD_ORD);
-    fac.setValue("COD_CLT", d->COD_CLT);
-    fac.setValue("COD_VHC", d->COD_VHC);
-    fac.setValue("COD_CLT2", d->COD_CLT);
-    for (const char* zero :
-         {"STOT1_FAC", "STOT2_FAC", "DES2_FAC", "DES22_FAC", "IMP2_FAC", "TOT_FAC"})
-        fac.setValue(QString::fromLatin1(zero), Money());
-    fac.setValue("DES_FAC", 0);
-    fac.setValue("DES21_FAC", 0);
-    fac.setValue("IMP_FAC", d->IMP_FAC);
-    fac.setValue("COD_MND", d->COD_MND);
-    fac.setValue("TDC_FAC", d->TDC_FAC);
-    fac.setValue("TDC2_FAC", d->TDC2_FAC);
-    fac.setValue("NOT_FAC", QString());
+    AppendDeductibleInvoice(fac, *d);
     return {InvoiceLine{.CTD_FAC = 1,
                         .COD_TIP = 6,
                         .COD_ATR = d->COD_ATR,

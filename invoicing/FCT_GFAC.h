@@ -38,12 +38,6 @@ struct InvoiceStartParameters {
     static InvoiceStartParameters read(tallora::data::Connection& db);
 };
 
-// The condition, on an order aliased `o`, that an invoice other than a
-// deductible invoice (one carrying the deductible article of DAT_FPMT) and
-// not annulled bills it. Such an order is never offered for a new invoice,
-// whatever its state says.
-extern const QString OrderBilledCondition;
-
 // Appends the blank invoice of the session's `user` to `fac` (insert state).
 void AppendBlankInvoice(tallora::data::Dataset& fac, const InvoiceStartParameters& pmt, int user);
 

@@ -71,20 +71,20 @@ TfrmMan_FAC::TfrmMan_FAC(TfrmMen_FCT& main, QWidget* parent)
 
 TfrmMan_FAC2* TfrmMan_FAC::cmdEditarClick() {
     data::Dataset& fac = dataset();
-    if (fac.isEmpty()) {
-        ui::error(QStringLiteral("No hay Facturas para EDITAR"), this);
+    // A refusal opens no editor whose close would clear the history's mark,
+    // so it is cleared here: else the next editor's close would take the list.
+    const auto refuse = [this](const QString& message) -> TfrmMan_FAC2* {
+        main_.FLAG_MANT = 0;
+        ui::error(message, this);
         return nullptr;
-    }
-    if (fac.isEditing()) {
-        ui::error(QStringLiteral(
-                      "No puede Abrir en modo de EDICION una FACTURA con otra siendo Trabajada"),
-                  this);
-        return nullptr;
-    }
-    if (fac.field("EST_FAC").asString() == QLatin1String("AN")) {
-        ui::error(QStringLiteral("No puede EDITAR una Factura Anulada"), this);
-        return nullptr;
-    }
+    };
+    if (fac.isEmpty())
+        return refuse(QStringLiteral("No hay Facturas para EDITAR"));
+    if (fac.isEditing())
+        return refuse(QStringLiteral(
+            "No puede Abrir en modo de EDICION una FACTURA con otra siendo Trabajada"));
+    if (fac.field("EST_FAC").asString() == QLatin1String("AN"))
+        return refuse(QStringLiteral("No puede EDITAR una Factura Anulada"));
     const bool locked = InvoiceTermsLocked(main_.connection(), fac.field("ID_FAC").asInt(),
                                            fac.field("EST_FAC").asString());
     TfrmMan_FAC2* editor = editCurrentRow(QStringLiteral("Facturas - Edicion"), [this, locked] {
@@ -93,6 +93,10 @@ TfrmMan_FAC2* TfrmMan_FAC::cmdEditarClick() {
         editor->cbxCondiciones->setEnabled(!locked);
         return editor;
     });
+    if (!editor) {
+        main_.FLAG_MANT = 0;
+        return nullptr;
+    }
     // Opened by the invoice history to edit one invoice, the list goes with
     // the editor.
     connect(editor, &ui::ChildWindow::closed, this, [this] {

@@ -461,13 +461,14 @@ bool TfrmMan_FAC2::checkDocument() {
     if (fac.field("COD_CND").asInt() == 0)
         return refuse(QStringLiteral("Tiene que especificar las Condiciones de Pago"));
     // An order typed in "Orden No.:" (administrators only) must be one an
-    // invoice may bill: closed and of a kind that is invoiced. The invoice's
-    // own order, or none, stands.
+    // invoice may bill: closed, of a kind that is invoiced and billed by no
+    // invoice (OrderBilledCondition). The invoice's own order, or none, stands.
     const int order = fac.field("COD_ORD").asInt();
     if (order != 0 && order != ORD_Ant) {
         const QVariant billable = connection().scalar(
-            QStringLiteral("SELECT 1 FROM DAT_ORD WHERE ID_ORD = ? AND EST_ORD = 'CE' AND "
-                           "COD_TIP <> 2"),
+            QStringLiteral("SELECT 1 FROM DAT_ORD o WHERE o.ID_ORD = ? AND o.EST_ORD = 'CE' AND "
+                           "o.COD_TIP <> 2 AND NOT ") +
+                OrderBilledCondition,
             {order});
         if (!billable.isValid())
             return refuse(OrderNotBillableMessage);
@@ -511,27 +512,7 @@ void TfrmMan_FAC2::afterSave(int id) {
 void TfrmMan_FAC2::startDeductibleInvoice(const DeductibleInvoiceStart& start) {
     // The owner's part of the repair: a second new invoice in this window,
     // its one line the deductible article.
-    data::Dataset& fac = dataset();
-    fac.append();
-    fac.setValue("IDC_DOC", 0);
-    fac.setValue("IDN_FAC", 0);
-    fac.setValue("FCH_FAC", start.FCH_FAC);
-    fac.setValue("COD_TIP", 1);
-    fac.setValue("COD_FAC", 0);
-    fac.setValue("COD_ORD", start.COD_ORD);
-    fac.setValue("COD_DRO", 0);
-    fac.setValue("COD_CLT", start.COD_CLT);
-    fac.setValue("COD_CLT2", start.COD_CLT);
-    fac.setValue("COD_VHC", start.COD_VHC);
-    fac.setValue("COD_CND", 0);
-    fac.setValue("COD_NCCL", 0);
-    fac.setValue("IMP_FAC", start.IMP_FAC);
-    fac.setValue("COD_MND", start.COD_MND);
-    fac.setValue("TDC_FAC", start.TDC_FAC);
-    fac.setValue("TDC2_FAC", start.TDC2_FAC);
-    fac.setValue("NOT_FAC", QString());
-    fac.setValue("EST_FAC", QStringLiteral("PR"));
-    fac.setValue("COD_EDM", 0);
+    AppendDeductibleInvoice(dataset(), start);
     ORD_Ant = start.COD_ORD;
     CLT_Ant = 0;
     CND_ANT = 0;

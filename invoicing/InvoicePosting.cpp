@@ -20,6 +20,11 @@ using data::Dataset;
 using data::DatasetState;
 using data::Money;
 
+const QString OrderBilledCondition = QStringLiteral(
+    "EXISTS (SELECT 1 FROM DAT_FAC bf WHERE bf.COD_ORD = o.ID_ORD AND bf.EST_FAC <> 'AN' AND NOT "
+    "EXISTS (SELECT 1 FROM FAC_DTA bl WHERE bl.COD_FAC = bf.ID_FAC AND bl.COD_ATR = (SELECT "
+    "COD_ATR FROM DAT_FPMT LIMIT 1)))");
+
 InvoiceRefused::InvoiceRefused(const QString& message) : DataError(message) {}
 
 namespace {
@@ -338,16 +343,25 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
         db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"),
                 {JournalTag::CustomerInvoice(QString::number(id)), dro});
 
-    // Work orders: the one no longer billed goes back to closed unless
-    // another invoice still bills it.
+    // Work orders, as OrderBilledCondition has it: a deductible invoice
+    // leaves them as they are; another invoice's save bills its order and
+    // puts the one it no longer bills back to closed unless another invoice
+    // still bills it.
+    const bool deductibleInvoice =
+        db.scalar(QStringLiteral("SELECT 1 FROM FAC_DTA WHERE COD_FAC = ? AND COD_ATR = (SELECT "
+                                 "COD_ATR FROM DAT_FPMT LIMIT 1) LIMIT 1"),
+                  {id})
+            .isValid();
     const int openingOrder = isNew ? save.openingOrder : stored.COD_ORD;
-    if (openingOrder > 0 && openingOrder != order &&
-        !db.scalar(QStringLiteral("SELECT 1 FROM DAT_FAC WHERE COD_ORD = ? AND ID_FAC <> ? AND "
-                                  "EST_FAC <> 'AN' LIMIT 1"),
-                   {openingOrder, id})
-             .isValid())
-        SetOrderState(db, openingOrder, QStringLiteral("CE"));
-    SetOrderState(db, order, QStringLiteral("FC"));
+    if (!deductibleInvoice) {
+        if (openingOrder > 0 && openingOrder != order &&
+            !db.scalar(QStringLiteral("SELECT 1 FROM DAT_ORD o WHERE o.ID_ORD = ? AND ") +
+                           OrderBilledCondition,
+                       {openingOrder})
+                 .isValid())
+            SetOrderState(db, openingOrder, QStringLiteral("CE"));
+        SetOrderState(db, order, QStringLiteral("FC"));
+    }
 
     // Twins: entry, invoice with its lines, receivable, its application.
     if (dro > 0)
@@ -414,6 +428,34 @@ std::optional<DeductibleInvoiceStart> DeductibleInvoiceFor(Connection& db, int i
     d.COD_ATR = q.value(9).toInt();
     d.PRE_FAC = NetDeductible(deductible, rate).roundedToCents();
     return d;
+}
+
+void AppendDeductibleInvoice(Dataset& fac, const DeductibleInvoiceStart& start) {
+    fac.append();
+    fac.setValue("IDC_DOC", 0);
+    fac.setValue("IDN_FAC", 0);
+    fac.setValue("FCH_FAC", start.FCH_FAC);
+    fac.setValue("COD_TIP", 1);
+    fac.setValue("COD_FAC", 0);
+    fac.setValue("COD_ORD", start.COD_ORD);
+    fac.setValue("COD_DRO", 0);
+    fac.setValue("COD_CLT", start.COD_CLT);
+    fac.setValue("COD_CLT2", start.COD_CLT);
+    fac.setValue("COD_VHC", start.COD_VHC);
+    fac.setValue("COD_CND", 0);
+    fac.setValue("COD_NCCL", 0);
+    for (const char* zero :
+         {"STOT1_FAC", "STOT2_FAC", "DES2_FAC", "DES22_FAC", "IMP2_FAC", "TOT_FAC", "DDC_FAC"})
+        fac.setValue(QString::fromLatin1(zero), Money());
+    fac.setValue("DES_FAC", 0);
+    fac.setValue("DES21_FAC", 0);
+    fac.setValue("IMP_FAC", start.IMP_FAC);
+    fac.setValue("COD_MND", start.COD_MND);
+    fac.setValue("TDC_FAC", start.TDC_FAC);
+    fac.setValue("TDC2_FAC", start.TDC2_FAC);
+    fac.setValue("NOT_FAC", QString());
+    fac.setValue("EST_FAC", QStringLiteral("PR"));
+    fac.setValue("COD_EDM", 0);
 }
 
 } // namespace tallora::invoicing

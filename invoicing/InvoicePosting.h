@@ -55,6 +55,15 @@ inline const QString CollectedTotalMessage =
 inline const QString DeductibleTotalMessage =
     QStringLiteral("El Monto del Deducible no puede ser igual o Mayor al Total a Facturar");
 
+// The condition, on an order aliased `o`, that an invoice bills it: one not
+// annulled and not a deductible invoice (one carrying the deductible article
+// of DAT_FPMT). A deductible invoice shares the order of the invoice whose
+// deductible it bills, so its save neither marks the order billed nor puts it
+// back to 'CE'. A billed order is neither offered nor typed for a new
+// invoice, whatever its state says, and goes back to 'CE' only when no
+// invoice bills it any more.
+extern const QString OrderBilledCondition;
+
 struct InvoiceSave {
     int openingOrder = 0; // ORD_Ant: COD_ORD when the editor opened
     int openingTerms = 0; // CND_ANT: COD_CND when the editor opened (0 for a new invoice)
@@ -82,9 +91,9 @@ QString OtherOrderInProcessMessage(tallora::data::Connection& db, int invoice);
 
 // What the second invoice of a saved invoice with a deductible starts with:
 // the owner billed for the deductible article. Empty when the invoice has no
-// deductible. The editor appends the header row with these values (the
-// others as a new invoice has them), adds the one line under its fresh
-// temporary key and runs the billed-party rule and the totals.
+// deductible. Both starts (the editor after the save, the deductible choice)
+// append the header row with AppendDeductibleInvoice, add the one line under
+// a fresh temporary key and run the billed-party rule and the totals.
 struct DeductibleInvoiceStart {
     int COD_ORD = 0;
     int COD_CLT = 0; // and COD_CLT2: the owner
@@ -99,5 +108,10 @@ struct DeductibleInvoiceStart {
 };
 std::optional<DeductibleInvoiceStart> DeductibleInvoiceFor(tallora::data::Connection& db,
                                                            int invoice);
+
+// Appends to `fac` the header of the deductible invoice `start` describes
+// (insert state): its values, and the rest as a new invoice has them, the
+// amounts 0.
+void AppendDeductibleInvoice(tallora::data::Dataset& fac, const DeductibleInvoiceStart& start);
 
 } // namespace tallora::invoicing

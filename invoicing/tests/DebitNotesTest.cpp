@@ -349,6 +349,33 @@ TEST_F(DebitNoteTest, WhatWasPaidIsOwedBackAndTheDeleteGivesTheInvoiceItsStateAg
     }
 }
 
+TEST_F(DebitNoteTest, WithTheMirrorSwitchesOffTheInvoicesTwinStillFollowsItsState) {
+    const Invoice f = invoice(true);
+    db().exec("UPDATE DAT_PMT SET EBD_PMT = 0, CGM_PMT = 0");
+    const auto stamps = [&] {
+        return value(QStringLiteral("SELECT CONCAT(f.COD_EDM, '/', t.COD_EDM) FROM DAT_FAC f, %1 t "
+                                    "WHERE f.ID_FAC = ? AND t.ID_FAC = ?")
+                         .arg(mirror("DAT_FAC")),
+                     {f.id, f.twin})
+            .toString();
+    };
+    QString before = stamps();
+    const int note = annul(f.id);
+    ASSERT_GT(note, 0);
+    EXPECT_EQ(stateOf("DAT_FAC", "ID_FAC", "EST_FAC", f.id), "AN");
+    EXPECT_EQ(stateOf("DAT_FAC", "ID_FAC", "EST_FAC", f.twin, true), "AN");
+    EXPECT_NE(stamps().section('/', 0, 0), before.section('/', 0, 0))
+        << "an editor open on it is stale";
+    EXPECT_NE(stamps().section('/', 1, 1), before.section('/', 1, 1));
+
+    before = stamps();
+    removeNote(note);
+    settle();
+    EXPECT_EQ(stateOf("DAT_FAC", "ID_FAC", "EST_FAC", f.id), "PC");
+    EXPECT_EQ(stateOf("DAT_FAC", "ID_FAC", "EST_FAC", f.twin, true), "PC");
+    EXPECT_NE(stamps().section('/', 0, 0), before.section('/', 0, 0));
+}
+
 TEST_F(DebitNoteTest, TheNoteTakesTheInvoicesTwoDiscountsAsOne) {
     const Invoice f = invoice(true, 10, 5);
     const int note = annul(f.id);

@@ -303,8 +303,14 @@ TEST_F(EditorTest, ATypedOrderMustBeOneAnInvoiceMayBill) {
     fac().setValue("COD_VHC", 5);
     form->cbxVehiculoClick();
     form->cbxFacturadoaClick();
+    // 43 is closed but billed by an invoice all the same.
+    db().exec("INSERT INTO DAT_ORD (ID_ORD, COD_TIP, EST_ORD, COD_CLT, COD_VHC) VALUES (43, 1, "
+              "'CE', ?, 5)",
+              {ana});
+    db().exec("INSERT INTO DAT_FAC (COD_ORD, COD_CLT, COD_VHC, EST_FAC) VALUES (43, ?, 5, 'PR')",
+              {ana});
     // Billed by another invoice, or of the kind that is never invoiced.
-    for (const int order : {41, 42, 99}) {
+    for (const int order : {41, 42, 43, 99}) {
         SCOPED_TRACE(order);
         fac().setValue("COD_ORD", order);
         dialogs.expectError(OrderNotBillableMessage);
@@ -312,7 +318,7 @@ TEST_F(EditorTest, ATypedOrderMustBeOneAnInvoiceMayBill) {
         dialogs.verify();
         EXPECT_EQ(fac().state(), data::DatasetState::Insert);
     }
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_FAC").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_FAC").toInt(), 1);
 }
 
 TEST_F(EditorTest, LinesAreStagedUntilTheInvoiceIsSaved) {

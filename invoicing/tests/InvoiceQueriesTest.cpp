@@ -13,6 +13,7 @@
 #include "testing/Fixtures.h"
 #include "testing/RightsAtTheAction.h"
 
+#include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -354,6 +355,32 @@ TEST_F(HistoryMaintenanceTest, OpenMaintenanceEditsTheRowsInvoiceThroughTheList)
     EXPECT_TRUE(open<TfrmMan_FAC2>().isEmpty());
     EXPECT_FALSE(fac().isEditing());
     EXPECT_EQ(p->FLAG_MANT, 0);
+}
+
+TEST_F(HistoryMaintenanceTest, ARefusedEditLeavesTheListToItsUserAfterwards) {
+    const int ana = customer(QStringLiteral("Ana Diaz"));
+    const int car = vehicle(QStringLiteral("A123456"), ana);
+    const int annulled = invoice({.billed = ana, .owner = ana, .vehicle = car, .state = "AN"});
+    const int pending = invoice({.billed = ana, .owner = ana, .vehicle = car, .state = "PC"});
+    login("JEFE");
+    TfrmCon_FAC* h = p->HistoricodeFacturas1Click();
+    ASSERT_TRUE(h->result().locate("ID_FAC", annulled));
+    dialogs.expectError("No puede EDITAR una Factura Anulada");
+    h->cmdAbrirClick();
+    dialogs.verify();
+    EXPECT_EQ(p->FLAG_MANT, 0);
+
+    // The list the history left open edits another invoice as its own: the
+    // editor's close keeps it.
+    const QList<TfrmMan_FAC*> lists = open<TfrmMan_FAC>();
+    ASSERT_EQ(lists.size(), 1);
+    QPointer<TfrmMan_FAC> list = lists.first();
+    ASSERT_TRUE(list->dataset().locate("ID_FAC", pending));
+    TfrmMan_FAC2* editor = list->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    editor->close();
+    settle();
+    EXPECT_FALSE(list.isNull());
 }
 
 } // namespace

@@ -338,7 +338,8 @@ TEST_F(InvoicePostingTest, ACollectedCreditInvoiceStaysCredit) {
 }
 
 // The order an edited invoice no longer bills is closed again, unless
-// another invoice (its deductible's) still bills it.
+// another invoice still bills it; a deductible invoice shares the order and
+// never changes its state.
 TEST_F(InvoicePostingTest, TheOrderNoLongerBilledIsClosedUnlessAnotherInvoiceBillsIt) {
     const int first = order;
     const int id = save(repair());
@@ -349,13 +350,16 @@ TEST_F(InvoicePostingTest, TheOrderNoLongerBilledIsClosedUnlessAnotherInvoiceBil
     EXPECT_EQ(orderState(first), QStringLiteral("CE/CE"));
     EXPECT_EQ(orderState(f.order), QStringLiteral("FC/FC"));
     Invoice deductible{.lines = {{deductibleArticle, "100"}}, .terms = 1, .order = f.order};
-    save(deductible);
+    const int deductibleId = save(deductible);
     Invoice back = repair();
     back.order = first;
     back.lines.clear();
     save(back, id);
-    EXPECT_EQ(orderState(f.order), QStringLiteral("FC/FC"));
+    EXPECT_EQ(orderState(f.order), QStringLiteral("CE/CE"));
     EXPECT_EQ(orderState(first), QStringLiteral("FC/FC"));
+    deductible.lines.clear();
+    save(deductible, deductibleId);
+    EXPECT_EQ(orderState(f.order), QStringLiteral("CE/CE"));
 }
 
 // The deductible invoice: the owner billed for the deductible article at its

@@ -170,11 +170,12 @@ TEST_F(InvoiceStartTest, DeductibleChoiceOffersEachDeductibleUntilItIsBilled) {
     const int ana = customer("Ana Diaz");
     const int insurer = customer("Seguros Banreservas");
     const int car = vehicle("A100001", ana, insurer);
-    const auto insured = [&](int twin = 0) {
+    const auto insured = [&](int twin = 0, const QString& state = QStringLiteral("PR")) {
         return invoice({.order = order({.billed = insurer, .owner = ana, .vehicle = car}),
                         .billed = insurer,
                         .owner = ana,
                         .vehicle = car,
+                        .state = state,
                         .deductible = "116",
                         .twin = twin});
     };
@@ -190,6 +191,7 @@ TEST_F(InvoiceStartTest, DeductibleChoiceOffersEachDeductibleUntilItIsBilled) {
     const int annulledDeductible = insured();
     billDeductible(annulledDeductible, "AN");
     invoice({.billed = ana, .owner = ana, .vehicle = car}); // no deductible
+    insured(0, "AN");                                       // annulled: nothing left to bill
     const int mirrored = insured(77);
 
     login("JEFE");
