@@ -161,13 +161,22 @@ TfrmMen_FCT::TfrmMen_FCT() : TfrmMen(ProgramId::Facturacion, QStringLiteral("Fac
 
     // A button can be chosen while its item can: the menus' state (the
     // session, then the rights) and the item's own.
-    for (QAction* watched : {Generar1->menuAction(), Consultas1->menuAction(), Salir1, Facturas1,
-                             NotasdePedido1, NotasdeCredito1, BalanceenCaja1})
+    for (QAction* watched : followedItems())
         connect(watched, &QAction::changed, this, &TfrmMen_FCT::followItems);
     followItems();
 }
 
-TfrmMen_FCT::~TfrmMen_FCT() = default;
+TfrmMen_FCT::~TfrmMen_FCT() {
+    // The child windows still open go with the window below and give their
+    // items back as they go; by then there is no toolbar to follow them.
+    for (QAction* watched : followedItems())
+        disconnect(watched, &QAction::changed, this, &TfrmMen_FCT::followItems);
+}
+
+QList<QAction*> TfrmMen_FCT::followedItems() const {
+    return {Generar1->menuAction(), Consultas1->menuAction(), Salir1,        Facturas1,
+            NotasdePedido1,         NotasdeCredito1,          BalanceenCaja1};
+}
 
 TFCT_Dat& TfrmMen_FCT::data() const {
     return static_cast<TFCT_Dat&>(*dataModule());

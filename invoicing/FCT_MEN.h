@@ -130,6 +130,8 @@ protected:
 private:
     // Each toolbar button as its item can be chosen now.
     void followItems();
+    // The items whose state the toolbar buttons follow.
+    QList<QAction*> followedItems() const;
 
     QPointer<TfrmMan_CMP> company_;
     QPointer<TfrmMan_FPMT> parameters_;
