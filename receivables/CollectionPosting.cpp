@@ -65,10 +65,11 @@ std::set<int> AppliedInvoices(Connection& db, int entry) {
 }
 
 void SettleStates(Connection& db, const std::set<int>& invoices) {
+    // Locked, so a collection on the same invoice waits for this state.
     for (int invoice : invoices) {
         Command q(db, QStringLiteral("SELECT DAT_FAC.EST_FAC, ") + ReceivableBalance().sql +
                           QStringLiteral(" FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
-                                         "DAT_FAC.ID_FAC WHERE DAT_FAC.ID_FAC = ?"));
+                                         "DAT_FAC.ID_FAC WHERE DAT_FAC.ID_FAC = ? FOR UPDATE"));
         q.bind(invoice).exec();
         if (!q.next())
             continue;

@@ -203,11 +203,12 @@ void MirrorIncomeReceipt(Connection& db, Dataset& rec, int id, DatasetState stat
     MirrorSave(db, ReceiptMirror(rec.field("TIP_REC").asInt()), id, state);
 }
 
+// Locking read: an invoice on the order saved meanwhile is seen, and waits.
 bool AdvanceIsInvoiced(Connection& db, int id) {
     return db
         .scalar(QStringLiteral("SELECT 1 FROM DAT_REC INNER JOIN DAT_FAC ON DAT_FAC.COD_ORD = "
                                "DAT_REC.COD_DOC WHERE DAT_REC.ID_REC = ? AND DAT_REC.TIP_REC = 1 "
-                               "AND DAT_FAC.EST_FAC <> 'AN' LIMIT 1"),
+                               "AND DAT_FAC.EST_FAC <> 'AN' LIMIT 1 FOR UPDATE"),
                 {id})
         .isValid();
 }
