@@ -88,21 +88,6 @@ void StartRow(data::Dataset& fac, const InvoiceStartParameters& pmt, int kind) {
 
 } // namespace
 
-InvoiceStartParameters InvoiceStartParameters::read(data::Connection& db) {
-    data::Command q(db, QStringLiteral("SELECT CON_PMT, ANC_PMT, IMP_PMT, TDC_PMT, TDC2_PMT FROM "
-                                       "DAT_PMT ORDER BY ID_PMT LIMIT 1"));
-    q.exec();
-    InvoiceStartParameters p;
-    if (q.next()) {
-        p.CON_PMT = q.value(0).toInt();
-        p.ANC_PMT = q.value(1).toInt();
-        p.IMP_PMT = q.value(2).toInt();
-        p.TDC_PMT = q.value(3).toDouble();
-        p.TDC2_PMT = q.value(4).toDouble();
-    }
-    return p;
-}
-
 void PrepareInvoiceEditor(TfrmMen_FCT& main, TfrmMan_FAC2& editor) {
     TfrmMen_FCT* program = &main;
     editor.vehicleSearch = [program](TfrmMan_FAC2& on) {

@@ -29,15 +29,6 @@ class TfrmGen_FAC2;
 class TfrmGen_FAC22;
 class TfrmGen_FAC3;
 
-// What the parameter row gives a new invoice.
-struct InvoiceStartParameters {
-    int CON_PMT = 1;
-    int ANC_PMT = 0;
-    int IMP_PMT = 0;
-    double TDC_PMT = 0, TDC2_PMT = 0;
-    static InvoiceStartParameters read(tallora::data::Connection& db);
-};
-
 // Appends the blank invoice of the session's `user` to `fac` (insert state).
 void AppendBlankInvoice(tallora::data::Dataset& fac, const InvoiceStartParameters& pmt, int user);
 

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_MCLT.h"
 #include "invoicing/FCT_MCLT2.h"
 #include "invoicing/FCT_MEN.h"
 #include "invoicing/FCT_MFAC4.h"
@@ -78,17 +79,7 @@ void TfrmGen_FAC3::showOwner() {
 TfrmMan_CLT32* TfrmGen_FAC3::cmdCrearClick() {
     data::Dataset& clt = *main_.data().DAT_CLT;
     clt.append();
-    clt.setValue("IDC_DOC", 0);
-    clt.setValue("NOM_CLT", QString());
-    clt.setValue("DCL_CLT", QString());
-    clt.setValue("NCTP_CLT", 1);
-    clt.setValue("COD_PRC", 1);
-    clt.setValue("LDC_CLT", 0);
-    clt.setValue("RNG_CLT", 0);
-    for (const char* text : {"DIR_CLT", "TL1_CLT", "TL2_CLT", "FAX_CLT", "EML_CLT", "OBS_CLT"})
-        clt.setValue(QString::fromLatin1(text), QString());
-    clt.setValue("IMP_CLT", 1);
-    clt.setValue("COD_EDM", 0);
+    StartCustomerRow(clt, false);
     auto* form = new TfrmMan_CLT32(main_, 31);
     form->setWindowTitle(QStringLiteral("Clientes - Creacion"));
     form->setOpener(this, &clt);

@@ -35,24 +35,26 @@ TfrmMan_CLT31::TfrmMan_CLT31(InvoicingContext main, QWidget* parent)
     useBottomButtonsRule();
 }
 
+void StartCustomerRow(data::Dataset& clt, bool insured) {
+    clt.setValue("IDC_DOC", 0);
+    clt.setValue("NOM_CLT", QString());
+    clt.setValue("DCL_CLT", QString());
+    clt.setValue("NCTP_CLT", 1);
+    clt.setValue("COD_PRC", 1);
+    clt.setValue("LDC_CLT", 0);
+    clt.setValue("RNG_CLT", 0);
+    for (const char* text : {"DIR_CLT", "TL1_CLT", "TL2_CLT", "FAX_CLT", "EML_CLT", "OBS_CLT"})
+        clt.setValue(QString::fromLatin1(text), QString());
+    clt.setValue("IMP_CLT", 1);
+    if (insured)
+        clt.setValue("SEG_CLT", 1);
+    clt.setValue("COD_EDM", 0);
+}
+
 TfrmMan_CLT32* TfrmMan_CLT31::cmdAgregarClick() {
     return editNewRow(
         QStringLiteral("Clientes - Creacion"),
-        [](data::Dataset& clt) {
-            clt.setValue("IDC_DOC", 0);
-            clt.setValue("NOM_CLT", QString());
-            clt.setValue("DCL_CLT", QString());
-            clt.setValue("NCTP_CLT", 1);
-            clt.setValue("COD_PRC", 1);
-            clt.setValue("LDC_CLT", 0);
-            clt.setValue("RNG_CLT", 0);
-            for (const char* text :
-                 {"DIR_CLT", "TL1_CLT", "TL2_CLT", "FAX_CLT", "EML_CLT", "OBS_CLT"})
-                clt.setValue(QString::fromLatin1(text), QString());
-            clt.setValue("IMP_CLT", 1);
-            clt.setValue("SEG_CLT", 1);
-            clt.setValue("COD_EDM", 0);
-        },
+        [](data::Dataset& clt) { StartCustomerRow(clt, true); },
         [this] { return new TfrmMan_CLT32(main_); });
 }
 

@@ -12,6 +12,10 @@ namespace tallora::invoicing {
 class TfrmMan_CLT32;
 class TfrmBus_CLT3;
 
+// The values a new customer row starts with; `insured` ticks "Seguro"
+// (the owner step of a new invoice leaves it unticked).
+void StartCustomerRow(tallora::data::Dataset& clt, bool insured);
+
 class TfrmMan_CLT31 : public ListWindow {
     Q_OBJECT
 public:

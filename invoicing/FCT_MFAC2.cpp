@@ -27,9 +27,6 @@ namespace tallora::invoicing {
 using namespace tallora;
 using data::Money;
 
-const QString OrderNotBillableMessage =
-    QStringLiteral("La Orden de Trabajo especificada no se puede Facturar");
-
 namespace {
 
 QToolButton* SpeedButton(const char* name, const QString& hint) {
@@ -40,23 +37,22 @@ QToolButton* SpeedButton(const char* name, const QString& hint) {
     return button;
 }
 
-struct Parameters {
-    int CON_PMT = 1, ANC_PMT = 0, IMP_PMT = 0;
-};
+} // namespace
 
-Parameters ReadParameters(data::Connection& db) {
-    Parameters p;
-    data::Command q(db, QStringLiteral("SELECT CON_PMT, ANC_PMT, IMP_PMT FROM DAT_PMT LIMIT 1"));
+InvoiceStartParameters InvoiceStartParameters::read(data::Connection& db) {
+    data::Command q(db, QStringLiteral("SELECT CON_PMT, ANC_PMT, IMP_PMT, TDC_PMT, TDC2_PMT FROM "
+                                       "DAT_PMT ORDER BY ID_PMT LIMIT 1"));
     q.exec();
+    InvoiceStartParameters p;
     if (q.next()) {
         p.CON_PMT = q.value(0).toInt();
         p.ANC_PMT = q.value(1).toInt();
         p.IMP_PMT = q.value(2).toInt();
+        p.TDC_PMT = q.value(3).toDouble();
+        p.TDC2_PMT = q.value(4).toDouble();
     }
     return p;
 }
-
-} // namespace
 
 TfrmMan_FAC2::TfrmMan_FAC2(InvoicingContext main, QWidget* parent)
     : DocumentEditor(*main.data().DAT_FAC, QStringLiteral("ID_FAC"), parent), main_(main) {
@@ -95,7 +91,7 @@ TfrmMan_FAC2::TfrmMan_FAC2(InvoicingContext main, QWidget* parent)
     CND_ANT = fac.field("COD_CND").asInt();
 
     // "Codigo B" in book 2 for an invoice without a twin; the key otherwise.
-    const Parameters pmt = ReadParameters(connection());
+    const InvoiceStartParameters pmt = InvoiceStartParameters::read(connection());
     const bool showsKey = pmt.CON_PMT == 1 || fac.field("IDC_DOC").asInt() > 0;
     txtCodigo = edit("txtCodigo", showsKey ? "ID_FAC" : "IDN_FAC");
     txtCodigo->setReadOnly(true);
@@ -315,7 +311,7 @@ bool TfrmMan_FAC2::cbxFacturadoaClick() {
     if (!fac.isEditing() || customer == 0)
         return true;
     data::Connection& db = connection();
-    const Parameters pmt = ReadParameters(db);
+    const InvoiceStartParameters pmt = InvoiceStartParameters::read(db);
     data::Command clt(db, QStringLiteral("SELECT COD_CND, NCTP_CLT, IMP_CLT FROM DAT_CLT "
                                          "WHERE ID_CLT = ?"));
     clt.bind(customer).exec();

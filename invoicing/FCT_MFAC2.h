@@ -36,9 +36,6 @@ namespace tallora::invoicing {
 class TfrmMan_DFAC2;
 struct DeductibleInvoiceStart;
 
-// A typed "Orden No." that is not a closed order of a kind that is invoiced.
-extern const QString OrderNotBillableMessage;
-
 // One line as a starting form adds it (FAC_DTA under the editor's working key).
 struct InvoiceLine {
     double CTD_FAC = 0;
@@ -49,6 +46,15 @@ struct InvoiceLine {
     tallora::data::Money VAL_FAC = {};
     int COD_CLF = 0;
     int COD_EDM = 0;
+};
+
+// What the parameter row gives an invoice: the editor and the starting forms.
+struct InvoiceStartParameters {
+    int CON_PMT = 1;
+    int ANC_PMT = 0;
+    int IMP_PMT = 0;
+    double TDC_PMT = 0, TDC2_PMT = 0;
+    static InvoiceStartParameters read(tallora::data::Connection& db);
 };
 
 class TfrmMan_FAC2 : public DocumentEditor, public SaleLinesHost {

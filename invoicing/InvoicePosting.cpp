@@ -25,6 +25,9 @@ const QString OrderBilledCondition = QStringLiteral(
     "EXISTS (SELECT 1 FROM FAC_DTA bl WHERE bl.COD_FAC = bf.ID_FAC AND bl.COD_ATR = (SELECT "
     "COD_ATR FROM DAT_FPMT LIMIT 1)))");
 
+const QString OrderNotBillableMessage =
+    QStringLiteral("La Orden de Trabajo especificada no se puede Facturar");
+
 InvoiceRefused::InvoiceRefused(const QString& message) : DataError(message) {}
 
 namespace {
@@ -223,7 +226,13 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     const int customer = fac.field("COD_CLT").asInt();
     const int order = fac.field("COD_ORD").asInt();
     const int linesKey = save.workingKey != 0 ? save.workingKey : storedId;
+    // Saves for one customer, or on one order, go one at a time: the credit
+    // limit and the order's advances are read below.
+    db.scalar(QStringLiteral("SELECT c.ID_CLT FROM DAT_CLT c LEFT JOIN DAT_ORD o ON o.ID_ORD = ? "
+                             "WHERE c.ID_CLT = ? FOR UPDATE"),
+              {order, customer});
     const SaveReads pmt = ReadForSave(db, customer, linesKey, order, storedId);
+    const int previousOrder = isNew ? save.openingOrder : stored.COD_ORD;
 
     // Terms: a collected credit invoice stays credit.
     if (!isNew && stored.COD_CND > 1 && stored.collected && fac.field("COD_CND").asInt() <= 1)
@@ -347,12 +356,8 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     // leaves them as they are; another invoice's save bills its order and
     // puts the one it no longer bills back to closed unless another invoice
     // still bills it.
-    const bool deductibleInvoice =
-        db.scalar(QStringLiteral("SELECT 1 FROM FAC_DTA WHERE COD_FAC = ? AND COD_ATR = (SELECT "
-                                 "COD_ATR FROM DAT_FPMT LIMIT 1) LIMIT 1"),
-                  {id})
-            .isValid();
-    const int openingOrder = isNew ? save.openingOrder : stored.COD_ORD;
+    const bool deductibleInvoice = pmt.lines.carriesDeductibleArticle;
+    const int openingOrder = previousOrder;
     if (!deductibleInvoice) {
         if (openingOrder > 0 && openingOrder != order &&
             !db.scalar(QStringLiteral("SELECT 1 FROM DAT_ORD o WHERE o.ID_ORD = ? AND ") +

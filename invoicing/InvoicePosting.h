@@ -64,6 +64,10 @@ inline const QString DeductibleTotalMessage =
 // invoice bills it any more.
 extern const QString OrderBilledCondition;
 
+// An order that is not a closed order of a kind that is invoiced, or that
+// another invoice bills (typed in "Orden No.:", or billed meanwhile).
+extern const QString OrderNotBillableMessage;
+
 struct InvoiceSave {
     int openingOrder = 0; // ORD_Ant: COD_ORD when the editor opened
     int openingTerms = 0; // CND_ANT: COD_CND when the editor opened (0 for a new invoice)
