@@ -41,6 +41,11 @@ enum class Mirror {
     Twin,           // one twin per row, IDC_DOC the row's key, the row's IDC_DOC the twin's key
     LinesUnderTwin, // copies filed under the owner's twin key
     RowsUnderTwin,  // written by value under the owner's twin key (no key of their own to copy)
+    // Rows the mirror holds apart from twins (keys already the mirror's, as
+    // stock moves name the articles' twins), written by value as the mirror
+    // has them: under the owner's twin key, or under its own key.
+    ValuesUnderTwin,
+    ValuesUnderKey,
 };
 
 struct Part {
@@ -49,14 +54,27 @@ struct Part {
     QString owner{};       // the part whose key the rows carry; empty for the root
     QString ownerColumn{}; // the column that carries it
     QString find{};        // without an owner: the rows of the document whose root key is ?
+    QString filter{};      // what else its rows meet beside their owner (e.g. a move type)
     std::map<QString, QString> links{}; // other columns holding an earlier part's key: column, part
     Mirror mirror = Mirror::None;
     std::map<QString, QString> translated{}; // column, referenced DAT_<X> table (key ID_<X>)
 };
 
+// Rows outside the document the save sets columns of (an article's average
+// cost), in the own database and, `mirrored`, their twins (IDC_DOC) in the
+// mirror. The raw path sets them by value, one statement a row.
+struct Update {
+    QString table{};
+    QString key{};
+    QStringList columns{};
+    QString find{}; // the rows of the document whose root key is ?
+    bool mirrored = false;
+};
+
 struct Family {
     QString root{}; // the saved document's table, found by its key
     std::vector<Part> parts{};
+    std::vector<Update> updates{}; // set last, after the mirror copies
     // Columns whose values hold a document's key in text (a tag): left out of
     // the comparison, set by `afterInserts` in the raw path.
     QStringList varying{};
@@ -82,13 +100,43 @@ inline QString whereOf(const Family& f, const Part& p, const QString& mirror = {
     if (!mirror.isEmpty() && p.mirror == Mirror::Twin)
         return QStringLiteral("IDC_DOC IN (SELECT %1 FROM %2 WHERE %3)")
             .arg(p.key, p.table, whereOf(f, p));
-    if (p.owner.isEmpty())
-        return p.find;
-    const Part& owner = partOf(f, p.owner);
-    const QString table =
-        mirror.isEmpty() ? owner.table : Connection::qualified(mirror, owner.table);
-    return QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)")
-        .arg(p.ownerColumn, owner.key, table, whereOf(f, owner, mirror));
+    QString where = p.find;
+    if (!p.owner.isEmpty()) {
+        const Part& owner = partOf(f, p.owner);
+        // Mirror rows under the owner's own key hang on the owner's row here.
+        const QString in = p.mirror == Mirror::ValuesUnderKey ? QString() : mirror;
+        const QString table = in.isEmpty() ? owner.table : Connection::qualified(in, owner.table);
+        where = QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)")
+                    .arg(p.ownerColumn, owner.key, table, whereOf(f, owner, in));
+    }
+    if (!p.filter.isEmpty())
+        where = QStringLiteral("(%1) AND %2").arg(where, p.filter);
+    return where;
+}
+
+// The rows an update sets, in the own database or (`mirror`) their twins there.
+inline QString rowsOf(const Update& u, const QString& mirror = {}) {
+    if (mirror.isEmpty())
+        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY 1")
+            .arg(u.key, u.columns.join(QStringLiteral(", ")), u.table, u.find);
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (SELECT IDC_DOC FROM %4 WHERE %5) "
+                          "ORDER BY 1")
+        .arg(u.key, u.columns.join(QStringLiteral(", ")), Connection::qualified(mirror, u.table),
+             u.table, u.find);
+}
+
+// The rows `sql` reads with every ? the root key, each row's values.
+inline std::vector<QVariantList> valuesOf(Connection& db, const QString& sql, int root) {
+    Command q(db, sql);
+    q.bindAll(QVariantList(sql.count(QLatin1Char('?')), root)).exec();
+    std::vector<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.columnCount(); ++i)
+            row << q.value(i);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // The columns of a table that a statement writes (all but the auto-increment key).
@@ -166,6 +214,20 @@ inline QStringList documentRows(Connection& db, const QString& mirror, const Fam
                                 .toInt());
         }
     }
+    for (const Update& u : f.updates)
+        for (const QString& mirror : u.mirrored ? QStringList{QString(), db.mirrorDatabaseName()}
+                                                : QStringList{QString()}) {
+            const std::vector<QVariantList> rows = valuesOf(db, rowsOf(u, mirror), root);
+            all << QStringLiteral("%1%2 set: %3 rows")
+                       .arg(mirror.isEmpty() ? QString() : QStringLiteral("mirror "), u.table)
+                       .arg(rows.size());
+            for (const QVariantList& row : rows) {
+                QStringList text;
+                for (const QVariant& v : row)
+                    text << v.toString();
+                all << QStringLiteral("  ") + text.join(QLatin1Char(' '));
+            }
+        }
     return all;
 }
 
@@ -203,8 +265,20 @@ public:
                     row << q.value(i);
                 r.rows.push_back(row);
             }
+            if (p.mirror == Mirror::ValuesUnderTwin || p.mirror == Mirror::ValuesUnderKey)
+                r.mirrorRows = valuesOf(db,
+                                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY 1")
+                                            .arg(r.columns.join(QStringLiteral(", ")),
+                                                 Connection::qualified(mirror_, p.table),
+                                                 whereOf(family, p, mirror_)),
+                                        root);
             rows_.push_back(std::move(r));
         }
+        for (const Update& u : family.updates)
+            for (const QString& in :
+                 u.mirrored ? QStringList{QString(), mirror_} : QStringList{QString()})
+                for (const QVariantList& row : valuesOf(db, rowsOf(u, in), root))
+                    updates_.push_back({&u, in, row});
     }
 
     // The same rows, statement after statement, in one transaction. Returns the root's key.
@@ -259,6 +333,25 @@ public:
                 copy(p, r.columns, {p.ownerColumn}, QStringLiteral("s.%1 = ?").arg(p.ownerColumn),
                      {twins.at(p.owner), keys.at(p.owner)}, false);
                 break;
+            case Mirror::ValuesUnderTwin:
+            case Mirror::ValuesUnderKey: {
+                if (r.mirrorRows.empty())
+                    break;
+                const int owner =
+                    p.mirror == Mirror::ValuesUnderTwin ? twins.at(p.owner) : keys.at(p.owner);
+                QStringList tuples;
+                QVariantList values;
+                for (const QVariantList& row : r.mirrorRows) {
+                    tuples << marks(r.columns.size());
+                    values << with(r.columns, row, {{p.ownerColumn, owner}});
+                }
+                db_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                             .arg(Connection::qualified(mirror_, p.table),
+                                  r.columns.join(QStringLiteral(", ")),
+                                  tuples.join(QStringLiteral(", "))),
+                         values);
+                break;
+            }
             case Mirror::RowsUnderTwin:
                 for (const QVariantList& row : r.rows)
                     db_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
@@ -269,6 +362,16 @@ public:
                 break;
             }
         }
+        for (const Updated& u : updates_) {
+            QStringList set;
+            for (const QString& c : u.update->columns)
+                set << c + QStringLiteral(" = ?");
+            db_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                         .arg(u.mirror.isEmpty() ? u.update->table
+                                                 : Connection::qualified(u.mirror, u.update->table),
+                              set.join(QStringLiteral(", ")), u.update->key),
+                     u.row.mid(1) << u.row.first());
+        }
         tx.commit();
         return keys.at(family_.root);
     }
@@ -277,6 +380,12 @@ private:
     struct Rows {
         QStringList columns;
         std::vector<QVariantList> rows;
+        std::vector<QVariantList> mirrorRows; // as the mirror holds them
+    };
+    struct Updated {
+        const Update* update;
+        QString mirror;   // empty: the own database
+        QVariantList row; // its key, then the columns' values
     };
 
     // The mirror copy of the rows of `p` made on the server: translated keys
@@ -312,6 +421,7 @@ private:
     Connection& db_;
     QString mirror_;
     const Family& family_;
+    std::vector<Updated> updates_;
     std::vector<Rows> rows_;
 };
 
@@ -332,6 +442,22 @@ inline Checked checkedPath(Connection& db, const QString& mirror, const Family& 
     Checked c;
     RawPath path(db, mirror, f, first);
     const QStringList unit = documentRows(db, mirror, f, first);
+    // What the save set goes back to its default, so the check sees the raw
+    // path set it too.
+    for (const Update& u : f.updates) {
+        QStringList set;
+        for (const QString& c : u.columns)
+            set << c + QStringLiteral(" = DEFAULT");
+        const int marks = int(u.find.count(QLatin1Char('?')));
+        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(u.table, set.join(QStringLiteral(", ")), u.find),
+                QVariantList(marks, first));
+        if (u.mirrored)
+            db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 IN (SELECT IDC_DOC FROM %4 WHERE %5)")
+                        .arg(Connection::qualified(mirror, u.table), set.join(QStringLiteral(", ")),
+                             u.key, u.table, u.find),
+                    QVariantList(marks, first));
+    }
     const QStringList raw = documentRows(db, mirror, f, path.save());
     if (unit != raw) {
         for (qsizetype i = 0; i < std::max(unit.size(), raw.size()); ++i)

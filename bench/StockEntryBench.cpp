@@ -4,17 +4,33 @@
 // the articles' average cost in both) and the invoice side (invoice, account
 // lines, journal entry, payable with its own application, every mirror copy).
 // items_per_second is entries per second.
+//
+// BM_StockEntrySaveVersusRaw and BM_StockExitSaveVersusRaw save through the
+// program's editors ("&Aceptar" of a new 20-line entry, its stock side only,
+// and of a new 20-line exit to a side-A work order) against the same rows
+// written by plain statements: the document and its lines, the stock moves
+// (and an entry's cost rows) in both databases, the exit's twin with its
+// lines, then the articles' average cost set in both databases. Both paths
+// are checked to write the same rows first, then alternated.
 // Run: <build>/bench/stock_entry_bench (needs the test server; scripts/bench does it).
 
+#include "bench/EditorSave.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
+#include "inventory/DAT_INV.h"
+#include "inventory/INV_MEN.h"
+#include "inventory/INV_MEPT2.h"
+#include "inventory/INV_MSPT2.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "services/stock/EntryStock.h"
 #include "testing/Fixtures.h"
+#include "testing/ScaleSettings.h"
 #include "testing/TestInstallation.h"
+#include "ui/Application.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <optional>
 
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
@@ -110,12 +126,181 @@ void BM_StockEntrySave(benchmark::State& state) {
 }
 BENCHMARK(BM_StockEntrySave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---------------------------------------------------------------- through the editors
+
+using namespace tallora;
+using namespace tallora::inventory;
+
+const QDate Day(2026, 3, 10);
+constexpr int SideAOrder = 31, Worker = 4;
+
+// The inventory program with the administrator logged in, over the data of
+// Fixture and a side-A work order. Made by the first benchmark that needs
+// it, ended by main() while the application is still there.
+struct ProgramFixture {
+    Fixture& f = Fixture::get();
+    QString mirror = TestInstallation::get().mirrorDatabase();
+    std::optional<bench::ProgramUnderBench<TfrmMen_Inv, TInv_Dat>> program;
+
+    static std::unique_ptr<ProgramFixture>& instance() {
+        static std::unique_ptr<ProgramFixture> p;
+        return p;
+    }
+    static ProgramFixture& get() {
+        if (!instance())
+            instance() = std::make_unique<ProgramFixture>();
+        return *instance();
+    }
+
+    ProgramFixture() {
+        TestInstallation::get().clearTables({"DAT_SPT", "SPT_DTA", "DAT_ORD", "USR_BTR"});
+        f.db.exec(QStringLiteral("UPDATE %1 SET CON_PMT = 2")
+                      .arg(data::Connection::qualified(mirror, "DAT_PMT")));
+        f.db.exec("INSERT INTO DAT_ORD (ID_ORD, EST_AUD) VALUES (?, 'A')", {SideAOrder});
+        InstallScaleSettings();
+        program.emplace(QStringLiteral("INVENTARIO"));
+    }
+
+    // A new entry of 20 lines (10 units at 10.00 each) registered through its
+    // editor; its key, or 0 (the benchmark told why) when it was not saved.
+    int savedEntry(benchmark::State& state, bench::Clock::duration* took) {
+        auto* editor =
+            program->opened(state, program->main().Entradas1Click(), "the stock entry editor");
+        if (!editor)
+            return 0;
+        editor->dataset().setValue("FCH_EPT", Day);
+        typeLines("EPT_DTA (COD_EPT, COD_ATR, CNT_ATR, PUS_ATR, PRU_ATR, VAL_ATR, CNT2_ATR)",
+                  "(?, ?, 10, 10, 10, 100, 10)", editor->temporaryKey());
+        if (!program->accepted(state, editor, took))
+            return 0;
+        return f.db.scalar("SELECT MAX(ID_EPT) FROM DAT_EPT").toInt();
+    }
+
+    // A new exit of 20 lines (1 unit at 2.50 each) to the side-A order.
+    int savedExit(benchmark::State& state, bench::Clock::duration* took) {
+        auto* editor = program->opened(state, program->main().Salidas1Click(), "the exit editor");
+        if (!editor)
+            return 0;
+        editor->dataset().setValue("FCH_SPT", Day);
+        editor->dataset().setValue("COD_ORD", SideAOrder);
+        editor->dataset().setValue("COD_AJR", Worker);
+        typeLines("SPT_DTA (COD_SPT, COD_ATR, CNT_ATR, PRU_ATR, VAL_SPT)", "(?, ?, 1, 2.5, 2.5)",
+                  editor->temporaryKey());
+        if (!program->accepted(state, editor, took))
+            return 0;
+        return f.db.scalar("SELECT MAX(ID_SPT) FROM DAT_SPT").toInt();
+    }
+
+    // One line per article into an editor's working set, as the line dialog leaves them.
+    void typeLines(const char* into, const char* row, int key) {
+        QStringList rows;
+        QVariantList values;
+        for (int a = 1; a <= Lines; ++a) {
+            rows << QString::fromLatin1(row);
+            values << key << a;
+        }
+        f.db.exec(QStringLiteral("INSERT INTO %1 VALUES %2")
+                      .arg(QString::fromLatin1(into), rows.join(QStringLiteral(", "))),
+                  values);
+    }
+};
+
+// The stock entry's parts as the raw path writes them: the entry marked as
+// its own copy, its lines, its moves and cost rows here and under its own key
+// in the mirror (the articles' twins), then each article's average cost in
+// both databases.
+const bench::raw::Family& entryFamily() {
+    using bench::raw::Mirror;
+    static const bench::raw::Family family{
+        .root = "DAT_EPT",
+        .parts = {{.table = "DAT_EPT", .key = "ID_EPT", .find = "ID_EPT = ?"},
+                  {.table = "EPT_DTA", .owner = "DAT_EPT", .ownerColumn = "COD_EPT"},
+                  {.table = "ATR_EXT",
+                   .owner = "DAT_EPT",
+                   .ownerColumn = "COD_DOC",
+                   .filter = "COD_TIP = 1",
+                   .mirror = Mirror::ValuesUnderKey},
+                  {.table = "ATR_HCV",
+                   .owner = "DAT_EPT",
+                   .ownerColumn = "COD_EPT",
+                   .mirror = Mirror::ValuesUnderKey}},
+        .updates = {{.table = "DAT_ATR",
+                     .key = "ID_ATR",
+                     .columns = {"PRU2_ATR"},
+                     .find = "ID_ATR IN (SELECT COD_ATR FROM EPT_DTA WHERE COD_EPT = ?)",
+                     .mirrored = true}},
+        .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
+            db.exec("UPDATE DAT_EPT SET IDC_DOC = ID_EPT WHERE ID_EPT = ?", {keys.at("DAT_EPT")});
+        }};
+    return family;
+}
+
+// The exit's parts: the exit and its lines with their twins, its moves here
+// and under the twin's key in the mirror, and the user log's row.
+const bench::raw::Family& exitFamily() {
+    using bench::raw::Mirror;
+    static const bench::raw::Family family{
+        .root = "DAT_SPT",
+        .parts = {{.table = "DAT_SPT",
+                   .key = "ID_SPT",
+                   .find = "ID_SPT = ?",
+                   .mirror = Mirror::Twin,
+                   .translated = {{"COD_DRO", "DAT_DRO"},
+                                  {"COD_ORD", "DAT_ORD"},
+                                  {"COD_AJR", "DAT_AJR"}}},
+                  {.table = "SPT_DTA",
+                   .owner = "DAT_SPT",
+                   .ownerColumn = "COD_SPT",
+                   .mirror = Mirror::LinesUnderTwin,
+                   .translated = {{"COD_ATR", "DAT_ATR"}}},
+                  {.table = "ATR_EXT",
+                   .owner = "DAT_SPT",
+                   .ownerColumn = "COD_DOC",
+                   .filter = "COD_TIP = 2",
+                   .mirror = Mirror::ValuesUnderTwin}},
+        .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
+            db.exec("INSERT INTO USR_BTR (COD_USR, ACC_BTR, FCH_BTR, HRA_BTR) VALUES (?, ?, "
+                    "DATE(NOW()), DATE_FORMAT(NOW(), '%H:%i:%s'))",
+                    {1, QStringLiteral("Creacion de la Salida de Materiales, con el ID: %1.")
+                            .arg(keys.at("DAT_SPT"))});
+        }};
+    return family;
+}
+
+void BM_StockEntrySaveVersusRaw(benchmark::State& state) {
+    static std::optional<bench::raw::Checked> checked;
+    ProgramFixture& p = ProgramFixture::get();
+    bench::EditorVersusRaw(
+        state, p.f.db, p.mirror, entryFamily(), checked,
+        [&](bench::Clock::duration* took) { return p.savedEntry(state, took); },
+        "stock entry save against raw");
+}
+BENCHMARK(BM_StockEntrySaveVersusRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+void BM_StockExitSaveVersusRaw(benchmark::State& state) {
+    static std::optional<bench::raw::Checked> checked;
+    ProgramFixture& p = ProgramFixture::get();
+    bench::EditorVersusRaw(
+        state, p.f.db, p.mirror, exitFamily(), checked,
+        [&](bench::Clock::duration* took) { return p.savedExit(state, took); },
+        "stock exit save against raw");
+}
+BENCHMARK(BM_StockExitSaveVersusRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::Application app(argc, argv, QStringLiteral("Inventario"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ProgramFixture::instance().reset();
     return 0;
 }

@@ -6,7 +6,11 @@ A benchmark with a goal sets the counters program_<unit> and baseline_<unit>
 must keep). Every such benchmark is one row of the table; one with the figures
 and the ratio but no goal is a row too, with its goal column empty.
 
-  summary.py RESULTS.json...   prints the table (a missed goal is marked, not an error)
+A document save measured against its raw path (a label ending in "save
+against raw") is also a row of a second table, one row per document family;
+a family whose benchmark failed stays in it, marked with its error.
+
+  summary.py RESULTS.json...   prints the tables (a missed goal is marked, not an error)
   summary.py --check RESULTS.json   fails if a benchmark reported an error
 """
 import json
@@ -32,6 +36,32 @@ def figure(value):
     return f"{value:.4g}" if abs(value) < 1e4 else f"{value:,.0f}"
 
 
+SAVES = " save against raw"
+
+
+def table(header, rows):
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+    for r in [header] + rows:
+        print("  " + "  ".join(c.ljust(w) if i in (0, len(r) - 1) else c.rjust(w)
+                               for i, (c, w) in enumerate(zip(r, widths))).rstrip())
+
+
+def saves(paths):
+    """One row per document family: its save against its raw path, or its error."""
+    rows = []
+    for path in paths:
+        for b in load(path):
+            name = b.get("run_name", b["name"])
+            if b.get("error_occurred") and "SaveVersusRaw" in name:
+                rows.append((name.split("/")[0], "", "", "", "", "", "FAILED: " + b.get("error_message", "")))
+            elif b.get("label", "").endswith(SAVES) and "ratio" in b:
+                goal = f">= {b['goal_at_least']:g}" if "goal_at_least" in b else ""
+                met = "" if not goal else "met" if b["ratio"] >= b["goal_at_least"] else "MISSED"
+                rows.append((b["label"][:-len(SAVES)], figure(b["program_ms"]), figure(b["baseline_ms"]),
+                             "ms", f"{b['ratio']:.2f}", goal, met))
+    return rows
+
+
 def summary(paths):
     rows = []
     missed = 0
@@ -52,11 +82,12 @@ def summary(paths):
             rows.append((b.get("run_name", b["name"]) + (f" [{b['label']}]" if b.get("label") else ""),
                          figure(b[program]) if program else "", figure(b[baseline]) if baseline else "",
                          unit, f"{b['ratio']:.2f}", goal, "" if met is None else "met" if met else "MISSED"))
-    header = ("measure", "program", "baseline", "unit", "ratio", "goal", "")
-    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
-    for r in [header] + rows:
-        print("  " + "  ".join(c.ljust(w) if i == 0 else c.rjust(w)
-                               for i, (c, w) in enumerate(zip(r, widths))).rstrip())
+    table(("measure", "program", "baseline", "unit", "ratio", "goal", ""), rows)
+    families = saves(paths)
+    if families:
+        print()
+        print("Document saves against their equal-work raw paths (ratio: raw time over the save's):")
+        table(("document", "save", "raw", "unit", "ratio", "goal", ""), families)
     return 0
 
 

@@ -1,0 +1,182 @@
+// A blank credit note of 20 spare parts saved as the invoicing program saves
+// it ("&Aceptar" of its editor: the note and its lines, its journal entry,
+// the twins of all three, the stock returns in both databases, the customer's
+// credit) against the same rows written by plain statements. Both are checked
+// to write the same rows first, then alternated; the medians are reported.
+// Fiscal numbers are not assigned (ANC_PMT 0): the note claims none.
+// Run: <build>/bench/credit_note_bench (needs the test server; scripts/bench does it).
+
+#include "bench/EditorSave.h"
+#include "data/Dataset.h"
+#include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_GNTC.h"
+#include "invoicing/FCT_MEN.h"
+#include "invoicing/FCT_MNTC.h"
+#include "invoicing/FCT_MNTC2.h"
+#include "testing/Fixtures.h"
+#include "testing/TestInstallation.h"
+#include "ui/Application.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tallora;
+using namespace tallora::invoicing;
+using tallora::testing::TestInstallation;
+
+namespace {
+
+constexpr int Lines = 20;
+
+// The invoicing program over the notes' posting accounts, both mirror
+// switches on, a customer and 20 spare parts with their twins. Ended by
+// main() while the application is still there.
+struct Fixture {
+    data::Connection& db = TestInstallation::get().connection();
+    QString mirror = TestInstallation::get().mirrorDatabase();
+    int customer = 0;
+    std::vector<int> articles;
+    std::optional<bench::ProgramUnderBench<TfrmMen_FCT, TFCT_Dat>> program;
+
+    static std::unique_ptr<Fixture>& instance() {
+        static std::unique_ptr<Fixture> f;
+        return f;
+    }
+    static Fixture& get() {
+        if (!instance())
+            instance() = std::make_unique<Fixture>();
+        return *instance();
+    }
+
+    Fixture() {
+        using namespace tallora::testing;
+        TestInstallation::get().clearTables({"DAT_NTC", "NTC_DTA", "DAT_FAC", "FAC_CXC", "CXC_ABN",
+                                             "DAT_DRO", "DRO_CTA", "ATR_EXT", "DAT_CLT", "DAT_ATR",
+                                             "USR_BTR", "DAT_SMOD"});
+        ClearAccounts();
+        const SmallChart chart = AddSmallChart();
+        const int cxc = AddAccount({.code = 1201, .superior = chart.currentAssets});
+        const int cclt = AddAccount({.code = 2201, .superior = chart.currentLiabilities});
+        const int itbis = AddAccount({.code = 2301, .superior = chart.currentLiabilities});
+        const int dpv = AddAccount({.code = 4201, .superior = chart.salesIncome});
+        db.exec("UPDATE DAT_PMT SET CON_PMT = 1, EBD_PMT = 1, CGM_PMT = 1, ANC_PMT = 0, "
+                "IMP_PMT = 16, TDC_PMT = 58, TDC2_PMT = 59, CXC_CTC = ?, CCLT_CTC = ?, "
+                "IMP_CTC = ?, DPV_CTC = ?, NTC_CTC = ?",
+                {cxc, cclt, itbis, dpv, chart.sales});
+        customer = AddCustomer({.name = "Ana Diaz"});
+        AddTwin("DAT_CLT", "ID_CLT", customer, "NOM_CLT", {QStringLiteral("Ana Diaz")});
+        for (int i = 1; i <= Lines; ++i) {
+            const QString code = QStringLiteral("P%1").arg(i);
+            db.exec("INSERT INTO DAT_ATR (IDN_ATR, NOM_ATR, COD_CSA) VALUES (?, ?, 1)",
+                    {code, code});
+            articles.push_back(db.scalar("SELECT MAX(ID_ATR) FROM DAT_ATR").toInt());
+            AddTwin("DAT_ATR", "ID_ATR", articles.back(), "NOM_ATR, COD_CSA", {code, 1});
+        }
+        program.emplace(QStringLiteral("FACTURACION"));
+    }
+
+    // A blank note of 20 lines (2 units at 150.00 each) for the customer,
+    // saved through its editor; its key, or 0 (the benchmark told why) when
+    // it was not saved.
+    int saved(benchmark::State& state, bench::Clock::duration* took) {
+        TfrmGen_NTC* options = program->opened(state, program->main().NotasdeCredito1Click(),
+                                               "the credit note options");
+        if (!options)
+            return 0;
+        TfrmMan_NTC2* editor =
+            program->opened(state, options->cmdBlancoClick(), "the credit note editor");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!editor)
+            return 0;
+        data::Dataset& note = *program->data().DAT_NTC;
+        note.setValue("COD_CLT", customer);
+        editor->cbxClienteClick();
+        QStringList rows;
+        QVariantList values;
+        for (int article : articles) {
+            rows << QStringLiteral("(?, 2, ?, 150, 300, 1)");
+            values << editor->DTA_COD() << article;
+        }
+        db.exec(QStringLiteral("INSERT INTO NTC_DTA (COD_NTC, CTD_NTC, COD_ATR, PRE_NTC, VAL_NTC, "
+                               "COD_CLF) VALUES ") +
+                    rows.join(QStringLiteral(", ")),
+                values);
+        editor->pctDetallesChange();
+        editor->recompute();
+        note.setValue("ENA_NTC", QStringLiteral("Juan Rosario"));
+        if (!program->accepted(state, editor, took))
+            return 0;
+        // The question the save leaves open (print or not) is answered by closing it.
+        for (TfrmMan_NTC7* question : program->main().findChildren<TfrmMan_NTC7*>())
+            question->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return db.scalar("SELECT MAX(ID_NTC) FROM DAT_NTC").toInt();
+    }
+};
+
+// The note's parts as the raw path writes them: the entry with its lines,
+// the note with its lines, the return moves here and under the twin in the
+// mirror; the entry's tag names the note, so it is written once its key is
+// known.
+const bench::raw::Family& noteFamily() {
+    using bench::raw::Mirror;
+    static const bench::raw::Family family{
+        .root = "DAT_NTC",
+        .parts = {{.table = "DAT_DRO",
+                   .key = "ID_DRO",
+                   .find = "ID_DRO IN (SELECT COD_DRO FROM DAT_NTC WHERE ID_NTC = ?)",
+                   .mirror = Mirror::Twin},
+                  {.table = "DRO_CTA",
+                   .owner = "DAT_DRO",
+                   .ownerColumn = "COD_DRO",
+                   .mirror = Mirror::LinesUnderTwin,
+                   .translated = {{"COD_CTC", "DAT_CTC"}}},
+                  {.table = "DAT_NTC",
+                   .key = "ID_NTC",
+                   .find = "ID_NTC = ?",
+                   .links = {{"COD_DRO", "DAT_DRO"}},
+                   .mirror = Mirror::Twin,
+                   .translated = {{"COD_FAC", "DAT_FAC"},
+                                  {"COD_DRO", "DAT_DRO"},
+                                  {"COD_CLT", "DAT_CLT"}}},
+                  {.table = "NTC_DTA",
+                   .owner = "DAT_NTC",
+                   .ownerColumn = "COD_NTC",
+                   .mirror = Mirror::LinesUnderTwin,
+                   .translated = {{"COD_ATR", "DAT_ATR"}}},
+                  {.table = "ATR_EXT",
+                   .owner = "DAT_NTC",
+                   .ownerColumn = "COD_DOC",
+                   .filter = "COD_TIP = 4",
+                   .mirror = Mirror::ValuesUnderTwin}},
+        .varying = {"REF_DRO"},
+        .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
+            db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
+                    {QStringLiteral("[NTC][CXC][%1]").arg(keys.at("DAT_NTC")), keys.at("DAT_DRO")});
+        }};
+    return family;
+}
+
+void BM_CreditNoteSaveVersusRaw(benchmark::State& state) {
+    static std::optional<bench::raw::Checked> checked;
+    Fixture& f = Fixture::get();
+    bench::EditorVersusRaw(
+        state, f.db, f.mirror, noteFamily(), checked,
+        [&](bench::Clock::duration* took) { return f.saved(state, took); },
+        "credit note save against raw");
+}
+BENCHMARK(BM_CreditNoteSaveVersusRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::Application app(argc, argv, QStringLiteral("Facturacion"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Fixture::instance().reset();
+    return 0;
+}
