@@ -307,11 +307,13 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     int payable = 0;
     const Money applied = total - withheld;
     if (credit) {
-        payable = PayableOf(db, invoice);
-        if (payable > 0)
-            db.scalar(QStringLiteral("SELECT ID_CXP FROM FDC_CXP WHERE ID_CXP = ? FOR UPDATE"),
-                      {payable});
-        if (payable <= 0 || applied > PayableBalance(db, payable))
+        // The invoice's payable, locked, and what it owes: one statement.
+        data::Command q(db, QStringLiteral("SELECT ID_CXP, MNT_CXP - COALESCE((SELECT SUM(MNT_ABN) "
+                                           "FROM CXP_ABN WHERE COD_CXP = FDC_CXP.ID_CXP), 0) FROM "
+                                           "FDC_CXP WHERE COD_FDC = ? FOR UPDATE"));
+        q.bind(invoice).exec();
+        payable = q.next() ? q.value(0).toInt() : 0;
+        if (payable <= 0 || applied > money(q.value(1)))
             throw PaymentRefused(AmountAboveDebtMessage);
         if (std::find(touched.begin(), touched.end(), invoice) == touched.end())
             touched.push_back(invoice);
@@ -389,10 +391,13 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     else
         removeSystemDeposits(db, storedEntry);
 
-    // Stock: only what came in by a stock entry goes back out of stock.
-    const int book = stock::Book(db);
-    auto moved = removeMoves(db, book, id);
+    // Stock: only what came in by a stock entry goes back out of stock. A
+    // new return has no moves yet to take back (its key is new).
     const int stockEntry = stockEntryOf(db, fdc.stockEntry);
+    std::pair<QList<int>, QList<int>> moved;
+    const int book = isNew && stockEntry <= 0 ? 0 : stock::Book(db);
+    if (!isNew)
+        moved = removeMoves(db, book, id);
     if (stockEntry > 0) {
         const QString insert = QStringLiteral(
             "INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM) "

@@ -1226,7 +1226,9 @@ void Dataset::edit() {
     checkWritable();
     if (isEditing())
         return;
-    if (isEmpty()) {
+    // A row just posted is current without a page read: editing it reads only
+    // that row, not the first page of the set to see whether it is empty.
+    if (!pinned_ && isEmpty()) {
         append();
         return;
     }

@@ -322,6 +322,40 @@ TEST_F(DatasetTest, InsertedRowOutsideTheFilterStaysCurrent) {
     EXPECT_GT(ds.field("ID_K").asInt(), 0);
 }
 
+// A save that posts a new row and then edits it (to store a key it learned
+// since) reads that row only, not a page of the set, whether or not the set
+// shows the row; what it writes and what the dataset shows are as before.
+TEST_F(DatasetTest, EditingTheRowJustPostedReadsOnlyThatRow) {
+    for (int i = 0; i < 300; ++i)
+        addKeyed(QStringLiteral("R%1").arg(i), "0", 1);
+    for (const int group : {1, 2}) {
+        SCOPED_TRACE(group == 1 ? "shown by the filter" : "outside the filter");
+        Dataset ds(db());
+        ds.openTable("T_KEYED", {.filter = "COD_G = ?", .params = {1}, .orderBy = "ID_K"});
+        ds.append();
+        ds.setValue("NOM_K", "Nuevo");
+        ds.setValue("COD_G", group);
+        ds.post();
+        const int id = ds.field("ID_K").asInt();
+        QStringList sent;
+        db().setStatementHook([&](const QString& sql) { sent << sql; });
+        ds.edit();
+        ds.setValue("MNT_K", Money::parse("7.25"));
+        ds.post();
+        db().setStatementHook({});
+        for (const QString& sql : sent)
+            EXPECT_FALSE(sql.contains("LIMIT")) << sql.toStdString();
+        EXPECT_EQ(ds.field("ID_K").asInt(), id);
+        EXPECT_EQ(ds.field("MNT_K").asMoney(), Money::parse("7.25"));
+        EXPECT_EQ(db().scalar("SELECT CONCAT(NOM_K, ' ', MNT_K, ' ', COD_G) FROM T_KEYED WHERE "
+                              "ID_K = ?",
+                              {id})
+                      .toString(),
+                  QStringLiteral("Nuevo 7.2500 %1").arg(group));
+        EXPECT_EQ(ds.recordCount(), 301);
+    }
+}
+
 TEST_F(DatasetTest, LookupAndCalculatedFields) {
     db().exec("INSERT INTO T_GROUPS (ID_G, NOM_G) VALUES (1, 'Administrador'), (2, 'Contable')");
     addKeyed("A", "10", 1);
