@@ -369,7 +369,9 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
                 {payable, dro, date, QVariant::fromValue(applied)});
     RemarkInvoices(db, pmt, touched);
 
-    if (dvp.isEmpty() || dvp.field("ID_DVP").asInt() != id) {
+    // The row just posted is the dataset's current one (shown by its set or
+    // not); asking whether the set is empty would read a page of it.
+    if (dvp.field("ID_DVP").asInt() != id) {
         db.exec(QStringLiteral("UPDATE DAT_DVP SET COD_DRO = ? WHERE ID_DVP = ?"), {dro, id});
     } else {
         dvp.edit();
