@@ -215,11 +215,11 @@ inline QStringList documentRows(Connection& db, const QString& mirror, const Fam
         }
     }
     for (const Update& u : f.updates)
-        for (const QString& mirror : u.mirrored ? QStringList{QString(), db.mirrorDatabaseName()}
-                                                : QStringList{QString()}) {
-            const std::vector<QVariantList> rows = valuesOf(db, rowsOf(u, mirror), root);
+        for (const QString& in :
+             u.mirrored ? QStringList{QString(), mirror} : QStringList{QString()}) {
+            const std::vector<QVariantList> rows = valuesOf(db, rowsOf(u, in), root);
             all << QStringLiteral("%1%2 set: %3 rows")
-                       .arg(mirror.isEmpty() ? QString() : QStringLiteral("mirror "), u.table)
+                       .arg(in.isEmpty() ? QString() : QStringLiteral("mirror "), u.table)
                        .arg(rows.size());
             for (const QVariantList& row : rows) {
                 QStringList text;
