@@ -118,15 +118,15 @@ int saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr,
     f.fill(f.invoices);
     if (state)
         state->ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    Transaction::retrying(f.db, [&] {
-        return SavePurchaseInvoice(f.db, f.invoices,
-                                   {.supplierName = QStringLiteral("Pinturas del Cibao"),
-                                    .saveLines = [&](int id, bool isNew) { lines.save(id, isNew); },
-                                    .workingKey = key});
+    bench::raw::timed(took, [&] {
+        return Transaction::retrying(f.db, [&] {
+            return SavePurchaseInvoice(
+                f.db, f.invoices,
+                {.supplierName = QStringLiteral("Pinturas del Cibao"),
+                 .saveLines = [&](int id, bool isNew) { lines.save(id, isNew); },
+                 .workingKey = key});
+        });
     });
-    if (took)
-        *took = std::chrono::steady_clock::now() - start;
     return f.invoices.field("ID_FDC").asInt();
 }
 
@@ -267,10 +267,10 @@ struct PaymentFixture {
         payments.setValue("TDC2_RPP", 1.0);
         payments.setValue("COD_TPG", 2);
         payments.setValue("CCT_RPP", QStringLiteral("Abono"));
-        const auto start = std::chrono::steady_clock::now();
-        Transaction::retrying(f.db, [&] { return payables::SavePayment(f.db, payments); });
-        if (took)
-            *took = std::chrono::steady_clock::now() - start;
+        bench::raw::timed(took, [&] {
+            return Transaction::retrying(f.db,
+                                         [&] { return payables::SavePayment(f.db, payments); });
+        });
         return payments.field("ID_RPP").asInt();
     }
 
@@ -363,18 +363,17 @@ struct ReturnFixture {
         returns.setValue("COD_TPG", 3);
         returns.setValue("STOT_DVP", Money::fromInteger(1));
         returns.setValue("TOT_DVP", Money::fromInteger(1));
-        const auto start = std::chrono::steady_clock::now();
-        Transaction::retrying(f.db, [&] {
-            return payables::SaveSupplierReturn(
-                f.db, returns,
-                {.supplierName = QStringLiteral("Pinturas del Cibao"),
-                 .saveLines = [&](int id, bool isNew) {
-                     products.save(id, isNew);
-                     accounts.save(id, isNew);
-                 }});
+        bench::raw::timed(took, [&] {
+            return Transaction::retrying(f.db, [&] {
+                return payables::SaveSupplierReturn(
+                    f.db, returns,
+                    {.supplierName = QStringLiteral("Pinturas del Cibao"),
+                     .saveLines = [&](int id, bool isNew) {
+                         products.save(id, isNew);
+                         accounts.save(id, isNew);
+                     }});
+            });
         });
-        if (took)
-            *took = std::chrono::steady_clock::now() - start;
         return returns.field("ID_DVP").asInt();
     }
 

@@ -6,10 +6,11 @@
 // makes plain statements that write the same rows (every column, the first
 // document's values, keys aside): every part inserted, then every mirror copy
 // made on the server with its foreign keys translated to the twins' keys and
-// each twin's link written back. documentRows gives the rows of a saved
-// document in both databases, so a benchmark checks first that both paths
-// write the same rows; saveVersusRaw then alternates the two and reports the
-// medians.
+// each twin's link written back. A family may also name rows the save
+// changes but does not make (`existing`: compared, written by `afterInserts`)
+// and rows made for each document beforehand (`prepare`, not timed). documentRows gives the rows of
+// a saved document in both databases, so a benchmark checks first that both paths write the same
+// rows; saveVersusRaw then alternates the two and reports the medians.
 //
 //   const raw::Family journal{"DAT_DRO", {{.table = "DAT_DRO", .key = "ID_DRO", ...}, ...}};
 //   raw::saveVersusRaw(state, db, mirror, journal, [&](auto* took) { return save(took); },
@@ -57,7 +58,11 @@ struct Part {
     QString filter{};      // what else its rows meet beside their owner (e.g. a move type)
     std::map<QString, QString> links{}; // other columns holding an earlier part's key: column, part
     Mirror mirror = Mirror::None;
-    std::map<QString, QString> translated{}; // column, referenced DAT_<X> table (key ID_<X>)
+    // column, referenced table: DAT_<X> (key ID_<X>), or TABLE.KEY for another key
+    std::map<QString, QString> translated{};
+    // Rows that exist before the save, which changes them: compared in both
+    // databases (with `mirror`), neither inserted nor copied by the raw path.
+    bool existing = false;
 };
 
 // Rows outside the document the save sets columns of (an article's average
@@ -78,13 +83,23 @@ struct Family {
     // Columns whose values hold a document's key in text (a tag): left out of
     // the comparison, set by `afterInserts` in the raw path.
     QStringList varying{};
-    // Run after the parts are inserted: new keys by table.
+    // Run after the parts are inserted: new keys by table (the prepared ones too).
     std::function<void(Connection&, const std::map<QString, int>&)> afterInserts{};
+    // Run before each raw save, not timed: keys of rows made for the document
+    // (by table), which `links` and `afterInserts` may name as parts' keys.
+    std::function<std::map<QString, int>(Connection&)> prepare{};
 };
 
 // The key column of a DAT_<X> table.
 inline QString keyOf(const QString& table) {
     return QStringLiteral("ID_") + table.section(QLatin1Char('_'), 1);
+}
+
+// A translated column's referenced table and key: DAT_<X> (key ID_<X>) or TABLE.KEY.
+inline std::pair<QString, QString> referenced(const QString& reference) {
+    if (reference.contains(QLatin1Char('.')))
+        return {reference.section(QLatin1Char('.'), 0, 0), reference.section(QLatin1Char('.'), 1)};
+    return {reference, keyOf(reference)};
 }
 
 inline const Part& partOf(const Family& f, const QString& table) {
@@ -254,6 +269,10 @@ public:
         : db_(db), mirror_(std::move(mirror)), family_(family) {
         for (const Part& p : family.parts) {
             Rows r;
+            if (p.existing) {
+                rows_.push_back(std::move(r));
+                continue;
+            }
             r.columns = writtenColumns(db, p.table);
             const QString where = whereOf(family, p);
             Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY 1")
@@ -281,13 +300,23 @@ public:
                     updates_.push_back({&u, in, row});
     }
 
+    // The rows made for the next save, when the family makes any (not timed).
+    void prepare() {
+        if (family_.prepare && !prepared_)
+            prepared_ = family_.prepare(db_);
+    }
+
     // The same rows, statement after statement, in one transaction. Returns the root's key.
     int save() {
+        prepare();
+        std::map<QString, int> keys = prepared_.value_or(std::map<QString, int>{}), twins;
+        prepared_.reset();
         data::Transaction tx(db_);
-        std::map<QString, int> keys, twins;
         for (size_t i = 0; i < family_.parts.size(); ++i) {
             const Part& p = family_.parts[i];
             const Rows& r = rows_[i];
+            if (p.existing)
+                continue;
             std::map<QString, QVariant> replaced{{QStringLiteral("IDC_DOC"), 0}};
             if (!p.owner.isEmpty())
                 replaced[p.ownerColumn] = keys.at(p.owner);
@@ -313,6 +342,8 @@ public:
         for (size_t i = 0; i < family_.parts.size(); ++i) {
             const Part& p = family_.parts[i];
             const Rows& r = rows_[i];
+            if (p.existing)
+                continue;
             switch (p.mirror) {
             case Mirror::None:
                 break;
@@ -353,12 +384,13 @@ public:
                 break;
             }
             case Mirror::RowsUnderTwin:
-                for (const QVariantList& row : r.rows)
+                for (const QVariantList& row : r.rows) {
                     db_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                  .arg(Connection::qualified(mirror_, p.table),
                                       r.columns.join(QStringLiteral(", ")),
                                       marks(r.columns.size())),
                              with(r.columns, row, {{p.ownerColumn, twins.at(p.owner)}}));
+                }
                 break;
             }
         }
@@ -375,6 +407,8 @@ public:
         tx.commit();
         return keys.at(family_.root);
     }
+
+    Connection& connection() { return db_; }
 
 private:
     struct Rows {
@@ -402,8 +436,9 @@ private:
                 items << QStringLiteral("?");
             } else if (auto k = p.translated.find(column); k != p.translated.end()) {
                 const QString alias = QStringLiteral("r%1").arg(n++);
+                const auto [table, key] = referenced(k->second);
                 joins << QStringLiteral("LEFT JOIN %1 %2 ON %2.%3 = s.%4")
-                             .arg(k->second, alias, keyOf(k->second), column);
+                             .arg(table, alias, key, column);
                 items << QStringLiteral("COALESCE(GREATEST(%1.IDC_DOC, 0), 0)").arg(alias);
             } else {
                 items << QStringLiteral("s.") + column;
@@ -423,6 +458,7 @@ private:
     const Family& family_;
     std::vector<Updated> updates_;
     std::vector<Rows> rows_;
+    std::optional<std::map<QString, int>> prepared_;
 };
 
 inline double median(std::vector<double> values) {
@@ -473,10 +509,35 @@ inline Checked checkedPath(Connection& db, const QString& mirror, const Family& 
     return c;
 }
 
+// The statements sent on the connection of a RawPath while saveVersusRaw
+// runs, and how many the last save timed with `timed` sent.
+inline int& sentStatements() {
+    static int n = 0;
+    return n;
+}
+inline int& programStatements() {
+    static int n = -1;
+    return n;
+}
+
+// Runs `save`, its time into `took` and its statements counted as the
+// program's (for a save callback of saveVersusRaw that sets things up first).
+template <class Save> auto timed(std::chrono::steady_clock::duration* took, Save&& save) {
+    const int before = sentStatements();
+    const auto start = std::chrono::steady_clock::now();
+    auto result = save();
+    if (took)
+        *took = std::chrono::steady_clock::now() - start;
+    programStatements() = sentStatements() - before;
+    return result;
+}
+
 // The save (`save` times itself into its argument and returns the root key)
 // and the raw path, alternated (which goes first alternates too), each sample
 // timed on its own; ratio is the raw path's median time over the save's (1.0:
-// as fast as raw). A goal of 0 reports the figures with no bound.
+// as fast as raw). A goal of 0 reports the figures with no bound. The
+// statements each sends are reported too (the save's when it is timed with
+// `timed`).
 inline void saveVersusRaw(benchmark::State& state, Checked& checked,
                           const std::function<bool(std::chrono::steady_clock::duration*)>& save,
                           double goal, const char* label) {
@@ -485,29 +546,42 @@ inline void saveVersusRaw(benchmark::State& state, Checked& checked,
         state.SkipWithError(checked.difference.c_str());
         return;
     }
+    Connection& db = checked.path->connection();
+    db.setStatementHook([](const QString&) { ++sentStatements(); });
+    programStatements() = -1;
     std::vector<double> unit, raw;
+    int rawStatements = 0;
     bool rawFirst = false;
     for (auto _ : state) {
         Clock::duration took{};
         const auto timedRaw = [&] {
+            checked.path->prepare();
+            const int before = sentStatements();
             const auto start = Clock::now();
             checked.path->save();
             raw.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            rawStatements = sentStatements() - before;
         };
         if (rawFirst)
             timedRaw();
-        if (!save(&took))
+        if (!save(&took)) {
+            db.setStatementHook({});
             return;
+        }
         unit.push_back(std::chrono::duration<double, std::milli>(took).count());
         if (!rawFirst)
             timedRaw();
         rawFirst = !rawFirst;
         state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
+    db.setStatementHook({});
     const double u = median(unit), r = median(raw);
     state.counters["program_ms"] = u;
     state.counters["baseline_ms"] = r;
     state.counters["ratio"] = u > 0 ? r / u : 0;
+    state.counters["baseline_statements"] = rawStatements;
+    if (programStatements() >= 0)
+        state.counters["program_statements"] = programStatements();
     if (goal > 0)
         state.counters["goal_at_least"] = goal;
     state.SetLabel(label);

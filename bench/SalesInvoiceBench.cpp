@@ -15,7 +15,8 @@
 // sends (round trips).
 // Run: <build>/bench/sales_invoice_bench (needs the test server; scripts/bench does it).
 
-#include "bench/RawRows.h"
+#include "bench/RawSave.h"
+#include "common/ChangeStamps.h"
 #include "common/DocumentLines.h"
 #include "data/Command.h"
 #include "data/Connection.h"
@@ -31,8 +32,8 @@
 #include <chrono>
 #include <optional>
 
+using namespace tallora;
 using namespace tallora::data;
-using namespace raw_rows;
 using tallora::testing::TestInstallation;
 
 namespace {
@@ -45,8 +46,6 @@ struct Fixture {
     int customer = 0, vehicle = 0;
     std::vector<int> articles;
     Dataset invoices{db};
-    int statements = 0; // counted while `counting`
-    bool counting = false;
 
     static Fixture& get() {
         static Fixture f;
@@ -81,10 +80,6 @@ struct Fixture {
         }
         // As the invoicing editor has it: the one invoice being typed.
         invoices.openTable("DAT_FAC", {.filter = "ID_FAC = ?", .params = {0}});
-        db.setStatementHook([this](const QString&) {
-            if (counting)
-                ++statements;
-        });
     }
 
     // A closed order with an advance of 300.00 and its twin.
@@ -115,8 +110,7 @@ struct Fixture {
 };
 
 int saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr,
-                    std::chrono::steady_clock::duration* took = nullptr,
-                    int* statements = nullptr) {
+                    std::chrono::steady_clock::duration* took = nullptr) {
     if (state)
         state->PauseTiming();
     const int order = f.newOrder();
@@ -136,199 +130,92 @@ int saveWithTheUnit(Fixture& f, benchmark::State* state = nullptr,
     f.fill(f.invoices, order);
     if (state)
         state->ResumeTiming();
-    f.statements = 0;
-    f.counting = true;
-    const auto start = std::chrono::steady_clock::now();
-    const int id = Transaction::retrying(f.db, [&] {
-        return tallora::invoicing::SaveInvoice(
-            f.db, f.invoices,
-            {.ownerName = QStringLiteral("Ana Diaz"),
-             .saveLines = [&](int invoice, bool isNew) { lines.save(invoice, isNew); },
-             .workingKey = key});
+    return bench::raw::timed(took, [&] {
+        return Transaction::retrying(f.db, [&] {
+            return tallora::invoicing::SaveInvoice(
+                f.db, f.invoices,
+                {.ownerName = QStringLiteral("Ana Diaz"),
+                 .saveLines = [&](int invoice, bool isNew) { lines.save(invoice, isNew); },
+                 .workingKey = key});
+        });
     });
-    if (took)
-        *took = std::chrono::steady_clock::now() - start;
-    f.counting = false;
-    if (statements)
-        *statements = f.statements;
-    return id;
 }
 
 // ---------------------------------------------------------------- raw baseline
 
-// Every row a saved invoice made, in both databases, as text.
-QStringList documentRows(Fixture& f, int invoice) {
-    Connection& db = f.db;
-    auto m = [&](const char* table) {
-        return Connection::qualified(f.mirror, QString::fromLatin1(table));
-    };
-    const auto rows = [&db](const QString& table, const QString& where,
-                            const QVariantList& values) {
-        return rowsOf(db, table, where, values,
-                      {"IDC_DOC", "COD_DRO", "COD_FAC", "COD_CXC", "COD_ORD", "REF_DRO", "DTA_DRO",
-                       "COD_EDM"});
-    };
-    const int entry = db.scalar("SELECT COD_DRO FROM DAT_FAC WHERE ID_FAC = ?", {invoice}).toInt();
-    const int order = db.scalar("SELECT COD_ORD FROM DAT_FAC WHERE ID_FAC = ?", {invoice}).toInt();
-    const QString receivable = "SELECT ID_CXC FROM FAC_CXC WHERE COD_FAC = ?";
-    QStringList all;
-    const auto add = [&](const QString& what, const QStringList& found) {
-        all << what + QStringLiteral(": %1 rows").arg(found.size());
-        for (const QString& row : found)
-            all << QStringLiteral("  ") + row;
-    };
-    add("DAT_FAC", rows("DAT_FAC", "ID_FAC = ?", {invoice}));
-    add("FAC_DTA", rows("FAC_DTA", "COD_FAC = ?", {invoice}));
-    add("DAT_DRO", rows("DAT_DRO", "ID_DRO = ?", {entry}));
-    add("DRO_CTA", rows("DRO_CTA", "COD_DRO = ?", {entry}));
-    add("FAC_CXC", rows("FAC_CXC", "COD_FAC = ?", {invoice}));
-    add("CXC_ABN", rows("CXC_ABN", "COD_CXC IN (" + receivable + ")", {invoice}));
-    add("DAT_ORD", rows("DAT_ORD", "ID_ORD = ?", {order}));
-    add("mirror DAT_FAC", rows(m("DAT_FAC"), "IDC_DOC = ?", {invoice}));
-    add("mirror FAC_DTA",
-        rows(m("FAC_DTA"), "COD_FAC IN (SELECT ID_FAC FROM " + m("DAT_FAC") + " WHERE IDC_DOC = ?)",
-             {invoice}));
-    add("mirror DAT_DRO", rows(m("DAT_DRO"), "IDC_DOC = ?", {entry}));
-    add("mirror DRO_CTA",
-        rows(m("DRO_CTA"), "COD_DRO IN (SELECT ID_DRO FROM " + m("DAT_DRO") + " WHERE IDC_DOC = ?)",
-             {entry}));
-    add("mirror FAC_CXC", rows(m("FAC_CXC"), "IDC_DOC IN (" + receivable + ")", {invoice}));
-    add("mirror CXC_ABN", rows(m("CXC_ABN"),
-                               "COD_CXC IN (SELECT ID_CXC FROM " + m("FAC_CXC") +
-                                   " WHERE IDC_DOC IN (" + receivable + "))",
-                               {invoice}));
-    add("mirror DAT_ORD", rows(m("DAT_ORD"), "IDC_DOC = ?", {order}));
-    all << QStringLiteral("twins linked: %1")
-               .arg(db.scalar("SELECT COUNT(*) FROM DAT_FAC s JOIN " + m("DAT_FAC") +
-                                  " t ON t.IDC_DOC = s.ID_FAC AND s.IDC_DOC = t.ID_FAC JOIN " +
-                                  m("DAT_DRO") +
-                                  " e ON e.ID_DRO = t.COD_DRO AND e.IDC_DOC = s.COD_DRO "
-                                  "WHERE s.ID_FAC = ?",
-                              {invoice})
-                        .toInt());
-    return all;
+// The invoice's parts as the raw path writes them: the entry and its lines,
+// the invoice (on a new order) and its lines, the receivable and its advance
+// application in both databases; then the entry's tag (it names the invoice)
+// and the order's state here and on its twin (stamps renewed).
+const bench::raw::Family& invoiceFamily() {
+    using bench::raw::Mirror;
+    static const bench::raw::Family family{
+        .root = "DAT_FAC",
+        .parts = {{.table = "DAT_DRO",
+                   .key = "ID_DRO",
+                   .find = "ID_DRO IN (SELECT COD_DRO FROM DAT_FAC WHERE ID_FAC = ?)",
+                   .mirror = Mirror::Twin},
+                  {.table = "DRO_CTA",
+                   .owner = "DAT_DRO",
+                   .ownerColumn = "COD_DRO",
+                   .mirror = Mirror::LinesUnderTwin,
+                   .translated = {{"COD_CTC", "DAT_CTC"}}},
+                  {.table = "DAT_FAC",
+                   .key = "ID_FAC",
+                   .find = "ID_FAC = ?",
+                   .links = {{"COD_DRO", "DAT_DRO"}, {"COD_ORD", "DAT_ORD"}},
+                   .mirror = Mirror::Twin,
+                   .translated = {{"COD_ORD", "DAT_ORD"},
+                                  {"COD_DRO", "DAT_DRO"},
+                                  {"COD_CLT", "DAT_CLT"},
+                                  {"COD_VHC", "DAT_VHC"},
+                                  {"COD_CLT2", "DAT_CLT"},
+                                  {"COD_VND", "DAT_VND"},
+                                  {"COD_NCCL", "NCF_CTL.ID_NCCL"}}},
+                  {.table = "FAC_DTA",
+                   .owner = "DAT_FAC",
+                   .ownerColumn = "COD_FAC",
+                   .mirror = Mirror::LinesUnderTwin,
+                   .translated = {{"COD_ATR", "DAT_ATR"}}},
+                  {.table = "FAC_CXC",
+                   .key = "ID_CXC",
+                   .owner = "DAT_FAC",
+                   .ownerColumn = "COD_FAC",
+                   .mirror = Mirror::Twin,
+                   .translated = {{"COD_FAC", "DAT_FAC"}}},
+                  {.table = "CXC_ABN",
+                   .owner = "FAC_CXC",
+                   .ownerColumn = "COD_CXC",
+                   .mirror = Mirror::RowsUnderTwin},
+                  {.table = "DAT_ORD",
+                   .key = "ID_ORD",
+                   .find = "ID_ORD IN (SELECT COD_ORD FROM DAT_FAC WHERE ID_FAC = ?)",
+                   .mirror = Mirror::Twin,
+                   .existing = true}},
+        .varying = {"REF_DRO"},
+        .afterInserts =
+            [](Connection& db, const std::map<QString, int>& keys) {
+                db.exec(
+                    "UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
+                    {QStringLiteral("[FAC][CXC][%1]").arg(keys.at("DAT_FAC")), keys.at("DAT_DRO")});
+                db.exec(QStringLiteral("UPDATE DAT_ORD SET EST_ORD = 'FC', %1 WHERE ID_ORD = ?")
+                            .arg(ChangeStampRenewal()),
+                        {keys.at("DAT_ORD")});
+                db.exec(QStringLiteral("UPDATE %1 SET EST_ORD = 'FC', %2 WHERE IDC_DOC = ? ORDER "
+                                       "BY ID_ORD LIMIT 1")
+                            .arg(Connection::qualified(db.mirrorDatabaseName(), "DAT_ORD"),
+                                 ChangeStampRenewal()),
+                        {keys.at("DAT_ORD")});
+            },
+        .prepare = [](Connection&) -> std::map<QString, int> {
+            return {{"DAT_ORD", Fixture::get().newOrder()}};
+        }};
+    return family;
 }
 
-struct RawPlan {
-    QStringList fac, facLines, dro, droLines, cxc, abn;
-    QVariantList facValues, droValues, cxcValues, abnValues;
-    std::vector<QVariantList> facLineValues, droLineValues;
-};
-
-RawPlan rawPlan(Fixture& f, int invoice) {
-    Connection& db = f.db;
-    RawPlan p;
-    p.fac = writtenColumns(db, "DAT_FAC");
-    p.facLines = writtenColumns(db, "FAC_DTA");
-    p.dro = writtenColumns(db, "DAT_DRO");
-    p.droLines = writtenColumns(db, "DRO_CTA");
-    p.cxc = writtenColumns(db, "FAC_CXC");
-    p.abn = writtenColumns(db, "CXC_ABN");
-    const int entry = db.scalar("SELECT COD_DRO FROM DAT_FAC WHERE ID_FAC = ?", {invoice}).toInt();
-    p.facValues = rowValues(db, p.fac, "DAT_FAC", "ID_FAC = ?", {invoice});
-    p.droValues = rowValues(db, p.dro, "DAT_DRO", "ID_DRO = ?", {entry});
-    rowValues(db, p.facLines, "FAC_DTA", "COD_FAC = ? ORDER BY 1", {invoice}, &p.facLineValues);
-    rowValues(db, p.droLines, "DRO_CTA", "COD_DRO = ? ORDER BY 1", {entry}, &p.droLineValues);
-    p.cxcValues = rowValues(db, p.cxc, "FAC_CXC", "COD_FAC = ?", {invoice});
-    p.abnValues = rowValues(db, p.abn, "CXC_ABN",
-                            "COD_CXC IN (SELECT ID_CXC FROM FAC_CXC WHERE COD_FAC = ?)", {invoice});
-    return p;
-}
-
-// The same rows, statement after statement, for order `order`. Returns the invoice's key.
-int saveRaw(Fixture& f, const RawPlan& p, int order, int* statements = nullptr) {
-    Connection& db = f.db;
-    const QString m = f.mirror;
-    const std::map<QString, QString> keyOf{
-        {"DAT_DRO", "ID_DRO"}, {"DAT_CLT", "ID_CLT"},  {"DAT_CTC", "ID_CTC"},
-        {"DAT_FAC", "ID_FAC"}, {"DAT_ORD", "ID_ORD"},  {"DAT_VHC", "ID_VHC"},
-        {"DAT_VND", "ID_VND"}, {"NCF_CTL", "ID_NCCL"}, {"DAT_ATR", "ID_ATR"}};
-    f.statements = 0;
-    f.counting = true;
-    Transaction tx(db);
-    const int entry = insertRow(
-        db, "DAT_DRO", p.dro,
-        with(p.dro, p.droValues, {{"IDC_DOC", 0}, {"REF_DRO", QStringLiteral("[FAC][CXC][]")}}));
-    insertRows(db, "DRO_CTA", p.droLines, p.droLineValues, {{"COD_DRO", entry}});
-    const int invoice = insertRow(
-        db, "DAT_FAC", p.fac,
-        with(p.fac, p.facValues, {{"IDC_DOC", 0}, {"COD_DRO", entry}, {"COD_ORD", order}}));
-    insertRows(db, "FAC_DTA", p.facLines, p.facLineValues, {{"COD_FAC", invoice}});
-    db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
-            {QStringLiteral("[FAC][CXC][%1]").arg(invoice), entry});
-    db.exec("UPDATE DAT_ORD SET EST_ORD = 'FC' WHERE ID_ORD = ?", {order});
-    db.exec(QStringLiteral("UPDATE %1 t JOIN DAT_ORD s ON t.ID_ORD = s.IDC_DOC SET t.EST_ORD = "
-                           "'FC' WHERE s.ID_ORD = ?")
-                .arg(Connection::qualified(m, "DAT_ORD")),
-            {order});
-
-    QStringList droCopied = p.dro;
-    droCopied.removeAll("IDC_DOC");
-    const int entryTwin = copyToMirror(db, m, "DAT_DRO", QStringList{"IDC_DOC"} + droCopied, {},
-                                       keyOf, {}, "s.ID_DRO = ?", {entry}, "ID_DRO");
-    db.exec("UPDATE DAT_DRO SET IDC_DOC = ? WHERE ID_DRO = ?", {entryTwin, entry});
-    copyToMirror(db, m, "DRO_CTA", p.droLines, {{"COD_CTC", "DAT_CTC"}}, keyOf, {"COD_DRO"},
-                 "s.COD_DRO = ?", {entryTwin, entry});
-
-    QStringList facCopied = p.fac;
-    facCopied.removeAll("IDC_DOC");
-    const int invoiceTwin = copyToMirror(db, m, "DAT_FAC", QStringList{"IDC_DOC"} + facCopied,
-                                         {{"COD_ORD", "DAT_ORD"},
-                                          {"COD_DRO", "DAT_DRO"},
-                                          {"COD_CLT", "DAT_CLT"},
-                                          {"COD_VHC", "DAT_VHC"},
-                                          {"COD_CLT2", "DAT_CLT"},
-                                          {"COD_VND", "DAT_VND"},
-                                          {"COD_NCCL", "NCF_CTL"}},
-                                         keyOf, {}, "s.ID_FAC = ?", {invoice}, "ID_FAC");
-    db.exec("UPDATE DAT_FAC SET IDC_DOC = ? WHERE ID_FAC = ?", {invoiceTwin, invoice});
-    copyToMirror(db, m, "FAC_DTA", p.facLines, {{"COD_ATR", "DAT_ATR"}}, keyOf, {"COD_FAC"},
-                 "s.COD_FAC = ?", {invoiceTwin, invoice});
-
-    const int receivable = insertRow(
-        db, "FAC_CXC", p.cxc, with(p.cxc, p.cxcValues, {{"IDC_DOC", 0}, {"COD_FAC", invoice}}));
-    QStringList cxcCopied = p.cxc;
-    cxcCopied.removeAll("IDC_DOC");
-    const int receivableTwin =
-        copyToMirror(db, m, "FAC_CXC", QStringList{"IDC_DOC"} + cxcCopied, {{"COD_FAC", "DAT_FAC"}},
-                     keyOf, {}, "s.ID_CXC = ?", {receivable}, "ID_CXC");
-    db.exec("UPDATE FAC_CXC SET IDC_DOC = ? WHERE ID_CXC = ?", {receivableTwin, receivable});
-    insertRow(db, "CXC_ABN", p.abn, with(p.abn, p.abnValues, {{"COD_CXC", receivable}}));
-    insertRow(db, Connection::qualified(m, "CXC_ABN"), p.abn,
-              with(p.abn, p.abnValues, {{"COD_CXC", receivableTwin}}));
-    tx.commit();
-    f.counting = false;
-    if (statements)
-        *statements = f.statements;
-    return invoice;
-}
-
-struct Checked {
-    std::optional<RawPlan> plan;
-    std::string difference;
-};
-
-const Checked& checkedPlan(Fixture& f) {
-    static const Checked checked = [&f] {
-        Checked c;
-        const int first = saveWithTheUnit(f);
-        RawPlan plan = rawPlan(f, first);
-        const QStringList unit = documentRows(f, first);
-        const QStringList raw = documentRows(f, saveRaw(f, plan, f.newOrder()));
-        if (unit != raw) {
-            for (qsizetype i = 0; i < std::max(unit.size(), raw.size()); ++i)
-                if (unit.value(i) != raw.value(i)) {
-                    c.difference =
-                        QStringLiteral("the raw path writes other rows: save '%1', raw '%2'")
-                            .arg(unit.value(i), raw.value(i))
-                            .toStdString();
-                    break;
-                }
-            return c;
-        }
-        c.plan = std::move(plan);
-        return c;
-    }();
+bench::raw::Checked& checkedPath(Fixture& f) {
+    static bench::raw::Checked checked =
+        bench::raw::checkedPath(f.db, f.mirror, invoiceFamily(), saveWithTheUnit(f));
     return checked;
 }
 
@@ -340,45 +227,16 @@ void BM_SalesInvoiceSave(benchmark::State& state) {
 }
 BENCHMARK(BM_SalesInvoiceSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Both, alternated (which goes first alternates too), each sample timed on
-// its own; ratio is the raw path's median time over the save's (1.0: as fast
-// as raw), after both were checked to write the same rows.
+// Both, alternated, after both were checked to write the same rows.
 void BM_SalesInvoiceSaveVersusRaw(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Fixture& f = Fixture::get();
-    const Checked& checked = checkedPlan(f);
-    if (!checked.plan) {
-        state.SkipWithError(checked.difference.c_str());
-        return;
-    }
-    std::vector<double> unit, raw;
-    int unitStatements = 0, rawStatements = 0;
-    bool rawFirst = false;
-    for (auto _ : state) {
-        Clock::duration took{};
-        const auto timedRaw = [&] {
-            const int order = f.newOrder();
-            const auto start = Clock::now();
-            saveRaw(f, *checked.plan, order, &rawStatements);
-            raw.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        };
-        if (rawFirst)
-            timedRaw();
-        saveWithTheUnit(f, nullptr, &took, &unitStatements);
-        unit.push_back(std::chrono::duration<double, std::milli>(took).count());
-        if (!rawFirst)
-            timedRaw();
-        rawFirst = !rawFirst;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-    }
-    const double u = median(unit), r = median(raw);
-    state.counters["program_ms"] = u;
-    state.counters["baseline_ms"] = r;
-    state.counters["ratio"] = u > 0 ? r / u : 0;
-    state.counters["goal_at_least"] = 0.8;
-    state.counters["program_statements"] = unitStatements;
-    state.counters["baseline_statements"] = rawStatements;
-    state.SetLabel("sales invoice save against raw");
+    bench::raw::saveVersusRaw(
+        state, checkedPath(f),
+        [&](std::chrono::steady_clock::duration* took) {
+            saveWithTheUnit(f, nullptr, took);
+            return true;
+        },
+        0.8, "sales invoice save against raw");
 }
 BENCHMARK(BM_SalesInvoiceSaveVersusRaw)
     ->Unit(benchmark::kMillisecond)

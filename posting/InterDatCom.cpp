@@ -486,6 +486,20 @@ struct SaveStatements {
     mutable bool newDocumentsGotNoTwin = false;
 };
 
+// The outermost transaction of the connection in which a twin's insert found
+// the switches of a database on. That insert read the parameter row with a
+// shared lock, held until the transaction ends, so the switches stay as it
+// found them: later saves in the transaction act as forced, without reading
+// them again (a document's entry, header and payable each had the row joined).
+struct SwitchesFoundOn {
+    mutable quint64 transaction = 0;
+};
+
+const SwitchesFoundOn& switchesFoundOn(Connection& connection, const QString& database) {
+    return connection.keptWithTableInfo<SwitchesFoundOn>(
+        QStringLiteral("MirrorSave|switches|") + database, [] { return SwitchesFoundOn{}; });
+}
+
 SaveStatements saveStatements(Connection& connection, const QString& database,
                               const QString& mirror, const DocumentMirror& document) {
     const ResolvedDocument r = resolve(connection, database, document);
@@ -505,9 +519,11 @@ SaveStatements saveStatements(Connection& connection, const QString& database,
     switched.from += QStringLiteral(" INNER JOIN %1 AS sw ON sw.ID_PMT = (SELECT MIN(p.ID_PMT) "
                                     "FROM %1 AS p)")
                          .arg(Connection::qualified(database, QStringLiteral("DAT_PMT")));
-    m.insertNewTwin = insertTwinSql(
-        mirror, *r.header, *r.key, switched,
-        QStringLiteral(" AND sw.EBD_PMT = 1 AND (sw.CGM_PMT = 1 OR s.IDC_DOC >= 1)") + noTwin);
+    // Both switches on, whatever the row's link: a twin it inserts tells the
+    // switches are on (a row with a link and CGM_PMT 0 takes the reading path).
+    m.insertNewTwin =
+        insertTwinSql(mirror, *r.header, *r.key, switched,
+                      QStringLiteral(" AND sw.EBD_PMT = 1 AND sw.CGM_PMT = 1") + noTwin);
     m.firstTwin = firstTwinSql(mirror, *r.header, *r.key);
     m.updateTwins = updateTwinsSql(mirror, *r.header, *r.key, r.copy);
     for (const ResolvedLines& set : r.lines)
@@ -552,6 +568,11 @@ int MirrorSave(Connection& connection, const DocumentMirror& document, int id, D
                             .arg(m.headerName)
                             .arg(id));
 
+    // Switches found on earlier in this transaction count as forced.
+    const SwitchesFoundOn& found = switchesFoundOn(connection, database);
+    const bool inTransaction = connection.transactionDepth() > 0;
+    const bool on = force || (inTransaction && found.transaction == connection.transactionNumber());
+
     // A document posted as new has no twin yet, as a rule: its twin is
     // inserted by the statement that checks the switches and that no twin
     // exists, with nothing read first. Otherwise (or when that inserted
@@ -559,11 +580,12 @@ int MirrorSave(Connection& connection, const DocumentMirror& document, int id, D
     // updated, never a second one made.
     int twin = 0;
     bool insertedFirst = false;
-    if (state == DatasetState::Insert && connection.transactionDepth() > 0 &&
-        (force || !m.newDocumentsGotNoTwin)) {
-        Command insert(connection, force ? m.forcedInsertNewTwin : m.insertNewTwin);
+    if (state == DatasetState::Insert && inTransaction && (on || !m.newDocumentsGotNoTwin)) {
+        Command insert(connection, on ? m.forcedInsertNewTwin : m.insertNewTwin);
         insert.bind(id).bind(id);
         if (insert.exec() != 0) {
+            if (!on)
+                found.transaction = connection.transactionNumber();
             twin = insertedTwin(connection, insert, m.keyAutoIncrement, m.firstTwin, id);
             insertedFirst = true;
             if (twin == 0)
@@ -575,7 +597,7 @@ int MirrorSave(Connection& connection, const DocumentMirror& document, int id, D
     bool newTwin = insertedFirst;
     Situation s;
     if (!insertedFirst) {
-        s = readSituation(connection, force ? m.forcedSituation : m.situation, id, force);
+        s = readSituation(connection, on ? m.forcedSituation : m.situation, id, on);
         if (!force)
             m.newDocumentsGotNoTwin = !s.newTwins;
         if (!s.run)

@@ -149,13 +149,16 @@ struct DocumentMirror {
 // The switches are read once per call (see MirrorDocument for when a copy
 // runs); for a document posted as new inside a transaction they are read by
 // the statement that inserts its twin only when it has none, with nothing
-// read before. The statements are built once per connection and description
-// (kept with the connection's table metadata). When it runs: an existing twin is updated (never a
-// second twin, whatever `state`), else one is inserted; each line set is replaced by copies of the
-// source lines (the delete is left out under a twin inserted by this very call: it has no lines
-// yet); and when the header's IDC_DOC differs from the twin's key it is set to it (only that
-// column: the change stamp COD_EDM is left alone). When it does not run nothing is written and the
-// header's current IDC_DOC is returned: an existing link is never dropped.
+// read before. Once such a statement found them on, the rest of the
+// transaction takes them as on without reading them (that statement holds
+// the parameter row with a shared lock until the transaction ends). The statements are built once
+// per connection and description (kept with the connection's table metadata). When it runs: an
+// existing twin is updated (never a second twin, whatever `state`), else one is inserted; each line
+// set is replaced by copies of the source lines (the delete is left out under a twin inserted by
+// this very call: it has no lines yet); and when the header's IDC_DOC differs from the twin's key
+// it is set to it (only that column: the change stamp COD_EDM is left alone). When it does not run
+// nothing is written and the header's current IDC_DOC is returned: an existing link is never
+// dropped.
 //
 // Throws DataError, writing nothing, when the description names a table or
 // column that does not exist, a line set has MirrorMode::Header, the

@@ -325,6 +325,66 @@ TEST_F(MirrorSaveTest, InsideASaveANewDocumentsTwinIsInsertedWithNothingReadFirs
     EXPECT_EQ(off.at("Com_insert_select") + off.at("Com_update") + off.at("Com_delete"), 0);
 }
 
+// A save of several documents (an entry, its invoice, a payable) reads the
+// switches with the first twin; the others in the same transaction take them
+// as found, still never making a second twin. The next transaction reads
+// them again.
+TEST_F(MirrorSaveTest, SwitchesFoundOnAreReadOncePerTransaction) {
+    t.setSwitches(t.main, 1, 1);
+    {
+        // The first save of the connection reads the switches (see above).
+        Transaction tx(t.db);
+        MirrorSave(t.db, TestDocument, document("CERO", 0, {}, {}), DatasetState::Insert);
+        tx.commit();
+    }
+    const int first = document("UNO", 0, {{0, "a"}}, {});
+    const int second = document("DOS", 0, {{0, "b"}}, {});
+    const int stale = document("TRES", 0, {{0, "c"}}, {});
+    // A twin left from an earlier row of that key: updated, never doubled.
+    const int staleTwin = t.insert(t.mirror, "T_MSV_DOC", {{"IDC_DOC", stale}});
+    int parameterReads = 0;
+    t.db.setStatementHook([&](const QString& sql) {
+        if (sql.contains(QLatin1String("DAT_PMT")))
+            ++parameterReads;
+    });
+    int twins[2] = {};
+    int staleResult = 0;
+    {
+        Transaction tx(t.db);
+        twins[0] = MirrorSave(t.db, TestDocument, first, DatasetState::Insert);
+        twins[1] = MirrorSave(t.db, TestDocument, second, DatasetState::Insert);
+        staleResult = MirrorSave(t.db, TestDocument, stale, DatasetState::Insert);
+        tx.commit();
+    }
+    EXPECT_EQ(parameterReads, 1);
+    for (int i = 0; i < 2; ++i) {
+        const int doc = i == 0 ? first : second;
+        ASSERT_GT(twins[i], 0);
+        EXPECT_EQ(link("T_MSV_DOC", "ID_DOC", doc), twins[i]);
+        EXPECT_EQ(t.count(t.mirror, "T_MSV_DOC", "IDC_DOC = ?", {doc}), 1);
+        EXPECT_EQ(t.count(t.mirror, "T_MSV_LIN", "COD_DOC = ?", {twins[i]}), 1);
+    }
+    EXPECT_EQ(staleResult, staleTwin);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_DOC", "IDC_DOC = ?", {stale}), 1);
+    EXPECT_EQ(t.value(t.mirror, "T_MSV_DOC", "NOM_DOC", "ID_DOC = ?", {staleTwin}).toString(),
+              "TRES");
+    EXPECT_EQ(link("T_MSV_DOC", "ID_DOC", stale), staleTwin);
+
+    // Switched off between two saves: the next transaction finds them off.
+    t.setSwitches(t.main, 0, 0);
+    parameterReads = 0;
+    const int later = document("CUATRO", 0, {{0, "d"}}, {});
+    {
+        Transaction tx(t.db);
+        EXPECT_EQ(MirrorSave(t.db, TestDocument, later, DatasetState::Insert), 0);
+        tx.commit();
+    }
+    t.db.setStatementHook({});
+    EXPECT_GE(parameterReads, 1);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_DOC", "IDC_DOC = ?", {later}), 0);
+    EXPECT_EQ(link("T_MSV_DOC", "ID_DOC", later), 0);
+}
+
 TEST_F(MirrorSaveTest, RemoveDeletesTheLineSetsAndThenTheTwin) {
     t.setSwitches(t.main, 1, 1);
     int docs[2], twins[2];
