@@ -323,8 +323,10 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
         dro = postEntry(id, invoiceLines(db, id));
         if (dro != storedEntry) {
             // The header shows its entry; a dataset whose filter let the new
-            // row go out of view has it written to the row instead.
-            if (!fdc.isEmpty() && fdc.field("ID_FDC").asInt() == id) {
+            // row go out of view has it written to the row instead. The row
+            // just posted is current either way: asking whether the set is
+            // empty would read a page of it.
+            if (fdc.field("ID_FDC").asInt() == id) {
                 fdc.edit();
                 fdc.setValue("COD_DRO", dro);
                 fdc.post();
