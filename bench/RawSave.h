@@ -90,6 +90,26 @@ struct Family {
     std::function<std::map<QString, int>(Connection&)> prepare{};
 };
 
+// The journal entry a document posted (found by the document's COD_DRO) and
+// the entry's lines, mirrored as every posted entry is, ahead of `rest`: how
+// most families begin.
+inline std::vector<Part> postedEntryThen(const QString& root, std::vector<Part> rest) {
+    std::vector<Part> parts{
+        {.table = QStringLiteral("DAT_DRO"),
+         .key = QStringLiteral("ID_DRO"),
+         .find = QStringLiteral("ID_DRO IN (SELECT COD_DRO FROM %1 WHERE %2 = ?)")
+                     .arg(root, QStringLiteral("ID_") + root.section(QLatin1Char('_'), 1)),
+         .mirror = Mirror::Twin},
+        {.table = QStringLiteral("DRO_CTA"),
+         .owner = QStringLiteral("DAT_DRO"),
+         .ownerColumn = QStringLiteral("COD_DRO"),
+         .mirror = Mirror::LinesUnderTwin,
+         .translated = {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC")}}}};
+    parts.insert(parts.end(), std::make_move_iterator(rest.begin()),
+                 std::make_move_iterator(rest.end()));
+    return parts;
+}
+
 // The key column of a DAT_<X> table.
 inline QString keyOf(const QString& table) {
     return QStringLiteral("ID_") + table.section(QLatin1Char('_'), 1);
