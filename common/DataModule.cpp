@@ -93,19 +93,12 @@ ProgramConnection OpenProgramConnection(const QString& programFolder) {
     ProgramConnection opened{data::ConfigFile::read(configPath), nullptr, {}};
     opened.config.check(configPath);
     const auto sources = data::DataSources::load();
-    const QString database = data::checkedDatabaseName(opened.config.databaseName);
-    // Every program opens dozens of tables next: their columns are read on a
-    // connection of their own while this one opens.
-    data::Connection::readColumnsAhead(sources.dataSource(database), database);
-    try {
-        opened.connection = std::make_unique<data::Connection>(sources, opened.config);
-        opened.config.checkMirrorOnServer(*opened.connection, configPath);
-        PurgeAbandonedWorkingSets(*opened.connection); // lines left by programs that died mid-edit
-        opened.connection->readColumns();
-    } catch (...) {
-        data::Connection::dropColumnsReadAhead(database);
-        throw;
-    }
+    opened.connection = std::make_unique<data::Connection>(sources, opened.config);
+    opened.config.checkMirrorOnServer(*opened.connection, configPath);
+    PurgeAbandonedWorkingSets(*opened.connection); // lines left by programs that died mid-edit
+    // Every program opens dozens of tables next. Read on this connection, not
+    // on a second one: a client with one core would pay for both.
+    opened.connection->readColumns();
     opened.secret = sources.installationSecret();
     return opened;
 }

@@ -7,12 +7,12 @@
 #include "Transaction.h"
 
 #include <QAtomicInteger>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
-#include <future>
-#include <mutex>
 #include <mysql.h>
 
 namespace tallora::data {
@@ -350,115 +350,32 @@ QString tableKey(const QString& database, const QString& table) {
 
 namespace {
 
-// The columns of every table of a database, by "db.table" key.
-using ColumnsOfTables = std::map<QString, std::vector<ColumnRow>>;
-
+// Every column of a database, a row each: its table, and what ColumnSelect
+// reads of it as one JSON array. A program uses a part of its database's
+// tables: the values of the others are never made into QVariants.
 constexpr const char* AllColumnsSql =
-    "SELECT TABLE_NAME, %1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? ORDER BY "
-    "TABLE_NAME, ORDINAL_POSITION";
+    "SELECT TABLE_NAME, JSON_ARRAY(%1) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
+    "ORDER BY TABLE_NAME, ORDINAL_POSITION";
 
-// The rows of AllColumnsSql, a table's rows together.
-template <class Result> ColumnsOfTables columnsOfTables(Result& q, const QString& database) {
-    ColumnsOfTables read;
-    QString table;
-    std::vector<ColumnRow>* columns = nullptr;
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        if (name != table || !columns) {
-            table = name;
-            // A name that is not an identifier is not one of ours: never named in our SQL.
-            columns = isIdentifier(name) ? &read[tableKey(database, name)] : nullptr;
-            if (!columns)
-                continue;
-        }
-        columns->push_back(readColumnRow(q, 1));
+// A column's JSON array of AllColumnsSql as the values of ColumnSelect.
+ColumnRow unpackedColumnRow(const QString& packed) {
+    const QJsonArray values = QJsonDocument::fromJson(packed.toUtf8()).array();
+    if (values.size() != qsizetype(std::tuple_size_v<ColumnRow>))
+        throw DataError(
+            QStringLiteral("No se pueden leer las columnas de una tabla: %1").arg(packed));
+    ColumnRow row;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const QJsonValue value = values.at(qsizetype(i));
+        // As the server's own row gives them: texts, a whole number, NULL.
+        if (value.isString())
+            row[i] = value.toString();
+        else if (value.isDouble())
+            row[i] = qlonglong(value.toDouble());
     }
-    return read;
-}
-
-// Readings started by Connection::readColumnsAhead, by database (lower case).
-struct ReadsAhead {
-    std::mutex mutex;
-    std::map<QString, std::future<std::optional<ColumnsOfTables>>> pending;
-};
-
-ReadsAhead& readsAhead() {
-    static ReadsAhead reads;
-    return reads;
-}
-
-std::optional<ColumnsOfTables> readColumnsOn(const DataSource& source, const QString& database) {
-    MYSQL* mysql = mysql_init(nullptr);
-    if (!mysql)
-        return std::nullopt;
-    const unsigned timeout = 10;
-    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    const QByteArray host = (source.host.isEmpty() ? QStringLiteral("localhost") : source.host)
-                                .toUtf8(),
-                     user = source.user.toUtf8(), password = source.password.toUtf8(),
-                     socket = source.socket.toUtf8();
-    // The same TLS as the program's own connection (Connection::connectOptions).
-    if (source.usesTls()) {
-        const QByteArray key = source.sslKey.toLocal8Bit(), cert = source.sslCert.toLocal8Bit(),
-                         ca = source.sslCa.toLocal8Bit(), caPath = source.sslCaPath.toLocal8Bit(),
-                         cipher = source.sslCipher.toLocal8Bit();
-        auto orNull = [](const QByteArray& value) {
-            return value.isEmpty() ? nullptr : value.constData();
-        };
-        mysql_ssl_set(mysql, orNull(key), orNull(cert), orNull(ca), orNull(caPath), orNull(cipher));
-    }
-    std::optional<ColumnsOfTables> read;
-    if (mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(), nullptr,
-                           unsigned(std::max(source.port, 0)),
-                           socket.isEmpty() ? nullptr : socket.constData(), 0) &&
-        (!source.usesTls() || mysql_get_ssl_cipher(mysql))) {
-        try {
-            Statement q(mysql, QString::fromLatin1(AllColumnsSql).arg(QLatin1String(ColumnSelect)));
-            q.exec({database.toLower()});
-            read = columnsOfTables(q, database);
-        } catch (const DataError&) {
-            read.reset(); // left for the program's own connection to find
-        }
-    }
-    mysql_close(mysql);
-    return read;
+    return row;
 }
 
 } // namespace
-
-void Connection::readColumnsAhead(const DataSource& source, const QString& database) {
-    const QString db = checkedDatabaseName(database);
-    ReadsAhead& reads = readsAhead();
-    const std::lock_guard<std::mutex> lock(reads.mutex);
-    if (reads.pending.count(db.toLower()) == 0)
-        reads.pending.emplace(db.toLower(),
-                              std::async(std::launch::async, readColumnsOn, source, db));
-}
-
-namespace {
-
-// What readColumnsAhead read of `database`, waited for; nothing when no
-// reading was started or it failed.
-std::optional<ColumnsOfTables> takeColumnsReadAhead(const QString& database) {
-    std::future<std::optional<ColumnsOfTables>> reading;
-    {
-        ReadsAhead& reads = readsAhead();
-        const std::lock_guard<std::mutex> lock(reads.mutex);
-        auto it = reads.pending.find(database.toLower());
-        if (it == reads.pending.end())
-            return std::nullopt;
-        reading = std::move(it->second);
-        reads.pending.erase(it);
-    }
-    return reading.get();
-}
-
-} // namespace
-
-void Connection::dropColumnsReadAhead(const QString& database) {
-    takeColumnsReadAhead(checkedDatabaseName(database));
-}
 
 // A program opens dozens of tables as it starts: the first table asked for in
 // a database reads the columns of all its tables in one statement, and each
@@ -481,8 +398,8 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
     info->name = name;
     auto read = columnsRead_.find(key);
     if (read != columnsRead_.end()) {
-        for (const ColumnRow& row : read->second)
-            info->columns.push_back(columnFrom(row));
+        for (const QString& packed : read->second)
+            info->columns.push_back(columnFrom(unpackedColumnRow(packed)));
         columnsRead_.erase(read);
     } else {
         Command q(*this,
@@ -505,15 +422,24 @@ const TableInfo& Connection::tableInfo(const QString& table, const QString& data
 // The rows are kept as read: a program uses a part of the database's tables,
 // and only those are made into metadata.
 void Connection::readAllColumns(const QString& database) {
-    std::optional<ColumnsOfTables> read = takeColumnsReadAhead(database);
-    if (!read) {
-        Command q(*this, QString::fromLatin1(AllColumnsSql).arg(QLatin1String(ColumnSelect)));
-        q.bind(database.toLower()).exec();
-        read = columnsOfTables(q, database);
+    Command q(*this, QString::fromLatin1(AllColumnsSql).arg(QLatin1String(ColumnSelect)));
+    q.bind(database.toLower()).exec();
+    QString table;
+    std::vector<QString>* columns = nullptr;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (name != table) {
+            table = name;
+            const QString key = tableKey(database, name);
+            // A name that is not an identifier is not one of ours: never named
+            // in our SQL. A table known already stays as it was read.
+            columns = isIdentifier(name) && tables_.count(key) == 0 ? &columnsRead_[key] : nullptr;
+            if (columns)
+                columns->clear();
+        }
+        if (columns)
+            columns->push_back(q.value(1).toString());
     }
-    for (auto& [key, rows] : *read)
-        if (tables_.count(key) == 0)
-            columnsRead_[key] = std::move(rows);
 }
 
 void Connection::readColumns() {

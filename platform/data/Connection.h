@@ -111,21 +111,9 @@ public:
     // Drops what is known of tables (after DDL): they are read again when asked for.
     void forgetTableInfo();
 
-    // Starts reading the columns of every table of `database` on a client
-    // connection and a thread of their own, as tableInfo's first miss in that
-    // database would read them, so that a program builds its windows while
-    // the server answers. The first connection of the process to miss a table
-    // of `database` takes what was read (waiting for it) instead of reading
-    // it itself; when the reading ahead failed it reads as ever, and finds the
-    // error itself.
-    static void readColumnsAhead(const DataSource& source, const QString& database);
-    // Forgets a reading ahead of `database` that nobody will take (waiting for it).
-    static void dropColumnsReadAhead(const QString& database);
-
     // Reads the columns of every table of the connection's database now, as
-    // tableInfo's first miss there would (taking what was read ahead): a
-    // connection opened on a worker while the program builds its windows
-    // reads them there too.
+    // tableInfo's first miss there would: a connection opened on a worker
+    // while the program builds its windows reads them there.
     void readColumns();
 
     // Hands the connection to `thread`: call it on the thread that opened the
@@ -246,10 +234,10 @@ private:
     };
     std::vector<Gathered> gathered_;                       // of the open transaction
     std::map<QString, std::unique_ptr<TableInfo>> tables_; // "db.table", lower case
-    // Columns read with their whole database (information_schema.COLUMNS rows),
-    // of tables not yet asked for; and the databases read so.
-    using ColumnRow = std::array<QVariant, 9>;
-    std::map<QString, std::vector<ColumnRow>> columnsRead_;
+    // Columns read with their whole database, of tables not yet asked for
+    // (each column as the one text the reading gives it, made into metadata
+    // when its table is asked for); and the databases read so.
+    std::map<QString, std::vector<QString>> columnsRead_;
     std::set<QString> databasesRead_;
     std::unordered_map<QString, std::shared_ptr<const void>> keptWithTableInfo_;
     // Idle prepared statements, most recently used last; a bounded number.

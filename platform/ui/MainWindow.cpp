@@ -15,6 +15,25 @@ namespace tallora::ui {
 
 // --- LogoMdiArea ------------------------------------------------------------
 
+QImage drawableImage(QImage image) {
+    if (image.format() == QImage::Format_ARGB32) {
+        // Qt's own conversion of a picture this large hands its parts to new
+        // threads of the global pool: on this thread, one pass.
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qPremultiply(line[x]);
+        }
+        image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        return image;
+    }
+    if (image.format() == QImage::Format_ARGB32_Premultiplied ||
+        image.format() == QImage::Format_RGB32)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
 LogoMdiArea::LogoMdiArea(QWidget* parent) : QMdiArea(parent) {}
 
 LogoMdiArea::~LogoMdiArea() {
@@ -38,9 +57,7 @@ void LogoMdiArea::setLogoFile(const QString& file) {
     // from an image already in the format the screen draws. The area is
     // drawn without the logo until it is read, and again once it is.
     reading_ = std::async(std::launch::async, [this, file] {
-        const QImage read = QImageReader(file).read();
-        QImage image = read.convertToFormat(
-            read.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QImage image = drawableImage(QImageReader(file).read());
         QMetaObject::invokeMethod(
             this,
             [this] {

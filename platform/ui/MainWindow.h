@@ -31,6 +31,10 @@ namespace tallora::ui {
 
 class ChildWindow;
 
+// `image` in the format the screen draws: premultiplied alpha when it has
+// alpha, else 32-bit RGB; what it shows is unchanged.
+QImage drawableImage(QImage image);
+
 // The MDI client area, with a logo drawn behind the children: centred and
 // scaled proportionally to fill the area.
 class LogoMdiArea : public QMdiArea {

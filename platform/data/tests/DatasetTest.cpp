@@ -909,7 +909,9 @@ TEST_F(DatasetTest, ALookupFieldOverDatasetsLeftForLaterReadsNothingUntilNeeded)
 const char* const MetadataColumns =
     "(ID_M INT NOT NULL AUTO_INCREMENT, COD_M SMALLINT UNSIGNED NOT NULL DEFAULT 7, "
     "FLG_M SMALLINT NOT NULL DEFAULT 1, BOL_M TINYINT(1) NOT NULL DEFAULT 1, "
-    "NOM_M VARCHAR(35) NOT NULL DEFAULT 'O''Brien', MNT_M DECIMAL(19,4) NOT NULL DEFAULT 12.5, "
+    "NOM_M VARCHAR(35) NOT NULL DEFAULT 'O''Brien', "
+    "TXT_M VARCHAR(20) NOT NULL DEFAULT 'Año \"10\" [x]', "
+    "MNT_M DECIMAL(19,4) NOT NULL DEFAULT 12.5, "
     "TDC_M DOUBLE NULL, FCH_M DATE NULL DEFAULT '2013-01-09', BIG_M BIGINT NOT NULL DEFAULT 0, "
     "TOT_M DECIMAL(19,4) AS (MNT_M * 2) VIRTUAL, UPD_M DATETIME NULL DEFAULT CURRENT_TIMESTAMP, "
     "PRIMARY KEY (ID_M, COD_M)) ENGINE=InnoDB";
@@ -966,6 +968,7 @@ TEST_F(DatasetTest, TableMetadataReadWithItsDatabaseIsTheTableReadAlone) {
         {"FLG_M", FieldType::Flag, 0, false, false, false, 1},
         {"BOL_M", FieldType::Boolean, 0, false, false, false, true},
         {"NOM_M", FieldType::Text, 35, false, false, false, "O'Brien"},
+        {"TXT_M", FieldType::Text, 20, false, false, false, "Año \"10\" [x]"},
         {"MNT_M", FieldType::Money, 0, false, false, false,
          QVariant::fromValue(Money::parse("12.5"))},
         {"TDC_M", FieldType::Double, 0, true, false, false, {}},
@@ -1013,50 +1016,6 @@ QString describeTable(const TableInfo& info) {
                        .arg(c.defaultValue.isNull() ? QStringLiteral("(null)")
                                                     : c.defaultValue.toString());
     return columns.join(QLatin1Char('|')) + QLatin1Char('/') + info.primaryKey.join(',');
-}
-
-// A program reads its database's columns ahead on a connection of its own:
-// the first connection to miss a table takes them without a statement, and
-// they describe every table as a connection's own reading does. A reading
-// ahead that failed leaves the connection to read as ever.
-TEST_F(DatasetTest, TableMetadataReadAheadIsWhatTheConnectionReadsItself) {
-    auto admin = TestInstallation::get().adminConnection();
-    admin->exec("DROP TABLE IF EXISTS T_META");
-    admin->exec(QStringLiteral("CREATE TABLE T_META %1").arg(MetadataColumns));
-    const QString database = TestInstallation::get().mainDatabase();
-    const DataSource source =
-        DataSources::load(TestInstallation::get().dataSourcesPath()).dataSource(database);
-    const QStringList tables{"T_META", "T_KEYED", "T_LINES"};
-    auto own = TestInstallation::get().connect();
-    QStringList expected;
-    for (const QString& table : tables)
-        expected << describeTable(own->tableInfo(table));
-
-    DataSource unreachable = source;
-    unreachable.socket = QStringLiteral("/nonexistent/mysqld.sock");
-    unreachable.host = QStringLiteral("localhost");
-    const struct {
-        const char* what;
-        DataSource source;
-        int statements;
-    } cases[] = {{"read ahead", source, 0}, {"reading ahead failed", unreachable, 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Connection::readColumnsAhead(c.source, database);
-        auto fresh = TestInstallation::get().connect();
-        QStringList read;
-        EXPECT_EQ(statementsOf(*fresh,
-                               [&] {
-                                   for (const QString& table : tables)
-                                       read << describeTable(fresh->tableInfo(table));
-                               }),
-                  c.statements);
-        EXPECT_EQ(read, expected);
-        // Taken once: the next connection reads for itself.
-        auto next = TestInstallation::get().connect();
-        EXPECT_EQ(statementsOf(*next, [&] { next->tableInfo("T_META"); }), 1);
-    }
-    admin->exec("DROP TABLE T_META");
 }
 
 // A program opens its connection and reads its database's columns on a worker

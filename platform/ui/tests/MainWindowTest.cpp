@@ -148,6 +148,32 @@ TEST(MainWindow, ALogoFileIsReadAsideAndDrawnOnceRead) {
     EXPECT_EQ(area.logo().size(), QSize(100, 100));
 }
 
+// A picture read is put in the format the screen draws as Qt's own
+// conversion would put it: translucent and opaque pixels, with and without
+// alpha, and a format that is converted as ever.
+TEST(MainWindow, ALogoReadIsDrawnAsQtWouldConvertIt) {
+    QImage translucent(97, 41, QImage::Format_ARGB32);
+    quint32 noise = 777;
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            // Every alpha, the fully transparent and fully opaque ones included.
+            translucent.setPixel(x, y, (noise & 0x00ffffffu) | (quint32(x * 5 + y) % 256) << 24);
+        }
+    QImage opaque(30, 20, QImage::Format_RGB32);
+    opaque.fill(QColor(10, 200, 30));
+    const QImage indexed = translucent.convertToFormat(QImage::Format_Indexed8);
+    const QImage premultiplied = translucent.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const QImage& image : {translucent, opaque, indexed, premultiplied}) {
+        SCOPED_TRACE(int(image.format()));
+        const QImage expected = image.convertToFormat(
+            image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        const QImage drawable = drawableImage(image);
+        EXPECT_EQ(drawable.format(), expected.format());
+        EXPECT_EQ(drawable, expected);
+    }
+}
+
 // Once read, the logo is settled whether the area shows it or its children
 // cover all of it (then no paint of the area comes to draw it).
 TEST(MainWindow, ALogoReadIsSettledEvenWhereChildrenCoverIt) {
