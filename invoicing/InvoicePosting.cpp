@@ -48,46 +48,50 @@ struct SaveReads {
 };
 
 SaveReads ReadForSave(Connection& db, int customer, int linesKey, int order, int invoice) {
-    // Columns by kind K: 0 the parameters, 1 a class of lines, 11 and 12 the
-    // advance rows; each column mixes only integers with doubles or with
-    // decimals, so that no amount is read through a double.
-    const DebtStatement advances = InvoiceAdvanceRows(order, invoice);
+    // Rows by kind K: 0 the parameters, 1 and 2 the advance rows, 3 a line;
+    // each column mixes only integers with doubles or with decimals, so that
+    // no amount is read through a double. Nothing is grouped on the server:
+    // the lines and the advances are added up here.
     QVariantList params{customer, linesKey};
-    params += advances.params;
-    Command q(db, QStringLiteral("SELECT 0 AS K, P.CON_PMT, P.ANC_PMT, P.CXC_CTC, P.IVC_CTC, "
-                                 "P.IMP_CTC, P.CCLT_CTC, C.LDC_CLT, C.NCTP_CLT FROM DAT_PMT P "
-                                 "LEFT JOIN DAT_CLT C ON C.ID_CLT = ? WHERE P.ID_PMT = (SELECT "
-                                 "MIN(ID_PMT) FROM DAT_PMT) UNION ALL SELECT 1, L.COD_CLF, L.D, "
-                                 "NULL, NULL, NULL, L.Q, L.V, L.E FROM (") +
-                      InvoiceLineSumsSql() +
-                      QStringLiteral(") AS L UNION ALL SELECT 10 + A.K, A.COD_MND, NULL, NULL, "
-                                     "NULL, NULL, NULL, A.AMT, NULL FROM (") +
-                      advances.sql + QStringLiteral(") AS A WHERE ? > 0"));
-    params << order;
+    QString sql =
+        QStringLiteral("SELECT 0 AS K, P.CON_PMT, C.LDC_CLT, C.NCTP_CLT, P.ANC_PMT, P.CXC_CTC, "
+                       "P.IVC_CTC, P.IMP_CTC, P.CCLT_CTC FROM DAT_PMT P LEFT JOIN DAT_CLT C ON "
+                       "C.ID_CLT = ? WHERE P.ID_PMT = (SELECT MIN(ID_PMT) FROM DAT_PMT) UNION ALL "
+                       "SELECT 3, L.COD_CLF, L.V, L.E, L.D, L.Q, NULL, NULL, NULL FROM (") +
+        InvoiceLineRowsSql() + QStringLiteral(") AS L");
+    if (order > 0) {
+        const DebtStatement advances = InvoiceAdvanceRows(
+            order, invoice, QStringLiteral(", NULL, NULL, NULL, NULL, NULL, NULL"));
+        sql += QStringLiteral(" UNION ALL ") + advances.sql;
+        params += advances.params;
+    }
+    Command q(db, sql);
     q.bindAll(params).exec();
     SaveReads r;
+    InvoiceLineSumsReader lines;
     const auto whole = [&q](int i) { return qRound(q.value(i).toDouble()); };
     while (q.next()) {
         switch (whole(0)) {
         case 0:
             r.CON_PMT = whole(1);
-            r.ANC_PMT = whole(2);
-            r.CXC_CTC = whole(3);
-            r.IVC_CTC = whole(4);
-            r.IMP_CTC = whole(5);
-            r.CCLT_CTC = whole(6);
-            r.LDC_CLT = MoneyOf(q.value(7));
-            r.NCTP_CLT = whole(8);
+            r.LDC_CLT = MoneyOf(q.value(2));
+            r.NCTP_CLT = whole(3);
+            r.ANC_PMT = whole(4);
+            r.CXC_CTC = whole(5);
+            r.IVC_CTC = whole(6);
+            r.IMP_CTC = whole(7);
+            r.CCLT_CTC = whole(8);
             break;
-        case 1:
-            AddLineSums(r.lines, whole(1), MoneyOf(q.value(7)), MoneyOf(q.value(8)),
-                        q.value(6).toDouble(), whole(2) == 1);
+        case 3:
+            lines.add(whole(1), MoneyOf(q.value(2)), MoneyOf(q.value(3)), q.value(5).toDouble(),
+                      whole(4) == 1);
             break;
         default:
-            r.advances.push_back({whole(0) - 10, whole(1), MoneyOf(q.value(7))});
+            r.advances.push_back({whole(0), whole(1), MoneyOf(q.value(2))});
             break;
         }
     }
+    r.lines = lines.sums();
     return r;
 }
 

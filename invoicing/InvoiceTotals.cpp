@@ -66,45 +66,57 @@ InvoiceTotals totales(const InvoiceTotalsInput& in) {
     return t;
 }
 
-QString InvoiceLineSumsSql() {
+QString InvoiceLineRowsSql() {
     return QStringLiteral(
-        "SELECT FAC_DTA.COD_CLF, SUM(FAC_DTA.VAL_FAC) AS V, SUM(CASE WHEN DAT_ATR.PEI_ATR = 1 "
-        "THEN FAC_DTA.VAL_FAC ELSE 0 END) AS E, SUM(FAC_DTA.CTD_FAC) AS Q, MAX(FAC_DTA.COD_ATR = "
-        "(SELECT COD_ATR FROM DAT_FPMT LIMIT 1)) AS D FROM FAC_DTA LEFT JOIN DAT_ATR ON "
-        "DAT_ATR.ID_ATR = FAC_DTA.COD_ATR WHERE FAC_DTA.COD_FAC = ? GROUP BY FAC_DTA.COD_CLF");
+        "SELECT FAC_DTA.COD_CLF, FAC_DTA.VAL_FAC AS V, CASE WHEN DAT_ATR.PEI_ATR = 1 THEN "
+        "FAC_DTA.VAL_FAC ELSE 0 END AS E, FAC_DTA.CTD_FAC AS Q, FAC_DTA.COD_ATR = (SELECT "
+        "COD_ATR FROM DAT_FPMT LIMIT 1) AS D FROM FAC_DTA LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = "
+        "FAC_DTA.COD_ATR WHERE FAC_DTA.COD_FAC = ?");
 }
 
-void AddLineSums(InvoiceLineSums& sums, int cls, Money value, Money exempt, double quantity,
-                 bool deductibleArticle) {
-    switch (cls) {
-    case 1:
-        sums.input.class1 += value;
-        break;
-    case 2:
-        sums.input.class2 += value;
-        break;
-    case 3:
-        sums.input.class3 += value;
-        break;
-    default:
-        sums.input.class0 += value;
-        break;
+void InvoiceLineSumsReader::add(int cls, Money value, Money exempt, double quantity,
+                                bool deductibleArticle) {
+    Class& c = classes_[cls];
+    c.value += value;
+    c.exempt += exempt;
+    c.quantity += quantity;
+    c.deductibleArticle = c.deductibleArticle || deductibleArticle;
+}
+
+InvoiceLineSums InvoiceLineSumsReader::sums() const {
+    InvoiceLineSums sums;
+    for (const auto& [cls, c] : classes_) {
+        switch (cls) {
+        case 1:
+            sums.input.class1 += c.value;
+            break;
+        case 2:
+            sums.input.class2 += c.value;
+            break;
+        case 3:
+            sums.input.class3 += c.value;
+            break;
+        default:
+            sums.input.class0 += c.value;
+            break;
+        }
+        sums.input.exempt += c.exempt;
+        if (cls != 3)
+            sums.TPA_FAC += c.quantity;
+        if (c.deductibleArticle)
+            sums.carriesDeductibleArticle = true;
     }
-    sums.input.exempt += exempt;
-    if (cls != 3)
-        sums.TPA_FAC += quantity;
-    if (deductibleArticle)
-        sums.carriesDeductibleArticle = true;
+    return sums;
 }
 
 InvoiceLineSums ReadInvoiceLineSums(Connection& db, int linesKey) {
-    InvoiceLineSums sums;
-    Command q(db, InvoiceLineSumsSql());
+    Command q(db, InvoiceLineRowsSql());
     q.bind(linesKey).exec();
+    InvoiceLineSumsReader reader;
     while (q.next())
-        AddLineSums(sums, q.value(0).toInt(), MoneyOf(q.value(1)), MoneyOf(q.value(2)),
-                    q.value(3).toDouble(), q.value(4).toInt() == 1);
-    return sums;
+        reader.add(q.value(0).toInt(), MoneyOf(q.value(1)), MoneyOf(q.value(2)),
+                   q.value(3).toDouble(), q.value(4).toInt() == 1);
+    return reader.sums();
 }
 
 } // namespace tallora::invoicing

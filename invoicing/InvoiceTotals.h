@@ -18,6 +18,8 @@
 
 #include "data/Money.h"
 
+#include <map>
+
 namespace tallora::data {
 class Connection;
 }
@@ -63,11 +65,28 @@ struct InvoiceLineSums {
 InvoiceLineSums ReadInvoiceLineSums(tallora::data::Connection& db, int linesKey);
 
 // The same read for a caller that sends it within a read of its own: one row
-// per class with the columns COD_CLF, V (Σ VAL_FAC), E (Σ exempt VAL_FAC),
-// Q (Σ CTD_FAC) and D (1 when a line carries the deductible article); its one
-// placeholder is the lines' key. AddLineSums takes one such row.
-QString InvoiceLineSumsSql();
-void AddLineSums(InvoiceLineSums& sums, int cls, tallora::data::Money value,
-                 tallora::data::Money exempt, double quantity, bool deductibleArticle);
+// per line with the columns COD_CLF, V (VAL_FAC), E (VAL_FAC when exempt, else
+// 0), Q (CTD_FAC) and D (1 when the line carries the deductible article); its
+// one placeholder is the lines' key. Ungrouped, so that the server builds no
+// temporary table for it: InvoiceLineSumsReader adds the rows up.
+QString InvoiceLineRowsSql();
+
+// Adds up the rows of InvoiceLineRowsSql in the order they are read: each
+// class's quantities first, then the classes in ascending order, so that
+// TPA_FAC is the same double a per-class SUM would give.
+class InvoiceLineSumsReader {
+public:
+    void add(int cls, tallora::data::Money value, tallora::data::Money exempt, double quantity,
+             bool deductibleArticle);
+    InvoiceLineSums sums() const;
+
+private:
+    struct Class {
+        tallora::data::Money value, exempt;
+        double quantity = 0;
+        bool deductibleArticle = false;
+    };
+    std::map<int, Class> classes_;
+};
 
 } // namespace tallora::invoicing

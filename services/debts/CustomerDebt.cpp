@@ -5,6 +5,7 @@
 #include "data/DataError.h"
 
 #include <algorithm>
+#include <map>
 
 using tallora::data::Connection;
 using tallora::data::Money;
@@ -204,20 +205,25 @@ Money ConvertedAt(Money amount, int from, int to, double rate) {
     return to == 0 ? local : local.dividedBy(rate);
 }
 
-DebtStatement InvoiceAdvanceRows(int order, int invoice) {
-    return {QStringLiteral("SELECT 1 AS K, COD_MND, SUM(MNT_REC + MNT_RPD) AS AMT FROM DAT_REC "
-                           "WHERE "
-                           "TIP_REC = 1 AND COD_DOC = ? GROUP BY COD_MND UNION ALL SELECT 2, "
-                           "COD_MND, SUM(TOT_FAC) FROM DAT_FAC WHERE COD_ORD = ? AND EST_FAC <> "
-                           "'AN' AND ID_FAC <> ? AND (? = 0 OR ID_FAC < ?) GROUP BY COD_MND"),
+DebtStatement InvoiceAdvanceRows(int order, int invoice, const QString& trailingColumns) {
+    return {QStringLiteral("SELECT 1 AS K, COD_MND, MNT_REC + MNT_RPD AS AMT") + trailingColumns +
+                QStringLiteral(" FROM DAT_REC WHERE TIP_REC = 1 AND COD_DOC = ? UNION ALL SELECT "
+                               "2, COD_MND, TOT_FAC") +
+                trailingColumns +
+                QStringLiteral(" FROM DAT_FAC WHERE COD_ORD = ? AND EST_FAC <> 'AN' AND ID_FAC "
+                               "<> ? AND (? = 0 OR ID_FAC < ?)"),
             {order, order, invoice, invoice, invoice}};
 }
 
 Money InvoiceAdvancesOf(const std::vector<InvoiceAdvanceRow>& rows, int currency, double rate) {
-    Money advances, earlier;
+    // Each currency's amounts are added before the one conversion, so that
+    // the result does not depend on how the rows were split.
+    std::map<std::pair<int, int>, Money> byCurrency;
     for (const InvoiceAdvanceRow& row : rows)
-        (row.kind == 1 ? advances : earlier) +=
-            ConvertedAt(row.amount, row.currency, currency, rate);
+        byCurrency[{row.kind, row.currency}] += row.amount;
+    Money advances, earlier;
+    for (const auto& [key, amount] : byCurrency)
+        (key.first == 1 ? advances : earlier) += ConvertedAt(amount, key.second, currency, rate);
     return std::max(Money(), advances - earlier);
 }
 

@@ -94,8 +94,10 @@ tallora::data::Money InvoiceAdvances(tallora::data::Connection& db, int order, i
 
 // The same read as rows, for a caller that sends it within a read of its own
 // (UNION ALL): K (1 an advance, 2 an earlier invoice's total), COD_MND and
-// the amount of each currency; and what InvoiceAdvances makes of those rows.
-DebtStatement InvoiceAdvanceRows(int order, int invoice);
+// the amount, one row per receipt and invoice (ungrouped, so that the server
+// builds no temporary table), then `trailingColumns` (", NULL, NULL") in
+// each row; and what InvoiceAdvances makes of those rows.
+DebtStatement InvoiceAdvanceRows(int order, int invoice, const QString& trailingColumns = {});
 struct InvoiceAdvanceRow {
     int kind = 0;
     int currency = 0;

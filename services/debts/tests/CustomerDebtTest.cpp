@@ -274,3 +274,13 @@ TEST_F(CustomerDebtTest, TheDebtAtADateTakesOnlyWhatWasDatedUpToIt) {
 }
 
 } // namespace
+
+// Each currency's advances are converted once, as their sum: two receipts of
+// US$ 10.0001 at 58.5 are 1170.0117, not twice 585.0058.
+TEST_F(CustomerDebtTest, AnOrdersAdvancesAreConvertedOncePerCurrency) {
+    receipt(1, 80, ana, "10.0001", "0", 1);
+    receipt(1, 80, ana, "10.0001", "0", 1);
+    invoice(ana, "0.0001", 1, "PG", 2, 80);
+    EXPECT_EQ(InvoiceAdvances(db(), 80, 0, 0, 58.5), Money::parse("1170.0059"));
+    EXPECT_EQ(InvoiceAdvances(db(), 80, 0, 1, 58.5), Money::parse("20.0001"));
+}
