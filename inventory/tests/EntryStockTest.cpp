@@ -107,6 +107,23 @@ TEST_F(EntryStockTest, ASecondLineOfOneArticleCountsTheFirst) {
     EXPECT_EQ(averageCost(5), "6.6667");
 }
 
+TEST_F(EntryStockTest, EachArticleOfOneEntryIsWeighedAgainstItsOwnRows) {
+    // Article 5 has stock at 5.00, article 6 (no twin) has none; their lines
+    // alternate, so each line must take its own article's rows.
+    entry(2, Day, {{5, 10, 5.00}});
+    save(2);
+    entry(3, Day.addDays(1), {{6, 4, 3.00}, {5, 10, 7.00}, {6, 4, 4.00}, {5, 10, 8.00}});
+    save(3);
+    // 6: 3.00, then (3.00 x 4 + 16.00) / 8; 5: 6.00, then (6.00 x 20 + 80.00) / 30.
+    EXPECT_EQ(costs(), "1/5/2/5.0000 1/6/3/3.0000 1/5/3/6.0000 1/6/3/3.5000 1/5/3/6.6667");
+    EXPECT_EQ(costs(MirrorTable("ATR_HCV")), "1/50/2/5.0000 1/50/3/6.0000 1/50/3/6.6667");
+    EXPECT_EQ(moves(MirrorTable("ATR_EXT")),
+              "1/1/2/2026-03-10/10/50 1/1/3/2026-03-11/10/50 1/1/3/2026-03-11/10/50");
+    EXPECT_EQ(averageCost(5), "6.6667");
+    EXPECT_EQ(averageCost(6), "3.5000");
+    EXPECT_EQ(averageCost(50, MirrorTable("DAT_ATR")), "6.6667");
+}
+
 TEST_F(EntryStockTest, SavingAgainGivesTheSameRowsWhateverTheOrderOfOneDate) {
     entry(2, Day, {{5, 10, 5.00}});
     entry(3, Day, {{5, 10, 7.00}});
