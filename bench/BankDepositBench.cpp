@@ -104,8 +104,7 @@ const bench::raw::Family& depositFamily() {
                                                           .mirror = Mirror::ValuesUnderTwin}}),
         .varying = {"REF_DRO"},
         .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
-            db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
-                    {QStringLiteral("[DPO][%1]").arg(keys.at("DAT_DPO")), keys.at("DAT_DRO")});
+            bench::raw::tagEntry(db, keys, "[DPO][%1]", "DAT_DPO");
         }};
     return family;
 }

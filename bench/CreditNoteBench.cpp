@@ -141,8 +141,7 @@ const bench::raw::Family& noteFamily() {
                                                           .mirror = Mirror::ValuesUnderTwin}}),
         .varying = {"REF_DRO"},
         .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
-            db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
-                    {QStringLiteral("[NTC][CXC][%1]").arg(keys.at("DAT_NTC")), keys.at("DAT_DRO")});
+            bench::raw::tagEntry(db, keys, "[NTC][CXC][%1]", "DAT_NTC");
         }};
     return family;
 }

@@ -165,8 +165,7 @@ const bench::raw::Family& invoiceFamily() {
                                                           .mirror = Mirror::RowsUnderTwin}}),
         .varying = {"REF_DRO"},
         .afterInserts = [](Connection& db, const std::map<QString, int>& keys) {
-            db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
-                    {QStringLiteral("[FDC][%1]").arg(keys.at("DAT_FDC")), keys.at("DAT_DRO")});
+            bench::raw::tagEntry(db, keys, "[FDC][%1]", "DAT_FDC");
         }};
     return family;
 }
@@ -389,8 +388,7 @@ struct ReturnFixture {
                                                          .translated = {{"COD_CTC", "DAT_CTC"}}}}),
             .varying = {"REF_DRO"},
             .afterInserts = [this](Connection& db, const std::map<QString, int>& keys) {
-                db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
-                        {QStringLiteral("[DVP][%1]").arg(keys.at("DAT_DVP")), keys.at("DAT_DRO")});
+                bench::raw::tagEntry(db, keys, "[DVP][%1]", "DAT_DVP");
                 p.remark(db);
             }};
         return family;

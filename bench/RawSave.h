@@ -110,6 +110,14 @@ inline std::vector<Part> postedEntryThen(const QString& root, std::vector<Part> 
     return parts;
 }
 
+// Writes the tag of the posted entry (`tag` with the key of `part` in place
+// of %1) once the document has its key, as the saves do.
+inline void tagEntry(Connection& db, const std::map<QString, int>& keys, const QString& tag,
+                     const QString& part) {
+    db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"),
+            {tag.arg(keys.at(part)), keys.at(QStringLiteral("DAT_DRO"))});
+}
+
 // The key column of a DAT_<X> table.
 inline QString keyOf(const QString& table) {
     return QStringLiteral("ID_") + table.section(QLatin1Char('_'), 1);

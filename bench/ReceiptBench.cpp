@@ -117,8 +117,7 @@ const bench::raw::Family& receiptFamily() {
                                                                          {"COD_DOC", "DAT_ORD"}}}}),
         .varying = {"REF_DRO"},
         .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
-            db.exec("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
-                    {QStringLiteral("[REC][%1]").arg(keys.at("DAT_REC")), keys.at("DAT_DRO")});
+            bench::raw::tagEntry(db, keys, "[REC][%1]", "DAT_REC");
         }};
     return family;
 }

@@ -187,9 +187,7 @@ const bench::raw::Family& invoiceFamily() {
         .varying = {"REF_DRO"},
         .afterInserts =
             [](Connection& db, const std::map<QString, int>& keys) {
-                db.exec(
-                    "UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?",
-                    {QStringLiteral("[FAC][CXC][%1]").arg(keys.at("DAT_FAC")), keys.at("DAT_DRO")});
+                bench::raw::tagEntry(db, keys, "[FAC][CXC][%1]", "DAT_FAC");
                 db.exec(QStringLiteral("UPDATE DAT_ORD SET EST_ORD = 'FC', %1 WHERE ID_ORD = ?")
                             .arg(ChangeStampRenewal()),
                         {keys.at("DAT_ORD")});
