@@ -9,6 +9,7 @@
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
 #include "posting/Posting.h"
+#include "services/debts/SupplierDebt.h"
 #include "services/stock/EntryStock.h"
 #include "services/stock/LedgerStock.h"
 
@@ -308,9 +309,9 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     const Money applied = total - withheld;
     if (credit) {
         // The invoice's payable, locked, and what it owes: one statement.
-        data::Command q(db, QStringLiteral("SELECT ID_CXP, MNT_CXP - COALESCE((SELECT SUM(MNT_ABN) "
-                                           "FROM CXP_ABN WHERE COD_CXP = FDC_CXP.ID_CXP), 0) FROM "
-                                           "FDC_CXP WHERE COD_FDC = ? FOR UPDATE"));
+        data::Command q(db, QStringLiteral("SELECT ID_CXP, %1 FROM FDC_CXP WHERE COD_FDC = ? "
+                                           "FOR UPDATE")
+                                .arg(::PayableBalance().sql));
         q.bind(invoice).exec();
         payable = q.next() ? q.value(0).toInt() : 0;
         if (payable <= 0 || applied > money(q.value(1)))

@@ -25,54 +25,6 @@ QString In(const QString& database, const char* table) {
     return Connection::qualified(database, QString::fromLatin1(table));
 }
 
-double StockBefore(Connection& db, const CostLine& l) {
-    // Entries (1, 12) and customer returns (4, 5) add, exits (2, 3) take;
-    // another entry's move of the line's date counts when that entry comes
-    // first: a lower key, or the same key in a lower book.
-    return db
-        .scalar(QStringLiteral(
-                    "SELECT COALESCE(SUM(CASE WHEN COD_TIP IN (1, 12, 4, 5) THEN CNT_EXT "
-                    "WHEN COD_TIP IN (2, 3) THEN -CNT_EXT ELSE 0 END), 0) FROM ATR_EXT "
-                    "WHERE COD_ATR = ? AND FCH_EXT <= ? AND NOT (COD_TIP = 1 AND (COD_DOC <= 0 OR "
-                    "(FCH_EXT = ? AND (COD_DOC > ? OR (COD_DOC = ? AND COD_CON >= ?)))))"),
-                {l.article, l.date, l.date, l.entry, l.entry, l.book})
-        .toDouble();
-}
-
-double ReturnedOfOtherInvoices(Connection& db, const CostLine& l) {
-    return db
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(CNT_EXT), 0) FROM ATR_EXT WHERE COD_CON = ? "
-                               "AND COD_TIP = 32 AND COD_ATR = ? AND FCH_EXT <= ? AND COD_DOC "
-                               "NOT IN (SELECT ID_DVP FROM DAT_DVP WHERE COD_FDC = ? AND "
-                               "COD_FDC > 0)"),
-                {l.book, l.article, l.date, l.invoice})
-        .toDouble();
-}
-
-double ReturnedOfThisInvoice(Connection& db, const CostLine& l) {
-    if (l.invoice <= 0)
-        return 0;
-    return db
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(CNT_EXT), 0) FROM ATR_EXT WHERE COD_CON = ? "
-                               "AND COD_TIP = 32 AND COD_ATR = ? AND COD_DOC IN (SELECT ID_DVP "
-                               "FROM DAT_DVP WHERE COD_FDC = ?)"),
-                {l.book, l.article, l.invoice})
-        .toDouble();
-}
-
-std::optional<double> CostBefore(Connection& db, const CostLine& l) {
-    if (l.earlierCost)
-        return l.earlierCost;
-    Command row(db, QStringLiteral(
-                        "SELECT CDV_ATR FROM ATR_HCV WHERE COD_ATR = ? AND (FCH_HCV < ? OR "
-                        "(FCH_HCV = ? AND (COD_EPT < ? OR (COD_EPT = ? AND COD_CON < ?)))) "
-                        "ORDER BY FCH_HCV DESC, COD_EPT DESC, COD_CON DESC, SEQ_HCV DESC LIMIT 1"));
-    row.bindAll({l.article, l.date, l.date, l.entry, l.entry, l.book}).exec();
-    if (!row.next())
-        return std::nullopt;
-    return row.value(0).toDouble();
-}
-
 // What the average cost of a line reads from the rows ordered before it.
 struct RowsBefore {
     double stock = 0;
@@ -124,9 +76,11 @@ QList<int> Distinct(const QList<int>& keys) {
 }
 
 // Every article's twin and rows before the entry's lines, in one read: the
-// same conditions as StockBefore, ReturnedOfOtherInvoices,
-// ReturnedOfThisInvoice and CostBefore, for all the entry's articles at once.
-// Earlier lines of the entry never count in these reads (its own moves and
+// stock before (entries and customer returns add, exits take; another
+// entry's move of the line's date counts when that entry comes first: a
+// lower key, or the same key in a lower book), what was returned to
+// suppliers on other invoices and on the entry's own, and the latest cost
+// row before the entry. Earlier lines of the entry never count in these reads (its own moves and
 // cost rows are left out by entry and book), so one read serves every line.
 struct ArticleBefore {
     int twin = 0;
@@ -247,28 +201,11 @@ int Book(Connection& db) {
 }
 
 Money AverageCostAfter(Connection& db, const CostLine& l) {
-    RowsBefore before;
-    before.stock = StockBefore(db, l);
-    before.returnedOfOtherInvoices = ReturnedOfOtherInvoices(db, l);
-    if (before.stock - before.returnedOfOtherInvoices + l.earlierQuantity > 0) {
-        before.cost = CostBefore(db, l);
-        if (before.cost)
-            before.returnedOfThisInvoice = ReturnedOfThisInvoice(db, l);
-    }
-    return AverageFrom(l, before);
+    return AverageFrom(l, ReadArticlesBefore(db, {l.article}, l).value(l.article).rows);
 }
 
 void RefreshAverageCost(Connection& db, const QString& database, int article) {
-    if (article <= 0)
-        return;
-    const QVariant last = db.scalar(
-        QStringLiteral("SELECT CDV_ATR FROM %1 WHERE COD_ATR = ? AND CDV_ATR > 0 ORDER BY "
-                       "FCH_HCV DESC, COD_EPT DESC, COD_CON DESC, SEQ_HCV DESC LIMIT 1")
-            .arg(In(database, "ATR_HCV")),
-        {article});
-    db.exec(
-        QStringLiteral("UPDATE %1 SET PRU2_ATR = ? WHERE ID_ATR = ?").arg(In(database, "DAT_ATR")),
-        {QVariant::fromValue(Money::fromDouble(last.isNull() ? 0 : last.toDouble())), article});
+    RefreshAverageCosts(db, database, {article});
 }
 
 void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
