@@ -122,11 +122,6 @@ BENCHMARK(BM_DepositSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::Application app(argc, argv, QStringLiteral("Banco"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Fixture::instance().reset();
-    return 0;
+    return tallora::bench::RunWithApplication(argc, argv, QStringLiteral("Banco"),
+                                              [] { Fixture::instance().reset(); });
 }

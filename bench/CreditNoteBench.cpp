@@ -162,11 +162,6 @@ BENCHMARK(BM_CreditNoteSaveVersusRaw)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::Application app(argc, argv, QStringLiteral("Facturacion"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Fixture::instance().reset();
-    return 0;
+    return tallora::bench::RunWithApplication(argc, argv, QStringLiteral("Facturacion"),
+                                              [] { Fixture::instance().reset(); });
 }

@@ -17,6 +17,7 @@
 #include "common/Program.h"
 #include "testing/RunningProgram.h"
 #include "testing/TestInstallation.h"
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,20 @@ inline void EditorVersusRaw(benchmark::State& state, data::Connection& db, const
     }
     raw::saveVersusRaw(
         state, *checked, [&](Clock::duration* took) { return saved(took) != 0; }, 0, label);
+}
+
+// The main() of a benchmark of a program's windows: the application the
+// windows need, the benchmarks, then `ended` (the fixture let go while the
+// application is still there).
+inline int RunWithApplication(int argc, char** argv, const QString& title,
+                              const std::function<void()>& ended) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::Application app(argc, argv, title);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ended();
+    return 0;
 }
 
 } // namespace tallora::bench

@@ -135,11 +135,6 @@ BENCHMARK(BM_ReceiptSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::Application app(argc, argv, QStringLiteral("Clientes"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Fixture::instance().reset();
-    return 0;
+    return tallora::bench::RunWithApplication(argc, argv, QStringLiteral("Clientes"),
+                                              [] { Fixture::instance().reset(); });
 }

@@ -296,11 +296,6 @@ BENCHMARK(BM_StockExitSaveVersusRaw)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    ui::Application app(argc, argv, QStringLiteral("Inventario"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ProgramFixture::instance().reset();
-    return 0;
+    return tallora::bench::RunWithApplication(argc, argv, QStringLiteral("Inventario"),
+                                              [] { ProgramFixture::instance().reset(); });
 }
