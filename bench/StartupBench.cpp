@@ -165,7 +165,7 @@ void startToLoginForm(benchmark::State& state, const QString& program, bool pinn
                       int extraAccounts) {
     setExtraAccounts(extraAccounts);
     const QString bare = QFileInfo(QStringLiteral(TALLORA_BARE_PROGRAM)).fileName();
-    if (!QFile::exists(QDir(programFolder()).filePath(QStringLiteral("Datos/Imagenes/logo.png")))) {
+    if (!QFile::exists(QDir(programFolder()).filePath(QStringLiteral("Datos/Imagenes/logo.bmp")))) {
         state.SkipWithError("the program folder has no logo: the main window would draw less");
         return;
     }

@@ -35,7 +35,7 @@ TfrmMen::TfrmMen(ProgramId program, const QString& caption, QWidget* parent)
     : MdiMainWindow(parent), info_(programInfo(program)) {
     setWindowTitle(caption);
     const QString logo = QDir(QCoreApplication::applicationDirPath())
-                             .filePath(QStringLiteral("Datos/Imagenes/logo.png"));
+                             .filePath(QStringLiteral("Datos/Imagenes/logo.bmp"));
     setLogoFile(logo);
     stbMensajeria = addStatusPanels({{QStringLiteral("Ultimo Mensaje: No hay Mensajes"), 365},
                                      {QStringLiteral("Menjs. no Leidos: 0"), 120}},

@@ -2,6 +2,7 @@
 
 #include "ChildWindow.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -10,6 +11,12 @@
 #include <QVBoxLayout>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tallora::ui {
 
@@ -34,6 +41,64 @@ QImage drawableImage(QImage image) {
                                                          : QImage::Format_RGB32);
 }
 
+namespace {
+
+quint32 littleEndian32(const uchar* at) {
+    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
+}
+
+quint16 littleEndian16(const uchar* at) {
+    return quint16(at[0] | at[1] << 8);
+}
+
+void unmapBitmap(void* mapping) {
+    auto* m = static_cast<std::pair<void*, size_t>*>(mapping);
+    ::munmap(m->first, m->second);
+    delete m;
+}
+
+} // namespace
+
+QImage mappedBitmap(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat status {};
+    void* mapped = MAP_FAILED;
+    size_t size = 0;
+    if (::fstat(fd, &status) == 0 && status.st_size >= 54 && status.st_size <= (1 << 30)) {
+        size = size_t(status.st_size);
+        mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (mapped == MAP_FAILED)
+        return {};
+    const auto* bytes = static_cast<const uchar*>(mapped);
+    // File header, then a BITMAPINFOHEADER or a later one (V4, V5).
+    const quint32 offset = littleEndian32(bytes + 10);
+    const quint32 header = littleEndian32(bytes + 14);
+    const qint32 width = qint32(littleEndian32(bytes + 18));
+    const qint32 height = qint32(littleEndian32(bytes + 22));
+    const quint32 compression = littleEndian32(bytes + 30);
+    // Red, green and blue where 32-bit RGB keeps them, and no alpha: the
+    // masks follow a 40-byte header and are part of the later ones.
+    const bool rgbMasks =
+        compression == 3 && size >= 70 && littleEndian32(bytes + 54) == 0x00ff0000u &&
+        littleEndian32(bytes + 58) == 0x0000ff00u && littleEndian32(bytes + 62) == 0x000000ffu &&
+        (header < 56 || littleEndian32(bytes + 66) == 0);
+    const bool drawable = bytes[0] == 'B' && bytes[1] == 'M' && header >= 40 && header <= 124 &&
+                          littleEndian16(bytes + 26) == 1 && littleEndian16(bytes + 28) == 32 &&
+                          (compression == 0 || rgbMasks) && width > 0 && width <= 32768 &&
+                          height < 0 && height >= -32768 && offset >= 14 + header &&
+                          offset % 4 == 0 && offset + quint64(width) * 4 * quint64(-height) <= size;
+    if (!drawable) {
+        ::munmap(mapped, size);
+        return {};
+    }
+    return QImage(bytes + offset, width, -height, qsizetype(width) * 4, QImage::Format_RGB32,
+                  unmapBitmap, new std::pair<void*, size_t>(mapped, size));
+}
+
 LogoMdiArea::LogoMdiArea(QWidget* parent) : QMdiArea(parent) {}
 
 LogoMdiArea::~LogoMdiArea() {
@@ -42,20 +107,23 @@ LogoMdiArea::~LogoMdiArea() {
         reading_.wait();
 }
 
-void LogoMdiArea::setLogo(const QPixmap& logo) {
+void LogoMdiArea::setLogo(const QImage& logo) {
     if (reading_.valid())
         reading_.wait();
     reading_ = {};
-    logo_ = logo;
+    logo_ = drawableImage(logo);
     settled_ = false;
     viewport()->update();
 }
 
 void LogoMdiArea::setLogoFile(const QString& file) {
-    setLogo(QPixmap());
-    // Images may be read on any thread; only the pixmap is made on this one,
-    // from an image already in the format the screen draws. The area is
-    // drawn without the logo until it is read, and again once it is.
+    // The logo installed is drawn from the file's pages as they are.
+    const QImage mapped = mappedBitmap(file);
+    setLogo(mapped);
+    if (!mapped.isNull())
+        return;
+    // Any other picture is decoded on a worker thread: the area is drawn
+    // without the logo until it is read, and again once it is.
     reading_ = std::async(std::launch::async, [this, file] {
         QImage image = drawableImage(QImageReader(file).read());
         QMetaObject::invokeMethod(
@@ -77,10 +145,10 @@ void LogoMdiArea::takeLogoRead(bool wait) const {
         return;
     if (!wait && reading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
-    logo_ = QPixmap::fromImage(reading_.get(), Qt::NoOpaqueDetection);
+    logo_ = reading_.get();
 }
 
-QPixmap LogoMdiArea::logo() const {
+QImage LogoMdiArea::logo() const {
     takeLogoRead(true);
     return logo_;
 }
@@ -102,7 +170,7 @@ void LogoMdiArea::paintEvent(QPaintEvent* event) {
         return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(logoRect(), logo_);
+    painter.drawImage(logoRect(), logo_);
     drawn_ = true;
 }
 

@@ -3,7 +3,7 @@
 //
 //   class TfrmMen_ITG : public tallora::ui::MdiMainWindow {
 //       TfrmMen_ITG() {
-//           setLogoFile(folder + "/Datos/Imagenes/logo.png");               // imgLogo
+//           setLogoFile(folder + "/Datos/Imagenes/logo.bmp");               // imgLogo
 //           stbMensajeria = addStatusPanels({{"Ultimo Mensaje: No hay Mensajes", 365},
 //                                            {"Menjs. no Leidos: 0", 120}}, 135);
 //           stbIntegrador = addStatusPanels({{"Usuario:", 270}, {"Fecha:", 105},
@@ -19,7 +19,6 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QPixmap>
 #include <QString>
 #include <future>
 
@@ -35,6 +34,12 @@ class ChildWindow;
 // alpha, else 32-bit RGB; what it shows is unchanged.
 QImage drawableImage(QImage image);
 
+// The picture of `file` when it is an uncompressed 32-bit bitmap of opaque
+// pixels stored top to bottom (the logo as installed), as a view of the
+// file's pages: nothing decoded, no memory of its own; a null image for any
+// other file.
+QImage mappedBitmap(const QString& file);
+
 // The MDI client area, with a logo drawn behind the children: centred and
 // scaled proportionally to fill the area.
 class LogoMdiArea : public QMdiArea {
@@ -42,13 +47,15 @@ class LogoMdiArea : public QMdiArea {
 public:
     explicit LogoMdiArea(QWidget* parent = nullptr);
     ~LogoMdiArea() override;
-    void setLogo(const QPixmap& logo);
-    // Reads the picture in `file` on a worker thread while the program goes
-    // on (a logo takes longer to decode than the main window takes to build):
-    // the area is drawn without it until it is read, then with it. logo() and
-    // logoRect() wait for the reading. A file that cannot be read leaves no logo.
+    void setLogo(const QImage& logo);
+    // The picture in `file`: a bitmap mappedBitmap() takes is drawn from the
+    // file at once; any other picture is read on a worker thread while the
+    // program goes on (a logo takes longer to decode than the main window
+    // takes to build): the area is drawn without it until it is read, then
+    // with it. logo() and logoRect() wait for the reading. A file that cannot
+    // be read leaves no logo.
     void setLogoFile(const QString& file);
-    QPixmap logo() const;
+    QImage logo() const;
     // Where the logo is drawn in the viewport's coordinates.
     QRect logoRect() const;
     // Whether a paint of the area has drawn the logo yet.
@@ -69,7 +76,7 @@ private:
     // Takes the picture read, if the reading has ended or `wait`.
     void takeLogoRead(bool wait) const;
 
-    mutable QPixmap logo_;
+    mutable QImage logo_;
     mutable std::future<QImage> reading_;
     bool drawn_ = false;
     bool settled_ = false;
@@ -107,7 +114,7 @@ public:
     explicit MdiMainWindow(QWidget* parent = nullptr);
 
     LogoMdiArea* mdiArea() const { return mdiArea_; }
-    void setLogo(const QPixmap& logo) { mdiArea_->setLogo(logo); }
+    void setLogo(const QImage& logo) { mdiArea_->setLogo(logo); }
     void setLogoFile(const QString& file) { mdiArea_->setLogoFile(file); }
     // The size of the logo picture's control: the client area under the menu
     // and above the status bars (what the placement formulas call the logo's height).

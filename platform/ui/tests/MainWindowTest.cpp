@@ -5,15 +5,19 @@
 #include "ui/Timers.h"
 
 #include "Printing.h"
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +93,7 @@ TEST(MainWindow, TheLogoFillsTheClientAreaCentredAndProportional) {
     LogoMdiArea area;
     area.resize(400, 400);
     area.show();
-    QPixmap logo(200, 100);
+    QImage logo(200, 100, QImage::Format_RGB32);
     logo.fill(Qt::red);
     area.setLogo(logo);
     const QRect viewport = area.viewport()->rect();
@@ -141,7 +145,7 @@ TEST(MainWindow, ALogoFileIsReadAsideAndDrawnOnceRead) {
     EXPECT_TRUE(area.logoRect().isEmpty());
     EXPECT_NE(area.viewport()->grab().toImage().pixelColor(centre), QColor(Qt::red));
 
-    QPixmap blue(100, 100);
+    QImage blue(100, 100, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     area.setLogoFile(file);
     area.setLogo(blue);
@@ -172,6 +176,147 @@ TEST(MainWindow, ALogoReadIsDrawnAsQtWouldConvertIt) {
         EXPECT_EQ(drawable.format(), expected.format());
         EXPECT_EQ(drawable, expected);
     }
+}
+
+namespace {
+
+// An uncompressed 32-bit bitmap of `picture` as the logo is installed: a
+// 40-byte header, two bytes that align the pixels on four, rows top to
+// bottom (a negative height). `change` may alter the file before it is written.
+QByteArray bitmapOf(const QImage& picture, const std::function<void(QByteArray&)>& change = {}) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const quint32 pixels = quint32(rgb.width()) * 4 * quint32(rgb.height());
+    QByteArray file(56, '\0');
+    auto* at = reinterpret_cast<uchar*>(file.data());
+    at[0] = 'B';
+    at[1] = 'M';
+    qToLittleEndian<quint32>(56 + pixels, at + 2);
+    qToLittleEndian<quint32>(56, at + 10);
+    qToLittleEndian<quint32>(40, at + 14);
+    qToLittleEndian<qint32>(rgb.width(), at + 18);
+    qToLittleEndian<qint32>(-rgb.height(), at + 22);
+    qToLittleEndian<quint16>(1, at + 26);
+    qToLittleEndian<quint16>(32, at + 28);
+    qToLittleEndian<quint32>(pixels, at + 34);
+    for (int y = 0; y < rgb.height(); ++y)
+        file.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 4);
+    if (change)
+        change(file);
+    return file;
+}
+
+void setHeader32(QByteArray& file, int at, quint32 value) {
+    qToLittleEndian<quint32>(value, reinterpret_cast<uchar*>(file.data()) + at);
+}
+
+QImage noisePicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    quint32 noise = 4242;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            picture.setPixel(x, y, noise | 0xff000000u);
+        }
+    return picture;
+}
+
+} // namespace
+
+// The installed logo's kind of file is taken as it lies in the file, pixel
+// for pixel what Qt reads from it; every other file is left to the reader,
+// which shows it all the same.
+TEST(MainWindow, OnlyATopDownThirtyTwoBitBitmapIsDrawnFromTheFile) {
+    QTemporaryDir folder;
+    const QImage picture = noisePicture(37, 23);
+    auto written = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+
+    const QString plain = written("plain.bmp", bitmapOf(picture));
+    const QImage mapped = mappedBitmap(plain);
+    ASSERT_FALSE(mapped.isNull());
+    EXPECT_EQ(mapped, picture);
+    EXPECT_EQ(mapped, QImage(plain).convertToFormat(QImage::Format_RGB32));
+    const QString masks = written("masks.bmp", bitmapOf(picture, [](QByteArray& f) {
+                                      setHeader32(f, 30, 3); // colour masks follow the header
+                                      f.insert(54, QByteArray::fromHex("0000ff0000ff0000ff000000"));
+                                      setHeader32(f, 10, 68);
+                                  }));
+    EXPECT_EQ(mappedBitmap(masks), picture);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } refused[] = {
+        {"bottom-up",
+         bitmapOf(picture, [&](QByteArray& f) { setHeader32(f, 22, picture.height()); })},
+        {"written by Qt",
+         [&] {
+             QByteArray f;
+             QBuffer buffer(&f);
+             picture.save(&buffer, "BMP");
+             return f;
+         }()},
+        {"24-bit",
+         [&] {
+             QByteArray f;
+             QBuffer buffer(&f);
+             picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
+             return f;
+         }()},
+        {"png",
+         [&] {
+             QByteArray f;
+             QBuffer buffer(&f);
+             picture.save(&buffer, "PNG");
+             return f;
+         }()},
+        {"pixels cut short", bitmapOf(picture).chopped(4)},
+        {"offset past the end", bitmapOf(picture, [](QByteArray& f) { setHeader32(f, 10, 60); })},
+        {"unaligned offset", bitmapOf(picture,
+                                      [](QByteArray& f) {
+                                          f.remove(54, 2); // where most bitmaps put their pixels
+                                          setHeader32(f, 10, 54);
+                                      })},
+        {"compressed", bitmapOf(picture, [](QByteArray& f) { setHeader32(f, 30, 1); })},
+        {"alpha mask",
+         bitmapOf(picture,
+                  [](QByteArray& f) {
+                      setHeader32(f, 14, 108); // V4: masks and alpha in the header
+                      setHeader32(f, 30, 3);
+                      f.insert(54, QByteArray::fromHex("0000ff0000ff0000ff000000000000ff") +
+                                       QByteArray(52, '\0'));
+                      setHeader32(f, 10, 56 + 68);
+                  })},
+        {"huge width", bitmapOf(picture, [](QByteArray& f) { setHeader32(f, 18, 0x7fffffff); })},
+        {"header only", bitmapOf(picture).left(56)},
+        {"empty", QByteArray()},
+    };
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.name);
+        EXPECT_TRUE(mappedBitmap(written(QString::fromLatin1(file.name), file.bytes)).isNull());
+    }
+    EXPECT_TRUE(mappedBitmap(folder.filePath("missing.bmp")).isNull());
+
+    // A bitmap the reader takes is shown as well, once read.
+    LogoMdiArea area;
+    area.resize(200, 200);
+    area.setLogoFile(folder.filePath("written by Qt"));
+    EXPECT_EQ(area.logo(), picture);
+    area.setLogoFile(plain);
+    EXPECT_EQ(area.logo(), picture);
+}
+
+// The logo installed with the programs is drawn from its file: nothing to
+// decode before the first window is on the screen.
+TEST(MainWindow, TheInstalledLogoIsDrawnFromItsFile) {
+    const QString logo = QStringLiteral(TALLORA_RESOURCES_DIR "/logo.bmp");
+    const QImage mapped = mappedBitmap(logo);
+    ASSERT_FALSE(mapped.isNull());
+    EXPECT_EQ(mapped, QImage(logo).convertToFormat(QImage::Format_RGB32));
 }
 
 // Once read, the logo is settled whether the area shows it or its children
