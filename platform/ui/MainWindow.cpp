@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 #include <stdexcept>
@@ -89,7 +90,8 @@ QImage mappedBitmap(const QString& file) {
     const bool drawable = bytes[0] == 'B' && bytes[1] == 'M' && header >= 40 && header <= 124 &&
                           littleEndian16(bytes + 26) == 1 && littleEndian16(bytes + 28) == 32 &&
                           (compression == 0 || rgbMasks) && width > 0 && width <= 32768 &&
-                          height < 0 && height >= -32768 && offset >= 14 + header &&
+                          height < 0 && height >= -32768 &&
+                          offset >= 14 + header + (compression == 3 && header < 52 ? 12 : 0) &&
                           offset % 4 == 0 && offset + quint64(width) * 4 * quint64(-height) <= size;
     if (!drawable) {
         ::munmap(mapped, size);
@@ -120,8 +122,15 @@ void LogoMdiArea::setLogoFile(const QString& file) {
     // The logo installed is drawn from the file's pages as they are.
     const QImage mapped = mappedBitmap(file);
     setLogo(mapped);
-    if (!mapped.isNull())
+    if (!mapped.isNull()) {
+        // A file overwritten in place while mapped would fault the next
+        // paint that reads it: once the program is up, the area draws a copy.
+        QTimer::singleShot(MappedLogoCopiedAfterMs, this, [this, key = mapped.cacheKey()] {
+            if (logo_.cacheKey() == key)
+                logo_ = logo_.copy();
+        });
         return;
+    }
     // Any other picture is decoded on a worker thread: the area is drawn
     // without the logo until it is read, and again once it is.
     reading_ = std::async(std::launch::async, [this, file] {

@@ -55,6 +55,8 @@ public:
     // with it. logo() and logoRect() wait for the reading. A file that cannot
     // be read leaves no logo.
     void setLogoFile(const QString& file);
+    // How long a mapped logo is drawn from its file before the area takes a copy.
+    static constexpr int MappedLogoCopiedAfterMs = 2000;
     QImage logo() const;
     // Where the logo is drawn in the viewport's coordinates.
     QRect logoRect() const;

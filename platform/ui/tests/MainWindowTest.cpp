@@ -209,6 +209,13 @@ void setHeader32(QByteArray& file, int at, quint32 value) {
     qToLittleEndian<quint32>(value, reinterpret_cast<uchar*>(file.data()) + at);
 }
 
+QByteArray savedAs(const QImage& picture, const char* format) {
+    QByteArray file;
+    QBuffer buffer(&file);
+    picture.save(&buffer, format);
+    return file;
+}
+
 QImage noisePicture(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);
     quint32 noise = 4242;
@@ -253,27 +260,9 @@ TEST(MainWindow, OnlyATopDownThirtyTwoBitBitmapIsDrawnFromTheFile) {
     } refused[] = {
         {"bottom-up",
          bitmapOf(picture, [&](QByteArray& f) { setHeader32(f, 22, picture.height()); })},
-        {"written by Qt",
-         [&] {
-             QByteArray f;
-             QBuffer buffer(&f);
-             picture.save(&buffer, "BMP");
-             return f;
-         }()},
-        {"24-bit",
-         [&] {
-             QByteArray f;
-             QBuffer buffer(&f);
-             picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP");
-             return f;
-         }()},
-        {"png",
-         [&] {
-             QByteArray f;
-             QBuffer buffer(&f);
-             picture.save(&buffer, "PNG");
-             return f;
-         }()},
+        {"written by Qt", savedAs(picture, "BMP")},
+        {"24-bit", savedAs(picture.convertToFormat(QImage::Format_RGB888), "BMP")},
+        {"png", savedAs(picture, "PNG")},
         {"pixels cut short", bitmapOf(picture).chopped(4)},
         {"offset past the end", bitmapOf(picture, [](QByteArray& f) { setHeader32(f, 10, 60); })},
         {"unaligned offset", bitmapOf(picture,
@@ -308,6 +297,29 @@ TEST(MainWindow, OnlyATopDownThirtyTwoBitBitmapIsDrawnFromTheFile) {
     EXPECT_EQ(area.logo(), picture);
     area.setLogoFile(plain);
     EXPECT_EQ(area.logo(), picture);
+}
+
+// A mapped logo is copied once the program is up: a file overwritten in
+// place afterwards leaves the area drawing what it showed.
+TEST(MainWindow, AMappedLogoOutlivesItsFileBeingOverwritten) {
+    QTemporaryDir folder;
+    const QImage picture = noisePicture(300, 200);
+    QFile file(folder.filePath("logo.bmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bitmapOf(picture));
+    file.close();
+
+    LogoMdiArea area;
+    area.resize(300, 200);
+    area.setLogoFile(file.fileName());
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QTest::qWait(LogoMdiArea::MappedLogoCopiedAfterMs + 200);
+    // Truncated as an overwrite starts: a read of the pages gone would end the program.
+    ASSERT_TRUE(file.resize(0));
+    area.viewport()->repaint();
+    EXPECT_EQ(area.logo(), picture);
+    EXPECT_TRUE(area.logoDrawn());
 }
 
 // The logo installed with the programs is drawn from its file: nothing to
