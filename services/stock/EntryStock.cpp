@@ -75,17 +75,19 @@ QList<int> Distinct(const QList<int>& keys) {
     return distinct;
 }
 
+struct ArticleBefore {
+    int twin = 0;
+    RowsBefore rows;
+};
+
 // Every article's twin and rows before the entry's lines, in one read: the
 // stock before (entries and customer returns add, exits take; another
 // entry's move of the line's date counts when that entry comes first: a
 // lower key, or the same key in a lower book), what was returned to
 // suppliers on other invoices and on the entry's own, and the latest cost
-// row before the entry. Earlier lines of the entry never count in these reads (its own moves and
-// cost rows are left out by entry and book), so one read serves every line.
-struct ArticleBefore {
-    int twin = 0;
-    RowsBefore rows;
-};
+// row before the entry. Earlier lines of the entry never count in these
+// reads (its own moves and cost rows are left out by entry and book), so
+// one read serves every line.
 
 QHash<int, ArticleBefore> ReadArticlesBefore(Connection& db, const QList<int>& articles,
                                              const CostLine& l) {
@@ -129,8 +131,8 @@ QHash<int, ArticleBefore> ReadArticlesBefore(Connection& db, const QList<int>& a
     return found;
 }
 
-// Inserts `rows` (each `width` values, in order) into `table` with
-// `columns`, many rows a statement.
+// Inserts into `table`'s `columns` the rows of `values`, `width` values a
+// row in order, each written as `row` ("(?, ?, 0)"); many rows a statement.
 void InsertRows(Connection& db, const QString& table, const QString& columns, const QString& row,
                 int width, const QVariantList& values) {
     constexpr qsizetype RowsAStatement = 500;

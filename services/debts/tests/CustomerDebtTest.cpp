@@ -273,10 +273,9 @@ TEST_F(CustomerDebtTest, TheDebtAtADateTakesOnlyWhatWasDatedUpToIt) {
     }
 }
 
-} // namespace
-
 // Each currency's advances are converted once, as their sum: two receipts of
-// US$ 10.0001 at 58.5 are 1170.0117, not twice 585.0058.
+// US$ 10.0001 at 58.5 are 1170.0117, not twice 585.0058; less an earlier
+// invoice of US$ 0.0001 (0.0058), 1170.0059.
 TEST_F(CustomerDebtTest, AnOrdersAdvancesAreConvertedOncePerCurrency) {
     receipt(1, 80, ana, "10.0001", "0", 1);
     receipt(1, 80, ana, "10.0001", "0", 1);
@@ -284,3 +283,5 @@ TEST_F(CustomerDebtTest, AnOrdersAdvancesAreConvertedOncePerCurrency) {
     EXPECT_EQ(InvoiceAdvances(db(), 80, 0, 0, 58.5), Money::parse("1170.0059"));
     EXPECT_EQ(InvoiceAdvances(db(), 80, 0, 1, 58.5), Money::parse("20.0001"));
 }
+
+} // namespace
