@@ -3,6 +3,9 @@
 // source and configuration file of its folder), shows a window, and once that
 // window is drawn and on the screen (the repaint that drew it has returned to
 // the event loop, as the programs' probe does) prints the steady clock and ends.
+// Its window is 800×600; a program's main window is maximised to the screen
+// (800×800 on the offscreen platform), so the programs paint and first touch
+// a larger backing store.
 
 #include "data/ConfigFile.h"
 #include "data/Connection.h"
