@@ -8,6 +8,13 @@
 // helper threads then share it); CONTABILIDAD also with 100 000 accounts more
 // in the chart. Counters: medians of both in milliseconds, their ratio, and
 // the statements (the server's Questions) and prepares of one start of each.
+//
+// Free on all cores, a process starts on the core its parent runs on, and the
+// cores of a virtual machine need not be alike (on one of ours three of eight
+// start every program about 30 % slower). So each pair of starts goes out
+// from one core, the bench's thread moved there, and the pairs go round the
+// cores twice: both programs meet the same cores as often. The started
+// process may use every core from its first instruction.
 // Run: <build>/bench/startup_bench (needs the test server; scripts/bench does it).
 
 #include "data/Command.h"
@@ -65,10 +72,39 @@ QString programFolder() {
     return folder;
 }
 
+// The cores the bench was given, in order.
+const std::vector<int>& benchCores() {
+    static const std::vector<int> cores = [] {
+        cpu_set_t given;
+        CPU_ZERO(&given);
+        std::vector<int> found;
+        if (::sched_getaffinity(0, sizeof given, &given) == 0)
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &given))
+                    found.push_back(cpu);
+        return found.empty() ? std::vector<int>{0} : found;
+    }();
+    return cores;
+}
+
+cpu_set_t coreSet(const std::vector<int>& cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int cpu : cores)
+        CPU_SET(cpu, &set);
+    return set;
+}
+
+// Where a start runs: pinned to the bench's first core, or free on all of
+// them, started from `fromCore` when it is set.
+struct Placement {
+    bool pinned = false;
+    std::optional<int> fromCore;
+};
+
 // Milliseconds from the process start to its login form on the screen;
-// nothing when it printed no time (a failed start). `pinned`: on the first
-// core only.
-std::optional<double> startOnce(const QString& binary, bool pinned = false) {
+// nothing when it printed no time (a failed start).
+std::optional<double> startOnce(const QString& binary, Placement placement = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("TALLORA_UNATTENDED"), QStringLiteral("1"));
@@ -77,15 +113,18 @@ std::optional<double> startOnce(const QString& binary, bool pinned = false) {
                        TestInstallation::get().dataSourcesPath());
     QProcess process;
     process.setProcessEnvironment(environment);
-    if (pinned)
-        process.setChildProcessModifier([] {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(0, &one);
-            ::sched_setaffinity(0, sizeof one, &one);
-        });
+    const cpu_set_t all = coreSet(benchCores());
+    const cpu_set_t child = placement.pinned ? coreSet({benchCores().front()}) : all;
+    // The child is forked from this thread: it begins on this thread's core.
+    if (placement.fromCore) {
+        const cpu_set_t from = coreSet({*placement.fromCore});
+        ::sched_setaffinity(0, sizeof from, &from);
+    }
+    process.setChildProcessModifier([child] { ::sched_setaffinity(0, sizeof child, &child); });
     const auto started = std::chrono::steady_clock::now();
     process.start(QDir(programFolder()).filePath(binary), {});
+    if (placement.fromCore)
+        ::sched_setaffinity(0, sizeof all, &all);
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
@@ -170,14 +209,20 @@ void startToLoginForm(benchmark::State& state, const QString& program, bool pinn
         return;
     }
     // One start of each first: files in the page cache, the server's tables open.
-    if (!startOnce(bare, pinned) || !startOnce(program, pinned)) {
+    const std::vector<int>& cores = benchCores();
+    const auto placement = [&](size_t pair) {
+        return pinned ? Placement{true, std::nullopt}
+                      : Placement{false, cores[pair % cores.size()]};
+    };
+    if (!startOnce(bare, placement(0)) || !startOnce(program, placement(0))) {
         state.SkipWithError("a program did not reach its login form");
         return;
     }
     std::vector<double> programTimes, bareTimes;
     for (auto _ : state) {
-        const auto b = startOnce(bare, pinned);
-        const auto p = startOnce(program, pinned);
+        const Placement where = placement(programTimes.size());
+        const auto b = startOnce(bare, where);
+        const auto p = startOnce(program, where);
         if (!b || !p) {
             state.SkipWithError("a program did not reach its login form");
             return;
@@ -214,7 +259,7 @@ void registerStarts() {
                                              })
                     ->Unit(benchmark::kMillisecond)
                     ->UseManualTime()
-                    ->Iterations(11);
+                    ->Iterations(pinned ? 11 : 2 * int(benchCores().size()));
             }
     }
 }
