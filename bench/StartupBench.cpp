@@ -9,12 +9,13 @@
 // in the chart. Counters: medians of both in milliseconds, their ratio, and
 // the statements (the server's Questions) and prepares of one start of each.
 //
-// Free on all cores, a process starts on the core its parent runs on, and the
-// cores of a virtual machine need not be alike (on one of ours three of eight
-// start every program about 30 % slower). So each pair of starts goes out
-// from one core, the bench's thread moved there, and the pairs go round the
-// cores twice: both programs meet the same cores as often. The started
-// process may use every core from its first instruction.
+// The cores of a virtual machine need not be alike (on one of ours three of
+// eight start every program about 30 % slower), and free on all cores a
+// process starts on the core its parent runs on. So the pairs of starts go
+// round the bench's cores twice, both starts of a pair on one core: pinned
+// to it, or free and started from it (the bench's thread moved there; the
+// started process may use every core from its first instruction). Both
+// programs meet the same cores as often.
 // Run: <build>/bench/startup_bench (needs the test server; scripts/bench does it).
 
 #include "data/Command.h"
@@ -95,11 +96,11 @@ cpu_set_t coreSet(const std::vector<int>& cores) {
     return set;
 }
 
-// Where a start runs: pinned to the bench's first core, or free on all of
-// them, started from `fromCore` when it is set.
+// Where a start runs: free on all the bench's cores, or pinned to `core`;
+// free, started from `core` when it is set.
 struct Placement {
     bool pinned = false;
-    std::optional<int> fromCore;
+    std::optional<int> core;
 };
 
 // Milliseconds from the process start to its login form on the screen;
@@ -114,16 +115,17 @@ std::optional<double> startOnce(const QString& binary, Placement placement = {})
     QProcess process;
     process.setProcessEnvironment(environment);
     const cpu_set_t all = coreSet(benchCores());
-    const cpu_set_t child = placement.pinned ? coreSet({benchCores().front()}) : all;
+    const cpu_set_t child =
+        placement.pinned ? coreSet({placement.core.value_or(benchCores().front())}) : all;
     // The child is forked from this thread: it begins on this thread's core.
-    if (placement.fromCore) {
-        const cpu_set_t from = coreSet({*placement.fromCore});
+    if (placement.core && !placement.pinned) {
+        const cpu_set_t from = coreSet({*placement.core});
         ::sched_setaffinity(0, sizeof from, &from);
     }
     process.setChildProcessModifier([child] { ::sched_setaffinity(0, sizeof child, &child); });
     const auto started = std::chrono::steady_clock::now();
     process.start(QDir(programFolder()).filePath(binary), {});
-    if (placement.fromCore)
+    if (placement.core && !placement.pinned)
         ::sched_setaffinity(0, sizeof all, &all);
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -211,8 +213,7 @@ void startToLoginForm(benchmark::State& state, const QString& program, bool pinn
     // One start of each first: files in the page cache, the server's tables open.
     const std::vector<int>& cores = benchCores();
     const auto placement = [&](size_t pair) {
-        return pinned ? Placement{true, std::nullopt}
-                      : Placement{false, cores[pair % cores.size()]};
+        return Placement{pinned, cores[pair % cores.size()]};
     };
     if (!startOnce(bare, placement(0)) || !startOnce(program, placement(0))) {
         state.SkipWithError("a program did not reach its login form");
@@ -259,7 +260,7 @@ void registerStarts() {
                                              })
                     ->Unit(benchmark::kMillisecond)
                     ->UseManualTime()
-                    ->Iterations(pinned ? 11 : 2 * int(benchCores().size()));
+                    ->Iterations(2 * int(benchCores().size()));
             }
     }
 }
