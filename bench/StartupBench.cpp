@@ -210,11 +210,11 @@ void startToLoginForm(benchmark::State& state, const QString& program, bool pinn
         state.SkipWithError("the program folder has no logo: the main window would draw less");
         return;
     }
-    // One start of each first: files in the page cache, the server's tables open.
     const std::vector<int>& cores = benchCores();
     const auto placement = [&](size_t pair) {
         return Placement{pinned, cores[pair % cores.size()]};
     };
+    // One start of each first: files in the page cache, the server's tables open.
     if (!startOnce(bare, placement(0)) || !startOnce(program, placement(0))) {
         state.SkipWithError("a program did not reach its login form");
         return;
