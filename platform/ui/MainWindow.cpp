@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtEndian>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
@@ -44,14 +45,6 @@ QImage drawableImage(QImage image) {
 
 namespace {
 
-quint32 littleEndian32(const uchar* at) {
-    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
-}
-
-quint16 littleEndian16(const uchar* at) {
-    return quint16(at[0] | at[1] << 8);
-}
-
 void unmapBitmap(void* mapping) {
     auto* m = static_cast<std::pair<void*, size_t>*>(mapping);
     ::munmap(m->first, m->second);
@@ -76,19 +69,21 @@ QImage mappedBitmap(const QString& file) {
         return {};
     const auto* bytes = static_cast<const uchar*>(mapped);
     // File header, then a BITMAPINFOHEADER or a later one (V4, V5).
-    const quint32 offset = littleEndian32(bytes + 10);
-    const quint32 header = littleEndian32(bytes + 14);
-    const qint32 width = qint32(littleEndian32(bytes + 18));
-    const qint32 height = qint32(littleEndian32(bytes + 22));
-    const quint32 compression = littleEndian32(bytes + 30);
+    const quint32 offset = qFromLittleEndian<quint32>(bytes + 10);
+    const quint32 header = qFromLittleEndian<quint32>(bytes + 14);
+    const qint32 width = qint32(qFromLittleEndian<quint32>(bytes + 18));
+    const qint32 height = qint32(qFromLittleEndian<quint32>(bytes + 22));
+    const quint32 compression = qFromLittleEndian<quint32>(bytes + 30);
     // Red, green and blue where 32-bit RGB keeps them, and no alpha: the
     // masks follow a 40-byte header and are part of the later ones.
-    const bool rgbMasks =
-        compression == 3 && size >= 70 && littleEndian32(bytes + 54) == 0x00ff0000u &&
-        littleEndian32(bytes + 58) == 0x0000ff00u && littleEndian32(bytes + 62) == 0x000000ffu &&
-        (header < 56 || littleEndian32(bytes + 66) == 0);
+    const bool rgbMasks = compression == 3 && size >= 70 &&
+                          qFromLittleEndian<quint32>(bytes + 54) == 0x00ff0000u &&
+                          qFromLittleEndian<quint32>(bytes + 58) == 0x0000ff00u &&
+                          qFromLittleEndian<quint32>(bytes + 62) == 0x000000ffu &&
+                          (header < 56 || qFromLittleEndian<quint32>(bytes + 66) == 0);
     const bool drawable = bytes[0] == 'B' && bytes[1] == 'M' && header >= 40 && header <= 124 &&
-                          littleEndian16(bytes + 26) == 1 && littleEndian16(bytes + 28) == 32 &&
+                          qFromLittleEndian<quint16>(bytes + 26) == 1 &&
+                          qFromLittleEndian<quint16>(bytes + 28) == 32 &&
                           (compression == 0 || rgbMasks) && width > 0 && width <= 32768 &&
                           height < 0 && height >= -32768 &&
                           offset >= 14 + header + (compression == 3 && header < 52 ? 12 : 0) &&
