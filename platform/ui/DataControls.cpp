@@ -585,11 +585,14 @@ void LineEdit::showField() {
     // Bound before the dataset was opened: the field's kind is known only now.
     if (link_.type() != rulesType_)
         updateInputRules();
-    // A refused text stays for the user to mend while the row is being
-    // edited and its field holds what it held (the form recomputing the
-    // row's totals does not put the old amount back).
-    if (refused_ && link_.dataset()->isEditing() && link_.value() == valueBeforeTyping_)
-        return;
+    // What the user is typing, or a refused text left to mend, stays while
+    // the row is being edited and the field holds what the text stands for:
+    // a form recomputing the row's totals does not put the old amount back.
+    if ((typing_ || refused_) && link_.dataset()->isEditing()) {
+        const auto typed = parsedValue();
+        if (link_.value() == (typed ? *typed : valueBeforeTyping_))
+            return;
+    }
     typing_ = false;
     refused_ = false;
     const QString shown = data::formatValue(link_.value(), format_);

@@ -230,6 +230,26 @@ void leave(QLineEdit& box, QWidget& elsewhere, WayOut way) {
     }
 }
 
+// A form that works its totals out as the focus leaves a box, before the box
+// itself hears of it (an event filter).
+class TotalsOnLeaving : public QObject {
+public:
+    TotalsOnLeaving(QWidget* box, std::function<void()> totals)
+        : QObject(box), totals_(std::move(totals)) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            totals_();
+        return false;
+    }
+
+private:
+    std::function<void()> totals_;
+};
+
 } // namespace
 
 TEST_F(DataControls, AMoneyBoxStoresWhatIsTypedOrRefusesItWithAWordWhateverTheFormDoesOnLeaving) {
@@ -252,6 +272,7 @@ TEST_F(DataControls, AMoneyBoxStoresWhatIsTypedOrRefusesItWithAWordWhateverTheFo
             ++recomputed;
             demo.setValue("NOM_DEM", QStringLiteral("TOTAL %1").arg(recomputed));
         });
+        new TotalsOnLeaving(box, [&] { demo.setValue("DSC_DEM", QStringLiteral("TOTALES")); });
         QObject::connect(box, &QLineEdit::returnPressed, other, [other] { other->setFocus(); });
     }
     struct Case {
