@@ -15,16 +15,18 @@
 //         {"pckCuenta/txtCodigo", BoxRule::Code, "6101", heldAccount, account6101}}},
 //   });
 
+#include "data/Dataset.h"
+#include "ui/MainWindow.h"
+
 #include <QList>
+#include <QMdiArea>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 class QWidget;
-
-namespace tallora::ui {
-class MdiMainWindow;
-}
 
 namespace tallora::testing {
 
@@ -62,6 +64,36 @@ struct TypedWindow {
 // each with the rule it shows (Shown when read-only or disabled, SignedAmount
 // when it takes negative amounts; the code and its look-up left empty).
 QList<TypedBox> BoxesOf(QWidget& window);
+
+// The windows of a kind in `main`'s MDI area, for the lists' openers: the
+// newest one or none; the newest one, which must be open (else an exception
+// the check reports); the one open, or the one `open` opens.
+template <class W> W* Newest(ui::MdiMainWindow& main) {
+    const auto windows = main.mdiArea()->findChildren<W*>();
+    return windows.isEmpty() ? nullptr : windows.back();
+}
+template <class W> W* Must(ui::MdiMainWindow& main) {
+    W* window = Newest<W>(main);
+    if (!window)
+        throw std::runtime_error(std::string(W::staticMetaObject.className()) + " did not open");
+    return window;
+}
+template <class W> W* OpenOnce(ui::MdiMainWindow& main, const std::function<void()>& open) {
+    if (W* window = Newest<W>(main))
+        return window;
+    open();
+    return Must<W>(main);
+}
+
+// What a window's code box fills, read from the window: `column` of the
+// dataset `dataset` gives for it.
+template <class W>
+std::function<QVariant(QWidget&)> FieldOf(std::function<data::Dataset&(W&)> dataset,
+                                          const char* column) {
+    return [dataset, column](QWidget& window) {
+        return dataset(static_cast<W&>(window)).value(QString::fromLatin1(column));
+    };
+}
 
 // Opens each window, compares its boxes with the list, and types every case
 // into every box that takes typing.

@@ -73,34 +73,12 @@ protected:
 
     static data::Connection& db() { return TestInstallation::get().connection(); }
 
-    template <class W> W* newest() {
-        const auto windows = p->mdiArea()->findChildren<W*>();
-        return windows.isEmpty() ? nullptr : windows.back();
-    }
-    // The newest window of a kind, which must be open.
-    template <class W> W* must() {
-        W* window = newest<W>();
-        if (!window)
-            throw std::runtime_error(std::string(W::staticMetaObject.className()) +
-                                     " did not open");
-        return window;
-    }
-    // The window of a kind already open, or the one `open` opens.
+    template <class W> W* newest() { return Newest<W>(*p); }
+    template <class W> W* must() { return Must<W>(*p); }
     template <class W> W* openOnce(const std::function<void()>& open) {
-        if (W* open_ = newest<W>())
-            return open_;
-        open();
-        return must<W>();
+        return OpenOnce<W>(*p, open);
     }
 
-    // The field a window's code box fills, read from the window.
-    template <class W>
-    static std::function<QVariant(QWidget&)> field(std::function<data::Dataset&(W&)> dataset,
-                                                   const char* column) {
-        return [dataset, column](QWidget& window) {
-            return dataset(static_cast<W&>(window)).value(QString::fromLatin1(column));
-        };
-    }
     // The account of an account picker of the window: the one named, or its only one.
     static std::function<QVariant(QWidget&)> pickerAccount(const QString& name = {}) {
         return [name](QWidget& window) {
@@ -125,8 +103,8 @@ protected:
             },
             {{"txtMonto", BoxRule::Amount},
              {"speCodigo", BoxRule::Code, "1101",
-              field<TfrmMan_DCTC>([](TfrmMan_DCTC& w) -> data::Dataset& { return w.dataset(); },
-                                  "COD_CTC"),
+              FieldOf<TfrmMan_DCTC>([](TfrmMan_DCTC& w) -> data::Dataset& { return w.dataset(); },
+                                    "COD_CTC"),
               cash}}};
 
         // Petty cash: a box, a disbursement, a replenishment.
