@@ -322,7 +322,7 @@ TfrmGen_PDP::TfrmGen_PDP(BankContext main, std::function<void()> start, QWidget*
     layout->addWidget(new QLabel(QStringLiteral("Prestamos pendientes:")));
     layout->addWidget(grdDatos, 1);
     layout->addLayout(buttons);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmGen_PDP::cmdAceptarClick);
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &TfrmGen_PDP::close);
 }
 

@@ -230,10 +230,7 @@ EditWindow::EditWindow(data::Dataset& dataset, QString keyColumn, QWidget* paren
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     // What the boxes show is what is saved: a refused amount, or a code not
     // yet looked up, is dealt with before the window's own checks.
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] {
-        if (ui::TypedValuesAccepted(*this))
-            cmdAceptarClick();
-    });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &EditWindow::cmdCancelarClick);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

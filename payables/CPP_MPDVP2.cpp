@@ -53,6 +53,8 @@ TfrmMan_PDVP2::TfrmMan_PDVP2(PayablesContext main, QWidget* parent)
     txtPrcDolares->setDisplayFormat(data::DisplayFormat::Money);
     txtValor = amount(line, "VAL_ATR", "txtValor");
     txtValor->setDisplayFormat(data::DisplayFormat::Money);
+    // Price times quantity, worked out whenever a box is left: shown, not typed.
+    txtValor->setReadOnly(true);
 
     auto* code = new QHBoxLayout;
     code->addWidget(txtCodigo, 1);

@@ -172,7 +172,7 @@ TfrmMan_ENMN2::TfrmMan_ENMN2(PayrollRun& run, Book book, int employee, const Run
 
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
 
     auto* grid = new QGridLayout;
@@ -349,7 +349,7 @@ TfrmMan_ENMN221::TfrmMan_ENMN221(TfrmMan_ENMN2& line, PayrollRun& run, const Run
     txtValorReal->setReadOnly(true);
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Descripcion:"), cbxDescripcion);
@@ -417,7 +417,7 @@ TfrmMan_ANMN2::TfrmMan_ANMN2(PayrollRun& run, const RunHeader& header,
     txtValor->setObjectName(QStringLiteral("txtValor"));
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Empleado"), cbxEmpleado);

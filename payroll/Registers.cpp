@@ -225,10 +225,7 @@ RegisterLineEditor::RegisterLineEditor(PayrollContext main, const RegisterKind& 
     txtValor->setNegativeAllowed(true);
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] {
-        if (ui::TypedValuesAccepted(*this))
-            cmdAceptarClick();
-    });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Empleado:"), cbxEmpleado);

@@ -228,8 +228,11 @@ private:
                           << ui::exceptionMessage(std::current_exception()).toStdString();
         }
         EXPECT_NE(window_, nullptr) << "the window does not open";
-        if (window_)
-            activate(*window_);
+        if (!window_)
+            return;
+        EXPECT_EQ(window_->objectName().toStdString(), listed_.name.toStdString())
+            << "the window opened";
+        activate(*window_);
     }
 
     void close() {
@@ -414,7 +417,8 @@ QList<TypedBox> BoxesOf(QWidget& window) {
         boxes << TypedBox{nameOf(window, *edit), rule};
     }
     for (ui::CodeLookup* lookup : window.findChildren<ui::CodeLookup*>())
-        boxes << TypedBox{nameOf(window, *lookup->box()), BoxRule::Code};
+        boxes << TypedBox{nameOf(window, *lookup->box()),
+                          typable(*lookup->box()) ? BoxRule::Code : BoxRule::Shown};
     return boxes;
 }
 

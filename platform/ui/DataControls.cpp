@@ -640,12 +640,19 @@ void LineEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void LineEdit::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // Enter with a refused text stays in the box: the form hears nothing.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !acceptTyped()) {
+    if (enter && !acceptTyped()) {
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
+    // Enter in a box the form does not leave takes what was typed: what is
+    // typed next is refused back to this value, not to an older one.
+    if (enter && hasFocus() && link_.isBound()) {
+        typing_ = false;
+        showField();
+    }
 }
 
 // --- CodeLookup -------------------------------------------------------------
@@ -730,6 +737,14 @@ bool TypedValuesAccepted(QWidget& window) {
         }
     }
     return true;
+}
+
+void ConnectAccept(QAbstractButton* button, QWidget& window, std::function<void()> accept) {
+    QObject::connect(button, &QAbstractButton::clicked, &window,
+                     [&window, accept = std::move(accept)] {
+                         if (TypedValuesAccepted(window))
+                             accept();
+                     });
 }
 
 // --- Memo -------------------------------------------------------------------

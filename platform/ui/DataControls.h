@@ -43,6 +43,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QButtonGroup;
 class QRadioButton;
 
@@ -257,6 +258,9 @@ private:
 // typed says so again, takes the focus and makes it false. A form's
 // "&Aceptar" asks it before its checks.
 bool TypedValuesAccepted(QWidget& window);
+// A window's accept button: `accept` runs on a click once TypedValuesAccepted(window).
+//   ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
+void ConnectAccept(QAbstractButton* button, QWidget& window, std::function<void()> accept);
 
 // A multi-line text.
 class Memo : public QPlainTextEdit {
