@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -306,7 +307,10 @@ private:
             const std::optional<Money> held = amountOf(value);
             return wantedEmpty ? (!held || held->isZero()) : held == wanted;
         };
-        auto formatted = [&] { return wanted ? wanted->format() : QString(); };
+        // An empty box may show the zero its field takes.
+        auto formatted = [&] {
+            return wanted ? wanted->format() : wantedEmpty ? Money().format() : QString();
+        };
         // Left: stored as typed, or refused with a word and the box as typed.
         bool refused = !c.stored;
         if (c.negative && !takesNegative)
@@ -314,9 +318,10 @@ private:
         if (refused) {
             EXPECT_FALSE(said_.isEmpty()) << "refused without a word";
             EXPECT_EQ(box->text(), typed) << "the box shows what was typed";
-            EXPECT_EQ(valueOf(*box), before) << "the field unchanged";
+            expectUnchanged(*box, before);
         } else {
-            EXPECT_TRUE(said_.isEmpty()) << said_.join(" | ").toStdString();
+            // The form may have its say about the rest of the row; the box never refuses.
+            EXPECT_FALSE(refusedByTheBox(typed)) << said_.join(" | ").toStdString();
             EXPECT_TRUE(holdsWanted(valueOf(*box)))
                 << "stored exactly: " << valueOf(*box).toString().toStdString();
             EXPECT_TRUE(box->text() == typed || box->text() == formatted())
@@ -338,7 +343,7 @@ private:
                         << kept->text().toStdString();
                 }
                 if (refused) {
-                    EXPECT_EQ(valueOf(*kept), before) << "the field unchanged";
+                    expectUnchanged(*kept, before);
                 } else if (!negativeTaken) {
                     EXPECT_TRUE(holdsWanted(valueOf(*kept)))
                         << "kept exactly: " << valueOf(*kept).toString().toStdString();
@@ -354,6 +359,20 @@ private:
                     << "saved exactly: " << dataset->value(field).toString().toStdString();
             }
         }
+    }
+
+    // Refused: the field holds what it held; a box on no field gives the form nothing.
+    static void expectUnchanged(ui::LineEdit& box, const QVariant& before) {
+        if (box.link().isBound())
+            EXPECT_EQ(valueOf(box), before) << "the field unchanged";
+        else
+            EXPECT_FALSE(box.typedValue()) << "the form reads a refused amount";
+    }
+    // What the box says when it refuses `typed`.
+    bool refusedByTheBox(const QString& typed) const {
+        const QString refusal = QLatin1Char('"') + typed.trimmed() + QStringLiteral("\" no es");
+        return std::any_of(said_.begin(), said_.end(),
+                           [&](const QString& text) { return text.startsWith(refusal); });
     }
 
     void checkCode(const TypedBox& listed, WayOut way) {
