@@ -76,6 +76,8 @@ TfrmMan_PFAC2::TfrmMan_PFAC2(InvoicingContext main, SaleLinesHost& host, const S
     cbxClasificacion->bind(line, QStringLiteral("COD_CLF"));
     txtPrecio = new ui::LineEdit;
     txtPrecio->setObjectName(QStringLiteral("txtPrecio"));
+    // A price below 0 is refused by "&Aceptar", with its own message.
+    txtPrecio->setNegativeAllowed(true);
     txtPrecio->setDisplayFormat(data::DisplayFormat::Money);
     txtPrecio->setAlignment(Qt::AlignRight);
     txtPrecio->bind(line, kind.column("PRE_"));

@@ -54,6 +54,8 @@ NoteLineEditor::NoteLineEditor(InvoicingContext main, data::Dataset& header, dat
     txtPrecio->setAlignment(Qt::AlignRight);
     txtPrecio->setDisplayFormat(data::DisplayFormat::Money);
     txtPrecio->bind(line, column("PRE_"));
+    // A note's line may take a negative price (a credit within the note).
+    txtPrecio->setNegativeAllowed(true);
 
     auto* code = new QHBoxLayout;
     code->addWidget(txtCodigo, 1);

@@ -336,7 +336,7 @@ private:
             EXPECT_FALSE(said_.isEmpty() && recorder_.asked.isEmpty() && negativeTaken)
                 << "a negative amount neither refused nor saved";
             if (kept && kept->isVisible()) {
-                if (refused || negativeTaken) {
+                if (refused) {
                     EXPECT_EQ(kept->text(), typed) << "the box shows what was typed";
                 } else {
                     EXPECT_TRUE(kept->text() == typed || kept->text() == formatted())
