@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "data/Money.h"
+#include "testing/Fixtures.h"
 #include "ui/Application.h"
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"
@@ -446,6 +447,8 @@ void ExpectMenuWindowsListed(ui::MdiMainWindow& main, const QStringList& skip,
     QStringList listed;
     for (const TypedWindow& window : windows)
         listed << window.name;
+    // The menus that print find their reports.
+    InstallAllReports();
     ui::OpenEveryMenuWindow(main, skip);
     QStringList missing;
     for (QMdiSubWindow* window : main.mdiArea()->subWindowList()) {

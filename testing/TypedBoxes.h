@@ -100,8 +100,8 @@ std::function<QVariant(QWidget&)> FieldOf(std::function<data::Dataset&(W&)> data
 void CheckTypedBoxes(const QList<TypedWindow>& windows);
 
 // Opens every window the menus of `main` open (ui::OpenEveryMenuWindow, the
-// items in `skip` left out): each one that has a money or code box must be
-// in the list. Closes them after.
+// items in `skip` left out, every report installed): each one that has a
+// money or code box must be in the list. Closes them after.
 void ExpectMenuWindowsListed(ui::MdiMainWindow& main, const QStringList& skip,
                              const QList<TypedWindow>& windows);
 
