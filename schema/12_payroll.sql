@@ -207,7 +207,7 @@ CREATE TABLE IF NOT EXISTS PGS_DTA (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- An employee loan, paid back in CNT_PTEM instalments. EST_PTEM 'PC' while
--- instalments remain, 'PG' once the runs have taken all of them.
+-- something is owed, 'PG' once what the runs recorded adds up to VAL_PTEM.
 CREATE TABLE IF NOT EXISTS DAT_PTEM (
   ID_PTEM INT NOT NULL AUTO_INCREMENT,
   IDC_DOC INT NOT NULL DEFAULT 0,
@@ -223,8 +223,8 @@ CREATE TABLE IF NOT EXISTS DAT_PTEM (
   KEY COD_EMP (COD_EMP)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- The instalment of a loan (COD_PTEM) that a saved run (COD_NMN) took, in
--- the loans' database: one per loan and run.
+-- What a saved run (COD_NMN) deducted for a loan (COD_PTEM), as its saved
+-- lines have it, in the loans' database: one row per loan and run.
 CREATE TABLE IF NOT EXISTS PTEM_NMN (
   COD_PTEM INT NOT NULL DEFAULT 0,
   COD_NMN INT NOT NULL DEFAULT 0,

@@ -332,6 +332,14 @@ TEST_F(TwoBookEditors, ANewAdjustmentMovesTheGrossAndAModifiedOneMovesNothing) {
         settle();
         EXPECT_EQ(form->run().lineOf(Book::A, 3).XMS, M(c.christmasA));
 
+        // So does "&Regenerar": a regeneration is a recompute.
+        const LineValues given = form->run().lineOf(Book::A, 3);
+        form->cmdRegenerarClick();
+        const LineValues regenerated = form->run().lineOf(Book::A, 3);
+        EXPECT_EQ(regenerated.XMS, M(c.christmasA));
+        EXPECT_EQ(regenerated.PTE, given.PTE);
+        EXPECT_EQ(form->run().lineOf(Book::B, 7).PEE, b.PEE);
+
         // Modifying the adjustment changes its row alone.
         ASSERT_EQ(form->NMN_DTA3->recordCount(), 1);
         adj = form->cmdModificarAjusteClick();

@@ -13,6 +13,13 @@
 
 #include <QDate>
 
+namespace tallora::data {
+// Amounts in test failures as the database writes them.
+inline void PrintTo(const Money& m, std::ostream* out) {
+    *out << m.toSqlText().toStdString();
+}
+} // namespace tallora::data
+
 namespace payrolltest {
 
 using tallora::data::Connection;
