@@ -173,7 +173,8 @@ void TfrmMan_NMN3::cmdAceptarClick() {
             report(printout, chosen, run)->preview(this);
     if (chkArchivo->isChecked())
         WriteBankPaymentFile(this, main_.context().connection(),
-                             chosen == Book::A ? SIS_BD1 : SIS_BD2, DDS_PMT, run, chosen);
+                             chosen == Book::A ? SIS_BD1 : SIS_BD2, DDS_PMT, main_.programFolder(),
+                             run, chosen);
     close();
 }
 

@@ -371,7 +371,7 @@ TEST_F(OneBookEditors, RunListRefusesWhatAnEmptyListCannotDoAndHidesTheSecondEnt
     EXPECT_EQ(list->EntradadeDiario1Click(), nullptr);
 }
 
-TEST_F(OneBookEditors, PrintOptionsWithNoBoxStayOpenAndTheFileGoesToTheDocumentsFolder) {
+TEST_F(OneBookEditors, PrintOptionsWithNoBoxStayOpenAndTheFileGoesToTheDocumentsOrProgramFolder) {
     const int id = saveRun(Header());
     db().exec("UPDATE DAT_EMP SET CTA_EMP = '00042'");
     db().exec("UPDATE NMN_DTA SET PTE_EMP = PNN_EMP, PEE_EMP = 0 WHERE COD_NMN = ?", {id});
@@ -398,6 +398,19 @@ TEST_F(OneBookEditors, PrintOptionsWithNoBoxStayOpenAndTheFileGoesToTheDocuments
     EXPECT_EQ(file.readAll(), QByteArray("00042,13000\r\n"));
     EXPECT_TRUE(options.isNull());
     EXPECT_TRUE(list->isEnabled());
+
+    // With no documents folder named, the file goes to the program folder.
+    db().exec("UPDATE DAT_PMT SET DDS_PMT = ''");
+    options = list->cmdImprimirClick();
+    ASSERT_NE(options, nullptr);
+    options->chkArchivo->setChecked(true);
+    const QString inProgram = QDir(QDir(TestInstallation::get().programFolder()).canonicalPath())
+                                  .filePath(BankPaymentFileName(id, Book::A));
+    dialogs.expectInfo(QStringLiteral("Archivo de Pago generado: ") + inProgram);
+    options->cmdAceptarClick();
+    settle();
+    EXPECT_TRUE(QFile::exists(inProgram));
+    QFile::remove(inProgram);
 }
 
 TEST_F(TwoBookEditors, EachEntryOfTheListIsReadInItsBooksDatabase) {
