@@ -51,7 +51,7 @@ TfrmMan_NMN2* TfrmMan_NMN::cmdEditarClick() {
     }
     if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
         return nullptr;
-    return editCurrentRow(QStringLiteral("Calculo de Nomina"),
+    return editCurrentRow(QStringLiteral("Nominas - Edicion"),
                           [this] { return new TfrmMan_NMN2(main_); });
 }
 
