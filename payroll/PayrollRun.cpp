@@ -554,8 +554,9 @@ void PayrollRun::buildJournal(Book book) {
 }
 
 void PayrollRun::claimPending(Book book, int id) {
+    // Claimed in one order by every run, so that two saves never wait on each other in turn.
     Command rows(db_, QStringLiteral("SELECT DISTINCT COD_FDC FROM %1 WHERE COD_NMN = ? AND "
-                                     "COD_FDC > 0")
+                                     "COD_FDC > 0 ORDER BY COD_FDC")
                           .arg(t(book, "NMN_DTA2")));
     rows.bind(key_).exec();
     QVariantList invoices;
