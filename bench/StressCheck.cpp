@@ -13,6 +13,9 @@
 //     writers         journal entry, mirror copies)
 //   2 editor writers  concurrency_bench's journal entries saved through their
 //                     editor
+//   3 payroll writers payroll runs over the same employees, loans and charges,
+//                     generated, edited, saved and saved again
+//                     (bench/StressPayroll.h, which also says what is checked)
 //
 // Then, in the database and in the mirror: every journal entry balanced and
 // with lines; every document with its lines, entry, payable and twin; no
@@ -25,6 +28,7 @@
 //
 // Run: bench/stress [seconds] (30 by default; it starts its own server).
 
+#include "StressPayroll.h"
 #include "common/DocumentLines.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
@@ -206,7 +210,7 @@ int runWriter(const QString& kind, const QString& folder) {
                 if (kind == "entry") {
                     verifyEntry(*db, supplier);
                     ++tally.saved;
-                } else if (saveExit(*db, exitHeader)) {
+                } else if (kind == "payroll" ? SavePayrollRun(*db) : saveExit(*db, exitHeader)) {
                     ++tally.saved;
                 } else {
                     ++tally.refused;
@@ -271,6 +275,7 @@ void prepare(Connection& db) {
     db.exec("DELETE FROM DAT_SMOD");
     for (int row = 1; row <= 8; ++row)
         db.exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (?)", {row});
+    PreparePayroll(db);
 }
 
 // ---------------------------------------------------------------- checks
@@ -468,6 +473,11 @@ int check(Connection& db) {
     checks.report(QStringLiteral("of %1 cost rows and averages, differing from one at a time")
                       .arg(before.size()),
                   missing(before, after));
+
+    std::printf("payroll:\n");
+    CheckPayroll(db, [&](const QString& what, int bad, const QString& detail) {
+        checks.report(what, bad, detail);
+    });
     return checks.failures;
 }
 
@@ -508,6 +518,8 @@ int run() {
         start("entry", self, {"--writer=entry"});
     for (int i = 0; i < 3; ++i)
         start("exit", self, {"--writer=exit"});
+    for (int i = 0; i < 3; ++i)
+        start("payroll", self, {"--writer=payroll"});
     for (int i = 0; i < 5; ++i)
         start(i < 3 ? "document" : "editor", concurrency,
               {QStringLiteral("--writer=%1").arg(i < 3 ? "document" : "editor"),

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace tallora;
 using namespace tallora::hr;
@@ -131,6 +132,33 @@ TEST_F(EmployeeTest, TwinKeepsItsOwnPayAndGetsTwinKeysAndTheDeductions) {
     employee().setValue("NOM_EMP", "Luis");
     accept(editor);
     EXPECT_EQ(db().scalar("SELECT EST_SLI FROM DAT_SLI WHERE ID_SLI = 6").toString(), "PR");
+}
+
+// The bank reads the company account as one number: the box takes its
+// digits and nothing else.
+TEST_F(EmployeeTest, TheCompanyAccountTakesDigitsOnly) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"0012345678", "0012345678"}, {"111,9999999", "1119999999"},
+                 {"12-34;5\"6", "123456"},     {"A1B2", "12"},
+                 {"123 456", "123456"},        {"123456789012345678901", "12345678901234567890"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TfrmMan_EMP2* editor = hire();
+        ASSERT_NE(editor, nullptr);
+        employee().setValue("NOM_EMP", "Ana");
+        auto* box = editor->findChild<QLineEdit*>("CTA_EMP");
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->setCursorPosition(0);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        accept(editor);
+        EXPECT_EQ(
+            db().scalar("SELECT CTA_EMP FROM DAT_EMP WHERE ID_EMP = ?", {savedId()}).toString(),
+            QString::fromLatin1(c.stored));
+    }
 }
 
 bool SamePixels(const QImage& a, const QImage& b) {

@@ -5,6 +5,7 @@
 #include "common/Program.h"
 #include "payroll/DAT_NOM.h"
 #include "payroll/NOM_MEN.h"
+#include "payroll/NOM_MNMN.h"
 #include "payroll/NOM_MNMN2.h"
 #include "payroll/NOM_MPTEM.h"
 #include "payroll/NOM_MPTEM2.h"
@@ -209,13 +210,15 @@ TEST_F(NominaProgram, RunFormGeneratesSavesAndItsCancelLeavesTheStoredRun) {
     EXPECT_EQ(line(own(), id, 5).PNN, M("13200"));
     EXPECT_TRUE(p->Nomina1->isEnabled());
 
-    // A saved run edited, regenerated on another salary and cancelled stays as stored.
+    // A saved run edited from the list, regenerated on another salary and
+    // cancelled stays as stored.
     db().exec("UPDATE DAT_EMP SET SUBR_EMP = 50000");
-    nmn.requery();
-    ASSERT_TRUE(nmn.locate("ID_NMN", id));
-    nmn.edit();
-    auto* edit = new TfrmMan_NMN2(*p);
-    p->showChild(edit);
+    TfrmMan_NMN* list = p->Nomina2Click();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->dataset().locate("ID_NMN", id));
+    TfrmMan_NMN2* edit = list->cmdEditarClick();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("Nominas - Edicion"));
     edit->cmdRegenerarClick();
     ASSERT_EQ(edit->NMN_DTA1->recordCount(), 1);
     edit->NMN_DTA1->first();
