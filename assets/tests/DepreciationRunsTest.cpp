@@ -1,6 +1,7 @@
 // Depreciation runs: the amounts "&Recalcular" gives (once, twice, after the
-// run is saved, for older and later runs), the run's save with its journal
-// entry and mirror copies, and its delete.
+// run is saved, for older and later runs, never past what is left of the
+// asset), the run's save with its journal entry and mirror copies, and its
+// delete.
 
 #include "assets/CDA_MADA.h"
 #include "assets/CDA_MADA2.h"
@@ -65,6 +66,15 @@ protected:
         EXPECT_TRUE(lines.locate("COD_ACT", asset)) << asset;
         return lines.field("VAL_ADA").asMoney();
     }
+    // A run stored straight into its tables, charging `value` to `asset` on `date`.
+    int storedRun(const QDate& date, int asset, const char* value) {
+        data::Command header(db(), "INSERT INTO DAT_ADA (FCH_ADA, TOT_ADA) VALUES (?, ?)");
+        header.bindAll({date, QString::fromLatin1(value)}).exec();
+        const int id = int(header.lastInsertId());
+        db().exec("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA) VALUES (?, ?, ?)",
+                  {id, asset, QString::fromLatin1(value)});
+        return id;
+    }
     Money currentValue(int asset) {
         p->openAssetQuery(QStringLiteral("DAT_ACT.ID_ACT = ?"), {asset});
         const Money value = p->assetQuery().field("VAC_ACT").asMoney();
@@ -122,10 +132,10 @@ TEST_F(DepreciationRunsTest, RecalculatingGivesTheSameAmountsBeforeAndAfterTheSa
     settle();
     EXPECT_EQ(currentValue(asset), money("855.00"));
 
-    // R1 recalculated now: the later R2 does not lower its base.
+    // R1 recalculated now: R2's lines count too, whatever its date.
     r1 = editRun(id1);
     r1->cmdRecalcularClick();
-    EXPECT_EQ(lineOf(asset), money("100.00"));
+    EXPECT_EQ(lineOf(asset), money("95.50")) << "10 % of the 955.00 R2 left";
     r1->cmdCancelarClick();
     settle();
 }
@@ -159,6 +169,55 @@ TEST_F(DepreciationRunsTest, TheBracketFollowsTheAssetsAge) {
         EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), Money()) << age;
     }
     run->cmdCancelarClick();
+}
+
+TEST_F(DepreciationRunsTest, AChargeIsAPercentOfWhatEveryOtherRunLeft) {
+    const QDate acquired(2026, 1, 1), dec24(2026, 12, 24), dec31(2026, 12, 31);
+    struct Stored {
+        QDate date;
+        const char* value;
+    };
+    const struct Case {
+        const char* what;
+        double percent; // of the one bracket, 0 to 24 months
+        std::vector<Stored> runs;
+        QDate date;
+        int own; // the stored run worked out again; -1 for a new run
+        const char* charge;
+    } cases[] = {
+        {"10 % of the value", 10, {}, dec31, -1, "100.00"},
+        {"100 %: all of it", 100, {}, dec31, -1, "1,000.00"},
+        // Brackets stored before the bracket editor checked them.
+        {"150 %: what is left", 150, {{dec24, "400.00"}}, dec31, -1, "600.00"},
+        {"150 % of nothing left: 0", 150, {{dec24, "1000.00"}}, dec31, -1, "0.00"},
+        {"a negative percent: 0", -10, {}, dec31, -1, "0.00"},
+        {"more than the value taken before: 0", 10, {{dec24, "1200.00"}}, dec31, -1, "0.00"},
+        {"a run dated later counts", 10, {{dec31, "100.00"}}, dec24, -1, "90.00"},
+        {"runs before and after",
+         10,
+         {{QDate(2026, 6, 30), "100.00"}, {dec31, "100.00"}},
+         dec24,
+         -1,
+         "80.00"},
+        {"the run's own lines do not",
+         10,
+         {{dec24, "100.00"}, {dec31, "90.00"}},
+         dec24,
+         0,
+         "91.00"},
+        {"a run before the acquisition", 10, {{dec31, "100.00"}}, QDate(2025, 12, 20), -1, "0.00"},
+    };
+    int assetClass = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddBracket(++assetClass, 0, 24, c.percent);
+        const int asset = AddAsset({.assetClass = assetClass, .acquired = acquired});
+        std::vector<int> runs;
+        for (const Stored& r : c.runs)
+            runs.push_back(storedRun(r.date, asset, r.value));
+        const int run = c.own < 0 ? 0 : runs[size_t(c.own)];
+        EXPECT_EQ(RunDepreciation(db(), asset, c.date, run).format().toStdString(), c.charge);
+    }
 }
 
 TEST_F(DepreciationRunsTest, AnotherEditorsLinesAreNoBase) {
