@@ -120,4 +120,24 @@ data::Money RunDepreciation(data::Connection& db, int asset, const QDate& runDat
     return RunDepreciations(db, {asset}, runDate, runId)[asset];
 }
 
+std::map<int, data::Money> ValuesLeft(data::Connection& db, const QList<int>& ids, int runId) {
+    std::map<int, data::Money> left;
+    for (const auto& [id, asset] : ReadAssets(db, Distinct(ids), runId))
+        left[id] = asset.left;
+    return left;
+}
+
+void LockAssets(data::Connection& db, const QList<int>& ids) {
+    if (db.transactionDepth() == 0)
+        throw data::DataError(
+            QStringLiteral("Los Activos Fijos se reservan dentro de una transaccion"));
+    const QList<int> distinct = Distinct(ids);
+    if (distinct.isEmpty())
+        return;
+    db.exec(QStringLiteral("SELECT ID_ACT FROM DAT_ACT WHERE ID_ACT IN (%1) ORDER BY ID_ACT "
+                           "FOR UPDATE")
+                .arg(Marks(distinct)),
+            Values(distinct));
+}
+
 } // namespace tallora::assets

@@ -1,5 +1,6 @@
 #pragma once
-// The depreciation a run charges its assets, as "&Recalcular" works it out.
+// The depreciation a run charges its assets, as "&Recalcular" works it out,
+// and what the run's save needs to charge as one run after the other.
 //
 // The asset's age is counted in days from its acquisition date to the run's
 // date, a month being 30.5 days. The brackets of the asset's class are read
@@ -16,8 +17,13 @@
 // asset is never depreciated past its value.
 //
 //   const auto charges = RunDepreciations(db, {asset1, asset2}, runDate, runId);
+//
+// Two runs saved at once: each save takes its assets' rows (LockAssets) before
+// it reads what is left, and keeps them to its commit, so the second save
+// works on what the first left, as if it had been opened after it.
 
 #include "data/Connection.h"
+#include "data/DataError.h"
 #include "data/Money.h"
 
 #include <QDate>
@@ -41,5 +47,23 @@ std::map<int, tallora::data::Money> RunDepreciations(tallora::data::Connection& 
 // The same for one asset.
 tallora::data::Money RunDepreciation(tallora::data::Connection& db, int asset, const QDate& runDate,
                                      int runId);
+
+// What is left to depreciate of each of `assets` for run `runId`: VAL_ACT less
+// the lines of every other stored run (below 0 for an asset depreciated past
+// its value before the charges were capped; a gone asset is left out).
+std::map<int, tallora::data::Money> ValuesLeft(tallora::data::Connection& db,
+                                               const QList<int>& assets, int runId);
+
+// Takes the rows of `assets` until the transaction ends, in key order, so
+// that saves of runs on the same assets wait for one another. Inside a
+// transaction only.
+void LockAssets(tallora::data::Connection& db, const QList<int>& assets);
+
+// A run's save refused by a rule of the run: its message is shown as an
+// error and nothing is written.
+class RunRefused : public tallora::data::DataError {
+public:
+    using DataError::DataError;
+};
 
 } // namespace tallora::assets
