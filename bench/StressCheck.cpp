@@ -13,18 +13,22 @@
 //     writers         journal entry, mirror copies)
 //   2 editor writers  concurrency_bench's journal entries saved through their
 //                     editor
+//   3 depreciation    depreciation runs through the fixed-assets program's
+//     writers         windows, on the same assets (StressDepreciation.h)
 //
 // Then, in the database and in the mirror: every journal entry balanced and
 // with lines; every document with its lines, entry, payable and twin; no
 // fiscal number on two documents; the stock of every article the same from
 // the documents as from the move ledger, and never below 0; every cost row
 // and average cost the same as saving the entries again one at a time in the
-// order they were verified; no row under a negative key. Prints what was
+// order they were verified; no row under a negative key; the depreciation
+// runs' checks (StressDepreciation.h). Prints what was
 // saved, the deadlocks and retries, the failed saves and each check; exits 1
 // when a check fails.
 //
 // Run: bench/stress [seconds] (30 by default; it starts its own server).
 
+#include "bench/StressDepreciation.h"
 #include "common/DocumentLines.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
@@ -195,6 +199,9 @@ int runWriter(const QString& kind, const QString& folder) {
         data::Dataset exitHeader(*db);
         if (kind == "exit")
             exitHeader.openTable("DAT_SPT", {.filter = "ID_SPT = 0"});
+        std::unique_ptr<bench::DepreciationWriter> depreciation;
+        if (kind == "depreciation")
+            depreciation = std::make_unique<bench::DepreciationWriter>(folder);
         Tally tally;
         readyThenWait();
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
@@ -205,6 +212,9 @@ int runWriter(const QString& kind, const QString& folder) {
             try {
                 if (kind == "entry") {
                     verifyEntry(*db, supplier);
+                    ++tally.saved;
+                } else if (depreciation) {
+                    depreciation->saveRun();
                     ++tally.saved;
                 } else if (saveExit(*db, exitHeader)) {
                     ++tally.saved;
@@ -271,6 +281,7 @@ void prepare(Connection& db) {
     db.exec("DELETE FROM DAT_SMOD");
     for (int row = 1; row <= 8; ++row)
         db.exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (?)", {row});
+    bench::PrepareDepreciation(db);
 }
 
 // ---------------------------------------------------------------- checks
@@ -417,6 +428,9 @@ int check(Connection& db) {
         }
         checks.report("rows under a negative key", negative, where.join(", "));
     }
+    bench::CheckDepreciation(db, [&](const QString& what, int bad, const QString& detail) {
+        checks.report(what, bad, detail);
+    });
 
     std::printf("stock:\n");
     const QDate end(2030, 1, 1);
@@ -508,6 +522,8 @@ int run() {
         start("entry", self, {"--writer=entry"});
     for (int i = 0; i < 3; ++i)
         start("exit", self, {"--writer=exit"});
+    for (int i = 0; i < 3; ++i)
+        start("depreciation", self, {"--writer=depreciation"});
     for (int i = 0; i < 5; ++i)
         start(i < 3 ? "document" : "editor", concurrency,
               {QStringLiteral("--writer=%1").arg(i < 3 ? "document" : "editor"),
