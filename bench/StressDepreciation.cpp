@@ -10,7 +10,6 @@
 #include "data/DataError.h"
 #include "data/Money.h"
 #include "testing/Fixtures.h"
-#include "ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -33,15 +32,6 @@ namespace {
 const QDate Acquired(2026, 1, 1);
 // Two days of one week: a run of the 24th comes after one of the 31st as often as before.
 const QDate RunDays[] = {QDate(2026, 12, 24), QDate(2026, 12, 31)};
-
-// Keeps what the program would show; a run has nothing to ask.
-class Messages : public ui::DialogPresenter {
-public:
-    void message(ui::DialogKind, const QString& text, QWidget*) override { last = text; }
-    bool confirm(const QString&, QWidget*) override { return false; }
-    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
-    QString last;
-};
 
 void flush() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -152,7 +142,7 @@ void PrepareDepreciation(Connection& db) {
 }
 
 struct DepreciationWriter::Program {
-    Messages messages;
+    NoQuestions messages;
     std::unique_ptr<assets::TfrmMen_CDA> main;
     std::unique_ptr<assets::TCDA_Dat> data;
 };
@@ -188,10 +178,10 @@ void DepreciationWriter::saveRun() {
         program_->data->DAT_ADA->setValue("FCH_ADA",
                                           RunDays[QRandomGenerator::global()->bounded(2)]);
         run->cmdRecalcularClick();
-        program_->messages.last.clear();
+        program_->messages.refusal.clear();
         run->cmdAceptarClick();
         if (!run->saved())
-            throw DataError(QStringLiteral("run refused: ") + program_->messages.last);
+            throw DataError(QStringLiteral("run refused: ") + program_->messages.refusal);
     } catch (...) {
         run->close();
         flush();
