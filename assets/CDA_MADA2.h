@@ -53,8 +53,8 @@ public:
 
     // A new run's lines: one for every active asset, then "&Recalcular".
     void addActiveAssets();
-    // Works out each line's depreciation again; the same run gives the same
-    // amounts however often it runs.
+    // Works out each line's depreciation again; run twice it gives the same
+    // amounts.
     void cmdRecalcularClick();
     void cmdAnadirClick();
     void cmdRemoverClick();

@@ -12,9 +12,9 @@
 //
 // What is left is the acquisition value less the lines of every other stored
 // run, whatever its date; the run's own lines, stored or being edited, never
-// lower it, nor do lines of runs still being written by someone else. So the
-// same run gives the same amounts however often it is worked out, and an
-// asset is never depreciated past its value.
+// lower it, nor do lines of runs still being written by someone else. So a
+// run worked out again gives the same amounts while the other runs stay as
+// they are, and an asset is never depreciated past its value.
 //
 //   const auto charges = RunDepreciations(db, {asset1, asset2}, runDate, runId);
 //
