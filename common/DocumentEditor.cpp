@@ -66,7 +66,7 @@ bool DocumentEditor::removeLine(data::Dataset& lines, const QString& emptyMessag
     }
     if (!question.isEmpty() && !ui::confirm(question, this))
         return false;
-    lines.remove();
+    data::Transaction::retrying(lines.connection(), [&] { lines.remove(); });
     totales();
     return true;
 }
