@@ -2,6 +2,7 @@
 
 #include "bank/BAN_MPBC2.h"
 #include "bank/DAT_BAN.h"
+#include "common/NamedMasters.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
@@ -176,6 +177,7 @@ int TfrmMan_PDP2::postPayment() {
     // Another user's payment of the loan may have been saved since the check
     // before the question or the check dialog: what is owed is read again
     // with the loan locked, so two payments never take more than it owes.
+    LockNamedMasters(db, pdp);
     const Money owed =
         LoanBalance(db, loan, state == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0);
     if (pdp.field("MNT_PDP").asMoney() > owed)

@@ -25,6 +25,7 @@
 #include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "services/payments/CPP_MCHQC.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/Sessions.h"
@@ -125,15 +126,22 @@ protected:
         pdp.setValue("COD_TPG", type);
         return editor;
     }
-    // Saves a payment by check on the bank account; returns the payment's key.
-    int paidByCheck(TfrmMan_PDP2* editor) {
+    // The check a payment by check opens, filled in on the bank account.
+    TfrmMan_CHQC* filledCheck(TfrmMan_PDP2* editor) {
         editor->cmdAceptarClick();
         TfrmMan_CHQC* check = editor->check();
         EXPECT_NE(check, nullptr);
+        if (check) {
+            check->DAT_CHQ().setValue("COD_CBN", bankAccount);
+            check->DAT_CHQ().setValue("NUM_CHQ", 55);
+        }
+        return check;
+    }
+    // Saves a payment by check on the bank account; returns the payment's key.
+    int paidByCheck(TfrmMan_PDP2* editor) {
+        TfrmMan_CHQC* check = filledCheck(editor);
         if (!check)
             return 0;
-        check->DAT_CHQ().setValue("COD_CBN", bankAccount);
-        check->DAT_CHQ().setValue("NUM_CHQ", 55);
         check->cmdAceptarClick();
         settle();
         return db().scalar("SELECT COALESCE(MAX(ID_PDP), 0) FROM DAT_PDP").toInt();
@@ -530,11 +538,8 @@ TEST_F(LoansTest, APaymentByCheckWhoseMirrorCopyFailsLeavesBothDatabases) {
     const int loan = savedLoan("6000.00", 2, 4);
     TfrmMan_PDP2* editor = startPayment(loan, "6000.00", "0", "0", 4);
     ASSERT_NE(editor, nullptr);
-    editor->cmdAceptarClick();
-    TfrmMan_CHQC* check = editor->check();
+    TfrmMan_CHQC* check = filledCheck(editor);
     ASSERT_NE(check, nullptr);
-    check->DAT_CHQ().setValue("COD_CBN", bankAccount);
-    check->DAT_CHQ().setValue("NUM_CHQ", 55);
     ExpectMirrorFailureKeepsForm(check, LoanTables);
     EXPECT_EQ(states(loan), "PP/PP");
     EXPECT_EQ(p.data->DAT_PDP->state(), data::DatasetState::Insert);
@@ -590,11 +595,8 @@ TEST_F(LoansTest, APaymentSavedMeanwhileIsCountedWhenTheCheckIsAccepted) {
     const int loan = savedLoan("60000.00", 2, 4);
     TfrmMan_PDP2* editor = startPayment(loan, "60000.00", "0", "0", 4);
     ASSERT_NE(editor, nullptr);
-    editor->cmdAceptarClick();
-    TfrmMan_CHQC* check = editor->check();
+    TfrmMan_CHQC* check = filledCheck(editor);
     ASSERT_NE(check, nullptr);
-    check->DAT_CHQ().setValue("COD_CBN", bankAccount);
-    check->DAT_CHQ().setValue("NUM_CHQ", 55);
     auto other = TestInstallation::get().connect();
     other->exec("INSERT INTO DAT_PDP (COD_PBC, COD_CBN, FCH_PDP, MNT_PDP, TOT_PDP, COD_TPG) "
                 "VALUES (?, ?, '2026-03-09', 60000, 60000, 2)",
@@ -1152,6 +1154,26 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
         ASSERT_FALSE(HasFatalFailure());
     }
     checkLedger();
+}
+
+// Another user pays the loan between its delete's question and its answer:
+// the delete sees the payment and keeps the loan.
+TEST_F(LoansTest, DeleteSeesAPaymentSavedDuringItsQuestion) {
+    TfrmMan_PBC* list = nullptr;
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "loan",
+         .table = "DAT_PBC",
+         .key = "ID_PBC",
+         .store = [&] { return savedLoan("1000.00", 1); },
+         .open = [&]() -> ListWindow* { return list = p->ListadoPBC2Click(); },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Prestamo?\r\nDe la "
+                     "Cuenta:100-200300-4 Fechado el: 02/03/2026 y de No: P-77",
+         .refusal = "Este Prestamo no se puede eliminar, porque\r\ntiene Pagos registrados.",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO DAT_PDP (COD_PBC, MNT_PDP) VALUES (?, 10)", {id});
+             }});
 }
 
 } // namespace
