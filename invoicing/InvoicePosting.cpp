@@ -300,14 +300,13 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     }
 
     // The fiscal number: the one shown is a proposal; a stored invoice keeps
-    // the number it already took.
+    // the number it already took. Any other is claimed here or not stored.
     int ncf = fac.field("COD_NCCL").asInt();
-    if (pmt.ANC_PMT == 1 && (isNew || ncf != stored.COD_NCCL || ncf == 0)) {
+    if (isNew || ncf != stored.COD_NCCL || ncf == 0) {
         const int type = pmt.NCTP_CLT;
-        if (type != FiscalType::NoNumber && type > 0)
-            ncf = ClaimFiscalNumber(db, type, ncf, fac.field("COD_EDM").asInt());
-        else if (type == FiscalType::NoNumber)
-            ncf = 0;
+        ncf = pmt.ANC_PMT == 1 && type != FiscalType::NoNumber && type > 0
+                  ? ClaimFiscalNumber(db, type, ncf, fac.field("COD_EDM").asInt())
+                  : 0;
         fac.setValue("COD_NCCL", ncf);
     }
 

@@ -466,6 +466,27 @@ TEST_F(InvoicePostingTest, AnInvoiceForACustomerDeletedMeanwhileIsRefusedAndLeav
     EXPECT_EQ(value("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1").toInt(), 2);
 }
 
+// A number no claim took is never stored: with numbers off since the editor
+// proposed one, or for a customer without a fiscal type, the invoice keeps none.
+TEST_F(InvoicePostingTest, AProposalNotClaimedIsNotStored) {
+    const struct {
+        const char* name;
+        const char* arrange;
+    } cases[] = {{"numbers switched off", "UPDATE DAT_PMT SET ANC_PMT = 0"},
+                 {"a customer without a fiscal type", "UPDATE DAT_CLT SET NCTP_CLT = 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int proposed = lowestUnusedNumber();
+        db().exec(QString::fromLatin1(c.arrange));
+        Invoice f = repair();
+        f.ncf = proposed;
+        const int id = save(f);
+        EXPECT_EQ(value("SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?", {id}).toInt(), 0);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1").toInt(), 0);
+    }
+}
+
 // Eight book-2 saves at once, all waiting on the counter: eight numbers.
 TEST_F(InvoicePostingTest, ConcurrentSavesInBookTwoGetConsecutiveNumbers) {
     db().exec("UPDATE DAT_PMT SET CON_PMT = 2, ANC_PMT = 0");
