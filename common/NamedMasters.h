@@ -1,9 +1,9 @@
 #pragma once
 // The masters documents name (customers, suppliers, articles, employees,
 // banks, bank accounts, fixed assets, petty-cash boxes, job applications),
-// each with every table and column of
-// the suite that holds its key. The one list serves both sides of a race
-// between a master's delete and the save of a document that names it:
+// each with every table and column of the suite that holds its key. The one
+// list serves both sides of a race between a master's delete and the save of
+// a document that names it:
 //
 //  delete  the master's row is locked first inside the delete's transaction
 //          and its references are read again there (ReferenceTo), after the
