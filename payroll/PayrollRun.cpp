@@ -1,5 +1,6 @@
 #include "payroll/PayrollRun.h"
 
+#include "common/NamedMasters.h"
 #include "common/WorkingSets.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
@@ -727,6 +728,9 @@ void PayrollRun::refuseNegativeNets(const std::vector<Book>& bookList) {
 
 int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHeader) {
     return Transaction::retrying(db_, [&] {
+        // An employee deleted since his line was made refuses the run.
+        for (const QString& table : ownTables())
+            LockNamedMastersOfRows(db_, table, QStringLiteral("COD_NMN"), key_);
         auto count = [&](Book b, const char* table, const char* extra) {
             return db_
                 .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN = ?%2")

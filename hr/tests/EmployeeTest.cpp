@@ -7,6 +7,7 @@
 #include "hr/RHM_MEMP.h"
 #include "hr/RHM_MEMP2.h"
 #include "hr/tests/HrProgram.h"
+#include "testing/DocumentDeletes.h"
 
 #include <QDir>
 #include <QFile>
@@ -339,6 +340,29 @@ TEST_F(EmployeeTest, TheListLeavesTheRowAHireHolds) {
     accept(editor);
     EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(NOM_EMP ORDER BY ID_EMP) FROM DAT_EMP").toString(),
               "Luis,Ana");
+}
+
+// Another user saves a payroll line of the employee between the delete's
+// question and its answer: the delete sees it and keeps the employee.
+TEST_F(EmployeeTest, DeleteSeesAPayrollLineSavedDuringItsQuestion) {
+    TfrmMan_EMP* list = nullptr;
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "employee",
+         .table = "DAT_EMP",
+         .key = "ID_EMP",
+         .store =
+             [&] {
+                 db().exec("INSERT INTO DAT_EMP (NOM_EMP) VALUES ('Ana')");
+                 return savedId();
+             },
+         .open = [&]() -> ListWindow* { return list = p->ListaEMPClick(); },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Empleado?\r\nAna",
+         .refusal = "Este Empleado no se puede eliminar, porque\r\ntiene Referencias relacionadas",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO NMN_DTA (COD_NMN, COD_EMP) VALUES (7, ?)", {id});
+             }});
 }
 
 } // namespace

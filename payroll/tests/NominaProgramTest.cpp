@@ -10,6 +10,7 @@
 #include "payroll/NOM_MPTEM.h"
 #include "payroll/NOM_MPTEM2.h"
 #include "services/accounts/AccountPicker.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/RightsAtTheAction.h"
@@ -154,6 +155,28 @@ TEST_F(NominaProgram, LoanEditorRefusesNoValueAndCopiesToTheMirrorByTheSwitches)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(in(mirror(), "DAT_PTEM")))
                   .toInt(),
               0);
+}
+
+// Another user's run takes an instalment of the loan between its delete's
+// question and its answer: the delete sees it and keeps the loan.
+TEST_F(NominaProgram, ALoanDeleteSeesARunSavedDuringItsQuestion) {
+    addEmployee(own(), {.id = 5});
+    start();
+    TfrmMan_PTEM* list = nullptr;
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "loan",
+         .table = "DAT_PTEM",
+         .key = "ID_PTEM",
+         .store = [&] { return addLoan(own(), 5, "900", 3); },
+         .open = [&]() -> ListWindow* { return list = p->ListaPTEMClick(); },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Prestamos?",
+         .refusal = "El Prestamo no se puede eliminar, porque\r\ntiene Nominas relacionadas",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO PTEM_NMN (COD_NMN, COD_PTEM, VAL_CUO) VALUES (1, ?, 300)",
+                            {id});
+             }});
 }
 
 TEST_F(NominaProgram, ALoanARunTookFromIsNotDeleted) {
