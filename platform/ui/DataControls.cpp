@@ -461,6 +461,8 @@ void LineEdit::setUpperCase(bool upperCase) {
 
 void LineEdit::setDisplayFormat(data::DisplayFormat format) {
     format_ = format;
+    // An amount kept in a floating column takes the keys of an amount.
+    updateInputRules();
     showField();
 }
 
@@ -487,7 +489,8 @@ void LineEdit::updateInputRules() {
                                                                       ? QStringLiteral("\\d*")
                                                                       : QStringLiteral("-?\\d*")),
                                                this);
-    } else if (type == FieldType::Money) {
+    } else if (type == FieldType::Money ||
+               (type == FieldType::Double && format_ == data::DisplayFormat::Money)) {
         // Separators in the wrong order can be typed, to be refused with a
         // word on leaving rather than read as another amount.
         rule = new QRegularExpressionValidator(
@@ -533,18 +536,17 @@ std::optional<QVariant> LineEdit::parsedValue() const {
     case FieldType::Money: {
         if (trimmed.isEmpty())
             return QVariant();
-        const auto plain = plainNumber(trimmed);
-        // Rounding what was typed would store another amount than the one typed.
-        if (!plain || significantDecimals(*plain) > MoneyBoxDecimals)
-            return std::nullopt;
-        const auto money = data::Money::tryParse(*plain);
-        if (!money || (money->isNegative() && !negativeAllowed_))
-            return std::nullopt;
-        return QVariant::fromValue(*money);
+        const auto money = typedAmount(trimmed);
+        return money ? std::optional<QVariant>(QVariant::fromValue(*money)) : std::nullopt;
     }
     case FieldType::Double: {
         if (trimmed.isEmpty())
             return QVariant();
+        // An amount kept in a floating column reads as the other amounts do.
+        if (format_ == data::DisplayFormat::Money) {
+            const auto money = typedAmount(trimmed);
+            return money ? std::optional<QVariant>(money->toDouble()) : std::nullopt;
+        }
         const auto plain = plainNumber(trimmed);
         bool ok = false;
         const double d = plain ? plain->toDouble(&ok) : 0.0;
@@ -561,6 +563,17 @@ std::optional<QVariant> LineEdit::parsedValue() const {
     default:
         return QVariant(text);
     }
+}
+
+std::optional<data::Money> LineEdit::typedAmount(const QString& trimmed) const {
+    const auto plain = plainNumber(trimmed);
+    // Rounding what was typed would store another amount than the one typed.
+    if (!plain || significantDecimals(*plain) > MoneyBoxDecimals)
+        return std::nullopt;
+    const auto money = data::Money::tryParse(*plain);
+    if (!money || (money->isNegative() && !negativeAllowed_))
+        return std::nullopt;
+    return money;
 }
 
 void LineEdit::userEdited() {

@@ -29,6 +29,7 @@
 #include "data/DatasetModel.h"
 #include "data/FieldType.h"
 #include "data/Formats.h"
+#include "data/Money.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,6 +197,9 @@ private:
     void updateInputRules();
     // The value the text stands for in the field's kind; nothing when it does not read.
     std::optional<QVariant> parsedValue() const;
+    // `trimmed` read as an amount the box takes: cents at most, commas only
+    // between groups of three, within range, negative only where allowed.
+    std::optional<data::Money> typedAmount(const QString& trimmed) const;
     bool isNumberBox() const;
     QString refusal() const;
 

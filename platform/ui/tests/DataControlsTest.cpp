@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tallora::ui;
 using tallora::data::Connection;
@@ -44,7 +45,7 @@ protected:
             "RNC_DEM VARCHAR(11), MNT_DEM DECIMAL(19,4) NOT NULL DEFAULT 0, FCH_DEM DATE, "
             "EST_DEM VARCHAR(2) NOT NULL DEFAULT 'AC', ACT_DEM SMALLINT NOT NULL DEFAULT 0, "
             "COD_CLS SMALLINT UNSIGNED NOT NULL DEFAULT 1, DSC_DEM VARCHAR(40), "
-            "CNT_DEM INT)");
+            "CNT_DEM INT, VAL_DEM DOUBLE NOT NULL DEFAULT 0)");
         TestInstallation::get().connection().forgetTableInfo();
     }
 
@@ -327,6 +328,48 @@ TEST_F(DataControls, AMoneyBoxStoresWhatIsTypedOrRefusesItWithAWordWhateverTheFo
             EXPECT_EQ(box.text(), c.shown);
             demo.cancel();
         }
+    }
+}
+
+// Salaries kept in a floating column and shown as money take what the money
+// boxes take: the keys they let through, the decimals they keep, the range.
+TEST_F(DataControls, AnAmountInAFloatingColumnIsReadByTheMoneyBoxesRules) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* txtSalario = new LineEdit;
+    txtSalario->bind(demo, "VAL_DEM");
+    txtSalario->setDisplayFormat(tallora::data::DisplayFormat::Money);
+    auto* other = new LineEdit;
+    layout->addWidget(txtSalario);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(txtSalario->isMoneyBox());
+    struct Case {
+        const char* typed;
+        std::optional<double> stored; // none: refused, the field keeps 7.25
+        const char* shown;
+    } cases[] = {
+        {"1,000.50", 1000.5, "1,000.50"},
+        {"1000.125", {}, "1000.125"},
+        {"12,50", {}, "12,50"},
+        {"1.000,50", {}, "1.000,50"},
+        {"-100", {}, "-100"},
+        {"1000000000000000", {}, "1000000000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        demo.edit();
+        demo.setValue("VAL_DEM", 7.25);
+        ScriptedDialogs dialogs;
+        if (!c.stored)
+            dialogs.expectError(QStringLiteral("\"%1\" no es una cantidad valida").arg(c.typed));
+        retype(*txtSalario, QString::fromLatin1(c.typed));
+        leave(*txtSalario, *other, WayOut::Tab);
+        dialogs.verify();
+        EXPECT_EQ(txtSalario->text(), c.shown);
+        EXPECT_DOUBLE_EQ(demo.value("VAL_DEM").toDouble(), c.stored.value_or(7.25));
+        demo.cancel();
     }
 }
 
