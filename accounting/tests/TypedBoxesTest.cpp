@@ -29,7 +29,7 @@
 #include "accounting/CON_MRRPI2.h"
 #include "accounting/tax/It1Return.h"
 #include "accounting/tests/AccountingProgram.h"
-#include "services/accounts/AccountPicker.h"
+#include "services/accounts/tests/PickerAccount.h"
 #include "testing/Fixtures.h"
 #include "ui/WindowsOnScreen.h"
 
@@ -79,15 +79,6 @@ protected:
         return OpenOnce<W>(*p, open);
     }
 
-    // The account of an account picker of the window: the one named, or its only one.
-    static std::function<QVariant(QWidget&)> pickerAccount(const QString& name = {}) {
-        return [name](QWidget& window) {
-            auto* picker = name.isEmpty() ? window.findChild<AccountPicker*>()
-                                          : window.findChild<AccountPicker*>(name);
-            return picker ? QVariant(picker->account()) : QVariant();
-        };
-    }
-
     QList<TypedWindow> windows() {
         QList<TypedWindow> list;
         const QVariant cash = chart.cash;
@@ -121,7 +112,7 @@ protected:
                                 return newest<TfrmMan_DCJ2>();
                             },
                             {{"MNT_DCJ", BoxRule::Amount},
-                             {"txtCodigo", BoxRule::Code, "6101", pickerAccount(), classed}}};
+                             {"txtCodigo", BoxRule::Code, "6101", PickerAccount(), classed}}};
         list << TypedWindow{"frmMan_RCJ2",
                             [this]() -> QWidget* {
                                 p->ReposicionesCJS1Click();
@@ -147,7 +138,7 @@ protected:
         for (const PostingAccount& account : PostingAccounts()) {
             const QString picker = QStringLiteral("picker_") + QLatin1String(account.column);
             accounts << TypedBox{QStringLiteral("pgcCuentas/%1/txtCodigo").arg(picker),
-                                 BoxRule::Code, "1101", pickerAccount(picker), cash};
+                                 BoxRule::Code, "1101", PickerAccount(picker), cash};
         }
         list << TypedWindow{"frmMan_PMT",
                             [this]() -> QWidget* {
@@ -203,7 +194,7 @@ protected:
                                 });
                                 return form->cmdAnadirClick();
                             },
-                            {{"txtCodigo", BoxRule::Code, "1101", pickerAccount(), cash}}};
+                            {{"txtCodigo", BoxRule::Code, "1101", PickerAccount(), cash}}};
 
         // The minor-expense and informal-supplier registers and their lines.
         list << TypedWindow{"frmMan_RGMC2",
@@ -217,7 +208,7 @@ protected:
                             },
                             {{"MNT_CTC", BoxRule::Amount},
                              {"MIMP_RGM", BoxRule::Amount},
-                             {"txtCodigo", BoxRule::Code, "6101", pickerAccount(), classed}}};
+                             {"txtCodigo", BoxRule::Code, "6101", PickerAccount(), classed}}};
         list << TypedWindow{"frmMan_RRPI2",
                             [this]() -> QWidget* {
                                 auto* form = openOnce<TfrmMan_RPI2>(
@@ -230,7 +221,7 @@ protected:
                              {"IMP_RPI", BoxRule::Amount},
                              {"IMP2_RPI", BoxRule::Amount},
                              {"ISR_RPI", BoxRule::Amount},
-                             {"txtCodigo", BoxRule::Code, "6101", pickerAccount(), classed}}};
+                             {"txtCodigo", BoxRule::Code, "6101", PickerAccount(), classed}}};
 
         // The purchase and sales registers and their lines.
         list << TypedWindow{"frmMan_RRBS2",

@@ -8,7 +8,7 @@
 #include "assets/CDA_MADA2.h"
 #include "assets/CDA_MDADA2.h"
 #include "assets/tests/AssetsProgram.h"
-#include "services/accounts/AccountPicker.h"
+#include "services/accounts/tests/PickerAccount.h"
 #include "ui/WindowsOnScreen.h"
 
 using namespace tallora;
@@ -48,12 +48,6 @@ protected:
             p.data->DAT_ADA->setValue("FCH_ADA", QDate::currentDate());
         });
     }
-    static std::function<QVariant(QWidget&)> pickerAccount() {
-        return [](QWidget& window) {
-            auto* picker = window.findChild<AccountPicker*>();
-            return picker ? QVariant(picker->account()) : QVariant();
-        };
-    }
 
     QList<TypedWindow> windows() {
         QList<TypedWindow> list;
@@ -62,7 +56,7 @@ protected:
             "frmMan_ACT2",
             [this]() -> QWidget* { return assets()->cmdAgregarClick(); },
             {{"txtValor", BoxRule::Amount},
-             {"pckCuenta/txtCodigo", BoxRule::Code, "6105", pickerAccount(), account}}};
+             {"pckCuenta/txtCodigo", BoxRule::Code, "6105", PickerAccount(), account}}};
         list << TypedWindow{"frmMan_ACT3",
                             [this]() -> QWidget* { return assets()->cmdSalidaClick(); },
                             {{"txtValordeSalida", BoxRule::Amount}}};

@@ -15,7 +15,7 @@
 #include "bank/BAN_MTCE2.h"
 #include "bank/tests/BankProgram.h"
 #include "common/Masters.h"
-#include "services/accounts/AccountPicker.h"
+#include "services/accounts/tests/PickerAccount.h"
 #include "testing/Fixtures.h"
 #include "ui/WindowsOnScreen.h"
 
@@ -59,12 +59,6 @@ protected:
     template <class W> W* openOnce(const std::function<void()>& open) {
         return OpenOnce<W>(*p, open);
     }
-    static std::function<QVariant(QWidget&)> pickerAccount() {
-        return [](QWidget& window) {
-            auto* picker = window.findChild<AccountPicker*>();
-            return picker ? QVariant(picker->account()) : QVariant();
-        };
-    }
 
     QList<TypedWindow> windows() {
         QList<TypedWindow> list;
@@ -92,11 +86,11 @@ protected:
         list << TypedWindow{
             "frmMan_CBN2",
             [this]() -> QWidget* { return p->CuentasdeBanco1Click()->cmdAgregarClick(); },
-            {{"pckCuenta/txtCodigo", BoxRule::Code, "1102", pickerAccount(), bank}}};
+            {{"pckCuenta/txtCodigo", BoxRule::Code, "1102", PickerAccount(), bank}}};
         list << TypedWindow{
             "frmMan_CCT2",
             [this]() -> QWidget* { return p->NCBCuentasClick()->cmdAgregarClick(); },
-            {{"pckCuenta/txtCodigo", BoxRule::Code, "6101", pickerAccount(), classed}}};
+            {{"pckCuenta/txtCodigo", BoxRule::Code, "6101", PickerAccount(), classed}}};
         list << TypedWindow{"frmMan_PBC2",
                             [this]() -> QWidget* { return p->ListadoPBC1Click(); },
                             {{"txtMonto", BoxRule::Amount}}};
@@ -115,7 +109,7 @@ protected:
         list << TypedWindow{"frmMan_DPO2",
                             [this]() -> QWidget* { return p->Depositos1Click(); },
                             {{"txtMonto", BoxRule::Amount},
-                             {"picker/txtCodigo", BoxRule::Code, "1102", pickerAccount(), bank}}};
+                             {"picker/txtCodigo", BoxRule::Code, "1102", PickerAccount(), bank}}};
         list << TypedWindow{"frmMan_DPT2",
                             [this]() -> QWidget* { return p->DepositoTarjetasCr1Click(); },
                             {{"txtMonto", BoxRule::Amount},

@@ -19,7 +19,7 @@
 #include "payables/PaymentSelection.h"
 #include "payables/tests/PayablesProgram.h"
 #include "payables/tests/ReturnFixture.h"
-#include "services/accounts/AccountPicker.h"
+#include "services/accounts/tests/PickerAccount.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/CPP_MDCJC3.h"
 #include "ui/WindowsOnScreen.h"
@@ -57,12 +57,6 @@ protected:
     template <class W> W* must() { return Must<W>(*p); }
     template <class W> W* openOnce(const std::function<void()>& open) {
         return OpenOnce<W>(*p, open);
-    }
-    static std::function<QVariant(QWidget&)> pickerAccount() {
-        return [](QWidget& window) {
-            auto* picker = window.findChild<AccountPicker*>();
-            return picker ? QVariant(picker->account()) : QVariant();
-        };
     }
     // A payment dialog of its own, as a document opens it.
     PaymentPrefill prefill(int source) const {
@@ -103,7 +97,7 @@ protected:
              {"txtITBISRetenido", BoxRule::Amount},
              {"txtTotal", BoxRule::Shown},
              {"txtMontoEmp", BoxRule::Shown},
-             {"pckCuenta/txtCodigo", BoxRule::Code, "2101", pickerAccount(), payables}}};
+             {"pckCuenta/txtCodigo", BoxRule::Code, "2101", PickerAccount(), payables}}};
         list << TypedWindow{
             "frmMan_CFDC2",
             [this]() -> QWidget* {
@@ -112,12 +106,12 @@ protected:
                 return must<TfrmMan_CFDC2>();
             },
             {{"txtMonto", BoxRule::Amount},
-             {"pckCuenta/txtCodigo", BoxRule::Code, "6101", pickerAccount(), classed}}};
+             {"pckCuenta/txtCodigo", BoxRule::Code, "6101", PickerAccount(), classed}}};
 
         // The supplier, its opening balances.
         list << TypedWindow{"frmMan_PVD2",
                             [this]() -> QWidget* { return p->newSupplier(); },
-                            {{"txtCodigo", BoxRule::Code, "2101", pickerAccount(), payables}}};
+                            {{"txtCodigo", BoxRule::Code, "2101", PickerAccount(), payables}}};
         list << TypedWindow{
             "frmMan_BIP2",
             [this]() -> QWidget* { return p->BalancesIniciales1Click()->cmdAgregarClick(); },
@@ -167,7 +161,7 @@ protected:
                 return must<TfrmMan_CDVP2>();
             },
             {{"txtMonto", BoxRule::Amount},
-             {"pckCuenta/txtCodigo", BoxRule::Code, "6101", pickerAccount(), classed}}};
+             {"pckCuenta/txtCodigo", BoxRule::Code, "6101", PickerAccount(), classed}}};
 
         // The payment dialogs a document opens.
         list << TypedWindow{"frmMan_CHQC",

@@ -12,7 +12,7 @@
 #include "payroll/NOM_MPTEM2.h"
 #include "payroll/Registers.h"
 #include "payroll/tests/PayrollFixture.h"
-#include "services/accounts/AccountPicker.h"
+#include "services/accounts/tests/PickerAccount.h"
 #include "testing/Fixtures.h"
 #include "testing/RunningProgram.h"
 #include "ui/WindowsOnScreen.h"
@@ -76,14 +76,6 @@ protected:
             form->cmdRegenerarClick();
         });
     }
-    // The account of an account picker of the window: the one named, or its only one.
-    static std::function<QVariant(QWidget&)> pickerAccount(const QString& name = {}) {
-        return [name](QWidget& window) {
-            auto* picker = name.isEmpty() ? window.findChild<AccountPicker*>()
-                                          : window.findChild<AccountPicker*>(name);
-            return picker ? QVariant(picker->account()) : QVariant();
-        };
-    }
     static QList<TypedBox> boxes(const QStringList& names, BoxRule rule) {
         QList<TypedBox> list;
         for (const QString& name : names)
@@ -106,7 +98,7 @@ protected:
               "TSR1_CTC", "TSR1_CTC", "TSR2_CTC", "TSR2_CTC"}) {
             const QString name = QString::fromLatin1(column);
             boxes << TypedBox{name + QStringLiteral("/txtCodigo"), BoxRule::Code,
-                              QStringLiteral("6101"), pickerAccount(name), account};
+                              QStringLiteral("6101"), PickerAccount(name), account};
         }
         return boxes;
     }
@@ -137,7 +129,7 @@ protected:
             "frmMan_CNMN2",
             [this]() -> QWidget* { return run()->cmdAnadirCuentaClick(Book::A); },
             {{"txtMonto", BoxRule::Amount},
-             {"cbxCuenta/txtCodigo", BoxRule::Code, "6101", pickerAccount(), sueldos}}};
+             {"cbxCuenta/txtCodigo", BoxRule::Code, "6101", PickerAccount(), sueldos}}};
         list << TypedWindow{"frmMan_PTEM2",
                             [this]() -> QWidget* { return p->Prestamos1Click(); },
                             {{"txtValor", BoxRule::Amount}}};
