@@ -64,7 +64,7 @@ TfrmMan_PMT2::TfrmMan_PMT2(TfrmMen_Aud& main, QWidget* parent) : ChildWindow(par
     auto* layout = new QVBoxLayout(body());
     layout->addLayout(groups);
     layout->addLayout(buttons);
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &TfrmMan_PMT2::cmdCancelarClick);
 }
 

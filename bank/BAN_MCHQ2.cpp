@@ -279,8 +279,9 @@ TfrmMan_CCHQ2::TfrmMan_CCHQ2(BankContext main, int bankAccount, data::Dataset& l
     fields()->addRow(QStringLiteral("Monto:"), txtMonto);
 
     connect(cbxCuenta, &ui::LookupCombo::keyChosen, this, &TfrmMan_CCHQ2::cbxCuentaClick);
-    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_CCHQ2::cmdBuscarClick);
-    connect(speCodigo, &ui::SpinEdit::enterPressed, this, &TfrmMan_CCHQ2::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(speCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     showCode();
 }
 
@@ -303,7 +304,7 @@ void TfrmMan_CCHQ2::cbxCuentaClick() {
     cmdBuscarClick();
 }
 
-void TfrmMan_CCHQ2::cmdBuscarClick() {
+bool TfrmMan_CCHQ2::cmdBuscarClick() {
     data::Dataset& line = dataset();
     const QVariant found = main_.connection().scalar(
         QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ? AND EST_CTC = 'AC'"),
@@ -311,9 +312,10 @@ void TfrmMan_CCHQ2::cmdBuscarClick() {
     if (!found.isValid()) {
         line.setValue("COD_CTC", 0);
         ui::error(AccountNotClassedMessage, this);
-        return;
+        return false;
     }
     line.setValue("COD_CTC", found.toInt());
+    return true;
 }
 
 void TfrmMan_CCHQ2::cmdAceptarClick() {

@@ -100,6 +100,9 @@ TfrmMan_PDP2::TfrmMan_PDP2(BankContext main, QWidget* parent)
     txtIntereses = money("txtIntereses", "INT_PDP");
     txtOtrosCargos = money("txtOtrosCargos", "OCF_PDP");
     txtTotal = money("txtTotal", "TOT_PDP");
+    // Amount, interest and other charges, worked out on entering or leaving a
+    // box: a typed total would be replaced without a word, so it is shown.
+    txtTotal->setReadOnly(true);
     for (QWidget* w : {static_cast<QWidget*>(txtIntereses), static_cast<QWidget*>(txtOtrosCargos),
                        static_cast<QWidget*>(txtTotal)})
         w->installEventFilter(this);
@@ -345,7 +348,7 @@ TfrmGen_PDP::TfrmGen_PDP(BankContext main, std::function<void()> start, QWidget*
     layout->addWidget(new QLabel(QStringLiteral("Prestamos pendientes:")));
     layout->addWidget(grdDatos, 1);
     layout->addLayout(buttons);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmGen_PDP::cmdAceptarClick);
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &TfrmGen_PDP::close);
 }
 

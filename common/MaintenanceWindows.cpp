@@ -230,7 +230,9 @@ EditWindow::EditWindow(data::Dataset& dataset, QString keyColumn, QWidget* paren
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    // What the boxes show is what is saved: a refused amount, or a code not
+    // yet looked up, is dealt with before the window's own checks.
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &EditWindow::cmdCancelarClick);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -150,7 +150,9 @@ private:
 // EditWindow saves a record in fixed steps; a record editor fills in only its
 // checks, the rows its record carries along, its mirror copy and its texts:
 //
-//  check   "&Aceptar": checkRecord() (shows its own messages; false stops).
+//  check   "&Aceptar": every box holds what it shows (ui::TypedValuesAccepted:
+//          an amount refused or a code not looked up stops it), then
+//          checkRecord() (shows its own messages; false stops).
 //  save    one unit of work in Transaction::retrying: beforePost(), the
 //          dataset's post (it sets and checks the change stamp), postEntries()
 //          (journal entry, ledgers, rows under the record), mirrorCopy() (the

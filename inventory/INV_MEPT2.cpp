@@ -93,6 +93,8 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
     txtSubTotal = FieldBox(ept, "STOT_EPT", data::DisplayFormat::Money);
     txtITBIS = FieldBox(ept, "IMP_EPT", data::DisplayFormat::Money);
     txtTotal = FieldBox(ept, "TOT_EPT", data::DisplayFormat::Money);
+    // Sub-total plus ITBIS, worked out on every change: shown, not typed.
+    txtTotal->setReadOnly(true);
     txtITBISRetenido = FieldBox(ept, "IMP2_EPT", data::DisplayFormat::Money);
     txtTasa = FieldBox(ept, "TDC_EPT", data::DisplayFormat::Rate);
     txtTasa2 = FieldBox(ept, "TDC2_EPT", data::DisplayFormat::Rate);

@@ -29,6 +29,9 @@ const QString OrderBilledCondition = QStringLiteral(
 const QString OrderNotBillableMessage =
     QStringLiteral("La Orden de Trabajo especificada no se puede Facturar");
 
+const QString DueDateOutOfRangeMessage = QStringLiteral(
+    "La Fecha de Vencimiento de esta Factura esta fuera de las fechas que se pueden guardar");
+
 InvoiceRefused::InvoiceRefused(const QString& message) : DataError(message) {}
 
 namespace {

@@ -221,9 +221,11 @@ RegisterLineEditor::RegisterLineEditor(PayrollContext main, const RegisterKind& 
     if (kind.money)
         txtValor->setDisplayFormat(data::DisplayFormat::Money);
     txtValor->bind(lines, S(kind.value));
+    // "&Aceptar" refuses a value not above 0 with its own message.
+    txtValor->setNegativeAllowed(true);
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Empleado:"), cbxEmpleado);

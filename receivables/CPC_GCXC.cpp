@@ -83,7 +83,7 @@ CollectionChoice::CollectionChoice(TfrmMen_CPC& main, int kind, const QString& c
     txtFecha->bind(*scratch_, "FCH_ABN");
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { close(); });
     auto* boxes = new QFormLayout;
     boxes->addRow(QStringLiteral("Monto:"), txtMonto);

@@ -45,7 +45,7 @@ TfrmGen_RPD::TfrmGen_RPD(TfrmMen_CPC& main, QWidget* parent)
     txtMonto->bind(*buffer_, "MNT_ABN");
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { close(); });
     auto* boxes = new QFormLayout;
     boxes->addRow(QStringLiteral("Fecha:"), txtFecha);

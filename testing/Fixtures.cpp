@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <limits>
 
@@ -181,6 +182,14 @@ void InstallReports(const QStringList& projects) {
         if (!QFile::copy(source, reports.filePath(file)))
             throw data::DataError(QStringLiteral("No se pudo copiar %1").arg(source));
     }
+}
+
+void InstallAllReports() {
+    QStringList projects;
+    for (const QFileInfo& file : QDir(QStringLiteral(TALLORA_SOURCE_DIR "/reports"))
+                                     .entryInfoList({QStringLiteral("*.rav")}, QDir::Files))
+        projects << file.completeBaseName();
+    InstallReports(projects);
 }
 
 QString WholeRows(const QString& table, const QString& orderBy) {

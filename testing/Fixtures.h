@@ -98,6 +98,8 @@ QString MirrorTable(const QString& table);
 // Copies report projects of reports/ (names without ".rav") into the test
 // installation's Datos/Reportes, as the build puts them beside the programs.
 void InstallReports(const QStringList& projects);
+// Every report project of reports/, as the build installs them.
+void InstallAllReports();
 
 // Every row of `table` (our own name; "db.table" qualified when needed) as
 // "COLUMN=value ..." text in `orderBy` order: a whole table in one comparable string.

@@ -7,9 +7,10 @@
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -172,6 +173,53 @@ TEST_F(ListWindowTest, ADeleteAsksAndIsOneUnitOfWork) {
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(accounts.recordCount(), 1);
     dialogs.verify();
+}
+
+// "&Aceptar" saves only what the boxes show: an amount refused, or a code
+// typed and not looked up, stops it before the record's checks.
+TEST(EditWindow, AcceptsOnlyWhatItsBoxesShow) {
+    data::Connection& db = TestInstallation::get().connection();
+    db.exec("DELETE FROM DAT_CJS");
+    data::Dataset boxes(db);
+    boxes.openTable("DAT_CJS", {.orderBy = "ID_CJS"});
+    boxes.append();
+    boxes.setValue("NOM_CJS", QStringLiteral("Caja del Taller"));
+    EditWindow window(boxes, "ID_CJS");
+    auto* txtValor = new ui::LineEdit;
+    txtValor->bind(boxes, "VAL_CJS");
+    auto* txtCodigo = new QLineEdit;
+    int lookups = 0;
+    new ui::CodeLookup(txtCodigo, [&] {
+        ++lookups;
+        boxes.setValue("DSC_CJS", txtCodigo->text());
+        return true;
+    });
+    window.fields()->addRow("Valor:", txtValor);
+    window.fields()->addRow("Codigo:", txtCodigo);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ui::ScriptedDialogs dialogs;
+
+    txtValor->setFocus();
+    txtValor->selectAll();
+    QTest::keyClicks(txtValor, "12,50");
+    dialogs.expectError("\"12,50\" no es una cantidad valida");
+    window.cmdAceptar->click(); // by its key: the box keeps the focus
+    dialogs.verify();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM DAT_CJS").toInt(), 0);
+    EXPECT_TRUE(txtValor->hasFocus());
+    EXPECT_EQ(txtValor->text(), "12,50");
+
+    txtValor->selectAll();
+    QTest::keyClicks(txtValor, "12.50");
+    txtCodigo->setFocus();
+    QTest::keyClicks(txtCodigo, "4410");
+    window.cmdAceptar->click();
+    dialogs.verify();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(db.scalar("SELECT VAL_CJS FROM DAT_CJS").toString(), "12.5000");
+    EXPECT_EQ(db.scalar("SELECT DSC_CJS FROM DAT_CJS").toString(), "4410");
+    db.exec("DELETE FROM DAT_CJS");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QTabWidget>
@@ -145,6 +146,34 @@ TEST_F(SupervisorTest, CancellingAfterTypingRestoresThePercentage) {
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(p.data->DAT_FAC->field("DES21_FAC").asDouble(), 5);
     EXPECT_EQ(p.data->DAT_FAC->field("DES_FAC").asDouble(), 10);
+}
+
+// A percentage typed below 0 or above 100 is refused as the form says, by
+// Enter (which accepts) and by "&Aceptar" alike; the percentage stays as it was.
+TEST_F(SupervisorTest, APercentageTypedOutsideTheRangeIsRefusedAndNeverStored) {
+    for (const char* typed : {"-10", "150"}) {
+        for (const bool enter : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << typed << (enter ? " with Enter" : " accepted"));
+            QPointer<TfrmMan_DFAC2> form = open(1);
+            form->show();
+            QApplication::setActiveWindow(form);
+            form->txtUsuario->setText("SUPER");
+            form->txtContrasena->setText("Clave-7");
+            form->txtDescuento->setFocus();
+            form->txtDescuento->selectAll();
+            QTest::keyClicks(form->txtDescuento, QString::fromLatin1(typed));
+            dialogs.expectError(DiscountRangeMessage);
+            if (enter)
+                QTest::keyClick(form->txtDescuento, Qt::Key_Return);
+            else
+                QTest::mouseClick(form->cmdAceptar, Qt::LeftButton);
+            dialogs.verify();
+            ASSERT_FALSE(form.isNull()) << "refused: the form stays";
+            form->cmdCancelarClick();
+            settle();
+            EXPECT_EQ(p.data->DAT_FAC->field("DES_FAC").asDouble(), 10);
+        }
+    }
 }
 
 TEST_F(SupervisorTest, GuessesAreSlowedDownAndAnAuthorisationStartsAgain) {
@@ -477,6 +506,33 @@ TEST_F(EditorSaveTest, ARefusedSaveKeepsWhatWasTypedUntilItIsSavedAgain) {
     EXPECT_EQ(negativeLines(), 0);
     settle();
     EXPECT_TRUE(editor.isNull()) << "closed after a save without deductible";
+}
+
+// Dated on the last day there is, an invoice on 30 days' credit falls due on
+// a day no DATE column holds: refused with words of ours before anything is
+// written, never left for the server to refuse.
+TEST_F(EditorSaveTest, ADateWhoseDueDateCannotBeStoredIsRefusedBeforeAnythingIsWritten) {
+    login();
+    TfrmMan_FAC2* form = openCash();
+    fac().setValue("COD_CLT", ana);
+    form->cbxFacturadoaClick();
+    ASSERT_EQ(fac().field("COD_CND").asInt(), 2) << "30 days' credit";
+    fac().setValue("FCH_FAC", QDate(9999, 12, 31));
+    form->cbxCondicionesClick(); // as leaving the date box does
+    dialogs.expectError(DueDateOutOfRangeMessage);
+    form->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_FALSE(form->saved());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_FAC").toInt(), 0);
+    EXPECT_EQ(fac().state(), data::DatasetState::Insert);
+
+    // A date the terms leave within reach is saved with its due date.
+    fac().setValue("FCH_FAC", QDate(9999, 11, 30));
+    form->cbxCondicionesClick();
+    Answers answers;
+    form->cmdAceptarClick();
+    ASSERT_TRUE(form->saved());
+    EXPECT_EQ(db().scalar("SELECT FCHV_FAC FROM DAT_FAC").toDate(), QDate(9999, 12, 30));
 }
 
 TEST_F(EditorSaveTest, AStaleSaveIsRefusedAndCancellingLeavesTheStoredInvoice) {

@@ -32,8 +32,8 @@ public:
     // text and more than 15 whole digits. Decimals past the fourth are rounded
     // to four places, halves to even ("1.23456" -> 1.2346, "0.00005" -> 0): the
     // server gives computed DECIMAL columns (SUM(x) * 1.18) with more places,
-    // and fromDouble() passes through here. Users cannot type more than four
-    // decimals: the money edits (ui/DataControls) refuse the fifth.
+    // and fromDouble() passes through here. Users cannot type more decimals
+    // than a money box keeps: the boxes (ui/DataControls) refuse them.
     static Money parse(const QString& text);
     static std::optional<Money> tryParse(const QString& text);
 
