@@ -18,6 +18,7 @@
 #include "report/ReportEngine.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 
 #include <QMdiArea>
@@ -652,6 +653,40 @@ TEST_F(CreditNoteTest, ThePrintedNoteShowsItsPartiesLinesAndTotals) {
                                  "Puerta delantera", "1,000.00", "500.00", "240.00", "1,740.00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
+}
+
+// "&Aceptar" of the print question after a note's save and from the list:
+// once the question (and the list) are gone, the note's preview is open.
+TEST_F(CreditNoteTest, ThePrintQuestionShowsTheNoteOnceItsFormsAreGone) {
+    InstallReports({"rptNTC"});
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        const int fac = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
+        const int id = save(fromInvoice(fac));
+        ASSERT_GT(id, 0);
+        QPointer<QWidget> list;
+        if (fromList) {
+            settle();
+            if (auto* question = p->findChild<TfrmMan_NTC7*>())
+                question->close();
+            settle();
+            TfrmMan_NTC* notes = p->NotasdeCredito2Click();
+            ASSERT_NE(notes, nullptr);
+            notes->dataset().requery();
+            ASSERT_TRUE(notes->dataset().locate("ID_NTC", id));
+            notes->cmdImprimirClick();
+            list = notes;
+        }
+        QPointer<TfrmMan_NTC7> question = p->findChild<TfrmMan_NTC7*>();
+        ASSERT_FALSE(question.isNull());
+        EXPECT_EQ(question->ID_NTC, id);
+        question->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(question.isNull()) << "the question closes";
+        const QStringList printed = PreviewsOnceGone(list);
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_TRUE(printed[0].contains(QStringLiteral("1,160.00"))) << printed[0].toStdString();
+    }
 }
 
 // The invoice's line forms serve the note: its picker's caption, its lines

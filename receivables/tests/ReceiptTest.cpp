@@ -17,6 +17,7 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/Previews.h"
 
 #include <QPointer>
 
@@ -135,6 +136,48 @@ TEST_F(ReceiptTest, ACashInvoiceReceiptCreditsItsOwnItbisShare) {
                   {twinOf("DAT_REC", "ID_REC", id)})
                 .toInt(),
             twinOf("DAT_FAC", "ID_FAC", invoice));
+    }
+}
+
+// "Si" to the print question after the save (rptREC, or rptREC12 with a
+// discount) and "&Imprimir" of the receipt list: once the editor (or the
+// list) is gone, the receipt's preview is open.
+TEST_F(ReceiptTest, EachPrintShowsTheReceiptOnceItsFormIsGone) {
+    const struct Case {
+        const char* name;
+        const char *amount, *discount;
+        bool fromList;
+        const char* printed;
+    } cases[] = {
+        {"after the save", "1160", "0", false, "1,160.00"},
+        {"after the save, with a discount", "1150", "10", false, "1,150.00"},
+        {"from the list", "1160", "0", true, "1,160.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMan_Rec2* editor = startReceipt(2, cashInvoice("1160", "160", 16));
+        ASSERT_NE(editor, nullptr);
+        QPointer<QWidget> asker(editor);
+        rec().setValue("MNT_REC", Money::parse(QString::fromLatin1(c.amount)));
+        rec().setValue("MNT_RPD", Money::parse(QString::fromLatin1(c.discount)));
+        editor->chxEfectivo->click();
+        dialogs.expectConfirm(PrintQuestion, !c.fromList);
+        editor->cmdAceptarClick();
+        dialogs.verify();
+        Settle();
+        EXPECT_TRUE(asker.isNull()) << "the editor closes";
+        if (c.fromList) {
+            TfrmMan_Rec* list = p->RecibodeIngreso2Click();
+            ASSERT_NE(list, nullptr);
+            list->dataset().requery();
+            list->dataset().last();
+            list->cmdImprimirClick();
+            asker = list;
+        }
+        const QStringList printed = tallora::testing::PreviewsOnceGone(asker);
+        ASSERT_EQ(printed.size(), 1);
+        EXPECT_TRUE(printed[0].contains(QString::fromLatin1(c.printed)))
+            << printed[0].toStdString();
     }
 }
 
