@@ -5,9 +5,9 @@
 //
 //   dialogs.expectConfirm("Desea imprimir esta Nota de Debito?", true);
 //   QPointer<QWidget> editor = ...; editor->cmdAceptarClick();
-//   const QStringList printed = PreviewsOnceGone(editor);
-//   ASSERT_EQ(printed.size(), 1);                 // one preview, still open
-//   EXPECT_TRUE(printed[0].contains("Nota de Debito"));
+//   ExpectOnePreviewOnceGone(editor, "1,160.00");   // one preview, still open
+//
+//   ExpectOnePreviewOnceGone(PrintedFromTheLastRow(p->NotasdeDebito2Click()), "1,160.00");
 
 #include "report/Renderers.h"
 #include "report/ReportPreview.h"
@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace tallora::testing {
 
@@ -44,6 +45,27 @@ inline QStringList PreviewsOnceGone(const QPointer<QWidget>& asker) {
         asker->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return TakeOpenPreviews();
+}
+
+// Expects one preview open once `asker` is gone, its pages holding `shown`.
+inline void ExpectOnePreviewOnceGone(const QPointer<QWidget>& asker, const QString& shown) {
+    const QStringList printed = PreviewsOnceGone(asker);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].contains(shown)) << shown.toStdString() << "\n"
+                                            << printed[0].toStdString();
+}
+
+// "&Imprimir" of a list on the document saved last: the list read again and
+// moved to its last row, then printed. The list is the window that asked.
+template <class List> QPointer<QWidget> PrintedFromTheLastRow(List* list) {
+    if (!list) {
+        ADD_FAILURE() << "the list did not open";
+        return {};
+    }
+    list->dataset().requery();
+    list->dataset().last();
+    list->cmdImprimirClick();
+    return list;
 }
 
 } // namespace tallora::testing

@@ -458,17 +458,9 @@ TEST_F(DebitNoteTest, EachPrintShowsTheNoteOnceItsFormIsGone) {
         dialogs.verify();
         settle();
         EXPECT_TRUE(asker.isNull()) << "the editor closes";
-        if (fromList) {
-            TfrmMan_NTD* list = p->NotasdeDebito2Click();
-            ASSERT_NE(list, nullptr);
-            list->dataset().requery();
-            list->dataset().last();
-            list->cmdImprimirClick();
-            asker = list;
-        }
-        const QStringList printed = PreviewsOnceGone(asker);
-        ASSERT_EQ(printed.size(), 1);
-        EXPECT_TRUE(printed[0].contains(QStringLiteral("1,160.00"))) << printed[0].toStdString();
+        if (fromList)
+            asker = PrintedFromTheLastRow(p->NotasdeDebito2Click());
+        ExpectOnePreviewOnceGone(asker, QStringLiteral("1,160.00"));
     }
 }
 

@@ -626,10 +626,7 @@ TEST_F(EditorSaveTest, EachPrintOfTheSaveShowsTheInvoiceOnceItsFormsAreGone) {
             settle();
             EXPECT_TRUE(asker.isNull()) << "the reprint form closes";
         }
-        const QStringList printed = PreviewsOnceGone(asker);
-        ASSERT_EQ(printed.size(), 1);
-        EXPECT_TRUE(printed[0].contains(QString::fromLatin1(c.printed)))
-            << printed[0].toStdString();
+        ExpectOnePreviewOnceGone(asker, QString::fromLatin1(c.printed));
     }
 }
 

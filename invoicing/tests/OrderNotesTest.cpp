@@ -345,17 +345,9 @@ TEST_F(OrderNoteTest, EachPrintShowsTheNoteOnceItsFormIsGone) {
         dialogs.verify();
         settle();
         EXPECT_TRUE(asker.isNull()) << "the editor closes";
-        if (fromList) {
-            TfrmMan_NTP* list = p->NotasdePedido2Click();
-            ASSERT_NE(list, nullptr);
-            list->dataset().requery();
-            list->dataset().last();
-            list->cmdImprimirClick();
-            asker = list;
-        }
-        const QStringList printed = PreviewsOnceGone(asker);
-        ASSERT_EQ(printed.size(), 1);
-        EXPECT_TRUE(printed[0].contains(QStringLiteral("900.00"))) << printed[0].toStdString();
+        if (fromList)
+            asker = PrintedFromTheLastRow(p->NotasdePedido2Click());
+        ExpectOnePreviewOnceGone(asker, QStringLiteral("900.00"));
     }
 }
 

@@ -593,16 +593,9 @@ TEST_F(InvoiceWindowTest, EachPrintShowsTheInvoiceOnceItsWindowIsGone) {
         if (fromList) {
             window->close();
             settle();
-            TfrmMan_FDC* list = p->FacturasdeCompras2Click();
-            ASSERT_NE(list, nullptr);
-            list->dataset().requery();
-            list->dataset().last();
-            list->cmdImprimirClick();
-            asker = list;
+            asker = tallora::testing::PrintedFromTheLastRow(p->FacturasdeCompras2Click());
         }
-        const QStringList printed = tallora::testing::PreviewsOnceGone(asker);
-        ASSERT_EQ(printed.size(), 1);
-        EXPECT_TRUE(printed[0].contains(QStringLiteral("1,180.00"))) << printed[0].toStdString();
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QStringLiteral("1,180.00"));
     }
 }
 

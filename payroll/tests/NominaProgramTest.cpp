@@ -272,10 +272,7 @@ TEST_F(NominaProgram, TheRunsPrintOptionsFollowItsSaveAndThePrintOutlivesThem) {
         options->cmdAceptarClick();
         settle();
         EXPECT_TRUE(options.isNull()) << "the options close";
-        const QStringList printed = PreviewsOnceGone(list);
-        ASSERT_EQ(printed.size(), 1);
-        EXPECT_TRUE(printed[0].contains(QStringLiteral("Nomina ID#: %1 ").arg(id)))
-            << printed[0].toStdString();
+        ExpectOnePreviewOnceGone(list, QStringLiteral("Nomina ID#: %1 ").arg(id));
     }
 }
 

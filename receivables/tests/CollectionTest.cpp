@@ -283,17 +283,9 @@ TEST_F(CollectionTest, EachPrintShowsTheReceiptOnceItsFormIsGone) {
         dialogs.verify();
         Settle();
         EXPECT_TRUE(asker.isNull()) << "the receipt's form closes";
-        if (fromList) {
-            TfrmMan_CXC* list = p->CuentasporCobrar2Click();
-            ASSERT_NE(list, nullptr);
-            list->dataset().requery();
-            list->dataset().last();
-            list->cmdImprimirClick();
-            asker = list;
-        }
-        const QStringList printed = tallora::testing::PreviewsOnceGone(asker);
-        ASSERT_EQ(printed.size(), 1);
-        EXPECT_TRUE(printed[0].contains(QStringLiteral("1,160.00"))) << printed[0].toStdString();
+        if (fromList)
+            asker = tallora::testing::PrintedFromTheLastRow(p->CuentasporCobrar2Click());
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QStringLiteral("1,160.00"));
     }
 }
 

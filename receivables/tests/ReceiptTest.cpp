@@ -19,7 +19,11 @@
 #include "services/debts/CustomerDebt.h"
 #include "testing/Previews.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 
 using namespace tallora;
 using namespace tallora::receivables;
@@ -166,19 +170,38 @@ TEST_F(ReceiptTest, EachPrintShowsTheReceiptOnceItsFormIsGone) {
         dialogs.verify();
         Settle();
         EXPECT_TRUE(asker.isNull()) << "the editor closes";
-        if (c.fromList) {
-            TfrmMan_Rec* list = p->RecibodeIngreso2Click();
-            ASSERT_NE(list, nullptr);
-            list->dataset().requery();
-            list->dataset().last();
-            list->cmdImprimirClick();
-            asker = list;
-        }
-        const QStringList printed = tallora::testing::PreviewsOnceGone(asker);
-        ASSERT_EQ(printed.size(), 1);
-        EXPECT_TRUE(printed[0].contains(QString::fromLatin1(c.printed)))
-            << printed[0].toStdString();
+        if (c.fromList)
+            asker = tallora::testing::PrintedFromTheLastRow(p->RecibodeIngreso2Click());
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QString::fromLatin1(c.printed));
     }
+}
+
+// A picture for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// display (Xvfb), the screen once a receipt is saved with "Si" to its print
+// question: the receipt's preview over the program.
+TEST_F(ReceiptTest, ScreenshotOfThePreviewAfterTheSave) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    tallora::testing::SetCompany(
+        {.name = "TALLER LA CEIBA",
+         .taxId = "1-01-23456-7",
+         .address = "CALLE LAS PALMAS 12, LOS ALMENDROS, SANTO DOMINGO ESTE"});
+    p.data->DAT_CMP->requery();
+    p->resize(1280, 800);
+    p->show();
+    TfrmMan_Rec2* editor = startReceipt(2, cashInvoice("1160", "160", 16));
+    ASSERT_NE(editor, nullptr);
+    rec().setValue("MNT_REC", Money::parse(QStringLiteral("1160")));
+    editor->chxEfectivo->click();
+    dialogs.expectConfirm(PrintQuestion, true);
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    Settle();
+    QTest::qWait(600);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath("recibo-vista-previa.png"));
+    tallora::testing::TakeOpenPreviews();
 }
 
 TEST_F(ReceiptTest, PartialReceiptsPayTheInvoiceOnlyOnceTheyCoverIt) {
