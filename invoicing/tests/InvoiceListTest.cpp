@@ -307,7 +307,10 @@ TEST_F(InvoiceListTest, PrintedInvoicesRenderLikeTheirReferences) {
               "KEY UPDATE DSC_CND = 'Credito 30 dias'");
     const int firm = customer(QStringLiteral("Comercial Ruiz SRL"), QStringLiteral("130987654"));
     db().exec("UPDATE DAT_CLT SET DCL_CLT = '00112345678' WHERE ID_CLT = ?", {ana});
-    const int job = order({.billed = firm, .owner = ana, .vehicle = car, .state = "FC"});
+    // The order numbered 7 whatever ran before, as the references show it.
+    const int job = 7;
+    db().exec("UPDATE DAT_ORD SET ID_ORD = ? WHERE ID_ORD = ?",
+              {job, order({.billed = firm, .owner = ana, .vehicle = car, .state = "FC"})});
     db().exec("INSERT INTO DAT_ATR (IDN_ATR, NOM_ATR) VALUES ('PTA-DEL', 'PUERTA DELANTERA "
               "IZQUIERDA')");
     const int door = db().scalar("SELECT MAX(ID_ATR) FROM DAT_ATR").toInt();
