@@ -3,9 +3,8 @@
 // off the page, and no two texts of a page may share room. The widest values:
 // a text at its column's length (names in capitals; NCF one letter and 18
 // digits; phones, cedulas and RNC as their masks write them; account, check
-// and card numbers in digits), an amount of
-// 999,999,999.99, a 32-bit key of ten digits, a quantity or rate of
-// 99,999.99, a date.
+// and card numbers in digits), an amount of 999,999,999.99, a 32-bit key of
+// ten digits, a quantity or rate of 99,999.99, a date.
 
 #include "data/Command.h"
 #include "data/Connection.h"
@@ -17,7 +16,6 @@
 #include <QDate>
 #include <QDir>
 #include <QHash>
-#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
