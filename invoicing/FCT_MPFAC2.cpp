@@ -274,8 +274,7 @@ void TfrmMan_PFAC2::cmdAceptarClick() {
             return refuse(QStringLiteral(
                 "No puede especificar dos veces una misma Pieza para Cambio y Reparacion"));
     }
-    if (line.field("DSC_ATR").asString().isEmpty())
-        line.setValue("DSC_ATR", QStringLiteral(" "));
+    line.setValue("DSC_ATR", StoredLineDescription(line.field("DSC_ATR").asString()));
     const Money amount = line.field(pre).asMoney();
     line.setValue(kind_.column("VAL_"), amount.multipliedBy(line.field(ctd).asDouble()));
     line.post();

@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/SaleLines.h"
 #include "services/stock/LedgerStock.h"
 #include "ui/Dialogs.h"
 
@@ -169,8 +170,7 @@ void NoteLineEditor::cmdAceptarClick() {
         ui::error(*refusal, this);
         return;
     }
-    if (line.field("DSC_ATR").asString().isEmpty())
-        line.setValue("DSC_ATR", QStringLiteral(" "));
+    line.setValue("DSC_ATR", StoredLineDescription(line.field("DSC_ATR").asString()));
     line.setValue(
         column("VAL_"),
         line.field(column("PRE_")).asMoney().multipliedBy(line.field(column("CTD_")).asDouble()));

@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "payroll/DAT_NOM.h"
 #include "payroll/NOM_MCNMN2.h"
+#include "payroll/NOM_MNMN.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -420,6 +421,13 @@ int TfrmMan_NMN2::saveRecord() {
         dataset().post();
         return dataset().field("ID_NMN").asInt();
     });
+}
+
+void TfrmMan_NMN2::afterSave(int) {
+    // The data module's DAT_NMN is back on the saved run, which the options print.
+    auto* options = new TfrmMan_NMN3(main_);
+    options->COD_ORG = 2;
+    main_.showChild(options);
 }
 
 void TfrmMan_NMN2::closeEvent(QCloseEvent* event) {

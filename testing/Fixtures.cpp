@@ -147,6 +147,13 @@ int AddCustomer(const NewCustomer& customer) {
         {customer.name, customer.taxId, customer.receiptType, customer.twinLink});
 }
 
+void SetCompany(const NewCompany& company) {
+    db().exec(QStringLiteral("DELETE FROM DAT_CMP"));
+    db().exec(QStringLiteral("INSERT INTO DAT_CMP (NOM_CMP, RNC_CMP, DIR_CMP, TEL1_CMP, TEL2_CMP) "
+                             "VALUES (?, ?, ?, ?, ?)"),
+              {company.name, company.taxId, company.address, company.phone1, company.phone2});
+}
+
 int AddBankAccount(const NewBankAccount& bankAccount) {
     return insert(
         QStringLiteral(

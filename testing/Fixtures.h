@@ -79,6 +79,16 @@ struct NewCustomer {
 };
 int AddCustomer(const NewCustomer& customer = {});
 
+// The company the documents are printed for: the one DAT_CMP row, replaced.
+struct NewCompany {
+    QString name = QStringLiteral("Taller La Ceiba");                       // NOM_CMP
+    QString taxId = QStringLiteral("101234567");                            // RNC_CMP
+    QString address = QStringLiteral("Calle Las Palmas 12, Los Almendros"); // DIR_CMP
+    QString phone1 = QStringLiteral("(809)555-0101");                       // TEL1_CMP
+    QString phone2 = QStringLiteral("(809)555-0102");                       // TEL2_CMP
+};
+void SetCompany(const NewCompany& company = {});
+
 struct NewBankAccount {
     QString name = QStringLiteral("Cuenta Corriente"); // NOM_CBN
     QString number = QStringLiteral("100-200300-4");   // CTA_CBN

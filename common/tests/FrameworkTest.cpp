@@ -15,6 +15,7 @@
 #include "data/ConfigFile.h"
 #include "data/DataError.h"
 #include "data/DataSources.h"
+#include "report/ReportPreview.h"
 #include "testing/Fixtures.h"
 #include "testing/RunningProgram.h"
 #include "testing/TestInstallation.h"
@@ -297,10 +298,15 @@ TEST_F(Framework, ChangeOfUserLeavesNoWindowOfThePreviousUser) {
     main->showChild(list);
     QPointer<StandInEditor> refusing = new StandInEditor(*main, "refusing", true);
     main->showChild(refusing);
+    // A print preview belongs to the main window, beside its child windows.
+    QPointer<report::ReportPreview> preview = new report::ReportPreview({}, main.main.get());
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->show();
 
     main->CambiardeUsuario1Click();
     EXPECT_TRUE(refusing.isNull()) << "a window that refuses to close goes all the same";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preview.isNull()) << "the previous user's previews go too";
     EXPECT_EQ(ending, QStringList({"refusing closing, users 1", "refusing destroyed",
                                    "list closing, users 1", "list destroyed"}));
     ASSERT_TRUE(main->loginForm);

@@ -14,6 +14,7 @@
 #include "services/payments/CPP_MCHQC.h"
 #include "testing/DeadlockSweep.h"
 #include "testing/InvoiceFixture.h"
+#include "testing/Previews.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -567,6 +568,28 @@ TEST_F(StockEntryTest, TheListFiltersByStateAndPrintsTheEntry) {
          {"Entrada de Inventario", "Masilla", "3.50", "7.00", "Tot. Inventario:"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n"
                                                             << text.toStdString();
+}
+
+// "Si" to the print question after an entry's save, and "&Imprimir" of the
+// entry list: once the entry form (or the list) is gone, the entry's preview
+// is open.
+TEST_F(StockEntryTest, EachPrintShowsTheEntryOnceItsFormIsGone) {
+    InstallReports({"rptEPT"});
+    QPointer<QWidget> asker = newEntry(4, "12.5");
+    ASSERT_FALSE(asker.isNull());
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.expectConfirm("Desea imprimir esta Entrada de Inventario?", true);
+        qobject_cast<TfrmMan_EPT2*>(asker.data())->cmdAceptarClick();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(asker.isNull()) << "the entry form closes";
+    {
+        SCOPED_TRACE("after the save");
+        ExpectOnePreviewOnceGone(asker, QStringLiteral("50.00"));
+    }
+    SCOPED_TRACE("from the list");
+    ExpectOnePreviewOnceGone(PrintedFromTheLastRow(p->Entradas2Click()), QStringLiteral("50.00"));
 }
 
 TEST_F(StockEntryTest, AWeighedLineTakesTheScalesNetWeightWhenItIsTheExpectedOne) {

@@ -18,9 +18,15 @@
 #include "report/ReportEngine.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/ReferenceFile.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tallora;
@@ -652,6 +658,92 @@ TEST_F(CreditNoteTest, ThePrintedNoteShowsItsPartiesLinesAndTotals) {
                                  "Puerta delantera", "1,000.00", "500.00", "240.00", "1,740.00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
+}
+
+// The note a customer keeps, under the company's letterhead: the customer
+// with its RNC or cedula, each line's article and description.
+TEST_F(CreditNoteTest, ThePrintedNoteRendersLikeItsReference) {
+    SetCompany();
+    p.data->DAT_CMP->requery();
+    db().exec("UPDATE DAT_ATR SET NOM_ATR = 'PINTURA DE PUERTA' WHERE ID_ATR = ?", {service});
+    db().exec("UPDATE DAT_ATR SET NOM_ATR = 'PUERTA DELANTERA IZQUIERDA' WHERE ID_ATR = ?", {part});
+    const int fac = invoice(2, "1740", 16, {{1, service, 1, "1000"}, {3, part, 1, "500"}});
+    TfrmMan_NTC2* editor = fromInvoice(fac);
+    ASSERT_NE(editor, nullptr);
+    db().exec(
+        "UPDATE NTC_DTA SET DSC_ATR = 'Con moldura cromada' WHERE COD_NTC = ? AND COD_CLF = 3",
+        {editor->DTA_COD()});
+    const int id = save(editor);
+    ASSERT_GT(id, 0);
+    db().exec(
+        "UPDATE DAT_NTC SET ID_NTC = 9, FCH_NTC = '2026-03-15', COD_FAC = 44 WHERE ID_NTC = ?",
+        {id});
+    db().exec("UPDATE NTC_DTA SET COD_NTC = 9 WHERE COD_NTC = ?", {id});
+    InstallReports({"rptNTC"});
+    const QString text =
+        report::renderText(CreditNoteReport(InvoicingContext(*p), 9).engine->layOut());
+    EXPECT_TRUE(MatchesReference(text, QStringLiteral(TALLORA_TEST_DATA "/rptNTC.txt")));
+}
+
+// A picture for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// display (Xvfb), the screen once a note is saved and "&Aceptar" given to
+// its print question: the note's preview over the program.
+TEST_F(CreditNoteTest, ScreenshotOfThePreviewAfterTheSave) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    InstallReports({"rptNTC"});
+    SetCompany({.name = "TALLER LA CEIBA",
+                .taxId = "1-01-23456-7",
+                .address = "CALLE LAS PALMAS 12, LOS ALMENDROS, SANTO DOMINGO ESTE"});
+    p.data->DAT_CMP->requery();
+    db().exec("UPDATE DAT_ATR SET NOM_ATR = 'PINTURA DE PUERTA' WHERE ID_ATR = ?", {service});
+    db().exec("UPDATE DAT_ATR SET NOM_ATR = 'PUERTA DELANTERA IZQUIERDA' WHERE ID_ATR = ?", {part});
+    p->resize(1280, 800);
+    p->show();
+    const int id =
+        save(fromInvoice(invoice(2, "1740", 16, {{1, service, 1, "1000"}, {3, part, 1, "500"}})));
+    ASSERT_GT(id, 0);
+    QPointer<TfrmMan_NTC7> question = p->findChild<TfrmMan_NTC7*>();
+    ASSERT_FALSE(question.isNull());
+    question->cmdAceptarClick();
+    settle();
+    QTest::qWait(600);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath("nota-de-credito-vista-previa.png"));
+    TakeOpenPreviews();
+}
+
+// "&Aceptar" of the print question after a note's save and from the list:
+// once the question (and the list) are gone, the note's preview is open.
+TEST_F(CreditNoteTest, ThePrintQuestionShowsTheNoteOnceItsFormsAreGone) {
+    InstallReports({"rptNTC"});
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        const int fac = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
+        const int id = save(fromInvoice(fac));
+        ASSERT_GT(id, 0);
+        QPointer<QWidget> list;
+        if (fromList) {
+            settle();
+            if (auto* question = p->findChild<TfrmMan_NTC7*>())
+                question->close();
+            settle();
+            TfrmMan_NTC* notes = p->NotasdeCredito2Click();
+            ASSERT_NE(notes, nullptr);
+            notes->dataset().requery();
+            ASSERT_TRUE(notes->dataset().locate("ID_NTC", id));
+            notes->cmdImprimirClick();
+            list = notes;
+        }
+        QPointer<TfrmMan_NTC7> question = p->findChild<TfrmMan_NTC7*>();
+        ASSERT_FALSE(question.isNull());
+        EXPECT_EQ(question->ID_NTC, id);
+        question->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(question.isNull()) << "the question closes";
+        ExpectOnePreviewOnceGone(list, QStringLiteral("1,160.00"));
+    }
 }
 
 // The invoice's line forms serve the note: its picker's caption, its lines

@@ -17,6 +17,7 @@
 #include "report/ReportEngine.h"
 #include "services/debts/CustomerDebt.h"
 #include "services/fiscal/FiscalNumbers.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
 
@@ -442,6 +443,25 @@ TEST_F(DebitNoteTest, WithoutAFiscalNumberOrWhenTheMirrorFailsNothingIsWritten) 
     p.data->DAT_NTD->setValue("COD_VND", salesman);
     ExpectMirrorFailureKeepsForm(editor, tables);
     editor->close();
+}
+
+// "Si" to the print question after the save, and "&Imprimir" of the list:
+// once the editor (or the list) is gone, the note's preview is open.
+TEST_F(DebitNoteTest, EachPrintShowsTheNoteOnceItsFormIsGone) {
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        QPointer<QWidget> asker = startNote(invoice(true).id);
+        ASSERT_FALSE(asker.isNull());
+        p.data->DAT_NTD->setValue("COD_VND", salesman);
+        dialogs.expectConfirm(PrintQuestion, !fromList);
+        static_cast<TfrmMan_NTD2*>(asker.data())->cmdAceptarClick();
+        dialogs.verify();
+        settle();
+        EXPECT_TRUE(asker.isNull()) << "the editor closes";
+        if (fromList)
+            asker = PrintedFromTheLastRow(p->NotasdeDebito2Click());
+        ExpectOnePreviewOnceGone(asker, QStringLiteral("1,160.00"));
+    }
 }
 
 TEST_F(DebitNoteTest, PrintedNoteRendersLikeItsReference) {

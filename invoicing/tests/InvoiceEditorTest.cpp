@@ -4,12 +4,15 @@
 
 #include "common/INC_SEG.h"
 #include "data/Dataset.h"
+#include "invoicing/FCT_GFAC.h"
 #include "invoicing/FCT_MDFAC2.h"
+#include "invoicing/FCT_MFAC5.h"
 #include "invoicing/InvoicePosting.h"
 #include "invoicing/tests/EditorFixture.h"
 #include "invoicing/tests/InvoicingProgram.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 
 #include <QApplication>
 #include <QDir>
@@ -607,6 +610,107 @@ TEST_F(EditorSaveTest, ADeductibleGoesOnToTheOwnersInvoiceInTheSameWindow) {
               "9:6:1.0000:100.00:100.00");
     EXPECT_EQ(fac().field("COD_NCCL").asInt(), 12) << "the owner's own fiscal number";
     EXPECT_EQ(fac().field("TOT_FAC").asMoney(), money("116"));
+}
+
+// Answers "Si" to every print question, and runs `atQuestion` while it is
+// asked (what the window shows at that moment); every other dialog is kept.
+class PrintAnswers : public ui::DialogPresenter {
+public:
+    explicit PrintAnswers(std::function<void()> atQuestion = {})
+        : atQuestion_(std::move(atQuestion)), previous_(ui::setPresenter(this)) {}
+    ~PrintAnswers() override { ui::setPresenter(previous_); }
+    PrintAnswers(const PrintAnswers&) = delete;
+    PrintAnswers& operator=(const PrintAnswers&) = delete;
+    void message(ui::DialogKind, const QString& text, QWidget*) override { shown << text; }
+    bool confirm(const QString& text, QWidget*) override {
+        shown << text;
+        if (!text.startsWith(QStringLiteral("Desea imprimir")))
+            return false;
+        if (atQuestion_)
+            atQuestion_();
+        return true;
+    }
+    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
+    QStringList shown;
+
+private:
+    std::function<void()> atQuestion_;
+    ui::DialogPresenter* previous_;
+};
+
+// Every print the editor's save offers, with "Si": a new invoice (rptFAC12),
+// one with a deductible (rptFAC; the editor goes on to the owner's invoice,
+// which is then dropped), and an edit by another group through the reprint
+// form. Once the forms that asked are gone, a preview of the invoice's pages
+// is still open.
+TEST_F(EditorSaveTest, EachPrintOfTheSaveShowsTheInvoiceOnceItsFormsAreGone) {
+    InstallReports({"rptFAC", "rptFAC12"});
+    enum class Way { New, WithDeductible, EditedByAnotherGroup };
+    const struct Case {
+        const char* name;
+        const char* user;
+        Way way;
+        bool editorCloses; // after the save, by itself
+        const char* printed;
+    } cases[] = {
+        {"a new invoice", "JEFE", Way::New, true, "100.00"},
+        {"a new invoice with a deductible", "JEFE", Way::WithDeductible, false, "58.00"},
+        {"an invoice edited by another group, reprinted with its reason", "CAJA",
+         Way::EditedByAnotherGroup, true, "1,400.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p->CambiardeUsuario1Click();
+        login(c.user);
+        PrintAnswers answers;
+        TfrmMan_FAC2* form =
+            c.way == Way::EditedByAnotherGroup ? openStored(storedCash()) : openCash();
+        if (c.way == Way::WithDeductible) {
+            fac().setValue("IMP_FAC", 16);
+            fac().setValue("DDC_FAC", money("58"));
+        }
+        PrepareInvoiceEditor(*p, *form);
+        QPointer<QWidget> asker(form);
+        form->cmdAceptarClick();
+        ASSERT_TRUE(form->saved());
+        settle();
+        EXPECT_EQ(asker.isNull(), c.editorCloses);
+        if (auto* reprint = p->findChild<TfrmMan_FAC5*>()) {
+            p.data->FAC_RPI->setValue("RZN_FAC", "Copia para el cliente");
+            asker = reprint;
+            reprint->cmdAceptarClick();
+            settle();
+            EXPECT_TRUE(asker.isNull()) << "the reprint form closes";
+        }
+        ExpectOnePreviewOnceGone(asker, QString::fromLatin1(c.printed));
+    }
+}
+
+// While "Desea imprimir la Facturacion ...?" is asked, the lines grid shows
+// the lines as stored under the saved invoice.
+TEST_F(EditorSaveTest, TheLinesGridShowsTheStoredLinesWhileThePrintIsAsked) {
+    InstallReports({"rptFAC12"});
+    login();
+    TfrmMan_FAC2* form = openCash();
+    form->addLine({.CTD_FAC = 2,
+                   .COD_TIP = 1,
+                   .COD_ATR = 2,
+                   .PRE_FAC = money("15"),
+                   .VAL_FAC = money("30"),
+                   .COD_CLF = 3});
+    QStringList shown;
+    PrintAnswers answers([&] {
+        const QAbstractItemModel* grid = form->grdTrabajos->model();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            shown << grid->index(row, 0).data().toString();
+        shown << QString::number(lines().field("COD_FAC").asInt());
+    });
+    form->cmdAceptarClick();
+    ASSERT_TRUE(form->saved());
+    const int id = db().scalar("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+    EXPECT_EQ(shown.join(' ').toStdString(), QStringLiteral("1 2 %1").arg(id).toStdString())
+        << "the quantities, then the lines' key";
+    TakeOpenPreviews();
 }
 
 // Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a

@@ -19,6 +19,7 @@
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/DeadlockSweep.h"
 #include "testing/InvoiceFixture.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
@@ -573,6 +574,29 @@ TEST_F(InvoiceWindowTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
     };
     for (const auto& c : cases)
         tallora::testing::SweepDeadlocks(c);
+}
+
+// "Si" to the print question after the save (the window goes on to the next
+// invoice and is then closed) and "&Imprimir" of the list: once the window
+// is gone, the invoice's preview is open.
+TEST_F(InvoiceWindowTest, EachPrintShowsTheInvoiceOnceItsWindowIsGone) {
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        newInvoice();
+        ASSERT_NE(window, nullptr);
+        type();
+        addLine("6101", "1000");
+        dialogs.expectConfirm(PrintQuestion, !fromList);
+        window->cmdAceptarClick();
+        dialogs.verify();
+        QPointer<QWidget> asker = window.data();
+        if (fromList) {
+            window->close();
+            settle();
+            asker = tallora::testing::PrintedFromTheLastRow(p->FacturasdeCompras2Click());
+        }
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QStringLiteral("1,180.00"));
+    }
 }
 
 TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {

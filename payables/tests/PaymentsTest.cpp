@@ -23,6 +23,7 @@
 #include "services/payments/CPP_MDCJC3.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 #include "testing/ReferenceFile.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -1207,6 +1208,35 @@ TEST_F(PaymentsTest, PaymentRegisterRendersAsItsReference) {
     QString text = report::renderText(report->layOut());
     text.replace(QRegularExpression(QStringLiteral("No\\.: *\\d+")), QStringLiteral("No.: <n>"));
     EXPECT_TRUE(MatchesReference(text, TALLORA_TEST_DATA "/rptRPP.txt"));
+}
+
+// "Si" to the print question after a payment's save, and "&Imprimir" of the
+// payment list: once the register form (or the list) is gone, the payment's
+// preview is open.
+TEST_F(PaymentsTest, EachPrintShowsThePaymentOnceItsFormIsGone) {
+    const int pvd = supplier(QStringLiteral("Importadora Rivas"));
+    InstallReports({"rptRPP"});
+    start();
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        invoice(pvd, QDate(2026, 1, 5), M("300"), 1, fromList ? 602 : 601);
+        TfrmGen_CRPP* form = registerFor(2, pvd, M("275.40"));
+        ASSERT_NE(form, nullptr);
+        QPointer<QWidget> asker(form);
+        form->DAT_RPP().setValue("COD_TPG", 2);
+        dialogs
+            .expectInfo(
+                QStringLiteral("Se ha generado el Registro de Pago No.: %1.").arg(nextPayment()))
+            .expectConfirm(QStringLiteral("Desea imprimir este Registro de Pago de Ingreso?"),
+                           !fromList);
+        form->cmdAceptarClick();
+        dialogs.verify();
+        Flush();
+        EXPECT_TRUE(asker.isNull()) << "the register form closes";
+        if (fromList)
+            asker = PrintedFromTheLastRow(p->CuentasporPagar2Click());
+        ExpectOnePreviewOnceGone(asker, QStringLiteral("275.40"));
+    }
 }
 
 // Seeded random sequences of invoices, payments of the three kinds,

@@ -12,6 +12,7 @@
 #include "services/accounts/AccountPicker.h"
 #include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/RightsAtTheAction.h"
 #include "testing/RunningProgram.h"
@@ -253,6 +254,51 @@ TEST_F(NominaProgram, RunFormGeneratesSavesAndItsCancelLeavesTheStoredRun) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA WHERE COD_NMN < 0").toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN < 0").toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_CTA WHERE COD_NMN < 0").toInt(), 0);
+}
+
+// The run's print options, after its save (the run form gone) and from the
+// run list: "&Aceptar" closes them and the run's preview stays open.
+TEST_F(NominaProgram, TheRunsPrintOptionsFollowItsSaveAndThePrintOutlivesThem) {
+    InstallReports({"rptNMN2"});
+    addEmployee(own(), {.id = 5});
+    addParameters(own(), "1", "3", "4");
+    start();
+    for (const int origin : {2, 1}) {
+        SCOPED_TRACE(origin == 2 ? "after the save" : "from the list");
+        QPointer<TfrmMan_NMN2> form = p->Nomina1Click();
+        ASSERT_FALSE(form.isNull());
+        data::Dataset& nmn = *p.data->DAT_NMN;
+        nmn.setValue("COD_TIP", 2);
+        form->cbxTipoNominaClick();
+        nmn.setValue("COD_PNM", 4);
+        form->cmdRegenerarClick();
+        form->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(form.isNull()) << "the save closes the run form";
+        const int id = db().scalar("SELECT MAX(ID_NMN) FROM DAT_NMN").toInt();
+        QPointer<TfrmMan_NMN3> options = p->findChild<TfrmMan_NMN3*>();
+        ASSERT_FALSE(options.isNull()) << "the save opens the print options";
+        EXPECT_EQ(options->COD_ORG, 2);
+        EXPECT_EQ(options->windowTitle(), QStringLiteral("Nomina - Imprimir"));
+        QPointer<QWidget> list;
+        if (origin == 1) {
+            options->close();
+            settle();
+            TfrmMan_NMN* runs = p->Nomina2Click();
+            ASSERT_NE(runs, nullptr);
+            runs->dataset().requery();
+            ASSERT_TRUE(runs->dataset().locate("ID_NMN", id));
+            options = runs->cmdImprimirClick();
+            ASSERT_FALSE(options.isNull());
+            EXPECT_EQ(options->COD_ORG, 1);
+            list = runs;
+        }
+        options->chkDatosGenerales->setChecked(true);
+        options->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(options.isNull()) << "the options close";
+        ExpectOnePreviewOnceGone(list, QStringLiteral("Nomina ID#: %1 ").arg(id));
+    }
 }
 
 // Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a

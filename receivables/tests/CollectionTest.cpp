@@ -16,6 +16,7 @@
 #include "receivables/ReceiptPosting.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/Sessions.h"
 
@@ -262,6 +263,29 @@ TEST_F(CollectionTest, CollectionsApplyByKindAndPayWhatTheyCover) {
                       .toString(),
                   QString::fromLatin1(c.applied));
         Settle();
+    }
+}
+
+// "Si" to the print question after a collection's save, and "&Imprimir" of
+// the collection list: once the receipt's form (or the list) is gone, the
+// receipt's preview is open.
+TEST_F(CollectionTest, EachPrintShowsTheReceiptOnceItsFormIsGone) {
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        const int invoice = creditInvoice("1160", "2026-03-01");
+        TfrmGen_CRec* receipt = startCollection(3, "ID_FAC", invoice, "1160");
+        ASSERT_NE(receipt, nullptr);
+        QPointer<QWidget> asker(receipt);
+        rec().setValue("MNT_RPD", Money());
+        receipt->chxEfectivo->click();
+        dialogs.expectConfirm(PrintQuestion, !fromList);
+        receipt->cmdAceptarClick();
+        dialogs.verify();
+        Settle();
+        EXPECT_TRUE(asker.isNull()) << "the receipt's form closes";
+        if (fromList)
+            asker = tallora::testing::PrintedFromTheLastRow(p->CuentasporCobrar2Click());
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QStringLiteral("1,160.00"));
     }
 }
 

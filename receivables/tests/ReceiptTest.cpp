@@ -17,8 +17,13 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/Previews.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 
 using namespace tallora;
 using namespace tallora::receivables;
@@ -136,6 +141,67 @@ TEST_F(ReceiptTest, ACashInvoiceReceiptCreditsItsOwnItbisShare) {
                 .toInt(),
             twinOf("DAT_FAC", "ID_FAC", invoice));
     }
+}
+
+// "Si" to the print question after the save (rptREC, or rptREC12 with a
+// discount) and "&Imprimir" of the receipt list: once the editor (or the
+// list) is gone, the receipt's preview is open.
+TEST_F(ReceiptTest, EachPrintShowsTheReceiptOnceItsFormIsGone) {
+    const struct Case {
+        const char* name;
+        const char *amount, *discount;
+        bool fromList;
+        const char* printed;
+    } cases[] = {
+        {"after the save", "1160", "0", false, "1,160.00"},
+        {"after the save, with a discount", "1150", "10", false, "1,150.00"},
+        {"from the list", "1160", "0", true, "1,160.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMan_Rec2* editor = startReceipt(2, cashInvoice("1160", "160", 16));
+        ASSERT_NE(editor, nullptr);
+        QPointer<QWidget> asker(editor);
+        rec().setValue("MNT_REC", Money::parse(QString::fromLatin1(c.amount)));
+        rec().setValue("MNT_RPD", Money::parse(QString::fromLatin1(c.discount)));
+        editor->chxEfectivo->click();
+        dialogs.expectConfirm(PrintQuestion, !c.fromList);
+        editor->cmdAceptarClick();
+        dialogs.verify();
+        Settle();
+        EXPECT_TRUE(asker.isNull()) << "the editor closes";
+        if (c.fromList)
+            asker = tallora::testing::PrintedFromTheLastRow(p->RecibodeIngreso2Click());
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QString::fromLatin1(c.printed));
+    }
+}
+
+// A picture for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// display (Xvfb), the screen once a receipt is saved with "Si" to its print
+// question: the receipt's preview over the program.
+TEST_F(ReceiptTest, ScreenshotOfThePreviewAfterTheSave) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    tallora::testing::SetCompany(
+        {.name = "TALLER LA CEIBA",
+         .taxId = "1-01-23456-7",
+         .address = "CALLE LAS PALMAS 12, LOS ALMENDROS, SANTO DOMINGO ESTE"});
+    p.data->DAT_CMP->requery();
+    p->resize(1280, 800);
+    p->show();
+    TfrmMan_Rec2* editor = startReceipt(2, cashInvoice("1160", "160", 16));
+    ASSERT_NE(editor, nullptr);
+    rec().setValue("MNT_REC", Money::parse(QStringLiteral("1160")));
+    editor->chxEfectivo->click();
+    dialogs.expectConfirm(PrintQuestion, true);
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    Settle();
+    QTest::qWait(600);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath("recibo-vista-previa.png"));
+    tallora::testing::TakeOpenPreviews();
 }
 
 TEST_F(ReceiptTest, PartialReceiptsPayTheInvoiceOnlyOnceTheyCoverIt) {

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -333,6 +334,33 @@ TEST_F(ReportTest, PreviewShowsTheLaidOutPages) {
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview) << "the preview deletes itself on close";
+}
+
+// A form asks for the preview and closes at once: the preview belongs to the
+// outermost window the form lives in (the program's main window), never to
+// the form or a dialog inside it.
+TEST_F(ReportTest, PreviewBelongsToTheOutermostWindowAndOutlivesTheFormThatAsked) {
+    QWidget program;
+    auto* form = new QWidget(&program);
+    auto* dialog = new QDialog(form);
+    auto* button = new QWidget(dialog);
+    for (QWidget* asker : {form, static_cast<QWidget*>(dialog), button}) {
+        SCOPED_TRACE(asker->metaObject()->className());
+        QPointer<ReportPreview> preview = movementsReport().preview(asker);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->parentWidget(), &program);
+        EXPECT_TRUE(preview->isWindow());
+        EXPECT_TRUE(preview->isVisible());
+        preview->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QPointer<ReportPreview> preview = movementsReport().preview(button);
+    delete form;
+    ASSERT_TRUE(preview) << "the form went, its preview stays";
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->document().pageCount(), 2);
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ReportTest, PreviewOpensInsideTheScreenShowingThePagesWidth) {
