@@ -47,6 +47,13 @@
 //    other amounts; with the 1.8018 line kept above, the credit 688.0374 was
 //    rounded up and becomes 688.0373. When no other amount can take it, the
 //    entry is refused.
+// An entry made inCents() stores every amount to the cent instead: a
+// converted amount as its exact product rounded once to two places, any other
+// as given rounded to two places, halves to even; the rule above then holds
+// with "cent" for "ten-thousandth" (the stored difference, the amount that
+// takes it), while the exact amounts must still balance to within less than a
+// ten-thousandth. The documents of customers post so: their receivables,
+// receipts and cash are in cents.
 // A refused entry throws DataError and nothing is written.
 //
 // Writing: post() runs in a transaction, the caller's when there is one (it
@@ -93,6 +100,8 @@ public:
     // The line added last never takes the conversion remainder (see above).
     // Throws DataError when no line has been added.
     JournalEntry& keepExact();
+    // Every amount stored to the cent (see above).
+    JournalEntry& inCents();
 
     int entryId() const { return entryId_; } // 0 for a new entry
     bool isEmpty() const { return lines_.empty(); }
@@ -127,6 +136,7 @@ private:
     JournalEntry() = default;
 
     int entryId_ = 0;
+    int places_ = 4;
     std::optional<Header> header_;
     std::vector<Pending> lines_;
 };
