@@ -67,6 +67,7 @@ int SaveDiscount(Connection& db, Dataset& rpd) {
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
     const bool foreign = currency != 0;
+    entry.inCents();
     entry.add(pmt.RPD_CTC, amount, Money(), rate, foreign)
         .add(pmt.CXC_CTC, Money(), amount, rate, foreign);
     const int dro = entry.post(db);

@@ -121,7 +121,7 @@ TEST_F(DiscountTest, ADiscountPostsAppliesInTheInvoicesCurrencyAndPaysWhatItCove
          "1201:0.00:400.00 4301:400.00:0.00"},
         {"the rest after a collection", "1000", 0, "650.50", nullptr, 0, "349.50", "349.5000",
          "PG 0.00", "1201:0.00:349.50 4301:349.50:0.00"},
-        {"US$ on a local invoice", "1000", 0, nullptr, "10", 1, "10.00", "584.7370", "PC 415.26",
+        {"US$ on a local invoice", "1000", 0, nullptr, "10", 1, "10.00", "584.7400", "PC 415.26",
          "1201:0.00:584.74 4301:584.74:0.00"},
         {"US$ on a US$ invoice", "100", 1, nullptr, nullptr, 1, "100.00", "100.0000", "PG 0.00",
          "1201:0.00:5847.37 4301:5847.37:0.00"},

@@ -232,7 +232,7 @@ TEST_F(ReceiptTest, AForeignReceiptPostsBalancedAtItsRate) {
               0.0);
     EXPECT_EQ(Money::parse(
                   value("SELECT SUM(DR_CTA) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toString()),
-              Money::parse("5847.9547")); // 100.01 × 58.4737
+              Money::parse("5847.95")); // 100.01 × 58.4737 = 5,847.954737, to the cent
 }
 
 TEST_F(ReceiptTest, TheChecksComeInTheirOrder) {
