@@ -99,6 +99,17 @@ JournalEntry& JournalEntry::add(int account, Money debit, Money credit, double r
     return *this;
 }
 
+JournalEntry& JournalEntry::add(const SettingAccount& account, Money debit, Money credit) {
+    return add(account, debit, credit, 1.0, false);
+}
+
+JournalEntry& JournalEntry::add(const SettingAccount& account, Money debit, Money credit,
+                                double rate, bool applyRate) {
+    add(account.id, debit, credit, rate, applyRate);
+    lines_.back().setting = account.setting;
+    return *this;
+}
+
 JournalEntry& JournalEntry::inCents() {
     places_ = 2;
     return *this;
@@ -178,7 +189,15 @@ int JournalEntry::post(Connection& connection) const {
 }
 
 int JournalEntry::post(Connection& connection, const QString& database) const {
-    const std::vector<Line> lines = storedLines(); // refuses before anything is written
+    // Refused before anything is written: a line without its account, then
+    // amounts that do not balance.
+    for (const Pending& line : lines_)
+        if (line.account == 0)
+            throw UnsetAccount(
+                line.setting.isEmpty()
+                    ? QStringLiteral("la Cuenta de cada linea de la Entrada de Diario")
+                    : line.setting);
+    const std::vector<Line> lines = storedLines();
     const QString headerTable = Connection::qualified(database, QStringLiteral("DAT_DRO"));
     const QString lineTable = Connection::qualified(database, QStringLiteral("DRO_CTA"));
 

@@ -54,6 +54,9 @@
 // takes it), while the exact amounts must still balance to within less than a
 // ten-thousandth. The documents of customers post so: their receivables,
 // receipts and cash are in cents.
+// No line posts to account 0: post() refuses an entry with such a line,
+// throwing UnsetAccount with the setting its account was added with (an
+// account added as a plain key is named as a line of the entry).
 // A refused entry throws DataError and nothing is written.
 //
 // Writing: post() runs in a transaction, the caller's when there is one (it
@@ -65,6 +68,7 @@
 
 #include "data/Connection.h"
 #include "data/Money.h"
+#include "posting/SettingAccounts.h"
 
 #include <QDate>
 #include <QString>
@@ -97,6 +101,11 @@ public:
     JournalEntry& add(int account, tallora::data::Money debit, tallora::data::Money credit);
     JournalEntry& add(int account, tallora::data::Money debit, tallora::data::Money credit,
                       double rate, bool applyRate);
+    // The same on an account a setting gives, named by the refusal when unset.
+    JournalEntry& add(const SettingAccount& account, tallora::data::Money debit,
+                      tallora::data::Money credit);
+    JournalEntry& add(const SettingAccount& account, tallora::data::Money debit,
+                      tallora::data::Money credit, double rate, bool applyRate);
     // The line added last never takes the conversion remainder (see above).
     // Throws DataError when no line has been added.
     JournalEntry& keepExact();
@@ -108,7 +117,8 @@ public:
     int lineCount() const { return int(lines_.size()); }
 
     // The lines as post() would store them, in the order added, the remainder
-    // placed. Throws DataError for an entry post() would refuse.
+    // placed. Throws DataError for amounts post() would refuse (their accounts
+    // are post()'s to check).
     std::vector<Line> storedLines() const;
 
     // Writes the entry (see above) and returns its ID_DRO. Throws DataError,
@@ -126,6 +136,7 @@ private:
         double rate;
         bool applyRate;
         bool keepExact = false;
+        QString setting; // what gives the account; empty: the line itself
     };
     struct Header {
         QString ref;

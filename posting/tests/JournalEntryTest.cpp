@@ -268,6 +268,60 @@ TEST_F(JournalEntryTest, ConvertedAmountsAreThoseOfAddJournalLineButTheOneThatTa
               (QStringList{"1|0.0000|0.0000", "2|0.0001|0.0000", "3|0.0000|0.0000"}));
 }
 
+// A line on account 0 refuses the entry, naming the setting that gives the
+// account, and nothing is written; balanced amounts change nothing.
+TEST_F(JournalEntryTest, ALineOnAnUnsetAccountRefusesTheEntryNamingItsSetting) {
+    const struct Case {
+        const char* name;
+        std::function<void(JournalEntry&)> lines;
+        const char* message;
+    } unset[] = {
+        {"a parameter account",
+         [](JournalEntry& e) {
+             e.add(ParameterAccount("DPV_CTC", 0), m("10"), Money()).add(7, Money(), m("10"));
+         },
+         "Tiene que especificar la Cuenta \"Devoluciones por Ventas\" en los Parametros de "
+         "Contabilidad"},
+        {"another setting, converted",
+         [](JournalEntry& e) {
+             e.add(7, m("10"), Money(), 58.25, true)
+                 .add(SettingAccount{0, "la Cuenta del Catalogo de la Cuenta de Banco"}, Money(),
+                      m("10"), 58.25, true);
+         },
+         "Tiene que especificar la Cuenta del Catalogo de la Cuenta de Banco"},
+        {"a plain key",
+         [](JournalEntry& e) { e.add(0, m("10"), Money()).add(7, Money(), m("10")); },
+         "Tiene que especificar la Cuenta de cada linea de la Entrada de Diario"},
+        {"a line of zeros",
+         [](JournalEntry& e) {
+             e.add(ParameterAccount("IMP_CTC", 0), Money(), Money())
+                 .add(7, m("10"), Money())
+                 .add(8, Money(), m("10"));
+         },
+         "Tiene que especificar la Cuenta \"Cta. ITBIS Cobrado\" en los Parametros de "
+         "Contabilidad"},
+    };
+    const int stored = JournalEntry("[X][1]", QDate(2013, 7, 1), "x")
+                           .add(1, m("5"), Money())
+                           .add(2, Money(), m("5"))
+                           .post(t.db);
+    for (const Case& c : unset) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = everything();
+        for (JournalEntry entry : {JournalEntry("[X][2]", QDate(2013, 7, 1), "x"),
+                                   JournalEntry::replacing(stored, "[X][3]", QDate(), "y")}) {
+            c.lines(entry);
+            try {
+                entry.post(t.db);
+                ADD_FAILURE() << "posted";
+            } catch (const UnsetAccount& refused) {
+                EXPECT_EQ(refused.message(), QString::fromUtf8(c.message));
+            }
+            EXPECT_EQ(everything(), before);
+        }
+    }
+}
+
 TEST_F(JournalEntryTest, ManyLinesAreAllWritten) {
     JournalEntry entry("[NMN][1][201307]", QDate(2013, 7, 31), "Nomina");
     const int lines = 150; // more than one statement's worth
