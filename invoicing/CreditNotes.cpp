@@ -371,12 +371,12 @@ void PostCreditNote(Connection& db, Dataset& note, int id) {
     entry.inCents();
     const bool foreign = currency != 0;
     if (appliedInNote > Money())
-        entry.add(p.CXC_CTC, Money(), appliedInNote, rate, foreign);
+        entry.add(ParameterAccount("CXC_CTC", p.CXC_CTC), Money(), appliedInNote, rate, foreign);
     if (credit > Money())
-        entry.add(p.CCLT_CTC, Money(), credit, rate, foreign);
-    entry.add(p.DPV_CTC, N, Money(), rate, foreign);
+        entry.add(ParameterAccount("CCLT_CTC", p.CCLT_CTC), Money(), credit, rate, foreign);
+    entry.add(ParameterAccount("DPV_CTC", p.DPV_CTC), N, Money(), rate, foreign);
     if (I > Money())
-        entry.add(p.IMP_CTC, I, Money(), rate, foreign);
+        entry.add(ParameterAccount("IMP_CTC", p.IMP_CTC), I, Money(), rate, foreign);
     const int dro = entry.post(db);
 
     if (applied > Money()) {

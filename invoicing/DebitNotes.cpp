@@ -156,13 +156,17 @@ int PostDebitNote(Connection& db, int note, int entry) {
     JournalEntry posting = entry > 0 ? JournalEntry::replacing(entry, tag, date, detail)
                                      : JournalEntry(tag, date, detail);
     posting.inCents();
-    posting.add(pmt.value(1).toInt(), total - itbis, Money(), rate, foreign);
+    posting.add(ParameterAccount("DPV_CTC", pmt.value(1).toInt()), total - itbis, Money(), rate,
+                foreign);
     if (itbis > Money())
-        posting.add(pmt.value(2).toInt(), itbis, Money(), rate, foreign);
+        posting.add(ParameterAccount("IMP_CTC", pmt.value(2).toInt()), itbis, Money(), rate,
+                    foreign);
     if (applied > Money())
-        posting.add(pmt.value(3).toInt(), Money(), applied, rate, foreign);
+        posting.add(ParameterAccount("CXC_CTC", pmt.value(3).toInt()), Money(), applied, rate,
+                    foreign);
     if (!(total - applied).isZero())
-        posting.add(pmt.value(0).toInt(), Money(), total - applied, rate, foreign);
+        posting.add(ParameterAccount("NTD_CTC", pmt.value(0).toInt()), Money(), total - applied,
+                    rate, foreign);
     const int dro = posting.post(db);
 
     if (applied > Money())

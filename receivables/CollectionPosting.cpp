@@ -224,13 +224,15 @@ void PostCollection(Connection& db, Dataset& rec, int id, int debtCurrency) {
                                     : JournalEntry(tag, date, detail);
     entry.inCents();
     if (amount - credit > Money())
-        entry.add(pmt.CCG_CTC, amount - credit, Money(), rate, foreign);
+        entry.add(ParameterAccount("CCG_CTC", pmt.CCG_CTC), amount - credit, Money(), rate,
+                  foreign);
     if (credit > Money())
-        entry.add(pmt.CCLT_CTC, credit, Money(), rate, foreign);
-    entry.add(pmt.CXC_CTC, Money(), received, rate, foreign);
+        entry.add(ParameterAccount("CCLT_CTC", pmt.CCLT_CTC), credit, Money(), rate, foreign);
+    entry.add(ParameterAccount("CXC_CTC", pmt.CXC_CTC), Money(), received, rate, foreign);
     if (discount > Money())
-        entry.add(rec.field("COD_TIMP").asInt() != 0 ? pmt.RPD2_CTC : pmt.RPD_CTC, discount,
-                  Money(), rate, foreign);
+        entry.add(rec.field("COD_TIMP").asInt() != 0 ? ParameterAccount("RPD2_CTC", pmt.RPD2_CTC)
+                                                     : ParameterAccount("RPD_CTC", pmt.RPD_CTC),
+                  discount, Money(), rate, foreign);
     const int dro = entry.post(db);
     if (dro != stored) {
         rec.edit();

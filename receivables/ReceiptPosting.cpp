@@ -161,20 +161,23 @@ void PostIncomeReceipt(Connection& db, Dataset& rec, int id) {
                                     : JournalEntry(tag, date, detail);
     entry.inCents();
     if (amount - creditUsed != Money())
-        entry.add(pmt.CCG_CTC, amount - creditUsed, Money(), rate, foreign);
+        entry.add(ParameterAccount("CCG_CTC", pmt.CCG_CTC), amount - creditUsed, Money(), rate,
+                  foreign);
     if (creditUsed > Money())
-        entry.add(pmt.CCLT_CTC, creditUsed, Money(), rate, foreign);
+        entry.add(ParameterAccount("CCLT_CTC", pmt.CCLT_CTC), creditUsed, Money(), rate, foreign);
     if (kind == 1) {
-        entry.add(pmt.CCLT_CTC, Money(), received, rate, foreign);
+        entry.add(ParameterAccount("CCLT_CTC", pmt.CCLT_CTC), Money(), received, rate, foreign);
     } else {
         const Money itbis = ReceiptItbis(db, doc, received);
-        entry.add(pmt.IVD_CTC, Money(), received - itbis, rate, foreign);
+        entry.add(ParameterAccount("IVD_CTC", pmt.IVD_CTC), Money(), received - itbis, rate,
+                  foreign);
         if (itbis > Money())
-            entry.add(pmt.IMP_CTC, Money(), itbis, rate, foreign);
+            entry.add(ParameterAccount("IMP_CTC", pmt.IMP_CTC), Money(), itbis, rate, foreign);
     }
     if (discount > Money())
-        entry.add(rec.field("COD_TIMP").asInt() != 0 ? pmt.RPD2_CTC : pmt.RPD_CTC, discount,
-                  Money(), rate, foreign);
+        entry.add(rec.field("COD_TIMP").asInt() != 0 ? ParameterAccount("RPD2_CTC", pmt.RPD2_CTC)
+                                                     : ParameterAccount("RPD_CTC", pmt.RPD_CTC),
+                  discount, Money(), rate, foreign);
     const int dro = entry.post(db);
     if (dro != stored) {
         rec.edit();

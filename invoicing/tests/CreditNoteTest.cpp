@@ -22,6 +22,7 @@
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/Sessions.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QMdiArea>
 #include <gtest/gtest.h>
@@ -612,6 +613,52 @@ TEST_F(CreditNoteTest, TwoUsersCreditingOneInvoiceAtOnceCreditItOnce) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT ROUND(SUM(MNT_ABN), 2) FROM CXC_ABN").toString(),
               QStringLiteral("1160.00"));
+}
+
+// Each account a note posts to, left unset in the parameters, refuses its
+// save naming it, through the editor and through the save itself, and
+// nothing is written.
+TEST_F(CreditNoteTest, EachUnsetAccountRefusesTheSave) {
+    const struct Case {
+        const char* name;
+        bool onInvoice;
+        QStringList columns;
+    } cases[] = {
+        {"on a credit invoice", true, {"CXC_CTC", "DPV_CTC", "IMP_CTC"}},
+        {"a blank note", false, {"CCLT_CTC", "DPV_CTC", "IMP_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fac = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
+        ForEachUnsetParameter(c.columns, NoteTables, [&](const QString& message) {
+            QPointer<TfrmMan_NTC2> editor = c.onInvoice ? fromInvoice(fac) : blank(ana);
+            ASSERT_FALSE(editor.isNull());
+            setLines(editor, {{1, service, 1, "500"}});
+            dialogs.expectError(message);
+            EXPECT_EQ(save(editor), 0);
+            dialogs.verify();
+            ASSERT_FALSE(editor.isNull());
+            editor->close();
+            settle();
+            ExpectUnsetAccount(
+                [&] {
+                    data::Dataset note(db());
+                    note.openTable("DAT_NTC", {.filter = "ID_NTC = 0"});
+                    data::Transaction::retrying(db(), [&] {
+                        note.append();
+                        note.setValue("FCH_NTC", QDate(2026, 3, 1));
+                        note.setValue("COD_FAC", c.onInvoice ? fac : 0);
+                        note.setValue("COD_CLT", ana);
+                        note.setValue("TOT_NTC", M("580"));
+                        note.setValue("IMP2_NTC", M("80"));
+                        note.post();
+                        PostCreditNote(db(), note, note.field("ID_NTC").asInt());
+                        return 0;
+                    });
+                },
+                message);
+        });
+    }
 }
 
 // A note saved twice keeps one application, one set of entry lines and one

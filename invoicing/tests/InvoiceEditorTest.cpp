@@ -10,6 +10,7 @@
 #include "invoicing/tests/InvoicingProgram.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QDir>
 #include <QPointer>
@@ -451,6 +452,37 @@ protected:
             .toString();
     }
 };
+
+// A credit invoice whose posting accounts the parameters leave unset: each
+// refuses the editor's save naming it, the editor keeps the invoice, and
+// nothing is written.
+TEST_F(EditorSaveTest, EachUnsetAccountRefusesTheSaveOfACreditInvoice) {
+    ClearAccounts();
+    const SmallChart chart = AddSmallChart();
+    db().exec("UPDATE DAT_PMT SET CXC_CTC = ?, IVC_CTC = ?, IMP_CTC = ?",
+              {chart.cash, chart.sales, chart.payables});
+    login();
+    TfrmMan_FAC2* form = openNew();
+    fac().setValue("NUM_SIN", "S-7");
+    fac().setValue("COD_VHC", 5);
+    form->cbxVehiculoClick();
+    fac().setValue("COD_CLT", ana);
+    form->cbxFacturadoaClick();
+    ASSERT_EQ(fac().field("COD_CND").asInt(), 2);
+    form->addLine({.CTD_FAC = 1,
+                   .COD_TIP = 1,
+                   .COD_ATR = 1,
+                   .PRE_FAC = money("100"),
+                   .VAL_FAC = money("100"),
+                   .COD_CLF = 1});
+    ForEachUnsetParameter({"CXC_CTC", "IVC_CTC", "IMP_CTC"},
+                          {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_DRO", "DRO_CTA", "NCF_CTL"},
+                          [&](const QString& message) {
+                              ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+                              EXPECT_FALSE(form->saved());
+                              EXPECT_TRUE(fac().isEditing());
+                          });
+}
 
 TEST_F(EditorSaveTest, ARefusedSaveKeepsWhatWasTypedUntilItIsSavedAgain) {
     login();

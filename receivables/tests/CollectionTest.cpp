@@ -18,6 +18,7 @@
 #include "services/debts/CustomerDebt.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/Sessions.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QDir>
 #include <QPointer>
@@ -390,6 +391,64 @@ TEST_F(CollectionTest, FractionsOfACentAreCollectedInCents) {
         }
         Settle();
     }
+}
+
+// Each account a receipt or collection posts to, left unset in the
+// parameters, refuses its save naming it, and nothing is written: every kind
+// through the save itself, a collection also through its receipt window.
+TEST_F(CollectionTest, EachUnsetAccountRefusesTheSave) {
+    using tallora::testing::ExpectUnsetAccount;
+    using tallora::testing::ForEachUnsetParameter;
+    const int invoice = creditInvoice("500", "2026-02-01");
+    db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, TOT_FAC, IMP2_FAC, IMP_FAC, "
+              "EST_FAC) VALUES ('2026-03-01', ?, 1, 1160, 160, 16, 'PR')",
+              {ana});
+    const int cash = value("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+    tallora::testing::AddTwin("DAT_FAC", "ID_FAC", cash, "EST_FAC", {QStringLiteral("PR")});
+    db().exec("INSERT INTO DAT_ORD (FCH_ORD, COD_CLT, COD_CLT2, TOT_ORD, IMP_ORD, EST_ORD, "
+              "EST_AUD) VALUES ('2026-03-01', ?, ?, 1000, 16, 'PR', 'A')",
+              {ana, ana});
+    const int order = value("SELECT MAX(ID_ORD) FROM DAT_ORD").toInt();
+    tallora::testing::AddTwin("DAT_ORD", "ID_ORD", order, "TOT_ORD", {QStringLiteral("1000")});
+    const int balance = opening("300");
+    const struct Case {
+        const char* name;
+        Collection collection;
+        QStringList columns;
+    } cases[] = {
+        {"an invoice paid with a discount",
+         {.kind = 3, .doc = invoice, .customer = ana, .amount = "400", .discount = "100"},
+         {"CCG_CTC", "CXC_CTC", "RPD_CTC"}},
+        {"on account",
+         {.kind = 4, .doc = ana, .customer = ana, .amount = "200"},
+         {"CCG_CTC", "CXC_CTC"}},
+        {"an opening balance",
+         {.kind = 5, .doc = balance, .customer = ana, .amount = "100"},
+         {"CCG_CTC", "CXC_CTC"}},
+        {"an advance",
+         {.kind = 1, .doc = order, .customer = ana, .amount = "200"},
+         {"CCG_CTC", "CCLT_CTC"}},
+        {"a cash invoice",
+         {.kind = 2, .doc = cash, .customer = ana, .amount = "1160"},
+         {"CCG_CTC", "IVD_CTC", "IMP_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForEachUnsetParameter(c.columns, DocumentTables, [&](const QString& message) {
+            ExpectUnsetAccount([&] { SaveCollection(db(), c.collection); }, message);
+        });
+    }
+    TfrmGen_CRec* receipt = startCollection(3, "ID_FAC", invoice, "400");
+    ASSERT_NE(receipt, nullptr);
+    rec().setValue("MNT_RPD", Money::parse("100"));
+    receipt->chxEfectivo->click();
+    ForEachUnsetParameter({"CCG_CTC", "CXC_CTC", "RPD_CTC"}, DocumentTables,
+                          [&](const QString& message) {
+                              ExpectUnsetAccount([&] { receipt->cmdAceptarClick(); }, message);
+                              EXPECT_TRUE(rec().isEditing());
+                          });
+    receipt->close();
+    Settle();
 }
 
 TEST_F(CollectionTest, AnOpeningBalanceIsPaidByItsReceiptAlone) {

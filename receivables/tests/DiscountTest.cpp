@@ -3,6 +3,7 @@
 // twin's) bounded by the balance read in its transaction, the list's edit
 // (amount and entry kept) and delete (question, undo, twins).
 
+#include "data/Transaction.h"
 #include "receivables/CPC_BRPD.h"
 #include "receivables/CPC_GRPD.h"
 #include "receivables/CPC_MEN.h"
@@ -10,10 +11,12 @@
 #include "receivables/CPC_MRPD2.h"
 #include "receivables/CollectionPosting.h"
 #include "receivables/DAT_CPC.h"
+#include "receivables/DiscountPosting.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/WindowsOnScreen.h"
 
 #include <QComboBox>
@@ -102,6 +105,28 @@ protected:
 // The generator proposes the whole balance; the discount is posted at its
 // sell rate in another currency, applied in the invoice's currency, and pays
 // the invoice (and its twin) exactly when it covers what is owed.
+// Each account a discount posts to, left unset in the parameters, refuses
+// its save naming it, through the window and through the save itself, and
+// nothing is written.
+TEST_F(DiscountTest, EachUnsetAccountRefusesTheSave) {
+    const int invoice = creditInvoice("1000");
+    TfrmMan_RPD2* editor = startDiscount(invoice, "400");
+    ASSERT_NE(editor, nullptr);
+    tallora::testing::ForEachUnsetParameter(
+        {"RPD_CTC", "CXC_CTC"}, DocumentTables + QStringList{"DAT_RPD"},
+        [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+            tallora::testing::ExpectUnsetAccount(
+                [&] {
+                    data::Transaction::retrying(db(), [&] { return SaveDiscount(db(), rpd()); });
+                },
+                message);
+            EXPECT_TRUE(rpd().isEditing());
+        });
+    editor->close();
+    Settle();
+}
+
 TEST_F(DiscountTest, ADiscountPostsAppliesInTheInvoicesCurrencyAndPaysWhatItCovers) {
     struct Case {
         const char* name;

@@ -17,6 +17,7 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QPointer>
 
@@ -221,6 +222,41 @@ TEST_F(ReceiptTest, AnAdvanceCreditsCustomerCreditAndStaysAsItsInvoiceAppliedIt)
     dialogs.verify();
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_REC").toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_REC"))).toInt(), 0);
+}
+
+// Each account a receipt posts to, left unset in the parameters, refuses the
+// editor's save naming it, and nothing is written: a cash invoice paid with
+// a withheld amount of a retention type, an advance with a plain discount.
+TEST_F(ReceiptTest, EachUnsetAccountRefusesTheSave) {
+    const struct Case {
+        const char* name;
+        int kind;
+        int retention;
+        QStringList columns;
+    } cases[] = {
+        {"a cash invoice with a withheld amount",
+         2,
+         2,
+         {"CCG_CTC", "IVD_CTC", "IMP_CTC", "RPD2_CTC"}},
+        {"an advance with a discount", 1, 0, {"CCG_CTC", "CCLT_CTC", "RPD_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMan_Rec2* editor =
+            startReceipt(c.kind, c.kind == 2 ? cashInvoice("1160", "160", 16) : order("1000"));
+        ASSERT_NE(editor, nullptr);
+        rec().setValue("MNT_REC", Money::parse("900"));
+        rec().setValue("MNT_RPD", Money::parse("100"));
+        rec().setValue("COD_TIMP", c.retention);
+        editor->chxEfectivo->click();
+        tallora::testing::ForEachUnsetParameter(
+            c.columns, DocumentTables, [&](const QString& message) {
+                tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+                EXPECT_TRUE(rec().isEditing());
+            });
+        editor->close();
+        Settle();
+    }
 }
 
 TEST_F(ReceiptTest, AForeignReceiptPostsBalancedAtItsRate) {
