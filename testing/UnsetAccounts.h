@@ -56,4 +56,28 @@ inline void ForEachUnsetParameter(const QStringList& columns, const QStringList&
     }
 }
 
+// The same for an account another row gives (a bank account's ledger
+// account): `column` of the row of `table` whose `keyColumn` is `key` set to
+// 0 while `save(message)` runs, `message` what the refusal says.
+inline void WithUnsetAccountOf(const QString& table, const QString& column,
+                               const QString& keyColumn, int key, const QString& message,
+                               const QStringList& tables,
+                               const std::function<void(const QString& message)>& save) {
+    data::Connection& db = TestInstallation::get().connection();
+    SCOPED_TRACE((table + QLatin1Char('.') + column).toStdString());
+    const QString row = QStringLiteral(" WHERE %1 = ?").arg(keyColumn);
+    const QVariant kept =
+        db.scalar(QStringLiteral("SELECT %1 FROM %2").arg(column, table) + row, {key});
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = 0").arg(table, column) + row, {key});
+    const QStringList before = RowsOfBothDatabases(db, tables);
+    save(message);
+    EXPECT_EQ(RowsOfBothDatabases(db, tables), before);
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, column) + row, {kept, key});
+}
+
+// What a posting to a bank account without its ledger account is refused with.
+inline QString UnsetBankLedgerMessage() {
+    return UnsetAccount(BankLedgerAccount(0).setting).message();
+}
+
 } // namespace tallora::testing
