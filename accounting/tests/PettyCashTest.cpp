@@ -382,44 +382,22 @@ TEST_F(DisbursementTest, ASaveWritesEntryLedgerAndTwinsAndAnEditReplacesThem) {
               0);
 }
 
-// A disbursement or replenishment whose accounts (the parameters' petty
-// cash, the bank account's) are unset refuses its save naming them, and
-// nothing is written.
-TEST_F(DisbursementTest, EachUnsetAccountRefusesTheSave) {
+const QStringList PettyCashPostingTables{"DAT_DCJ", "CJS_MOV", "DAT_RCJ", "DAT_CHQ",
+                                         "CHQ_CTA", "CBN_LBN", "DAT_DRO", "DRO_CTA"};
+
+// A disbursement whose petty-cash account the parameters leave unset refuses
+// its save naming it, and nothing is written.
+TEST_F(DisbursementTest, AnUnsetAccountRefusesTheSave) {
     addBoxes();
     auto a = StartAccounting();
     a.login("ADMIN", TestInstallation::AdminPassword);
-    const QStringList tables{"DAT_DCJ", "CJS_MOV", "DAT_RCJ", "DAT_CHQ",
-                             "CHQ_CTA", "CBN_LBN", "DAT_DRO", "DRO_CTA"};
     TfrmMan_DCJ2* form = newDisbursement(a);
     ASSERT_NE(form, nullptr);
     fill(a, boxes[0], "250", "6101");
-    ForEachUnsetParameter({"CCC_CTC"}, tables, [&](const QString& message) {
+    ForEachUnsetParameter({"CCC_CTC"}, PettyCashPostingTables, [&](const QString& message) {
         ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
     });
     form->cmdCancelarClick();
-    settle();
-    a->ReposicionesCJS1Click();
-    auto* replenishment = a->mdiArea()->findChild<TfrmMan_RCJ2*>();
-    ASSERT_NE(replenishment, nullptr);
-    a.data->DAT_RCJ->setValue("COD_CJS", boxes[0]);
-    data::Dataset& chq = replenishment->DAT_CHQ();
-    chq.setValue("COD_CBN", bankAccount);
-    chq.setValue("FCH_CHQ", QDate(2026, 3, 9));
-    chq.setValue("NUM_CHQ", 1045);
-    chq.setValue("BNF_CHQ", "Caja Taller");
-    chq.setValue("MNT_CHQ", Money::parse("2000"));
-    chq.setValue("CCT_CHQ", "Reposicion de marzo");
-    ForEachUnsetParameter({"CCC_CTC"}, tables, [&](const QString& message) {
-        ExpectUnsetAccount([&] { replenishment->cmdAceptarClick(); }, message);
-    });
-    WithUnsetAccountOf("DAT_CBN", "COD_CTC", "ID_CBN", bankAccount, UnsetBankLedgerMessage(),
-                       tables, [&](const QString& message) {
-                           dialogs.expectError(message);
-                           replenishment->cmdAceptarClick();
-                           dialogs.verify();
-                       });
-    replenishment->cmdCancelarClick();
     settle();
 }
 
@@ -504,6 +482,27 @@ protected:
         return form;
     }
 };
+
+// A replenishment whose accounts (the parameters' petty cash, the bank
+// account's) are unset refuses its save naming them, and nothing is written.
+TEST_F(ReplenishmentTest, EachUnsetAccountRefusesTheSave) {
+    addBoxes();
+    auto a = StartAccounting();
+    a.login("ADMIN", TestInstallation::AdminPassword);
+    TfrmMan_RCJ2* form = newReplenishment(a);
+    ASSERT_NE(form, nullptr);
+    ForEachUnsetParameter({"CCC_CTC"}, PettyCashPostingTables, [&](const QString& message) {
+        ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+    });
+    WithUnsetAccountOf("DAT_CBN", "COD_CTC", "ID_CBN", bankAccount, UnsetBankLedgerMessage(),
+                       PettyCashPostingTables, [&](const QString& message) {
+                           dialogs.expectError(message);
+                           form->cmdAceptarClick();
+                           dialogs.verify();
+                       });
+    form->cmdCancelarClick();
+    settle();
+}
 
 TEST_F(ReplenishmentTest, ASaveWritesCheckEntryLedgersAndTwinsAndAnEditKeepsTheKeys) {
     addBoxes();

@@ -420,13 +420,14 @@ private:
 
 class EditorSaveTest : public EditorTest {
 protected:
-    // A cash invoice of the exempt customer for the vehicle, one line of 100.00.
-    TfrmMan_FAC2* openCash() {
+    // A new invoice of `customer` for the vehicle, one line of 100.00: in cash
+    // for the exempt customer, on credit for ana.
+    TfrmMan_FAC2* openWithLine(int customer) {
         TfrmMan_FAC2* form = openNew();
         fac().setValue("NUM_SIN", "S-7");
         fac().setValue("COD_VHC", 5);
         form->cbxVehiculoClick();
-        fac().setValue("COD_CLT", exento);
+        fac().setValue("COD_CLT", customer);
         form->cbxFacturadoaClick();
         form->addLine({.CTD_FAC = 1,
                        .COD_TIP = 1,
@@ -436,6 +437,7 @@ protected:
                        .COD_CLF = 1});
         return form;
     }
+    TfrmMan_FAC2* openCash() { return openWithLine(exento); }
     // A stored cash invoice of the exempt customer.
     int storedCash() {
         const int id = storedInvoice(10);
@@ -462,19 +464,8 @@ TEST_F(EditorSaveTest, EachUnsetAccountRefusesTheSaveOfACreditInvoice) {
     db().exec("UPDATE DAT_PMT SET CXC_CTC = ?, IVC_CTC = ?, IMP_CTC = ?",
               {chart.cash, chart.sales, chart.payables});
     login();
-    TfrmMan_FAC2* form = openNew();
-    fac().setValue("NUM_SIN", "S-7");
-    fac().setValue("COD_VHC", 5);
-    form->cbxVehiculoClick();
-    fac().setValue("COD_CLT", ana);
-    form->cbxFacturadoaClick();
+    TfrmMan_FAC2* form = openWithLine(ana);
     ASSERT_EQ(fac().field("COD_CND").asInt(), 2);
-    form->addLine({.CTD_FAC = 1,
-                   .COD_TIP = 1,
-                   .COD_ATR = 1,
-                   .PRE_FAC = money("100"),
-                   .VAL_FAC = money("100"),
-                   .COD_CLF = 1});
     ForEachUnsetParameter({"CXC_CTC", "IVC_CTC", "IMP_CTC"},
                           {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_DRO", "DRO_CTA", "NCF_CTL"},
                           [&](const QString& message) {

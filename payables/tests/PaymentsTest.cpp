@@ -261,6 +261,41 @@ protected:
             .toInt();
     }
 
+    // A payment of kind `type` (TIP_RPP) on `doc` of supplier `pvd` saved on
+    // `c` as the register form saves it, paid by `payType` from `source`.
+    static int SavedPayment(data::Connection& c, int type, int doc, int pvd, Money amount,
+                            int payType = 2, int source = 0) {
+        data::Dataset rpp(c);
+        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
+        rpp.append();
+        for (const auto& [f, v] :
+             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", type},
+                                                                     {"COD_DOC", doc},
+                                                                     {"COD_PVD", pvd},
+                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
+                                                                     {"COD_MND", 0},
+                                                                     {"TDC2_RPP", 1.0},
+                                                                     {"CCT_RPP", "Pago"},
+                                                                     {"COD_TPG", payType},
+                                                                     {"DOC_TPG", source},
+                                                                     {"SUM_RPP", "X"}})
+            rpp.setValue(f, v);
+        rpp.setValue("MNT_RPP", amount);
+        return data::Transaction::retrying(c, [&] { return SavePayment(c, rpp); });
+    }
+    // A discount of `amount` on invoice `fdc` saved on `c`.
+    static int SavedDiscount(data::Connection& c, int fdc, Money amount) {
+        data::Dataset dpp(c);
+        dpp.openTable("DAT_DPP", {.filter = "1 = 0"});
+        dpp.append();
+        dpp.setValue("COD_FDC", fdc);
+        dpp.setValue("FCH_DPP", QDate(2026, 4, 2));
+        dpp.setValue("MNT_DPP", amount);
+        dpp.setValue("TDC2_DPP", 1.0);
+        dpp.setValue("CCT_DPP", "Descuento");
+        return data::Transaction::retrying(c, [&] { return SaveDiscount(c, dpp); });
+    }
+
     Accounts acc{};
     PayablesProgram p;
     ui::ScriptedDialogs dialogs;
@@ -279,35 +314,9 @@ TEST_F(PaymentsTest, EachUnsetAccountRefusesTheSave) {
     const int balance = openingBalance(pvd, M("300"), 2);
     const int bank = AddBankAccount({.account = acc.bank});
     auto pay = [&](int kind, int doc, int type, int source) {
-        data::Dataset rpp(db());
-        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
-        rpp.append();
-        for (const auto& [f, v] :
-             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", kind},
-                                                                     {"COD_DOC", doc},
-                                                                     {"COD_PVD", pvd},
-                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
-                                                                     {"COD_MND", 0},
-                                                                     {"TDC2_RPP", 1.0},
-                                                                     {"CCT_RPP", "Pago"},
-                                                                     {"COD_TPG", type},
-                                                                     {"DOC_TPG", source},
-                                                                     {"SUM_RPP", "X"}})
-            rpp.setValue(f, v);
-        rpp.setValue("MNT_RPP", M("100"));
-        data::Transaction::retrying(db(), [&] { return SavePayment(db(), rpp); });
+        SavedPayment(db(), kind, doc, pvd, M("100"), type, source);
     };
-    auto discount = [&](int fdc) {
-        data::Dataset dpp(db());
-        dpp.openTable("DAT_DPP", {.filter = "1 = 0"});
-        dpp.append();
-        dpp.setValue("COD_FDC", fdc);
-        dpp.setValue("FCH_DPP", QDate(2026, 4, 2));
-        dpp.setValue("MNT_DPP", M("50"));
-        dpp.setValue("TDC2_DPP", 1.0);
-        dpp.setValue("CCT_DPP", "Descuento");
-        data::Transaction::retrying(db(), [&] { return SaveDiscount(db(), dpp); });
-    };
+    auto discount = [&](int fdc) { SavedDiscount(db(), fdc, M("50")); };
     const struct Case {
         const char* name;
         std::function<void()> save;
@@ -1067,35 +1076,9 @@ TEST_F(PaymentsTest, WritersOfWhatIsOwedRenewTheDocumentsStamps) {
     mirrorOn();
     data::Connection& c = db();
     auto pay = [&c](int type, int doc, int pvd, const char* amount) {
-        data::Dataset rpp(c);
-        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
-        rpp.append();
-        for (const auto& [f, v] :
-             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", type},
-                                                                     {"COD_DOC", doc},
-                                                                     {"COD_PVD", pvd},
-                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
-                                                                     {"COD_MND", 0},
-                                                                     {"TDC2_RPP", 1.0},
-                                                                     {"CCT_RPP", "Pago"},
-                                                                     {"COD_TPG", 2},
-                                                                     {"DOC_TPG", 0},
-                                                                     {"SUM_RPP", "X"}})
-            rpp.setValue(f, v);
-        rpp.setValue("MNT_RPP", M(amount));
-        return data::Transaction::retrying(c, [&] { return SavePayment(c, rpp); });
+        return SavedPayment(c, type, doc, pvd, M(amount));
     };
-    auto discount = [&c](int fdc, const char* amount) {
-        data::Dataset dpp(c);
-        dpp.openTable("DAT_DPP", {.filter = "1 = 0"});
-        dpp.append();
-        dpp.setValue("COD_FDC", fdc);
-        dpp.setValue("FCH_DPP", QDate(2026, 4, 2));
-        dpp.setValue("MNT_DPP", M(amount));
-        dpp.setValue("TDC2_DPP", 1.0);
-        dpp.setValue("CCT_DPP", "Descuento");
-        return data::Transaction::retrying(c, [&] { return SaveDiscount(c, dpp); });
-    };
+    auto discount = [&c](int fdc, const char* amount) { return SavedDiscount(c, fdc, M(amount)); };
     auto editPayment = [&c](int rpp, const char* amount) {
         data::Dataset row(c);
         row.openTable("DAT_RPP", {.filter = "ID_RPP = ?", .params = {rpp}});
@@ -1360,40 +1343,16 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
         return true;
     };
 
-    // A payment as the register leaves it before the save.
+    // A payment as the register leaves it before the save; a refusal changes nothing.
     auto pay = [&](int type, int doc, int pvd, Money amount, int payType) {
-        data::Dataset rpp(c);
-        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
-        rpp.append();
-        for (const auto& [f, v] :
-             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", type},
-                                                                     {"COD_DOC", doc},
-                                                                     {"COD_PVD", pvd},
-                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
-                                                                     {"COD_MND", 0},
-                                                                     {"TDC2_RPP", 1.0},
-                                                                     {"CCT_RPP", "Pago"},
-                                                                     {"COD_TPG", payType},
-                                                                     {"DOC_TPG", 0},
-                                                                     {"SUM_RPP", "X"}})
-            rpp.setValue(f, v);
-        rpp.setValue("MNT_RPP", amount);
         try {
-            data::Transaction::retrying(c, [&] { return SavePayment(c, rpp); });
+            SavedPayment(c, type, doc, pvd, amount, payType);
         } catch (const PaymentRefused&) {
         }
     };
     auto discount = [&](int fdc, Money amount) {
-        data::Dataset dpp(c);
-        dpp.openTable("DAT_DPP", {.filter = "1 = 0"});
-        dpp.append();
-        dpp.setValue("COD_FDC", fdc);
-        dpp.setValue("FCH_DPP", QDate(2026, 4, 2));
-        dpp.setValue("MNT_DPP", amount);
-        dpp.setValue("TDC2_DPP", 1.0);
-        dpp.setValue("CCT_DPP", "Descuento");
         try {
-            data::Transaction::retrying(c, [&] { return SaveDiscount(c, dpp); });
+            SavedDiscount(c, fdc, amount);
         } catch (const PaymentRefused&) {
         }
     };
