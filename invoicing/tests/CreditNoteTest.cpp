@@ -1046,8 +1046,11 @@ TEST_F(CreditNoteTest, RandomNotesLeaveEverythingInCents) {
                               ? unsigned(qEnvironmentVariableIntValue("TALLORA_SEED"))
                               : std::random_device{}();
     SCOPED_TRACE(::testing::Message() << "TALLORA_SEED=" << seed);
+    std::cout << "TALLORA_SEED=" << seed << "\n";
     std::mt19937 random(seed);
-    auto below = [&](int n) { return int(random() % unsigned(n)); };
+    auto below = [&](int64_t n) {
+        return std::uniform_int_distribution<int64_t>(0, n - 1)(random);
+    };
     TestInstallation::get().clearTables({"DAT_NTD", "NTD_DTA"});
     db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable("DAT_NTD")));
     const int debitNotes = AddAccount({.code = 2401, .name = "Nta. de Debito"});
@@ -1168,7 +1171,7 @@ TEST_F(CreditNoteTest, RandomNotesLeaveEverythingInCents) {
     };
 
     for (int step = 0; step < 160; ++step) {
-        const int action = step < 3 ? 0 : below(10);
+        const int action = step < 3 ? 0 : int(below(10));
         QString did;
         if (action == 0 || invoices.empty()) {
             const int terms = below(3) == 0 ? 1 : 2;
@@ -1187,10 +1190,10 @@ TEST_F(CreditNoteTest, RandomNotesLeaveEverythingInCents) {
             const Invoice& f = invoices[size_t(below(int(invoices.size())))];
             const bool isBlank = below(8) == 0;
             const int currency = below(5) == 0 ? 1 - f.currency : f.currency;
-            const int kind = below(3);
+            const int kind = int(below(3));
             const Money full = inCurrency(f.total, f.currency, currency);
             const Money total = kind == 0   ? full
-                                : kind == 1 ? Money::fromUnits(1 + below(int(full.units())))
+                                : kind == 1 ? Money::fromUnits(1 + below(full.units()))
                                             : full + Money::fromUnits(1 + below(5000000));
             did = QStringLiteral("note of %1 in %2 on %3")
                       .arg(total.toSqlText())
