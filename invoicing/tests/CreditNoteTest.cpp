@@ -19,6 +19,7 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/fiscal/FiscalNumbers.h"
+#include "testing/CentsCheck.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/Sessions.h"
@@ -1122,20 +1123,8 @@ TEST_F(CreditNoteTest, RandomNotesLeaveEverythingInCents) {
     };
     // Every broken rule, one a line.
     auto broken = [&] {
-        QStringList out;
+        QStringList out = CheckCents(db()).fractions;
         for (const QString& where : {QStringLiteral("%1"), MirrorTable(QStringLiteral("%1"))}) {
-            const std::pair<const char*, const char*> fractions[] = {
-                {"CXC_ABN", "COD_DRO > 0 AND MNT_ABN <> ROUND(MNT_ABN, 2)"},
-                {"DRO_CTA", "DR_CTA <> ROUND(DR_CTA, 2) OR CR_CTA <> ROUND(CR_CTA, 2)"},
-                {"DAT_NTC", "CCLT_NTC <> ROUND(CCLT_NTC, 2)"}};
-            for (const auto& [table, fraction] : fractions)
-                if (const int n = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                                            .arg(where.arg(QString::fromLatin1(table)),
-                                                 QString::fromLatin1(fraction)));
-                    n > 0)
-                    out << QStringLiteral("%1 rows of %2 with a fraction of a cent")
-                               .arg(n)
-                               .arg(where.arg(QString::fromLatin1(table)));
             if (const int n = count(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_DRO FROM %1 "
                                                    "GROUP BY COD_DRO HAVING SUM(DR_CTA) <> "
                                                    "SUM(CR_CTA)) AS U")
@@ -1244,13 +1233,9 @@ TEST_F(CreditNoteTest, RandomNotesLeaveEverythingInCents) {
         ASSERT_TRUE(fault.isEmpty()) << "step " << step << " (" << did.toStdString() << "):\n"
                                      << fault.toStdString();
     }
-    int rows = 0;
-    for (const QString& where : {QStringLiteral("%1"), MirrorTable(QStringLiteral("%1"))})
-        for (const char* table : {"CXC_ABN", "DRO_CTA", "DAT_NTC"})
-            rows += count(QStringLiteral("SELECT COUNT(*) FROM %1")
-                              .arg(where.arg(QString::fromLatin1(table))));
-    std::cout << "Both databases: " << rows
-              << " applications, journal lines and notes, none with a fraction of a cent\n";
+    std::cout << "Both databases: " << CheckCents(db()).rows
+              << " applications, receipts, notes and journal lines, none with a fraction of a "
+                 "cent\n";
     for (const char* path : {"full", "part", "refused", "saved again", "deleted", "debit note"})
         EXPECT_GT(outcomes[path], 0) << path;
 }

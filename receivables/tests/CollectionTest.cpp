@@ -16,6 +16,7 @@
 #include "receivables/ReceiptPosting.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/CentsCheck.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/Sessions.h"
 #include "testing/UnsetAccounts.h"
@@ -707,31 +708,8 @@ protected:
                            .arg(here)
                            .arg(there);
         }
-        if (const int fractions = subCent().second; fractions > 0)
-            out << QStringLiteral("%1 amounts with a fraction of a cent").arg(fractions);
+        out << tallora::testing::CheckCents(db()).fractions;
         return out.join(QLatin1Char('\n'));
-    }
-
-    // The applications, receipts and journal lines of both databases, and
-    // how many of them hold a fraction of a cent.
-    std::pair<int, int> subCent() {
-        int rows = 0, fractions = 0;
-        for (const QString& table :
-             {QStringLiteral("%1"), tallora::testing::MirrorTable(QStringLiteral("%1"))}) {
-            const std::pair<const char*, const char*> checks[] = {
-                {"CXC_ABN", "MNT_ABN <> ROUND(MNT_ABN, 2)"},
-                {"DAT_REC", "MNT_REC <> ROUND(MNT_REC, 2) OR MNT_RPD <> ROUND(MNT_RPD, 2) OR "
-                            "CCLT_REC <> ROUND(CCLT_REC, 2)"},
-                {"DRO_CTA", "DR_CTA <> ROUND(DR_CTA, 2) OR CR_CTA <> ROUND(CR_CTA, 2)"}};
-            for (const auto& [name, fraction] : checks) {
-                const QString from = table.arg(QString::fromLatin1(name));
-                rows += value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(from)).toInt();
-                fractions += value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
-                                       .arg(from, QString::fromLatin1(fraction)))
-                                 .toInt();
-            }
-        }
-        return {rows, fractions};
     }
 
     Money appliedInAll() {
@@ -1039,10 +1017,11 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                 << "seed " << seed << " step " << step << " (" << did.toStdString() << "):\n"
                 << fault.toStdString();
         }
-        checkedRows += subCent().first;
+        checkedRows += tallora::testing::CheckCents(db()).rows;
     }
     std::cout << "Both databases, at the end of each sequence: " << checkedRows
-              << " applications, receipts and journal lines, none with a fraction of a cent\n";
+              << " applications, receipts, notes and journal lines, none with a fraction of a "
+                 "cent\n";
     if (seeds.size() > 1) {
         for (const char* path :
              {"kind 3 in its currency", "kind 3 in another", "kind 4 in its currency",
