@@ -259,9 +259,11 @@ TEST_F(StatementsPropertyTest, BalanceSheetAndTrialBalanceBalanceForAnyBooks) {
                         hasRowsBelow[up->second] = true;
                     }
                 }
-                for (const auto& [code, value] : shown)
-                    if (hasRowsBelow[code] && !holdsItsOwn.count(code))
+                for (const auto& [code, value] : shown) {
+                    if (hasRowsBelow[code] && !holdsItsOwn.count(code)) {
                         EXPECT_EQ(value, below[code]) << code;
+                    }
+                }
             }
             data::Command totals(
                 db(), BalanceWork::trialBalanceTotalsSql(BalanceWork::Table::TrialBalance));
