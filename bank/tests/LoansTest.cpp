@@ -680,16 +680,8 @@ TEST_F(LoansTest, TwoPaymentsOfOneLoanAtOnceReadItsBalanceOneAfterTheOther) {
                      {loan});
         tx.commit();
     };
-    OtherSession a(pay);
-    OtherSession b(pay);
-    EXPECT_TRUE(a.waitsForALock());
-    EXPECT_TRUE(b.waitsForALock());
-    hold.commit();
-    a.finish();
-    b.finish();
-    QStringList errors{a.error(), b.error()};
-    errors.sort();
-    EXPECT_EQ(errors, QStringList({QString(), LoanBalanceExceededMessage(Money())}));
+    EXPECT_EQ(TwoSessionsAtOnce(hold, pay),
+              QStringList({QString(), LoanBalanceExceededMessage(Money())}));
     EXPECT_EQ(value("SELECT SUM(MNT_PDP) FROM DAT_PDP"), "60000.0000");
 }
 

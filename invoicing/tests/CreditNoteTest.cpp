@@ -599,18 +599,10 @@ TEST_F(CreditNoteTest, TwoUsersCreditingOneInvoiceAtOnceCreditItOnce) {
             return 0;
         });
     };
-    OtherSession a(credit);
-    OtherSession b(credit);
-    EXPECT_TRUE(a.waitsForALock());
-    EXPECT_TRUE(b.waitsForALock());
-    hold.commit();
-    a.finish();
-    b.finish();
-    QStringList errors{a.error(), b.error()};
-    errors.sort();
-    EXPECT_EQ(errors, QStringList({QString(), QStringLiteral("La Factura No.: %1 solo tiene 0.00 "
-                                                             "por acreditar")
-                                                  .arg(fac)}));
+    EXPECT_EQ(TwoSessionsAtOnce(hold, credit),
+              QStringList({QString(), QStringLiteral("La Factura No.: %1 solo tiene 0.00 "
+                                                     "por acreditar")
+                                          .arg(fac)}));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT ROUND(SUM(MNT_ABN), 2) FROM CXC_ABN").toString(),
               QStringLiteral("1160.00"));

@@ -546,16 +546,8 @@ TEST_F(CollectionTest, TwoConnectionsCollectingOneInvoiceAtOnceApplyItOnce) {
     auto collect = [&](data::Connection& session) {
         SaveCollection(session, {.kind = 3, .doc = invoice, .customer = ana, .amount = "500"});
     };
-    tallora::testing::OtherSession a(collect);
-    tallora::testing::OtherSession b(collect);
-    EXPECT_TRUE(a.waitsForALock());
-    EXPECT_TRUE(b.waitsForALock());
-    hold.commit();
-    a.finish();
-    b.finish();
-    QStringList errors{a.error(), b.error()};
-    errors.sort();
-    EXPECT_EQ(errors, QStringList({QString(), CollectionAmountMessage}));
+    EXPECT_EQ(tallora::testing::TwoSessionsAtOnce(hold, collect),
+              QStringList({QString(), CollectionAmountMessage}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_REC").toInt(), 1);
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO").toInt(), 1);
     EXPECT_EQ(value("SELECT ROUND(SUM(MNT_ABN), 2) FROM CXC_ABN").toString(),
