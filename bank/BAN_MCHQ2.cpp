@@ -205,7 +205,7 @@ void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
     data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
     bank.bind(chq.field("COD_CBN").asInt()).exec();
     const bool found = bank.next();
-    const int ledgerAccount = found ? bank.value(0).toInt() : 0;
+    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
     const bool foreign = found && bank.value(1).toInt() != 0;
 
     const Money amount = chq.field(column("MNT_")).asMoney();
@@ -228,8 +228,9 @@ void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
         QStringLiteral("SELECT COD_CTC, VAL_CTC FROM %1_CTA WHERE COD_%1 = ?").arg(kind_.suffix));
     lines.bind(id).exec();
     while (lines.next())
-        entry.add(lines.value(0).toInt(), Money::parse(lines.value(1).toString()), Money(), rate,
-                  foreign);
+        entry.add(SettingAccount{lines.value(0).toInt(),
+                                 QStringLiteral("la Cuenta de cada linea del ") + kind_.name},
+                  Money::parse(lines.value(1).toString()), Money(), rate, foreign);
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);

@@ -230,11 +230,14 @@ int TfrmMan_PDP2::postPayment() {
     const int stored = pdp.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
-    entry.add(pdp.field("COD_CTC").asInt(), Money(), pdp.field("TOT_PDP").asMoney(), rate, foreign)
+    const int paidFrom = pdp.field("COD_CTC").asInt();
+    entry
+        .add(cashColumn ? ParameterAccount(cashColumn, paidFrom) : BankLedgerAccount(paidFrom),
+             Money(), pdp.field("TOT_PDP").asMoney(), rate, foreign)
         .keepExact()
-        .add(LoanAccount(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
+        .add(LoanParameter(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
     if (!charges.isZero())
-        entry.add(expenses, charges, Money(), rate, foreign);
+        entry.add(ParameterAccount("GFN_CTC", expenses), charges, Money(), rate, foreign);
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);

@@ -4,7 +4,6 @@
 #include "receivables/CPC_MREC2.h"
 #include "receivables/DAT_CPC.h"
 #include "receivables/ReceiptPosting.h"
-#include "services/debts/CustomerDebt.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -164,7 +163,7 @@ TfrmGen_Rec2::TfrmGen_Rec2(TfrmMen_CPC& main, QWidget* parent)
 Money TfrmGen_Rec2::fill(data::Dataset& rec) {
     data::Dataset& order = list();
     const int id = order.field("ID_ORD").asInt();
-    const Money rest = order.field("TOT_ORD").asMoney() - OrderAdvances(main_.connection(), id);
+    const Money rest = ReceiptRest(main_.connection(), 1, id);
     StartReceipt(rec, 1, id);
     rec.setValue("COD_CLT", order.field("COD_CLT").asInt());
     rec.setValue("COD_VND", 0);

@@ -17,6 +17,8 @@
 #include "testing/Previews.h"
 #include "ui/ScriptedDialogs.h"
 
+#include "testing/UnsetAccounts.h"
+
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -231,6 +233,32 @@ TEST_F(StockEntryTest, AnInternationalInvoiceNeedNotMatchTheInventory) {
                   .toString(),
               QStringLiteral("PC 1180.01 1 %1").arg(entryId()));
     EXPECT_EQ(value("SELECT EST_EPT FROM DAT_EPT WHERE ID_EPT = ?", {entryId()}).toString(), "FC");
+}
+
+// Each account a verified entry's invoice posts to, left unset in the
+// parameters, refuses the save naming it, and nothing is stored.
+TEST_F(StockEntryTest, EachUnsetAccountRefusesTheSave) {
+    const struct Case {
+        const char* name;
+        int terms, paymentType;
+        QStringList columns;
+    } cases[] = {
+        {"on credit", 2, 0, {"CPP1_CTC", "IMP2_CTC", "IMP3_CTC", "CXP1_CTC"}},
+        {"from general cash", 1, 2, {"CCG_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMan_EPT2* form = verify();
+        fillInvoice(form, c.terms, c.paymentType, "54");
+        ForEachUnsetParameter(
+            c.columns,
+            {"DAT_EPT", "DAT_FDC", "FDC_CTA", "FDC_CXP", "CXP_ABN", "DAT_DRO", "DRO_CTA"},
+            [&](const QString& message) {
+                ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+            });
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(StockEntryTest, RetainedItbisIsKeptBackFromWhatTheSupplierIsOwed) {

@@ -20,6 +20,7 @@
 #include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QDir>
 #include <QPointer>
@@ -462,6 +463,36 @@ TEST_F(DebitNoteTest, EachPrintShowsTheNoteOnceItsFormIsGone) {
             asker = PrintedFromTheLastRow(p->NotasdeDebito2Click());
         ExpectOnePreviewOnceGone(asker, QStringLiteral("1,160.00"));
     }
+}
+
+// Each account a note posts to (on a credit invoice paid in part, so it
+// credits receivables and the debit-note account both), left unset in the
+// parameters, refuses its save naming it, through the editor and through the
+// save itself, and nothing is written.
+TEST_F(DebitNoteTest, EachUnsetAccountRefusesTheSave) {
+    const Invoice f = invoice(true);
+    collect(f, Money::fromInteger(160));
+    ForEachUnsetParameter(
+        {"NTD_CTC", "DPV_CTC", "IMP_CTC", "CXC_CTC"},
+        {"DAT_NTD", "NTD_DTA", "DAT_FAC", "CXC_ABN", "DAT_DRO", "DRO_CTA", "ATR_EXT", "DAT_ORD"},
+        [&](const QString& message) {
+            QPointer<TfrmMan_NTD2> editor = startNote(f.id);
+            ASSERT_FALSE(editor.isNull());
+            p.data->DAT_NTD->setValue("COD_VND", salesman);
+            ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+            editor->close();
+            settle();
+            ExpectUnsetAccount(
+                [&] {
+                    data::Transaction::retrying(db(), [&] {
+                        db().exec("INSERT INTO DAT_NTD (FCH_NTD, COD_FAC, COD_CLT, TOT_NTD, "
+                                  "IMP2_NTD) VALUES ('2026-03-05', ?, ?, 1160, 160)",
+                                  {f.id, customer});
+                        return PostDebitNote(db(), lastId("DAT_NTD", "ID_NTD"), 0);
+                    });
+                },
+                message);
+        });
 }
 
 TEST_F(DebitNoteTest, PrintedNoteRendersLikeItsReference) {

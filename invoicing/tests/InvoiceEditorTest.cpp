@@ -13,6 +13,7 @@
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
 #include "testing/Previews.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -451,13 +452,14 @@ private:
 
 class EditorSaveTest : public EditorTest {
 protected:
-    // A cash invoice of the exempt customer for the vehicle, one line of 100.00.
-    TfrmMan_FAC2* openCash() {
+    // A new invoice of `customer` for the vehicle, one line of 100.00: in cash
+    // for the exempt customer, on credit for ana.
+    TfrmMan_FAC2* openWithLine(int customer) {
         TfrmMan_FAC2* form = openNew();
         fac().setValue("NUM_SIN", "S-7");
         fac().setValue("COD_VHC", 5);
         form->cbxVehiculoClick();
-        fac().setValue("COD_CLT", exento);
+        fac().setValue("COD_CLT", customer);
         form->cbxFacturadoaClick();
         form->addLine({.CTD_FAC = 1,
                        .COD_TIP = 1,
@@ -467,6 +469,7 @@ protected:
                        .COD_CLF = 1});
         return form;
     }
+    TfrmMan_FAC2* openCash() { return openWithLine(exento); }
     // A stored cash invoice of the exempt customer.
     int storedCash() {
         const int id = storedInvoice(10);
@@ -483,6 +486,26 @@ protected:
             .toString();
     }
 };
+
+// A credit invoice whose posting accounts the parameters leave unset: each
+// refuses the editor's save naming it, the editor keeps the invoice, and
+// nothing is written.
+TEST_F(EditorSaveTest, EachUnsetAccountRefusesTheSaveOfACreditInvoice) {
+    ClearAccounts();
+    const SmallChart chart = AddSmallChart();
+    db().exec("UPDATE DAT_PMT SET CXC_CTC = ?, IVC_CTC = ?, IMP_CTC = ?",
+              {chart.cash, chart.sales, chart.payables});
+    login();
+    TfrmMan_FAC2* form = openWithLine(ana);
+    ASSERT_EQ(fac().field("COD_CND").asInt(), 2);
+    ForEachUnsetParameter({"CXC_CTC", "IVC_CTC", "IMP_CTC"},
+                          {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_DRO", "DRO_CTA", "NCF_CTL"},
+                          [&](const QString& message) {
+                              ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+                              EXPECT_FALSE(form->saved());
+                              EXPECT_TRUE(fac().isEditing());
+                          });
+}
 
 TEST_F(EditorSaveTest, ARefusedSaveKeepsWhatWasTypedUntilItIsSavedAgain) {
     login();

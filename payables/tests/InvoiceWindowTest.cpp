@@ -24,6 +24,8 @@
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
+#include "testing/UnsetAccounts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -676,6 +678,51 @@ TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {
                   0)
             << table.toStdString();
     }
+}
+
+// Each account the window's invoice or opening balance posts to, left unset
+// in the parameters, refuses "&Aceptar" naming it, and nothing is stored
+// (the window's working lines are its own).
+TEST_F(InvoiceWindowTest, EachUnsetAccountRefusesTheSave) {
+    using tallora::testing::ExpectUnsetAccount;
+    using tallora::testing::ForEachUnsetParameter;
+    QStringList stored = InvoiceTables;
+    stored.removeAll(QStringLiteral("FDC_CTA"));
+    const struct Case {
+        const char* name;
+        int terms, paymentType;
+        const char* withheld;
+        QStringList columns;
+    } cases[] = {
+        {"on credit", 2, 0, "54", {"CXP1_CTC"}},
+        {"from general cash", 1, 2, "0", {"CCG_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newInvoice();
+        type(c.terms, c.paymentType, "1000", "180", c.withheld);
+        addLine("6101", "1000");
+        ForEachUnsetParameter(c.columns, stored, [&](const QString& message) {
+            ExpectUnsetAccount([&] { window->cmdAceptarClick(); }, message);
+            EXPECT_TRUE(fdc().isEditing());
+        });
+        window->close();
+        settle();
+    }
+    TfrmMan_BIP* list = p->BalancesIniciales1Click();
+    ASSERT_NE(list, nullptr);
+    TfrmMan_BIP2* editor = list->cmdAgregarClick();
+    data::Dataset& bip = *p.data->PVD_BIP;
+    bip.setValue("COD_PVD", supplier);
+    bip.setValue("VAL_BIP", Money::parse("500"));
+    bip.setValue("COD_ORG", 1);
+    ForEachUnsetParameter({"CXP1_CTC", "CDA_CTC"}, InvoiceTables + QStringList{"PVD_BIP"},
+                          [&](const QString& message) {
+                              ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+                              EXPECT_TRUE(bip.isEditing());
+                          });
+    editor->close();
+    settle();
 }
 
 TEST_F(InvoiceWindowTest, OpeningBalancesPostByOriginInBothBooks) {

@@ -22,6 +22,8 @@
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
+#include "testing/UnsetAccounts.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QMdiArea>
@@ -388,6 +390,19 @@ TEST_F(ReturnWindowTest, ReturnedGoodsLeaveStockAndComeBackWhenTheReturnGoes) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM CXP_ABN WHERE COD_DRO >= 0"), 0);
     EXPECT_TRUE(list->dataset().isEmpty());
+}
+
+// Each account the window's return posts to, left unset in the parameters,
+// refuses "&Aceptar" naming it, and nothing is stored.
+TEST_F(ReturnWindowTest, EachUnsetAccountRefusesTheSave) {
+    ASSERT_NE(start(invoice(2, 0, Money::parse("1180"))), nullptr);
+    type();
+    tallora::testing::ForEachUnsetParameter(
+        {"CXP1_CTC", "DVP1_CTC", "IMP2_CTC"}, {"DAT_DVP", "CXP_ABN", "DAT_DRO", "DRO_CTA"},
+        [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { window->cmdAceptarClick(); }, message);
+            EXPECT_EQ(dvp().state(), data::DatasetState::Insert);
+        });
 }
 
 TEST_F(ReturnWindowTest, RefusedOrFailedSavesLeaveBothDatabasesAsTheyWere) {

@@ -16,6 +16,7 @@
 #include "testing/RecordSaveFailure.h"
 #include "testing/RightsAtTheAction.h"
 #include "testing/RunningProgram.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -299,6 +300,32 @@ TEST_F(NominaProgram, TheRunsPrintOptionsFollowItsSaveAndThePrintOutlivesThem) {
         EXPECT_TRUE(options.isNull()) << "the options close";
         ExpectOnePreviewOnceGone(list, QStringLiteral("Nomina ID#: %1 ").arg(id));
     }
+}
+
+// A run whose pair's account the parameters leave unset is refused by the
+// form's save, naming the pair, and nothing is written.
+TEST_F(NominaProgram, TheRunFormRefusesAPairWithoutItsAccount) {
+    addEmployee(own(), {.id = 5});
+    addStandingDeduction(own(), 5, 1, "5");
+    addParameters(own(), "1", "3", "4");
+    start();
+    TfrmMan_NMN2* form = p->Nomina1Click();
+    ASSERT_NE(form, nullptr);
+    data::Dataset& nmn = *p.data->DAT_NMN;
+    nmn.setValue("COD_TIP", 2);
+    form->cbxTipoNominaClick();
+    nmn.setValue("COD_PNM", 4);
+    db().exec("UPDATE DAT_NPMT SET INF1_CTC = 0");
+    form->cmdRegenerarClick();
+    const QStringList tables{"DAT_NMN", "NMN_DTA", "NMN_CTA", "DAT_DRO", "DRO_CTA"};
+    const QStringList before = RowsOfBothDatabases(db(), tables);
+    tallora::testing::ExpectUnsetAccount(
+        [&] { form->cmdAceptarClick(); },
+        "Tiene que especificar las Cuentas de Infotep en los Parametros de Nomina");
+    EXPECT_EQ(RowsOfBothDatabases(db(), tables), before);
+    EXPECT_EQ(nmn.state(), data::DatasetState::Insert);
+    form->close();
+    settle();
 }
 
 // Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a

@@ -18,6 +18,7 @@
 #include "report/ReportEngine.h"
 #include "services/debts/CustomerDebt.h"
 #include "testing/Previews.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -289,6 +290,41 @@ TEST_F(ReceiptTest, AnAdvanceCreditsCustomerCreditAndStaysAsItsInvoiceAppliedIt)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_REC"))).toInt(), 0);
 }
 
+// Each account a receipt posts to, left unset in the parameters, refuses the
+// editor's save naming it, and nothing is written: a cash invoice paid with
+// a withheld amount of a retention type, an advance with a plain discount.
+TEST_F(ReceiptTest, EachUnsetAccountRefusesTheSave) {
+    const struct Case {
+        const char* name;
+        int kind;
+        int retention;
+        QStringList columns;
+    } cases[] = {
+        {"a cash invoice with a withheld amount",
+         2,
+         2,
+         {"CCG_CTC", "IVD_CTC", "IMP_CTC", "RPD2_CTC"}},
+        {"an advance with a discount", 1, 0, {"CCG_CTC", "CCLT_CTC", "RPD_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMan_Rec2* editor =
+            startReceipt(c.kind, c.kind == 2 ? cashInvoice("1160", "160", 16) : order("1000"));
+        ASSERT_NE(editor, nullptr);
+        rec().setValue("MNT_REC", Money::parse("900"));
+        rec().setValue("MNT_RPD", Money::parse("100"));
+        rec().setValue("COD_TIMP", c.retention);
+        editor->chxEfectivo->click();
+        tallora::testing::ForEachUnsetParameter(
+            c.columns, DocumentTables, [&](const QString& message) {
+                tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+                EXPECT_TRUE(rec().isEditing());
+            });
+        editor->close();
+        Settle();
+    }
+}
+
 TEST_F(ReceiptTest, AForeignReceiptPostsBalancedAtItsRate) {
     const int invoice = cashInvoice("100.01", "13.79", 16, 0, 1, 58.4737);
     const int id = saveReceipt(startReceipt(2, invoice), "100.01");
@@ -298,7 +334,7 @@ TEST_F(ReceiptTest, AForeignReceiptPostsBalancedAtItsRate) {
               0.0);
     EXPECT_EQ(Money::parse(
                   value("SELECT SUM(DR_CTA) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toString()),
-              Money::parse("5847.9547")); // 100.01 × 58.4737
+              Money::parse("5847.95")); // 100.01 × 58.4737 = 5,847.954737, to the cent
 }
 
 TEST_F(ReceiptTest, TheChecksComeInTheirOrder) {
