@@ -10,8 +10,10 @@
 #include "accounting/CON_CMCJ.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "data/Money.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -204,6 +206,17 @@ TEST_F(AccountingWindowsOnScreen, TheQueriesFilteredShowTheirColumnsWhole) {
         p->mdiArea()->setActiveSubWindow(ledger);
         screenshot(*p, "contabilidad-mayor");
     }
+}
+
+TEST(AccountingLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::RestoreShippedRows();
+    tallora::ui::ScriptedDialogs dialogs;
+    SetEndProgramHandler([] {});
+    auto p = StartAccounting();
+    p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+    tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
+    p.stop();
+    SetEndProgramHandler({});
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "ui/WindowsOnScreen.h"
 #include "administration/tests/AdministrationPrograms.h"
 #include "data/ConfigFile.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -121,6 +123,23 @@ TEST_F(AdministrationWindowsOnScreen, AuditoriasWindowsKeepTheirButtonsAndColumn
     EXPECT_EQ(ui::ElidedGridTexts(*p), QStringList());
     screenshot(*p, "auditoria-ventanas");
     p.stop();
+}
+
+TEST(AdministrationLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::RestoreShippedRows();
+    tallora::ui::ScriptedDialogs dialogs;
+    SetEndProgramHandler([] {});
+    {
+        auto p = StartSecurity();
+        p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+        tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
+    }
+    {
+        auto p = StartAudit();
+        p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+        tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
+    }
+    SetEndProgramHandler({});
 }
 
 } // namespace

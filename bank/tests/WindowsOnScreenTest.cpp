@@ -17,6 +17,7 @@
 #include "bank/tests/BankProgram.h"
 #include "common/Masters.h"
 #include "services/payments/CPP_MCHQC.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 
 #include <QDir>
@@ -244,6 +245,17 @@ TEST_F(BankWindowsOnScreen, EveryWindowOpenedOverTheOthersKeepsItsButtonsAndColu
     EXPECT_FALSE(opened.isEmpty());
     EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
     EXPECT_EQ(ui::ElidedGridTexts(*p), QStringList());
+}
+
+TEST(BankWindowsOnScreenFresh, EveryWindowIsWholeAndListsItsCodes) {
+    RestoreShippedRows();
+    tallora::ui::ScriptedDialogs dialogs;
+    SetEndProgramHandler([] {});
+    auto p = StartBank();
+    p.login("ADMIN", TestInstallation::AdminPassword);
+    ExpectEveryListFilled(LookAtEveryWindow(*p));
+    p.stop();
+    SetEndProgramHandler({});
 }
 
 } // namespace

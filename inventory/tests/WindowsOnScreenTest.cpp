@@ -7,7 +7,9 @@
 #include "inventory/INV_MEPT.h"
 #include "inventory/INV_MEPT2.h"
 #include "inventory/tests/InventoryProgram.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QMdiSubWindow>
@@ -79,6 +81,17 @@ TEST_F(InventoryWindowsOnScreen, TheEntryVerificationFormFitsTheScreen) {
         p->grab().save(QDir(folder).filePath(QStringLiteral("verificacion-entrada.png")));
     }
     form->close();
+}
+
+TEST(InventoryLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::RestoreShippedRows();
+    tallora::ui::ScriptedDialogs dialogs;
+    SetEndProgramHandler([] {});
+    auto p = StartInventory();
+    p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+    tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
+    p.stop();
+    SetEndProgramHandler({});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "payables/tests/PayablesProgram.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 
 #include <QDir>
@@ -97,6 +98,24 @@ TEST_F(PayablesWindowsOnScreen, EveryWindowOpenedOverTheOthersKeepsItsButtonsAnd
         }
         shown->close();
     }
+}
+
+TEST(PayablesLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::RestoreShippedRows();
+    tallora::ui::ScriptedDialogs dialogs;
+    SetEndProgramHandler([] {});
+    auto p = StartPayables();
+    p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+    tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
+    // A charge to an employee offers the two fortnights, in their order.
+    data::Dataset& periods = *p.data->NMN_PNM;
+    ASSERT_EQ(periods.recordCount(), 2);
+    periods.first();
+    EXPECT_EQ(periods.value("DSC_PNM").toString(), "Quincena 1");
+    periods.next();
+    EXPECT_EQ(periods.value("DSC_PNM").toString(), "Quincena 2");
+    p.stop();
+    SetEndProgramHandler({});
 }
 
 } // namespace

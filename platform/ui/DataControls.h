@@ -205,6 +205,8 @@ public:
     void bind(data::Dataset& dataset, const QString& field);
     FieldLink& link() { return link_; }
 
+    // The dataset listed (null before setList()).
+    data::Dataset* listDataset() const { return list_; }
     // The key of the item shown (null when none).
     QVariant currentKey() const;
     // Shows the item with this key (none when no row has it).

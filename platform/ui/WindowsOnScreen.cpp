@@ -1,17 +1,35 @@
 #include "WindowsOnScreen.h"
 
 #include "ChildWindow.h"
+#include "DataControls.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
+#include "data/Dataset.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
 
 namespace tallora::ui {
 
@@ -50,6 +68,70 @@ void collect(QMenu* menu, const QStringList& skip, QList<QPointer<QAction>>& ite
 
 QString windowName(const QWidget* window) {
     return window->windowTitle().isEmpty() ? window->objectName() : window->windowTitle();
+}
+
+// The child window a control sits in, or its top-level window.
+QWidget* windowOf(QWidget* control) {
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w))
+            return w;
+    return control->window();
+}
+
+// A text as a control draws it: "&&" is one "&", a single "&" marks the
+// mnemonic and is not drawn.
+QString drawnText(QString text, bool mnemonic) {
+    if (!mnemonic)
+        return text;
+    static const QRegularExpression single(QStringLiteral("&(?!&)"));
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(single);
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+int widestLine(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// Parts of another control (a drop-down's or a spin box's line edit, the
+// scroll arrows of a tab bar, a grid's cells and headers), which their owner
+// lays out.
+bool isPartOfAnother(const QWidget* control) {
+    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+            qobject_cast<const QTabBar*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+            qobject_cast<const QScrollBar*>(w))
+            return true;
+        if (qobject_cast<const QMdiSubWindow*>(w))
+            return false;
+    }
+    return false;
+}
+
+// The table a list box lists: a table dataset's, or the first one a query
+// reads from.
+QString listedTable(const data::Dataset& list) {
+    const QString sql = list.querySql();
+    if (sql.isEmpty())
+        return list.tableName().toUpper();
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([`\\w.]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = from.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString table = m.captured(1).remove(QLatin1Char('`'));
+    return table.mid(table.lastIndexOf(QLatin1Char('.')) + 1).toUpper();
+}
+
+QString controlName(const QWidget* control, const QString& text = {}) {
+    if (!text.isEmpty())
+        return text;
+    return control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                           : control->objectName();
 }
 
 } // namespace
@@ -141,6 +223,160 @@ QStringList ElidedGridTexts(QWidget& root) {
         }
     }
     return elided;
+}
+
+QStringList OpenEveryEditor(MdiMainWindow& main) {
+    AnsweringNo answers;
+    QStringList opened;
+    auto press = [&](const QStringList& captions) {
+        QList<QPointer<QAbstractButton>> buttons;
+        for (QMdiSubWindow* window : main.mdiArea()->subWindowList())
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                const QString caption = drawnText(button->text(), true);
+                if (captions.contains(caption) || captions.contains(button->toolTip()))
+                    buttons << button;
+            }
+        for (const QPointer<QAbstractButton>& button : buttons) {
+            if (!button || !button->isVisible() || !button->isEnabled())
+                continue;
+            const QList<QMdiSubWindow*> before = main.mdiArea()->subWindowList();
+            button->click();
+            settle();
+            for (QMdiSubWindow* window : main.mdiArea()->subWindowList())
+                if (!before.contains(window))
+                    opened << windowName(window);
+        }
+    };
+    press({QStringLiteral("Agregar")});
+    press({QStringLiteral("Añadir")});
+    return opened;
+}
+
+QStringList OnEveryPage(QWidget& root, const std::function<QStringList(QWidget&)>& check) {
+    QStringList found = check(root);
+    for (QTabWidget* tabs : root.findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown || !tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            settle();
+            for (const QString& text : check(*tabs->widget(i)))
+                if (!found.contains(text))
+                    found << text;
+        }
+        tabs->setCurrentIndex(shown);
+        settle();
+    }
+    return found;
+}
+
+QStringList ControlsNotWhole(QWidget& root) {
+    QStringList found;
+    auto add = [&](QWidget* control, const QString& text, const char* why) {
+        found << QStringLiteral("%1: %2 (%3)")
+                     .arg(windowName(windowOf(control)), controlName(control, text),
+                          QLatin1String(why));
+    };
+    QList<QWidget*> controls = root.findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        if (!control->isVisible() || isPartOfAnother(control) ||
+            qobject_cast<QMdiSubWindow*>(control))
+            continue;
+        const QFontMetrics metrics = control->fontMetrics();
+        QWidget* parent = control->parentWidget();
+        const bool inScrolledArea = parent && parent->parentWidget() &&
+                                    qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+        if (parent && !inScrolledArea && !qobject_cast<QMdiSubWindow*>(parent) &&
+            !parent->rect().contains(control->geometry()))
+            add(control, {}, "fuera de su marco");
+
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            if (label->text().isEmpty() || label->wordWrap() || Qt::mightBeRichText(label->text()))
+                continue;
+            const QString text = drawnText(label->text(), label->buddy() != nullptr);
+            const QRect room = label->contentsRect().marginsRemoved(
+                QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+            if (widestLine(metrics, text) > room.width() ||
+                int(text.count(QLatin1Char('\n')) + 1) * metrics.height() > room.height())
+                add(control, text, "texto cortado");
+        } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+            if (radio->width() < radio->sizeHint().width() ||
+                radio->height() < radio->sizeHint().height())
+                add(control, drawnText(radio->text(), true), "texto cortado");
+        } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+            if (check->width() < check->sizeHint().width() || check->height() < metrics.height())
+                add(control, drawnText(check->text(), true), "texto cortado");
+        } else if (qobject_cast<QPushButton*>(control) || qobject_cast<QToolButton*>(control)) {
+            auto* button = static_cast<QAbstractButton*>(control);
+            const QString text = drawnText(button->text(), true);
+            auto* tool = qobject_cast<QToolButton*>(control);
+            if (text.isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
+                continue;
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            const bool under = tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
+            const int width = under ? std::max(metrics.horizontalAdvance(text), icon)
+                                    : metrics.horizontalAdvance(text) + icon;
+            if (width + 4 > button->width() || metrics.height() > button->height())
+                add(control, text, "texto cortado");
+        } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+            const QString title = drawnText(group->title(), true);
+            if (!title.isEmpty() && metrics.horizontalAdvance(title) + 8 > group->width())
+                add(control, title, "titulo cortado");
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            // The arrow and a few characters, as the style draws an empty list.
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            option.frame = combo->hasFrame();
+            const QSize least = combo->style()->sizeFromContents(
+                QStyle::CT_ComboBox, &option,
+                QSize(7 * metrics.horizontalAdvance(QLatin1Char('x')), metrics.height()), combo);
+            if (combo->width() < least.width() || combo->height() < least.height())
+                add(control, {}, "lista sin flecha o cortada");
+        } else if (qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractSpinBox*>(control)) {
+            const QSize least = control->minimumSizeHint();
+            if (control->width() < least.width() || control->height() < least.height())
+                add(control, {}, "casilla cortada");
+        } else if (auto* grid = qobject_cast<QTableView*>(control)) {
+            if (grid->model() && grid->horizontalScrollBar()->maximum() > 0)
+                add(control, {}, "columnas fuera de la vista");
+        }
+    }
+    // A radio button squeezed out of its group is hidden or cut, not shown.
+    for (QGroupBox* group : root.findChildren<QGroupBox*>()) {
+        if (!group->isVisible())
+            continue;
+        const QRect inside = group->contentsRect();
+        for (QRadioButton* radio : group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (radio->isVisibleTo(group) && (!inside.contains(radio->geometry()) ||
+                                              radio->height() < radio->sizeHint().height()))
+                add(radio, drawnText(radio->text(), true), "fuera de su grupo");
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+QStringList EmptyLists(QWidget& root, const QStringList& filledByShop) {
+    QStringList found;
+    for (QComboBox* combo : root.findChildren<QComboBox*>()) {
+        if (combo->count() > 0)
+            continue;
+        QString table = QStringLiteral("-");
+        if (auto* lookup = qobject_cast<LookupCombo*>(combo)) {
+            // A box bound to a field but given no list has nothing to list.
+            if (!lookup->listDataset())
+                continue;
+            table = listedTable(*lookup->listDataset());
+        }
+        if (filledByShop.contains(table, Qt::CaseInsensitive))
+            continue;
+        found << QStringLiteral("%1: %2: %3")
+                     .arg(windowName(windowOf(combo)), controlName(combo), table);
+    }
+    return found;
 }
 
 } // namespace tallora::ui

@@ -9,6 +9,7 @@
 #include "receivables/CPC_MCLT2.h"
 #include "receivables/CPC_MPCLT2.h"
 #include "receivables/tests/ReceivablesProgram.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 
 #include <QDir>
@@ -70,6 +71,17 @@ TEST(ReceivablesWindowsOnScreen, TheCustomerWindowsKeepTheirButtonsAndColumnsWho
     QCoreApplication::processEvents();
     EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
     screenshot(*p, "clientes-producto");
+    p.stop();
+    SetEndProgramHandler({});
+}
+
+TEST(ReceivablesWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
+    RestoreShippedRows();
+    tallora::ui::ScriptedDialogs dialogs;
+    SetEndProgramHandler([] {});
+    auto p = StartReceivables();
+    p.login("ADMIN", TestInstallation::AdminPassword);
+    ExpectEveryListFilled(LookAtEveryWindow(*p));
     p.stop();
     SetEndProgramHandler({});
 }

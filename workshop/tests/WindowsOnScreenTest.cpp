@@ -5,6 +5,8 @@
 // order query and the order list as PNG.
 
 #include "ui/WindowsOnScreen.h"
+#include "testing/EveryWindow.h"
+#include "ui/ScriptedDialogs.h"
 #include "workshop/ADT_CORD12.h"
 #include "workshop/ADT_MORD2221.h"
 #include "workshop/tests/WorkshopFixture.h"
@@ -85,6 +87,24 @@ TEST_F(WorkshopWindowsOnScreen, PedidosWindowsFit) {
     EXPECT_FALSE(opened.isEmpty());
     EXPECT_EQ(ui::ButtonsOutsideArea(*a), QStringList());
     a.stop();
+}
+
+TEST(WorkshopLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::RestoreShippedRows();
+    ClearWorkshop();
+    ClearUsers();
+    tallora::ui::ScriptedDialogs dialogs;
+    SetEndProgramHandler([] {});
+    {
+        Mecanica m = StartMecanicaAs("JEFE");
+        tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*m));
+    }
+    {
+        auto a = Pedidos::start({"PEDIDOS"});
+        LoginWithKey(a, "llave-JEFE");
+        tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*a));
+    }
+    SetEndProgramHandler({});
 }
 
 } // namespace
