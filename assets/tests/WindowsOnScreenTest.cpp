@@ -16,7 +16,7 @@ TEST(AssetsWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
     SetEndProgramHandler([] {});
     auto p = AssetsProgram::start({QStringLiteral("PATRIMONIO")});
     p.login("ADMIN", TestInstallation::AdminPassword);
-    ExpectEveryListFilled(LookAtEveryWindow(*p));
+    ExpectEveryWindowWhole(LookAtEveryWindow(*p));
     p.stop();
     SetEndProgramHandler({});
 }

@@ -253,7 +253,7 @@ TEST(BankWindowsOnScreenFresh, EveryWindowIsWholeAndListsItsCodes) {
     SetEndProgramHandler([] {});
     auto p = StartBank();
     p.login("ADMIN", TestInstallation::AdminPassword);
-    ExpectEveryListFilled(LookAtEveryWindow(*p));
+    ExpectEveryWindowWhole(LookAtEveryWindow(*p));
     p.stop();
     SetEndProgramHandler({});
 }

@@ -18,7 +18,7 @@ TEST_F(HrWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
     RestoreShippedRows();
     p = StartHr();
     p.login("ADMIN", TestInstallation::AdminPassword);
-    ExpectEveryListFilled(LookAtEveryWindow(*p, [&] {
+    ExpectEveryWindowWhole(LookAtEveryWindow(*p, [&] {
         // Hired directly, the employee editor opens on a new employee.
         ASSERT_NE(p->Contratacion1Click()->cmdDirectaClick(), nullptr);
     }));

@@ -2,6 +2,9 @@
 // menus, lists and documents open is whole, page by page, and its list boxes
 // of code tables list what the installation ships.
 
+#include "invoicing/FCT_GFAC.h"
+#include "invoicing/FCT_GNTC.h"
+#include "invoicing/FCT_GNTP.h"
 #include "invoicing/tests/InvoicingProgram.h"
 #include "testing/EveryWindow.h"
 
@@ -18,7 +21,14 @@ TEST(InvoicingWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
     SetEndProgramHandler([] {});
     auto p = StartInvoicing();
     p.login("ADMIN", TestInstallation::AdminPassword);
-    ExpectEveryListFilled(LookAtEveryWindow(*p));
+    ExpectEveryWindowWhole(LookAtEveryWindow(*p, [&] {
+        // The editors of a blank credit note, order note and invoice.
+        ASSERT_NE(p->NotasdeCredito1Click()->cmdBlancoClick(), nullptr);
+        ASSERT_NE(p->NotasdePedido1Click()->cmdBlancoClick(), nullptr);
+        AppendBlankInvoice(*p.data->DAT_FAC, InvoiceStartParameters::read(db()), 1);
+        ASSERT_NE(OpenStartedInvoice(*p, QStringLiteral("Generar - Facturas"), std::nullopt),
+                  nullptr);
+    }));
     p.stop();
     SetEndProgramHandler({});
 }

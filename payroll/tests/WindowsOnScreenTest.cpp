@@ -25,7 +25,7 @@ TEST(PayrollWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
     SetEndProgramHandler([] {});
     auto p = RunningProgram<TfrmMen_Nom, TNom_Dat>::start({QStringLiteral("Nomina")});
     p.login("ADMIN", TestInstallation::AdminPassword);
-    ExpectEveryListFilled(LookAtEveryWindow(*p, [&] {
+    ExpectEveryWindowWhole(LookAtEveryWindow(*p, [&] {
         // A run of a chosen type lists that type's periods.
         TfrmMan_NMN2* run = p->Nomina1Click();
         ASSERT_NE(run, nullptr);

@@ -107,6 +107,10 @@ public:
     // view's does.
     void setTabTargets(QWidget* backward, QWidget* forward);
 
+    // The rows a grid laid out by a layout shows at least.
+    static constexpr int LeastVisibleRows = 4;
+    QSize minimumSizeHint() const override;
+
 signals:
     // Enter on a row, or a double click on one: the row is chosen.
     void rowChosen();

@@ -1,5 +1,6 @@
 #include "WindowsOnScreen.h"
 
+#include "Application.h"
 #include "ChildWindow.h"
 #include "DataControls.h"
 #include "Dialogs.h"
@@ -127,6 +128,9 @@ QString listedTable(const data::Dataset& list) {
     return table.mid(table.lastIndexOf(QLatin1Char('.')) + 1).toUpper();
 }
 
+// The rows a grid shows at least, so that a person sees the lines it lists.
+constexpr int LeastGridRows = Grid::LeastVisibleRows;
+
 QString controlName(const QWidget* control, const QString& text = {}) {
     if (!text.isEmpty())
         return text;
@@ -154,7 +158,7 @@ QStringList OpenEveryMenuWindow(MdiMainWindow& main, const QStringList& skip) {
         if (!item || !item->isEnabled())
             continue;
         triggered << item->text();
-        item->trigger();
+        runReportingErrors([&] { item->trigger(); });
         settle();
     }
     return triggered;
@@ -178,48 +182,59 @@ QStringList ButtonsOutsideArea(MdiMainWindow& main) {
     return outside;
 }
 
+namespace {
+
+// How wide a grid's column must be for its header and its first page's texts
+// to be drawn whole, measured as the item views draw: a header keeps its
+// margins on each side, a cell the focus frame's margin and one pixel on each
+// side; a header is drawn bold over a selected row. The text that needs the
+// most comes with it.
+struct ColumnNeed {
+    int width = 0;
+    QString text;
+    int rightMargin = 0; // of `width`, the blank after the text
+};
+
+ColumnNeed columnNeed(const QTableView& grid, int column) {
+    const QAbstractItemModel& model = *grid.model();
+    QHeaderView* header = grid.horizontalHeader();
+    const int headerMargin =
+        2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int cellMargin =
+        2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics headerText(bold, header);
+    const QFontMetrics cellText(grid.font(), grid.viewport());
+    const QString caption = model.headerData(column, Qt::Horizontal).toString();
+    ColumnNeed need{headerText.horizontalAdvance(caption) + headerMargin, caption,
+                    headerMargin / 2};
+    const int rows = std::min(model.rowCount(), 20);
+    for (int r = 0; r < rows; ++r) {
+        const QString text = model.index(r, column).data().toString();
+        const int width = cellText.horizontalAdvance(text) + cellMargin;
+        if (width > need.width)
+            need = {width, text, cellMargin / 2};
+    }
+    return need;
+}
+
+} // namespace
+
 QStringList ElidedGridTexts(QWidget& root) {
-    // Measured as the item views draw: a header keeps its margins on each side,
-    // a cell the focus frame's margin and one pixel on each side.
     QStringList elided;
     for (QTableView* grid : root.findChildren<QTableView*>()) {
         if (!grid->isVisible() || !grid->model())
             continue;
-        QWidget* window = grid->window();
-        for (QWidget* w = grid->parentWidget(); w; w = w->parentWidget())
-            if (qobject_cast<QMdiSubWindow*>(w)) {
-                window = w;
-                break;
-            }
         const QAbstractItemModel& model = *grid->model();
-        QHeaderView* header = grid->horizontalHeader();
-        const int headerMargin =
-            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        const int cellMargin =
-            2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-        // A header is drawn bold over a selected row.
-        QFont bold = header->font();
-        bold.setBold(true);
-        const QFontMetrics headerText(bold, header);
-        const QFontMetrics cellText(grid->font(), grid->viewport());
-        const int rows = std::min(model.rowCount(), 20);
         for (int c = 0; c < model.columnCount(); ++c) {
             if (grid->isColumnHidden(c))
                 continue;
-            const int width = grid->columnWidth(c);
-            const QString caption = model.headerData(c, Qt::Horizontal).toString();
-            auto cut = [&](const QString& text) {
-                elided << QStringLiteral("%1: %2: %3").arg(windowName(window), caption, text);
-            };
-            if (headerText.horizontalAdvance(caption) + headerMargin > width)
-                cut(caption);
-            for (int r = 0; r < rows; ++r) {
-                const QString text = model.index(r, c).data().toString();
-                if (cellText.horizontalAdvance(text) + cellMargin > width) {
-                    cut(text);
-                    break;
-                }
-            }
+            const ColumnNeed need = columnNeed(*grid, c);
+            if (need.width > grid->columnWidth(c))
+                elided << QStringLiteral("%1: %2: %3")
+                              .arg(windowName(windowOf(grid)),
+                                   model.headerData(c, Qt::Horizontal).toString(), need.text);
         }
     }
     return elided;
@@ -240,7 +255,8 @@ QStringList OpenEveryEditor(MdiMainWindow& main) {
             if (!button || !button->isVisible() || !button->isEnabled())
                 continue;
             const QList<QMdiSubWindow*> before = main.mdiArea()->subWindowList();
-            button->click();
+            // As a user's click: what the handler throws is its error dialog.
+            runReportingErrors([&] { button->click(); });
             settle();
             for (QMdiSubWindow* window : main.mdiArea()->subWindowList())
                 if (!before.contains(window))
@@ -331,9 +347,14 @@ QStringList ControlsNotWhole(QWidget& root) {
             option.initFrom(combo);
             option.editable = combo->isEditable();
             option.frame = combo->hasFrame();
-            const QSize least = combo->style()->sizeFromContents(
-                QStyle::CT_ComboBox, &option,
-                QSize(7 * metrics.horizontalAdvance(QLatin1Char('x')), metrics.height()), combo);
+            // A list of short items needs only its items' width.
+            const QSize least =
+                combo->style()
+                    ->sizeFromContents(
+                        QStyle::CT_ComboBox, &option,
+                        QSize(7 * metrics.horizontalAdvance(QLatin1Char('x')), metrics.height()),
+                        combo)
+                    .boundedTo(combo->minimumSizeHint());
             if (combo->width() < least.width() || combo->height() < least.height())
                 add(control, {}, "lista sin flecha o cortada");
         } else if (qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractSpinBox*>(control)) {
@@ -341,8 +362,30 @@ QStringList ControlsNotWhole(QWidget& root) {
             if (control->width() < least.width() || control->height() < least.height())
                 add(control, {}, "casilla cortada");
         } else if (auto* grid = qobject_cast<QTableView*>(control)) {
-            if (grid->model() && grid->horizontalScrollBar()->maximum() > 0)
-                add(control, {}, "columnas fuera de la vista");
+            // A form that limits a grid's height (a few totals) means it so.
+            const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+            if (grid->maximumHeight() == QWIDGETSIZE_MAX &&
+                grid->viewport()->height() < LeastGridRows * rowHeight)
+                add(control, QStringLiteral("%1 filas").arg(grid->viewport()->height() / rowHeight),
+                    "grilla muy baja");
+            // Out of view may be only what the last column keeps beyond its
+            // texts, unless the columns need more than the whole area gives.
+            const int hidden = grid->horizontalScrollBar()->maximum();
+            int last = grid->model() ? grid->model()->columnCount() - 1 : -1;
+            while (last >= 0 && grid->isColumnHidden(last))
+                --last;
+            auto* window = qobject_cast<QMdiSubWindow*>(windowOf(grid));
+            const bool couldWiden = window && window->mdiArea() &&
+                                    window->width() < window->mdiArea()->viewport()->width();
+            if (hidden > 0 && last >= 0 && couldWiden) {
+                const ColumnNeed need = columnNeed(*grid, last);
+                if (grid->columnWidth(last) - hidden < need.width - need.rightMargin)
+                    add(control,
+                        QStringLiteral("%1 de %2 px")
+                            .arg(grid->viewport()->width())
+                            .arg(grid->viewport()->width() + hidden),
+                        "columnas fuera de la vista");
+            }
         }
     }
     // A radio button squeezed out of its group is hidden or cut, not shown.

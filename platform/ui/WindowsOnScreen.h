@@ -53,7 +53,9 @@ QStringList OnEveryPage(QWidget& root, const std::function<QStringList(QWidget&)
 // (line edit, drop-down, spin or date box) smaller than its style's minimum
 // size, so that its text or its arrow is cut; a control that reaches past its
 // parent's edge; a radio button of a group that lies, even partly, outside its
-// group or below its own height; a grid whose columns need sideways scrolling.
+// group or below its own height; a grid lower than four rows, or whose
+// columns need sideways scrolling to show their texts while its window could
+// still grow in its area.
 QStringList ControlsNotWhole(QWidget& root);
 
 // "window: box: TABLE" for each list box (drop-down) under `root`, shown or
