@@ -7,9 +7,12 @@
 // without sideways scrolling, and every list box of a code table listing its
 // rows as the installation ships them.
 //
-//   RestoreShippedRows();                       // code tables as a new installation has them
+//   NewShop shop;                     // code tables as a new installation has them
 //   auto p = StartPayroll();  p.login(...);
 //   ExpectEveryWindowWhole(LookAtEveryWindow(*p));
+
+#include "common/Program.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QStringList>
 #include <functional>
@@ -29,6 +32,22 @@ const QStringList& FilledByShop();
 // seeds is emptied in both databases and seeded again (the parameter rows and
 // the chart's root are only seeded again where missing).
 void RestoreShippedRows();
+
+// A test's stage as a new shop meets the programs: the code tables as
+// shipped (RestoreShippedRows), scripted dialogs, and a program's end that
+// does not end the test while it lives. Declare it before the program.
+class NewShop {
+public:
+    NewShop() {
+        RestoreShippedRows();
+        SetEndProgramHandler([] {});
+    }
+    ~NewShop() { SetEndProgramHandler({}); }
+    NewShop(const NewShop&) = delete;
+    NewShop& operator=(const NewShop&) = delete;
+
+    ui::ScriptedDialogs dialogs;
+};
 
 struct WindowFindings {
     QStringList opened;         // the windows opened, by menu item and by button

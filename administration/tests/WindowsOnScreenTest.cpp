@@ -4,6 +4,8 @@
 // with the long names and actions of a working shop. With
 // TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves the
 // windows as PNG.
+// On a new installation every list box of a code table, in every window the
+// menus and "&Agregar" open, lists the rows the installation ships.
 
 #include "ui/WindowsOnScreen.h"
 #include "administration/tests/AdministrationPrograms.h"
@@ -126,9 +128,7 @@ TEST_F(AdministrationWindowsOnScreen, AuditoriasWindowsKeepTheirButtonsAndColumn
 }
 
 TEST(AdministrationLists, ListsOfCodeTablesListTheirRows) {
-    tallora::testing::RestoreShippedRows();
-    tallora::ui::ScriptedDialogs dialogs;
-    SetEndProgramHandler([] {});
+    tallora::testing::NewShop shop;
     {
         auto p = StartSecurity();
         p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
@@ -139,7 +139,6 @@ TEST(AdministrationLists, ListsOfCodeTablesListTheirRows) {
         p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
         tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
     }
-    SetEndProgramHandler({});
 }
 
 } // namespace

@@ -11,14 +11,10 @@ using namespace tallora::testing;
 namespace {
 
 TEST(AssetsWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
-    RestoreShippedRows();
-    tallora::ui::ScriptedDialogs dialogs;
-    SetEndProgramHandler([] {});
+    NewShop shop;
     auto p = AssetsProgram::start({QStringLiteral("PATRIMONIO")});
     p.login("ADMIN", TestInstallation::AdminPassword);
     ExpectEveryWindowWhole(LookAtEveryWindow(*p));
-    p.stop();
-    SetEndProgramHandler({});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // main window, the account form, the check editor with its lines, a loan
 // payment with its check, the bank ledger, and the editors of a deposit, a
 // transfer, a debit note and a card deposit as PNG.
+// On a new installation every window its menus, lists and documents open is
+// whole, page by page (EveryWindow.h), and lists its code tables' rows.
 
 #include "ui/WindowsOnScreen.h"
 #include "bank/BAN_CLBN.h"
@@ -248,14 +250,10 @@ TEST_F(BankWindowsOnScreen, EveryWindowOpenedOverTheOthersKeepsItsButtonsAndColu
 }
 
 TEST(BankWindowsOnScreenFresh, EveryWindowIsWholeAndListsItsCodes) {
-    RestoreShippedRows();
-    tallora::ui::ScriptedDialogs dialogs;
-    SetEndProgramHandler([] {});
+    NewShop shop;
     auto p = StartBank();
     p.login("ADMIN", TestInstallation::AdminPassword);
     ExpectEveryWindowWhole(LookAtEveryWindow(*p));
-    p.stop();
-    SetEndProgramHandler({});
 }
 
 } // namespace

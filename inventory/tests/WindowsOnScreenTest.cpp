@@ -2,6 +2,8 @@
 // a 1280x800 screen: each button inside the visible area, no header or value
 // of a first page cut. With TALLORA_SCREENSHOTS=<folder> (and a display, e.g.
 // Xvfb) it also saves the entry verification form as a PNG.
+// On a new installation every list box of a code table, in every window the
+// menus and "&Agregar" open, lists the rows the installation ships.
 
 #include "ui/WindowsOnScreen.h"
 #include "inventory/INV_MEPT.h"
@@ -84,14 +86,10 @@ TEST_F(InventoryWindowsOnScreen, TheEntryVerificationFormFitsTheScreen) {
 }
 
 TEST(InventoryLists, ListsOfCodeTablesListTheirRows) {
-    tallora::testing::RestoreShippedRows();
-    tallora::ui::ScriptedDialogs dialogs;
-    SetEndProgramHandler([] {});
+    tallora::testing::NewShop shop;
     auto p = StartInventory();
     p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
     tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
-    p.stop();
-    SetEndProgramHandler({});
 }
 
 } // namespace

@@ -16,9 +16,7 @@ using namespace tallora::testing;
 namespace {
 
 TEST(InvoicingWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
-    RestoreShippedRows();
-    tallora::ui::ScriptedDialogs dialogs;
-    SetEndProgramHandler([] {});
+    NewShop shop;
     auto p = StartInvoicing();
     p.login("ADMIN", TestInstallation::AdminPassword);
     ExpectEveryWindowWhole(LookAtEveryWindow(*p, [&] {
@@ -29,8 +27,6 @@ TEST(InvoicingWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
         ASSERT_NE(OpenStartedInvoice(*p, QStringLiteral("Generar - Facturas"), std::nullopt),
                   nullptr);
     }));
-    p.stop();
-    SetEndProgramHandler({});
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // opened over the others keeps its buttons inside the visible area and its
 // columns whole. With TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb)
 // it also saves the invoice list and a landscape report's preview as PNG.
+// On a new installation every list box of a code table, in every window the
+// menus and "&Agregar" open, lists the rows the installation ships.
 
 #include "ui/WindowsOnScreen.h"
 #include "payables/CPP_MFDC.h"
@@ -101,9 +103,7 @@ TEST_F(PayablesWindowsOnScreen, EveryWindowOpenedOverTheOthersKeepsItsButtonsAnd
 }
 
 TEST(PayablesLists, ListsOfCodeTablesListTheirRows) {
-    tallora::testing::RestoreShippedRows();
-    tallora::ui::ScriptedDialogs dialogs;
-    SetEndProgramHandler([] {});
+    tallora::testing::NewShop shop;
     auto p = StartPayables();
     p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
     tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
@@ -114,8 +114,6 @@ TEST(PayablesLists, ListsOfCodeTablesListTheirRows) {
     EXPECT_EQ(periods.value("DSC_PNM").toString(), "Quincena 1");
     periods.next();
     EXPECT_EQ(periods.value("DSC_PNM").toString(), "Quincena 2");
-    p.stop();
-    SetEndProgramHandler({});
 }
 
 } // namespace

@@ -20,9 +20,7 @@ using namespace tallora::testing;
 namespace {
 
 TEST(PayrollWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
-    RestoreShippedRows();
-    ui::ScriptedDialogs dialogs;
-    SetEndProgramHandler([] {});
+    NewShop shop;
     auto p = RunningProgram<TfrmMen_Nom, TNom_Dat>::start({QStringLiteral("Nomina")});
     p.login("ADMIN", TestInstallation::AdminPassword);
     ExpectEveryWindowWhole(LookAtEveryWindow(*p, [&] {
@@ -35,8 +33,6 @@ TEST(PayrollWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
         EXPECT_EQ(run->cbxPeriodoNomina->itemText(0), "Quincena 1");
         EXPECT_EQ(run->cbxPeriodoNomina->itemText(1), "Quincena 2");
     }));
-    p.stop();
-    SetEndProgramHandler({});
 }
 
 } // namespace

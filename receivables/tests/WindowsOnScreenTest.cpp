@@ -3,6 +3,8 @@
 // inside the visible area and their columns whole. With
 // TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves them
 // as PNG.
+// On a new installation every window its menus, lists and documents open is
+// whole, page by page (EveryWindow.h), and lists its code tables' rows.
 
 #include "ui/WindowsOnScreen.h"
 #include "receivables/CPC_GCXC.h"
@@ -79,7 +81,7 @@ TEST(ReceivablesWindowsOnScreen, TheCustomerWindowsKeepTheirButtonsAndColumnsWho
 }
 
 TEST(ReceivablesWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
-    RestoreShippedRows();
+    NewShop shop;
     TestInstallation::get().clearTables({"DAT_CLT", "DAT_VHC", "DAT_MCV", "DAT_MDL", "DAT_ORD",
                                          "DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC"});
     db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
@@ -92,8 +94,6 @@ TEST(ReceivablesWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
               "('2026-03-02', ?, 2, 1475.59, 'PC')",
               {customer});
     db().exec("INSERT INTO FAC_CXC (COD_FAC, MNT_CXC) SELECT MAX(ID_FAC), 1475.59 FROM DAT_FAC");
-    tallora::ui::ScriptedDialogs dialogs;
-    SetEndProgramHandler([] {});
     auto p = StartReceivables();
     p.login("ADMIN", TestInstallation::AdminPassword);
     QPointer<tallora::ui::Grid> orders;
@@ -111,8 +111,6 @@ TEST(ReceivablesWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
             EXPECT_EQ(model.index(0, c).data().toString(), "[B654321][Marca B][Modelo 7][Rojo]");
         }
     }
-    p.stop();
-    SetEndProgramHandler({});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // its columns whole, and the order query, maximised, fills the area. With
 // TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves the
 // order query and the order list as PNG.
+// On a new installation every list box of a code table, in every window the
+// menus and "&Agregar" open, lists the rows the installation ships.
 
 #include "ui/WindowsOnScreen.h"
 #include "testing/EveryWindow.h"
@@ -90,11 +92,9 @@ TEST_F(WorkshopWindowsOnScreen, PedidosWindowsFit) {
 }
 
 TEST(WorkshopLists, ListsOfCodeTablesListTheirRows) {
-    tallora::testing::RestoreShippedRows();
+    tallora::testing::NewShop shop;
     ClearWorkshop();
     ClearUsers();
-    tallora::ui::ScriptedDialogs dialogs;
-    SetEndProgramHandler([] {});
     {
         Mecanica m = StartMecanicaAs("JEFE");
         tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*m));
@@ -104,7 +104,6 @@ TEST(WorkshopLists, ListsOfCodeTablesListTheirRows) {
         LoginWithKey(a, "llave-JEFE");
         tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*a));
     }
-    SetEndProgramHandler({});
 }
 
 } // namespace
