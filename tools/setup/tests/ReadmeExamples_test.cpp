@@ -51,6 +51,8 @@ TEST(ReadmeExamples, PutInVehiclesSalesmenOrdersWorkersAndPaymentsWithTheirTwins
     Connection& db = inst.connection();
     db.exec(QStringLiteral("INSERT INTO DAT_EMP (NOM_EMP, CDL_EMP, EST_EMP) VALUES ('Julio', "
                            "'00100000027', 'AC')"));
+    const int employee = db.scalar(QStringLiteral("SELECT MAX(ID_EMP) FROM DAT_EMP")).toInt();
+    tallora::testing::AddTwin("DAT_EMP", "ID_EMP", employee, "NOM_EMP", {QStringLiteral("Julio")});
 
     const QStringList statements = ReadmeStatements();
     ASSERT_GT(statements.size(), 20);
@@ -61,7 +63,7 @@ TEST(ReadmeExamples, PutInVehiclesSalesmenOrdersWorkersAndPaymentsWithTheirTwins
 
     auto count = [&](const QString& sql) { return db.scalar(sql).toInt(); };
     // Every row of the main database and its twin name each other.
-    for (const char* table : {"DAT_MCV", "DAT_MDL", "DAT_VHC", "DAT_VND", "DAT_ORD"}) {
+    for (const char* table : {"DAT_MCV", "DAT_MDL", "DAT_VHC", "DAT_VND", "DAT_ORD", "DAT_AJR"}) {
         SCOPED_TRACE(table);
         const QString key = QStringLiteral("ID_") + QString::fromLatin1(table).mid(4);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 o JOIN %2 t ON t.IDC_DOC = o.%3 "
@@ -85,10 +87,16 @@ TEST(ReadmeExamples, PutInVehiclesSalesmenOrdersWorkersAndPaymentsWithTheirTwins
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_ORD o JOIN ORD_DTA l ON l.COD_ORD = o.ID_ORD "
                     "WHERE o.EST_ORD = 'CE' AND o.COD_CLT = o.COD_CLT2"),
               2);
-    // The worker is the employee, and his payment names the order.
+    // The worker is the employee, his twin the employee's twin, and his payment
+    // names the order.
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_AJR a JOIN DAT_EMP e ON e.ID_EMP = a.COD_EMP "
                     "JOIN AJR_DTA r ON r.COD_AJR = a.ID_AJR"),
               2);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM %1 a JOIN %2 e ON e.ID_EMP = a.COD_EMP "
+                             "JOIN %3 r ON r.COD_AJR = a.ID_AJR")
+                  .arg(MirrorTable("DAT_AJR"), MirrorTable("DAT_EMP"), MirrorTable("AJR_DTA"))),
+        2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_PGS p JOIN PGS_DTA d ON d.COD_PGS = p.ID_PGS "
                     "JOIN DAT_ORD o ON o.ID_ORD = d.COD_ORD WHERE p.COD_PNM = 6"),
               1);
