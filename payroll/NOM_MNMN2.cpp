@@ -90,8 +90,7 @@ TfrmMan_NMN2::TfrmMan_NMN2(PayrollContext main, QWidget* parent)
     cbxTipoNomina->setList(*data.NMN_TIP, "ID_TIP", "DSC_TIP");
     cbxTipoNomina->bind(nmn, "COD_TIP");
     NMN_PNM = std::make_unique<data::Dataset>(db);
-    NMN_PNM->openTable(QStringLiteral("NMN_PNM"), {.filter = QStringLiteral("COD_TIP = ?"),
-                                                   .params = {nmn.field("COD_TIP").asInt()}});
+    cbxTipoNominaClick();
     cbxPeriodoNomina = new ui::LookupCombo;
     cbxPeriodoNomina->setObjectName(QStringLiteral("cbxPeriodoNomina"));
     cbxPeriodoNomina->setList(*NMN_PNM, "ID_PNM", "DSC_PNM");
@@ -249,8 +248,10 @@ void TfrmMan_NMN2::cbxMesClick() {
 }
 
 void TfrmMan_NMN2::cbxTipoNominaClick() {
+    // By description: a type's periods need not have their keys in order.
     NMN_PNM->openTable(QStringLiteral("NMN_PNM"), {.filter = QStringLiteral("COD_TIP = ?"),
-                                                   .params = {dataset().field("COD_TIP").asInt()}});
+                                                   .params = {dataset().field("COD_TIP").asInt()},
+                                                   .orderBy = QStringLiteral("DSC_PNM")});
 }
 
 void TfrmMan_NMN2::refreshSets() {

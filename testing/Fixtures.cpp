@@ -154,6 +154,32 @@ void SetCompany(const NewCompany& company) {
               {company.name, company.taxId, company.address, company.phone1, company.phone2});
 }
 
+int AddVehicle(const NewVehicle& v) {
+    const int make = insert(QStringLiteral("INSERT INTO DAT_MCV (NOM_MCV) VALUES (?)"), {v.make});
+    const int model = insert(QStringLiteral("INSERT INTO DAT_MDL (NOM_MDL) VALUES (?)"), {v.model});
+    return insert(QStringLiteral("INSERT INTO DAT_VHC (PLC_VHC, COD_MCV, COD_MDL, CLR_VHC, "
+                                 "ANO_VHC, KLM_VHC) VALUES (?, ?, ?, ?, 2015, 80000)"),
+                  {v.plate, make, model, v.colour});
+}
+
+int AddOrder(const NewOrder& o) {
+    data::Connection& db = TestInstallation::get().connection();
+    db.exec(QStringLiteral(
+                "INSERT INTO DAT_ORD (ID_ORD, IDC_DOC, FCH_ORD, COD_VHC, COD_CLT, COD_CLT2, "
+                "EST_ORD, TPE_ORD, COD_USR1, COD_VND, EST_AUD, STOT1_ORD, STOT2_ORD, TOT_ORD) "
+                "VALUES (NULLIF(?, 0), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 250.5, 1475.59)"),
+            {o.id, o.twin, QDate(2026, 12, 1), o.vehicle, o.billed, o.owner, o.state, o.delivery,
+             o.user1, o.salesman, o.side});
+    const int id =
+        o.id ? o.id : db.scalar(QStringLiteral("SELECT MAX(ID_ORD) FROM DAT_ORD")).toInt();
+    if (o.twin)
+        db.exec(QStringLiteral("INSERT INTO %1 (ID_ORD, IDC_DOC, EST_ORD, COD_VHC) VALUES "
+                               "(?, ?, ?, 0)")
+                    .arg(MirrorTable(QStringLiteral("DAT_ORD"))),
+                {o.twin, id, o.state});
+    return id;
+}
+
 int AddBankAccount(const NewBankAccount& bankAccount) {
     return insert(
         QStringLiteral(

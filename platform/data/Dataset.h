@@ -176,6 +176,8 @@ public:
 
     Connection& connection() const { return connection_; }
     QString tableName() const { return table_; }
+    // The statement of a query dataset (empty for a table).
+    QString querySql() const { return isQuery_ ? sql_ : QString(); }
     QString databaseName() const { return database_; }
     DatasetState state() const { return state_; }
     bool isEditing() const {

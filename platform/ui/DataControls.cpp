@@ -187,9 +187,11 @@ constexpr int NcfCharacters = 19;
 constexpr int Spare = 6;
 
 // Sizes a grid's columns to their headers and the rows of its first page,
-// an NCF column to 19 characters (a column never narrows), when the dataset
-// is set and whenever its rows are read again; once the grid is shown, its
-// window is widened by what the columns lack, when that still fits in its area.
+// an NCF column to 19 characters (a column never narrows below that), when
+// the dataset is set and whenever its rows are read again; once the grid is
+// shown, its window is widened by what the columns lack, as far as its area
+// lets it and until it has shown rows, and what is still lacking is taken
+// from the columns wider than their texts.
 class ColumnFitter : public QObject {
 public:
     static void attach(Grid* grid) {
@@ -216,12 +218,19 @@ public:
                     });
         }
         fitter->fit();
+        // A dataset given to a grid already shown.
+        if (grid->isVisible())
+            fitter->widenLater();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == grid_ && event->type() == QEvent::Show)
             widenLater();
+        // A window made narrower after it showed (fitted into its area, or by
+        // the user) leaves its columns less room.
+        if (watched == grid_ && event->type() == QEvent::Resize && grid_->isVisible())
+            QTimer::singleShot(0, this, [this] { giveBack(lacking()); });
         return false;
     }
 
@@ -273,31 +282,84 @@ private:
         QTimer::singleShot(0, this, [this] { widen(); });
     }
 
-    void widen() {
-        if (!grid_->datasetModel() || !grid_->isVisible())
-            return;
+    // The pixels the columns lack to be seen without scrolling sideways,
+    // whether or not the rows need a vertical scroll bar.
+    int lacking() const {
+        if (!grid_->datasetModel())
+            return 0;
         int columns = 0;
         for (int c = 0; c < grid_->datasetModel()->columnCount(); ++c)
             if (!grid_->isColumnHidden(c))
                 columns += grid_->columnWidth(c);
-        const int room =
-            grid_->viewport()->width() - grid_->verticalScrollBar()->sizeHint().width();
-        if (columns <= room)
+        return columns -
+               (grid_->viewport()->width() - grid_->verticalScrollBar()->sizeHint().width());
+    }
+
+    void widen() {
+        if (!grid_->datasetModel() || !grid_->isVisible())
             return;
-        for (QWidget* w = grid_->parentWidget(); w; w = w->parentWidget())
-            if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
-                // As far as the columns need, or the area lets it.
-                if (QMdiArea* area = window->mdiArea())
-                    widenInsideArea(window, std::min(columns - room,
-                                                     area->viewport()->width() - window->width()));
-                return;
+        int lacking = this->lacking();
+        if (lacking <= 0)
+            return;
+        // Once the window has shown rows it keeps its width: the buttons a
+        // form places by its right edge stay where the user saw them.
+        if (!widenedWithRows_) {
+            widenedWithRows_ = grid_->datasetModel()->rowCount() > 0;
+            for (QWidget* w = grid_->parentWidget(); w; w = w->parentWidget())
+                if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
+                    // As far as the columns need, or the area lets it.
+                    QMdiArea* area = window->mdiArea();
+                    const int wider =
+                        area ? std::min(lacking, area->viewport()->width() - window->width()) : 0;
+                    if (wider > 0 && widenInsideArea(window, wider))
+                        lacking -= wider;
+                    break;
+                }
+        }
+        giveBack(lacking);
+    }
+
+    // What the window could not give, the columns give of the width their
+    // texts do not need, the roomiest first, so that no column needs scrolling to.
+    void giveBack(int pixels) {
+        if (!grid_->datasetModel())
+            return;
+        const int count = grid_->datasetModel()->columnCount();
+        while (pixels > 0) {
+            int roomiest = -1;
+            int slack = 0;
+            for (int c = 0; c < count; ++c) {
+                const int spare =
+                    grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c) - neededWidth(c);
+                if (spare > slack) {
+                    slack = spare;
+                    roomiest = c;
+                }
             }
+            if (roomiest < 0)
+                return;
+            const int taken = std::min(slack, pixels);
+            grid_->setColumnWidth(roomiest, grid_->columnWidth(roomiest) - taken);
+            pixels -= taken;
+        }
     }
 
     Grid* grid_;
+    bool widenedWithRows_ = false;
 };
 
 } // namespace
+
+QSize Grid::minimumSizeHint() const {
+    // Enough height for a few rows under the header, so that the lines a
+    // window lists can be seen, unless the form set a smaller maximum.
+    QSize hint = QTableView::minimumSizeHint();
+    const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    const int rows = LeastVisibleRows * verticalHeader()->defaultSectionSize();
+    hint.setHeight(
+        std::min(std::max(hint.height(), header + rows + 2 * frameWidth()), maximumHeight()));
+    return hint;
+}
 
 Grid::Grid(QWidget* parent) : QTableView(parent) {
     setEditTriggers(NoEditTriggers);

@@ -109,6 +109,10 @@ public:
     // view's does.
     void setTabTargets(QWidget* backward, QWidget* forward);
 
+    // The rows a grid laid out by a layout shows at least.
+    static constexpr int LeastVisibleRows = 4;
+    QSize minimumSizeHint() const override;
+
 signals:
     // Enter on a row, or a double click on one: the row is chosen.
     void rowChosen();
@@ -297,6 +301,8 @@ public:
     void bind(data::Dataset& dataset, const QString& field);
     FieldLink& link() { return link_; }
 
+    // The dataset listed (null before setList()).
+    data::Dataset* listDataset() const { return list_; }
     // The key of the item shown (null when none).
     QVariant currentKey() const;
     // Shows the item with this key (none when no row has it).

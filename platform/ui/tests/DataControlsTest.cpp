@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -727,14 +728,54 @@ TEST_F(DataControls, GridColumnsShowTheirHeadersAndFirstPageWhole) {
     EXPECT_GE(grid->viewport()->width(), columns);
     EXPECT_TRUE(main.mdiArea()->viewport()->rect().contains(window->geometry()));
 
-    // Rows read again with longer values widen their column, never narrow it.
+    // Rows read again with longer values widen their column, and the window
+    // keeps its width: the buttons a form places by its right edge stay where
+    // the user saw them. Shorter values give back only what the other columns
+    // need to be seen whole.
     const int name = grid->columnWidth(0);
+    const int windowWidth = window->width();
     db.exec("UPDATE UI_DEM SET NOM_DEM = 'MARIA ALTAGRACIA PE' WHERE NOM_DEM = 'ANA'");
     q.requery();
+    QCoreApplication::processEvents();
     EXPECT_GT(grid->columnWidth(0), name);
+    EXPECT_EQ(window->width(), windowWidth);
     db.exec("UPDATE UI_DEM SET NOM_DEM = 'A'");
     q.requery();
-    EXPECT_GT(grid->columnWidth(0), name);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->columnWidth(0), name);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(DataControls, ColumnsWiderThanTheAreaGiveBackWhatTheirTextsDoNotNeed) {
+    Dataset q(db);
+    q.openQuery("SELECT NOM_DEM, MNT_DEM, RNC_DEM AS NCF_DEM FROM UI_DEM ORDER BY ID_DEM");
+    MdiMainWindow main;
+    main.resize(1280, 800);
+    main.show();
+    QCoreApplication::processEvents();
+    const int area = main.mdiArea()->viewport()->width();
+    struct Case {
+        const char* name;
+        int overBy; // pixels the columns pass the widest window's grid
+    };
+    for (const Case& c : {Case{"a few pixels", 12}, Case{"one pixel", 1}}) {
+        SCOPED_TRACE(c.name);
+        auto* window = new ChildWindow;
+        window->setClientSize(300, 200);
+        // The names' column declared far wider than its texts.
+        auto* grid = new Grid(q, {{"NOM_DEM", "Nombre", area - 300 + c.overBy},
+                                  {"MNT_DEM", "Monto", 150, tallora::data::DisplayFormat::Money},
+                                  {"NCF_DEM", "NCF", 150}});
+        auto* layout = new QVBoxLayout(window->body());
+        layout->addWidget(grid);
+        main.showChild(window);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(ElidedGridTexts(*window), QStringList());
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DataControls, AGridsKeysLeaveItForItsTargetsAndEnterOrADoubleClickChoosesTheRow) {
