@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 using namespace tallora;
 using namespace tallora::hr;
@@ -203,6 +204,64 @@ TEST_F(EmployeeTest, PhotoIsReadThroughTheCapsKeptInMemoryAndStoredWithTheSave) 
     EXPECT_TRUE(SamePixels(*ReadPhoto(db().scalar("SELECT IMG_EMP FROM DAT_EMP").toByteArray()),
                            placeholder));
     EXPECT_EQ(QDir(TestInstallation::get().programFolder()).entryList(), folderBefore);
+}
+
+// "Guardar..." writes the photo under exactly the name the dialog confirmed,
+// readable by its owner alone, and never through a symbolic link (which
+// would put it over another file than the one confirmed).
+TEST_F(EmployeeTest, ThePhotoIsSavedPrivatelyUnderTheNameChosenAndNeverThroughALink) {
+    QTemporaryDir files;
+    QTemporaryDir elsewhere;
+    const QString victim = QDir(elsewhere.path()).filePath("otro.bmp");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precioso");
+    }
+    const QDir folder(files.path());
+    ASSERT_TRUE(QFile::link(victim, folder.filePath("enlace.bmp")));
+    {
+        QFile old(folder.filePath("vieja.bmp"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("vieja");
+    }
+    TfrmMan_EMP2* editor = hire();
+    ASSERT_NE(editor, nullptr);
+    const QImage placeholder(PlaceholderPath());
+    QString chosen;
+    editor->choosePhotoFile = [&](bool) { return chosen; };
+    const QString canonical = QDir(files.path()).canonicalPath();
+    const struct {
+        const char* name;
+        const char* refusal; // none: written
+    } cases[] = {
+        {"foto-copia", nullptr}, // as confirmed: no suffix added
+        {"vieja.bmp", nullptr},  // a file confirmed for replacing
+        {"enlace.bmp", "no es un archivo comun: no se reemplaza"},
+    };
+    const mode_t umask = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = folder.filePath(QString::fromLatin1(c.name));
+        if (c.refusal)
+            dialogs.expectError(
+                QStringLiteral("No se puede guardar la Imagen: \"%1/%2\" %3")
+                    .arg(canonical, QString::fromLatin1(c.name), QString::fromLatin1(c.refusal)));
+        editor->GuardarClick();
+        dialogs.verify();
+        if (c.refusal)
+            continue;
+        EXPECT_TRUE(SamePixels(QImage(chosen, "BMP"), placeholder));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(chosen).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    ::umask(umask);
+    EXPECT_FALSE(QFile::exists(folder.filePath("foto-copia.bmp")));
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "precioso");
+    editor->close();
 }
 
 // Line changes of a stored employee wait for "&Aceptar": "&Cancelar" leaves

@@ -5,7 +5,9 @@
 #include "data/LocalSettings.h"
 #include "testing/TestInstallation.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
@@ -267,6 +269,27 @@ TEST(DataSources, OnlyTheOwnerMayReadOrWriteTheSettings) {
             EXPECT_TRUE(e.message().contains("pertenece a otro usuario"));
         }
     }
+}
+
+// The configuration file and the data-source settings are written through
+// the safe writer: a link in their place is refused, and what it points at
+// stays as it was.
+TEST(ConfigFile, SettingsFilesAreNeverWrittenThroughALink) {
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString victim = QDir(elsewhere.path()).filePath("otro");
+    writeBytes(elsewhere, "otro", "precioso", 0644);
+    const QString config = ConfigFile::pathIn(dir.path());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).absolutePath()));
+    ASSERT_TRUE(QFile::link(victim, config));
+    ASSERT_TRUE(QFile::link(victim, dir.filePath("ds.cnf")));
+    EXPECT_THROW(ConfigFile::write(config, {"tallora", "espejo"}), DataError);
+    EXPECT_THROW(DataSources::write(dir.filePath("ds.cnf"), {{.name = "tallora", .user = "app"}},
+                                    QByteArray(32, '\x5a')),
+                 DataError);
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "precioso");
 }
 
 TEST(DataSources, WrittenFileIsPrivateAndReadsBack) {

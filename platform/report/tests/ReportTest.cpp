@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tallora::report;
 using tallora::data::Money;
@@ -209,6 +210,48 @@ TEST_F(ReportTest, PdfExportHoldsTheRows) {
     for (const char* row : {"Caja General", "Cobro factura 118", "1,475.65", "Banco Popular",
                             "100,000,000,011,242.07", "Página 1 de 2", "Página 2 de 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row;
+}
+
+// Exports hold what the report shows (pay, amounts): each is written whole,
+// readable by its owner alone whatever the umask, and never through a
+// symbolic link, which would put it somewhere else than the name chosen.
+TEST_F(ReportTest, ExportsArePrivateAndNeverFollowALink) {
+    QTemporaryDir elsewhere;
+    const QString victim = QDir(elsewhere.path()).filePath("otro.txt");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precioso");
+    }
+    const QDir out(folder_.path());
+    ASSERT_TRUE(QFile::link(victim, out.filePath("enlace")));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), out.filePath("carpeta")));
+    const mode_t umask = ::umask(022);
+    for (const ExportFormat format :
+         {ExportFormat::Pdf, ExportFormat::Html, ExportFormat::Rtf, ExportFormat::Text}) {
+        const QString name = QStringLiteral("nomina.") + formatSuffix(format);
+        SCOPED_TRACE(name.toStdString());
+        {
+            QFile before(out.filePath(name)); // an older export is replaced
+            ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+            before.write("viejo");
+        }
+        movementsReport().exportTo(format, out.filePath(name));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(out.filePath(name)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        QFile written(out.filePath(name));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_GT(written.size(), 100);
+        for (const QString& through : {out.filePath("enlace"), out.filePath("carpeta/nuevo")})
+            EXPECT_THROW(movementsReport().exportTo(format, through), ReportError)
+                << through.toStdString();
+        QFile kept(victim);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "precioso");
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"otro.txt"});
+    }
+    ::umask(umask);
 }
 
 TEST_F(ReportTest, MistakesAreClearErrors) {
