@@ -1,19 +1,27 @@
 #pragma once
 // A right taken away while a program runs refuses the next use of a menu
 // item: the item stays on (the menus were set when the session started), but
-// the action reads the right again and opens nothing. Each case names a menu
-// item and the DAT_USR column it needs; the user logged in `login` has every
-// right of the cases to begin with.
+// the action reads the right again and opens nothing. So does every action of
+// a window the item opened, while it stays open: each action button of a
+// list, and "&Aceptar" of an editor, does nothing (no dialog, no window, no
+// change of its dataset). Each case names a menu item and the DAT_USR column
+// it needs; the user logged in `login` has every right of the cases to begin
+// with.
 //
 //   ExpectRightsReadAtTheAction(*p, "DERECHOS",
 //                               {{p->Parametros1, "AUMT_EST"}, ...});
 
+#include "common/MaintenanceWindows.h"
+#include "data/Dataset.h"
 #include "testing/TestInstallation.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QString>
 #include <gtest/gtest.h>
 #include <vector>
@@ -40,6 +48,46 @@ template <class Main> void CloseChildWindows(Main& main) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The program's first open child window, if any.
+template <class Main> QWidget* OpenChildWindow(Main& main) {
+    for (QMdiSubWindow* window : main.mdiArea()->subWindowList())
+        if (!window->isHidden())
+            return window;
+    return nullptr;
+}
+
+// Each action of `window` (a list's action buttons, an editor's "&Aceptar")
+// while its right is taken away: nothing happens.
+template <class Main>
+void ExpectActionsRefused(Main& main, QWidget* window, const std::string& name) {
+    const auto unchanged = [&](data::Dataset& dataset, auto act, const std::string& what) {
+        const int windows = OpenChildWindows(main);
+        const int topLevel = int(QApplication::topLevelWidgets().size());
+        const bool editing = dataset.isEditing();
+        const int rows = dataset.isOpen() ? dataset.recordCount() : 0;
+        {
+            ui::ScriptedDialogs none; // any dialog fails the test
+            act();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(OpenChildWindows(main), windows) << name << what;
+        EXPECT_EQ(int(QApplication::topLevelWidgets().size()), topLevel) << name << what;
+        EXPECT_EQ(dataset.isEditing(), editing) << name << what;
+        EXPECT_EQ(dataset.isOpen() ? dataset.recordCount() : 0, rows) << name << what;
+    };
+    if (auto* list = qobject_cast<ListWindow*>(window)) {
+        for (QPushButton* button : list->actionButtons())
+            if (button->isEnabled() && button->isVisibleTo(list))
+                unchanged(
+                    list->dataset(), [button] { button->click(); },
+                    ": without the right \"" + button->text().toStdString() + "\" does nothing");
+    } else if (auto* editor = qobject_cast<EditWindow*>(window)) {
+        unchanged(
+            editor->dataset(), [editor] { editor->cmdAceptar->click(); },
+            ": without the right \"&Aceptar\" does nothing");
+    }
+}
+
 template <class Main>
 void ExpectRightsReadAtTheAction(Main& main, const QString& login,
                                  const std::vector<RightAtTheAction>& cases) {
@@ -54,8 +102,11 @@ void ExpectRightsReadAtTheAction(Main& main, const QString& login,
         ASSERT_TRUE(c.item->isEnabled()) << name;
         c.item->trigger();
         EXPECT_EQ(OpenChildWindows(main), 1) << name << ": with the right it opens";
-        CloseChildWindows(main);
+        QWidget* opened = OpenChildWindow(main);
         setRight(c.right, 0);
+        if (opened)
+            ExpectActionsRefused(main, opened, name);
+        CloseChildWindows(main);
         ASSERT_TRUE(c.item->isEnabled()) << name;
         c.item->trigger();
         EXPECT_EQ(OpenChildWindows(main), 0) << name << ": without the right it is refused";

@@ -63,8 +63,11 @@ TEST_F(ProgramTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     ASSERT_TRUE(p->sessionOpen());
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->ListaEMP, "RHMT_EST"},
+                                 {p->SolicitudesdeEmpleo1, "RHMT_EST"},
                                  {p->SolicitudesdeEmpleo2, "RHMT_EST"},
                                  {p->Departamentos1, "RHMT_EST"},
+                                 {p->AdmdeFondosdePensionesAFP1, "RHMT_EST"},
+                                 {p->AdmdeRiesgosdeSaludARS1, "RHMT_EST"},
                                  {p->Contratacion1, "RHMT_EST"}});
 }
 
