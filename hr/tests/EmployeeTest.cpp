@@ -7,6 +7,7 @@
 #include "hr/RHM_MEMP.h"
 #include "hr/RHM_MEMP2.h"
 #include "hr/tests/HrProgram.h"
+#include "testing/OutsideFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,20 +212,10 @@ TEST_F(EmployeeTest, PhotoIsReadThroughTheCapsKeptInMemoryAndStoredWithTheSave) 
 // would put it over another file than the one confirmed).
 TEST_F(EmployeeTest, ThePhotoIsSavedPrivatelyUnderTheNameChosenAndNeverThroughALink) {
     QTemporaryDir files;
-    QTemporaryDir elsewhere;
-    const QString victim = QDir(elsewhere.path()).filePath("otro.bmp");
-    {
-        QFile f(victim);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("precioso");
-    }
+    const OutsideFile victim;
     const QDir folder(files.path());
-    ASSERT_TRUE(QFile::link(victim, folder.filePath("enlace.bmp")));
-    {
-        QFile old(folder.filePath("vieja.bmp"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("vieja");
-    }
+    ASSERT_TRUE(QFile::link(victim.path(), folder.filePath("enlace.bmp")));
+    ASSERT_TRUE(OutsideFile::write(folder.filePath("vieja.bmp"), "vieja"));
     TfrmMan_EMP2* editor = hire();
     ASSERT_NE(editor, nullptr);
     const QImage placeholder(PlaceholderPath());
@@ -252,15 +243,11 @@ TEST_F(EmployeeTest, ThePhotoIsSavedPrivatelyUnderTheNameChosenAndNeverThroughAL
         if (c.refusal)
             continue;
         EXPECT_TRUE(SamePixels(QImage(chosen, "BMP"), placeholder));
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(chosen).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(OutsideFile::modeOf(chosen), 0600);
     }
     ::umask(umask);
     EXPECT_FALSE(QFile::exists(folder.filePath("foto-copia.bmp")));
-    QFile kept(victim);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "precioso");
+    EXPECT_TRUE(victim.untouched());
     editor->close();
 }
 

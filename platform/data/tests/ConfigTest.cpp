@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/DataSources.h"
 #include "data/LocalSettings.h"
+#include "testing/OutsideFile.h"
 #include "testing/TestInstallation.h"
 
 #include <QDir>
@@ -276,20 +277,16 @@ TEST(DataSources, OnlyTheOwnerMayReadOrWriteTheSettings) {
 // stays as it was.
 TEST(ConfigFile, SettingsFilesAreNeverWrittenThroughALink) {
     QTemporaryDir dir;
-    QTemporaryDir elsewhere;
-    const QString victim = QDir(elsewhere.path()).filePath("otro");
-    writeBytes(elsewhere, "otro", "precioso", 0644);
+    const tallora::testing::OutsideFile victim;
     const QString config = ConfigFile::pathIn(dir.path());
     ASSERT_TRUE(QDir().mkpath(QFileInfo(config).absolutePath()));
-    ASSERT_TRUE(QFile::link(victim, config));
-    ASSERT_TRUE(QFile::link(victim, dir.filePath("ds.cnf")));
+    ASSERT_TRUE(QFile::link(victim.path(), config));
+    ASSERT_TRUE(QFile::link(victim.path(), dir.filePath("ds.cnf")));
     EXPECT_THROW(ConfigFile::write(config, {"tallora", "espejo"}), DataError);
     EXPECT_THROW(DataSources::write(dir.filePath("ds.cnf"), {{.name = "tallora", .user = "app"}},
                                     QByteArray(32, '\x5a')),
                  DataError);
-    QFile kept(victim);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "precioso");
+    EXPECT_TRUE(victim.untouched());
 }
 
 TEST(DataSources, WrittenFileIsPrivateAndReadsBack) {

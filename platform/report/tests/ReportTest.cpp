@@ -3,6 +3,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
 #include "report/ReportPreview.h"
+#include "testing/OutsideFile.h"
 #include "testing/ReferenceFile.h"
 #include "testing/TestInstallation.h"
 
@@ -216,40 +217,26 @@ TEST_F(ReportTest, PdfExportHoldsTheRows) {
 // readable by its owner alone whatever the umask, and never through a
 // symbolic link, which would put it somewhere else than the name chosen.
 TEST_F(ReportTest, ExportsArePrivateAndNeverFollowALink) {
-    QTemporaryDir elsewhere;
-    const QString victim = QDir(elsewhere.path()).filePath("otro.txt");
-    {
-        QFile f(victim);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("precioso");
-    }
+    const tallora::testing::OutsideFile victim;
     const QDir out(folder_.path());
-    ASSERT_TRUE(QFile::link(victim, out.filePath("enlace")));
-    ASSERT_TRUE(QFile::link(elsewhere.path(), out.filePath("carpeta")));
+    ASSERT_TRUE(QFile::link(victim.path(), out.filePath("enlace")));
+    ASSERT_TRUE(QFile::link(victim.folder(), out.filePath("carpeta")));
     const mode_t umask = ::umask(022);
     for (const ExportFormat format :
          {ExportFormat::Pdf, ExportFormat::Html, ExportFormat::Rtf, ExportFormat::Text}) {
         const QString name = QStringLiteral("nomina.") + formatSuffix(format);
         SCOPED_TRACE(name.toStdString());
-        {
-            QFile before(out.filePath(name)); // an older export is replaced
-            ASSERT_TRUE(before.open(QIODevice::WriteOnly));
-            before.write("viejo");
-        }
+        // An older export is replaced.
+        ASSERT_TRUE(tallora::testing::OutsideFile::write(out.filePath(name), "viejo"));
         movementsReport().exportTo(format, out.filePath(name));
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(out.filePath(name)).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(tallora::testing::OutsideFile::modeOf(out.filePath(name)), 0600);
         QFile written(out.filePath(name));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_GT(written.size(), 100);
         for (const QString& through : {out.filePath("enlace"), out.filePath("carpeta/nuevo")})
             EXPECT_THROW(movementsReport().exportTo(format, through), ReportError)
                 << through.toStdString();
-        QFile kept(victim);
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), "precioso");
-        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"otro.txt"});
+        EXPECT_TRUE(victim.untouched());
     }
     ::umask(umask);
 }
