@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace tallora::administration;
 
@@ -381,8 +382,8 @@ TEST_F(UsersTest, SecretChecksArePacedAndAnothersKeyIsLogged) {
     const struct Step {
         int user;
         const char *old, *key;
-        int idle;          // milliseconds since the step before
-        QList<int> waited; // the waits of this step's checks
+        int idle;                // milliseconds since the step before
+        std::vector<int> waited; // the waits of this step's checks
         const char* refusal;
     } steps[] = {
         {luis, UserPassword, "llave-rosa", 0, {}, taken},
@@ -418,7 +419,7 @@ TEST_F(UsersTest, SecretChecksArePacedAndAnothersKeyIsLogged) {
         form->cmdAceptarClick();
         dialogs.verify();
         EXPECT_EQ(form->saved(), step.refusal == nullptr);
-        EXPECT_EQ(sleeps, step.waited);
+        EXPECT_EQ(std::vector<int>(sleeps.begin(), sleeps.end()), step.waited);
         EXPECT_EQ(logRows(), refusals);
         if (step.refusal)
             form->close();
