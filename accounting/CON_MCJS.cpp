@@ -3,6 +3,8 @@
 #include "accounting/CON_MCJS2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "common/DocumentDelete.h"
+#include "common/NamedMasters.h"
 #include "posting/InterDatCom.h"
 #include "posting/Posting.h"
 #include "ui/Dialogs.h"
@@ -59,34 +61,33 @@ bool BoxInUse(data::Connection& db, int box) {
 
 void TfrmMan_CJS::cmdEliminarClick() {
     data::Dataset& cjs = dataset();
-    if (cjs.isEmpty()) {
-        ui::info(QStringLiteral("No hay Cajas para ELIMINAR"), this);
-        return;
-    }
-    const int id = cjs.field("ID_CJS").asInt();
-    data::Connection& db = main_.connection();
-    const QString inUse =
-        QStringLiteral("Esta Caja no se puede eliminar, porque\r\ntiene Articulos relacionadas");
-    if (BoxInUse(db, id)) {
-        ui::error(inUse, this);
-        return;
-    }
-    const int twin = cjs.field("IDC_DOC").asInt();
+    const bool empty = cjs.isEmpty();
+    const int id = empty ? 0 : cjs.field("ID_CJS").asInt();
+    const int twin = empty ? 0 : cjs.field("IDC_DOC").asInt();
     // The box, its twin and the opening rows that belong to them alone.
-    deleteCurrentRow(
-        QStringLiteral("Esta seguro que quiere eleminar esta Caja?\r\n") +
-            cjs.field("NOM_CJS").asString(),
-        [id, twin](data::Connection& c) {
-            const QString mirror = c.mirrorDatabaseName();
-            MirrorRemove(c, BoxMirror, id);
-            DeletePettyCash(c, c.databaseName(), id, 1);
-            if (twin > 0 &&
-                !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_CJS = ?")
-                              .arg(data::Connection::qualified(mirror, QStringLiteral("DAT_CJS"))),
-                          {twin})
-                     .isValid())
-                DeletePettyCash(c, mirror, twin, 1);
-        });
+    DeleteCurrentDocument(
+        *this,
+        {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Cajas para ELIMINAR"),
+                       DocumentDelete::Shown::AsInformation}},
+         .master = DocumentDelete::Master{"DAT_CJS", "ID_CJS", id,
+                                          [id](data::Connection& c) {
+                                              return BoxInUse(c, id) ? BoxMaster().referencedMessage
+                                                                     : QString();
+                                          }},
+         .question = empty ? QString()
+                           : QStringLiteral("Esta seguro que quiere eleminar esta Caja?\r\n") +
+                                 cjs.field("NOM_CJS").asString(),
+         .removals = [id, twin](data::Connection& c) {
+             const QString mirror = c.mirrorDatabaseName();
+             MirrorRemove(c, BoxMirror, id);
+             DeletePettyCash(c, c.databaseName(), id, 1);
+             if (twin > 0 &&
+                 !c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_CJS = ?")
+                               .arg(data::Connection::qualified(mirror, QStringLiteral("DAT_CJS"))),
+                           {twin})
+                      .isValid())
+                 DeletePettyCash(c, mirror, twin, 1);
+         }});
 }
 
 void TfrmMan_CJS::BuscarClick() {

@@ -3,6 +3,8 @@
 #include "assets/CDA_MACT2.h"
 #include "assets/CDA_MACT3.h"
 #include "assets/DAT_CDA.h"
+#include "common/DocumentDelete.h"
+#include "common/NamedMasters.h"
 #include "ui/Dialogs.h"
 
 #include <QDate>
@@ -10,24 +12,6 @@
 namespace tallora::assets {
 
 using namespace tallora;
-
-namespace {
-
-// Whether run lines name the asset, in this database or, through its twin,
-// in the other; lines of runs being written count too.
-bool HasRunLines(data::Connection& db, int asset) {
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE COD_ACT = ? LIMIT 1");
-    if (db.scalar(sql.arg(data::Connection::quoted(QStringLiteral("ADA_DTA"))), {asset}).isValid())
-        return true;
-    const int twin =
-        db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_ACT WHERE ID_ACT = ?"), {asset}).toInt();
-    return twin > 0 && db.scalar(sql.arg(data::Connection::qualified(db.mirrorDatabaseName(),
-                                                                     QStringLiteral("ADA_DTA"))),
-                                 {twin})
-                           .isValid();
-}
-
-} // namespace
 
 TfrmMan_ACT::TfrmMan_ACT(AssetsContext main, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - Activos Fijos"), *main.data().DAT_ACT,
@@ -91,23 +75,21 @@ TfrmMan_ACT3* TfrmMan_ACT::cmdSalidaClick() {
 
 void TfrmMan_ACT::cmdEliminarClick() {
     data::Dataset& act = dataset();
-    if (act.isEmpty()) {
-        ui::error(QStringLiteral("No hay Activos Fijos para ELIMINAR"), this);
-        return;
-    }
-    const int id = act.field("ID_ACT").asInt();
-    if (HasRunLines(main_.connection(), id)) {
-        ui::error(QStringLiteral("Este Activo Fijo no se puede eliminar, porque\r\ntiene "
-                                 "Depreciaciones relacionadas"),
-                  this);
-        return;
-    }
+    const bool empty = act.isEmpty();
+    const int id = empty ? 0 : act.field("ID_ACT").asInt();
     // Every save makes the twin, so the delete always takes it along.
-    deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Activo Fijo?"),
-                     [id](data::Connection& db) {
-                         db.exec(QStringLiteral("DELETE FROM ACT_DTA WHERE COD_ACT = ?"), {id});
-                         MirrorRemove(db, AssetMirror, id, true);
-                     });
+    DeleteCurrentDocument(
+        *this, {.refusals = {{[&] { return empty; },
+                              QStringLiteral("No hay Activos Fijos para ELIMINAR")}},
+                .master = DocumentDelete::Master{"DAT_ACT", "ID_ACT", id,
+                                                 [id](data::Connection& db) {
+                                                     return ReferenceTo(db, AssetMaster(), id);
+                                                 }},
+                .question = QStringLiteral("Esta seguro que quiere eleminar este Activo Fijo?"),
+                .removals = [id](data::Connection& db) {
+                    db.exec(QStringLiteral("DELETE FROM ACT_DTA WHERE COD_ACT = ?"), {id});
+                    MirrorRemove(db, AssetMirror, id, true);
+                }});
 }
 
 CodeSearchWindow* TfrmMan_ACT::BuscarClick() {

@@ -9,6 +9,7 @@
 #include "common/LineGridKeys.h"
 #include "data/Command.h"
 #include "data/DataError.h"
+#include "data/Transaction.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
@@ -34,6 +35,20 @@ const DocumentMirror RunMirror{
 };
 
 namespace {
+
+// Sets VAL_ADA in the working set `key` as `whens` say ("WHEN <condition>
+// THEN ?" each, their placeholders bound to `params`); the other lines keep
+// theirs. One statement by the working set's key only: however the server
+// reads it, it takes no other run's lines.
+void UpdateLines(data::Connection& db, const QStringList& whens, QVariantList params, int key) {
+    if (whens.isEmpty())
+        return;
+    params << key;
+    db.exec(QStringLiteral("UPDATE ADA_DTA SET VAL_ADA = CASE %1 ELSE VAL_ADA END WHERE "
+                           "COD_ADA = ?")
+                .arg(whens.join(QLatin1Char(' '))),
+            params);
+}
 
 int AccumulatedDepreciationAccount(data::Connection& db) {
     return db.scalar(QStringLiteral("SELECT ADA_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
@@ -106,12 +121,15 @@ TfrmMan_ADA2::TfrmMan_ADA2(TfrmMen_CDA& main, QWidget* parent)
 TfrmMan_ADA2::~TfrmMan_ADA2() = default;
 
 void TfrmMan_ADA2::addActiveAssets() {
-    main_.connection().exec(
-        QStringLiteral("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA, COD_EDM) "
-                       "SELECT ?, ID_ACT, 0, 0 FROM DAT_ACT WHERE EST_ACT = 'AC' ORDER BY ID_ACT"),
-        {DTA_COD});
-    main_.data().ADA_DTA->requery();
-    cmdRecalcularClick();
+    // The lines and their amounts come in together, or not at all.
+    computed_ = data::Transaction::retrying(main_.connection(), [this] {
+        main_.connection().exec(
+            QStringLiteral("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA, COD_EDM) SELECT ?, "
+                           "ID_ACT, 0, 0 FROM DAT_ACT WHERE EST_ACT = 'AC' ORDER BY ID_ACT"),
+            {DTA_COD});
+        return recalculateLines();
+    });
+    showLines();
 }
 
 void TfrmMan_ADA2::totales() {
@@ -121,23 +139,38 @@ void TfrmMan_ADA2::totales() {
 }
 
 void TfrmMan_ADA2::cmdRecalcularClick() {
-    data::Dataset& run = dataset();
-    if (!run.isEditing())
+    if (!dataset().isEditing())
         return;
+    computed_ =
+        data::Transaction::retrying(main_.connection(), [this] { return recalculateLines(); });
+    showLines();
+}
+
+void TfrmMan_ADA2::showLines() {
     data::Dataset& lines = *main_.data().ADA_DTA;
-    const QDate date = run.field("FCH_ADA").asDate();
-    const int id = run.field("ID_ADA").asInt();
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const data::Money charge =
-            RunDepreciation(main_.connection(), lines.field("COD_ACT").asInt(), date, id);
-        if (charge == lines.field("VAL_ADA").asMoney())
-            continue;
-        lines.edit();
-        lines.setValue("VAL_ADA", charge);
-        lines.post();
-    }
+    lines.requery();
     lines.first();
     totales();
+}
+
+std::map<int, data::Money> TfrmMan_ADA2::recalculateLines() {
+    data::Connection& db = main_.connection();
+    data::Dataset& run = dataset();
+    QList<int> assets;
+    data::Command read(db, QStringLiteral("SELECT COD_ACT FROM ADA_DTA WHERE COD_ADA = ?"));
+    read.bind(DTA_COD).exec();
+    while (read.next())
+        assets << read.value(0).toInt();
+    std::map<int, data::Money> charges =
+        RunDepreciations(db, assets, run.field("FCH_ADA").asDate(), run.field("ID_ADA").asInt());
+    QStringList whens;
+    QVariantList params;
+    for (const auto& [asset, charge] : charges) {
+        whens << QStringLiteral("WHEN COD_ACT = ? THEN ?");
+        params << asset << QVariant::fromValue(charge);
+    }
+    UpdateLines(db, whens, params, DTA_COD);
+    return charges;
 }
 
 void TfrmMan_ADA2::openLine(const QString& caption) {
@@ -199,8 +232,72 @@ bool TfrmMan_ADA2::checkDocument() {
     return true;
 }
 
+void TfrmMan_ADA2::routeSave() {
+    // A line above what its asset has left refuses the save; what was typed stays.
+    try {
+        DocumentEditor::routeSave();
+    } catch (const RunRefused& refused) {
+        ui::error(refused.message(), this);
+    }
+}
+
+void TfrmMan_ADA2::chargeOnWhatIsLeft() {
+    data::Connection& db = main_.connection();
+    data::Dataset& run = dataset();
+    std::vector<std::pair<int, data::Money>> lines;
+    QList<int> assets;
+    data::Command read(db,
+                       QStringLiteral("SELECT COD_ACT, VAL_ADA FROM ADA_DTA WHERE COD_ADA = ?"));
+    read.bind(DTA_COD).exec();
+    while (read.next()) {
+        lines.emplace_back(read.value(0).toInt(), data::Money::parse(read.value(1).toString()));
+        assets << lines.back().first;
+    }
+    // Held to the commit: a run saved at the same time on these assets waits,
+    // and then reads what this one left.
+    LockAssets(db, assets);
+    const int id = run.field("ID_ADA").asInt();
+    // A line still holding what "&Recalcular" gave it is the computation's,
+    // worked out again on what is left now; any other was typed.
+    const auto isComputed = [this](int asset, data::Money value) {
+        const auto computed = computed_.find(asset);
+        return computed != computed_.end() && computed->second == value;
+    };
+    QList<int> worked;
+    for (const auto& [asset, value] : lines)
+        if (isComputed(asset, value))
+            worked << asset;
+    const std::map<int, data::Money> charges =
+        RunDepreciations(db, worked, run.field("FCH_ADA").asDate(), id);
+    std::map<int, data::Money> charged;
+    QStringList whens;
+    QVariantList params;
+    for (auto& [asset, value] : lines) {
+        if (isComputed(asset, value) && charges.at(asset) != value) {
+            whens << QStringLiteral("WHEN COD_ACT = ? AND VAL_ADA = ? THEN ?");
+            params << asset << QVariant::fromValue(value) << QVariant::fromValue(charges.at(asset));
+            value = charges.at(asset);
+        }
+        charged[asset] += value;
+    }
+    UpdateLines(db, whens, params, DTA_COD);
+    for (const auto& [asset, left] : ValuesLeft(db, assets, id)) {
+        const data::Money most = std::max(left, data::Money());
+        if (charged[asset] <= most)
+            continue;
+        const QString name =
+            db.scalar(QStringLiteral("SELECT DSC_ACT FROM DAT_ACT WHERE ID_ACT = ?"), {asset})
+                .toString();
+        throw RunRefused(QStringLiteral("La Depreciacion del Activo Fijo %1 - %2 (%3) pasa de su "
+                                        "Valor Actual (%4)")
+                             .arg(asset)
+                             .arg(name, charged[asset].format(), most.format()));
+    }
+}
+
 void TfrmMan_ADA2::beforeHeaderPost(data::DatasetState state) {
     data::Dataset& run = dataset();
+    chargeOnWhatIsLeft();
     run.setValue("TOT_ADA", lineSet().sumOf(QStringLiteral("VAL_ADA")));
     // A new run has no twin yet; a stored one keeps its link.
     if (state == data::DatasetState::Insert)

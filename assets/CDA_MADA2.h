@@ -10,11 +10,19 @@
 // total credited to the accumulated-depreciation account of the parameter
 // row) and copies entry, run and lines to the mirror when the switches ask
 // for it. Saved again, the run keeps its entry and replaces its lines.
+//
+// The save takes the run's assets (LockAssets) and works out again, on what
+// is left of them now, the lines that still hold what "&Recalcular" gave
+// them: a run another user saved meanwhile is charged first, as if this one
+// had been opened after it. A line typed above what is left is refused.
+// Opening a run, "&Recalcular" and the save each run as one unit of work,
+// started over when it meets another program's in a deadlock.
 
 #include "common/DocumentEditor.h"
 #include "posting/InterDatCom.h"
 
 #include <QToolButton>
+#include <map>
 
 namespace tallora::assets {
 
@@ -45,8 +53,8 @@ public:
 
     // A new run's lines: one for every active asset, then "&Recalcular".
     void addActiveAssets();
-    // Works out each line's depreciation again; the same run gives the same
-    // amounts however often it runs.
+    // Works out each line's depreciation again; run twice it gives the same
+    // amounts.
     void cmdRecalcularClick();
     void cmdAnadirClick();
     void cmdRemoverClick();
@@ -55,12 +63,25 @@ public:
 
 protected:
     bool checkDocument() override;
+    void routeSave() override;
     void beforeHeaderPost(tallora::data::DatasetState state) override;
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
 
 private:
     void openLine(const QString& caption);
+    // Inside a transaction: each line's depreciation worked out and written;
+    // returns what each asset was charged.
+    std::map<int, tallora::data::Money> recalculateLines();
+    // The lines read again as stored, the first current, and the total.
+    void showLines();
+    // Inside the save's transaction: the lines "&Recalcular" worked out are
+    // worked out again under the assets' lock, and typed lines checked.
+    void chargeOnWhatIsLeft();
+
+    // What "&Recalcular" last charged each asset: a line still holding it is
+    // the computation's, not the user's.
+    std::map<int, tallora::data::Money> computed_;
 
     TfrmMen_CDA& main_;
 };

@@ -26,18 +26,17 @@ TfrmMan_DADA2::TfrmMan_DADA2(AssetsContext main, QWidget* parent)
     fields()->addRow(QStringLiteral("Valor:"), txtValor);
 }
 
-void TfrmMan_DADA2::cmdAceptarClick() {
+bool TfrmMan_DADA2::checkRecord() {
     data::Dataset& line = dataset();
     if (line.field("COD_ACT").asInt() == 0) {
         ui::error(QStringLiteral("Tiene que especificar el Activo"), this);
-        return;
+        return false;
     }
     if (!(line.field("VAL_ADA").asMoney() > data::Money())) {
         ui::error(QStringLiteral("Tiene que especificar un Valor"), this);
-        return;
+        return false;
     }
-    line.post();
-    close();
+    return true;
 }
 
 } // namespace tallora::assets

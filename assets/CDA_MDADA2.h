@@ -16,7 +16,9 @@ public:
     tallora::ui::LookupCombo* cbxActivo;
     tallora::ui::LineEdit* txtValor;
 
-    void cmdAceptarClick() override;
+protected:
+    // An asset and a value above 0; the line is then posted in one retried unit.
+    bool checkRecord() override;
 };
 
 } // namespace tallora::assets

@@ -33,20 +33,25 @@ TfrmMan_DTDD2::TfrmMan_DTDD2(AssetsContext main, QWidget* parent)
     fields()->addRow(QStringLiteral("Descripcion"), memDescripcion);
 }
 
-void TfrmMan_DTDD2::cmdAceptarClick() {
+bool TfrmMan_DTDD2::checkRecord() {
     data::Dataset& bracket = dataset();
     const int from = bracket.field("DDE_TDD").asInt();
     const int to = bracket.field("HTA_TDD").asInt();
     if (from < 0 || to <= 0 || from >= to) {
         ui::error(QStringLiteral("No ha especificado un Periodo de Tiempo Correcto"), this);
-        return;
+        return false;
     }
-    if (!(bracket.field("PDD_TDD").asDouble() > 0)) {
+    const double percent = bracket.field("PDD_TDD").asDouble();
+    if (!(percent > 0)) {
         ui::error(QStringLiteral("No ha especificado un por ciento de Depreciacion"), this);
-        return;
+        return false;
     }
-    bracket.post();
-    close();
+    // A run charges the percent of what is left of the asset: more than all of it is no charge.
+    if (percent > 100) {
+        ui::error(QStringLiteral("El por ciento de Depreciacion no puede ser mayor de 100"), this);
+        return false;
+    }
+    return true;
 }
 
 } // namespace tallora::assets

@@ -19,9 +19,11 @@ public:
     tallora::ui::LineEdit* txtDepresiacion;
     tallora::ui::Memo* memDescripcion;
 
+protected:
     // A bracket starts at 0 months or later and ends after it starts, and
-    // charges more than 0 percent.
-    void cmdAceptarClick() override;
+    // charges more than 0 percent and at most 100; it is then posted in one
+    // retried unit.
+    bool checkRecord() override;
 };
 
 } // namespace tallora::assets

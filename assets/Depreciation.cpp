@@ -2,47 +2,142 @@
 
 #include "data/Command.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace tallora::assets {
 
 using namespace tallora;
 
-data::Money RunDepreciation(data::Connection& db, int asset, const QDate& runDate, int runId) {
-    data::Command read(db, QStringLiteral("SELECT FCH_ACT, VAL_ACT, COD_CLS FROM DAT_ACT "
-                                          "WHERE ID_ACT = ?"));
-    read.bind(asset);
-    read.exec();
-    if (!read.next())
-        return data::Money();
-    const QDate acquired = read.value(0).toDate();
-    const data::Money value = data::Money::parse(read.value(1).toString());
-    const int assetClass = read.value(2).toInt();
-    if (!acquired.isValid() || !runDate.isValid() || runDate < acquired)
-        return data::Money();
-    const qint64 days = acquired.daysTo(runDate);
+namespace {
 
-    const data::Money earlier = data::Money::parse(
-        db.scalar(QStringLiteral("SELECT COALESCE(SUM(ADA_DTA.VAL_ADA), 0) FROM ADA_DTA "
-                                 "INNER JOIN DAT_ADA ON DAT_ADA.ID_ADA = ADA_DTA.COD_ADA "
-                                 "WHERE ADA_DTA.COD_ACT = ? AND DAT_ADA.ID_ADA <> ? "
-                                 "AND (DAT_ADA.FCH_ADA < ? OR (DAT_ADA.FCH_ADA = ? "
-                                 "AND (? = 0 OR DAT_ADA.ID_ADA < ?)))"),
-                  {asset, runId, runDate, runDate, runId, runId})
-            .toString());
-    const data::Money current = value - earlier;
+struct Asset {
+    QDate acquired;
+    data::Money left; // the value less every other stored run's lines
+    int assetClass = 0;
+};
 
-    data::Command brackets(db, QStringLiteral("SELECT DDE_TDD, HTA_TDD, PDD_TDD FROM TDD_DTA "
-                                              "WHERE COD_CLS = ? AND COD_CLS > 0 "
-                                              "ORDER BY DDE_TDD, HTA_TDD, PDD_TDD"));
-    brackets.bind(assetClass);
-    brackets.exec();
-    data::Money charge;
-    while (brackets.next()) {
-        const double from = brackets.value(0).toInt() * DaysPerMonth;
-        const double to = brackets.value(1).toInt() * DaysPerMonth;
-        if (double(days) > from && double(days) <= to)
-            charge = current.multipliedBy(brackets.value(2).toDouble() / 100.0);
+// "?, ?, ..." for `values`, bound in that order.
+QString Marks(const QList<int>& values) {
+    QStringList marks;
+    marks.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QVariantList Values(const QList<int>& values) {
+    QVariantList list;
+    list.reserve(values.size());
+    for (const int v : values)
+        list << v;
+    return list;
+}
+
+QList<int> Distinct(QList<int> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// The assets of `ids` that exist, each with what is left of it for `runId`:
+// one statement for the assets, one for the other runs' lines.
+std::map<int, Asset> ReadAssets(data::Connection& db, const QList<int>& ids, int runId) {
+    std::map<int, Asset> assets;
+    if (ids.isEmpty())
+        return assets;
+    const QString in = Marks(ids);
+    const QVariantList values = Values(ids);
+    data::Command read(db, QStringLiteral("SELECT ID_ACT, FCH_ACT, VAL_ACT, COD_CLS FROM DAT_ACT "
+                                          "WHERE ID_ACT IN (%1)")
+                               .arg(in));
+    read.bindAll(values).exec();
+    while (read.next())
+        assets[read.value(0).toInt()] = {read.value(1).toDate(),
+                                         data::Money::parse(read.value(2).toString()),
+                                         read.value(3).toInt()};
+    // Stored runs only (the join), every one but this run, whatever its date.
+    data::Command others(db, QStringLiteral("SELECT ADA_DTA.COD_ACT, SUM(ADA_DTA.VAL_ADA) FROM "
+                                            "ADA_DTA INNER JOIN DAT_ADA ON DAT_ADA.ID_ADA = "
+                                            "ADA_DTA.COD_ADA WHERE ADA_DTA.COD_ACT IN (%1) AND "
+                                            "DAT_ADA.ID_ADA <> ? GROUP BY ADA_DTA.COD_ACT")
+                                 .arg(in));
+    others.bindAll(values + QVariantList{runId}).exec();
+    while (others.next()) {
+        const auto asset = assets.find(others.value(0).toInt());
+        if (asset != assets.end())
+            asset->second.left -= data::Money::parse(others.value(1).toString());
     }
-    return charge;
+    return assets;
+}
+
+} // namespace
+
+std::map<int, data::Money> RunDepreciations(data::Connection& db, const QList<int>& ids,
+                                            const QDate& runDate, int runId) {
+    const QList<int> distinct = Distinct(ids);
+    std::map<int, data::Money> charges;
+    for (const int id : distinct)
+        charges[id] = data::Money();
+    const std::map<int, Asset> assets = ReadAssets(db, distinct, runId);
+    QList<int> classes;
+    for (const auto& [id, asset] : assets)
+        classes << asset.assetClass;
+    classes = Distinct(classes);
+    if (classes.isEmpty() || !runDate.isValid())
+        return charges;
+
+    struct Bracket {
+        double from, to, percent;
+    };
+    std::map<int, std::vector<Bracket>> brackets;
+    data::Command read(db, QStringLiteral("SELECT COD_CLS, DDE_TDD, HTA_TDD, PDD_TDD FROM TDD_DTA "
+                                          "WHERE COD_CLS IN (%1) AND COD_CLS > 0 "
+                                          "ORDER BY COD_CLS, DDE_TDD, HTA_TDD, PDD_TDD")
+                               .arg(Marks(classes)));
+    read.bindAll(Values(classes)).exec();
+    while (read.next())
+        brackets[read.value(0).toInt()].push_back({read.value(1).toInt() * DaysPerMonth,
+                                                   read.value(2).toInt() * DaysPerMonth,
+                                                   read.value(3).toDouble()});
+
+    for (const auto& [id, asset] : assets) {
+        if (!asset.acquired.isValid() || runDate < asset.acquired || !(asset.left > data::Money()))
+            continue;
+        const double days = double(asset.acquired.daysTo(runDate));
+        data::Money charge;
+        for (const Bracket& b : brackets[asset.assetClass])
+            if (days > b.from && days <= b.to)
+                charge = asset.left.multipliedBy(b.percent / 100.0);
+        // Never past what is left (a bracket above 100 % stored before the
+        // brackets were checked), never below 0.
+        charges[id] = std::clamp(charge, data::Money(), asset.left);
+    }
+    return charges;
+}
+
+data::Money RunDepreciation(data::Connection& db, int asset, const QDate& runDate, int runId) {
+    return RunDepreciations(db, {asset}, runDate, runId)[asset];
+}
+
+std::map<int, data::Money> ValuesLeft(data::Connection& db, const QList<int>& ids, int runId) {
+    std::map<int, data::Money> left;
+    for (const auto& [id, asset] : ReadAssets(db, Distinct(ids), runId))
+        left[id] = asset.left;
+    return left;
+}
+
+void LockAssets(data::Connection& db, const QList<int>& ids) {
+    if (db.transactionDepth() == 0)
+        throw data::DataError(
+            QStringLiteral("Los Activos Fijos se reservan dentro de una transaccion"));
+    const QList<int> distinct = Distinct(ids);
+    if (distinct.isEmpty())
+        return;
+    db.exec(QStringLiteral("SELECT ID_ACT FROM DAT_ACT WHERE ID_ACT IN (%1) ORDER BY ID_ACT "
+                           "FOR UPDATE")
+                .arg(Marks(distinct)),
+            Values(distinct));
 }
 
 } // namespace tallora::assets

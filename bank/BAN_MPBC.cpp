@@ -49,7 +49,6 @@ TfrmMan_PBC2* TfrmMan_PBC::cmdEditarClick() {
 
 void TfrmMan_PBC::cmdEliminarClick() {
     data::Dataset& pbc = dataset();
-    data::Connection& db = main_.connection();
     const bool empty = pbc.isEmpty();
     const int id = empty ? 0 : pbc.field("ID_PBC").asInt();
     const int twin = empty ? 0 : pbc.field("IDC_DOC").asInt();
@@ -62,18 +61,23 @@ void TfrmMan_PBC::cmdEliminarClick() {
                     pbc.field("NUM_PBC").asString();
     DeleteCurrentDocument(
         *this,
-        {.refusals =
-             {{[&] { return empty; }, QStringLiteral("No hay Prestamos para ELIMINAR"),
-               DocumentDelete::Shown::AsInformation},
-              // Its payments would be left paying a loan that no longer exists.
-              {[&] {
-                   return db
-                       .scalar(QStringLiteral("SELECT 1 FROM DAT_PDP WHERE COD_PBC = ? LIMIT 1"),
-                               {id})
-                       .isValid();
-               },
-               QStringLiteral(
-                   "Este Prestamo no se puede eliminar, porque\r\ntiene Pagos registrados.")}},
+        {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Prestamos para ELIMINAR"),
+                       DocumentDelete::Shown::AsInformation}},
+         // Its payments would be left paying a loan that no longer exists; a
+         // payment's save locks the loan as this delete does.
+         .master = DocumentDelete::Master{"DAT_PBC", "ID_PBC", id,
+                                          [id](data::Connection& c) {
+                                              return c.scalar(QStringLiteral(
+                                                                  "SELECT 1 FROM DAT_PDP WHERE "
+                                                                  "COD_PBC = ? LIMIT 1"),
+                                                              {id})
+                                                             .isValid()
+                                                         ? QStringLiteral(
+                                                               "Este Prestamo no se puede "
+                                                               "eliminar, porque\r\ntiene Pagos "
+                                                               "registrados.")
+                                                         : QString();
+                                          }},
          .question = question,
          .removals =
              [=](data::Connection& c) {

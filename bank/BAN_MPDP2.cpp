@@ -2,7 +2,9 @@
 
 #include "bank/BAN_MPBC2.h"
 #include "bank/DAT_BAN.h"
+#include "common/NamedMasters.h"
 #include "data/Command.h"
+#include "data/DataError.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "posting/JournalEntry.h"
@@ -43,6 +45,26 @@ const DocumentMirror CashPaymentMirror{
 
 const DocumentMirror LoanPaymentMirror{
     QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(true), {}};
+
+Money LoanBalance(data::Connection& db, int loan, int exceptPayment) {
+    data::Command row(db,
+                      QStringLiteral("SELECT MNT_PBC FROM DAT_PBC WHERE ID_PBC = ? FOR UPDATE"));
+    row.bind(loan).exec();
+    if (!row.next())
+        throw data::DataError(QStringLiteral("El Prestamo con el ID: %1 ya no existe").arg(loan));
+    const Money amount = Money::parse(row.value(0).toString());
+    const Money paid = Money::parse(
+        db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_PDP), 0) FROM DAT_PDP WHERE COD_PBC = ? "
+                                 "AND ID_PDP <> ?"),
+                  {loan, exceptPayment})
+            .toString());
+    return amount - paid;
+}
+
+QString LoanBalanceExceededMessage(const Money& balance) {
+    return QStringLiteral("El Monto no puede ser mayor que el Balance del Prestamo: ") +
+           balance.format();
+}
 
 TfrmMan_PDP2::TfrmMan_PDP2(BankContext main, QWidget* parent)
     : EditWindow(*main.data().DAT_PDP, QStringLiteral("ID_PDP"), parent), main_(main) {
@@ -130,19 +152,12 @@ void TfrmMan_PDP2::cmdAceptarClick() {
         ui::error(QStringLiteral("Tiene que seleccionar el Tipo de Pago"), this);
         return;
     }
-    // The principal still owed, this payment's former principal not counted.
-    const int loan = pdp.field("COD_PBC").asInt();
+    // The principal still owed, this payment's former principal not counted;
+    // the save reads it again under the loan's lock.
     const int self = pdp.state() == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0;
-    const Money owed = Money::parse(
-        db.scalar(QStringLiteral("SELECT (SELECT MNT_PBC FROM DAT_PBC WHERE ID_PBC = ?) - "
-                                 "COALESCE((SELECT SUM(MNT_PDP) FROM DAT_PDP WHERE COD_PBC = ? AND "
-                                 "ID_PDP <> ?), 0)"),
-                  {loan, loan, self})
-            .toString());
+    const Money owed = LoanBalance(db, pdp.field("COD_PBC").asInt(), self);
     if (principal > owed) {
-        ui::error(QStringLiteral("El Monto no puede ser mayor que el Balance del Prestamo: ") +
-                      owed.format(),
-                  this);
+        ui::error(LoanBalanceExceededMessage(owed), this);
         return;
     }
     if (pdp.field("COD_TPG").asInt() == 4) {
@@ -159,6 +174,14 @@ int TfrmMan_PDP2::postPayment() {
     const data::DatasetState state = pdp.state();
     totales();
     const int loan = pdp.field("COD_PBC").asInt();
+    // Another user's payment of the loan may have been saved since the check
+    // before the question or the check dialog: what is owed is read again
+    // with the loan locked, so two payments never take more than it owes.
+    LockNamedMasters(db, pdp);
+    const Money owed =
+        LoanBalance(db, loan, state == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0);
+    if (pdp.field("MNT_PDP").asMoney() > owed)
+        throw data::DataError(LoanBalanceExceededMessage(owed));
     // A loan without a bank still has its type.
     data::Command read(db, QStringLiteral("SELECT P.COD_TIP, COALESCE(B.NOM_BAN, ''), P.NUM_PBC "
                                           "FROM DAT_PBC P LEFT JOIN DAT_BAN B ON B.ID_BAN = "

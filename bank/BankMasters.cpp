@@ -8,8 +8,6 @@ namespace tallora::bank {
 
 using Kind = MasterField::Kind;
 
-// A bank a loan or a returned check still names is kept too: the loan
-// would lose its lender, the check the bank it was drawn on.
 const MasterTable Banks{
     .table = "DAT_BAN",
     .key = "ID_BAN",
@@ -24,13 +22,9 @@ const MasterTable Banks{
                {"WEB_BAN", "Web:", 150, Kind::Text, true},
                {"EMAIL_BAN", "E-Mail:", 150, Kind::Text, true},
                {"DSC_BAN", "Descripcion:", 220, Kind::Memo}},
-    .references = {{"DAT_CBN", "COD_BAN"},
-                   {"DAT_PBC", "COD_BAN",
-                    "Este Banco no se puede eliminar, porque\r\ntiene Prestamos relacionados"},
-                   {"DAT_DVC", "COD_BAN",
-                    "Este Banco no se puede eliminar, porque\r\ntiene Cheques Devueltos "
-                    "relacionados"}},
-    .referencedMessage = "Este Banco no se puede eliminar, porque\r\ntiene Cuentas relacionadas",
+    // Its accounts, loans and returned checks (common/NamedMasters.h).
+    .references = BankMaster().references,
+    .referencedMessage = BankMaster().referencedMessage,
     .deleteQuestion = "Esta seguro que quiere eleminar este Banco?",
     .createdLog = {},
     .modifiedLog = {},
@@ -56,9 +50,9 @@ const MasterTable BankAccounts{
                {"FEJE_CBN", "Fax:", 90},
                {"TIP_CBN", "Tipo:", 40},
                {"DSC_CBN", "Descripcion:", 150}},
-    .references = {{"CBN_LBN", "COD_CBN"}},
-    .referencedMessage =
-        "Esta Cuenta no se puede eliminar, porque\r\ntiene Transacciones relacionadas",
+    // Its ledger rows and documents (common/NamedMasters.h).
+    .references = BankAccountMaster().references,
+    .referencedMessage = BankAccountMaster().referencedMessage,
     .deleteQuestion = "Esta seguro que quiere eleminar esta Cuenta?",
     .createdLog = {},
     .modifiedLog = {},

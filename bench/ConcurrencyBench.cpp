@@ -226,19 +226,9 @@ Tally documentWriter(const QString& folder, int row) {
     return tally;
 }
 
-// Answers No to "Desea imprimir esta Entrada de Diario?"; any other message
-// is a refused save.
-class NoPrint : public ui::DialogPresenter {
-public:
-    void message(ui::DialogKind, const QString& text, QWidget*) override { refusal = text; }
-    bool confirm(const QString&, QWidget*) override { return false; }
-    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
-    QString refusal;
-};
-
 // Journal entries saved through their editor.
 Tally editorWriter(const QString& folder, int row) {
-    NoPrint dialogs;
+    tallora::bench::NoQuestions dialogs;
     ui::setPresenter(&dialogs);
     SetEndProgramHandler([] {});
     auto main = std::make_unique<TfrmMen_Con>();

@@ -30,16 +30,6 @@ namespace tallora::bench {
 
 using Clock = std::chrono::steady_clock;
 
-// Answers No to every question (the print offers); any message means the
-// save was refused, which the benchmark reports.
-class NoQuestions : public ui::DialogPresenter {
-public:
-    void message(ui::DialogKind, const QString& text, QWidget*) override { refusal = text; }
-    bool confirm(const QString&, QWidget*) override { return false; }
-    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
-    QString refusal;
-};
-
 template <class Main, class Data> class ProgramUnderBench {
 public:
     explicit ProgramUnderBench(const QString& name) {

@@ -32,22 +32,12 @@ namespace {
 
 constexpr int Lines = 50;
 
-// Answers No to "Desea imprimir esta Entrada de Diario?"; any other dialog
-// means the save was refused, which the benchmark reports.
-class NoPrint : public ui::DialogPresenter {
-public:
-    void message(ui::DialogKind, const QString& text, QWidget*) override { refusal = text; }
-    bool confirm(const QString&, QWidget*) override { return false; }
-    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
-    QString refusal;
-};
-
 struct Fixture {
     data::Connection& db = TestInstallation::get().connection();
     std::unique_ptr<TfrmMen_Con> main;
     std::unique_ptr<TCon_Dat> data;
     std::vector<int> accounts;
-    NoPrint dialogs;
+    tallora::bench::NoQuestions dialogs;
     bool loggedIn = false;
 
     // Made by the first benchmark, ended by main() while the application and

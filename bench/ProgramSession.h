@@ -11,6 +11,7 @@
 
 #include "common/INC_SEG.h"
 #include "testing/TestInstallation.h"
+#include "ui/Dialogs.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -36,6 +37,16 @@ template <class Main> bool LogIn(Main& main) {
     }
     return main.sessionOpen();
 }
+
+// Answers No to every question (the print offers); any message means the
+// save was refused, which the benchmark reports.
+class NoQuestions : public ui::DialogPresenter {
+public:
+    void message(ui::DialogKind, const QString& text, QWidget*) override { refusal = text; }
+    bool confirm(const QString&, QWidget*) override { return false; }
+    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
+    QString refusal;
+};
 
 // The newest open window of type `Window` in the program, or null.
 template <class Window, class Main> Window* OpenedWindow(Main& main) {

@@ -13,18 +13,26 @@
 //     writers         journal entry, mirror copies)
 //   2 editor writers  concurrency_bench's journal entries saved through their
 //                     editor
+//   3 payroll writers payroll runs over the same employees, loans and charges,
+//                     generated, edited, saved and saved again
+//                     (bench/StressPayroll.h, which also says what is checked)
+//   3 depreciation    depreciation runs through the fixed-assets program's
+//     writers         windows, on the same assets (StressDepreciation.h)
 //
 // Then, in the database and in the mirror: every journal entry balanced and
 // with lines; every document with its lines, entry, payable and twin; no
 // fiscal number on two documents; the stock of every article the same from
 // the documents as from the move ledger, and never below 0; every cost row
 // and average cost the same as saving the entries again one at a time in the
-// order they were verified; no row under a negative key. Prints what was
+// order they were verified; no row under a negative key; the depreciation
+// runs' checks (StressDepreciation.h). Prints what was
 // saved, the deadlocks and retries, the failed saves and each check; exits 1
 // when a check fails.
 //
 // Run: bench/stress [seconds] (30 by default; it starts its own server).
 
+#include "bench/StressDepreciation.h"
+#include "bench/StressPayroll.h"
 #include "common/DocumentLines.h"
 #include "data/Command.h"
 #include "data/ConfigFile.h"
@@ -195,6 +203,9 @@ int runWriter(const QString& kind, const QString& folder) {
         data::Dataset exitHeader(*db);
         if (kind == "exit")
             exitHeader.openTable("DAT_SPT", {.filter = "ID_SPT = 0"});
+        std::unique_ptr<bench::DepreciationWriter> depreciation;
+        if (kind == "depreciation")
+            depreciation = std::make_unique<bench::DepreciationWriter>(folder);
         Tally tally;
         readyThenWait();
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
@@ -206,7 +217,10 @@ int runWriter(const QString& kind, const QString& folder) {
                 if (kind == "entry") {
                     verifyEntry(*db, supplier);
                     ++tally.saved;
-                } else if (saveExit(*db, exitHeader)) {
+                } else if (depreciation) {
+                    depreciation->saveRun();
+                    ++tally.saved;
+                } else if (kind == "payroll" ? SavePayrollRun(*db) : saveExit(*db, exitHeader)) {
                     ++tally.saved;
                 } else {
                     ++tally.refused;
@@ -271,6 +285,8 @@ void prepare(Connection& db) {
     db.exec("DELETE FROM DAT_SMOD");
     for (int row = 1; row <= 8; ++row)
         db.exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (?)", {row});
+    PreparePayroll(db);
+    bench::PrepareDepreciation(db);
 }
 
 // ---------------------------------------------------------------- checks
@@ -417,6 +433,9 @@ int check(Connection& db) {
         }
         checks.report("rows under a negative key", negative, where.join(", "));
     }
+    bench::CheckDepreciation(db, [&](const QString& what, int bad, const QString& detail) {
+        checks.report(what, bad, detail);
+    });
 
     std::printf("stock:\n");
     const QDate end(2030, 1, 1);
@@ -468,6 +487,11 @@ int check(Connection& db) {
     checks.report(QStringLiteral("of %1 cost rows and averages, differing from one at a time")
                       .arg(before.size()),
                   missing(before, after));
+
+    std::printf("payroll:\n");
+    CheckPayroll(db, [&](const QString& what, int bad, const QString& detail) {
+        checks.report(what, bad, detail);
+    });
     return checks.failures;
 }
 
@@ -508,6 +532,9 @@ int run() {
         start("entry", self, {"--writer=entry"});
     for (int i = 0; i < 3; ++i)
         start("exit", self, {"--writer=exit"});
+    for (int i = 0; i < 3; ++i)
+        start("payroll", self, {"--writer=payroll"});
+    start("depreciation", self, {"--writer=depreciation"});
     for (int i = 0; i < 5; ++i)
         start(i < 3 ? "document" : "editor", concurrency,
               {QStringLiteral("--writer=%1").arg(i < 3 ? "document" : "editor"),

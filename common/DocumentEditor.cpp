@@ -1,5 +1,6 @@
 #include "common/DocumentEditor.h"
 
+#include "common/NamedMasters.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
 #include "ui/Application.h"
@@ -66,7 +67,7 @@ bool DocumentEditor::removeLine(data::Dataset& lines, const QString& emptyMessag
     }
     if (!question.isEmpty() && !ui::confirm(question, this))
         return false;
-    lines.remove();
+    data::Transaction::retrying(lines.connection(), [&] { lines.remove(); });
     totales();
     return true;
 }
@@ -94,7 +95,17 @@ void DocumentEditor::routeSave() {
     // undoes it and puts the header dataset back in edit with what was typed;
     // the lines stay in their sets. That is also what lets a save that met
     // another program's in a deadlock run again as it stands.
-    finishSave(data::Transaction::retrying(connection(), [&] { return saveDocument(); }));
+    finishSave(data::Transaction::retrying(connection(), [&] { return lockedSave(); }));
+}
+
+int DocumentEditor::lockedSave() {
+    // A customer, supplier, article... the document names that another user
+    // deleted meanwhile refuses the save; one deleted later waits for it.
+    LockNamedMasters(connection(), dataset());
+    for (LineSet& set : lineSets_)
+        LockNamedMastersOfRows(connection(), set.lines->table(), set.lines->keyColumn(),
+                               set.lines->temporaryKey());
+    return saveDocument();
 }
 
 int DocumentEditor::saveDocument() {

@@ -13,7 +13,9 @@
 //          only the working sets; totales() is called after each change.
 //  save    "&Aceptar": checkDocument() (shows its own messages), then
 //          routeSave() (a payment dialog may take the save over), then one
-//          transaction: beforeHeaderPost(), the header's post (the dataset
+//          transaction: the masters the header and lines name locked (a
+//          customer, article... deleted meanwhile refuses the save, see
+//          common/NamedMasters.h), beforeHeaderPost(), the header's post (the dataset
 //          sets and checks the change stamp, so a document another user saved
 //          meanwhile is refused and nothing is written), each line set moved
 //          under the document's key, postEntries() (journal entries, ledgers),
@@ -98,9 +100,15 @@ protected:
 
     // "&Aceptar" after the checks: by default the save runs at once. A
     // document paid at once through a dialog (services/payments) opens it
-    // instead; the dialog runs saveDocument() inside its own transaction and,
+    // instead; the dialog runs lockedSave() inside its own transaction and,
     // after the commit, the document calls finishSave().
     virtual void routeSave();
+    // The save's unit of work as every path runs it, inside the caller's
+    // transaction: the masters the header and the lines name locked
+    // (LockNamedMasters, common/NamedMasters.h; a save naming one that is gone
+    // is refused), then saveDocument(). A dialog that takes the save over
+    // runs this.
+    int lockedSave();
     // The save's unit of work, inside the caller's transaction: by default
     // beforeHeaderPost(), the header's post, saveLines(), postEntries(),
     // mirrorCopy(). Returns the document's key. A document whose save posts

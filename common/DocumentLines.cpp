@@ -4,6 +4,7 @@
 #include "common/WorkingSets.h"
 #include "data/DataError.h"
 #include "data/DataSources.h"
+#include "data/Transaction.h"
 
 using tallora::data::checkedIdentifier;
 using tallora::data::ColumnInfo;
@@ -11,6 +12,7 @@ using tallora::data::Connection;
 using tallora::data::DataError;
 using tallora::data::Money;
 using tallora::data::TableInfo;
+using tallora::data::Transaction;
 
 DocumentLines::DocumentLines(Connection& connection, QString table, QString keyColumn)
     : connection_(connection) {
@@ -53,31 +55,26 @@ void DocumentLines::checkOpen(const char* action) const {
 
 int DocumentLines::open(int documentKey, std::optional<int> temporaryKey) {
     close();
-    const int key = temporaryKey ? *temporaryKey : NewTemporaryKey(connection_);
-    if (key >= 0)
-        throw DataError(QStringLiteral("Una clave temporal debe ser negativa (%1)").arg(key));
-    // Recorded before any line is written under the key: a program killed from
-    // here on leaves nothing the next start-up cannot find.
-    RecordWorkingSet(connection_, key, table_, keyColumn_);
+    // The key, its record and the copy of the stored lines are one unit of
+    // work: a failure leaves no working set, nor its record, and a deadlock
+    // with another program's save starts it over.
+    const int key = Transaction::retrying(connection_, [&] {
+        const int key = temporaryKey ? *temporaryKey : NewTemporaryKey(connection_);
+        if (key >= 0)
+            throw DataError(QStringLiteral("Una clave temporal debe ser negativa (%1)").arg(key));
+        // Recorded with the lines written under the key: a program killed from
+        // here on leaves nothing the next start-up cannot find.
+        RecordWorkingSet(connection_, key, table_, keyColumn_);
+        if (documentKey > 0)
+            copyStoredLines(key, documentKey);
+        return key;
+    });
     temporaryKey_ = key;
-    documentKey_ = 0;
-    if (documentKey > 0) {
-        // A failed copy leaves no working set open, nor its record.
-        try {
-            copyStoredLines(documentKey);
-        } catch (...) {
-            try {
-                close();
-            } catch (const std::exception&) {
-            }
-            throw;
-        }
-    }
     documentKey_ = std::max(documentKey, 0);
     return key;
 }
 
-void DocumentLines::copyStoredLines(int documentKey) {
+void DocumentLines::copyStoredLines(int temporaryKey, int documentKey) {
     // The stored lines are copied, so every change stays in the copy until the save.
     const TableInfo& info = connection_.tableInfo(table_);
     QStringList targets, items;
@@ -91,7 +88,7 @@ void DocumentLines::copyStoredLines(int documentKey) {
     connection_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
                          .arg(qualifiedTable_, targets.join(QStringLiteral(", ")),
                               items.join(QStringLiteral(", ")), Connection::quoted(keyColumn_)),
-                     {temporaryKey_, documentKey});
+                     {temporaryKey, documentKey});
 }
 
 int DocumentLines::count() const {
@@ -137,8 +134,10 @@ void DocumentLines::save(int documentKey, bool isNew) {
 void DocumentLines::close() {
     if (!isOpen())
         return;
-    connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
-                     filterParams());
-    ForgetWorkingSet(connection_, temporaryKey_, table_);
+    Transaction::retrying(connection_, [this] {
+        connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
+                         filterParams());
+        ForgetWorkingSet(connection_, temporaryKey_, table_);
+    });
     temporaryKey_ = 0;
 }

@@ -12,6 +12,7 @@
 //     document (documentKey > 0) its lines are copied under that key; for a
 //     new one (documentKey 0) the working set starts empty. The editor's line
 //     dataset shows the working set only: filter() and filterParams().
+//     Opening is one unit of work (Transaction::retrying), and so is closing.
 //  2. Edit. Line changes (add, modify, remove) are written at once, but only
 //     to the working set: the stored lines and the twin are not touched.
 //     Totals are read from the working set (sumOf()).
@@ -104,7 +105,7 @@ public:
 
 private:
     void checkOpen(const char* action) const;
-    void copyStoredLines(int documentKey);
+    void copyStoredLines(int temporaryKey, int documentKey);
 
     tallora::data::Connection& connection_;
     QString table_;

@@ -1,5 +1,7 @@
 #include "common/MaintenanceWindows.h"
 
+#include "common/NamedMasters.h"
+
 #include "common/SIS_SMOD.h"
 #include "common/SearchPattern.h"
 #include "data/Dataset.h"
@@ -259,7 +261,12 @@ void EditWindow::cmdAceptarClick() {
     // of work. A failure undoes it and the dataset is back in edit with what
     // was typed, on its row; that is also what lets a save that met another
     // program's in a deadlock run again as it stands.
-    const int key = data::Transaction::retrying(connection(), [this] { return saveRecord(); });
+    const int key = data::Transaction::retrying(connection(), [this] {
+        // A customer, supplier, article... the record names that another user
+        // deleted meanwhile refuses the save; one deleted later waits for it.
+        LockNamedMasters(connection(), dataset_);
+        return saveRecord();
+    });
     if (!keyColumn_.isEmpty()) {
         // The copy may have written the twin's key into the row: read it again.
         dataset_.requery();

@@ -1,5 +1,6 @@
 #include "common/Masters.h"
 
+#include "common/DocumentDelete.h"
 #include "common/MainForm.h"
 #include "common/SIS_SMOD.h"
 #include "data/Connection.h"
@@ -28,29 +29,6 @@ QList<data::GridColumn> ColumnsOf(const MasterTable& master) {
              f.kind == Kind::Weight ? data::DisplayFormat::Money : data::DisplayFormat::Plain});
     }
     return columns;
-}
-
-// The refusal of the first reference to row `id`, empty when none.
-QString Referenced(data::Connection& db, const MasterTable& master, int id) {
-    for (const MasterReference& r : master.references) {
-        const QString sql =
-            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                .arg(data::Connection::quoted(r.table), data::Connection::quoted(r.column));
-        if (db.scalar(sql, {id}).isValid())
-            return r.message.isEmpty() ? master.referencedMessage : r.message;
-        if (!r.inMirrorToo)
-            continue;
-        const QString mirror = db.mirrorDatabaseName();
-        const QString twins =
-            QStringLiteral("SELECT 1 FROM %1 WHERE %2 IN (SELECT %3 FROM %4 WHERE IDC_DOC = ?) "
-                           "LIMIT 1")
-                .arg(data::Connection::qualified(mirror, r.table),
-                     data::Connection::quoted(r.column), data::Connection::quoted(master.key),
-                     data::Connection::qualified(mirror, master.table));
-        if (db.scalar(twins, {id}).isValid())
-            return r.message.isEmpty() ? master.referencedMessage : r.message;
-    }
-    return {};
 }
 
 } // namespace
@@ -101,26 +79,30 @@ EditWindow* MasterList::cmdEditarClick() {
 
 void MasterList::cmdEliminarClick() {
     data::Dataset& ds = dataset();
-    if (ds.isEmpty()) {
-        ui::info(QStringLiteral("No hay ") + master_.plural + QStringLiteral(" para ELIMINAR"),
-                 this);
-        return;
-    }
-    data::Connection& db = main_.connection();
-    const int id = ds.field(master_.key).asInt();
-    const QString referenced = Referenced(db, master_, id);
-    if (!referenced.isEmpty()) {
-        ui::error(referenced, this);
-        return;
-    }
-    // The twin goes with the row, as the save made it.
+    const bool empty = ds.isEmpty();
+    const int id = empty ? 0 : ds.field(master_.key).asInt();
     QStringList named;
-    for (const QString& column : master_.questionColumns.isEmpty() ? QStringList{master_.nameColumn}
-                                                                   : master_.questionColumns)
-        named << ds.field(column).asString();
-    deleteCurrentRow(master_.deleteQuestion + QStringLiteral("\r\n") +
-                         named.join(QStringLiteral(" - ")),
-                     [this, id](data::Connection& c) { twins_.remove(c, master_, id); });
+    if (!empty)
+        for (const QString& column : master_.questionColumns.isEmpty()
+                                         ? QStringList{master_.nameColumn}
+                                         : master_.questionColumns)
+            named << ds.field(column).asString();
+    // The twin goes with the row, as the save made it.
+    DeleteCurrentDocument(
+        *this,
+        {.refusals = {{[&] { return empty; },
+                       QStringLiteral("No hay ") + master_.plural +
+                           QStringLiteral(" para ELIMINAR"),
+                       DocumentDelete::Shown::AsInformation}},
+         .master = DocumentDelete::Master{master_.table, master_.key, id,
+                                          [this, id](data::Connection& db) {
+                                              return ReferenceTo(db, master_.table, master_.key,
+                                                                 master_.references,
+                                                                 master_.referencedMessage, id);
+                                          }},
+         .question =
+             master_.deleteQuestion + QStringLiteral("\r\n") + named.join(QStringLiteral(" - ")),
+         .removals = [this, id](data::Connection& c) { twins_.remove(c, master_, id); }});
 }
 
 void MasterList::BuscarClick() {

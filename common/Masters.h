@@ -21,6 +21,7 @@
 // deleted row to the mirror database, which posting/ makes (MasterTwins).
 
 #include "common/MaintenanceWindows.h"
+#include "common/NamedMasters.h"
 
 #include <QHash>
 #include <functional>
@@ -49,19 +50,6 @@ struct MasterField {
     QString lookupTable = {}, lookupKey = {}, lookupText = {}, gridField = {};
 };
 
-// A table and column that refer to the master's key: any such row keeps the
-// master's row from being deleted, with `message` (empty: the master's
-// referencedMessage).
-struct MasterReference {
-    QString table;
-    QString column;
-    QString message = {};
-    // The same table of the mirror database keeps the row too, when one of its
-    // rows names a twin of the row (a master whose rows and referring rows are
-    // both copied).
-    bool inMirrorToo = false;
-};
-
 // A field that must not be empty, checked after the name, and its refusal.
 struct MasterRequired {
     QString column;
@@ -87,6 +75,9 @@ struct MasterTable {
     QString plural;      // "Unidades": "No hay <it> para EDITAR"
     QString searchCaption, searchLabel;
     std::vector<MasterField> fields; // after the key
+    // The rows that keep one from being deleted (MasterReference,
+    // common/NamedMasters.h): the delete reads them before its question and
+    // again inside its transaction, with the row locked.
     std::vector<MasterReference> references;
     QString referencedMessage;       // the refusal when a reference exists
     QString deleteQuestion;          // followed by CR LF and the row's name

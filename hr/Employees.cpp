@@ -19,10 +19,6 @@ const DocumentMirror EmployeeMirror{"DAT_EMP",
                                      {"COD_SLI", "DAT_SLI", "", "ID_SLI"}},
                                     {{"EMP_DTA5", "COD_EMP", {}, MirrorMode::LinesUnderTwin}}};
 
-// The tables whose COD_EMP keeps an employee.
-const char* const EmployeeReferences[] = {"NMN_DTA",  "NMN_DTA2", "NMN_DTA3", "DAT_PTEM",
-                                          "ADEM_DTA", "NHE_DTA",  "DAT_AJR"};
-
 const char* const EmployeeLines[] = {"EMP_DTA1", "EMP_DTA2", "EMP_DTA3", "EMP_DTA4", "EMP_DTA5"};
 
 struct Pay {
@@ -50,31 +46,6 @@ void SaveEmployeeTwin(Connection& db, int id, data::DatasetState state) {
         db.exec(
             QStringLiteral("UPDATE %1 SET COD_TPG = ?, SUBR_EMP = ? WHERE IDC_DOC = ?").arg(twins),
             {kept->type, kept->salary, id});
-}
-
-bool IsEmployeeReferenced(Connection& db, int id) {
-    const QString mirror = db.mirrorDatabaseName();
-    QVariantList keys{id};
-    {
-        data::Command q(db, QStringLiteral("SELECT ID_EMP FROM %1 WHERE IDC_DOC = ?")
-                                .arg(Connection::qualified(mirror, QStringLiteral("DAT_EMP"))));
-        q.bind(id).exec();
-        while (q.next())
-            keys << q.value(0);
-    }
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < keys.size(); ++i)
-        marks += QStringLiteral(", ?");
-    for (const QString& database : {db.databaseName(), mirror}) {
-        for (const char* table : EmployeeReferences) {
-            const QString sql =
-                QStringLiteral("SELECT 1 FROM %1 WHERE COD_EMP IN (%2) LIMIT 1")
-                    .arg(Connection::qualified(database, QString::fromLatin1(table)), marks);
-            if (db.scalar(sql, keys).isValid())
-                return true;
-        }
-    }
-    return false;
 }
 
 void RemoveEmployee(Connection& db, int id) {

@@ -1,5 +1,7 @@
 #include "hr/RHM_MEMP.h"
 
+#include "common/DocumentDelete.h"
+#include "common/NamedMasters.h"
 #include "data/Dataset.h"
 #include "hr/DAT_RHM.h"
 #include "hr/Employees.h"
@@ -59,25 +61,24 @@ TfrmMan_EMP2* TfrmMan_EMP::cmdEditarClick() {
 
 void TfrmMan_EMP::cmdEliminarClick() {
     data::Dataset& ds = dataset();
-    if (ds.isEmpty()) {
-        ui::info(QStringLiteral("No hay Empleados para ELIMINAR"), this);
-        return;
-    }
-    if (ds.isEditing()) {
-        ui::info(EmployeeBeingEditedMessage, this);
-        return;
-    }
-    const int id = ds.field("ID_EMP").asInt();
-    if (IsEmployeeReferenced(main_.connection(), id)) {
-        ui::error(QStringLiteral("Este Empleado no se puede eliminar, porque\r\n"
-                                 "tiene Referencias relacionadas"),
-                  this);
-        return;
-    }
-    if (deleteCurrentRow(
-            QStringLiteral("Esta seguro que quiere eleminar este Empleado?\r\n") +
-                ds.field("NOM_EMP").asString(),
-            [id](data::Connection& db) { RemoveEmployee(db, id); }, RowRemoval::ByRemovals))
+    const bool empty = ds.isEmpty();
+    const int id = empty ? 0 : ds.field("ID_EMP").asInt();
+    if (DeleteCurrentDocument(
+            *this,
+            {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Empleados para ELIMINAR"),
+                           DocumentDelete::Shown::AsInformation},
+                          {[&] { return ds.isEditing(); }, EmployeeBeingEditedMessage,
+                           DocumentDelete::Shown::AsInformation}},
+             .master = DocumentDelete::Master{"DAT_EMP", "ID_EMP", id,
+                                              [id](data::Connection& db) {
+                                                  return ReferenceTo(db, EmployeeMaster(), id);
+                                              }},
+             .question = empty ? QString()
+                               : QStringLiteral("Esta seguro que quiere eleminar este "
+                                                "Empleado?\r\n") +
+                                     ds.field("NOM_EMP").asString(),
+             .removals = [id](data::Connection& db) { RemoveEmployee(db, id); },
+             .removalsDeleteRow = true}))
         main_.data().DAT_EMP2->requery();
 }
 

@@ -36,6 +36,9 @@ namespace {
 const QString PhoneMask = QStringLiteral("!\\(999\\)999-9999;0;_");
 const QString DateMask = QStringLiteral("!99/99/0000;1;_");
 const QString AccountMask = QStringLiteral("9999\\-9999\\-9999\\-9999;0;_");
+// The account at the company's bank is one number for the bank file: up to
+// the column's 20 digits and nothing else.
+const QString CompanyAccountMask = QStringLiteral("99999999999999999999;0;_");
 
 // The language flags the editor reads and writes by hand, in box order.
 const char* const LanguageColumns[] = {"ING_HAB", "ING_ESC",  "FRA_HAB",
@@ -249,7 +252,7 @@ QWidget* TfrmMan_EMP2::jobPage() {
 
     auto* accounts = new QGroupBox(QStringLiteral("Cuentas Bancarias:"));
     auto* accountForm = new QFormLayout(accounts);
-    accountForm->addRow(QStringLiteral("Cta. Empresa:"), Edit(ds, "CTA_EMP"));
+    accountForm->addRow(QStringLiteral("Cta. Empresa:"), Edit(ds, "CTA_EMP", CompanyAccountMask));
     auto* b = new QHBoxLayout;
     b->addWidget(Edit(ds, "CTA2_EMP", AccountMask), 1);
     b->addWidget(AccountType(ds, "TCT2_EMP", QStringLiteral("Tipo de Cuenta B:")));

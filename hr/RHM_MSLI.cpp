@@ -1,5 +1,7 @@
 #include "hr/RHM_MSLI.h"
 
+#include "common/DocumentDelete.h"
+#include "common/NamedMasters.h"
 #include "data/Dataset.h"
 #include "hr/DAT_RHM.h"
 #include "hr/RHM_MEN.h"
@@ -73,24 +75,22 @@ void TfrmMan_SLI::cmdEliminarClick() {
     if (ds.isEditing())
         return;
     const int id = ds.field("ID_SLI").asInt();
-    if (main_.connection()
-            .scalar(QStringLiteral("SELECT 1 FROM DAT_EMP WHERE COD_SLI = ? LIMIT 1"), {id})
-            .isValid()) {
-        ui::error(QStringLiteral("Esta Solicitud de Empleo no se puede eliminar, porque\r\n"
-                                 "tiene Referencias relacionadas"),
-                  this);
-        return;
-    }
     // The lines go with the application.
-    deleteCurrentRow(
-        QStringLiteral("Esta seguro que quiere eleminar esta Solicitud de Empleo?\r\n") +
-            ds.field("NOM_SLI").asString(),
-        [id](data::Connection& db) {
-            for (const char* table : {"SLI_DTA1", "SLI_DTA2", "SLI_DTA3"})
-                db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_SLI = ?")
-                            .arg(QString::fromLatin1(table)),
-                        {id});
-        });
+    DeleteCurrentDocument(
+        *this,
+        {.master = DocumentDelete::Master{"DAT_SLI", "ID_SLI", id,
+                                          [id](data::Connection& db) {
+                                              return ReferenceTo(db, ApplicationMaster(), id);
+                                          }},
+         .question =
+             QStringLiteral("Esta seguro que quiere eleminar esta Solicitud de Empleo?\r\n") +
+             ds.field("NOM_SLI").asString(),
+         .removals = [id](data::Connection& db) {
+             for (const char* table : {"SLI_DTA1", "SLI_DTA2", "SLI_DTA3"})
+                 db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_SLI = ?")
+                             .arg(QString::fromLatin1(table)),
+                         {id});
+         }});
 }
 
 void TfrmMan_SLI::BuscarClick() {

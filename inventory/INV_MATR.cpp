@@ -1,7 +1,8 @@
 #include "inventory/INV_MATR.h"
 
+#include "common/DocumentDelete.h"
+#include "common/NamedMasters.h"
 #include "common/SearchPattern.h"
-#include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/INV_BATR.h"
 #include "inventory/INV_MATR2.h"
@@ -18,22 +19,6 @@ namespace tallora::inventory {
 using namespace tallora;
 
 namespace {
-
-// Every line or move that names an article, with the reason its delete is refused.
-const struct {
-    const char* table;
-    const char* reason;
-} ArticleReferences[] = {
-    {"FAC_DTA", "tiene Facturas Relacionadas"},
-    {"EPT_DTA", "tiene Entradas Relacionadas"},
-    {"EEPT_DTA", "tiene Entradas Especiales Relacionadas"},
-    {"SPT_DTA", "tiene Salidas Relacionadas"},
-    {"SEPT_DTA", "tiene Salidas Especiales Relacionadas"},
-    {"FPT_DTA", "tiene Formulas Relacionadas"},
-    {"DVP_DTA", "tiene Devoluciones Relacionadas"},
-    {"ATR_EXT", "tiene Movimientos de Inventario Relacionados"},
-    {"ATR_HCV", "tiene Historico de Costos Relacionado"},
-};
 
 const QString ListQuery = QStringLiteral(
     "SELECT DAT_ATR.ID_ATR, DAT_ATR.IDN_ATR, DAT_ATR.NOM_ATR, ATR_CSA.DSC_CSA AS CSA_ATR, "
@@ -167,33 +152,31 @@ TfrmMan_ATR2* TfrmMan_ATR::cmdEditarClick() {
 }
 
 void TfrmMan_ATR::cmdEliminarClick() {
-    if (dataset().isEmpty()) {
-        ui::info(QStringLiteral("No hay Productos para ELIMINAR"), this);
+    const bool empty = dataset().isEmpty();
+    const int id = empty ? 0 : dataset().field("ID_ATR").asInt();
+    // Every document line and stock row that names the article keeps it.
+    const bool deleted = DeleteCurrentDocument(
+        *this,
+        {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Productos para ELIMINAR"),
+                       DocumentDelete::Shown::AsInformation}},
+         .master = DocumentDelete::Master{"DAT_ATR", "ID_ATR", id,
+                                          [id](data::Connection& db) {
+                                              return ReferenceTo(db, ArticleMaster(), id);
+                                          }},
+         .question = empty ? QString()
+                           : QStringLiteral("Esta seguro que quiere eleminar este Producto?\r\n") +
+                                 dataset().field("NOM_ATR").asString(),
+         // The article goes with its classifications, packagings and twin.
+         .removals =
+             [id](data::Connection& db) {
+                 MirrorRemove(db, ArticleMirror, id, true);
+                 db.exec(QStringLiteral("DELETE FROM ATR_DTA WHERE COD_ATR = ?"), {id});
+                 db.exec(QStringLiteral("DELETE FROM ATR_EVS WHERE COD_ATR = ?"), {id});
+                 db.exec(QStringLiteral("DELETE FROM DAT_ATR WHERE ID_ATR = ?"), {id});
+             },
+         .removalsDeleteRow = true});
+    if (!deleted)
         return;
-    }
-    data::Connection& db = main_.connection();
-    const int id = dataset().field("ID_ATR").asInt();
-    for (const auto& r : ArticleReferences) {
-        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE COD_ATR = ? LIMIT 1")
-                                .arg(data::Connection::quoted(QString::fromLatin1(r.table)));
-        if (db.scalar(sql, {id}).isValid()) {
-            ui::error(QStringLiteral("Este Producto no se puede eliminar, porque\r\n") +
-                          QString::fromLatin1(r.reason),
-                      this);
-            return;
-        }
-    }
-    if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar este Producto?\r\n") +
-                         dataset().field("NOM_ATR").asString(),
-                     this))
-        return;
-    // The article goes with its classifications, packagings and twin.
-    data::Transaction::retrying(db, [&] {
-        MirrorRemove(db, ArticleMirror, id, true);
-        db.exec(QStringLiteral("DELETE FROM ATR_DTA WHERE COD_ATR = ?"), {id});
-        db.exec(QStringLiteral("DELETE FROM ATR_EVS WHERE COD_ATR = ?"), {id});
-        db.exec(QStringLiteral("DELETE FROM DAT_ATR WHERE ID_ATR = ?"), {id});
-    });
     main_.data().DAT_ATR->requery();
     Buscar();
 }

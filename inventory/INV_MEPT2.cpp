@@ -618,7 +618,7 @@ void TfrmMan_EPT2::openCheck() {
     PaymentPartner partner;
     partner.save = [this](int bankAccount) {
         dataset().setValue(QStringLiteral("DOC_TPG"), bankAccount);
-        saveDocument();
+        lockedSave();
         return invoiceEntry_;
     };
     partner.saved = [this] { finishSave(savedId_); };

@@ -1,5 +1,6 @@
 #include "invoicing/FCT_MNTC2.h"
 
+#include "common/NamedMasters.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
@@ -282,6 +283,8 @@ void TfrmMan_NTC2::routeSave() {
         ui::error(refused.message(), this);
     } catch (const FiscalNumbersExhausted&) {
         ui::error(NoFiscalNumbersMessage, this);
+    } catch (const MasterGone& gone) {
+        ui::error(gone.message(), this);
     } catch (const std::exception&) {
         ui::error(CreditNoteSaveFailedMessage, this);
     }

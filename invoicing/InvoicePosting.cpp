@@ -1,6 +1,7 @@
 #include "invoicing/InvoicePosting.h"
 
 #include "common/ChangeStamps.h"
+#include "common/NamedMasters.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "invoicing/InvoiceTotals.h"
@@ -231,10 +232,13 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     const int order = fac.field("COD_ORD").asInt();
     const int linesKey = save.workingKey != 0 ? save.workingKey : storedId;
     // Saves for one customer, or on one order, go one at a time: the credit
-    // limit and the order's advances are read below.
-    db.scalar(QStringLiteral("SELECT c.ID_CLT FROM DAT_CLT c LEFT JOIN DAT_ORD o ON o.ID_ORD = ? "
-                             "WHERE c.ID_CLT = ? FOR UPDATE"),
-              {order, customer});
+    // limit and the order's advances are read below. A customer deleted
+    // meanwhile refuses the save (his delete locks him too).
+    if (!db.scalar(QStringLiteral("SELECT c.ID_CLT FROM DAT_CLT c LEFT JOIN DAT_ORD o ON o.ID_ORD "
+                                  "= ? WHERE c.ID_CLT = ? FOR UPDATE"),
+                   {order, customer})
+             .isValid())
+        throw MasterGone(CustomerMaster().goneMessage.arg(customer));
     const SaveReads pmt = ReadForSave(db, customer, linesKey, order, storedId);
     const int previousOrder = isNew ? save.openingOrder : stored.COD_ORD;
 
@@ -296,14 +300,13 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
     }
 
     // The fiscal number: the one shown is a proposal; a stored invoice keeps
-    // the number it already took.
+    // the number it already took. Any other is claimed here or not stored.
     int ncf = fac.field("COD_NCCL").asInt();
-    if (pmt.ANC_PMT == 1 && (isNew || ncf != stored.COD_NCCL || ncf == 0)) {
+    if (isNew || ncf != stored.COD_NCCL || ncf == 0) {
         const int type = pmt.NCTP_CLT;
-        if (type != FiscalType::NoNumber && type > 0)
-            ncf = ClaimFiscalNumber(db, type, ncf, fac.field("COD_EDM").asInt());
-        else if (type == FiscalType::NoNumber)
-            ncf = 0;
+        ncf = pmt.ANC_PMT == 1 && type != FiscalType::NoNumber && type > 0
+                  ? ClaimFiscalNumber(db, type, ncf, fac.field("COD_EDM").asInt())
+                  : 0;
         fac.setValue("COD_NCCL", ncf);
     }
 

@@ -553,7 +553,7 @@ PaymentPartner TfrmMan_FDC2::partner() {
     return {.save =
                 [this](int source) {
                     dataset().setValue("DOC_TPG", source);
-                    return PurchaseInvoiceEntry(connection(), saveDocument());
+                    return PurchaseInvoiceEntry(connection(), lockedSave());
                 },
             .saved = [this] { finishSave(savedId_); }};
 }

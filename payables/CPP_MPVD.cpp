@@ -1,5 +1,7 @@
 #include "payables/CPP_MPVD.h"
 
+#include "common/DocumentDelete.h"
+#include "common/NamedMasters.h"
 #include "payables/CPP_BPVD.h"
 #include "payables/CPP_MPVD2.h"
 #include "payables/DAT_CPP.h"
@@ -8,32 +10,6 @@
 namespace tallora::payables {
 
 using namespace tallora;
-
-namespace {
-
-// Every table that names a supplier, of every program: none of them may be
-// left without it, in this database nor, through the twin, in the other.
-const char* const SupplierReferences[] = {"DAT_FDC", "PVD_BIP", "DAT_RPP", "DAT_DPP",
-                                          "DAT_DVP", "DAT_RPI", "DAT_EPT", "RBS_DTA"};
-
-bool HasReferences(data::Connection& db, int supplier) {
-    const int twin =
-        db.scalar(QStringLiteral("SELECT IDC_DOC FROM DAT_PVD WHERE ID_PVD = ?"), {supplier})
-            .toInt();
-    for (const char* table : SupplierReferences) {
-        const QString name = QString::fromLatin1(table);
-        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE COD_PVD = ? LIMIT 1");
-        if (db.scalar(sql.arg(data::Connection::quoted(name)), {supplier}).isValid())
-            return true;
-        if (twin > 0 &&
-            db.scalar(sql.arg(data::Connection::qualified(db.mirrorDatabaseName(), name)), {twin})
-                .isValid())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 TfrmMan_PVD::TfrmMan_PVD(PayablesContext main, QWidget* parent)
     : ListWindow(QStringLiteral("Mantenimiento - Proveedores"), *main.data().DAT_PVD,
@@ -81,21 +57,23 @@ TfrmMan_PVD2* TfrmMan_PVD::cmdEditarClick() {
 
 void TfrmMan_PVD::cmdEliminarClick() {
     data::Dataset& pvd = dataset();
-    if (pvd.isEmpty()) {
-        ui::info(QStringLiteral("No hay Proveedores para ELIMINAR"), this);
-        return;
-    }
-    const int id = pvd.field("ID_PVD").asInt();
-    if (HasReferences(main_.connection(), id)) {
-        ui::error(QStringLiteral("Este Proveedor no se puede eliminar, porque\r\ntiene Referencias "
-                                 "relacionadas"),
-                  this);
-        return;
-    }
-    // The save always makes the twin, so the delete always takes it along.
-    deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Proveedor?\r\n") +
-                         pvd.field("NOM_PVD").asString(),
-                     [id](data::Connection& db) { MirrorRemove(db, SupplierMirror, id, true); });
+    const bool empty = pvd.isEmpty();
+    const int id = empty ? 0 : pvd.field("ID_PVD").asInt();
+    // Every table of every program that names a supplier keeps him, here
+    // and, through the twin, in the other database. The save always makes
+    // the twin, so the delete always takes it along.
+    DeleteCurrentDocument(
+        *this,
+        {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Proveedores para ELIMINAR"),
+                       DocumentDelete::Shown::AsInformation}},
+         .master = DocumentDelete::Master{"DAT_PVD", "ID_PVD", id,
+                                          [id](data::Connection& db) {
+                                              return ReferenceTo(db, SupplierMaster(), id);
+                                          }},
+         .question = empty ? QString()
+                           : QStringLiteral("Esta seguro que quiere eleminar este Proveedor?\r\n") +
+                                 pvd.field("NOM_PVD").asString(),
+         .removals = [id](data::Connection& db) { MirrorRemove(db, SupplierMirror, id, true); }});
 }
 
 void TfrmMan_PVD::BuscarClick() {

@@ -1,6 +1,7 @@
 #include "payables/SupplierPayments.h"
 
 #include "common/ChangeStamps.h"
+#include "common/NamedMasters.h"
 #include "data/ChangeStamp.h"
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
@@ -275,6 +276,8 @@ QString PaymentDetail(int tipRpp, int codDoc, int codPvd) {
 
 int SavePayment(Connection& db, Dataset& rpp) {
     const DatasetState state = rpp.state();
+    // A supplier deleted since the payment was started refuses it.
+    LockNamedMasters(db, rpp);
     const PayablesParameters pmt = PayablesParameters::read(db);
     const int type = rpp.field("TIP_RPP").asInt();
     const int document = rpp.field("COD_DOC").asInt();

@@ -49,7 +49,7 @@ TfrmMan_NMN2* TfrmMan_NMN::cmdEditarClick() {
         ui::error(QStringLiteral("No hay Nominas para EDITAR"), this);
         return nullptr;
     }
-    return editCurrentRow(QStringLiteral("Calculo de Nomina"),
+    return editCurrentRow(QStringLiteral("Nominas - Edicion"),
                           [this] { return new TfrmMan_NMN2(main_); });
 }
 
@@ -169,7 +169,8 @@ void TfrmMan_NMN3::cmdAceptarClick() {
             report(printout, chosen, run)->preview(this);
     if (chkArchivo->isChecked())
         WriteBankPaymentFile(this, main_.context().connection(),
-                             chosen == Book::A ? SIS_BD1 : SIS_BD2, DDS_PMT, run, chosen);
+                             chosen == Book::A ? SIS_BD1 : SIS_BD2, DDS_PMT, main_.programFolder(),
+                             run, chosen);
     close();
 }
 

@@ -1,5 +1,6 @@
 #include "payroll/NOM_MPTEM.h"
 
+#include "common/DocumentDelete.h"
 #include "data/Command.h"
 #include "payroll/DAT_NOM.h"
 #include "payroll/NOM_MPTEM2.h"
@@ -51,19 +52,23 @@ TfrmMan_PTEM2* TfrmMan_PTEM::cmdEditarClick() {
 }
 
 void TfrmMan_PTEM::cmdEliminarClick() {
-    if (dataset().isEmpty()) {
-        ui::error(QStringLiteral("No hay Prestamos para ELIMINAR"), this);
-        return;
-    }
-    const int loan = dataset().field("ID_PTEM").asInt();
-    if (HasInstalments(main_.context().connection(), loan)) {
-        ui::error(QStringLiteral("El Prestamo no se puede eliminar, porque\r\ntiene Nominas "
-                                 "relacionadas"),
-                  this);
-        return;
-    }
-    deleteCurrentRow(QStringLiteral("Esta seguro que quiere eleminar este Prestamos?"),
-                     [loan](data::Connection& db) { MirrorRemove(db, LoanMirror, loan, true); });
+    const bool empty = dataset().isEmpty();
+    const int loan = empty ? 0 : dataset().field("ID_PTEM").asInt();
+    // A run's save locks the loans it deducts, as this delete does.
+    DeleteCurrentDocument(
+        *this,
+        {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Prestamos para ELIMINAR")}},
+         .master = DocumentDelete::Master{"DAT_PTEM", "ID_PTEM", loan,
+                                          [loan](data::Connection& db) {
+                                              return HasInstalments(db, loan)
+                                                         ? QStringLiteral(
+                                                               "El Prestamo no se puede "
+                                                               "eliminar, porque\r\ntiene "
+                                                               "Nominas relacionadas")
+                                                         : QString();
+                                          }},
+         .question = QStringLiteral("Esta seguro que quiere eleminar este Prestamos?"),
+         .removals = [loan](data::Connection& db) { MirrorRemove(db, LoanMirror, loan, true); }});
 }
 
 CodeSearchWindow* TfrmMan_PTEM::BuscarClick() {

@@ -109,6 +109,7 @@ LineValues GenerateLine(Book book, const LineInputs& in, std::vector<Deduction>&
     if (book == Book::A)
         Contribute(l, contributions, l.PNB);
     TotalDeductions(l);
+    l.XMS = Kept(in.christmas);
     NetPay(l);
     PaymentColumn(l, in.paymentForm);
     return l;

@@ -59,6 +59,9 @@ struct LineInputs {
     Money adjustmentAtoB = {}, adjustmentBtoA = {}; // adjustment types 1 and 2
     Money invoices = {};                            // charged invoices not carried by a pending row
     Money loanInstalments = {};
+    // The Christmas salary the line received before it was generated again:
+    // a generation recomputes the line and keeps it.
+    Money christmas = {};
 };
 
 // One standing deduction (EMP_DTA5) and the real value it takes.
@@ -96,10 +99,10 @@ bool PaysChristmas(int month, int period);
 // Throws PaymentFormError for a form outside 0-2.
 void PaymentColumn(LineValues& line, int paymentForm);
 
-// The generation of a line (steps 1-9 and 11): `standing` gets its real
-// values; `otherDeductions` is what the employee's other deduction rows of
-// the run in this book deduct (hand-made and adopted rows). Book B takes no
-// contributions.
+// The generation of a line (steps 1-9 and 11, with the Christmas salary of
+// the inputs): `standing` gets its real values; `otherDeductions` is what the
+// employee's other deduction rows of the run in this book deduct (hand-made
+// and adopted rows). Book B takes no contributions.
 LineValues GenerateLine(Book book, const LineInputs& inputs, std::vector<Deduction>& standing,
                         Money otherDeductions, const Contributions& contributions);
 

@@ -1,12 +1,15 @@
 #include "payroll/PayrollRun.h"
 
+#include "common/NamedMasters.h"
 #include "common/WorkingSets.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <set>
 
 namespace tallora::payroll {
@@ -29,6 +32,15 @@ QVariant bound(Money m) {
 int newStamp() {
     return int(QRandomGenerator::global()->bounded(1, 10000001));
 }
+
+// The run's header in the mirror: its entries are the entries' twins.
+const DocumentMirror RunMirror{
+    QStringLiteral("DAT_NMN"),
+    QStringLiteral("ID_NMN"),
+    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
+     {QStringLiteral("COD_DRO2"), QStringLiteral("DAT_DRO"), QStringLiteral("DAT_DRO2"),
+      QStringLiteral("ID_DRO")}},
+    {}};
 
 // The twin in `to` of each employee of `from`: the row its IDC_DOC names, or
 // the row whose IDC_DOC names it.
@@ -175,14 +187,13 @@ void PayrollRun::open(int id) {
             copyStored(id);
         shares_.clear();
         if (id > 0) {
-            Command held(db_, QStringLiteral("SELECT r.COD_PTEM, p.COD_EMP, r.VAL_CUO FROM %1 AS "
-                                             "r INNER JOIN %2 AS p ON p.ID_PTEM = r.COD_PTEM "
-                                             "WHERE r.COD_NMN = ?")
-                                  .arg(t(Book::A, "PTEM_NMN"), t(Book::A, "DAT_PTEM")));
-            held.bind(id).exec();
-            while (held.next())
-                shares_.push_back(
-                    {held.value(0).toInt(), held.value(1).toInt(), money(held.value(2))});
+            RunHeader stored;
+            stored.id = id;
+            stored.date = db_.scalar(QStringLiteral("SELECT FCH_NMN FROM %1 WHERE ID_NMN = ?")
+                                         .arg(own("DAT_NMN")),
+                                     {id})
+                              .toDate();
+            shares_ = loanShares(stored, false);
         }
         totales();
         return 0;
@@ -249,6 +260,8 @@ void PayrollRun::removeLine(Book book, int account, Money debit, Money credit) {
 }
 
 std::vector<PayrollRun::LoanShare> PayrollRun::loanShares(const RunHeader& header, bool lock) {
+    // Each loan's instalment from what the other runs recorded for it: its
+    // part, the last one (or any after it) what is still owed, never more.
     std::vector<LoanShare> shares;
     Command loans(db_, QStringLiteral("SELECT ID_PTEM, COD_EMP, VAL_PTEM, CNT_PTEM FROM %1 "
                                       "WHERE CNT_PTEM > 0 AND COD_EMP > 0 AND FCH_PTEM <= ? AND "
@@ -261,25 +274,16 @@ std::vector<PayrollRun::LoanShare> PayrollRun::loanShares(const RunHeader& heade
         const int loan = loans.value(0).toInt();
         const Money value = money(loans.value(2));
         const int count = loans.value(3).toInt();
-        Command taken(db_, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(VAL_CUO), 0), "
-                                          "COALESCE(SUM(COD_NMN = ?), 0), COALESCE(SUM(IF(COD_NMN "
-                                          "= ?, VAL_CUO, 0)), 0) FROM %1 WHERE COD_PTEM = ?")
+        Command taken(db_, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(VAL_CUO), 0) FROM %1 "
+                                          "WHERE COD_PTEM = ? AND COD_NMN <> ?")
                                .arg(t(Book::A, "PTEM_NMN")));
-        taken.bind(header.id).bind(header.id).bind(loan).exec();
+        taken.bind(loan).bind(header.id).exec();
         taken.next();
-        Money amount;
-        if (header.id > 0 && taken.value(2).toInt() > 0) {
-            amount = money(taken.value(3));
-        } else {
-            const int before = taken.value(0).toInt();
-            const Money paid = money(taken.value(1));
-            if (before >= count)
-                amount = Money();
-            else if (before == count - 1)
-                amount = value - paid;
-            else
-                amount = Kept(value.dividedBy(Money::fromInteger(count)));
-        }
+        const int before = taken.value(0).toInt();
+        const Money owed = value - money(taken.value(1));
+        const Money amount = before >= count - 1
+                                 ? owed
+                                 : std::min(Kept(value.dividedBy(Money::fromInteger(count))), owed);
         if (amount > Money())
             shares.push_back({loan, loans.value(1).toInt(), amount});
     }
@@ -305,6 +309,17 @@ void PayrollRun::generate(const RunHeader& header) {
         std::vector<Book> bookList{Book::A};
         if (books_.two)
             bookList.push_back(Book::B);
+        // A generation recomputes the lines: the Christmas salary they received stays.
+        std::map<Book, std::map<int, Money>> christmas;
+        if (PaysChristmas(header.month, header.period))
+            for (Book b : bookList) {
+                Command q(db_, QStringLiteral("SELECT COD_EMP, XMS_EMP FROM %1 WHERE COD_NMN = ? "
+                                              "AND XMS_EMP <> 0")
+                                   .arg(t(b, "NMN_DTA")));
+                q.bind(key_).exec();
+                while (q.next())
+                    christmas[b][q.value(0).toInt()] = money(q.value(1));
+            }
         for (Book b : bookList) {
             db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")),
                      {key_});
@@ -322,34 +337,17 @@ void PayrollRun::generate(const RunHeader& header) {
         const std::map<int, int> ownToA = TwinMap(db_, books_.own, books_.a);
         const std::map<int, int> ownToB =
             books_.two ? TwinMap(db_, books_.own, books_.b) : std::map<int, int>{};
-        // An instalment is taken only by a run that deducts it from a line.
-        shares_.clear();
-        for (const LoanShare& s : loanShares(header, false)) {
-            const bool inA = db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE COD_NMN = ? AND "
-                                                       "COD_EMP = ?")
-                                            .arg(t(Book::A, "NMN_DTA")),
-                                        {key_, s.employee})
-                                 .isValid();
-            const auto twin = aToB.find(s.employee);
-            const bool inB = !inA && twin != aToB.end() &&
-                             db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE COD_NMN = ? AND "
-                                                       "COD_EMP = ?")
-                                            .arg(t(Book::B, "NMN_DTA")),
-                                        {key_, twin->second})
-                                 .isValid();
-            if (inA || inB)
-                shares_.push_back(s);
-        }
+        shares_ = loanShares(header, false);
         for (Book b : bookList)
-            generateBook(b, header, shares_, aToB, ownToA, ownToB);
+            generateBook(b, header, aToB, ownToA, ownToB, christmas[b]);
         totales();
         return 0;
     });
 }
 
-void PayrollRun::generateBook(Book book, const RunHeader& header,
-                              const std::vector<LoanShare>& shares, const std::map<int, int>& aToB,
-                              const std::map<int, int>& ownToA, const std::map<int, int>& ownToB) {
+void PayrollRun::generateBook(Book book, const RunHeader& header, const std::map<int, int>& aToB,
+                              const std::map<int, int>& ownToA, const std::map<int, int>& ownToB,
+                              const std::map<int, Money>& christmas) {
     const std::map<int, int>& ownMap = book == Book::A ? ownToA : ownToB;
     auto mapped = [](const std::map<int, int>& m, int key) {
         auto it = m.find(key);
@@ -407,36 +405,9 @@ void PayrollRun::generateBook(Book book, const RunHeader& header,
                     money(q.value(2)));
         }
     }
-    // Invoices charged to employees, in book A's database; one a pending row
-    // carries is deducted through that row alone.
-    {
-        const QDate first(header.year.toInt(), header.month, 1);
-        Command q(db_,
-                  QStringLiteral("SELECT f.COD_EMP, f.TOT_FDC, f.COD_MND, f.TDC_FDC FROM %1 AS f "
-                                 "WHERE f.CCE_FDC = 1 AND f.FCH_FDC >= ? AND f.FCH_FDC <= ? AND "
-                                 "f.COD_PNM = ?%2 AND NOT EXISTS (SELECT 1 FROM %3 AS d WHERE "
-                                 "d.COD_FDC = f.ID_FDC)%4")
-                      .arg(t(Book::A, "DAT_FDC"),
-                           book == Book::B ? QStringLiteral(" AND f.IDC_DOC = 0") : QString(),
-                           t(Book::A, "NMN_DTA2"),
-                           books_.two ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 AS e "
-                                                       "WHERE e.COD_FDC = f.ID_FDC)")
-                                            .arg(t(Book::B, "NMN_DTA2"))
-                                      : QString()));
-        if (first.isValid()) {
-            q.bind(first).bind(first.addMonths(1).addDays(-1)).bind(header.period).exec();
-            while (q.next()) {
-                Money total = money(q.value(1));
-                if (q.value(2).toInt() != 0)
-                    total = total.multipliedBy(q.value(3).toDouble());
-                const int employee = q.value(0).toInt();
-                add(book == Book::A ? employee : mapped(aToB, employee), &LineInputs::invoices,
-                    Kept(total));
-            }
-        }
-    }
-    // One instalment per loan and run: in book A when the employee has a line
-    // there, else in book B.
+    // The invoices charged to employees and the loan instalments, both of
+    // book A's database, each deducted once: in book A when the employee has
+    // a line there, else in book B through his twin.
     {
         std::set<int> aLines;
         Command q(
@@ -445,13 +416,17 @@ void PayrollRun::generateBook(Book book, const RunHeader& header,
         q.bind(key_).exec();
         while (q.next())
             aLines.insert(q.value(0).toInt());
-        for (const LoanShare& s : shares) {
-            const bool inA = aLines.count(s.employee) > 0;
+        auto once = [&](int employee, Money LineInputs::*field, Money amount) {
+            const bool inA = aLines.count(employee) > 0;
             if (book == Book::A && inA)
-                add(s.employee, &LineInputs::loanInstalments, s.amount);
+                add(employee, field, amount);
             else if (book == Book::B && !inA)
-                add(mapped(aToB, s.employee), &LineInputs::loanInstalments, s.amount);
-        }
+                add(mapped(aToB, employee), field, amount);
+        };
+        for (const auto& [employee, amount] : charges(header))
+            once(employee, &LineInputs::invoices, amount);
+        for (const LoanShare& s : shares_)
+            once(s.employee, &LineInputs::loanInstalments, s.amount);
     }
     // Contributions of the own parameter row.
     Contributions contributions;
@@ -477,6 +452,8 @@ void PayrollRun::generateBook(Book book, const RunHeader& header,
             standing.push_back(
                 {s.value(0).toString(), s.value(1).toInt(), money(s.value(2)), Money()});
         const Money other = deductionsOf(book, employee);
+        if (auto kept = christmas.find(employee); kept != christmas.end())
+            in.christmas = kept->second;
         LineValues line;
         try {
             line = GenerateLine(book, in, standing, other, contributions);
@@ -498,6 +475,31 @@ void PayrollRun::generateBook(Book book, const RunHeader& header,
                      .arg(t(book, "NMN_DTA"), sets.join(QStringLiteral(", "))),
                  values);
     }
+}
+
+std::map<int, Money> PayrollRun::charges(const RunHeader& header) {
+    // A charge a pending row carries is deducted through that row alone.
+    std::map<int, Money> charged;
+    const QDate first(header.year.toInt(), header.month, 1);
+    if (!first.isValid())
+        return charged;
+    Command q(db_, QStringLiteral("SELECT f.COD_EMP, f.TOT_FDC, f.COD_MND, f.TDC_FDC FROM %1 AS f "
+                                  "WHERE f.CCE_FDC = 1 AND f.FCH_FDC >= ? AND f.FCH_FDC <= ? AND "
+                                  "f.COD_PNM = ? AND NOT EXISTS (SELECT 1 FROM %2 AS d WHERE "
+                                  "d.COD_FDC = f.ID_FDC)%3")
+                       .arg(t(Book::A, "DAT_FDC"), t(Book::A, "NMN_DTA2"),
+                            books_.two ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 AS e "
+                                                        "WHERE e.COD_FDC = f.ID_FDC)")
+                                             .arg(t(Book::B, "NMN_DTA2"))
+                                       : QString()));
+    q.bind(first).bind(first.addMonths(1).addDays(-1)).bind(header.period).exec();
+    while (q.next()) {
+        Money total = money(q.value(1));
+        if (q.value(2).toInt() != 0)
+            total = total.multipliedBy(q.value(3).toDouble());
+        charged[q.value(0).toInt()] += Kept(total);
+    }
+    return charged;
 }
 
 Money PayrollRun::deductionsOf(Book book, int employee) {
@@ -553,8 +555,9 @@ void PayrollRun::buildJournal(Book book) {
 }
 
 void PayrollRun::claimPending(Book book, int id) {
+    // Claimed in one order by every run, so that two saves never wait on each other in turn.
     Command rows(db_, QStringLiteral("SELECT DISTINCT COD_FDC FROM %1 WHERE COD_NMN = ? AND "
-                                     "COD_FDC > 0")
+                                     "COD_FDC > 0 ORDER BY COD_FDC")
                           .arg(t(book, "NMN_DTA2")));
     rows.bind(key_).exec();
     QVariantList invoices;
@@ -591,31 +594,74 @@ void PayrollRun::recordLoans(const RunHeader& header, int id) {
     RunHeader asSaved = header;
     asSaved.id = id;
     const std::vector<LoanShare> now = loanShares(asSaved, true);
-    for (const LoanShare& s : shares_) {
-        bool same = false;
-        for (const LoanShare& n : now)
-            same = same || (n.loan == s.loan && n.amount == s.amount);
-        if (!same)
+    // What the saved lines deducted for loans, per employee of book A: his
+    // receivables in both books less the invoices charged to him.
+    std::map<int, Money> deducted;
+    {
+        Command a(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ?")
+                           .arg(t(Book::A, "NMN_DTA")));
+        a.bind(id).exec();
+        while (a.next())
+            deducted[a.value(0).toInt()] += money(a.value(1));
+        if (books_.two) {
+            const std::map<int, int> bToA = TwinMap(db_, books_.b, books_.a);
+            Command b(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ?")
+                               .arg(t(Book::B, "NMN_DTA")));
+            b.bind(id).exec();
+            while (b.next())
+                if (auto twin = bToA.find(b.value(0).toInt()); twin != bToA.end())
+                    deducted[twin->second] += money(b.value(1));
+        }
+        for (const auto& [employee, amount] : charges(header))
+            if (auto it = deducted.find(employee); it != deducted.end())
+                it->second -= amount;
+    }
+    // Each loan, in loan order, takes what is left of it up to its instalment:
+    // the one the generation gave, else the one it takes now.
+    std::map<int, LoanShare> loans;
+    for (const LoanShare& n : now)
+        loans[n.loan] = n;
+    for (const LoanShare& s : shares_)
+        loans[s.loan] = s;
+    std::vector<LoanShare> records;
+    for (const auto& [loan, share] : loans) {
+        auto left = deducted.find(share.employee);
+        if (left == deducted.end() || !(left->second > Money()))
+            continue;
+        const Money taken = std::min(share.amount, left->second);
+        left->second -= taken;
+        const auto current = std::find_if(now.begin(), now.end(),
+                                          [&](const LoanShare& n) { return n.loan == loan; });
+        if (current == now.end() || current->amount != share.amount)
             throw RunRefused(QStringLiteral("La cuota del Prestamo %1 ya no es la de esta Nomina; "
                                             "tiene que Regenerar la Nomina")
-                                 .arg(s.loan));
+                                 .arg(loan));
+        records.push_back({loan, share.employee, taken});
     }
-    const QString records = t(Book::A, "PTEM_NMN");
-    const QString loans = t(Book::A, "DAT_PTEM");
-    db_.exec(QStringLiteral("UPDATE %1 SET EST_PTEM = 'PC' WHERE ID_PTEM IN (SELECT COD_PTEM "
-                            "FROM %2 WHERE COD_NMN = ?)")
-                 .arg(loans, records),
-             {id});
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(records), {id});
-    for (const LoanShare& s : shares_) {
+    const QString recorded = t(Book::A, "PTEM_NMN");
+    std::set<int> touched;
+    {
+        Command before(db_,
+                       QStringLiteral("SELECT COD_PTEM FROM %1 WHERE COD_NMN = ?").arg(recorded));
+        before.bind(id).exec();
+        while (before.next())
+            touched.insert(before.value(0).toInt());
+    }
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(recorded), {id});
+    for (const LoanShare& r : records) {
         db_.exec(QStringLiteral("INSERT INTO %1 (COD_PTEM, COD_NMN, VAL_CUO) VALUES (?, ?, ?)")
-                     .arg(records),
-                 {s.loan, id, bound(s.amount)});
+                     .arg(recorded),
+                 {r.loan, id, bound(r.amount)});
+        touched.insert(r.loan);
     }
-    db_.exec(QStringLiteral("UPDATE %1 AS p SET EST_PTEM = 'PG' WHERE p.CNT_PTEM > 0 AND "
-                            "(SELECT COUNT(*) FROM %2 AS r WHERE r.COD_PTEM = p.ID_PTEM) >= "
-                            "p.CNT_PTEM")
-                 .arg(loans, records));
+    // A loan is paid when what the runs recorded adds up to it.
+    for (int loan : touched)
+        db_.exec(
+            QStringLiteral("UPDATE %1 AS p SET EST_PTEM = IF((SELECT COALESCE(SUM(r.VAL_CUO), "
+                           "0) FROM %2 AS r WHERE r.COD_PTEM = p.ID_PTEM) >= p.VAL_PTEM, 'PG', "
+                           "'PC') WHERE p.ID_PTEM = ?")
+                .arg(t(Book::A, "DAT_PTEM"), recorded),
+            {loan});
 }
 
 int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry) {
@@ -660,8 +706,31 @@ int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry)
     return journal.post(db_, database);
 }
 
+void PayrollRun::refuseNegativeNets(const std::vector<Book>& bookList) {
+    // A net pay below 0 would post less to the bank than its file pays.
+    QStringList names;
+    for (Book b : bookList) {
+        Command q(db_, QStringLiteral("SELECT COALESCE(CONCAT(e.NOM_EMP, ' ', e.APE_EMP), "
+                                      "CONCAT('ID# ', l.COD_EMP)) FROM %1 AS l LEFT JOIN %2 AS e "
+                                      "ON e.ID_EMP = l.COD_EMP WHERE l.COD_NMN = ? AND l.PNN_EMP "
+                                      "< 0 ORDER BY l.COD_EMP")
+                           .arg(t(b, "NMN_DTA"), t(b, "DAT_EMP")));
+        q.bind(key_).exec();
+        while (q.next())
+            names << q.value(0).toString() +
+                         (b == Book::B ? QStringLiteral(" (Nomina B)") : QString());
+    }
+    if (!names.isEmpty())
+        throw RunRefused(
+            QStringLiteral("El Pago Neto de %1 es menor que 0; no se puede Guardar la Nomina")
+                .arg(names.join(QStringLiteral(", "))));
+}
+
 int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHeader) {
     return Transaction::retrying(db_, [&] {
+        // An employee deleted since his line was made refuses the run.
+        for (const QString& table : ownTables())
+            LockNamedMastersOfRows(db_, table, QStringLiteral("COD_NMN"), key_);
         auto count = [&](Book b, const char* table, const char* extra) {
             return db_
                 .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN = ?%2")
@@ -682,6 +751,7 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
         std::vector<Book> bookList{Book::A};
         if (books_.two)
             bookList.push_back(Book::B);
+        refuseNegativeNets(bookList);
         // A posted total on an account the parameters leave unset.
         for (Book b : bookList) {
             Command unset(db_, QStringLiteral("SELECT DR_CTA + CR_CTA FROM %1 WHERE COD_NMN = ? "
@@ -748,6 +818,15 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
         db_.exec(QStringLiteral("UPDATE %1 SET COD_DRO = ?, COD_DRO2 = ? WHERE ID_NMN = ?")
                      .arg(own("DAT_NMN")),
                  {entryA, entryB, id});
+        // One book: the mirror gets the entry and the run, forced. With two,
+        // each book's entry is in its own database already.
+        if (!books_.two && books_.a == books_.own && !books_.b.isEmpty()) {
+            const data::DatasetState state =
+                header.id > 0 ? data::DatasetState::Edit : data::DatasetState::Insert;
+            if (entryA > 0)
+                MirrorSave(db_, JournalEntryMirror, entryA, state, true);
+            MirrorSave(db_, RunMirror, id, state, true);
+        }
         runId_ = id;
         return id;
     });

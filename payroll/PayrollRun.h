@@ -23,8 +23,11 @@
 //
 // Loans (DAT_PTEM, read in book A's database) give one instalment per run:
 // in book A when the employee has a line there, else in book B through the
-// employee's twin; at most CNT_PTEM saved runs take one, the last the
-// remainder, and the loan is then 'PG'. PTEM_NMN records which run took which.
+// employee's twin, as the invoices charged to him without a pending row do;
+// VAL_PTEM / CNT_PTEM each, the CNT_PTEM-th (and any later) what is still
+// owed. PTEM_NMN records what each saved run deducted for each loan, as its
+// saved lines have it (a line removed, or its receivables typed lower,
+// deducted less); the loan is 'PG' once the records add up to it.
 //
 // Inputs kept in another database than the line's (worker payments and
 // adjustments for book A, loans and invoices for book B) reach the line
@@ -107,8 +110,10 @@ public:
     // Saves the run in one transaction: `postHeader` posts DAT_NMN and
     // returns its key; the working set becomes the run's rows, pending rows
     // are claimed, loan instalments recorded and each book's entry written
-    // in its database. Throws RunRefused (nothing written) for a run without
-    // lines or journal lines, without type or period, with a posted total on
+    // in its database. With one book the entry and the run's header are
+    // copied to the mirror database, whatever its switches say. Throws
+    // RunRefused (nothing written) for a run without lines or journal lines,
+    // without type or period, with a net pay below 0, with a posted total on
     // an account the parameters leave unset, or with a pending row or loan
     // instalment another run took meanwhile.
     int save(const RunHeader& header, const std::function<int()>& postHeader);
@@ -199,12 +204,16 @@ private:
     };
     std::vector<LoanShare> loanShares(const RunHeader& header, bool lock);
     void copyStored(int id);
-    void generateBook(Book book, const RunHeader& header, const std::vector<LoanShare>& shares,
-                      const std::map<int, int>& aToB, const std::map<int, int>& ownToA,
-                      const std::map<int, int>& ownToB);
+    void generateBook(Book book, const RunHeader& header, const std::map<int, int>& aToB,
+                      const std::map<int, int>& ownToA, const std::map<int, int>& ownToB,
+                      const std::map<int, Money>& christmas);
+    // The invoices charged to each employee of book A in the run's month and
+    // period that no pending row carries.
+    std::map<int, Money> charges(const RunHeader& header);
     void adopt(Book book, const RunHeader& header);
     void buildJournal(Book book);
     void claimPending(Book book, int id);
+    void refuseNegativeNets(const std::vector<Book>& books);
     void recordLoans(const RunHeader& header, int id);
     int postEntry(Book book, const RunHeader& header, int id, int entry);
 

@@ -92,7 +92,11 @@ CREATE TABLE IF NOT EXISTS DAT_ORD (
   COD_VND INT NOT NULL DEFAULT 0,
   COD_NCCL INT NOT NULL DEFAULT 0,
   COD_EDM INT NOT NULL DEFAULT 0,
+  -- The fiscal number once in the table; none (COD_NCCL 0) is NULL here,
+  -- which the unique key admits any number of times.
+  NCCL_UNQ INT AS (NULLIF(COD_NCCL, 0)) PERSISTENT,
   PRIMARY KEY (ID_ORD),
+  UNIQUE KEY NCCL_UNQ (NCCL_UNQ),
   KEY IDC_DOC (IDC_DOC),
   KEY EST_ORD (EST_ORD),
   KEY TPE_ORD (TPE_ORD),

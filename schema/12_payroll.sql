@@ -24,7 +24,8 @@ CREATE TABLE IF NOT EXISTS DAT_NMN (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- One employee's line in a run, in one book (COD_NMN negative: a run being
--- edited, under its temporary key).
+-- edited, under its temporary key). A line is found by run and employee
+-- through one index, so that a write to it locks no other run's line.
 CREATE TABLE IF NOT EXISTS NMN_DTA (
   COD_NMN INT NOT NULL DEFAULT 0,
   COD_EMP INT NOT NULL DEFAULT 0,
@@ -52,13 +53,15 @@ CREATE TABLE IF NOT EXISTS NMN_DTA (
   PTE_EMP DECIMAL(19,2) NOT NULL DEFAULT 0,
   XMS_EMP DECIMAL(19,2) NOT NULL DEFAULT 0,
   COD_EDM INT NOT NULL DEFAULT 0,
-  KEY COD_NMN (COD_NMN),
+  KEY RUN_EMP (COD_NMN, COD_EMP),
   KEY COD_EMP (COD_EMP)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- A deduction line of an employee in a run, in one book, or a deduction left
 -- by a supplier invoice charged to an employee (COD_NMN 0 until a run adopts
--- it; COD_PMES and COD_PNMN the month and period of the run that may).
+-- it; COD_PMES and COD_PNMN the month and period of the run that may). The
+-- rows of a run and employee, and the pending row of an invoice, are each
+-- found through one index.
 CREATE TABLE IF NOT EXISTS NMN_DTA2 (
   COD_NMN INT NOT NULL DEFAULT 0,
   COD_FDC INT NOT NULL DEFAULT 0,
@@ -70,8 +73,8 @@ CREATE TABLE IF NOT EXISTS NMN_DTA2 (
   VAL_DDC DECIMAL(19,4) NOT NULL DEFAULT 0,
   VAL2_DDC DECIMAL(19,4) NOT NULL DEFAULT 0,
   COD_EDM INT NOT NULL DEFAULT 0,
-  KEY COD_NMN (COD_NMN),
-  KEY COD_FDC (COD_FDC),
+  KEY RUN_EMP (COD_NMN, COD_EMP),
+  KEY FDC_RUN (COD_FDC, COD_NMN),
   KEY COD_EMP (COD_EMP)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -207,7 +210,7 @@ CREATE TABLE IF NOT EXISTS PGS_DTA (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- An employee loan, paid back in CNT_PTEM instalments. EST_PTEM 'PC' while
--- instalments remain, 'PG' once the runs have taken all of them.
+-- something is owed, 'PG' once what the runs recorded adds up to VAL_PTEM.
 CREATE TABLE IF NOT EXISTS DAT_PTEM (
   ID_PTEM INT NOT NULL AUTO_INCREMENT,
   IDC_DOC INT NOT NULL DEFAULT 0,
@@ -223,8 +226,8 @@ CREATE TABLE IF NOT EXISTS DAT_PTEM (
   KEY COD_EMP (COD_EMP)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- The instalment of a loan (COD_PTEM) that a saved run (COD_NMN) took, in
--- the loans' database: one per loan and run.
+-- What a saved run (COD_NMN) deducted for a loan (COD_PTEM), as its saved
+-- lines have it, in the loans' database: one row per loan and run.
 CREATE TABLE IF NOT EXISTS PTEM_NMN (
   COD_PTEM INT NOT NULL DEFAULT 0,
   COD_NMN INT NOT NULL DEFAULT 0,

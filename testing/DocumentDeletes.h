@@ -13,11 +13,15 @@
 //                         .question = "Esta seguro que desea eliminar este Abono"},
 //                        dialogs);
 //
+// CheckDeleteSeesADocumentSavedMeanwhile (below): a master deleted while
+// another program saves a document naming it, during the delete's question.
+//
 // Header-only: it needs the list windows (common/), which only the test
 // binaries of the programs link.
 
 #include "common/MaintenanceWindows.h"
 #include "data/Dataset.h"
+#include "data/Transaction.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/Application.h"
@@ -26,6 +30,7 @@
 #include <QCoreApplication>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace tallora::testing {
 
@@ -112,6 +117,70 @@ inline void CheckDeleteRollsBack(const DocumentDeleteCase& c, ui::ScriptedDialog
                       detail::countOf(MirrorTable(c.lineTable), c.lineKey, twin),
                   0);
     }
+    list->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A master (a customer, a supplier, an article, a box...) deleted from its
+// list while another program saves a document naming it, between the
+// delete's question and its answer: the delete reads its references again
+// with the master locked, refuses with its text and leaves the master.
+//
+//   CheckDeleteSeesADocumentSavedMeanwhile(
+//       {.name = "supplier", .table = "DAT_PVD", .key = "ID_PVD",
+//        .store = [&] { return AddSupplier(); },
+//        .open = [&]() -> ListWindow* { return p->Proveedores1Click(); },
+//        .remove = [&] { list()->cmdEliminarClick(); },
+//        .question = "Esta seguro que quiere eleminar este Proveedor?\r\n...",
+//        .refusal = "Este Proveedor no se puede eliminar, porque\r\n...",
+//        .nameIt = [](data::Connection& other, int id) {
+//            other.exec("INSERT INTO DAT_FDC (COD_PVD) VALUES (?)", {id}); }});
+struct MasterDeleteCase {
+    const char* name;
+    QString table; // the master's table and key
+    QString key;
+    std::function<int()> store;        // the master's row, named by nothing yet; its key
+    std::function<ListWindow*()> open; // its list, open
+    std::function<void()> remove;      // the list's "E&liminar"
+    QString question;                  // the delete's question, answered Yes
+    QString refusal;                   // the delete's refusal once the document is there
+    // Another program's save of a document naming master `id`, on its own
+    // connection, inside its own transaction.
+    std::function<void(data::Connection& other, int id)> nameIt;
+};
+
+// Scripted dialogs that run `duringQuestion` once, when the next
+// confirmation is asked, before it is answered.
+class DialogsWithAnInterruption : public ui::ScriptedDialogs {
+public:
+    std::function<void()> duringQuestion;
+    bool confirm(const QString& text, QWidget* parent) override {
+        if (std::function<void()> work = std::exchange(duringQuestion, {}))
+            work();
+        return ui::ScriptedDialogs::confirm(text, parent);
+    }
+};
+
+inline void CheckDeleteSeesADocumentSavedMeanwhile(const MasterDeleteCase& c) {
+    SCOPED_TRACE(c.name);
+    const int id = c.store();
+    ListWindow* list = c.open();
+    ASSERT_NE(list, nullptr);
+    list->dataset().requery();
+    ASSERT_TRUE(list->dataset().locate(c.key, id));
+    {
+        DialogsWithAnInterruption dialogs;
+        dialogs.duringQuestion = [&] {
+            auto other = TestInstallation::get().connect();
+            data::Transaction tx(*other);
+            c.nameIt(*other, id);
+            tx.commit();
+        };
+        dialogs.expectConfirm(c.question, true).expectError(c.refusal);
+        EXPECT_FALSE(ui::runReportingErrors(c.remove));
+        dialogs.verify();
+    }
+    EXPECT_EQ(detail::countOf(c.table, c.key, id), 1) << "the master stays";
     list->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -44,29 +44,37 @@ OtherSession::~OtherSession() {
 }
 
 bool OtherSession::waitsForALock(int milliseconds) {
-    auto admin = TestInstallation::get().adminConnection();
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
-        QThread::msleep(PollMilliseconds);
-        if (done_)
+    // The session's connection is open once its id is known.
+    while (connectionId_ == 0) {
+        if (done_ || waited.elapsed() > milliseconds)
             return false;
-        const qlonglong id = connectionId_;
-        if (id != 0 &&
-            admin->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                         "WHERE trx_mysql_thread_id = ? AND trx_state = "
-                                         "'LOCK WAIT'"),
-                          {id})
-                    .toInt() > 0)
-            return true;
-        if (waited.elapsed() > milliseconds)
-            return false;
+        QThread::msleep(PollMilliseconds / 10);
     }
+    return SessionWaitsForALock(connectionId_,
+                                [&] { return done_ || waited.elapsed() > milliseconds; });
 }
 
 void OtherSession::finish() {
     if (thread_.joinable())
         thread_.join();
+}
+
+bool SessionWaitsForALock(qlonglong connectionId, const std::function<bool()>& giveUp) {
+    auto admin = TestInstallation::get().adminConnection();
+    for (;;) {
+        QThread::msleep(PollMilliseconds);
+        if (admin
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                        "WHERE trx_mysql_thread_id = ? AND trx_state = "
+                                        "'LOCK WAIT'"),
+                         {connectionId})
+                .toInt() > 0)
+            return true;
+        if (giveUp())
+            return false;
+    }
 }
 
 } // namespace tallora::testing

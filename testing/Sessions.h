@@ -10,6 +10,16 @@
 //   a.waitsForALock();           // the save reached the lock
 //   hold.commit();
 //   a.finish();                  // joined; a.error() says how it ended
+//
+// The other way round, a session that holds the lock lets go once the test's
+// own program waits for it (the program's save runs in the test's thread):
+//
+//   OtherSession holder([&](data::Connection& db) {
+//       Transaction tx(db);
+//       db.exec("SELECT ... FOR UPDATE", {...});
+//       SessionWaitsForALock(programConnectionId, [&] { return saveReturned.load(); });
+//       tx.commit();
+//   });
 
 #include "data/Connection.h"
 
@@ -32,6 +42,8 @@ public:
     bool waitsForALock(int milliseconds = 120000);
     // Waits for the work to end.
     void finish();
+    // Whether the work has ended.
+    bool ended() const { return done_; }
     // The message of what the work threw (empty when it ended well).
     QString error() const { return error_; }
 
@@ -42,5 +54,9 @@ private:
     QString error_;
     std::thread thread_;
 };
+
+// True once the session `connectionId` (its CONNECTION_ID()) waits for a
+// lock in its transaction; false as soon as `giveUp()` says so first.
+bool SessionWaitsForALock(qlonglong connectionId, const std::function<bool()>& giveUp);
 
 } // namespace tallora::testing

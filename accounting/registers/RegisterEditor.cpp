@@ -303,7 +303,7 @@ void RegisterEditor::routeSave() {
             [this, type, saved](int source) {
                 if (type == 4)
                     dataset().setValue("COD_DOC", source);
-                *saved = saveDocument();
+                *saved = lockedSave();
                 return dataset().field("COD_DRO").asInt();
             },
         .saved =

@@ -22,6 +22,7 @@
 #include "services/accounts/AccountPicker.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/DeadlockSweep.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
@@ -267,6 +268,29 @@ TEST_F(PettyCashTest, ABoxInUseIsNotDeletedAnUnusedOneGoesWithItsTwinAndOpening)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CJS_MOV"), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirrorTable("CJS_MOV"))), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CJS"), 1) << "the other box stays";
+}
+
+// Another user saves a disbursement from the box between its delete's
+// question and its answer: the delete sees it and keeps the box.
+TEST_F(PettyCashTest, ABoxDeleteSeesADisbursementSavedDuringItsQuestion) {
+    addBoxes();
+    auto a = StartAccounting();
+    a.login("ADMIN", TestInstallation::AdminPassword);
+    TfrmMan_CJS* list = nullptr;
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "box",
+         .table = "DAT_CJS",
+         .key = "ID_CJS",
+         .store = [&] { return boxes[0]; },
+         .open = [&]() -> ListWindow* {
+             a->ListadoCJSClick();
+             return list = a->mdiArea()->findChild<TfrmMan_CJS*>();
+         },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar esta Caja?\r\nCaja Taller",
+         .refusal = "Esta Caja no se puede eliminar, porque\r\ntiene Articulos relacionadas",
+         .nameIt = [](data::Connection& other,
+                      int id) { other.exec("INSERT INTO DAT_DCJ (COD_CJS) VALUES (?)", {id}); }});
 }
 
 class DisbursementTest : public PettyCashTest {

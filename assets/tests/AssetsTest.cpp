@@ -11,6 +11,7 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/accounts/AccountPicker.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/RecordSaveFailure.h"
 
 #include <QDir>
@@ -318,6 +319,26 @@ TEST_F(AssetQueryTest, TheReportPrintsTheQueryAsFiltered) {
     const QString path = pdf.isEmpty() ? dir.filePath("rptACT.pdf") : pdf;
     report->exportTo(report::ExportFormat::Pdf, path);
     EXPECT_GT(QFile(path).size(), 0);
+}
+
+// Another user's depreciation run takes the asset between its delete's
+// question and its answer: the delete sees the run's line and keeps it.
+TEST_F(AssetsTest, DeleteSeesADepreciationSavedDuringItsQuestion) {
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "asset",
+         .table = "DAT_ACT",
+         .key = "ID_ACT",
+         .store = [] { return AddAsset({.name = "Compresor"}); },
+         .open = [&]() -> ListWindow* { return list; },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Activo Fijo?",
+         .refusal = "Este Activo Fijo no se puede eliminar, porque\r\ntiene Depreciaciones "
+                    "relacionadas",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA) VALUES (1, ?, 10)",
+                            {id});
+             }});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Depreciation runs: the amounts "&Recalcular" gives (once, twice, after the
-// run is saved, for older and later runs), the run's save with its journal
-// entry and mirror copies, and its delete.
+// run is saved, for older and later runs, never past what is left of the
+// asset), the run's save with its journal entry and mirror copies, two runs
+// saved at once, deadlocks met on the way, and its delete.
 
 #include "assets/CDA_MADA.h"
 #include "assets/CDA_MADA2.h"
@@ -8,11 +9,16 @@
 #include "assets/Depreciation.h"
 #include "assets/tests/AssetsProgram.h"
 #include "data/DataError.h"
+#include "data/Transaction.h"
+#include "testing/DeadlockSweep.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/Sessions.h"
 #include "ui/Dialogs.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QThread>
+#include <atomic>
 
 using namespace assets_test;
 using namespace tallora;
@@ -64,6 +70,31 @@ protected:
         data::Dataset& lines = *p.data->ADA_DTA;
         EXPECT_TRUE(lines.locate("COD_ACT", asset)) << asset;
         return lines.field("VAL_ADA").asMoney();
+    }
+    // A run stored straight into its tables, charging `value` to `asset` on `date`.
+    int storedRun(const QDate& date, int asset, const char* value) {
+        data::Command header(db(), "INSERT INTO DAT_ADA (FCH_ADA, TOT_ADA) VALUES (?, ?)");
+        header.bindAll({date, QString::fromLatin1(value)}).exec();
+        const int id = int(header.lastInsertId());
+        db().exec("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA) VALUES (?, ?, ?)",
+                  {id, asset, QString::fromLatin1(value)});
+        return id;
+    }
+    // The stored lines of run `id`, "value/value/..." in the order of their assets.
+    QString runLines(int id) {
+        return db()
+            .scalar("SELECT GROUP_CONCAT(FORMAT(VAL_ADA, 2) ORDER BY COD_ACT SEPARATOR '/') "
+                    "FROM ADA_DTA WHERE COD_ADA = ?",
+                    {id})
+            .toString();
+    }
+    // Five assets bought 30 days ago, of 1,000.00 to 5,000.00.
+    QList<int> fiveAssets() {
+        QList<int> assets;
+        for (const char* value : {"1000.00", "2000.00", "3000.00", "4000.00", "5000.00"})
+            assets << AddAsset(
+                {.acquired = today.addDays(-30), .value = value, .account = machines});
+        return assets;
     }
     Money currentValue(int asset) {
         p->openAssetQuery(QStringLiteral("DAT_ACT.ID_ACT = ?"), {asset});
@@ -122,10 +153,10 @@ TEST_F(DepreciationRunsTest, RecalculatingGivesTheSameAmountsBeforeAndAfterTheSa
     settle();
     EXPECT_EQ(currentValue(asset), money("855.00"));
 
-    // R1 recalculated now: the later R2 does not lower its base.
+    // R1 recalculated now: R2's lines count too, whatever its date.
     r1 = editRun(id1);
     r1->cmdRecalcularClick();
-    EXPECT_EQ(lineOf(asset), money("100.00"));
+    EXPECT_EQ(lineOf(asset), money("95.50")) << "10 % of the 955.00 R2 left";
     r1->cmdCancelarClick();
     settle();
 }
@@ -159,6 +190,55 @@ TEST_F(DepreciationRunsTest, TheBracketFollowsTheAssetsAge) {
         EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), Money()) << age;
     }
     run->cmdCancelarClick();
+}
+
+TEST_F(DepreciationRunsTest, AChargeIsAPercentOfWhatEveryOtherRunLeft) {
+    const QDate acquired(2026, 1, 1), dec24(2026, 12, 24), dec31(2026, 12, 31);
+    struct Stored {
+        QDate date;
+        const char* value;
+    };
+    const struct Case {
+        const char* what;
+        double percent; // of the one bracket, 0 to 24 months
+        std::vector<Stored> runs;
+        QDate date;
+        int own; // the stored run worked out again; -1 for a new run
+        const char* charge;
+    } cases[] = {
+        {"10 % of the value", 10, {}, dec31, -1, "100.00"},
+        {"100 %: all of it", 100, {}, dec31, -1, "1,000.00"},
+        // Brackets stored before the bracket editor checked them.
+        {"150 %: what is left", 150, {{dec24, "400.00"}}, dec31, -1, "600.00"},
+        {"150 % of nothing left: 0", 150, {{dec24, "1000.00"}}, dec31, -1, "0.00"},
+        {"a negative percent: 0", -10, {}, dec31, -1, "0.00"},
+        {"more than the value taken before: 0", 10, {{dec24, "1200.00"}}, dec31, -1, "0.00"},
+        {"a run dated later counts", 10, {{dec31, "100.00"}}, dec24, -1, "90.00"},
+        {"runs before and after",
+         10,
+         {{QDate(2026, 6, 30), "100.00"}, {dec31, "100.00"}},
+         dec24,
+         -1,
+         "80.00"},
+        {"the run's own lines do not",
+         10,
+         {{dec24, "100.00"}, {dec31, "90.00"}},
+         dec24,
+         0,
+         "91.00"},
+        {"a run before the acquisition", 10, {{dec31, "100.00"}}, QDate(2025, 12, 20), -1, "0.00"},
+    };
+    int assetClass = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddBracket(++assetClass, 0, 24, c.percent);
+        const int asset = AddAsset({.assetClass = assetClass, .acquired = acquired});
+        std::vector<int> runs;
+        for (const Stored& r : c.runs)
+            runs.push_back(storedRun(r.date, asset, r.value));
+        const int run = c.own < 0 ? 0 : runs[size_t(c.own)];
+        EXPECT_EQ(RunDepreciation(db(), asset, c.date, run).format().toStdString(), c.charge);
+    }
 }
 
 TEST_F(DepreciationRunsTest, AnotherEditorsLinesAreNoBase) {
@@ -376,6 +456,158 @@ TEST_F(DepreciationRunsTest, ADeletedRunTakesEverythingItPostedAlong) {
     EXPECT_EQ(currentValue(asset), money("1000.00"));
     dialogs.expectError("No hay Depreciaciones para ELIMINAR");
     list->cmdEliminarClick();
+}
+
+// A charge typed into a line is refused when it passes what is left of the
+// asset's value once the other runs are taken off; all of what is left may go.
+// An asset depreciated past its value before the charges were capped is
+// charged nothing, and does not stop the run.
+TEST_F(DepreciationRunsTest, ATypedChargeNeverPassesWhatIsLeft) {
+    const int asset =
+        AddAsset({.acquired = today.addDays(-30), .value = "1000.00", .account = machines});
+    storedRun(today.addDays(-10), asset, "300.00");
+    const int past =
+        AddAsset({.acquired = today.addDays(-30), .value = "1000.00", .account = machines});
+    storedRun(today.addDays(-10), past, "1200.00");
+    TfrmMan_ADA2* run = newRun(today);
+    EXPECT_EQ(lineOf(asset), money("70.00"));
+    EXPECT_EQ(lineOf(past), Money());
+    ASSERT_TRUE(p.data->ADA_DTA->locate("COD_ACT", asset));
+    const QStringList tables{"DAT_ADA", "ADA_DTA", "DAT_DRO", "DRO_CTA"};
+    for (const char* typed : {"700.01", "700.00"}) {
+        SCOPED_TRACE(typed);
+        run->cmdModificarClick();
+        auto* line = p->mdiArea()->findChild<TfrmMan_DADA2*>();
+        ASSERT_NE(line, nullptr);
+        p.data->ADA_DTA->setValue("VAL_ADA", money(typed));
+        line->cmdAceptarClick();
+        settle();
+        if (QByteArray(typed) == "700.00")
+            break;
+        const QStringList before = RowsOfBothDatabases(db(), tables);
+        dialogs.expectError(QStringLiteral("La Depreciacion del Activo Fijo %1 - Compresor "
+                                           "(700.01) pasa de su Valor Actual (700.00)")
+                                .arg(asset));
+        run->cmdAceptarClick();
+        dialogs.verify();
+        EXPECT_EQ(RowsOfBothDatabases(db(), tables), before);
+    }
+    EXPECT_EQ(runLines(save(run)), "700.00/0.00");
+    EXPECT_EQ(currentValue(asset), Money());
+}
+
+// Two users open a run of the same day, work it out and save it, one after
+// the other: the second charges on what the first left, as it would have had
+// it been opened after the first was saved.
+TEST_F(DepreciationRunsTest, TwoRunsOpenAtOnceChargeOneAfterTheOther) {
+    fiveAssets();
+    auto other = AssetsProgram::start({QStringLiteral("PATRIMONIO")});
+    other.login("ADMIN", TestInstallation::AdminPassword);
+    TfrmMan_ADA2* mine = newRun(today);
+    TfrmMan_ADA2* theirs = other->Depreciaciones1Click();
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(other.data->DAT_ADA->field("TOT_ADA").asMoney(), money("1500.00"));
+    const int first = save(mine);
+    theirs->cmdAceptarClick();
+    settle();
+    const int second = db().scalar("SELECT MAX(ID_ADA) FROM DAT_ADA").toInt();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(runLines(first), "100.00/200.00/300.00/400.00/500.00");
+    EXPECT_EQ(runLines(second), "90.00/180.00/270.00/360.00/450.00");
+    EXPECT_EQ(moneyOf(db().scalar("SELECT TOT_ADA FROM DAT_ADA WHERE ID_ADA = ?", {second})),
+              money("1350.00"));
+    const int entry = db().scalar("SELECT COD_DRO FROM DAT_ADA WHERE ID_ADA = ?", {second}).toInt();
+    EXPECT_TRUE(entryLines(entry).contains(QStringLiteral("%1:0.00:1,350.00").arg(accumulated)));
+    other.stop();
+}
+
+// Another program's run of the same day is being saved, holding the assets'
+// rows, when this one's "&Aceptar" comes: the save waits for it and then
+// charges on what that run left, as the one saved after it would.
+TEST_F(DepreciationRunsTest, ASaveWaitsForARunBeingSavedAndChargesOnWhatItLeft) {
+    const QList<int> assets = fiveAssets();
+    TfrmMan_ADA2* mine = newRun(today);
+    EXPECT_EQ(p.data->DAT_ADA->field("TOT_ADA").asMoney(), money("1500.00"));
+    const qlonglong me = p->connection().scalar("SELECT CONNECTION_ID()").toLongLong();
+    QStringList marks;
+    QVariantList ids;
+    for (const int asset : assets) {
+        marks << QStringLiteral("?");
+        ids << asset;
+    }
+    const QString which = QStringLiteral("ID_ACT IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    std::atomic<bool> holding{false}, saved{false};
+    int theirs = 0;
+    OtherSession other([&](data::Connection& db) {
+        data::Transaction tx(db);
+        db.exec(QStringLiteral("SELECT ID_ACT FROM DAT_ACT WHERE %1 ORDER BY ID_ACT FOR UPDATE")
+                    .arg(which),
+                ids);
+        holding = true;
+        data::Command header(db, "INSERT INTO DAT_ADA (FCH_ADA, TOT_ADA) VALUES (?, 1500)");
+        header.bindAll({today}).exec();
+        theirs = int(header.lastInsertId());
+        db.exec(QStringLiteral("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA) SELECT ?, ID_ACT, "
+                               "VAL_ACT / 10 FROM DAT_ACT WHERE %1")
+                    .arg(which),
+                QVariantList{theirs} + ids);
+        SessionWaitsForALock(me, [&] { return saved.load(); });
+        tx.commit();
+    });
+    while (!holding && !other.ended())
+        QThread::msleep(10);
+    ASSERT_TRUE(holding) << other.error().toStdString();
+    mine->cmdAceptarClick();
+    settle();
+    saved = true;
+    other.finish();
+    EXPECT_EQ(other.error(), "");
+    const int id = db().scalar("SELECT MAX(ID_ADA) FROM DAT_ADA").toInt();
+    ASSERT_NE(id, theirs);
+    EXPECT_EQ(runLines(theirs), "100.00/200.00/300.00/400.00/500.00");
+    EXPECT_EQ(runLines(id), "90.00/180.00/270.00/360.00/450.00");
+}
+
+// A deadlock met at any statement of a run's open, its "&Recalcular" or its
+// save is not shown: the work runs again and the databases end as after a run
+// that met none.
+TEST_F(DepreciationRunsTest, ADeadlockAnywhereInARunIsRetried) {
+    TfrmMan_ADA2* run = nullptr;
+    const auto reset = [&] {
+        TearDown();
+        SetUp();
+        db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1");
+        const QList<int> assets = fiveAssets();
+        for (const int asset : assets)
+            AddTwin("DAT_ACT", "ID_ACT", asset);
+        storedRun(today.addDays(-10), assets.front(), "50.00");
+    };
+    const auto connection = [&]() -> data::Connection& { return p->connection(); };
+    const auto accept = [&] {
+        run->cmdAceptarClick();
+        settle();
+    };
+    // A year later the second bracket's 5 % applies.
+    const QDate later = today.addDays(400);
+    const DeadlockSweepCase cases[] = {
+        {"apertura", reset, [] {}, [&] { run = p->Depreciaciones1Click(); }, connection},
+        {"recalculo", reset,
+         [&] {
+             run = newRun(today);
+             p.data->DAT_ADA->setValue("FCH_ADA", later);
+         },
+         [&] { run->cmdRecalcularClick(); }, connection},
+        {"guardado", reset, [&] { run = newRun(today); }, accept, connection},
+        {"guardado de una guardada", reset,
+         [&] {
+             run = editRun(save(newRun(today)));
+             p.data->DAT_ADA->setValue("FCH_ADA", later);
+             run->cmdRecalcularClick();
+         },
+         accept, connection},
+    };
+    for (const DeadlockSweepCase& c : cases)
+        SweepDeadlocks(c);
 }
 
 } // namespace

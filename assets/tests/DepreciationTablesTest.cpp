@@ -73,6 +73,11 @@ TEST_F(DepreciationTablesTest, ABracketNeedsAPeriodAndAPercent) {
         {-1, 12, 10.0, "No ha especificado un Periodo de Tiempo Correcto"},
         {0, 0, 10.0, "No ha especificado un Periodo de Tiempo Correcto"},
         {0, 12, 0.0, "No ha especificado un por ciento de Depreciacion"},
+        {0, 12, -5.0, "No ha especificado un por ciento de Depreciacion"},
+        // A run charges the percent of what is left: more than all of it is no percent.
+        {12, 24, 100.5, "El por ciento de Depreciacion no puede ser mayor de 100"},
+        {12, 24, 150.0, "El por ciento de Depreciacion no puede ser mayor de 100"},
+        {12, 24, 100.0, nullptr},
     };
     int accepted = 0;
     for (const Case& c : cases) {
@@ -91,7 +96,7 @@ TEST_F(DepreciationTablesTest, ABracketNeedsAPeriodAndAPercent) {
     }
     table->cmdAceptarClick();
     settle();
-    EXPECT_EQ(stored(), "1:0-12:10");
+    EXPECT_EQ(stored(), "1:0-12:10 1:12-24:100");
 }
 
 TEST_F(DepreciationTablesTest, BracketsAreStoredOnlyWhenTheTableIsAccepted) {

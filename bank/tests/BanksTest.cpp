@@ -12,6 +12,7 @@
 #include "posting/Posting.h"
 #include "services/accounts/AccountPicker.h"
 #include "services/accounts/ExpenseClassCheck.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 
@@ -368,6 +369,39 @@ TEST_F(BanksTest, AFailedMirrorCopyKeepsEachForm) {
         editor->close();
         settle();
     }
+}
+
+// Another user saves a loan from the bank, or a deposit into the account,
+// between the delete's question and its answer: the delete sees it.
+TEST_F(BanksTest, DeletesSeeADocumentSavedDuringTheirQuestion) {
+    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    MasterList* list = nullptr;
+    const MasterDeleteCase cases[] = {
+        {.name = "bank",
+         .table = "DAT_BAN",
+         .key = "ID_BAN",
+         .store = [&] { return addBank(list = p->Bancos1Click(), "BANCO BHD"); },
+         .open = [&]() -> ListWindow* { return list; },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Banco?\r\nBANCO BHD",
+         .refusal = "Este Banco no se puede eliminar, porque\r\ntiene Prestamos relacionados",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO DAT_PBC (COD_BAN, NUM_PBC) VALUES (?, 'P-1')", {id});
+             }},
+        {.name = "bank account",
+         .table = "DAT_CBN",
+         .key = "ID_CBN",
+         .store = [&] { return addAccount(list = p->CuentasdeBanco1Click(), bank); },
+         .open = [&]() -> ListWindow* { return list; },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar esta Cuenta?\r\nCORRIENTE - 100-2003004",
+         .refusal = "Esta Cuenta no se puede eliminar, porque\r\ntiene Transacciones relacionadas",
+         .nameIt = [](data::Connection& other,
+                      int id) { other.exec("INSERT INTO DAT_DPO (COD_CBN) VALUES (?)", {id}); }},
+    };
+    for (const MasterDeleteCase& c : cases)
+        CheckDeleteSeesADocumentSavedMeanwhile(c);
 }
 
 } // namespace

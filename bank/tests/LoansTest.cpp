@@ -23,9 +23,13 @@
 #include "bank/tests/BankProgram.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
+#include "data/Transaction.h"
 #include "services/payments/CPP_MCHQC.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/Sessions.h"
+#include "ui/Application.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -122,15 +126,22 @@ protected:
         pdp.setValue("COD_TPG", type);
         return editor;
     }
-    // Saves a payment by check on the bank account; returns the payment's key.
-    int paidByCheck(TfrmMan_PDP2* editor) {
+    // The check a payment by check opens, filled in on the bank account.
+    TfrmMan_CHQC* filledCheck(TfrmMan_PDP2* editor) {
         editor->cmdAceptarClick();
         TfrmMan_CHQC* check = editor->check();
         EXPECT_NE(check, nullptr);
+        if (check) {
+            check->DAT_CHQ().setValue("COD_CBN", bankAccount);
+            check->DAT_CHQ().setValue("NUM_CHQ", 55);
+        }
+        return check;
+    }
+    // Saves a payment by check on the bank account; returns the payment's key.
+    int paidByCheck(TfrmMan_PDP2* editor) {
+        TfrmMan_CHQC* check = filledCheck(editor);
         if (!check)
             return 0;
-        check->DAT_CHQ().setValue("COD_CBN", bankAccount);
-        check->DAT_CHQ().setValue("NUM_CHQ", 55);
         check->cmdAceptarClick();
         settle();
         return db().scalar("SELECT COALESCE(MAX(ID_PDP), 0) FROM DAT_PDP").toInt();
@@ -527,11 +538,8 @@ TEST_F(LoansTest, APaymentByCheckWhoseMirrorCopyFailsLeavesBothDatabases) {
     const int loan = savedLoan("6000.00", 2, 4);
     TfrmMan_PDP2* editor = startPayment(loan, "6000.00", "0", "0", 4);
     ASSERT_NE(editor, nullptr);
-    editor->cmdAceptarClick();
-    TfrmMan_CHQC* check = editor->check();
+    TfrmMan_CHQC* check = filledCheck(editor);
     ASSERT_NE(check, nullptr);
-    check->DAT_CHQ().setValue("COD_CBN", bankAccount);
-    check->DAT_CHQ().setValue("NUM_CHQ", 55);
     ExpectMirrorFailureKeepsForm(check, LoanTables);
     EXPECT_EQ(states(loan), "PP/PP");
     EXPECT_EQ(p.data->DAT_PDP->state(), data::DatasetState::Insert);
@@ -577,6 +585,62 @@ TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
     choice->cmdAceptarClick();
     settle();
     EXPECT_EQ(p.data->DAT_PDP->field("MNT_PDP").asMoney(), Money::parse("60000.00"));
+}
+
+// Another user pays the rest of the loan while this payment's check is being
+// filled in: the check's save reads the balance again and refuses, writing
+// nothing of the payment, its check or entry.
+TEST_F(LoansTest, APaymentSavedMeanwhileIsCountedWhenTheCheckIsAccepted) {
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    const int loan = savedLoan("60000.00", 2, 4);
+    TfrmMan_PDP2* editor = startPayment(loan, "60000.00", "0", "0", 4);
+    ASSERT_NE(editor, nullptr);
+    TfrmMan_CHQC* check = filledCheck(editor);
+    ASSERT_NE(check, nullptr);
+    auto other = TestInstallation::get().connect();
+    other->exec("INSERT INTO DAT_PDP (COD_PBC, COD_CBN, FCH_PDP, MNT_PDP, TOT_PDP, COD_TPG) "
+                "VALUES (?, ?, '2026-03-09', 60000, 60000, 2)",
+                {loan, bankAccount});
+    const QString before = RowsOfBothDatabases(db(), LoanTables).join('\n');
+
+    dialogs.expectError("El Monto no puede ser mayor que el Balance del Prestamo: 0.00");
+    EXPECT_FALSE(ui::runReportingErrors([&] { check->cmdAceptarClick(); }));
+    dialogs.verify();
+    EXPECT_EQ(RowsOfBothDatabases(db(), LoanTables).join('\n'), before);
+    check->close();
+    editor->close();
+    settle();
+}
+
+// Two payments of one loan's whole balance, each checked inside its own
+// transaction, while a third connection holds the loan: both wait for it,
+// and the second reads the first's payment once it has the loan.
+TEST_F(LoansTest, TwoPaymentsOfOneLoanAtOnceReadItsBalanceOneAfterTheOther) {
+    const int loan = savedLoan("60000.00", 1);
+    auto holder = TestInstallation::get().connect();
+    data::Transaction hold(*holder);
+    holder->exec("SELECT ID_PBC FROM DAT_PBC WHERE ID_PBC = ? FOR UPDATE", {loan});
+    auto pay = [&](data::Connection& session) {
+        data::Transaction tx(session);
+        const Money owed = LoanBalance(session, loan, 0);
+        if (Money::parse("60000.00") > owed)
+            throw data::DataError(LoanBalanceExceededMessage(owed));
+        session.exec("INSERT INTO DAT_PDP (COD_PBC, FCH_PDP, MNT_PDP, TOT_PDP, COD_TPG) "
+                     "VALUES (?, '2026-03-09', 60000, 60000, 2)",
+                     {loan});
+        tx.commit();
+    };
+    OtherSession a(pay);
+    OtherSession b(pay);
+    EXPECT_TRUE(a.waitsForALock());
+    EXPECT_TRUE(b.waitsForALock());
+    hold.commit();
+    a.finish();
+    b.finish();
+    QStringList errors{a.error(), b.error()};
+    errors.sort();
+    EXPECT_EQ(errors, QStringList({QString(), LoanBalanceExceededMessage(Money())}));
+    EXPECT_EQ(value("SELECT SUM(MNT_PDP) FROM DAT_PDP"), "60000.0000");
 }
 
 // Random saves, edits and deletes of loans, of payments of every type
@@ -1090,6 +1154,26 @@ TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
         ASSERT_FALSE(HasFatalFailure());
     }
     checkLedger();
+}
+
+// Another user pays the loan between its delete's question and its answer:
+// the delete sees the payment and keeps the loan.
+TEST_F(LoansTest, DeleteSeesAPaymentSavedDuringItsQuestion) {
+    TfrmMan_PBC* list = nullptr;
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "loan",
+         .table = "DAT_PBC",
+         .key = "ID_PBC",
+         .store = [&] { return savedLoan("1000.00", 1); },
+         .open = [&]() -> ListWindow* { return list = p->ListadoPBC2Click(); },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Prestamo?\r\nDe la "
+                     "Cuenta:100-200300-4 Fechado el: 02/03/2026 y de No: P-77",
+         .refusal = "Este Prestamo no se puede eliminar, porque\r\ntiene Pagos registrados.",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO DAT_PDP (COD_PBC, MNT_PDP) VALUES (?, 10)", {id});
+             }});
 }
 
 } // namespace

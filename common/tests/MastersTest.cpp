@@ -6,6 +6,7 @@
 #include "common/Program.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/RunningProgram.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -157,6 +158,43 @@ TEST(Masters, AnyProgramOpensItsOwnMasterOnceSavesWithTwinAndLogAndDeletesWithIt
         list->close();
         flush();
         EXPECT_TRUE(item.isEnabled());
+    }
+    SetEndProgramHandler({});
+}
+
+// Another program saves a row naming the master between the delete's
+// question and its answer: the delete reads its references again and keeps it.
+TEST(Masters, ADeleteSeesARowSavedDuringItsQuestion) {
+    TestInstallation::get().clearTables({"DAT_FAM", "DAT_ATR", "USR_BTR", "DAT_SMOD"});
+    SetEndProgramHandler([] {});
+    {
+        Running p = Running::start();
+        p.login("ADMIN", TestInstallation::AdminPassword);
+        data::Dataset departments(p->connection());
+        departments.openTable("DAT_FAM", {.orderBy = "ID_FAM"});
+        RecordedTwins twins;
+        MasterLists lists(*p, twins);
+        QAction item("Departamentos");
+        MasterList* list = lists.open(
+            Departments, departments, [] { return true; }, &item);
+        tallora::testing::CheckDeleteSeesADocumentSavedMeanwhile(
+            {.name = "department",
+             .table = "DAT_FAM",
+             .key = "ID_FAM",
+             .store =
+                 [] {
+                     db().exec("INSERT INTO DAT_FAM (NOM_FAM) VALUES ('Pintura')");
+                     return db().scalar("SELECT MAX(ID_FAM) FROM DAT_FAM").toInt();
+                 },
+             .open = [&]() -> ListWindow* { return list; },
+             .remove = [&] { list->cmdEliminarClick(); },
+             .question = "Esta seguro que quiere eliminar este Departamento?\r\nPintura",
+             .refusal = "Este Departamento no se puede eliminar",
+             .nameIt =
+                 [](data::Connection& other, int id) {
+                     other.exec("INSERT INTO DAT_ATR (COD_FAM) VALUES (?)", {id});
+                 }});
+        EXPECT_TRUE(twins.calls.isEmpty()) << "nothing of the twin is removed";
     }
     SetEndProgramHandler({});
 }

@@ -6,6 +6,7 @@
 #include "hr/RHM_MSLI.h"
 #include "hr/RHM_MSLI2.h"
 #include "hr/tests/HrProgram.h"
+#include "testing/DocumentDeletes.h"
 
 #include <QPushButton>
 
@@ -221,6 +222,26 @@ TEST_F(ApplicationsTest, ApprovedApplicationFillsTheEditorAndIsHiredOnlyWhenItSa
     EXPECT_EQ(count("SELECT COUNT(*) FROM EMP_DTA3 WHERE COD_EMP = ?", {employee}), 3);
     EXPECT_EQ(employeeLines(), 6);
     EXPECT_TRUE(p->Contratacion1->isEnabled());
+}
+
+// Another user hires from the application between the delete's question and
+// its answer: the delete sees the employee and keeps the application.
+TEST_F(ApplicationsTest, DeleteSeesAnEmployeeHiredDuringItsQuestion) {
+    TfrmMan_SLI* list = nullptr;
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "application",
+         .table = "DAT_SLI",
+         .key = "ID_SLI",
+         .store = [&] { return addApplication("PR", {}, 2, 1, 1); },
+         .open = [&]() -> ListWindow* { return list = p->SolicitudesdeEmpleo2Click(); },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar esta Solicitud de Empleo?\r\nAna",
+         .refusal = "Esta Solicitud de Empleo no se puede eliminar, porque\r\ntiene Referencias "
+                    "relacionadas",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO DAT_EMP (NOM_EMP, COD_SLI) VALUES ('Ana', ?)", {id});
+             }});
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "hr/RHM_MEMP.h"
 #include "hr/RHM_MEMP2.h"
 #include "hr/tests/HrProgram.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/OutsideFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <sys/stat.h>
 
 using namespace tallora;
@@ -133,6 +135,33 @@ TEST_F(EmployeeTest, TwinKeepsItsOwnPayAndGetsTwinKeysAndTheDeductions) {
     employee().setValue("NOM_EMP", "Luis");
     accept(editor);
     EXPECT_EQ(db().scalar("SELECT EST_SLI FROM DAT_SLI WHERE ID_SLI = 6").toString(), "PR");
+}
+
+// The bank reads the company account as one number: the box takes its
+// digits and nothing else.
+TEST_F(EmployeeTest, TheCompanyAccountTakesDigitsOnly) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"0012345678", "0012345678"}, {"111,9999999", "1119999999"},
+                 {"12-34;5\"6", "123456"},     {"A1B2", "12"},
+                 {"123 456", "123456"},        {"123456789012345678901", "12345678901234567890"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TfrmMan_EMP2* editor = hire();
+        ASSERT_NE(editor, nullptr);
+        employee().setValue("NOM_EMP", "Ana");
+        auto* box = editor->findChild<QLineEdit*>("CTA_EMP");
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->setCursorPosition(0);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(box, Qt::Key_Tab);
+        accept(editor);
+        EXPECT_EQ(
+            db().scalar("SELECT CTA_EMP FROM DAT_EMP WHERE ID_EMP = ?", {savedId()}).toString(),
+            QString::fromLatin1(c.stored));
+    }
 }
 
 bool SamePixels(const QImage& a, const QImage& b) {
@@ -357,6 +386,29 @@ TEST_F(EmployeeTest, TheListLeavesTheRowAHireHolds) {
     accept(editor);
     EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(NOM_EMP ORDER BY ID_EMP) FROM DAT_EMP").toString(),
               "Luis,Ana");
+}
+
+// Another user saves a payroll line of the employee between the delete's
+// question and its answer: the delete sees it and keeps the employee.
+TEST_F(EmployeeTest, DeleteSeesAPayrollLineSavedDuringItsQuestion) {
+    TfrmMan_EMP* list = nullptr;
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "employee",
+         .table = "DAT_EMP",
+         .key = "ID_EMP",
+         .store =
+             [&] {
+                 db().exec("INSERT INTO DAT_EMP (NOM_EMP) VALUES ('Ana')");
+                 return savedId();
+             },
+         .open = [&]() -> ListWindow* { return list = p->ListaEMPClick(); },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Empleado?\r\nAna",
+         .refusal = "Este Empleado no se puede eliminar, porque\r\ntiene Referencias relacionadas",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO NMN_DTA (COD_NMN, COD_EMP) VALUES (7, ?)", {id});
+             }});
 }
 
 } // namespace

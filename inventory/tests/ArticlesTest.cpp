@@ -10,6 +10,7 @@
 #include "inventory/INV_MCATR2.h"
 #include "inventory/INV_MENATR2.h"
 #include "inventory/tests/InventoryProgram.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -256,6 +257,30 @@ TEST_F(ArticlesTest, KindFilterStaysWhileSearchingAndTextIsLiteral) {
     EXPECT_EQ(ids(), "3");
     list->txtBuscar->setText("tres");
     EXPECT_EQ(ids(), "");
+}
+
+// Another program saves an invoice line of the article between the delete's
+// question and its answer: the delete sees it and keeps the article.
+TEST_F(ArticlesTest, DeleteSeesAnInvoiceLineSavedDuringItsQuestion) {
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "article",
+         .table = "DAT_ATR",
+         .key = "ID_ATR",
+         .store =
+             [&] {
+                 db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR) VALUES (1, 'B1', "
+                           "'Bumper')");
+                 list->Buscar();
+                 return 1;
+             },
+         .open = [&]() -> ListWindow* { return list; },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Producto?\r\nBumper",
+         .refusal = "Este Producto no se puede eliminar, porque\r\ntiene Facturas Relacionadas",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO FAC_DTA (COD_FAC, COD_ATR) VALUES (9, ?)", {id});
+             }});
 }
 
 TEST_F(ArticlesTest, DeleteRefusedWhileAnythingNamesTheArticle) {

@@ -8,6 +8,7 @@
 #include "testing/Sessions.h"
 #include "testing/TestInstallation.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tallora;
@@ -243,34 +244,89 @@ TEST_F(EntryStockTest, ReturnsOfTheEntrysInvoiceShrinkTheStockAfterButNeverToADi
     }
 }
 
-// Two entries of one article and date saved at the same time: the later one
-// weighs its cost against the earlier one's, as if saved one after the other.
-TEST_F(EntryStockTest, EntriesSavedAtOnceCostAsIfSavedOneAfterTheOther) {
-    entry(2, Day, {{5, 10, 100.00}});
-    entry(3, Day, {{5, 10, 200.00}});
-    // A third session holds the article while both saves start.
-    auto holder = TestInstallation::get().connect();
-    data::Transaction hold(*holder);
-    holder->exec("SELECT ID_ATR FROM DAT_ATR WHERE ID_ATR = 5 FOR UPDATE");
-    auto saveOf = [](int id) {
-        return [id](data::Connection& db) {
-            data::Transaction tx(db);
-            stock::SaveEntryStock(db, id, id);
-            tx.commit();
-        };
+// Whatever order entries are saved, saved again or removed in, every cost row
+// ends as saving them once each, one at a time in their order (date, then
+// key), gives: a save or removal rewrites the cost rows of the entries after
+// it of its articles, in both databases.
+TEST_F(EntryStockTest, CostRowsAreThoseOfSavingTheEntriesOneAtATimeInTheirOrder) {
+    const auto remove = [](int id) {
+        data::Transaction tx(db());
+        stock::RemoveEntryStock(db(), id, id);
+        tx.commit();
     };
-    OtherSession first(saveOf(2));
-    EXPECT_TRUE(first.waitsForALock());
-    OtherSession second(saveOf(3));
-    EXPECT_TRUE(second.waitsForALock());
-    hold.commit();
-    first.finish();
-    second.finish();
-    EXPECT_EQ(first.error(), "");
-    EXPECT_EQ(second.error(), "");
-    EXPECT_EQ(costs(), "1/5/2/100.0000 1/5/3/150.0000");
-    EXPECT_EQ(averageCost(5), "150.0000");
-    EXPECT_EQ(averageCost(50, MirrorTable("DAT_ATR")), "150.0000");
+    const auto dearer = [] {
+        db().exec("UPDATE EPT_DTA SET PRU_ATR = 300, VAL_ATR = 3000 WHERE COD_EPT = 2");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> steps;
+        const char* costs;
+        const char* average;
+    } cases[] = {
+        {"the later key committed first", [this] { save(3), save(2), save(4); },
+         "2/100.0000 3/150.0000 4/160.0000", "160.0000"},
+        {"an earlier date saved last", [this] { save(4), save(3), save(2); },
+         "2/100.0000 3/150.0000 4/160.0000", "160.0000"},
+        {"the first entry's cost changed",
+         [&, this] { save(2), save(3), save(4), dearer(), save(2); },
+         "2/300.0000 3/250.0000 4/226.6667", "226.6667"},
+        {"the first entry removed", [&, this] { save(2), save(3), save(4), remove(2); },
+         "3/200.0000 4/190.0000", "190.0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        entry(2, Day, {{5, 10, 100.00}});
+        entry(3, Day, {{5, 10, 200.00}});
+        entry(4, Day.addDays(1), {{5, 10, 180.00}, {6, 2, 5.00}});
+        c.steps();
+        const QString byOrder = QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT_WS('/', COD_EPT, ROUND(CDV_ATR, 4)) ORDER BY FCH_HCV, "
+            "COD_EPT, COD_CON, SEQ_HCV SEPARATOR ' ') FROM %1 WHERE COD_ATR = ?");
+        EXPECT_EQ(db().scalar(byOrder.arg("ATR_HCV"), {5}).toString(), c.costs);
+        EXPECT_EQ(db().scalar(byOrder.arg(MirrorTable("ATR_HCV")), {50}).toString(), c.costs);
+        EXPECT_EQ(averageCost(5), c.average);
+        EXPECT_EQ(averageCost(50, MirrorTable("DAT_ATR")), c.average);
+        EXPECT_EQ(costs().count("1/6/4/5.0000"), 1) << "the other article's row stays as it was";
+    }
+}
+
+// Two entries of one article and date saved at the same time, whichever
+// takes the article first: the later one weighs its cost against the
+// earlier one's, as if saved one after the other.
+TEST_F(EntryStockTest, EntriesSavedAtOnceCostAsIfSavedOneAfterTheOther) {
+    for (const auto& [first, second] : {std::pair{2, 3}, std::pair{3, 2}}) {
+        SCOPED_TRACE(first);
+        SetUp();
+        entry(2, Day, {{5, 10, 100.00}});
+        entry(3, Day, {{5, 10, 200.00}});
+        // A third session holds the article while both saves start.
+        auto holder = TestInstallation::get().connect();
+        data::Transaction hold(*holder);
+        holder->exec("SELECT ID_ATR FROM DAT_ATR WHERE ID_ATR = 5 FOR UPDATE");
+        auto saveOf = [](int id) {
+            return [id](data::Connection& db) {
+                data::Transaction tx(db);
+                stock::SaveEntryStock(db, id, id);
+                tx.commit();
+            };
+        };
+        OtherSession a(saveOf(first));
+        EXPECT_TRUE(a.waitsForALock());
+        OtherSession b(saveOf(second));
+        EXPECT_TRUE(b.waitsForALock());
+        hold.commit();
+        a.finish();
+        b.finish();
+        EXPECT_EQ(a.error(), "");
+        EXPECT_EQ(b.error(), "");
+        EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', COD_CON, COD_ATR, COD_EPT, "
+                              "ROUND(CDV_ATR, 4)) ORDER BY COD_EPT SEPARATOR ' ') FROM ATR_HCV")
+                      .toString(),
+                  "1/5/2/100.0000 1/5/3/150.0000");
+        EXPECT_EQ(averageCost(5), "150.0000");
+        EXPECT_EQ(averageCost(50, MirrorTable("DAT_ATR")), "150.0000");
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "services/customers/CNS_CCLT.h"
 #include "services/customers/CNS_CCLT2.h"
 #include "services/customers/CustomerDelete.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/RightsAtTheAction.h"
@@ -212,6 +213,25 @@ TEST_F(CustomersTest, DeleteRefusedWhileAnyRowNamesTheCustomer) {
         db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("CLT_DTA"))).toInt(),
         0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CLT_DTA WHERE COD_CLT = ?", {other}).toInt(), 1);
+}
+
+// Another user saves an invoice for the customer between the delete's
+// question and its answer: the delete sees it and keeps him.
+TEST_F(CustomersTest, DeleteSeesAnInvoiceSavedDuringItsQuestion) {
+    login("JEFE");
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "customer",
+         .table = "DAT_CLT",
+         .key = "ID_CLT",
+         .store = [&] { return addCustomer("CLIENTE REFERIDO"); },
+         .open = [&]() -> ListWindow* { return list; },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Cliente?\r\nCLIENTE REFERIDO",
+         .refusal = Referenced,
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO DAT_FAC (COD_CLT, COD_CLT2) VALUES (?, ?)", {id, id});
+             }});
 }
 
 TEST_F(CustomersTest, SearchFindsByIdOrByANameTakenLiterally) {

@@ -237,6 +237,9 @@ TEST_F(InvoiceListTest, PrintByAnotherGroupKeepsTheReasonOnlyWhenOneIsTyped) {
 TEST_F(InvoiceListTest, PrintsTakeTheReportByDeductibleAndTheFiscalTypeByWhoPrints) {
     // Ana's customer type is 2 ("Consumidor Final"); Luis's 1 ("Credito Fiscal").
     const int luis = AddCustomer({.name = "Luis Perez", .taxId = "131000011", .receiptType = 1});
+    // A number for each numbered invoice: no two invoices store one.
+    db().exec("INSERT INTO NCF_CTL (ID_NCCL, COD_NCF, NCF_NCF, USD_NCF) VALUES "
+              "(3, 1, 'B0200000003', 0)");
     const auto make = [&](int billed, const char* deductible, int number) {
         const int id = invoice({.billed = billed,
                                 .owner = ana,
@@ -263,7 +266,7 @@ TEST_F(InvoiceListTest, PrintsTakeTheReportByDeductibleAndTheFiscalTypeByWhoPrin
          {"Consumidor Final"},
          {"Deducible", "Credito Fiscal"}},
         // The reprint names the billed party's type, and none without a number.
-        {"reprint, numbered", make(luis, "0", 2), "CAJA", {"Credito Fiscal"}, {"Consumidor Final"}},
+        {"reprint, numbered", make(luis, "0", 3), "CAJA", {"Credito Fiscal"}, {"Consumidor Final"}},
         {"reprint, no number",
          make(ana, "0", 0),
          "CAJA",

@@ -437,6 +437,56 @@ TEST_F(InvoicePostingTest, TwoSavesProposingOneNumberGetTwo) {
         2);
 }
 
+// Another user deleted the customer while his invoice was being typed, its
+// fiscal number proposed: the save is refused and writes nothing, the number
+// stays free, and the next invoices take it and the one after, each once.
+TEST_F(InvoicePostingTest, AnInvoiceForACustomerDeletedMeanwhileIsRefusedAndLeavesItsNumber) {
+    const int gone = tallora::testing::AddCustomer({.name = "Bruno Paez"});
+    const int proposed = lowestUnusedNumber();
+    db().exec("DELETE FROM DAT_CLT WHERE ID_CLT = ?", {gone});
+    Invoice f = repair();
+    f.customer = gone;
+    f.order = 0;
+    f.ncf = proposed;
+    const QString before = everything();
+    try {
+        save(f);
+        ADD_FAILURE() << "saved";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("El Cliente con el ID: %1 ya no existe").arg(gone));
+    }
+    EXPECT_EQ(everything(), before);
+
+    f.customer = 0;
+    const int next = save(f);
+    const int after = save(repair());
+    EXPECT_EQ(value("SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?", {next}).toInt(), proposed);
+    EXPECT_NE(value("SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?", {after}).toInt(), proposed);
+    EXPECT_EQ(value("SELECT COUNT(DISTINCT COD_NCCL) FROM DAT_FAC").toInt(), 2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1").toInt(), 2);
+}
+
+// A number no claim took is never stored: with numbers off since the editor
+// proposed one, or for a customer without a fiscal type, the invoice keeps none.
+TEST_F(InvoicePostingTest, AProposalNotClaimedIsNotStored) {
+    const struct {
+        const char* name;
+        const char* arrange;
+    } cases[] = {{"numbers switched off", "UPDATE DAT_PMT SET ANC_PMT = 0"},
+                 {"a customer without a fiscal type", "UPDATE DAT_CLT SET NCTP_CLT = 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const int proposed = lowestUnusedNumber();
+        db().exec(QString::fromLatin1(c.arrange));
+        Invoice f = repair();
+        f.ncf = proposed;
+        const int id = save(f);
+        EXPECT_EQ(value("SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?", {id}).toInt(), 0);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM NCF_CTL WHERE USD_NCF = 1").toInt(), 0);
+    }
+}
+
 // Eight book-2 saves at once, all waiting on the counter: eight numbers.
 TEST_F(InvoicePostingTest, ConcurrentSavesInBookTwoGetConsecutiveNumbers) {
     db().exec("UPDATE DAT_PMT SET CON_PMT = 2, ANC_PMT = 0");

@@ -7,6 +7,7 @@
 #include "payables/CPP_MPVD2.h"
 #include "payables/tests/PayablesProgram.h"
 #include "services/accounts/AccountPicker.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -249,6 +250,22 @@ TEST_F(SuppliersTest, ListKeepsItsButtonsAtTheBottomRight) {
     EXPECT_EQ(w - list->cmdAgregar->x(), 251);
     EXPECT_EQ(w - list->cmdEditar->x(), 170);
     EXPECT_EQ(w - list->cmdEliminar->x(), 89);
+}
+
+// Another program saves an invoice of the supplier between the delete's
+// question and its answer: the delete sees it and keeps him.
+TEST_F(SuppliersTest, DeleteSeesAnInvoiceSavedDuringItsQuestion) {
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "supplier",
+         .table = "DAT_PVD",
+         .key = "ID_PVD",
+         .store = [&] { return addSupplier("Repuestos Norte"); },
+         .open = [&]() -> ListWindow* { return list; },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Proveedor?\r\nRepuestos Norte",
+         .refusal = "Este Proveedor no se puede eliminar, porque\r\ntiene Referencias relacionadas",
+         .nameIt = [](data::Connection& other,
+                      int id) { other.exec("INSERT INTO DAT_FDC (COD_PVD) VALUES (?)", {id}); }});
 }
 
 } // namespace

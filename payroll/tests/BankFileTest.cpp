@@ -1,5 +1,6 @@
 // The bank payment file: exact bytes, one file per book, whole or nothing,
-// only in the documents folder.
+// in the documents folder (the program folder when none is named), refused
+// naming whoever it cannot pay as the bank would read it.
 
 #include "payroll/BankFile.h"
 #include "PayrollFixture.h"
@@ -47,17 +48,17 @@ protected:
         addLine(own(), 12, 4, "55555", "0", "800");
         addLine(own(), 12, 2, "98765", "1234.50");
         addLine(own(), 12, 1, "0012345678", "15000");
-        addLine(own(), 12, 3, "", "500");
-        addLine(own(), 13, 5, "777", "999"); // another run
+        addLine(own(), 12, 3, "", "0", "500"); // paid in cash: no account needed
+        addLine(own(), 13, 5, "777", "999");   // another run
     }
     QString write(const QString& database, const QString& in, int run, Book book) {
-        return WriteBankPaymentFile(nullptr, db(), database, in, run, book);
+        return WriteBankPaymentFile(nullptr, db(), database, in, programFolder.path(), run, book);
     }
     QString pathOf(int run, Book book) const {
         return QDir(QDir(folder.path()).canonicalPath()).filePath(BankPaymentFileName(run, book));
     }
 
-    QTemporaryDir folder;
+    QTemporaryDir folder, programFolder;
     ui::ScriptedDialogs dialogs;
 };
 
@@ -115,17 +116,54 @@ TEST_F(BankFile, EachBookItsOwnFileAnEmptyRunAnEmptyFileAnOldFileReplacedWhole) 
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(BankFile, AnEmptyOrMissingFolderIsRefusedAndNothingIsWrittenAnywhere) {
+TEST_F(BankFile, NoFolderNamedWritesInTheProgramFolderAMissingOneIsRefused) {
     addGoldenRun();
-    const QString missing = folder.path() + QStringLiteral("/no/such");
-    for (const QString& where : {QString(), QStringLiteral("   "), missing}) {
-        dialogs.expectError(QStringLiteral("La Carpeta de Documentos \"%1\" no existe; no se "
-                                           "genero el Archivo de Pago")
-                                .arg(where.trimmed()));
-        EXPECT_EQ(write(own(), where, 12, Book::A), QString());
+    const QString inProgram =
+        QDir(QDir(programFolder.path()).canonicalPath()).filePath(BankPaymentFileName(12, Book::A));
+    for (const QString& none : {QString(), QStringLiteral("   ")}) {
+        dialogs.expectInfo(QStringLiteral("Archivo de Pago generado: ") + inProgram);
+        EXPECT_EQ(write(own(), none, 12, Book::A), inProgram);
+        EXPECT_EQ(Read(inProgram), QByteArray("0012345678,15000\r\n98765,1234.5\r\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(inProgram).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        QFile::remove(inProgram);
     }
-    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_FALSE(QFile::exists(BankPaymentFileName(12, Book::A)));
-    EXPECT_FALSE(QFile::exists(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                               BankPaymentFileName(12, Book::A)));
+    const QString missing = folder.path() + QStringLiteral("/no/such");
+    dialogs.expectError(QStringLiteral("La Carpeta de Documentos \"%1\" no existe; no se genero el "
+                                       "Archivo de Pago")
+                            .arg(missing));
+    EXPECT_EQ(write(own(), missing, 12, Book::A), QString());
+    for (const QTemporaryDir* d : {&folder, &programFolder})
+        EXPECT_TRUE(QDir(d->path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(BankFile, ATransferTheBankCouldNotReadAsItIsMeantIsRefusedNamingTheEmployee) {
+    addGoldenRun();
+    db().exec("UPDATE DAT_EMP SET NOM_EMP = 'Luis' WHERE ID_EMP = 3");
+    db().exec("UPDATE NMN_DTA SET PTE_EMP = 7527.36, PEE_EMP = 0 WHERE COD_EMP = 3");
+    const QString none = QStringLiteral("El Empleado Luis Diaz se paga por Transferencia y no "
+                                        "tiene Cta. Empresa; no se genero el Archivo de Pago");
+    const QString unreadable = QStringLiteral(
+        "La Cta. Empresa del Empleado Luis Diaz tiene separadores, comillas o saltos "
+        "de linea; no se genero el Archivo de Pago");
+    const struct {
+        const char* account;
+        const QString& message;
+    } cases[] = {{"", none},
+                 {"   ", none},
+                 {"111,9999999", unreadable},
+                 {"111;999", unreadable},
+                 {"111\t999", unreadable},
+                 {"\"111\"", unreadable},
+                 {"111\r999", unreadable},
+                 {"111\n999", unreadable}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        db().exec("UPDATE DAT_EMP SET CTA_EMP = ? WHERE ID_EMP = 3",
+                  {QString::fromLatin1(c.account)});
+        dialogs.expectError(c.message);
+        EXPECT_EQ(write(own(), folder.path(), 12, Book::A), QString());
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    }
 }

@@ -5,10 +5,12 @@
 #include "common/Program.h"
 #include "payroll/DAT_NOM.h"
 #include "payroll/NOM_MEN.h"
+#include "payroll/NOM_MNMN.h"
 #include "payroll/NOM_MNMN2.h"
 #include "payroll/NOM_MPTEM.h"
 #include "payroll/NOM_MPTEM2.h"
 #include "services/accounts/AccountPicker.h"
+#include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/RightsAtTheAction.h"
@@ -161,6 +163,28 @@ TEST_F(NominaProgram, LoanEditorRefusesNoValueAndCopiesToTheMirrorByTheSwitches)
               0);
 }
 
+// Another user's run takes an instalment of the loan between its delete's
+// question and its answer: the delete sees it and keeps the loan.
+TEST_F(NominaProgram, ALoanDeleteSeesARunSavedDuringItsQuestion) {
+    addEmployee(own(), {.id = 5});
+    start();
+    TfrmMan_PTEM* list = nullptr;
+    CheckDeleteSeesADocumentSavedMeanwhile(
+        {.name = "loan",
+         .table = "DAT_PTEM",
+         .key = "ID_PTEM",
+         .store = [&] { return addLoan(own(), 5, "900", 3); },
+         .open = [&]() -> ListWindow* { return list = p->ListaPTEMClick(); },
+         .remove = [&] { list->cmdEliminarClick(); },
+         .question = "Esta seguro que quiere eleminar este Prestamos?",
+         .refusal = "El Prestamo no se puede eliminar, porque\r\ntiene Nominas relacionadas",
+         .nameIt =
+             [](data::Connection& other, int id) {
+                 other.exec("INSERT INTO PTEM_NMN (COD_NMN, COD_PTEM, VAL_CUO) VALUES (1, ?, 300)",
+                            {id});
+             }});
+}
+
 TEST_F(NominaProgram, ALoanARunTookFromIsNotDeleted) {
     addEmployee(own(), {.id = 5});
     addParameters(own(), "0", "0", "0");
@@ -215,13 +239,15 @@ TEST_F(NominaProgram, RunFormGeneratesSavesAndItsCancelLeavesTheStoredRun) {
     EXPECT_EQ(line(own(), id, 5).PNN, M("13200"));
     EXPECT_TRUE(p->Nomina1->isEnabled());
 
-    // A saved run edited, regenerated on another salary and cancelled stays as stored.
+    // A saved run edited from the list, regenerated on another salary and
+    // cancelled stays as stored.
     db().exec("UPDATE DAT_EMP SET SUBR_EMP = 50000");
-    nmn.requery();
-    ASSERT_TRUE(nmn.locate("ID_NMN", id));
-    nmn.edit();
-    auto* edit = new TfrmMan_NMN2(*p);
-    p->showChild(edit);
+    TfrmMan_NMN* list = p->Nomina2Click();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->dataset().locate("ID_NMN", id));
+    TfrmMan_NMN2* edit = list->cmdEditarClick();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("Nominas - Edicion"));
     edit->cmdRegenerarClick();
     ASSERT_EQ(edit->NMN_DTA1->recordCount(), 1);
     edit->NMN_DTA1->first();

@@ -332,6 +332,14 @@ TEST_F(TwoBookEditors, ANewAdjustmentMovesTheGrossAndAModifiedOneMovesNothing) {
         settle();
         EXPECT_EQ(form->run().lineOf(Book::A, 3).XMS, M(c.christmasA));
 
+        // So does "&Regenerar": a regeneration is a recompute.
+        const LineValues given = form->run().lineOf(Book::A, 3);
+        form->cmdRegenerarClick();
+        const LineValues regenerated = form->run().lineOf(Book::A, 3);
+        EXPECT_EQ(regenerated.XMS, M(c.christmasA));
+        EXPECT_EQ(regenerated.PTE, given.PTE);
+        EXPECT_EQ(form->run().lineOf(Book::B, 7).PEE, b.PEE);
+
         // Modifying the adjustment changes its row alone.
         ASSERT_EQ(form->NMN_DTA3->recordCount(), 1);
         adj = form->cmdModificarAjusteClick();
@@ -363,7 +371,7 @@ TEST_F(OneBookEditors, RunListRefusesWhatAnEmptyListCannotDoAndHidesTheSecondEnt
     EXPECT_EQ(list->EntradadeDiario1Click(), nullptr);
 }
 
-TEST_F(OneBookEditors, PrintOptionsWithNoBoxStayOpenAndTheFileGoesToTheDocumentsFolder) {
+TEST_F(OneBookEditors, PrintOptionsWithNoBoxStayOpenAndTheFileGoesToTheDocumentsOrProgramFolder) {
     const int id = saveRun(Header());
     db().exec("UPDATE DAT_EMP SET CTA_EMP = '00042'");
     db().exec("UPDATE NMN_DTA SET PTE_EMP = PNN_EMP, PEE_EMP = 0 WHERE COD_NMN = ?", {id});
@@ -390,6 +398,19 @@ TEST_F(OneBookEditors, PrintOptionsWithNoBoxStayOpenAndTheFileGoesToTheDocuments
     EXPECT_EQ(file.readAll(), QByteArray("00042,13000\r\n"));
     EXPECT_TRUE(options.isNull());
     EXPECT_TRUE(list->isEnabled());
+
+    // With no documents folder named, the file goes to the program folder.
+    db().exec("UPDATE DAT_PMT SET DDS_PMT = ''");
+    options = list->cmdImprimirClick();
+    ASSERT_NE(options, nullptr);
+    options->chkArchivo->setChecked(true);
+    const QString inProgram = QDir(QDir(TestInstallation::get().programFolder()).canonicalPath())
+                                  .filePath(BankPaymentFileName(id, Book::A));
+    dialogs.expectInfo(QStringLiteral("Archivo de Pago generado: ") + inProgram);
+    options->cmdAceptarClick();
+    settle();
+    EXPECT_TRUE(QFile::exists(inProgram));
+    QFile::remove(inProgram);
 }
 
 TEST_F(TwoBookEditors, EachEntryOfTheListIsReadInItsBooksDatabase) {

@@ -13,6 +13,13 @@
 
 #include <QDate>
 
+namespace tallora::data {
+// Amounts in test failures as the database writes them.
+inline void PrintTo(const Money& m, std::ostream* out) {
+    *out << m.toSqlText().toStdString();
+}
+} // namespace tallora::data
+
 namespace payrolltest {
 
 using tallora::data::Connection;
@@ -254,9 +261,11 @@ protected:
                     {run})
             .toInt();
     }
+    // The run the charge of `invoice` is in (0 while pending); an open run's
+    // copy of it under its temporary key aside.
     int pendingRun(const QString& database, int invoice) {
         return db()
-            .scalar(QStringLiteral("SELECT COD_NMN FROM %1 WHERE COD_FDC = ?")
+            .scalar(QStringLiteral("SELECT COD_NMN FROM %1 WHERE COD_FDC = ? AND COD_NMN >= 0")
                         .arg(in(database, "NMN_DTA2")),
                     {invoice})
             .toInt();

@@ -1,8 +1,10 @@
-// Random installations and runs (seeded): whatever is generated, discarded,
-// saved and saved again, every stored line adds up to the cent, the entries
-// balance pair by pair, a loan gives one instalment per run and never more
-// than it owes, a pending charge is pending or in exactly one saved run, and
-// nothing is left under a temporary key.
+// Random installations and runs (seeded): whatever is generated, edited
+// (lines removed, receivables typed lower), discarded, saved and saved again,
+// every stored line adds up to the cent, the entries balance pair by pair, a
+// run records for each employee's loans what his lines deducted beyond the
+// invoices charged to him, a loan never records more than it owes and is paid
+// when its records add up to it, a pending charge is pending or in exactly
+// one saved run, and nothing is left under a temporary key.
 
 #include "PayrollFixture.h"
 
@@ -88,6 +90,32 @@ protected:
                     {d, addCharge(d, list[rng.bounded(int(list.size()))], text(cents(rng, 2000)),
                                   int(rng.bounded(1, 4)), int(rng.bounded(4, 6)))});
         }
+        // Invoices charged without a pending row, in book A's database.
+        for (int n = int(rng.bounded(4)); n > 0; --n)
+            addCharge(books.a, employeesA_[rng.bounded(int(employeesA_.size()))],
+                      text(cents(rng, 2000)), int(rng.bounded(1, 4)), int(rng.bounded(4, 6)),
+                      false);
+    }
+
+    // What a user may do to the lines before saving: remove one, or type its
+    // receivables lower.
+    void edit(QRandomGenerator& rng, PayrollRun& run) {
+        const RunBooks books = ReadBooks(db());
+        for (int n = int(rng.bounded(3)); n > 0; --n) {
+            const Book book = books.two && rng.bounded(2) ? Book::B : Book::A;
+            const std::vector<int>& list = book == Book::A ? employeesA_ : employeesB_;
+            const int employee = list[rng.bounded(int(list.size()))];
+            if (!run.hasLine(book, employee))
+                continue;
+            if (rng.bounded(2)) {
+                run.removeEmployeeLine(book, employee);
+                continue;
+            }
+            LineValues v = run.lineOf(book, employee);
+            v.PRE = Money::fromCents(rng.bounded(int(v.PRE.units() / 100) + 1));
+            run.writeLine(book, employee, run.recomputeLine(book, employee, v));
+        }
+        run.totales(); // as the run form does when an editor closes
     }
 
     void runSome(QRandomGenerator& rng) {
@@ -108,6 +136,8 @@ protected:
                            books.own == books.b ? employeesB_[0] : employeesA_[0],
                            int(rng.bounded(1, 3)), QVariant::fromValue(cents(rng, 500))});
             run.generate(h);
+            if (rng.bounded(2))
+                edit(rng, run);
             if (choice == 0) {
                 run.discard();
                 continue;
@@ -117,7 +147,8 @@ protected:
                 if (!existing)
                     saved_.push_back(id);
             } catch (const RunRefused&) {
-                run.discard(); // nothing to post, or an account unset: refused whole
+                run.discard(); // nothing to post, a net pay below 0, an account unset: refused
+                               // whole
             }
         }
     }
@@ -143,7 +174,8 @@ protected:
         if (books.two)
             list.push_back(Book::B);
         for (int run : saved_) {
-            Money instalments;
+            // By employee of book A: what his lines deducted as receivables.
+            std::map<int, Money> deducted;
             for (Book b : list) {
                 const QString d = books.of(b);
                 tallora::data::Command q(
@@ -176,7 +208,15 @@ protected:
                                                         "%1 WHERE COD_NMN = ? AND COD_EMP = ?")
                                              .arg(in(d, "NMN_DTA2")),
                                          {run, employee})));
-                    instalments += v[12];
+                    const int inA = b == Book::A
+                                        ? employee
+                                        : db().scalar(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE "
+                                                                     "ID_EMP = ?")
+                                                          .arg(in(d, "DAT_EMP")),
+                                                      {employee})
+                                              .toInt();
+                    if (inA > 0)
+                        deducted[inA] += v[12];
                 }
                 // The entry: balanced, each pair its column's sum.
                 const int entry = entryOf(run, b == Book::A ? "COD_DRO" : "COD_DRO2");
@@ -198,13 +238,34 @@ protected:
                     }
                 }
             }
-            // The loans' instalments are the receivables of the run, once.
-            EXPECT_EQ(instalments,
-                      MoneyOf(db().scalar(QStringLiteral("SELECT COALESCE(SUM(VAL_CUO), 0) FROM "
-                                                         "%1 WHERE COD_NMN = ?")
-                                              .arg(in(books.a, "PTEM_NMN")),
-                                          {run})))
-                << "run " << run;
+            // Each employee's loans recorded what his lines deducted beyond
+            // the invoices charged to him without a pending row (counted once).
+            const RunHeader h = storedHeader(run);
+            const QDate first(h.year.toInt(), h.month, 1);
+            tallora::data::Command charged(
+                db(), QStringLiteral("SELECT f.COD_EMP, SUM(f.TOT_FDC) FROM %1 AS f WHERE "
+                                     "f.CCE_FDC = 1 AND f.FCH_FDC BETWEEN ? AND ? AND f.COD_PNM = "
+                                     "? AND NOT EXISTS (SELECT 1 FROM %2 AS p WHERE p.COD_FDC = "
+                                     "f.ID_FDC) GROUP BY f.COD_EMP")
+                          .arg(in(books.a, "DAT_FDC"), in(books.a, "NMN_DTA2")));
+            charged.bind(first).bind(first.addMonths(1).addDays(-1)).bind(h.period).exec();
+            while (charged.next())
+                if (auto it = deducted.find(charged.value(0).toInt()); it != deducted.end())
+                    it->second -= MoneyOf(charged.value(1));
+            tallora::data::Command recorded(
+                db(), QStringLiteral("SELECT p.COD_EMP, SUM(r.VAL_CUO) FROM %1 AS r INNER JOIN %2 "
+                                     "AS p ON p.ID_PTEM = r.COD_PTEM WHERE r.COD_NMN = ? GROUP BY "
+                                     "p.COD_EMP")
+                          .arg(in(books.a, "PTEM_NMN"), in(books.a, "DAT_PTEM")));
+            recorded.bind(run).exec();
+            std::map<int, Money> records;
+            while (recorded.next())
+                records[recorded.value(0).toInt()] = MoneyOf(recorded.value(1));
+            for (const auto& [employee, left] : deducted)
+                EXPECT_EQ(records[employee], std::max(left, Money()))
+                    << "run " << run << " employee " << employee;
+            for (const auto& [employee, amount] : records)
+                EXPECT_TRUE(deducted.count(employee)) << "run " << run << " employee " << employee;
         }
         for (int loan : loans_) {
             tallora::data::Command q(db(),
@@ -217,13 +278,11 @@ protected:
                                          .arg(in(books.a, "DAT_PTEM"), in(books.a, "PTEM_NMN")));
             q.bind(loan).exec();
             ASSERT_TRUE(q.next());
-            const int count = q.value(0).toInt();
-            EXPECT_LE(q.value(3).toInt(), count) << "loan " << loan;
             EXPECT_LE(MoneyOf(q.value(4)), MoneyOf(q.value(1))) << "loan " << loan;
-            if (count > 0 && q.value(3).toInt() == count) {
-                EXPECT_EQ(MoneyOf(q.value(4)), MoneyOf(q.value(1))) << "loan " << loan;
-                EXPECT_EQ(q.value(2).toString(), QStringLiteral("PG"));
-            }
+            EXPECT_EQ(q.value(2).toString(), MoneyOf(q.value(4)) == MoneyOf(q.value(1))
+                                                 ? QStringLiteral("PG")
+                                                 : QStringLiteral("PC"))
+                << "loan " << loan;
         }
         const std::set<int> runs(saved_.begin(), saved_.end());
         for (const auto& [database, invoice] : charges_) {
@@ -257,7 +316,9 @@ protected:
 
 TEST_F(PayrollProperty, RandomInstallationsAndRuns) {
     int savedRuns = 0, twoBooks = 0;
-    for (quint32 seed = 1; seed <= 12; ++seed) {
+    // Some runs are refused (nets below 0 among them): enough seeds to save many.
+    constexpr quint32 Seeds = 16;
+    for (quint32 seed = 1; seed <= Seeds; ++seed) {
         SCOPED_TRACE(seed);
         if (seed > 1) {
             PayrollTest::SetUp();
@@ -279,5 +340,5 @@ TEST_F(PayrollProperty, RandomInstallationsAndRuns) {
     // The seeds cover saved runs in one book and in two.
     EXPECT_GT(savedRuns, 12);
     EXPECT_GT(twoBooks, 2);
-    EXPECT_LT(twoBooks, 12);
+    EXPECT_LT(twoBooks, int(Seeds));
 }

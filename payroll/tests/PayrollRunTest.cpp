@@ -1,5 +1,6 @@
 #include "PayrollFixture.h"
 #include "common/WorkingSets.h"
+#include "testing/Fixtures.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -278,11 +279,14 @@ TEST_F(PayrollTest, JournalSumsSharedAccountsAndRefusesWhatItCannotPost) {
         {"", Header(3, 0), "Tiene que especificar el Periodo de Nomina"},
         {"UPDATE DAT_NPMT SET INF1_CTC = 0", Header(),
          "Tiene que especificar las Cuentas de Infotep en los Parametros de Nomina"},
+        {"UPDATE EMP_DTA5 SET COD_TCP = 2, VAL_DDC = 20000", Header(),
+         "El Pago Neto de Ana Diaz es menor que 0; no se puede Guardar la Nomina"},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.message);
         db().exec("UPDATE DAT_EMP SET COD_TIP = 2, SUBR_EMP = 30000");
         db().exec("UPDATE DAT_NPMT SET INF1_CTC = ?", {DebitAccount(4)});
+        db().exec("UPDATE EMP_DTA5 SET COD_TCP = 1, VAL_DDC = 1");
         if (*r.setup)
             db().exec(QString::fromLatin1(r.setup));
         const int runs = db().scalar("SELECT COUNT(*) FROM DAT_NMN").toInt();
@@ -324,4 +328,178 @@ TEST_F(WorkedExample, ARunLeftOpenByAProgramThatEndedIsRemovedAtTheNextStart) {
                       .toInt(),
                   0)
             << table;
+}
+
+TEST_F(PayrollTest, ALoanRecordsWhatTheSavedLinesDeductedForIt) {
+    // A loan of 300.00 in 2 to Ana (5); Luis (6) keeps every run with a line.
+    auto typed = [](const char* amount) {
+        return [amount](PayrollRun& run) {
+            LineValues v = run.lineOf(Book::A, 5);
+            v.PRE = M(amount);
+            run.writeLine(Book::A, 5, run.recomputeLine(Book::A, 5, v));
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(PayrollRun&)> edit;
+        const char* recorded; // by the edited run
+        const char* second;   // the instalments of the next two runs
+        const char* third;
+    } cases[] = {
+        {"untouched", [](PayrollRun&) {}, "150", "150", "0"},
+        {"line removed", [](PayrollRun& run) { run.removeEmployeeLine(Book::A, 5); }, "0", "150",
+         "150"},
+        {"typed 0", typed("0"), "0", "150", "150"},
+        {"typed 100", typed("100"), "100", "200", "0"},
+        {"typed above the instalment", typed("400"), "150", "150", "0"},
+        {"removed, then added by hand with 150",
+         [](PayrollRun& run) {
+             run.removeEmployeeLine(Book::A, 5);
+             LineValues v;
+             v.PNB = M("15000");
+             v.PRE = M("150");
+             run.writeLine(Book::A, 5, run.recomputeLine(Book::A, 5, v));
+         },
+         "150", "150", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PayrollTest::SetUp();
+        addEmployee(own(), {.id = 5});
+        addEmployee(own(), {.id = 6, .name = QStringLiteral("Luis")});
+        addParameters(own(), "0", "0", "0");
+        const int loan = addLoan(own(), 5, "300", 2);
+        auto recorded = [&](int run) {
+            return MoneyOf(db().scalar("SELECT COALESCE(SUM(VAL_CUO), 0) FROM PTEM_NMN WHERE "
+                                       "COD_PTEM = ? AND COD_NMN = ?",
+                                       {loan, run}));
+        };
+        auto state = [&] {
+            return db()
+                .scalar("SELECT EST_PTEM FROM DAT_PTEM WHERE ID_PTEM = ?", {loan})
+                .toString();
+        };
+        const RunHeader h = Header(1);
+        PayrollRun run(db(), -777030);
+        run.open(0);
+        run.generate(h);
+        c.edit(run);
+        const int first = run.save(h, HeaderPost(db(), h));
+        EXPECT_EQ(recorded(first), M(c.recorded));
+        EXPECT_EQ(state(), QStringLiteral("PC"));
+        const int second = saveRun(Header(2));
+        EXPECT_EQ(line(own(), second, 5).PRE, M(c.second));
+        EXPECT_EQ(recorded(second), M(c.second));
+        const int third = saveRun(Header(3));
+        EXPECT_EQ(line(own(), third, 5).PRE, M(c.third));
+        EXPECT_EQ(recorded(third), M(c.third));
+        // Paid when what the runs recorded adds up to the loan.
+        EXPECT_EQ(
+            MoneyOf(db().scalar("SELECT SUM(VAL_CUO) FROM PTEM_NMN WHERE COD_PTEM = ?", {loan})),
+            M("300"));
+        EXPECT_EQ(state(), QStringLiteral("PG"));
+    }
+}
+
+TEST_F(TwoBooks, AChargeWithoutPendingRowIsDeductedOnceInBookAOrElseInBookB) {
+    // Solo B is paid in book B alone: his type differs in book A.
+    addEmployee(bookA(), {.id = 9, .name = QStringLiteral("Solo B"), .type = 3, .twin = 12});
+    addEmployee(bookB(), {.id = 12, .name = QStringLiteral("Solo B"), .salary = "5000", .twin = 9});
+    const RunHeader h = Header();
+    addCharge(bookA(), 3, "100", h.month, h.period, false);
+    addCharge(bookA(), 9, "40", h.month, h.period, false);
+    const int id = saveRun(h);
+    const struct {
+        QString database;
+        int employee;
+        const char* receivables;
+    } cases[] = {{bookA(), 3, "100"}, {bookB(), 7, "0"}, {bookB(), 12, "40"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(line(c.database, id, c.employee).PRE, M(c.receivables))
+            << c.database.toStdString() << " " << c.employee;
+}
+
+TEST_F(TwoBooks, ANegativeNetPayIsRefusedNamingEachEmployee) {
+    addStandingDeduction(bookA(), 3, 2, "50000");
+    addStandingDeduction(bookB(), 7, 2, "50000");
+    addEmployee(bookB(), {.id = 8, .name = QStringLiteral("Luis"), .salary = "1000"});
+    const RunHeader h = Header();
+    PayrollRun run(db(), -777031);
+    run.open(0);
+    run.generate(h);
+    try {
+        run.save(h, HeaderPost(db(), h));
+        FAIL() << "saved";
+    } catch (const RunRefused& r) {
+        EXPECT_EQ(r.message(), QStringLiteral("El Pago Neto de Ana Diaz, Ana Diaz (Nomina B) es "
+                                              "menor que 0; no se puede Guardar la Nomina"));
+    }
+    run.discard();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NMN").toInt(), 0);
+    EXPECT_EQ(pendingRun(bookA(), charge), 0);
+}
+
+TEST_F(WorkedExample, ASavedRunIsCopiedToTheMirrorWhateverTheSwitches) {
+    // The parameter row's accounts, each with its twin.
+    tallora::testing::ClearAccounts();
+    for (size_t k = 0; k < JournalPairs().size(); ++k)
+        for (const char* column : {JournalPairs()[k].debit, JournalPairs()[k].credit})
+            db().exec(QStringLiteral("UPDATE DAT_NPMT SET %1 = ?").arg(QString::fromLatin1(column)),
+                      {tallora::testing::AddAccount(
+                          {.code = 5000 + qint64(k) * 10 +
+                                   (column == JournalPairs()[k].debit ? 1 : 2)})});
+    auto mirrored = [&](const char* sql, const QVariantList& params) {
+        return db().scalar(QString::fromLatin1(sql).arg(mirror()), params);
+    };
+    for (int switches : {0, 1}) {
+        SCOPED_TRACE(switches);
+        db().exec("UPDATE DAT_PMT SET EBD_PMT = ?, CGM_PMT = ?", {switches, switches});
+        const int id = saveRun(Header());
+        for (int again = 0; again < 2; ++again) {
+            if (again)
+                saveRun(Header(), db(), id); // saved again: the same twins, updated
+            const int entry = entryOf(id, "COD_DRO");
+            const int twin =
+                db().scalar("SELECT IDC_DOC FROM DAT_NMN WHERE ID_NMN = ?", {id}).toInt();
+            const int twinEntry =
+                db().scalar("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toInt();
+            ASSERT_GT(twin, 0);
+            ASSERT_GT(twinEntry, 0);
+            EXPECT_EQ(mirrored("SELECT COUNT(*) FROM `%1`.DAT_NMN WHERE IDC_DOC = ?", {id}).toInt(),
+                      1);
+            EXPECT_EQ(mirrored("SELECT CONCAT_WS(' ', ID_NMN, COD_DRO, COD_DRO2, PRD_NMN) FROM "
+                               "`%1`.DAT_NMN WHERE IDC_DOC = ?",
+                               {id})
+                          .toString(),
+                      QStringLiteral("%1 %2 0 202603").arg(twin).arg(twinEntry));
+            EXPECT_EQ(mirrored("SELECT CONCAT_WS(' ', IDC_DOC, REF_DRO) FROM `%1`.DAT_DRO WHERE "
+                               "ID_DRO = ?",
+                               {twinEntry})
+                          .toString(),
+                      QStringLiteral("%1 [NMN][%2][202603]").arg(entry).arg(id));
+            EXPECT_EQ(
+                mirrored("SELECT COUNT(*) FROM `%1`.DAT_DRO WHERE IDC_DOC = ?", {entry}).toInt(),
+                1);
+            // The same lines, on the accounts' twins.
+            EXPECT_EQ(mirrored("SELECT COUNT(*) FROM `%1`.DRO_CTA WHERE COD_DRO = ? AND COD_CTC > "
+                               "0",
+                               {twinEntry})
+                          .toInt(),
+                      12);
+            EXPECT_EQ(entrySide(mirror(), twinEntry, "DR_CTA"), M("15150"));
+            EXPECT_EQ(entrySide(mirror(), twinEntry, "CR_CTA"), M("15150"));
+        }
+    }
+}
+
+TEST_F(TwoBooks, EachBooksEntryStaysInItsBooksDatabaseAlone) {
+    const int id = saveRun(Header());
+    for (const QString& d : {bookA(), bookB()}) {
+        SCOPED_TRACE(d.toStdString());
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE REF_DRO LIKE '[NMN]%'")
+                                  .arg(in(d, "DAT_DRO")))
+                      .toInt(),
+                  1);
+    }
+    EXPECT_GT(entryOf(id, "COD_DRO2"), 0);
 }

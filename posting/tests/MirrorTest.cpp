@@ -115,6 +115,8 @@ TEST_F(Mirror, ForeignKeysBecomeTheTwinsKeysOrZero) {
                  {noTwin, negative, 0, 0},
                  {a, missing, 501, 0}};
     // DAT_CLT is referenced twice; the alias the callers declare is not needed.
+    // Each invoice has a fiscal number of its own, copied as it is.
+    int number = 55;
     for (const QString alias : {"DAT_CLT2", ""}) {
         const std::vector<TCampos> campos{{"COD_DRO", "DAT_DRO", "", "ID_DRO"},
                                           {"COD_CLT", "DAT_CLT", "", "ID_CLT"},
@@ -127,6 +129,7 @@ TEST_F(Mirror, ForeignKeysBecomeTheTwinsKeysOrZero) {
                              .arg(c.clt)
                              .arg(c.clt2)
                              .toStdString());
+            ++number;
             const int invoice = t.insert(t.main, "DAT_FAC",
                                          {{"FCH_FAC", QDate(2013, 2, 3)},
                                           {"COD_ORD", 321},
@@ -135,7 +138,7 @@ TEST_F(Mirror, ForeignKeysBecomeTheTwinsKeysOrZero) {
                                           {"COD_VHC", vehicle},
                                           {"COD_CLT2", c.clt2},
                                           {"COD_VND", vendor},
-                                          {"COD_NCCL", 55},
+                                          {"COD_NCCL", number},
                                           {"TOT_FAC", QVariant::fromValue(m("1234.5678"))}});
             const int twin = copy("DAT_FAC", "DAT_FAC", invoice, "ID_FAC", "ID_FAC", campos,
                                   MirrorMode::Header, true);
@@ -145,10 +148,11 @@ TEST_F(Mirror, ForeignKeysBecomeTheTwinsKeysOrZero) {
                            "COD_VND, COD_NCCL, TOT_FAC FROM %1 WHERE ID_FAC = ?")
                            .arg(Connection::qualified(t.mirror, "DAT_FAC")),
                        {twin}),
-                QStringList{QStringLiteral("%1|2013-02-03|321|0|%2|601|%3|0|55|1234.5678")
+                QStringList{QStringLiteral("%1|2013-02-03|321|0|%2|601|%3|0|%4|1234.5678")
                                 .arg(invoice)
                                 .arg(c.expectedClt)
-                                .arg(c.expectedClt2)});
+                                .arg(c.expectedClt2)
+                                .arg(number)});
         }
     }
     // The source rows are read, never written.

@@ -4,14 +4,17 @@
 //
 // A customer is refused deletion while any row of the suite names it, in
 // this database or, under its twin, in the mirror database: the tables that
-// do are listed once, in CustomerReferences() (a program that adds a table
-// naming a customer adds it there). A customer that nothing names goes with
-// its products (CLT_DTA) and its twin with the twin's products, in one unit
-// of work: every save copies the customer to the mirror, so the delete always
-// takes the twin along.
+// do are listed once, in CustomerMaster() (common/NamedMasters.h; a program
+// that adds a table naming a customer adds it there). They are read before
+// the question and again inside the delete, with the customer locked, so a
+// document saved meanwhile keeps him. A customer that nothing names goes
+// with its products (CLT_DTA) and its twin with the twin's products, in one
+// unit of work: every save copies the customer to the mirror, so the delete
+// always takes the twin along.
 //
 //   void TfrmMan_CLT31::cmdEliminarClick() { DeleteCurrentCustomer(*this); }
 
+#include "common/NamedMasters.h"
 #include "posting/InterDatCom.h"
 
 #include <QString>
@@ -24,14 +27,8 @@ class Connection;
 
 namespace tallora::customers {
 
-// A column of a table that holds a customer's key (DAT_CLT.ID_CLT).
-struct CustomerReference {
-    QString table;
-    QString column;
-};
-
-// Every column of the suite that names a customer.
-const std::vector<CustomerReference>& CustomerReferences();
+// Every column of the suite that names a customer (CustomerMaster()'s).
+const std::vector<MasterReference>& CustomerReferences();
 
 // The customer alone, as a save copies it (no key translated).
 extern const DocumentMirror CustomerMirror;

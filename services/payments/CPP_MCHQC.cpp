@@ -1,5 +1,6 @@
 #include "services/payments/CPP_MCHQC.h"
 
+#include "common/NamedMasters.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "data/Transaction.h"
@@ -118,6 +119,8 @@ void TfrmMan_CHQC::cmdAceptarClick() {
     data::Transaction::retrying(db_, [&] {
         if (partner_.save)
             chq.setValue("COD_DRO", partner_.save(chq.field("COD_CBN").asInt()));
+        // The bank account may have been deleted since it was chosen.
+        LockNamedMasters(db_, chq);
         chq.post();
         const int check = chq.field("ID_CHQ").asInt();
         ReplaceCheckLines(db_, check, partner_.lines ? partner_.lines() : std::vector<CheckLine>{});

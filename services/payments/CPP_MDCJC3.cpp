@@ -1,5 +1,6 @@
 #include "services/payments/CPP_MDCJC3.h"
 
+#include "common/NamedMasters.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "data/Transaction.h"
@@ -102,6 +103,8 @@ void TfrmMan_DCJC3::cmdAceptarClick() {
     data::Transaction::retrying(db_, [&] {
         if (partner_.save)
             dcj.setValue("COD_DRO", partner_.save(dcj.field("COD_CJS").asInt()));
+        // The box may have been deleted since it was chosen.
+        LockNamedMasters(db_, dcj);
         dcj.post();
         PostDisbursement(db_, dcj.field("ID_DCJ").asInt(), state);
     });

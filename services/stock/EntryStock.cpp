@@ -210,72 +210,70 @@ void RefreshAverageCost(Connection& db, const QString& database, int article) {
     RefreshAverageCosts(db, database, {article});
 }
 
-void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
-    Transaction tx(db);
-    const QString own = db.databaseName();
-    const QString mirror = db.mirrorDatabaseName();
+namespace {
+
+// What an entry's stock rows are made of: its header and its lines.
+struct EntryLine {
+    int article;
+    double quantity;
+    Money value;
+    Money unitCost;
+};
+struct StockEntry {
+    CostLine common; // entry, book, date and invoice of every line
+    std::vector<EntryLine> lines;
+};
+
+// The entry's header and lines as its stock rows take them, money in local
+// currency; none when the entry does not exist.
+std::optional<StockEntry> ReadEntry(Connection& db, int entry) {
     Command header(db, QStringLiteral("SELECT FCH_EPT, COD_MND, TDC2_EPT FROM DAT_EPT WHERE "
                                       "ID_EPT = ?"));
     header.bind(entry).exec();
     if (!header.next())
-        return;
-    const QDate date = header.value(0).toDate();
+        return std::nullopt;
+    StockEntry e;
     const double rate = header.value(1).toInt() != 0 ? header.value(2).toDouble() : 1.0;
-    const int book = entry == 1 ? 0 : Book(db);
-    const int invoice =
+    e.common.entry = entry;
+    e.common.date = header.value(0).toDate();
+    e.common.book = entry == 1 ? 0 : Book(db);
+    e.common.invoice =
         entry == 1 ? 0
                    : db.scalar(QStringLiteral("SELECT ID_FDC FROM DAT_FDC WHERE COD_EPT = ? "
                                               "ORDER BY ID_FDC LIMIT 1"),
                                {entry})
                          .toInt();
-
-    QList<int> ownArticles = ArticlesWithRows(db, own, book, entry);
-    QList<int> mirrorArticles = ArticlesWithRows(db, mirror, book, mirrorKey);
-
-    struct Line {
-        int article;
-        double quantity;
-        Money value;
-        Money unitCost;
-    };
-    std::vector<Line> lines;
     Command read(db, QStringLiteral("SELECT COD_ATR, CNT2_ATR, VAL_ATR, PRU_ATR FROM EPT_DTA "
                                     "WHERE COD_EPT = ?"));
     read.bind(entry).exec();
     while (read.next())
-        lines.push_back({read.value(0).toInt(), read.value(1).toDouble(),
-                         MoneyOf(read.value(2)).multipliedBy(rate),
-                         MoneyOf(read.value(3)).multipliedBy(rate)});
-    // The cost of an article is computed by one save at a time, each reading
-    // the rows the one before committed: the same costs whatever the order.
-    QList<int> articles = ownArticles;
-    for (const Line& line : lines)
-        articles << line.article;
-    LockArticles(db, articles, own);
-    DeleteRows(db, own, book, entry);
-    DeleteRows(db, mirror, book, mirrorKey);
+        e.lines.push_back({read.value(0).toInt(), read.value(1).toDouble(),
+                           MoneyOf(read.value(2)).multipliedBy(rate),
+                           MoneyOf(read.value(3)).multipliedBy(rate)});
+    return e;
+}
 
-    CostLine common;
-    common.entry = entry;
-    common.book = book;
-    common.date = date;
-    common.invoice = invoice;
+// The cost rows of the entry's lines of `articles` (every line when empty),
+// each with the article's twin, in line order.
+struct CostRow {
+    int article;
+    int twin;
+    double cost;
+};
+std::vector<CostRow> CostRows(Connection& db, const StockEntry& e, const QList<int>& articles) {
     QList<int> lineArticles;
-    for (const Line& line : lines)
-        lineArticles << line.article;
-    const QHash<int, ArticleBefore> before = ReadArticlesBefore(db, Distinct(lineArticles), common);
-
-    QVariantList ownMoves, mirrorMoves, ownCosts, mirrorCosts;
+    for (const EntryLine& line : e.lines)
+        if (articles.isEmpty() || articles.contains(line.article))
+            lineArticles << line.article;
+    const QHash<int, ArticleBefore> before =
+        ReadArticlesBefore(db, Distinct(lineArticles), e.common);
+    std::vector<CostRow> rows;
     QHash<int, std::pair<double, double>> earlier; // article -> quantity so far, last cost
-    for (const Line& line : lines) {
+    for (const EntryLine& line : e.lines) {
+        if (!articles.isEmpty() && !articles.contains(line.article))
+            continue;
         const ArticleBefore found = before.value(line.article);
-        const int twin = found.twin;
-        ownMoves << book << entry << date << line.quantity << line.article;
-        // An article with no twin has no row to stand for it in the mirror.
-        if (twin > 0)
-            mirrorMoves << book << mirrorKey << date << line.quantity << twin;
-
-        CostLine cost = common;
+        CostLine cost = e.common;
         cost.article = line.article;
         cost.quantity = line.quantity;
         cost.value = line.value;
@@ -286,23 +284,120 @@ void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
         }
         const Money average = AverageFrom(cost, found.rows);
         earlier[line.article] = {cost.earlierQuantity + line.quantity, average.toDouble()};
+        rows.push_back({line.article, found.twin, average.toDouble()});
+    }
+    return rows;
+}
 
-        ownCosts << book << line.article << entry << date << average.toDouble();
-        if (twin > 0)
-            mirrorCosts << book << twin << mirrorKey << date << average.toDouble();
+// Writes `rows` as the entry's cost rows in both databases (the mirror's
+// under `mirrorKey` and the articles' twins).
+void InsertCostRows(Connection& db, const StockEntry& e, int mirrorKey,
+                    const std::vector<CostRow>& rows) {
+    QVariantList own, mirror;
+    for (const CostRow& r : rows) {
+        own << e.common.book << r.article << e.common.entry << e.common.date << r.cost;
+        // An article with no twin has no row to stand for it in the mirror.
+        if (r.twin > 0)
+            mirror << e.common.book << r.twin << mirrorKey << e.common.date << r.cost;
+    }
+    const QString columns = QStringLiteral("COD_CON, COD_ATR, COD_EPT, FCH_HCV, CDV_ATR, COD_EDM");
+    const QString row = QStringLiteral("(?, ?, ?, ?, ?, 0)");
+    InsertRows(db, In(db.databaseName(), "ATR_HCV"), columns, row, 5, own);
+    InsertRows(db, In(db.mirrorDatabaseName(), "ATR_HCV"), columns, row, 5, mirror);
+}
+
+// An entry's cost row weighs the rows ordered before it, so a save or removal
+// changes the cost of every later line of its articles: the cost rows of
+// this database's entries after position (date, entry, book) are written
+// again, entry by entry in their order, for those articles only. Rows the
+// other book copied in are that book's to compute. Returns the twins of the
+// articles rewritten in the mirror.
+QList<int> RewriteLaterCosts(Connection& db, const CostLine& from, const QList<int>& keys) {
+    const QList<int> articles = Distinct(keys);
+    if (articles.isEmpty())
+        return {};
+    const QString own = db.databaseName();
+    const QString mirror = db.mirrorDatabaseName();
+    const QStringList marks(articles.size(), QStringLiteral("?"));
+    Command later(db, QStringLiteral("SELECT COD_EPT FROM %1 WHERE COD_CON = ? AND COD_EPT <> 1 "
+                                     "AND COD_ATR IN (%2) AND (FCH_HCV > ? OR (FCH_HCV = ? AND "
+                                     "(COD_EPT > ? OR (COD_EPT = ? AND COD_CON > ?)))) GROUP BY "
+                                     "FCH_HCV, COD_EPT ORDER BY FCH_HCV, COD_EPT")
+                          .arg(In(own, "ATR_HCV"), marks.join(QStringLiteral(", "))));
+    later
+        .bindAll(QVariantList{Book(db)} + Values(articles) +
+                 QVariantList{from.date, from.date, from.entry, from.entry, from.book})
+        .exec();
+    QList<int> entries;
+    while (later.next())
+        entries << later.value(0).toInt();
+    QList<int> twins;
+    for (int entry : entries) {
+        const std::optional<StockEntry> e = ReadEntry(db, entry);
+        if (!e)
+            continue;
+        const std::vector<CostRow> rows = CostRows(db, *e, articles);
+        QList<int> entryTwins;
+        for (const CostRow& r : rows)
+            if (r.twin > 0)
+                entryTwins << r.twin;
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CON = ? AND COD_EPT = ? AND COD_ATR IN "
+                               "(%2)")
+                    .arg(In(own, "ATR_HCV"), marks.join(QStringLiteral(", "))),
+                QVariantList{e->common.book, entry} + Values(articles));
+        if (!entryTwins.isEmpty())
+            db.exec(
+                QStringLiteral("DELETE FROM %1 WHERE COD_CON = ? AND COD_EPT = ? AND COD_ATR "
+                               "IN (%2)")
+                    .arg(In(mirror, "ATR_HCV"), QStringList(entryTwins.size(), QStringLiteral("?"))
+                                                    .join(QStringLiteral(", "))),
+                QVariantList{e->common.book, entry} + Values(entryTwins));
+        InsertCostRows(db, *e, entry, rows);
+        twins << entryTwins;
+    }
+    return twins;
+}
+
+} // namespace
+
+void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
+    Transaction tx(db);
+    const QString own = db.databaseName();
+    const QString mirror = db.mirrorDatabaseName();
+    const std::optional<StockEntry> read = ReadEntry(db, entry);
+    if (!read)
+        return;
+    const StockEntry& e = *read;
+    const int book = e.common.book;
+
+    QList<int> ownArticles = ArticlesWithRows(db, own, book, entry);
+    QList<int> mirrorArticles = ArticlesWithRows(db, mirror, book, mirrorKey);
+    // The cost of an article is computed by one save at a time, each reading
+    // the rows the one before committed: the same costs whatever the order.
+    QList<int> articles = ownArticles;
+    for (const EntryLine& line : e.lines)
+        articles << line.article;
+    LockArticles(db, articles, own);
+    DeleteRows(db, own, book, entry);
+    DeleteRows(db, mirror, book, mirrorKey);
+
+    const std::vector<CostRow> rows = CostRows(db, e, {});
+    QVariantList ownMoves, mirrorMoves;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const EntryLine& line = e.lines[i];
+        ownMoves << book << entry << e.common.date << line.quantity << line.article;
+        if (rows[i].twin > 0)
+            mirrorMoves << book << mirrorKey << e.common.date << line.quantity << rows[i].twin;
         ownArticles << line.article;
-        mirrorArticles << twin;
+        mirrorArticles << rows[i].twin;
     }
     const QString moveColumns =
         QStringLiteral("COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM");
     const QString moveRow = QStringLiteral("(?, 1, ?, ?, ?, ?, 0)");
-    const QString costColumns =
-        QStringLiteral("COD_CON, COD_ATR, COD_EPT, FCH_HCV, CDV_ATR, COD_EDM");
-    const QString costRow = QStringLiteral("(?, ?, ?, ?, ?, 0)");
     InsertRows(db, In(own, "ATR_EXT"), moveColumns, moveRow, 5, ownMoves);
     InsertRows(db, In(mirror, "ATR_EXT"), moveColumns, moveRow, 5, mirrorMoves);
-    InsertRows(db, In(own, "ATR_HCV"), costColumns, costRow, 5, ownCosts);
-    InsertRows(db, In(mirror, "ATR_HCV"), costColumns, costRow, 5, mirrorCosts);
+    InsertCostRows(db, e, mirrorKey, rows);
+    mirrorArticles << RewriteLaterCosts(db, e.common, ownArticles);
     RefreshAverageCosts(db, own, ownArticles);
     RefreshAverageCosts(db, mirror, mirrorArticles);
     tx.commit();
@@ -314,10 +409,22 @@ void RemoveEntryStock(Connection& db, int entry, int mirrorKey) {
     const QString mirror = db.mirrorDatabaseName();
     const int book = entry == 1 ? 0 : Book(db);
     const QList<int> ownArticles = ArticlesWithRows(db, own, book, entry);
-    const QList<int> mirrorArticles = ArticlesWithRows(db, mirror, book, mirrorKey);
+    QList<int> mirrorArticles = ArticlesWithRows(db, mirror, book, mirrorKey);
     LockArticles(db, ownArticles, own);
+    // Where the entry stood among the rows of its articles.
+    const QVariant date =
+        db.scalar(QStringLiteral("SELECT FCH_HCV FROM %1 WHERE COD_CON = ? AND COD_EPT = ? LIMIT 1")
+                      .arg(In(own, "ATR_HCV")),
+                  {book, entry});
     DeleteRows(db, own, book, entry);
     DeleteRows(db, mirror, book, mirrorKey);
+    if (date.isValid()) {
+        CostLine from;
+        from.entry = entry;
+        from.book = book;
+        from.date = date.toDate();
+        mirrorArticles << RewriteLaterCosts(db, from, ownArticles);
+    }
     RefreshAverageCosts(db, own, ownArticles);
     RefreshAverageCosts(db, mirror, mirrorArticles);
     tx.commit();

@@ -6,8 +6,9 @@
 // The average cost is one routine, used by the entry's save and delete and by
 // the returns to suppliers, in both databases. Cost rows and stock moves are
 // ordered by date, then entry, then book, then the order they were written
-// (SEQ_HCV), so two entries of one date always give the same result whichever
-// is saved again.
+// (SEQ_HCV). A save or removal writes again the cost rows of this database's
+// later entries of its articles, so the rows are those of saving every entry
+// once, one at a time in that order, whatever order the saves committed in.
 //
 // Books and keys: a move or cost row carries the book C of the writing
 // database (DAT_PMT.CON_PMT) and the entry's key, in the own database and,
@@ -64,13 +65,14 @@ tallora::data::Money AverageCostAfter(tallora::data::Connection& db, const CostL
 void RefreshAverageCost(tallora::data::Connection& db, const QString& database, int article);
 
 // Writes the entry's moves and cost rows (replacing those it had) in both
-// databases and refreshes the average cost of every article it has or had.
+// databases, writes again the cost rows after them of its articles, and
+// refreshes the average cost of every article it has or had.
 // `mirrorKey` is the entry's key in the mirror's rows: its own key, or for the
 // opening entry its twin's.
 void SaveEntryStock(tallora::data::Connection& db, int entry, int mirrorKey);
 
-// Removes the entry's moves and cost rows in both databases and refreshes the
-// average cost of its articles.
+// Removes the entry's moves and cost rows in both databases, writes again the
+// cost rows after them of its articles, and refreshes their average cost.
 void RemoveEntryStock(tallora::data::Connection& db, int entry, int mirrorKey);
 
 } // namespace stock

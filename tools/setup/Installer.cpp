@@ -98,6 +98,50 @@ bool tableExists(Connection& db, const QString& database, const QString& table) 
                .toInt() > 0;
 }
 
+// ER_DUP_ENTRY: a unique key refused for values the table repeats.
+constexpr int DuplicateEntry = 1062;
+
+// Why the unique key `definition` ("UNIQUE KEY `X` (`A`,`B`)") cannot be added
+// to `database`.`table`: the values its rows repeat, each with the keys of
+// the rows that hold it (at most 20 values). Its data stays as it is; once
+// the rows are mended, the upgrade is run again.
+QString RepeatedValues(Connection& db, const QString& database, const QString& table,
+                       const QString& definition) {
+    const QString name = quotedName(definition);
+    QStringList columns;
+    const qsizetype open = definition.indexOf(QLatin1Char('('));
+    for (const QString& part :
+         definition.mid(open + 1, definition.lastIndexOf(QLatin1Char(')')) - open - 1)
+             .split(QLatin1Char(',')))
+        columns << Connection::quoted(checkedIdentifier(quotedName(part)));
+    QStringList keys;
+    {
+        Command q(db, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS "
+                                     "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? AND INDEX_NAME = "
+                                     "'PRIMARY' ORDER BY SEQ_IN_INDEX"));
+        q.bindAll({schemaKey(database), table.toLower()}).exec();
+        while (q.next())
+            keys << Connection::quoted(checkedIdentifier(q.value(0).toString()));
+    }
+    const QString value = QStringLiteral("CONCAT_WS(', ', %1)").arg(columns.join(QLatin1Char(',')));
+    const QString rowKey =
+        keys.isEmpty() ? QStringLiteral("'?'")
+                       : QStringLiteral("CONCAT_WS('/', %1)").arg(keys.join(QLatin1Char(',')));
+    Command q(db, QStringLiteral("SELECT %1, GROUP_CONCAT(%2 ORDER BY %2 SEPARATOR ', ') FROM %3 "
+                                 "WHERE %4 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1 LIMIT 20")
+                      .arg(value, rowKey, Connection::qualified(database, table),
+                           columns.join(QStringLiteral(" IS NOT NULL AND ")) +
+                               QStringLiteral(" IS NOT NULL")));
+    q.exec();
+    QStringList repeated;
+    while (q.next())
+        repeated << q.value(0).toString() + QStringLiteral(": ") + q.value(1).toString();
+    return QStringLiteral("%1.%2 repite valores que su clave única %3 no admite (%3: registros "
+                          "que lo tienen): %4. Corrija esos registros y actualice de nuevo; los "
+                          "datos quedan como estaban")
+        .arg(database, table.toUpper(), name, repeated.join(QStringLiteral("; ")));
+}
+
 // Adds to `database`.`table` the columns and indexes of `scratch`.`table` it lacks.
 void completeTable(Connection& db, const QString& database, const QString& scratch,
                    const QString& table, const Installer::Progress& progress) {
@@ -142,7 +186,14 @@ void completeTable(Connection& db, const QString& database, const QString& scrat
             if (indexes.contains(name.toLower()))
                 continue;
             checkedIdentifier(name);
-            db.exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(target, definition));
+            try {
+                db.exec(QStringLiteral("ALTER TABLE %1 ADD %2").arg(target, definition));
+            } catch (const DataError& e) {
+                if (e.serverCode() != DuplicateEntry)
+                    throw;
+                throw InstallError(RepeatedValues(db, database, table, definition), e.sqlState(),
+                                   e.serverCode());
+            }
             if (progress)
                 progress(QStringLiteral("  %1: índice nuevo %2.%3")
                              .arg(database, table.toUpper(), name));

@@ -222,6 +222,44 @@ TEST_F(NewInstallation, MasterKeysAreUniqueButManyUsersMayHaveNone) {
     db->exec(QStringLiteral("DELETE FROM DAT_USR WHERE ID_USR <> 1"));
 }
 
+// Every table that stores a fiscal number (the key of its NCF_CTL row, 0
+// for none) holds each number once, in each database; any number of rows
+// may have none.
+const struct {
+    const char* table;
+    const char* key;
+} FiscalNumberTables[] = {{"DAT_FAC", "ID_FAC"}, {"DAT_NTC", "ID_NTC"}, {"DAT_NTD", "ID_NTD"},
+                          {"DAT_RGM", "ID_RGM"}, {"DAT_RPI", "ID_RPI"}, {"DAT_ORD", "ID_ORD"}};
+
+TEST_F(NewInstallation, EachFiscalNumberIsStoredOnceByEachTableThatHoldsOne) {
+    auto db = installation->connectAsPrograms();
+    for (const QString& database :
+         {installation->options.mainDatabase, installation->options.mirrorDatabase}) {
+        for (const auto& t : FiscalNumberTables) {
+            SCOPED_TRACE(database.toStdString() + " " + t.table);
+            const QString table = Connection::qualified(database, QString::fromLatin1(t.table));
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 (COD_NCCL) VALUES (?)").arg(table);
+            db->exec(insert, {0});
+            db->exec(insert, {0});
+            db->exec(insert, {7});
+            try {
+                db->exec(insert, {7});
+                ADD_FAILURE() << "a fiscal number was stored twice";
+            } catch (const DataError& e) {
+                EXPECT_EQ(e.sqlState(), QStringLiteral("23000"));
+            }
+            // Nor by giving a stored row a number another row has.
+            EXPECT_THROW(db->exec(QStringLiteral("UPDATE %1 SET COD_NCCL = 7 WHERE COD_NCCL = 0 "
+                                                 "LIMIT 1")
+                                      .arg(table)),
+                         DataError);
+            EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 3);
+            db->exec(QStringLiteral("DELETE FROM %1").arg(table));
+        }
+    }
+}
+
 TEST_F(NewInstallation, AccountHasDataRightsOnlyOnBothDatabases) {
     auto db = installation->connectAsPrograms();
     const QString mirror = installation->options.mirrorDatabase;
@@ -442,6 +480,55 @@ TEST(Installer, UpgradeAddsWhatIsMissingAndKeepsTheData) {
     EXPECT_FALSE(messages.join('\n').contains(QLatin1String("nueva")))
         << messages.join('\n').toStdString();
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM DAT_USR")), 2);
+}
+
+// An installation made before the fiscal numbers had their unique keys gets
+// them from an upgrade; one that already stored a number twice is told which
+// rows repeat it, and keeps its data, until they are mended.
+TEST(Installer, UpgradeGivesFiscalNumbersTheirUniqueKeyOrNamesTheRowsThatRepeatOne) {
+    Installation inst;
+    inst.install();
+    const QString main = inst.options.mainDatabase;
+    const QString invoices = Connection::qualified(main, "DAT_FAC");
+    {
+        auto admin = inst.connectAsAdmin();
+        for (const auto& t : FiscalNumberTables)
+            for (const QString& database : {main, inst.options.mirrorDatabase})
+                admin->exec(
+                    QStringLiteral("ALTER TABLE %1 DROP INDEX NCCL_UNQ, DROP COLUMN "
+                                   "NCCL_UNQ")
+                        .arg(Connection::qualified(database, QString::fromLatin1(t.table))));
+        admin->exec(QStringLiteral("INSERT INTO %1 (ID_FAC, COD_NCCL) VALUES (12, 13), (13, 13), "
+                                   "(14, 0), (15, 0)")
+                        .arg(invoices));
+    }
+    InstallOptions o = inst.options;
+    o.adminPassword.clear();
+    o.mode = InstallMode::Upgrade;
+    try {
+        Installer(o).run();
+        ADD_FAILURE() << "an upgrade gave a unique key to a repeated number";
+    } catch (const InstallError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("DAT_FAC"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QLatin1String("13: 12, 13"))) << e.message().toStdString();
+    }
+    auto admin = inst.connectAsAdmin();
+    EXPECT_EQ(count(*admin, QStringLiteral("SELECT COUNT(*) FROM %1").arg(invoices)), 4);
+
+    admin->exec(QStringLiteral("UPDATE %1 SET COD_NCCL = 14 WHERE ID_FAC = 13").arg(invoices));
+    Installer(o).run();
+    auto db = inst.connectAsPrograms();
+    for (const QString& database : {main, inst.options.mirrorDatabase})
+        for (const auto& t : FiscalNumberTables) {
+            const QString table = Connection::qualified(database, QString::fromLatin1(t.table));
+            db->exec(QStringLiteral("INSERT INTO %1 (COD_NCCL) VALUES (99)").arg(table));
+            EXPECT_THROW(
+                db->exec(QStringLiteral("INSERT INTO %1 (COD_NCCL) VALUES (99)").arg(table)),
+                DataError)
+                << database.toStdString() << " " << t.table;
+        }
+    EXPECT_EQ(
+        count(*db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NCCL = 0").arg(invoices)), 2);
 }
 
 TEST(Installer, UpgradeConvertsCredentialsOfTheOldEncoding) {
