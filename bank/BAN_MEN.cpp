@@ -317,6 +317,8 @@ TfrmMan_PBC2* TfrmMen_Ban::ListadoPBC1Click() {
     newLoan_->setWindowTitle(QStringLiteral("Prestamos - Creacion"));
     newLoan_->requireRights([this] { return mayDo(BankMenu::Generar); });
     newLoan_->setOpenedBy(ListadoPBC1);
+    // Closed without a save, the new loan is dropped, so the item opens it again.
+    newLoan_->setOpener(nullptr, data().DAT_PBC.get());
     showChild(newLoan_);
     return newLoan_;
 }

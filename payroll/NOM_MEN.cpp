@@ -105,6 +105,8 @@ TfrmMan_PTEM2* TfrmMen_Nom::Prestamos1Click() {
     editor->setWindowTitle(QStringLiteral("Prestamos - Creacion"));
     editor->requireRights([this] { return mayDo(PayrollMenu::Generar); });
     editor->setOpenedBy(Prestamos1);
+    // Closed without a save, the new loan is dropped, so the item opens it again.
+    editor->setOpener(nullptr, &loans);
     showChild(editor);
     return editor;
 }

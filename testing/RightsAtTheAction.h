@@ -10,6 +10,9 @@
 //
 //   ExpectRightsReadAtTheAction(*p, "DERECHOS",
 //                               {{p->Parametros1, "AUMT_EST"}, ...});
+//
+// ExpectEveryWindowTakesRights(*p) runs every menu item once and checks that
+// each list and editor it opens was given the rights of its actions.
 
 #include "common/MaintenanceWindows.h"
 #include "data/Dataset.h"
@@ -21,9 +24,16 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace tallora::testing {
@@ -113,6 +123,71 @@ void ExpectRightsReadAtTheAction(Main& main, const QString& login,
         setRight(c.right, 1);
     }
     CloseChildWindows(main);
+}
+
+// Answers No to every question and keeps quiet: a menu item run only to see
+// what it opens.
+class QuietDialogs : public ui::DialogPresenter {
+public:
+    QuietDialogs() : previous_(ui::setPresenter(this)) {}
+    ~QuietDialogs() override { ui::setPresenter(previous_); }
+    QuietDialogs(const QuietDialogs&) = delete;
+    QuietDialogs& operator=(const QuietDialogs&) = delete;
+    void message(ui::DialogKind, const QString&, QWidget*) override {}
+    bool confirm(const QString&, QWidget*) override { return false; }
+    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
+
+private:
+    ui::DialogPresenter* previous_;
+};
+
+// Every list and editor that a menu item of `main` opens takes the rights
+// its actions need, so none of them acts on a right taken away meanwhile.
+// The items that end or change the session are not run, and the messages
+// are every user's own: they need no right.
+template <class Main> void ExpectEveryWindowTakesRights(Main& main) {
+    const QStringList skipped = {
+        QStringLiteral("&Cerrar Sesion"), QStringLiteral("C&ambiar de Usuario"),
+        QStringLiteral("&Nuevo Mensaje"), QStringLiteral("&Bandeja de Entrada"),
+        QStringLiteral("B&andeja de Salida")};
+    std::vector<QAction*> items;
+    std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                collect(action->menu());
+            else if (!action->isSeparator() && !skipped.contains(action->text()))
+                items.push_back(action);
+        }
+    };
+    for (QAction* action : main.menuBar()->actions())
+        if (action->menu())
+            collect(action->menu());
+    for (QAction* item : items) {
+        CloseChildWindows(main);
+        if (!item->isEnabled() || !item->isVisible())
+            continue;
+        try {
+            QuietDialogs quiet;
+            item->trigger();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << item->text().toStdString() << ": " << e.what();
+        }
+        std::vector<std::pair<std::string, QPointer<data::Dataset>>> edited;
+        for (QMdiSubWindow* window : main.mdiArea()->subWindowList()) {
+            const std::string name =
+                (item->text() + QStringLiteral(" / ") + window->windowTitle()).toStdString();
+            if (auto* list = qobject_cast<ListWindow*>(window)) {
+                EXPECT_TRUE(bool(list->rightsCheck())) << name << ": a list without rights";
+            } else if (auto* editor = qobject_cast<EditWindow*>(window)) {
+                EXPECT_TRUE(editor->hasRequiredRights()) << name << ": an editor without rights";
+                edited.emplace_back(name, &editor->dataset());
+            }
+        }
+        // Closed, an editor leaves its record as stored: the item opens it again.
+        CloseChildWindows(main);
+        for (const auto& [name, dataset] : edited)
+            EXPECT_FALSE(dataset && dataset->isEditing()) << name << ": left in edit when closed";
+    }
 }
 
 } // namespace tallora::testing

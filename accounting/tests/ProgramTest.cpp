@@ -223,6 +223,7 @@ TEST_F(ProgramLifecycle, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     AccountingProgram a = StartAccounting();
     a.login("DERECHOS", tallora::testing::UserPassword);
     ASSERT_TRUE(a->sessionOpen());
+    tallora::testing::ExpectEveryWindowTakesRights(*a);
     // "&Entradas" has no right of its own: the program's access right governs it.
     tallora::testing::ExpectRightsReadAtTheAction(*a, "DERECHOS",
                                                   {{a->Diario1, "CDAC_EST"},

@@ -104,6 +104,7 @@ TEST_F(BankProgramTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = StartBank();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Cheques1, "BCMT_EST"},
                                  {p->ListadoPBC1, "BCMT_EST"},

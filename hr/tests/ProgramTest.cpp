@@ -61,6 +61,7 @@ TEST_F(ProgramTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     p->CambiardeUsuario1Click();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->ListaEMP, "RHMT_EST"},
                                  {p->SolicitudesdeEmpleo1, "RHMT_EST"},

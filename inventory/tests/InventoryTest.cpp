@@ -216,6 +216,7 @@ TEST_F(InventoryTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = StartInventory();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Almacenes1, "INMT_EST"},
                                  {p->Unidades1, "INMT_EST"},

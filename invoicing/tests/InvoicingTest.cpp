@@ -267,6 +267,7 @@ TEST_F(InvoicingTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = StartInvoicing();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->DatosdelaCompania1, "FCMT_EST"},
                                  {p->Parametros1, "FCMT_EST"},

@@ -101,6 +101,7 @@ TEST_F(PayablesTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = PayablesProgram::start({QStringLiteral("Proveedores")});
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Proveedores1, "CPMT_EST"},
                                  {p->FacturasdeCompras1, "CPMT_EST"},

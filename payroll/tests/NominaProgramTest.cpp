@@ -97,6 +97,7 @@ TEST_F(NominaProgram, MenusFollowTheRights) {
 
 TEST_F(NominaProgram, ARightTakenAwayRefusesTheNextUse) {
     start();
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "NOMINA",
                                 {{p->Nomina1, "NMMT_EST"},
                                  {p->Prestamos1, "NMMT_EST"},

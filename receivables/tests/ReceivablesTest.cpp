@@ -124,6 +124,7 @@ TEST_F(ReceivablesTest, RightsAreReadAgainAtTheAction) {
     auto p = StartReceivables();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Clientes1, "CCMT_EST"},
                                  {p->RecibodeIngreso2, "CCMT_EST"},
