@@ -173,6 +173,7 @@ void TfrmMan_PMT::cmdIraDirectorioClick() {
 
 void TfrmMan_PMT::cmdCtsPrimasClick() {
     auto* primas = new TfrmMan_PMT2(main_);
+    primas->requireRights(rightsCheck());
     primas->disableWhileOpen(this);
     frmMan_PMT2_ = primas;
     main_.showChild(primas);

@@ -304,7 +304,7 @@ TfrmMan_ENMN2* TfrmMan_NMN2::openLine(Book book, int employee, const QString& ca
 }
 
 TfrmMan_ENMN2* TfrmMan_NMN2::cmdAnadirEmpleadoClick(Book book) {
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return nullptr;
     return openLine(book, 0, QStringLiteral("Empleados - Añadir"));
 }
@@ -315,7 +315,7 @@ TfrmMan_ENMN2* TfrmMan_NMN2::cmdModificarEmpleadoClick(Book book) {
         ui::error(QStringLiteral("No hay Empleados para MODIFICAR"), this);
         return nullptr;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return nullptr;
     return openLine(book, lines.field("COD_EMP").asInt(), QStringLiteral("Empleados - Modificar"));
 }
@@ -326,7 +326,7 @@ void TfrmMan_NMN2::cmdRemoverEmpleadoClick(Book book) {
         ui::error(QStringLiteral("No hay Empleados para REMOVER"), this);
         return;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return;
     if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar a %1 de esta Nomina?")
                          .arg(lines.field("EMP_NMN").asString()),
@@ -347,7 +347,7 @@ PayrollRun::Adjustment AdjustmentOf(data::Dataset& set) {
 
 TfrmMan_ANMN2* TfrmMan_NMN2::openAdjustment(std::optional<PayrollRun::Adjustment> editing,
                                             const QString& caption) {
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return nullptr;
     auto* editor = new TfrmMan_ANMN2(*run_, header(), std::move(editing), [this] { totales(); });
     editor->setWindowTitle(caption);
@@ -373,7 +373,7 @@ void TfrmMan_NMN2::cmdRemoverAjusteClick() {
         ui::error(QStringLiteral("No hay Empleados para REMOVER"), this);
         return;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return;
     run_->removeAdjustment(AdjustmentOf(*NMN_DTA3));
     totales();

@@ -273,8 +273,6 @@ RegisterEditor* RegisterList::cmdEditarClick() {
         ui::error(kind_.noneToEdit, this);
         return nullptr;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
-        return nullptr;
     return editCurrentRow(kind_.edition, [this] { return new RegisterEditor(main_, kind_); });
 }
 
@@ -283,8 +281,6 @@ void RegisterList::cmdEliminarClick() {
         ui::error(kind_.noneToDelete, this);
         return;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
-        return;
     const int id = dataset().field(S(kind_.key)).asInt();
     // The lines go with their register.
     const QString lines =

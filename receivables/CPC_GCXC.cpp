@@ -155,6 +155,7 @@ TfrmGen_CRec* CollectionChoice::cmdAceptarClick() {
     rec.setValue("SIS_REC", 1);
     auto* receipt = new TfrmGen_CRec(main_, rec, currency, Money());
     receipt->choice = this;
+    receipt->requireRights([&main = main_] { return main.mayDo(ReceivablesMenu::Entradas); });
     receipt->setOpenedBy(main_.CuentasporCobrar1);
     main_.showChild(receipt);
     setEnabled(false);

@@ -125,6 +125,7 @@ TfrmMan_Rec2* ReceiptPicker::cmdSeleccionarClick() {
     data::Dataset& rec = *main_.data().DAT_REC;
     const Money rest = fill(rec);
     auto* editor = new TfrmMan_Rec2(main_, rest);
+    editor->requireRights([&main = main_] { return main.mayDo(ReceivablesMenu::Entradas); });
     editor->setOpenedBy(main_.RecibodeIngreso1);
     GEN_REC = true;
     close();

@@ -134,6 +134,7 @@ TfrmMan_RPD2* TfrmGen_RPD::cmdAceptarClick() {
                      QString::number(invoice));
     auto* editor = new TfrmMan_RPD2(main_, balance, TfrmMan_RPD2::FromGenerator);
     editor->setWindowTitle(QStringLiteral("Decuentos"));
+    editor->requireRights([&main = main_] { return main.mayDo(ReceivablesMenu::Entradas); });
     editor->CCondicion = CCondicion;
     // The discount list, when open, waits for this new row.
     if (main_.discountList())

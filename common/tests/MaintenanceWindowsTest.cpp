@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -121,6 +122,56 @@ TEST_F(ListWindowTest, AnEditorThatCannotBeBuiltLeavesTheListFreeOnItsRow) {
     EXPECT_TRUE(accounts.isEditing());
     editor->close();
     accounts.cancel();
+}
+
+// The rights a list was given are read again at each of its buttons, and the
+// editors it opens take them for "&Aceptar"; an editor with rights of its own
+// keeps them.
+TEST_F(ListWindowTest, RightsAreReadAtEachActionAndPassToItsEditors) {
+    ListWindow& list = *window;
+    bool allowed = true;
+    int asked = 0;
+    list.requireRights([&] {
+        ++asked;
+        return allowed;
+    });
+    int edits = 0;
+    QPushButton* cmdEditar = list.addButton("&Editar", [&] { ++edits; });
+    for (const bool right : {true, false, true}) {
+        allowed = right;
+        cmdEditar->click();
+    }
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(asked, 3) << "read at each click";
+
+    QPointer<EditWindow> editor = list.editCurrentRow(
+        "Cuenta - Edicion", [&] { return new EditWindow(accounts, QStringLiteral("ID_CTC")); });
+    ASSERT_FALSE(editor.isNull());
+    accounts.setValue("NOM_CTC", "Cambiada");
+    allowed = false;
+    editor->cmdAceptar->click();
+    EXPECT_TRUE(accounts.isEditing()) << "refused: nothing saved, the editor stays";
+    EXPECT_FALSE(editor.isNull());
+    allowed = true;
+    editor->cmdAceptar->click();
+    EXPECT_FALSE(accounts.isEditing());
+    EXPECT_EQ(TestInstallation::get()
+                  .connection()
+                  .scalar("SELECT NOM_CTC FROM DAT_CTC WHERE ID_CTC = ?", {keys[1]})
+                  .toString(),
+              "Cambiada");
+
+    bool own = false;
+    accounts.edit();
+    auto* mine = new EditWindow(accounts);
+    mine->requireRights([&] { return own; });
+    list.openEditor(mine, "Cuenta - Edicion");
+    allowed = true;
+    EXPECT_FALSE(mine->mayAct()) << "its own rights, not the list's";
+    mine->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (accounts.isEditing())
+        accounts.cancel();
 }
 
 TEST_F(ListWindowTest, ADeleteAsksAndIsOneUnitOfWork) {

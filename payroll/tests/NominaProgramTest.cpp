@@ -99,9 +99,16 @@ TEST_F(NominaProgram, MenusFollowTheRights) {
 
 TEST_F(NominaProgram, ARightTakenAwayRefusesTheNextUse) {
     start();
-    ExpectRightsReadAtTheAction(
-        *p, "NOMINA",
-        {{p->Nomina1, "NMMT_EST"}, {p->Prestamos1, "NMMT_EST"}, {p->ListaPTEM, "NMMT_EST"}});
+    ExpectEveryWindowTakesRights(*p);
+    ExpectRightsReadAtTheAction(*p, "NOMINA",
+                                {{p->Nomina1, "NMMT_EST"},
+                                 {p->Prestamos1, "NMMT_EST"},
+                                 {p->Adelantos1, "NMMT_EST"},
+                                 {p->RegistrodeHorasExtras1, "NMMT_EST"},
+                                 {p->ListaPTEM, "NMMT_EST"},
+                                 {p->Nomina2, "NMMT_EST"},
+                                 {p->Adelantos2, "NMMT_EST"},
+                                 {p->RegistrodeHorasExtras2, "NMMT_EST"}});
 }
 
 TEST_F(NominaProgram, LoanEditorRefusesNoValueAndCopiesToTheMirrorByTheSwitches) {

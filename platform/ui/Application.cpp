@@ -64,6 +64,12 @@ QString exceptionMessage(std::exception_ptr exception) {
 }
 
 void reportException(std::exception_ptr exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const data::DataError& e) {
+        e.logDetail();
+    } catch (...) {
+    }
     error(exceptionMessage(exception));
 }
 

@@ -50,7 +50,8 @@ public:
 // message, a standard exception's what().
 QString exceptionMessage(std::exception_ptr exception);
 
-// Shows the exception as an error dialog.
+// Shows the exception as an error dialog; a DataError's detail, which no
+// window shows, goes to standard error.
 void reportException(std::exception_ptr exception);
 
 // Runs `work`; an exception leaving it is shown as an error dialog. True when

@@ -3,6 +3,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
 #include "report/ReportPreview.h"
+#include "testing/OutsideFile.h"
 #include "testing/ReferenceFile.h"
 #include "testing/TestInstallation.h"
 
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tallora::report;
 using tallora::data::Money;
@@ -210,6 +212,34 @@ TEST_F(ReportTest, PdfExportHoldsTheRows) {
     for (const char* row : {"Caja General", "Cobro factura 118", "1,475.65", "Banco Popular",
                             "100,000,000,011,242.07", "Página 1 de 2", "Página 2 de 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row;
+}
+
+// Exports hold what the report shows (pay, amounts): each is written whole,
+// readable by its owner alone whatever the umask, and never through a
+// symbolic link, which would put it somewhere else than the name chosen.
+TEST_F(ReportTest, ExportsArePrivateAndNeverFollowALink) {
+    const tallora::testing::OutsideFile victim;
+    const QDir out(folder_.path());
+    ASSERT_TRUE(QFile::link(victim.path(), out.filePath("enlace")));
+    ASSERT_TRUE(QFile::link(victim.folder(), out.filePath("carpeta")));
+    const mode_t umask = ::umask(022);
+    for (const ExportFormat format :
+         {ExportFormat::Pdf, ExportFormat::Html, ExportFormat::Rtf, ExportFormat::Text}) {
+        const QString name = QStringLiteral("nomina.") + formatSuffix(format);
+        SCOPED_TRACE(name.toStdString());
+        // An older export is replaced.
+        ASSERT_TRUE(tallora::testing::OutsideFile::write(out.filePath(name), "viejo"));
+        movementsReport().exportTo(format, out.filePath(name));
+        EXPECT_EQ(tallora::testing::OutsideFile::modeOf(out.filePath(name)), 0600);
+        QFile written(out.filePath(name));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_GT(written.size(), 100);
+        for (const QString& through : {out.filePath("enlace"), out.filePath("carpeta/nuevo")})
+            EXPECT_THROW(movementsReport().exportTo(format, through), ReportError)
+                << through.toStdString();
+        EXPECT_TRUE(victim.untouched());
+    }
+    ::umask(umask);
 }
 
 TEST_F(ReportTest, MistakesAreClearErrors) {
