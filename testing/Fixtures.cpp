@@ -124,7 +124,7 @@ SmallChart AddSmallChart() {
     c.assets = general(1, "Activos", 0, 1);
     c.currentAssets = general(11, "Activos Corrientes", c.assets);
     c.cash = detail(1101, "Caja General", c.currentAssets);
-    c.bank = detail(1102, "Banco Popular", c.currentAssets);
+    c.bank = detail(1102, "Banco Caribal", c.currentAssets);
     c.liabilities = general(2, "Pasivos", 0, 2);
     c.currentLiabilities = general(21, "Pasivos Corrientes", c.liabilities);
     c.payables = detail(2101, "Cuentas por Pagar", c.currentLiabilities);

@@ -57,7 +57,7 @@ int AddAccount(const NewAccount& account);
 void ClearAccounts();
 
 // A small chart, each account with its twin:
-//   1 Activos / 11 Activos Corrientes / 1101 Caja General, 1102 Banco Popular
+//   1 Activos / 11 Activos Corrientes / 1101 Caja General, 1102 Banco Caribal
 //   2 Pasivos / 21 Pasivos Corrientes / 2101 Cuentas por Pagar
 //   4 Ingresos / 41 Ingresos por Ventas / 4101 Ventas, 4102 Ventas Anteriores (inactive)
 struct SmallChart {

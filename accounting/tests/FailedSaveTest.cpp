@@ -174,7 +174,7 @@ public:
         luis = AddUser({.login = "LUIS", .name = "Luis Mora", .group = 3});
         ClearAccounts();
         cash = AddAccount({.code = 1101, .name = "Caja General"});
-        bank = AddAccount({.code = 1102, .name = "Banco Popular"});
+        bank = AddAccount({.code = 1102, .name = "Banco Caribal"});
         SetEndProgramHandler([] {});
         a = std::make_unique<AccountingProgram>(StartAccounting());
         a->login("ADMIN", TestInstallation::AdminPassword);
@@ -307,7 +307,7 @@ TEST_F(FailedSaveTest, EveryEditorEveryFailureThenRetryOrCancel) {
                                             "'Caja Principal'")
                                  .arg(mirror("DAT_CTC"))),
                        1);
-             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CTC WHERE NOM_CTC = 'Banco Popular'"), 1);
+             EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_CTC WHERE NOM_CTC = 'Banco Caribal'"), 1);
          }},
         {"cuenta nueva",
          {"DAT_CTC"},

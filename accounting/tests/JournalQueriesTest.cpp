@@ -311,8 +311,8 @@ TEST_F(JournalQueriesTest, ReportsRenderLikeTheirReferenceFiles) {
 TEST_F(JournalQueriesTest, ALongDetailWrapsInsideThePageAboveTheEntrysLines) {
     const QString detail = QStringLiteral(
         "Registro de la factura de compra de pintura, masilla, lija y solventes para la "
-        "reparacion de carroceria del vehiculo Toyota Land Cruiser Prado placa A123456, orden "
-        "de trabajo 4512, pagada con el cheque 2041 del Banco Popular Dominicano, segun acuerdo");
+        "reparacion de carroceria del vehiculo Taurix Campo Crucero Alto placa A123456, orden "
+        "de trabajo 4512, pagada con el cheque 2041 del Banco Caribal Dominicano, segun acuerdo");
     ASSERT_LE(detail.size(), 255);
     db().exec("UPDATE DAT_DRO SET DTA_DRO = ? WHERE ID_DRO = 602", {detail});
     (*a)->Diario3Click();

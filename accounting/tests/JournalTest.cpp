@@ -56,7 +56,7 @@ protected:
         db().exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (77)");
         const SmallChart chart = AddSmallChart();
         cash = chart.cash;          // 1101 Caja General
-        bank = chart.bank;          // 1102 Banco Popular
+        bank = chart.bank;          // 1102 Banco Caribal
         sales = chart.sales;        // 4101 Ventas
         closed = chart.formerSales; // 4102 Ventas Anteriores, inactive
         SetEndProgramHandler([] {});

@@ -57,7 +57,7 @@ protected:
         ClearAccounts();
         const SmallChart chart = AddSmallChart();
         reserves = AddAccount({.code = 110201,
-                               .name = "Banco de Reservas de la Republica Dominicana - "
+                               .name = "Banco de Cosechas de la Republica Dominicana - "
                                        "Cta. Cte.",
                                .superior = chart.currentAssets});
         const int insurers = AddAccount({.code = 110301,

@@ -110,7 +110,7 @@ TEST_F(BanksTest, BankRefusesInOrderSavesItsTwinAndIsKeptWhileAnAccountLoanOrRet
     // Refusals in their order, each until its field is filled.
     dialogs.expectError("Tiene que especificar un Nombre");
     editor->cmdAceptarClick();
-    ban.setValue("NOM_BAN", "BANCO POPULAR");
+    ban.setValue("NOM_BAN", "BANCO CARIBAL");
     dialogs.expectError("Tiene que especificar el RNC del Banco");
     editor->cmdAceptarClick();
     dialogs.verify();
@@ -141,7 +141,7 @@ TEST_F(BanksTest, BankRefusesInOrderSavesItsTwinAndIsKeptWhileAnAccountLoanOrRet
     dialogs.verify();
     db().exec("DELETE FROM DAT_DVC");
     // Free, it goes with its twin.
-    dialogs.expectConfirm("Esta seguro que quiere eleminar este Banco?\r\nBANCO POPULAR", true);
+    dialogs.expectConfirm("Esta seguro que quiere eleminar este Banco?\r\nBANCO CARIBAL", true);
     list->cmdEliminarClick();
     dialogs.verify();
     EXPECT_FALSE(db().scalar("SELECT 1 FROM DAT_BAN WHERE ID_BAN = ?", {bank}).isValid());
@@ -149,7 +149,7 @@ TEST_F(BanksTest, BankRefusesInOrderSavesItsTwinAndIsKeptWhileAnAccountLoanOrRet
 }
 
 TEST_F(BanksTest, AccountRefusesInOrderAndItsTwinCarriesTheTwinsKeys) {
-    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    const int bank = addBank(p->Bancos1Click(), "BANCO CARIBAL");
     MasterList* list = p->CuentasdeBanco1Click();
     ASSERT_NE(list, nullptr);
     auto* editor = dynamic_cast<TfrmMan_CBN2*>(list->cmdAgregarClick());
@@ -206,7 +206,7 @@ TEST_F(BanksTest, AccountRefusesInOrderAndItsTwinCarriesTheTwinsKeys) {
 }
 
 TEST_F(BanksTest, AccountWithAnyLedgerRowIsKept) {
-    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    const int bank = addBank(p->Bancos1Click(), "BANCO CARIBAL");
     MasterList* list = p->CuentasdeBanco1Click();
     const int account = addAccount(list, bank);
     ASSERT_GT(account, 0);
@@ -231,7 +231,7 @@ TEST_F(BanksTest, AccountWithAnyLedgerRowIsKept) {
 // 5,000.00 opens the account: its ledger account debited, the adjustments
 // account credited, a type-1 credit in both books; the delete leaves nothing.
 TEST_F(BanksTest, OpeningBalancePostsAndDeletesInBothBooks) {
-    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    const int bank = addBank(p->Bancos1Click(), "BANCO CARIBAL");
     const int account = addAccount(p->CuentasdeBanco1Click(), bank);
     p.data->DAT_CBN->requery();
     TfrmMan_BIB* list = p->BalancesIniciales1Click();
@@ -306,7 +306,7 @@ TEST_F(BanksTest, OpeningBalancePostsAndDeletesInBothBooks) {
 // An opening balance whose accounts (the parameters' adjustments, the bank
 // account's own) are unset refuses its save naming them, and nothing is written.
 TEST_F(BanksTest, EachUnsetAccountOfAnOpeningBalanceRefusesTheSave) {
-    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    const int bank = addBank(p->Bancos1Click(), "BANCO CARIBAL");
     const int account = addAccount(p->CuentasdeBanco1Click(), bank);
     p.data->DAT_CBN->requery();
     db().exec("UPDATE DAT_PMT SET CDA_CTC = ?", {chart.sales});
@@ -330,7 +330,7 @@ TEST_F(BanksTest, EachUnsetAccountOfAnOpeningBalanceRefusesTheSave) {
 }
 
 TEST_F(BanksTest, ForeignOpeningBalanceNeedsItsRate) {
-    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    const int bank = addBank(p->Bancos1Click(), "BANCO CARIBAL");
     const int account = addAccount(p->CuentasdeBanco1Click(), bank, 1);
     p.data->DAT_CBN->requery();
     TfrmMan_BIB* list = p->BalancesIniciales1Click();
@@ -353,7 +353,7 @@ TEST_F(BanksTest, ForeignOpeningBalanceNeedsItsRate) {
 // Whichever form's copy into the mirror database fails, both databases stay
 // as they were and the form keeps what was typed.
 TEST_F(BanksTest, AFailedMirrorCopyKeepsEachForm) {
-    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    const int bank = addBank(p->Bancos1Click(), "BANCO CARIBAL");
     const int account = addAccount(p->CuentasdeBanco1Click(), bank);
     p.data->DAT_CBN->requery();
     const struct Case {
@@ -364,7 +364,7 @@ TEST_F(BanksTest, AFailedMirrorCopyKeepsEachForm) {
         {"bank",
          [&]() -> EditWindow* {
              EditWindow* e = p->Bancos1Click()->cmdAgregarClick();
-             p.data->DAT_BAN->setValue("NOM_BAN", "BHD");
+             p.data->DAT_BAN->setValue("NOM_BAN", "BQX");
              p.data->DAT_BAN->setValue("DCL_BAN", "1-01-02020-2");
              return e;
          },
@@ -401,16 +401,16 @@ TEST_F(BanksTest, AFailedMirrorCopyKeepsEachForm) {
 // Another user saves a loan from the bank, or a deposit into the account,
 // between the delete's question and its answer: the delete sees it.
 TEST_F(BanksTest, DeletesSeeADocumentSavedDuringTheirQuestion) {
-    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    const int bank = addBank(p->Bancos1Click(), "BANCO CARIBAL");
     MasterList* list = nullptr;
     const MasterDeleteCase cases[] = {
         {.name = "bank",
          .table = "DAT_BAN",
          .key = "ID_BAN",
-         .store = [&] { return addBank(list = p->Bancos1Click(), "BANCO BHD"); },
+         .store = [&] { return addBank(list = p->Bancos1Click(), "BANCO BQX"); },
          .open = [&]() -> ListWindow* { return list; },
          .remove = [&] { list->cmdEliminarClick(); },
-         .question = "Esta seguro que quiere eleminar este Banco?\r\nBANCO BHD",
+         .question = "Esta seguro que quiere eleminar este Banco?\r\nBANCO BQX",
          .refusal = "Este Banco no se puede eliminar, porque\r\ntiene Prestamos relacionados",
          .nameIt =
              [](data::Connection& other, int id) {

@@ -501,7 +501,7 @@ TEST_F(LoansTest, APaymentCreditsTheAccountOfItsType) {
 }
 
 TEST_F(LoansTest, APaymentByCheckIsSavedByItsCheckAndLosesItWhenPaidOtherwise) {
-    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Caribal')");
     const int loan = savedLoan("100000.00", 2, 4);
     TfrmMan_PDP2* editor = startPayment(loan, "5000.00", "800.00", "200.00", 4);
     // A cancelled check writes nothing and leaves the payment to finish.
@@ -509,7 +509,7 @@ TEST_F(LoansTest, APaymentByCheckIsSavedByItsCheckAndLosesItWhenPaidOtherwise) {
     ASSERT_NE(editor->check(), nullptr);
     EXPECT_EQ(editor->check()->DAT_CHQ().field("MNT_CHQ").asMoney(), Money::parse("6000.00"));
     EXPECT_EQ(editor->check()->DAT_CHQ().field("CCT_CHQ").asString(), "Pago de Factura");
-    EXPECT_EQ(editor->check()->DAT_CHQ().field("BNF_CHQ").asString(), "BANCO POPULAR");
+    EXPECT_EQ(editor->check()->DAT_CHQ().field("BNF_CHQ").asString(), "BANCO CARIBAL");
     editor->check()->close();
     settle();
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_PDP"), "0");
@@ -584,7 +584,7 @@ TEST_F(LoansTest, APaymentByCheckIsSavedByItsCheckAndLosesItWhenPaidOtherwise) {
 // neither database keeps any of the payment, its check, entry or ledger row,
 // and the loan's state is untouched; a second "Aceptar" then saves it all.
 TEST_F(LoansTest, APaymentByCheckWhoseMirrorCopyFailsLeavesBothDatabases) {
-    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Caribal')");
     const int loan = savedLoan("6000.00", 2, 4);
     TfrmMan_PDP2* editor = startPayment(loan, "6000.00", "0", "0", 4);
     ASSERT_NE(editor, nullptr);
@@ -641,7 +641,7 @@ TEST_F(LoansTest, TheStateFollowsThePrincipalPaidAndTheBalanceIsNeverExceeded) {
 // filled in: the check's save reads the balance again and refuses, writing
 // nothing of the payment, its check or entry.
 TEST_F(LoansTest, APaymentSavedMeanwhileIsCountedWhenTheCheckIsAccepted) {
-    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Caribal')");
     const int loan = savedLoan("60000.00", 2, 4);
     TfrmMan_PDP2* editor = startPayment(loan, "60000.00", "0", "0", 4);
     ASSERT_NE(editor, nullptr);
@@ -695,7 +695,7 @@ TEST_F(LoansTest, TwoPaymentsOfOneLoanAtOnceReadItsBalanceOneAfterTheOther) {
 // keeps its documents, journal and twin (checkBankAccounts); and, every ten
 // steps, the ledger gives opening + rows = closing for random periods.
 TEST_F(LoansTest, RandomLoansAndPaymentsKeepStatesEntriesChecksAndLedger) {
-    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Popular')");
+    db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (4, 'Banco Caribal')");
     TestInstallation::get().clearTables({"DAT_DPO", "DAT_TCE", "TCE_CTA", "DAT_NCB", "NCB_DTA",
                                          "DAT_NDB", "NDB_DTA", "DAT_CCT", "DAT_DCT", "DAT_DPT",
                                          "DAT_FDC", "FDC_CTA", "DAT_PVD"});

@@ -43,7 +43,7 @@ protected:
         chart = AddSmallChart();
         expense = AddAccount({.code = 6101, .name = "Gastos de Taller", .accountClass = 5});
         db().exec("INSERT INTO CGC_DTA (COD_CGC, COD_CTC) VALUES (2, ?)", {expense});
-        db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (1, 'Banco Popular')");
+        db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN) VALUES (1, 'Banco Caribal')");
         bankAccount = AddBankAccount({.account = chart.bank, .bank = 1});
         db().exec("INSERT INTO DAT_PBC (ID_PBC, FCH_PBC, COD_CBN, COD_BAN, NUM_PBC, COD_TIP, "
                   "MNT_PBC, EST_PBC) VALUES (1, '2026-03-02', ?, 1, 'PR-2026-01', 1, 100000, "

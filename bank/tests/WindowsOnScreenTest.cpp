@@ -51,7 +51,7 @@ protected:
                                              "CBN_LBN", "DAT_PBC", "DAT_PDP"});
         ClearAccounts();
         chart = AddSmallChart();
-        db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN, DCL_BAN) VALUES (1, 'BANCO POPULAR "
+        db().exec("INSERT INTO DAT_BAN (ID_BAN, NOM_BAN, DCL_BAN) VALUES (1, 'BANCO CARIBAL "
                   "DOMINICANO', '1-01-01010-1')");
         bankAccount = AddBankAccount({.name = "CUENTA CORRIENTE OPERACIONES",
                                       .number = "100-200300-4",

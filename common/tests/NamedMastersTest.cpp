@@ -169,7 +169,7 @@ protected:
         TestInstallation::get().clearTables(
             {"DAT_CLT", "DAT_ATR", "DAT_VHC", "DAT_NTP", "NTP_DTA"});
         customer = AddCustomer();
-        insurer = AddCustomer({.name = "Seguros Banreservas"});
+        insurer = AddCustomer({.name = "Seguros Cosechas"});
         article = newRow(db(), "DAT_ATR");
     }
     void TearDown() override {

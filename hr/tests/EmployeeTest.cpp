@@ -58,7 +58,7 @@ protected:
 TEST_F(EmployeeTest, TwinKeepsItsOwnPayAndGetsTwinKeysAndTheDeductions) {
     db().exec("INSERT INTO DAT_DEP (NOM_DEP) VALUES ('Pintura')");
     const int dep = count("SELECT MAX(ID_DEP) FROM DAT_DEP");
-    db().exec("INSERT INTO DAT_AFP (NOM_AFP) VALUES ('Popular')");
+    db().exec("INSERT INTO DAT_AFP (NOM_AFP) VALUES ('Cumbres')");
     db().exec("INSERT INTO DAT_ARS (NOM_ARS) VALUES ('Salud')");
     const int afp = count("SELECT MAX(ID_AFP) FROM DAT_AFP");
     const int ars = count("SELECT MAX(ID_ARS) FROM DAT_ARS");

@@ -24,7 +24,7 @@ TEST_F(FailedSaveTest, AFailedMirrorCopyKeepsEachEditorAndBothDatabases) {
     p.data->DAT_EMP->setValue("NOM_EMP", "Ana");
     hired->cmdAceptarClick();
     settle();
-    db().exec("INSERT INTO DAT_AFP (NOM_AFP) VALUES ('Popular')");
+    db().exec("INSERT INTO DAT_AFP (NOM_AFP) VALUES ('Cumbres')");
     p.data->DAT_AFP->requery();
 
     const QStringList tables{"DAT_EMP", "EMP_DTA4", "EMP_DTA5", "DAT_AFP", "DAT_DEP", "DAT_SLI"};
@@ -43,7 +43,7 @@ TEST_F(FailedSaveTest, AFailedMirrorCopyKeepsEachEditorAndBothDatabases) {
         MasterList* list = p->AdmdeFondosdePensionesAFP1Click();
         EditWindow* editor = list->cmdEditarClick();
         ASSERT_NE(editor, nullptr);
-        list->dataset().setValue("NOM_AFP", "Popular Dos");
+        list->dataset().setValue("NOM_AFP", "Cumbres Dos");
         ExpectMirrorFailureKeepsForm(editor, tables);
         editor->close();
         settle();

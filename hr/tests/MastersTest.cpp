@@ -107,7 +107,7 @@ TEST_F(MastersTest, PhonesAreStoredAsTheirMasksSayAndTheDepartmentKindByName) {
     MasterList* funds = p->AdmdeFondosdePensionesAFP1Click();
     ASSERT_NE(funds, nullptr);
     auto* editor = static_cast<MasterEdit*>(funds->cmdAgregarClick());
-    funds->dataset().setValue("NOM_AFP", "Popular");
+    funds->dataset().setValue("NOM_AFP", "Cumbres");
     for (const char* column : {"TL1_AFP", "FAX_AFP"}) {
         auto* box = editor->findChild<QLineEdit*>(QString::fromLatin1(column));
         ASSERT_NE(box, nullptr) << column;

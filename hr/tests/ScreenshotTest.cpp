@@ -36,8 +36,8 @@ TEST_F(Screenshots, HumanResourcesWindows) {
     if (folder.isEmpty())
         GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
     db().exec("INSERT INTO DAT_AFP (NOM_AFP, SGL_AFP, TL1_AFP, FAX_AFP, URL_AFP) VALUES "
-              "('AFP Popular', 'POP', '(809)555-1234', '8095551235', 'www.afppopular.do'), "
-              "('AFP Reservas', 'RES', '(809)555-2000', '', 'www.afpreservas.do')");
+              "('AFP Cumbres', 'POP', '(809)555-1234', '8095551235', 'www.afpcumbres.do'), "
+              "('AFP Cosechas', 'RES', '(809)555-2000', '', 'www.afpcosechas.do')");
     db().exec("INSERT INTO DAT_ARS (NOM_ARS, SGL_ARS) VALUES ('ARS Salud Segura', 'SS')");
     db().exec("INSERT INTO DAT_DEP (NOM_DEP) VALUES ('Desabolladura'), ('Pintura')");
     db().exec("INSERT INTO DAT_SLI (NOM_SLI, APE_SLI, CDL_SLI, FCH_SLI, FCHN_SLI, TEL1_SLI, "

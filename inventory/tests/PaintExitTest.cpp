@@ -292,7 +292,7 @@ TEST_F(PaintExitTest, ComponentModeWeighsWhatTheScaleSends) {
 TEST_F(PaintExitTest, FormulaShownTimesTheOunces) {
     // A saved formula of 31.922 parts in three lines, two of one paint.
     db().exec("INSERT INTO DAT_FPT (ID_FPT, IDN_FPT, NOM_FPT, COD_VHC, TOT_FPT) VALUES (9, "
-              "'ROJO1', 'Rojo Ferrari', 3, 31.922)");
+              "'ROJO1', 'Rojo Carmesi', 3, 31.922)");
     db().exec("INSERT INTO FPT_DTA (COD_FPT, COD_ATR, CNT_ATR) VALUES (9, 5, 7.9805), (9, 6, "
               "20), (9, 6, 3.9415)");
     TfrmMan_SPT22* form = newExit(order("B", {1}));

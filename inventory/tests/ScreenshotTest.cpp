@@ -44,7 +44,7 @@ TEST(Screenshots, PaintWindows) {
                                          "DAT_TWS"});
     db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR, COD_CSA, COD_BARRA, PRU2_ATR) VALUES "
               "(5, 'BLA-01', 'Blanco Perla', 4, '7501', 410), (6, 'NEG-02', 'Negro Mate', 4, '', "
-              "385), (8, 'ROJ-03', 'Rojo Ferrari', 4, '', 520)");
+              "385), (8, 'ROJ-03', 'Rojo Carmesi', 4, '', 520)");
     db().exec("INSERT INTO DAT_VHC (ID_VHC, PLC_VHC, CLR_VHC, CCLR_VHC) VALUES (3, 'A123456', "
               "'Rojo', 'R-77')");
     SetEndProgramHandler([] {});
@@ -56,7 +56,7 @@ TEST(Screenshots, PaintWindows) {
     TfrmMan_FPT2* form = p->Formulas1Click()->cmdAgregarClick();
     ASSERT_NE(form, nullptr);
     form->dataset().setValue("IDN_FPT", "ROJO-F1");
-    form->dataset().setValue("NOM_FPT", "Rojo Ferrari 2024");
+    form->dataset().setValue("NOM_FPT", "Rojo Carmesi 2024");
     form->dataset().setValue("DSC_FPT", "Capa base, dos manos");
     form->txtPlaca->setText("A123");
     form->txtPlacaSearch();

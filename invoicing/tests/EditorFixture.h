@@ -40,8 +40,8 @@ protected:
         sinNcf = AddCustomer({.name = "JUAN PEREZ", .taxId = "00100000029", .receiptType = 5});
         db().exec("UPDATE DAT_CLT SET IMP_CLT = 1, COD_CND = 2, COD_PRC = 1");
         db().exec("UPDATE DAT_CLT SET IMP_CLT = 0, COD_CND = 1 WHERE ID_CLT = ?", {exento});
-        db().exec("INSERT INTO DAT_MCV (ID_MCV, NOM_MCV) VALUES (1, 'TOYOTA')");
-        db().exec("INSERT INTO DAT_MDL (ID_MDL, NOM_MDL, COD_MCV) VALUES (2, 'COROLLA', 1)");
+        db().exec("INSERT INTO DAT_MCV (ID_MCV, NOM_MCV) VALUES (1, 'TAURIX')");
+        db().exec("INSERT INTO DAT_MDL (ID_MDL, NOM_MDL, COD_MCV) VALUES (2, 'CORDELA', 1)");
         db().exec("INSERT INTO DAT_VHC (ID_VHC, PLC_VHC, COD_MCV, COD_MDL, CLR_VHC, COD_CLT) "
                   "VALUES (5, 'A123456', 1, 2, 'ROJO', ?)",
                   {ana});

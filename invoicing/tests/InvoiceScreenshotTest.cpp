@@ -33,9 +33,9 @@ TEST(Screenshots, InvoiceStartAndList) {
     const int insurer =
         AddCustomer({.name = "SEGUROS DEL CARIBE", .taxId = "101000022", .receiptType = 1});
     const int ana = AddCustomer({.name = "ANA DIAZ"});
-    db().exec("INSERT INTO DAT_MCV (ID_MCV, NOM_MCV) VALUES (1, 'TOYOTA'), (2, 'HONDA')");
-    db().exec("INSERT INTO DAT_MDL (ID_MDL, NOM_MDL, COD_MCV) VALUES (1, 'COROLLA', 1), "
-              "(2, 'CIVIC', 2)");
+    db().exec("INSERT INTO DAT_MCV (ID_MCV, NOM_MCV) VALUES (1, 'TAURIX'), (2, 'KOMBA')");
+    db().exec("INSERT INTO DAT_MDL (ID_MDL, NOM_MDL, COD_MCV) VALUES (1, 'CORDELA', 1), "
+              "(2, 'CIRRO', 2)");
     db().exec("INSERT INTO DAT_VHC (PLC_VHC, COD_MCV, COD_MDL, CLR_VHC, ANO_VHC, KLM_VHC, "
               "CHS_VHC, COD_CLT, COD_CLT2, PLZ_VHC) VALUES "
               "('A123456', 1, 1, 'ROJO', 2019, 45200, 'JT2BF22K1X0123456', ?, ?, 'POL-88120'), "

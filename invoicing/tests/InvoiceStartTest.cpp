@@ -106,7 +106,7 @@ TEST_F(InvoiceStartTest, OrderChoiceOffersTheClosedOrdersOfTheBooksSideThatNoInv
 
 TEST_F(InvoiceStartTest, ChosenOrderOpensTheEditorWithItsValuesAndLines) {
     const int ana = customer("Ana Diaz");
-    const int insurer = customer("Seguros Banreservas");
+    const int insurer = customer("Seguros Cosechas");
     db().exec("UPDATE DAT_CLT SET COD_CND = 2, IMP_CLT = 1");
     const int car = vehicle("A100001", ana, insurer);
     const int id = order({.billed = insurer, .owner = ana, .vehicle = car});
@@ -175,7 +175,7 @@ TEST_F(InvoiceStartTest, ChosenOrderOpensTheEditorWithItsValuesAndLines) {
 
 TEST_F(InvoiceStartTest, DeductibleChoiceOffersEachDeductibleUntilItIsBilled) {
     const int ana = customer("Ana Diaz");
-    const int insurer = customer("Seguros Banreservas");
+    const int insurer = customer("Seguros Cosechas");
     const int car = vehicle("A100001", ana, insurer);
     const auto insured = [&](int twin = 0, const QString& state = QStringLiteral("PR")) {
         return invoice({.order = order({.billed = insurer, .owner = ana, .vehicle = car}),
@@ -218,7 +218,7 @@ TEST_F(InvoiceStartTest, DeductibleChoiceOffersEachDeductibleUntilItIsBilled) {
 
 TEST_F(InvoiceStartTest, ChosenDeductibleIsBilledToTheOwnerInOneLineAndThenNoLongerOffered) {
     const int ana = customer("Ana Diaz");
-    const int insurer = customer("Seguros Banreservas");
+    const int insurer = customer("Seguros Cosechas");
     db().exec("UPDATE DAT_CLT SET COD_CND = 1, IMP_CLT = 1");
     const int car = vehicle("A100001", ana, insurer);
     const int repair = order({.billed = insurer, .owner = ana, .vehicle = car, .state = "FC"});
@@ -312,7 +312,7 @@ TEST_F(InvoiceStartTest, OwnerStepFindsNamesLiterallyAndTakesTheCustomerItCreate
 
 TEST_F(InvoiceStartTest, VehicleStepSearchesTheOwnersVehiclesLiterallyAndBillsTheInsurer) {
     const int ana = customer("Ana Diaz");
-    const int insurer = customer("Seguros Banreservas");
+    const int insurer = customer("Seguros Cosechas");
     const int other = customer("Luis Perez");
     const int percent = vehicle("AB%12", ana);
     const int nine = vehicle("AB912", ana, insurer, "Azul");

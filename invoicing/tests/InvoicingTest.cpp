@@ -190,16 +190,16 @@ TEST_F(InvoicingTest, VehicleReferenceAndLookups) {
     db().exec("DELETE FROM DAT_VHC");
     db().exec("DELETE FROM DAT_MCV");
     db().exec("DELETE FROM DAT_MDL");
-    db().exec("INSERT INTO DAT_MCV (ID_MCV, NOM_MCV) VALUES (1, 'Toyota')");
-    db().exec("INSERT INTO DAT_MDL (ID_MDL, NOM_MDL, COD_MCV) VALUES (2, 'Corolla', 1)");
+    db().exec("INSERT INTO DAT_MCV (ID_MCV, NOM_MCV) VALUES (1, 'Taurix')");
+    db().exec("INSERT INTO DAT_MDL (ID_MDL, NOM_MDL, COD_MCV) VALUES (2, 'Cordela', 1)");
     db().exec("INSERT INTO DAT_VHC (ID_VHC, PLC_VHC, COD_MCV, COD_MDL, CLR_VHC) VALUES "
               "(5, 'A123456', 1, 2, 'Rojo')");
     const int ana = AddCustomer({.name = "Ana Diaz"});
     db().exec("INSERT INTO DAT_FAC (COD_CLT, COD_CLT2, COD_VHC) VALUES (?, ?, 5)", {ana, ana});
     auto p = StartInvoicing();
-    EXPECT_EQ(p.data->DAT_VHC2->value("REF_VHC").toString(), "[A123456][Toyota][Corolla][Rojo]");
-    EXPECT_EQ(p.data->DAT_VHC->value("MCV_VHC").toString(), "Toyota");
-    EXPECT_EQ(p.data->DAT_FAC->value("VHC_FAC").toString(), "[A123456][Toyota][Corolla][Rojo]");
+    EXPECT_EQ(p.data->DAT_VHC2->value("REF_VHC").toString(), "[A123456][Taurix][Cordela][Rojo]");
+    EXPECT_EQ(p.data->DAT_VHC->value("MCV_VHC").toString(), "Taurix");
+    EXPECT_EQ(p.data->DAT_FAC->value("VHC_FAC").toString(), "[A123456][Taurix][Cordela][Rojo]");
     EXPECT_EQ(p.data->DAT_FAC->value("CLT_FAC").toString(), "Ana Diaz");
     EXPECT_EQ(p.data->DAT_FAC->value("CLT2_FAC").toString(), "Ana Diaz");
     db().exec("DELETE FROM DAT_VHC");

@@ -182,7 +182,7 @@ TEST_F(PayablesTest, SupplierListReportRendersLikeItsReference) {
     db().exec("INSERT INTO DAT_CMP (NOM_CMP, RNC_CMP) VALUES ('Taller Ejemplo', '101000001')");
     db().exec("INSERT INTO DAT_PVD (ID_PVD, NOM_PVD, DCL_PVD, COD_TPV, TL1_PVD, EML_PVD) VALUES "
               "(3, 'Pinturas del Este', '101000022', 1, '(809)555-0101', 'ventas@pinturas.do'), "
-              "(4, 'Visa Cards', '101000033', 4, '', '')");
+              "(4, 'Pago Cards', '101000033', 4, '', '')");
     auto p = StartPayables();
     const QString text = report::renderText(p->supplierListReport()->layOut());
     EXPECT_TRUE(MatchesReference(text, QStringLiteral(TALLORA_TEST_DATA "/rptLPVD.txt")));

@@ -37,9 +37,9 @@ protected:
             {.code = 1105, .name = "Cheques Devueltos", .superior = chart.currentAssets});
         expenses = AddAccount({.code = 6101, .name = "Gastos Financieros", .accountClass = 6});
         db().exec("UPDATE DAT_PMT SET DVC_CTC = ?, GFN_CTC = ?", {returned, expenses});
-        db().exec("INSERT INTO DAT_BAN (NOM_BAN) VALUES ('BANCO POPULAR')");
+        db().exec("INSERT INTO DAT_BAN (NOM_BAN) VALUES ('BANCO CARIBAL')");
         bank = value("SELECT MAX(ID_BAN) FROM DAT_BAN").toInt();
-        AddTwin("DAT_BAN", "ID_BAN", bank, "NOM_BAN", {QStringLiteral("BANCO POPULAR")});
+        AddTwin("DAT_BAN", "ID_BAN", bank, "NOM_BAN", {QStringLiteral("BANCO CARIBAL")});
         const int bankTwin = twinOf("DAT_CTC", "ID_CTC", chart.bank);
         local = AddBankAccount({.account = chart.bank, .bank = bank});
         localTwin = AddTwin("DAT_CBN", "ID_CBN", local, "COD_CTC", {bankTwin});

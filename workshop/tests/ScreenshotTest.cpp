@@ -40,12 +40,12 @@ TEST(Screenshots, WorkshopWindows) {
     ClearUsers();
     SetEndProgramHandler([] {});
     const int owner = AddCustomer({.name = "Maria Rodriguez"});
-    const int insurer = AddCustomer({.name = "Seguros Universal", .taxId = "101"});
+    const int insurer = AddCustomer({.name = "Seguros Atalaya", .taxId = "101"});
     const int car = AddVehicle();
-    const int jeep =
+    const int suv =
         AddVehicle({.plate = "G456789", .make = "Marca B", .model = "Modelo 2", .colour = "Gris"});
     const int order = AddOrder({.twin = 41, .vehicle = car, .billed = insurer, .owner = owner});
-    AddOrder({.vehicle = jeep,
+    AddOrder({.vehicle = suv,
               .billed = owner,
               .owner = owner,
               .delivery = QDate::currentDate().addDays(2)});

@@ -44,9 +44,9 @@ protected:
         ClearUsers();
         SetEndProgramHandler([] {});
         const int owner = AddCustomer({.name = "Maria Altagracia Rodriguez de la Cruz"});
-        const int insurer = AddCustomer({.name = "Seguros Universal del Caribe", .taxId = "101"});
+        const int insurer = AddCustomer({.name = "Seguros Atalaya del Caribe", .taxId = "101"});
         const int car =
-            AddVehicle({.plate = "A123456", .make = "Toyota", .model = "Land Cruiser Prado"});
+            AddVehicle({.plate = "A123456", .make = "Taurix", .model = "Campo Crucero Alto"});
         const int order = AddOrder({.twin = 41, .vehicle = car, .billed = insurer, .owner = owner});
         AddLine(order, 1, 2, {1, 2, 1, 1, 1, 1});
         const int ana = AddWorker({.name = "Ana Perez Santana", .rates = {{1, "150.00"}}});

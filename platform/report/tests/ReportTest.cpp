@@ -64,11 +64,11 @@ std::shared_ptr<TableConnection> movements() {
     add("Caja General", 2, "Apertura de caja", "1250.50", 1);
     add("Caja General", 5, "Pago de luz", "-75.10", 1);
     add("Caja General", 9, "Cobro factura 118", "300.25", 58.25);
-    add("Banco Popular", 3, "Depósito", "10000", 1);
-    add("Banco Popular", 4, "Cheque 2041", "-2345.67", 1);
-    add("Banco Popular", 7, "Transferencia", "1234.56", 43.1);
-    add("Banco Popular", 10, "Comisión bancaria", "-12.50", 1);
-    add("Banco Popular", 15, "Depósito", "890", 1);
+    add("Banco Caribal", 3, "Depósito", "10000", 1);
+    add("Banco Caribal", 4, "Cheque 2041", "-2345.67", 1);
+    add("Banco Caribal", 7, "Transferencia", "1234.56", 43.1);
+    add("Banco Caribal", 10, "Comisión bancaria", "-12.50", 1);
+    add("Banco Caribal", 15, "Depósito", "890", 1);
     add("Cuentas por Cobrar", 20, "Saldo inicial", "100000000000000.01", 1);
     add("Cuentas por Cobrar", 21, "Ajuste", "0.01", 1);
     add("Cuentas por Cobrar", 22, "Ajuste", "0.01", 1);
@@ -129,11 +129,11 @@ TEST_F(ReportTest, PageBreakRepeatsTheGroupHeaderAndTotalsAreExact) {
     EXPECT_TRUE(second.contains("Página 2 de 2"));
 
     // The bank group starts on page 1 and ends on page 2, under its header again.
-    EXPECT_TRUE(first.contains("Banco Popular"));
+    EXPECT_TRUE(first.contains("Banco Caribal"));
     EXPECT_TRUE(first.contains("1,475.65")) << "cash total";
     ASSERT_GE(second.size(), 6);
     EXPECT_EQ(second.mid(0, 6),
-              QStringList({"Fecha", "Referencia", "Monto", "Tasa", "Cuenta:", "Banco Popular"}));
+              QStringList({"Fecha", "Referencia", "Monto", "Tasa", "Cuenta:", "Banco Caribal"}));
     EXPECT_TRUE(second.contains("9,766.39")) << "bank total";
     EXPECT_TRUE(second.contains("5")) << "bank rows";
 
@@ -209,7 +209,7 @@ TEST_F(ReportTest, PdfExportHoldsTheRows) {
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const QString text = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << "two pages";
-    for (const char* row : {"Caja General", "Cobro factura 118", "1,475.65", "Banco Popular",
+    for (const char* row : {"Caja General", "Cobro factura 118", "1,475.65", "Banco Caribal",
                             "100,000,000,011,242.07", "Página 1 de 2", "Página 2 de 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row;
 }
