@@ -95,7 +95,7 @@ JournalEntry& JournalEntry::add(int account, Money debit, Money credit) {
 
 JournalEntry& JournalEntry::add(int account, Money debit, Money credit, double rate,
                                 bool applyRate) {
-    lines_.push_back({account, debit, credit, rate, applyRate});
+    lines_.push_back({account, debit, credit, rate, applyRate, false, {}});
     return *this;
 }
 
