@@ -62,20 +62,6 @@ DocumentMirror ReceiptMirrorFor(const char* docTable, const char* docKey) {
     return {QStringLiteral("DAT_REC"), QStringLiteral("ID_REC"), keys, {}};
 }
 
-// a × b / c rounded to four places, halves to even, without rounding twice.
-Money ShareOf(Money a, Money b, Money c) {
-    const __int128 n = __int128(a.units()) * b.units();
-    const __int128 d = c.units();
-    __int128 q = n / d;
-    const __int128 r = n % d;
-    const __int128 twice = (r < 0 ? -r : r) * 2;
-    const __int128 absD = d < 0 ? -d : d;
-    const bool negative = (n < 0) != (d < 0);
-    if (twice > absD || (twice == absD && (q % 2 != 0)))
-        q += negative ? -1 : 1;
-    return Money::fromUnits(int64_t(q));
-}
-
 } // namespace
 
 const DocumentMirror& ReceiptMirror(int kind) {
@@ -124,9 +110,9 @@ Money ReceiptItbis(Connection& db, int invoice, Money received) {
         return Money();
     const Money total = MoneyOf(q.value(0));
     if (total > Money())
-        return ShareOf(received, MoneyOf(q.value(1)), total);
+        return received.scaledBy(MoneyOf(q.value(1)), total);
     const int percent = q.value(2).toInt();
-    return ShareOf(received, Money::fromInteger(percent), Money::fromInteger(100 + percent));
+    return received.scaledBy(Money::fromInteger(percent), Money::fromInteger(100 + percent));
 }
 
 void CheckIncomeReceipt(Connection& db, Dataset& rec) {

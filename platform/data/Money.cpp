@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,14 @@ Money Money::dividedBy(double divisor) const {
 
 Money Money::dividedBy(Money divisor) const {
     return Money(divideHalfEven(i128(units_) * Scale, divisor.units_));
+}
+
+Money Money::scaledBy(Money numerator, Money denominator, int places) const {
+    int64_t step = 1;
+    for (int k = std::clamp(places, 0, 4); k < 4; ++k)
+        step *= 10;
+    return Money(divideHalfEven(i128(units_) * numerator.units_, i128(denominator.units_) * step) *
+                 step);
 }
 
 Money Money::rounded(int places) const {

@@ -54,6 +54,11 @@ public:
     // Quotient rounded to four places (halves to even); throws DataError on zero.
     Money dividedBy(double divisor) const;
     Money dividedBy(Money divisor) const;
+    // This × `numerator` / `denominator` from the exact product, rounded once to
+    // `places` decimals (0 to 4; halves to even): a share of a total, a
+    // percentage of a base (`base.scaledBy(percent, Money::fromInteger(100))`).
+    // Throws DataError on a zero denominator.
+    Money scaledBy(Money numerator, Money denominator, int places = 4) const;
 
     // Rounded to `places` decimals (0 to 4), halves to even.
     Money rounded(int places) const;
