@@ -1,26 +1,19 @@
-#include "bank/BankQuery.h"
+#include "bank/MovementQuery.h"
 
-#include "bank/DAT_BAN.h"
 #include "data/Dataset.h"
 #include "report/ReportEngine.h"
 
-#include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace tallora::bank {
 
 using namespace tallora;
 
-BankQuery::BankQuery(BankContext main, Shape shape, data::Dataset& result, data::Dataset& totals,
-                     QWidget* parent)
-    : ui::ChildWindow(parent), main_(main), shape_(std::move(shape)), result_(result),
-      totals_(totals) {
-    setObjectName(shape_.objectName);
-    setWindowTitle(shape_.caption);
-    setClientSize(760, 420);
-
+MovementQuery::MovementQuery(BankContext main, Shape shape, data::Dataset& result,
+                             data::Dataset& totals, QWidget* parent)
+    : BankQuery(main, {shape.objectName, shape.caption, {760, 420}}, parent),
+      shape_(std::move(shape)), result_(result), totals_(totals) {
+    fills({&result_, &totals_});
     cbxVer = new QComboBox;
     cbxVer->setObjectName(QStringLiteral("cbxVer"));
     cbxVer->addItems({QStringLiteral("Todos"), QStringLiteral("Por Cuenta"),
@@ -32,87 +25,40 @@ BankQuery::BankQuery(BankContext main, Shape shape, data::Dataset& result, data:
     lblCuenta = new QLabel(QStringLiteral("ID# Cuenta:"));
     speCuenta = new ui::SpinEdit;
     speCuenta->setObjectName(QStringLiteral("speCuenta"));
-    lblDia = new QLabel(QStringLiteral("Dia:"));
-    dtpDia = new ui::DateEdit;
-    dtpDia->setObjectName(QStringLiteral("dtpDia"));
-    lblDesde = new QLabel(QStringLiteral("Desde:"));
-    dtpDesde = new ui::DateEdit;
-    dtpDesde->setObjectName(QStringLiteral("dtpDesde"));
-    lblHasta = new QLabel(QStringLiteral("Hasta:"));
-    dtpHasta = new ui::DateEdit;
-    dtpHasta->setObjectName(QStringLiteral("dtpHasta"));
-    cmdFiltrar = new QPushButton(QStringLiteral("&Filtrar"));
-    cmdFiltrar->setObjectName(QStringLiteral("cmdFiltrar"));
-    cmdGenerarReporte = new QPushButton(QStringLiteral("&Generar Reporte"));
-    cmdGenerarReporte->setObjectName(QStringLiteral("cmdGenerarReporte"));
-    grdDatos = new ui::Grid;
-    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+    addDateBoxes(true);
+    setCriteria(criteriaRow(QList<QWidget*>{new QLabel(QStringLiteral("Ver:")), cbxVer,
+                                            new QLabel(QStringLiteral("Organizar:")), cbxOrganizar,
+                                            lblCuenta, speCuenta} +
+                            dateBoxes()));
 
-    auto* criteria = new QHBoxLayout;
-    criteria->addWidget(new QLabel(QStringLiteral("Ver:")));
-    criteria->addWidget(cbxVer);
-    criteria->addWidget(new QLabel(QStringLiteral("Organizar:")));
-    criteria->addWidget(cbxOrganizar);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblCuenta, speCuenta, lblDia, dtpDia,
-                                                      lblDesde, dtpDesde, lblHasta, dtpHasta})
-        criteria->addWidget(w);
-    criteria->addWidget(cmdFiltrar);
-    criteria->addStretch();
-    criteria->addWidget(cmdGenerarReporte);
-    auto* layout = new QVBoxLayout(body());
-    layout->addLayout(criteria);
-    layout->addWidget(grdDatos, 1);
-
-    connect(cbxVer, &QComboBox::activated, this, &BankQuery::cbxVerChange);
-    connect(cmdFiltrar, &QPushButton::clicked, this, &BankQuery::cmdFiltrarClick);
-    connect(cmdGenerarReporte, &QPushButton::clicked, this, &BankQuery::cmdGenerarReporteClick);
+    connect(cbxVer, &QComboBox::activated, this, &MovementQuery::cbxVerChange);
 
     cbxVer->setCurrentIndex(Todos);
     cbxVerChange();
-    cmdFiltrarClick();
-    grdDatos->setDataset(result_, shape_.columns);
+    showRows(result_, shape_.columns);
 }
 
-BankQuery::~BankQuery() = default;
+MovementQuery::~MovementQuery() = default;
 
-data::Dataset& BankQuery::result() const {
+data::Dataset& MovementQuery::result() const {
     return result_;
 }
 
-void BankQuery::cbxVerChange() {
+void MovementQuery::cbxVerChange() {
     const int view = cbxVer->currentIndex();
-    for (QWidget* w : std::initializer_list<QWidget*>{lblCuenta, speCuenta, lblDia, dtpDia,
-                                                      lblDesde, dtpDesde, lblHasta, dtpHasta})
-        w->setVisible(false);
-    const QDate today = QDate::currentDate();
-    switch (view) {
-    case PorCuenta: {
+    lblCuenta->setVisible(view == PorCuenta);
+    speCuenta->setVisible(view == PorCuenta);
+    if (view == PorCuenta) {
         // Any account's key, however many were deleted before it.
         const int highest =
             main_.connection().scalar(QStringLiteral("SELECT MAX(ID_CBN) FROM DAT_CBN")).toInt();
         speCuenta->setBounds(1, std::max(1, highest));
         speCuenta->setValue(1);
-        lblCuenta->setVisible(true);
-        speCuenta->setVisible(true);
-        break;
     }
-    case PorDia:
-        dtpDia->setValue(today);
-        lblDia->setVisible(true);
-        dtpDia->setVisible(true);
-        break;
-    case DesdeHasta:
-        dtpDesde->setValue(today);
-        dtpHasta->setValue(today);
-        for (QWidget* w : std::initializer_list<QWidget*>{lblDesde, dtpDesde, lblHasta, dtpHasta})
-            w->setVisible(true);
-        break;
-    default:
-        break;
-    }
+    showDateBoxes(view == PorDia, view == DesdeHasta);
 }
 
-void BankQuery::cmdFiltrarClick() {
+void MovementQuery::cmdFiltrarClick() {
     const QString table = shape_.table + QLatin1Char('.');
     QString where = QStringLiteral(" WHERE 1=1");
     QVariantList params;
@@ -122,18 +68,10 @@ void BankQuery::cmdFiltrarClick() {
         params << speCuenta->value();
         break;
     case PorDia:
-        where = QStringLiteral(" WHERE ") + table + shape_.dateColumn + QStringLiteral(" = ?");
-        params << dtpDia->value();
+    case DesdeHasta:
+        where = QStringLiteral(" WHERE ") +
+                dateCondition(table + shape_.dateColumn, cbxVer->currentIndex() == PorDia, params);
         break;
-    case DesdeHasta: {
-        // The earlier date is the lower bound, whichever box holds it.
-        const QDate from = std::min(dtpDesde->value(), dtpHasta->value());
-        const QDate to = std::max(dtpDesde->value(), dtpHasta->value());
-        where = QStringLiteral(" WHERE ") + table + shape_.dateColumn +
-                QStringLiteral(" BETWEEN ? AND ?");
-        params << from << to;
-        break;
-    }
     default:
         break;
     }
@@ -161,21 +99,9 @@ void BankQuery::cmdFiltrarClick() {
                       {.params = params});
 }
 
-std::unique_ptr<report::ReportEngine> BankQuery::report() {
+std::unique_ptr<report::ReportEngine> MovementQuery::report() {
     return main_.report(shape_.project,
                         {{shape_.resultName, &result_}, {totalsName(shape_), &totals_}});
-}
-
-void BankQuery::cmdGenerarReporteClick() {
-    report()->preview(this);
-}
-
-void BankQuery::closeEvent(QCloseEvent* event) {
-    ui::ChildWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    result_.close();
-    totals_.close();
 }
 
 } // namespace tallora::bank

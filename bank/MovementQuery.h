@@ -1,5 +1,5 @@
 #pragma once
-// BankQuery: the query window of the bank's movements (checks; deposits,
+// MovementQuery: the query window of the bank's movements (checks; deposits,
 // transfers and loans with them): "Ver:" all rows, those of one bank account
 // ("Por Cuenta", by the account's key), of one day or of a span of days;
 // "Organizar:" by key, date or account; "&Filtrar" reads them into the main
@@ -7,25 +7,16 @@
 // totals per currency. Every row of the database is shown, of both books.
 //
 //   TfrmCon_CHQ(TfrmMen_Ban& main)
-//       : BankQuery(main, {.objectName = "frmCon_CHQ", ...}, main.reportData("DAT_CHQ"),
-//                   main.reportData("TOT_DAT_CHQ")) {}
+//       : MovementQuery(main, {.objectName = "frmCon_CHQ", ...}, main.reportData("DAT_CHQ"),
+//                       main.reportData("TOT_DAT_CHQ")) {}
 
-#include "bank/BankContext.h"
-#include "ui/ChildWindow.h"
-#include "ui/DataControls.h"
+#include "bank/BankQuery.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-#include <memory>
-
-namespace tallora::report {
-class ReportEngine;
-}
 
 namespace tallora::bank {
 
-class BankQuery : public tallora::ui::ChildWindow {
+class MovementQuery : public BankQuery {
     Q_OBJECT
 public:
     struct Shape {
@@ -48,9 +39,9 @@ public:
     }
 
     // `result` and `totals` are the main window's report datasets of the query.
-    BankQuery(BankContext main, Shape shape, tallora::data::Dataset& result,
-              tallora::data::Dataset& totals, QWidget* parent = nullptr);
-    ~BankQuery() override;
+    MovementQuery(BankContext main, Shape shape, tallora::data::Dataset& result,
+                  tallora::data::Dataset& totals, QWidget* parent = nullptr);
+    ~MovementQuery() override;
 
     enum View { Todos, PorCuenta, PorDia, DesdeHasta };
     enum Order { PorID, PorFecha, PorCuentaOrden };
@@ -59,29 +50,14 @@ public:
     QComboBox* cbxOrganizar;
     QLabel* lblCuenta;
     tallora::ui::SpinEdit* speCuenta;
-    QLabel* lblDia;
-    tallora::ui::DateEdit* dtpDia;
-    QLabel* lblDesde;
-    tallora::ui::DateEdit* dtpDesde;
-    QLabel* lblHasta;
-    tallora::ui::DateEdit* dtpHasta;
-    QPushButton* cmdFiltrar;
-    QPushButton* cmdGenerarReporte;
-    tallora::ui::Grid* grdDatos;
 
     void cbxVerChange();
-    void cmdFiltrarClick();
-    void cmdGenerarReporteClick();
-    // The report on the rows shown, with its totals per currency.
-    std::unique_ptr<tallora::report::ReportEngine> report();
+    void cmdFiltrarClick() override;
+    std::unique_ptr<tallora::report::ReportEngine> report() override;
 
     tallora::data::Dataset& result() const;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    BankContext main_;
     Shape shape_;
     tallora::data::Dataset& result_;
     tallora::data::Dataset& totals_;
