@@ -4,20 +4,21 @@
 #include "data/Dataset.h"
 #include "report/ReportEngine.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace tallora::bank {
 
 using namespace tallora;
 
 TfrmCon_BalCNB::TfrmCon_BalCNB(TfrmMen_Ban& main, QWidget* parent)
-    : ui::ChildWindow(parent), main_(main), result_(main.reportData(QStringLiteral("DAT_CBN"))) {
-    setObjectName(QStringLiteral("frmCon_BalCNB"));
-    setWindowTitle(QStringLiteral("Consulta - Cuentas - Balance"));
-    setFixedClientSize(640, 380);
-
+    : BankQuery(main,
+                {QStringLiteral("frmCon_BalCNB"),
+                 QStringLiteral("Consulta - Cuentas - Balance"),
+                 {640, 380},
+                 true},
+                parent),
+      result_(main.reportData(QStringLiteral("DAT_CBN"))) {
+    fills({&result_});
     cbxVer = new QComboBox;
     cbxVer->setObjectName(QStringLiteral("cbxVer"));
     cbxVer->addItems({QStringLiteral("Todas"), QStringLiteral("Por Banco")});
@@ -28,39 +29,17 @@ TfrmCon_BalCNB::TfrmCon_BalCNB(TfrmMen_Ban& main, QWidget* parent)
     lblBanco = new QLabel(QStringLiteral("ID# Banco:"));
     speBanco = new ui::SpinEdit;
     speBanco->setObjectName(QStringLiteral("speBanco"));
-    cmdFiltrar = new QPushButton(QStringLiteral("&Filtrar"));
-    cmdFiltrar->setObjectName(QStringLiteral("cmdFiltrar"));
-    cmdGenerarReporte = new QPushButton(QStringLiteral("&Generar Reporte"));
-    cmdGenerarReporte->setObjectName(QStringLiteral("cmdGenerarReporte"));
-    grdDatos = new ui::Grid;
-    grdDatos->setObjectName(QStringLiteral("grdDatos"));
-
-    auto* criteria = new QHBoxLayout;
-    criteria->addWidget(new QLabel(QStringLiteral("Ver:")));
-    criteria->addWidget(cbxVer);
-    criteria->addWidget(lblBanco);
-    criteria->addWidget(speBanco);
-    criteria->addWidget(new QLabel(QStringLiteral("Organizar:")));
-    criteria->addWidget(cbxOrganizar);
-    criteria->addWidget(cmdFiltrar);
-    criteria->addStretch();
-    criteria->addWidget(cmdGenerarReporte);
-    auto* layout = new QVBoxLayout(body());
-    layout->addLayout(criteria);
-    layout->addWidget(grdDatos, 1);
+    setCriteria(criteriaRow({new QLabel(QStringLiteral("Ver:")), cbxVer, lblBanco, speBanco,
+                             new QLabel(QStringLiteral("Organizar:")), cbxOrganizar}));
 
     connect(cbxVer, &QComboBox::activated, this, &TfrmCon_BalCNB::cbxVerChange);
-    connect(cmdFiltrar, &QPushButton::clicked, this, &TfrmCon_BalCNB::cmdFiltrarClick);
-    connect(cmdGenerarReporte, &QPushButton::clicked, this,
-            &TfrmCon_BalCNB::cmdGenerarReporteClick);
 
     cbxVer->setCurrentIndex(Todas);
     cbxVerChange();
-    cmdFiltrarClick();
-    grdDatos->setDataset(result_, {{"ID_CBN", "ID#", 50},
-                                   {"BAN_CBN", "Banco", 160},
-                                   {"CTA_CBN", "No. Cuenta", 120},
-                                   {"BAL_CBN", "Balance", 130, data::DisplayFormat::Money}});
+    showRows(result_, {{"ID_CBN", "ID#", 50},
+                       {"BAN_CBN", "Banco", 160},
+                       {"CTA_CBN", "No. Cuenta", 120},
+                       {"BAL_CBN", "Balance", 130, data::DisplayFormat::Money}});
 }
 
 TfrmCon_BalCNB::~TfrmCon_BalCNB() = default;
@@ -111,16 +90,6 @@ void TfrmCon_BalCNB::cmdFiltrarClick() {
 
 std::unique_ptr<report::ReportEngine> TfrmCon_BalCNB::report() {
     return main_.report(QStringLiteral("rptCBal"), {{QStringLiteral("DAT_CBN"), &result_}});
-}
-
-void TfrmCon_BalCNB::cmdGenerarReporteClick() {
-    report()->preview(this);
-}
-
-void TfrmCon_BalCNB::closeEvent(QCloseEvent* event) {
-    ui::ChildWindow::closeEvent(event);
-    if (event->isAccepted())
-        result_.close();
 }
 
 } // namespace tallora::bank

@@ -4,24 +4,15 @@
 // ledger account has no lines; all accounts or those of one bank, in the
 // order chosen, printed by rptCBal.
 
-#include "bank/BankContext.h"
-#include "ui/ChildWindow.h"
-#include "ui/DataControls.h"
+#include "bank/BankQuery.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-#include <memory>
-
-namespace tallora::report {
-class ReportEngine;
-}
 
 namespace tallora::bank {
 
 class TfrmMen_Ban;
 
-class TfrmCon_BalCNB : public tallora::ui::ChildWindow {
+class TfrmCon_BalCNB : public BankQuery {
     Q_OBJECT
 public:
     explicit TfrmCon_BalCNB(TfrmMen_Ban& main, QWidget* parent = nullptr);
@@ -34,22 +25,14 @@ public:
     QComboBox* cbxOrganizar;
     QLabel* lblBanco;
     tallora::ui::SpinEdit* speBanco;
-    QPushButton* cmdFiltrar;
-    QPushButton* cmdGenerarReporte;
-    tallora::ui::Grid* grdDatos;
 
     void cbxVerChange();
-    void cmdFiltrarClick();
-    void cmdGenerarReporteClick();
-    std::unique_ptr<tallora::report::ReportEngine> report();
+    void cmdFiltrarClick() override;
+    std::unique_ptr<tallora::report::ReportEngine> report() override;
 
     tallora::data::Dataset& result() const { return result_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    BankContext main_;
     tallora::data::Dataset& result_;
 };
 

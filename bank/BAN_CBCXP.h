@@ -4,26 +4,16 @@
 // of one bank or all, of a day or a span of days, of the book chosen;
 // printed by rptBCXP grouped by bank, with totals per bank and currency.
 
-#include "bank/BankContext.h"
-#include "common/FilterRow.h"
-#include "ui/ChildWindow.h"
-#include "ui/DataControls.h"
+#include "bank/BankQuery.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-#include <memory>
-
-namespace tallora::report {
-class ReportEngine;
-}
 
 namespace tallora::bank {
 
 class TfrmMen_Ban;
 
-class TfrmCon_BCXP : public tallora::ui::ChildWindow {
+class TfrmCon_BCXP : public BankQuery {
     Q_OBJECT
 public:
     explicit TfrmCon_BCXP(TfrmMen_Ban& main, QWidget* parent = nullptr);
@@ -34,15 +24,6 @@ public:
     QCheckBox* chkBanco;
     tallora::ui::LookupCombo* cbxBanco;
     QComboBox* cbxVer;
-    QLabel* lblDia;
-    tallora::ui::DateEdit* dtpDia;
-    QLabel* lblDesde;
-    tallora::ui::DateEdit* dtpDesde;
-    QLabel* lblHasta;
-    tallora::ui::DateEdit* dtpHasta;
-    QPushButton* cmdFiltrar;
-    QPushButton* cmdGenerarReporte;
-    tallora::ui::Grid* grdDatos;
 
     // The bank chosen (0: none).
     FilterRow& banco() { return *banco_; }
@@ -50,19 +31,14 @@ public:
     QString PDContabilidad;
 
     void cbxVerChange();
-    void cmdFiltrarClick();
-    void cmdGenerarReporteClick();
-    std::unique_ptr<tallora::report::ReportEngine> report();
+    void cmdFiltrarClick() override;
+    std::unique_ptr<tallora::report::ReportEngine> report() override;
 
     // CXP_PBC: the loans; DAT_BAN2: their banks.
     tallora::data::Dataset& loans() const { return loans_; }
     tallora::data::Dataset& banks() const { return banks_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    BankContext main_;
     tallora::data::Dataset& loans_;
     tallora::data::Dataset& banks_;
     tallora::data::Dataset& totals_;

@@ -1,13 +1,13 @@
 #pragma once
 // TfrmCon_DPO: the deposit query ("Consulta - Depositos") and its report rptDPO.
 
-#include "bank/BankQuery.h"
+#include "bank/MovementQuery.h"
 
 namespace tallora::bank {
 
 class TfrmMen_Ban;
 
-class TfrmCon_DPO : public BankQuery {
+class TfrmCon_DPO : public MovementQuery {
     Q_OBJECT
 public:
     explicit TfrmCon_DPO(TfrmMen_Ban& main, QWidget* parent = nullptr);

@@ -1,46 +1,26 @@
 #include "bank/BAN_CLBN.h"
 
 #include "bank/BAN_MEN.h"
-#include "bank/DAT_BAN.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "report/ReportEngine.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace tallora::bank {
 
 using namespace tallora;
 
 TfrmCon_LBN::TfrmCon_LBN(TfrmMen_Ban& main, QWidget* parent)
-    : ui::ChildWindow(parent), main_(main), rows_(main.reportData(QStringLiteral("DAT_LBN"))),
+    : BankQuery(
+          main,
+          {QStringLiteral("frmCon_LBN"), QStringLiteral("Consulta - Libro de Banco"), {760, 440}},
+          parent),
+      rows_(main.reportData(QStringLiteral("DAT_LBN"))),
       account_(main.reportData(QStringLiteral("DAT_CBN2"))) {
-    setObjectName(QStringLiteral("frmCon_LBN"));
-    setWindowTitle(QStringLiteral("Consulta - Libro de Banco"));
-    setClientSize(760, 440);
-
-    TBan_Dat& data = main_.data();
-    cuenta_ =
-        std::make_unique<FilterRow>(main_.connection(), *data.DAT_CBN, QStringLiteral("ID_CBN"),
-                                    QStringLiteral("NOM_CBN"), QStringLiteral("NOM_CBN"));
-    cbxCuenta = new ui::LookupCombo;
-    cbxCuenta->setObjectName(QStringLiteral("cbxCuenta"));
-    cbxCuenta->setList(*data.DAT_CBN, QStringLiteral("ID_CBN"), QStringLiteral("NOM_CBN"));
-    cbxCuenta->bind(cuenta_->dataset(), QStringLiteral("COD_PMT"));
-    const QDate today = QDate::currentDate();
-    dtpDesde = new ui::DateEdit;
-    dtpDesde->setObjectName(QStringLiteral("dtpDesde"));
-    dtpDesde->setValue(today);
-    dtpHasta = new ui::DateEdit;
-    dtpHasta->setObjectName(QStringLiteral("dtpHasta"));
-    dtpHasta->setValue(today);
-    cmdFiltrar = new QPushButton(QStringLiteral("&Filtrar"));
-    cmdFiltrar->setObjectName(QStringLiteral("cmdFiltrar"));
-    cmdGenerarReporte = new QPushButton(QStringLiteral("&Generar Reporte"));
-    cmdGenerarReporte->setObjectName(QStringLiteral("cmdGenerarReporte"));
+    fills({&rows_, &account_});
+    cbxCuenta = addAccountChoice();
+    addDateBoxes(false);
     edtBalanceInicial = new QLineEdit;
     edtBalanceInicial->setObjectName(QStringLiteral("edtBalanceInicial"));
     edtBalanceFinal = new QLineEdit;
@@ -49,15 +29,13 @@ TfrmCon_LBN::TfrmCon_LBN(TfrmMen_Ban& main, QWidget* parent)
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
     }
-    grdDatos = new ui::Grid;
-    grdDatos->setObjectName(QStringLiteral("grdDatos"));
 
     auto* criteria = new QGridLayout;
     criteria->addWidget(new QLabel(QStringLiteral("Cuenta:")), 0, 0);
     criteria->addWidget(cbxCuenta, 0, 1);
-    criteria->addWidget(new QLabel(QStringLiteral("Desde:")), 0, 2);
+    criteria->addWidget(lblDesde, 0, 2);
     criteria->addWidget(dtpDesde, 0, 3);
-    criteria->addWidget(new QLabel(QStringLiteral("Hasta:")), 0, 4);
+    criteria->addWidget(lblHasta, 0, 4);
     criteria->addWidget(dtpHasta, 0, 5);
     criteria->addWidget(cmdFiltrar, 0, 6);
     criteria->addWidget(cmdGenerarReporte, 0, 8);
@@ -66,32 +44,25 @@ TfrmCon_LBN::TfrmCon_LBN(TfrmMen_Ban& main, QWidget* parent)
     criteria->addWidget(new QLabel(QStringLiteral("Balance Final:")), 1, 2);
     criteria->addWidget(edtBalanceFinal, 1, 3);
     criteria->setColumnStretch(7, 1);
-    auto* layout = new QVBoxLayout(body());
-    layout->addLayout(criteria);
-    layout->addWidget(grdDatos, 1);
+    setCriteria(criteria);
 
-    connect(cmdFiltrar, &QPushButton::clicked, this, &TfrmCon_LBN::cmdFiltrarClick);
-    connect(cmdGenerarReporte, &QPushButton::clicked, this, &TfrmCon_LBN::cmdGenerarReporteClick);
-
-    cmdFiltrarClick();
-    grdDatos->setDataset(rows_, {{"FCH_LBN", "Fecha", 80, data::DisplayFormat::Date},
-                                 {"TIP_LBN", "Movimiento", 100},
-                                 {"COD_REF", "Referencia", 80},
-                                 {"CR_LBN", "Credito", 110, data::DisplayFormat::Money},
-                                 {"DR_LBN", "Debito", 110, data::DisplayFormat::Money},
-                                 {"BAL_LBN", "Balance", 110, data::DisplayFormat::Money},
-                                 {"DSC_LBN", "Descripcion", 260}});
+    showRows(rows_, {{"FCH_LBN", "Fecha", 80, data::DisplayFormat::Date},
+                     {"TIP_LBN", "Movimiento", 100},
+                     {"COD_REF", "Referencia", 80},
+                     {"CR_LBN", "Credito", 110, data::DisplayFormat::Money},
+                     {"DR_LBN", "Debito", 110, data::DisplayFormat::Money},
+                     {"BAL_LBN", "Balance", 110, data::DisplayFormat::Money},
+                     {"DSC_LBN", "Descripcion", 260}});
 }
 
 TfrmCon_LBN::~TfrmCon_LBN() = default;
 
 void TfrmCon_LBN::cmdFiltrarClick() {
-    // The period runs from the earlier date to the later, whichever box holds which.
-    const QDate first = std::min(dtpDesde->value(), dtpHasta->value());
-    const QDate last = std::max(dtpDesde->value(), dtpHasta->value());
+    const QDate first = from();
+    const QDate last = to();
     const bool oneDay = first == last;
     // No account chosen matches no row, so grid and balances empty.
-    const int id = cuenta_->key();
+    const int id = cuenta().key();
     // A period of one day lists every row up to it, so it opens at 0.
     const QString opening =
         oneDay ? QStringLiteral("CAST(0 AS DECIMAL(19,4))")
@@ -130,18 +101,6 @@ void TfrmCon_LBN::cmdFiltrarClick() {
 std::unique_ptr<report::ReportEngine> TfrmCon_LBN::report() {
     return main_.report(QStringLiteral("rptLBN"), {{QStringLiteral("DAT_LBN"), &rows_},
                                                    {QStringLiteral("DAT_CBN2"), &account_}});
-}
-
-void TfrmCon_LBN::cmdGenerarReporteClick() {
-    report()->preview(this);
-}
-
-void TfrmCon_LBN::closeEvent(QCloseEvent* event) {
-    ui::ChildWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    rows_.close();
-    account_.close();
 }
 
 } // namespace tallora::bank

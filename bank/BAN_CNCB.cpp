@@ -6,10 +6,8 @@
 #include "data/Dataset.h"
 #include "report/ReportEngine.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace tallora::bank {
 
@@ -24,71 +22,47 @@ data::Dataset& conceptTable(TBan_Dat& data, const BankNoteKind& kind) {
 } // namespace
 
 TfrmCon_NCB::TfrmCon_NCB(TfrmMen_Ban& main, const BankNoteKind& kind, QWidget* parent)
-    : ui::ChildWindow(parent), main_(main), kind_(kind),
-      lines_(main.reportData(QStringLiteral("DAT_") + kind.suffix + QLatin1Char('2'))),
+    : BankQuery(main,
+                {QStringLiteral("frmCon_") + kind.suffix,
+                 QStringLiteral("Consulta - Comisiones - Notas de ") + kind.name,
+                 {700, 420}},
+                parent),
+      kind_(kind), lines_(main.reportData(QStringLiteral("DAT_") + kind.suffix + QLatin1Char('2'))),
       concepts_(main.reportData(QStringLiteral("DAT_") + kind.conceptSuffix)),
       totals_(main.reportData(QStringLiteral("TOT_DAT_") + kind.suffix + QLatin1Char('2'))) {
+    fills({&lines_, &concepts_, &totals_});
     const QString s = kind.suffix;
     const QString c = kind.conceptSuffix;
-    setObjectName(QStringLiteral("frmCon_") + s);
-    setWindowTitle(QStringLiteral("Consulta - Comisiones - Notas de ") + kind.name);
-    setClientSize(700, 420);
-
-    TBan_Dat& data = main.data();
-    cuenta_ =
-        std::make_unique<FilterRow>(main.connection(), *data.DAT_CBN, QStringLiteral("ID_CBN"),
-                                    QStringLiteral("NOM_CBN"), QStringLiteral("NOM_CBN"));
-    data::Dataset& conceptList = conceptTable(data, kind);
+    cbxCuenta = addAccountChoice();
+    data::Dataset& conceptList = conceptTable(main.data(), kind);
     clasificacion_ = std::make_unique<FilterRow>(main.connection(), conceptList, "ID_" + c,
                                                  "NOM_" + c, "NOM_" + c);
-    cbxCuenta = new ui::LookupCombo;
-    cbxCuenta->setObjectName(QStringLiteral("cbxCuenta"));
-    cbxCuenta->setList(*data.DAT_CBN, QStringLiteral("ID_CBN"), QStringLiteral("NOM_CBN"));
-    cbxCuenta->bind(cuenta_->dataset(), QStringLiteral("COD_PMT"));
-    const QDate today = QDate::currentDate();
-    dtpDesde = new ui::DateEdit;
-    dtpDesde->setObjectName(QStringLiteral("dtpDesde"));
-    dtpDesde->setValue(today);
-    dtpHasta = new ui::DateEdit;
-    dtpHasta->setObjectName(QStringLiteral("dtpHasta"));
-    dtpHasta->setValue(today);
+    addDateBoxes(false);
     chxClasificacion = new QCheckBox(QStringLiteral("Clasificacion:"));
     chxClasificacion->setObjectName(QStringLiteral("chxClasificacion"));
     cbxClasificacion = new ui::LookupCombo;
     cbxClasificacion->setObjectName(QStringLiteral("cbxClasificacion"));
     cbxClasificacion->setList(conceptList, "ID_" + c, "NOM_" + c);
     cbxClasificacion->bind(clasificacion_->dataset(), QStringLiteral("COD_PMT"));
-    cmdFiltrar = new QPushButton(QStringLiteral("&Filtrar"));
-    cmdFiltrar->setObjectName(QStringLiteral("cmdFiltrar"));
-    cmdGenerarReporte = new QPushButton(QStringLiteral("&Generar Reporte"));
-    cmdGenerarReporte->setObjectName(QStringLiteral("cmdGenerarReporte"));
-    grdDatos = new ui::Grid;
-    grdDatos->setObjectName(QStringLiteral("grdDatos"));
 
     auto* criteria = new QGridLayout;
     criteria->addWidget(new QLabel(QStringLiteral("Cuenta:")), 0, 0);
     criteria->addWidget(cbxCuenta, 0, 1, 1, 3);
     criteria->addWidget(chxClasificacion, 0, 4);
     criteria->addWidget(cbxClasificacion, 0, 5);
-    criteria->addWidget(new QLabel(QStringLiteral("Desde:")), 1, 0);
+    criteria->addWidget(lblDesde, 1, 0);
     criteria->addWidget(dtpDesde, 1, 1);
-    criteria->addWidget(new QLabel(QStringLiteral("Hasta:")), 1, 2);
+    criteria->addWidget(lblHasta, 1, 2);
     criteria->addWidget(dtpHasta, 1, 3);
     criteria->addWidget(cmdFiltrar, 1, 4);
     criteria->addWidget(cmdGenerarReporte, 1, 7);
     criteria->setColumnStretch(6, 1);
-    auto* layout = new QVBoxLayout(body());
-    layout->addLayout(criteria);
-    layout->addWidget(grdDatos, 1);
+    setCriteria(criteria);
 
-    connect(cmdFiltrar, &QPushButton::clicked, this, &TfrmCon_NCB::cmdFiltrarClick);
-    connect(cmdGenerarReporte, &QPushButton::clicked, this, &TfrmCon_NCB::cmdGenerarReporteClick);
-
-    cmdFiltrarClick();
-    grdDatos->setDataset(lines_, {{"FCH_" + s, "Fecha", 80, data::DisplayFormat::Date},
-                                  {c + "_" + s, "Cuenta", 180},
-                                  {"MNT_" + s, "Monto", 110, data::DisplayFormat::Money},
-                                  {"NTS_" + s, "Notas", 220}});
+    showRows(lines_, {{"FCH_" + s, "Fecha", 80, data::DisplayFormat::Date},
+                      {c + "_" + s, "Cuenta", 180},
+                      {"MNT_" + s, "Monto", 110, data::DisplayFormat::Money},
+                      {"NTS_" + s, "Notas", 220}});
 }
 
 TfrmCon_NCB::~TfrmCon_NCB() = default;
@@ -97,12 +71,9 @@ void TfrmCon_NCB::cmdFiltrarClick() {
     const QString s = kind_.suffix;
     const QString c = kind_.conceptSuffix;
     const QString lineTable = s + QStringLiteral("_DTA");
-    // The period runs from the earlier date to the later, whichever box holds which.
-    const QDate first = std::min(dtpDesde->value(), dtpHasta->value());
-    const QDate last = std::max(dtpDesde->value(), dtpHasta->value());
     // Only stored notes of the account: lines still being typed have no note.
     QString where = QStringLiteral(" WHERE L.FCH_%1 BETWEEN ? AND ? AND N.COD_CBN = ?").arg(s);
-    QVariantList params{first, last, cuenta_->key()};
+    QVariantList params{from(), to(), cuenta().key()};
     if (chxClasificacion->isChecked()) {
         where += QStringLiteral(" AND L.COD_%1 = ?").arg(c);
         params << clasificacion_->key();
@@ -136,25 +107,12 @@ std::unique_ptr<report::ReportEngine> TfrmCon_NCB::report() {
                                 {QStringLiteral("DAT_") + kind_.conceptSuffix, &concepts_},
                                 {QStringLiteral("TOT_DAT_") + s + QLatin1Char('2'), &totals_}});
     const QVariant number = main_.connection().scalar(
-        QStringLiteral("SELECT CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"), {cuenta_->key()});
+        QStringLiteral("SELECT CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"), {cuenta().key()});
     engine->setParameter(QStringLiteral("NomCuenta"),
                          number.isNull() ? QString()
-                                         : cuenta_->display().toString() + QStringLiteral(" [") +
+                                         : cuenta().display().toString() + QStringLiteral(" [") +
                                                number.toString() + QLatin1Char(']'));
     return engine;
-}
-
-void TfrmCon_NCB::cmdGenerarReporteClick() {
-    report()->preview(this);
-}
-
-void TfrmCon_NCB::closeEvent(QCloseEvent* event) {
-    ui::ChildWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    lines_.close();
-    concepts_.close();
-    totals_.close();
 }
 
 } // namespace tallora::bank

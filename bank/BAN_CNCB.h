@@ -6,46 +6,30 @@
 // the account in NomCuenta, the total of each concept and the totals per
 // currency. One implementation for both; BankNoteKind holds the kind.
 
-#include "bank/BankContext.h"
-#include "common/FilterRow.h"
-#include "ui/ChildWindow.h"
-#include "ui/DataControls.h"
+#include "bank/BankQuery.h"
 
 #include <QCheckBox>
-#include <QPushButton>
-#include <memory>
-
-namespace tallora::report {
-class ReportEngine;
-}
 
 namespace tallora::bank {
 
 class TfrmMen_Ban;
 struct BankNoteKind;
 
-class TfrmCon_NCB : public tallora::ui::ChildWindow {
+class TfrmCon_NCB : public BankQuery {
     Q_OBJECT
 public:
     TfrmCon_NCB(TfrmMen_Ban& main, const BankNoteKind& kind, QWidget* parent = nullptr);
     ~TfrmCon_NCB() override;
 
     tallora::ui::LookupCombo* cbxCuenta;
-    tallora::ui::DateEdit* dtpDesde;
-    tallora::ui::DateEdit* dtpHasta;
     QCheckBox* chxClasificacion;
     tallora::ui::LookupCombo* cbxClasificacion;
-    QPushButton* cmdFiltrar;
-    QPushButton* cmdGenerarReporte;
-    tallora::ui::Grid* grdDatos;
 
-    // The bank account and the concept chosen (0: none).
-    FilterRow& cuenta() { return *cuenta_; }
+    // The concept chosen (0: none).
     FilterRow& clasificacion() { return *clasificacion_; }
 
-    void cmdFiltrarClick();
-    void cmdGenerarReporteClick();
-    std::unique_ptr<tallora::report::ReportEngine> report();
+    void cmdFiltrarClick() override;
+    std::unique_ptr<tallora::report::ReportEngine> report() override;
 
     // DAT_NCB2 / DAT_NDB2: the lines; DAT_CCT / DAT_DCT: their concepts;
     // TOT_DAT_NCB2 / TOT_DAT_NDB2: their sum per currency.
@@ -53,16 +37,11 @@ public:
     tallora::data::Dataset& concepts() const { return concepts_; }
     tallora::data::Dataset& totals() const { return totals_; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    BankContext main_;
     const BankNoteKind& kind_;
     tallora::data::Dataset& lines_;
     tallora::data::Dataset& concepts_;
     tallora::data::Dataset& totals_;
-    std::unique_ptr<FilterRow> cuenta_;
     std::unique_ptr<FilterRow> clasificacion_;
 };
 

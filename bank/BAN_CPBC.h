@@ -4,19 +4,19 @@
 // payments ("Consulta - Prestamos"), by the payment's own bank account, and
 // its report rptPDP.
 
-#include "bank/BankQuery.h"
+#include "bank/MovementQuery.h"
 
 namespace tallora::bank {
 
 class TfrmMen_Ban;
 
-class TfrmCon_PBC : public BankQuery {
+class TfrmCon_PBC : public MovementQuery {
     Q_OBJECT
 public:
     explicit TfrmCon_PBC(TfrmMen_Ban& main, QWidget* parent = nullptr);
 };
 
-class TfrmCon_PDP : public BankQuery {
+class TfrmCon_PDP : public MovementQuery {
     Q_OBJECT
 public:
     explicit TfrmCon_PDP(TfrmMen_Ban& main, QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -401,4 +402,117 @@ void ChoiceSearchWindow::cmdSeleccionarClick() {
         return;
     if (selected(*results_))
         close();
+}
+
+PartySearchWindow::PartySearchWindow(data::Connection& connection, data::Dataset& list, Shape shape,
+                                     QWidget* parent)
+    : SearchWindow(shape.caption, shape.numberLabel, parent), list_(&list),
+      shape_(std::move(shape)), results_(std::make_unique<data::Dataset>(connection)) {
+    setObjectName(shape_.objectName);
+    if (shape_.fixedSize) {
+        setFixedClientSize(shape_.size.width(), shape_.size.height());
+    } else {
+        setWindowFlags(Qt::SubWindow);
+        setClientSize(shape_.size.width(), shape_.size.height());
+    }
+    txtValor->setValidator(new QIntValidator(1, 999999999, txtValor));
+    cbxBuscarpor = new QComboBox;
+    cbxBuscarpor->setObjectName(QStringLiteral("cbxBuscarpor"));
+    for (const Way& way : shape_.ways)
+        cbxBuscarpor->addItem(way.caption);
+    valueRow()->insertWidget(0, new QLabel(QStringLiteral("Buscar por:")));
+    valueRow()->insertWidget(1, cbxBuscarpor);
+
+    grpRelacionate = new QGroupBox(QStringLiteral("Relacionate:"));
+    grpRelacionate->setObjectName(QStringLiteral("grpRelacionate"));
+    auto* related = new QVBoxLayout(grpRelacionate);
+    for (const Party& party : shape_.parties) {
+        auto& rows = parties_.emplace_back(std::make_unique<data::Dataset>(connection));
+        rows->openQuery(party.sql);
+        auto* grid = new ui::Grid(*rows, party.columns);
+        related->addWidget(grid);
+        partyGrids << grid;
+    }
+    results_->openQuery(shape_.resultsSql + QStringLiteral("1 = 0"));
+    grdDatos = new ui::Grid(*results_, shape_.resultColumns);
+    grdDatos->setObjectName(QStringLiteral("grdDatos"));
+    grpResultados = new QGroupBox(QStringLiteral("Resultados"));
+    grpResultados->setObjectName(QStringLiteral("grpResultados"));
+    auto* found = new QVBoxLayout(grpResultados);
+    found->addWidget(grdDatos);
+    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
+    cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));
+    rows()->addWidget(grpRelacionate);
+    rows()->addWidget(grpResultados);
+    rows()->addWidget(cmdSeleccionar, 0, Qt::AlignRight);
+
+    connect(cbxBuscarpor, &QComboBox::currentIndexChanged, this,
+            &PartySearchWindow::cbxBuscarporChange);
+    connect(cmdSeleccionar, &QPushButton::clicked, this, &PartySearchWindow::cmdSeleccionarClick);
+    connect(grdDatos, &ui::Grid::rowChosen, this, &PartySearchWindow::cmdSeleccionarClick);
+    cbxBuscarporChange();
+}
+
+PartySearchWindow::~PartySearchWindow() = default;
+
+PartySearchWindow::Party PartySearchWindow::Customers() {
+    return {QStringLiteral("SELECT ID_CLT, NOM_CLT FROM DAT_CLT ORDER BY NOM_CLT"),
+            QStringLiteral("ID_CLT"),
+            {{"ID_CLT", "ID#", 60}, {"NOM_CLT", "Nombre", 300}}};
+}
+
+PartySearchWindow::Party PartySearchWindow::Salesmen() {
+    return {QStringLiteral("SELECT ID_VND, NOM_VND FROM DAT_VND ORDER BY NOM_VND"),
+            QStringLiteral("ID_VND"),
+            {{"ID_VND", "ID#", 60}, {"NOM_VND", "Nombre", 300}}};
+}
+
+PartySearchWindow::Party PartySearchWindow::Suppliers() {
+    return {QStringLiteral("SELECT ID_PVD, NOM_PVD FROM DAT_PVD ORDER BY NOM_PVD"),
+            QStringLiteral("ID_PVD"),
+            {{"ID_PVD", "ID#", 60}, {"NOM_PVD", "Nombre", 300}}};
+}
+
+void PartySearchWindow::cbxBuscarporChange() {
+    const Way way = shape_.ways.value(cbxBuscarpor->currentIndex());
+    const bool byNumber = way.party < 0;
+    lblBuscar->setText(way.numberLabel.isEmpty() ? shape_.numberLabel : way.numberLabel);
+    txtValor->setEnabled(byNumber);
+    grpRelacionate->setEnabled(!byNumber);
+    // A search by number leaves the first grid in view.
+    for (qsizetype i = 0; i < partyGrids.size(); ++i)
+        partyGrids[i]->setVisible(i == std::max(way.party, 0));
+    grpResultados->setTitle(way.resultsTitle.isEmpty() ? QStringLiteral("Resultados")
+                                                       : way.resultsTitle);
+}
+
+void PartySearchWindow::cmdBuscarClick() {
+    const Way way = shape_.ways.value(cbxBuscarpor->currentIndex());
+    QVariant value;
+    if (way.party < 0) {
+        if (txtValor->text().isEmpty())
+            return;
+        value = txtValor->text().toInt();
+    } else {
+        const Party& party = shape_.parties.at(way.party);
+        data::Dataset& rows = *parties_.at(way.party);
+        if (rows.isEmpty())
+            return;
+        value = rows.field(party.keyColumn).asInt();
+    }
+    results_->openQuery(shape_.resultsSql + way.column + QStringLiteral(" = ? ORDER BY ") +
+                            shape_.orderBy,
+                        {.params = {value}});
+}
+
+void PartySearchWindow::cmdSeleccionarClick() {
+    if (results_->isEmpty()) {
+        ui::info(QStringLiteral("No hay resultados para seleccionar"), this);
+        return;
+    }
+    if (!list_ || list_->isEditing()) {
+        ui::info(QStringLiteral("En este momento no se puede realizar la Busqueda"), this);
+        return;
+    }
+    list_->locate(shape_.keyColumn, results_->field(shape_.keyColumn).asInt());
 }

@@ -13,6 +13,9 @@
 //               code or key; the lists open it as it is.
 //  ChoiceSearchWindow  the SearchWindow with "Buscar por:", a grid of what
 //               was found and "&Seleccionar", that hands a row to its opener.
+//  PartySearchWindow  the SearchWindow of a document list by the document's
+//               number or by a party chosen under "Relacionate:" (customer,
+//               salesman, supplier), that moves the list to the one chosen.
 //
 // A form derives from one, lays out its own controls and fills in its handlers.
 
@@ -20,6 +23,7 @@
 #include "ui/DataControls.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -27,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QHBoxLayout;
@@ -366,5 +371,82 @@ public:
 
 private:
     QList<Way> ways_;
+    std::unique_ptr<tallora::data::Dataset> results_;
+};
+
+// "Buscar - <X>" of a document list: "Buscar por:" chooses a way, each the
+// number typed (1 to 999999999, Enter searches) or the current row of one of
+// the party grids of "Relacionate:" (all customers, salesmen or suppliers),
+// compared with one column of the documents. "&Buscar" lists the documents
+// found under "Resultados" (captioned by the way while it is chosen);
+// "&Seleccionar", or a double click, moves the list's dataset to the one
+// chosen: "No hay resultados para seleccionar" when none was found, "En este
+// momento no se puede realizar la Busqueda" while the list's row is edited.
+//
+//   TfrmBus_REC(ReceivablesContext main, Dataset& receipts)
+//       : PartySearchWindow(main.connection(), receipts, {
+//             .objectName = "frmBus_REC", .caption = "Buscar - Recibo", .size = {520, 440},
+//             .numberLabel = "ID. Recibo:",
+//             .ways = {{"ID. Recibo", "DAT_REC.ID_REC"},
+//                      {"Cliente", "DAT_REC.COD_CLT", 0, "Cliente:"}, ...},
+//             .parties = {{"SELECT ID_CLT, NOM_CLT FROM DAT_CLT ORDER BY NOM_CLT", "ID_CLT",
+//                          {{"ID_CLT", "ID#", 60}, {"NOM_CLT", "Nombre", 300}}}, ...},
+//             .resultsSql = "SELECT DAT_REC.ID_REC, ... FROM DAT_REC ... WHERE ",
+//             .orderBy = "DAT_REC.ID_REC", .keyColumn = "ID_REC", .resultColumns = {...}}) {}
+class PartySearchWindow : public SearchWindow {
+    Q_OBJECT
+public:
+    struct Way {
+        QString caption = {};      // the item of "Buscar por:"
+        QString column = {};       // the documents' column compared, qualified: "DAT_REC.COD_CLT"
+        int party = -1;            // the party grid that gives the value; -1: the number typed
+        QString resultsTitle = {}; // the caption of "Resultados" while chosen; empty: "Resultados"
+        QString numberLabel = {};  // the number's label while chosen; empty: the shape's
+    };
+    struct Party {
+        QString sql = {};       // every row, in the order shown
+        QString keyColumn = {}; // ID_CLT: its value is compared
+        QList<tallora::data::GridColumn> columns = {};
+    };
+    struct Shape {
+        QString objectName = {};
+        QString caption = {};
+        QSize size = {};
+        bool fixedSize = false;
+        QString numberLabel = {};
+        QList<Way> ways = {};
+        QList<Party> parties = {};
+        QString resultsSql = {}; // the documents' statement up to a condition: "... WHERE "
+        QString orderBy = {};
+        QString keyColumn = {}; // of the results and of the list
+        QList<tallora::data::GridColumn> resultColumns = {};
+    };
+    // The grids the searches share: every customer, salesman or supplier by name.
+    static Party Customers();
+    static Party Salesmen();
+    static Party Suppliers();
+
+    PartySearchWindow(tallora::data::Connection& connection, tallora::data::Dataset& list,
+                      Shape shape, QWidget* parent = nullptr);
+    ~PartySearchWindow() override;
+
+    QComboBox* cbxBuscarpor;
+    QGroupBox* grpRelacionate;
+    QList<tallora::ui::Grid*> partyGrids;
+    QGroupBox* grpResultados;
+    tallora::ui::Grid* grdDatos;
+    QPushButton* cmdSeleccionar;
+
+    void cbxBuscarporChange();
+    void cmdBuscarClick() override;
+    void cmdSeleccionarClick();
+
+    tallora::data::Dataset& party(int index) const { return *parties_.at(index); }
+    tallora::data::Dataset& results() const { return *results_; }
+
+private:
+    QPointer<tallora::data::Dataset> list_;
+    Shape shape_;
+    std::vector<std::unique_ptr<tallora::data::Dataset>> parties_;
     std::unique_ptr<tallora::data::Dataset> results_;
 };

@@ -4,6 +4,7 @@
 #include "common/INC_SIS.h"
 #include "common/MainForm.h"
 #include "data/DataError.h"
+#include "services/vehicles/VehicleReference.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -26,15 +27,7 @@ void TInv_Dat::openTables(TfrmInc_SIS& splash) {
         return TableOptions{.filter = StoredOnly(QString::fromLatin1(keyColumn))};
     };
     const std::vector<Opening> openings{
-        {&DAT_VHC2,
-         {},
-         {},
-         QStringLiteral(
-             "SELECT DAT_VHC.ID_VHC, CONCAT('[', DAT_VHC.PLC_VHC, '][', IFNULL(DAT_MCV.NOM_MCV, "
-             "''), "
-             "'][', IFNULL(DAT_MDL.NOM_MDL, ''), '][', DAT_VHC.CLR_VHC, ']') AS REF_VHC FROM "
-             "DAT_VHC LEFT JOIN DAT_MCV ON DAT_MCV.ID_MCV = DAT_VHC.COD_MCV LEFT JOIN DAT_MDL ON "
-             "DAT_MDL.ID_MDL = DAT_VHC.COD_MDL ORDER BY REF_VHC")},
+        {&DAT_VHC2, {}, {}, vehicles::VehicleReferencesSql()},
         {&DAT_ALM, "DAT_ALM"},
         {&DAT_FAM, "DAT_FAM"},
         {&DAT_UND, "DAT_UND"},
@@ -61,12 +54,11 @@ void TInv_Dat::openTables(TfrmInc_SIS& splash) {
          {},
          {},
          QStringLiteral("SELECT DAT_ORD.ID_ORD AS COD_ORD, CONCAT('[', If(DAT_ORD.IDC_DOC = 0, "
-                        "-DAT_ORD.ID_ORD, "
-                        "DAT_ORD.IDC_DOC), ']-', IFNULL(CONCAT('[', DAT_VHC.PLC_VHC, '][', "
-                        "IFNULL(DAT_MCV.NOM_MCV, ''), '][', IFNULL(DAT_MDL.NOM_MDL, ''), '][', "
-                        "DAT_VHC.CLR_VHC, ']'), '')) AS REF_ORD FROM DAT_ORD LEFT JOIN DAT_VHC ON "
-                        "DAT_VHC.ID_VHC = DAT_ORD.COD_VHC LEFT JOIN DAT_MCV ON DAT_MCV.ID_MCV = "
-                        "DAT_VHC.COD_MCV LEFT JOIN DAT_MDL ON DAT_MDL.ID_MDL = DAT_VHC.COD_MDL")},
+                        "-DAT_ORD.ID_ORD, DAT_ORD.IDC_DOC), ']-', IFNULL(") +
+             vehicles::VehicleReferenceSql("DAT_VHC", "DAT_MCV", "DAT_MDL") +
+             QStringLiteral(", '')) AS REF_ORD FROM DAT_ORD LEFT JOIN DAT_VHC ON DAT_VHC.ID_VHC = "
+                            "DAT_ORD.COD_VHC") +
+             vehicles::VehicleJoinsSql("DAT_VHC", "DAT_MCV", "DAT_MDL")},
         {&DAT_FPT, "DAT_FPT"},
         {&FPT_DTA, "FPT_DTA", stored("COD_FPT")},
         {&DAT_EPT, "DAT_EPT"},

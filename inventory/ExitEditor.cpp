@@ -7,6 +7,7 @@
 #include "inventory/Exits.h"
 #include "inventory/FormControls.h"
 #include "serial/ScaleRequest.h"
+#include "services/vehicles/VehicleReference.h"
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
@@ -333,15 +334,14 @@ void OrderChooser::start(const QString& plate, int stateIndex) {
 void OrderChooser::cmdBuscarClick() {
     const State state = states_.value(cbxVer->currentIndex());
     results_->openQuery(
-        QStringLiteral(
-            "SELECT DAT_ORD.ID_ORD, If(DAT_ORD.IDC_DOC = 0, -DAT_ORD.ID_ORD, "
-            "DAT_ORD.IDC_DOC) AS IDN_ORD, DAT_ORD.FCH_ORD, DAT_VHC.PLC_VHC, "
-            "CONCAT('[', DAT_VHC.PLC_VHC, '][', IFNULL(DAT_MCV.NOM_MCV, ''), '][', "
-            "IFNULL(DAT_MDL.NOM_MDL, ''), '][', DAT_VHC.CLR_VHC, ']') AS REF_ORD FROM "
-            "DAT_ORD INNER JOIN DAT_VHC ON DAT_ORD.COD_VHC = DAT_VHC.ID_VHC LEFT JOIN "
-            "DAT_MCV ON DAT_MCV.ID_MCV = DAT_VHC.COD_MCV LEFT JOIN DAT_MDL ON "
-            "DAT_MDL.ID_MDL = DAT_VHC.COD_MDL WHERE DAT_ORD.EST_ORD = ? AND DAT_VHC.PLC_VHC LIKE ? "
-            "ESCAPE '!' ORDER BY DAT_ORD.ID_ORD"),
+        QStringLiteral("SELECT DAT_ORD.ID_ORD, If(DAT_ORD.IDC_DOC = 0, -DAT_ORD.ID_ORD, "
+                       "DAT_ORD.IDC_DOC) AS IDN_ORD, DAT_ORD.FCH_ORD, DAT_VHC.PLC_VHC, ") +
+            vehicles::VehicleReferenceSql("DAT_VHC", "DAT_MCV", "DAT_MDL") +
+            QStringLiteral(" AS REF_ORD FROM DAT_ORD INNER JOIN DAT_VHC ON DAT_ORD.COD_VHC = "
+                           "DAT_VHC.ID_VHC") +
+            vehicles::VehicleJoinsSql("DAT_VHC", "DAT_MCV", "DAT_MDL") +
+            QStringLiteral(" WHERE DAT_ORD.EST_ORD = ? AND DAT_VHC.PLC_VHC LIKE ? ESCAPE '!' "
+                           "ORDER BY DAT_ORD.ID_ORD"),
         {.params = {state.code, ContainsPattern(txtPlaca->text().trimmed())}});
 }
 

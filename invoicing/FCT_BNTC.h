@@ -4,49 +4,24 @@
 // moves the credit-note list to the one chosen from the results. The list's
 // pop-up item that opens it is disabled, as it always was.
 
+#include "common/MaintenanceWindows.h"
 #include "invoicing/InvoicingContext.h"
-#include "ui/ChildWindow.h"
-#include "ui/DataControls.h"
-
-#include <QComboBox>
-#include <QGroupBox>
-#include <QPointer>
-#include <QPushButton>
-#include <memory>
 
 namespace tallora::invoicing {
 
-class TfrmBus_NTC : public tallora::ui::ChildWindow {
+class TfrmBus_NTC : public PartySearchWindow {
     Q_OBJECT
 public:
     TfrmBus_NTC(InvoicingContext main, tallora::data::Dataset& notes, QWidget* parent = nullptr);
-    ~TfrmBus_NTC() override;
 
     enum Mode { ByNumber, ByCustomer, BySalesman };
 
-    QComboBox* cbxBuscarpor;
-    tallora::ui::SpinEdit* speIDNotadeCredito;
-    QGroupBox* grpRelacionate;
+    QLineEdit* speIDNotadeCredito;
     tallora::ui::Grid* grdClientes;
     tallora::ui::Grid* grdVendedores;
-    QGroupBox* grpResultados;
-    tallora::ui::Grid* grdDatos;
-    QPushButton* cmdBuscar;
-    QPushButton* cmdSeleccionar;
 
-    void cbxBuscarporChange();
-    void cmdBuscarClick();
-    void cmdSeleccionarClick();
-
-    tallora::data::Dataset& customers() const { return *customers_; }
-    tallora::data::Dataset& salesmen() const { return *salesmen_; }
-    tallora::data::Dataset& results() const { return *results_; }
-
-private:
-    QPointer<tallora::data::Dataset> notes_;
-    std::unique_ptr<tallora::data::Dataset> customers_;
-    std::unique_ptr<tallora::data::Dataset> salesmen_;
-    std::unique_ptr<tallora::data::Dataset> results_;
+    tallora::data::Dataset& customers() const { return party(0); }
+    tallora::data::Dataset& salesmen() const { return party(1); }
 };
 
 } // namespace tallora::invoicing

@@ -12,6 +12,7 @@
 #include "invoicing/FCT_MFAC5.h"
 #include "invoicing/InvoicePosting.h"
 #include "invoicing/InvoiceReports.h"
+#include "services/vehicles/VehicleReference.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -31,11 +32,8 @@ namespace {
 const QString NoneToChoose = QStringLiteral("No hay Ordenes de Trabajo para Seleccionar");
 
 // The vehicle reference every vehicle lookup shows, of the vehicle aliased `v`.
-const QString VehicleReference = QStringLiteral(
-    "CONCAT('[', v.PLC_VHC, '][', IFNULL(mc.NOM_MCV, ''), '][', IFNULL(md.NOM_MDL, ''), '][', "
-    "v.CLR_VHC, ']')");
-const QString VehicleJoins = QStringLiteral(
-    " LEFT JOIN DAT_MCV mc ON mc.ID_MCV = v.COD_MCV LEFT JOIN DAT_MDL md ON md.ID_MDL = v.COD_MDL");
+const QString VehicleReference = vehicles::VehicleReferenceSql("v", "mc", "md");
+const QString VehicleJoins = vehicles::VehicleJoinsSql("v", "mc", "md");
 
 QString OrdersSql(int book) {
     return QStringLiteral("SELECT o.*, bil.NOM_CLT AS CLT_ORD, ") + VehicleReference +

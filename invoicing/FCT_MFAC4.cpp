@@ -5,6 +5,7 @@
 #include "invoicing/FCT_GFAC.h"
 #include "invoicing/FCT_GFAC3.h"
 #include "invoicing/FCT_MEN.h"
+#include "services/vehicles/VehicleReference.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -141,19 +142,8 @@ TfrmGen_FAC4::TfrmGen_FAC4(TfrmMen_FCT& main, QWidget* parent)
 
 void TfrmGen_FAC4::showVehicle() {
     const int vehicle = main_.data().DAT_FAC->field("COD_VHC").asInt();
-    lblVehiculo->setText(
-        vehicle == 0
-            ? QString()
-            : main_.connection()
-                  .scalar(QStringLiteral("SELECT REF_VHC FROM (%1) AS r WHERE r.ID_VHC = ?")
-                              .arg(QStringLiteral(
-                                  "SELECT v.ID_VHC, CONCAT('[', v.PLC_VHC, '][', "
-                                  "IFNULL(mc.NOM_MCV, ''), '][', IFNULL(md.NOM_MDL, ''), '][', "
-                                  "v.CLR_VHC, ']') AS REF_VHC FROM DAT_VHC v LEFT JOIN DAT_MCV "
-                                  "mc ON mc.ID_MCV = v.COD_MCV LEFT JOIN DAT_MDL md ON "
-                                  "md.ID_MDL = v.COD_MDL")),
-                          {vehicle})
-                  .toString());
+    lblVehiculo->setText(vehicle == 0 ? QString()
+                                      : vehicles::VehicleReference(main_.connection(), vehicle));
 }
 
 TfrmGen_FAC3* TfrmGen_FAC4::cmdAnteriorClick() {

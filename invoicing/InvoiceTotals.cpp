@@ -13,24 +13,9 @@ using data::Money;
 
 namespace {
 
-// n / d (d above 0) rounded to the nearest whole number, halves to even.
-int64_t RoundedQuotient(__int128 n, __int128 d) {
-    __int128 q = n / d;
-    __int128 r = n % d;
-    if (r < 0) {
-        q -= 1;
-        r += d;
-    }
-    if (2 * r > d || (2 * r == d && q % 2 != 0))
-        q += 1;
-    return int64_t(q);
-}
-
 // `base` × `percent` / 100, rounded once to four places.
 Money PercentOf(Money base, double percent) {
-    const Money p = Money::fromDouble(percent);
-    return Money::fromUnits(
-        RoundedQuotient(__int128(base.units()) * p.units(), __int128(100) * Money::Scale));
+    return base.shareOf(Money::fromDouble(percent), Money::fromInteger(100));
 }
 
 Money MoneyOf(const QVariant& value) {
@@ -40,7 +25,7 @@ Money MoneyOf(const QVariant& value) {
 } // namespace
 
 Money NetDeductible(Money deductible, int rate) {
-    return Money::fromUnits(RoundedQuotient(__int128(deductible.units()) * 100, 100 + rate));
+    return deductible.shareOf(Money::fromInteger(100), Money::fromInteger(100 + rate));
 }
 
 InvoiceTotals totales(const InvoiceTotalsInput& in) {
@@ -57,10 +42,9 @@ InvoiceTotals totales(const InvoiceTotalsInput& in) {
     const Money netSale = services + parts - t.DES2_FAC - t.DES22_FAC - t.netDeductible;
     t.STOT_FAC = std::max(Money(), netSale - in.exempt);
     // ITBIS to the cent (or to four places), rounded once from the exact product.
-    t.IMP2_FAC = in.itbisPlaces == 4
-                     ? PercentOf(t.STOT_FAC, in.IMP_FAC)
-                     : Money::fromCents(RoundedQuotient(__int128(t.STOT_FAC.units()) * in.IMP_FAC,
-                                                        __int128(100) * 100));
+    t.IMP2_FAC = in.itbisPlaces == 4 ? PercentOf(t.STOT_FAC, in.IMP_FAC)
+                                     : t.STOT_FAC.shareOf(Money::fromInteger(in.IMP_FAC),
+                                                          Money::fromInteger(100), 2);
     t.TOT_FAC = netSale + t.IMP2_FAC;
     t.SIMP_FAC = netSale - t.STOT_FAC;
     return t;

@@ -5,44 +5,20 @@
 // supplier too: discounts name no other party), and moves the discount list
 // to the one chosen from the results.
 
+#include "common/MaintenanceWindows.h"
 #include "payables/PayablesContext.h"
-#include "ui/ChildWindow.h"
-#include "ui/DataControls.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <memory>
 
 namespace tallora::payables {
 
-class TfrmBus_DPP : public tallora::ui::ChildWindow {
+class TfrmBus_DPP : public PartySearchWindow {
     Q_OBJECT
 public:
     TfrmBus_DPP(PayablesContext main, tallora::data::Dataset& discounts, QWidget* parent = nullptr);
-    ~TfrmBus_DPP() override;
 
-    QComboBox* cbxBuscarpor;
     QLineEdit* txtIDDecuento;
     tallora::ui::Grid* grdRelacionate;
-    tallora::ui::Grid* grdDatos;
-    QPushButton* cmdBuscar;
-    QPushButton* cmdSeleccionar;
 
-    void cbxBuscarporChange();
-    void cmdBuscarClick();
-    void cmdSeleccionarClick();
-
-    tallora::data::Dataset& results() const { return *results_; }
-    tallora::data::Dataset& suppliers() const { return *suppliers_; }
-
-private:
-    bool busy();
-
-    QPointer<tallora::data::Dataset> discounts_;
-    std::unique_ptr<tallora::data::Dataset> suppliers_;
-    std::unique_ptr<tallora::data::Dataset> results_;
+    tallora::data::Dataset& suppliers() const { return party(0); }
 };
 
 } // namespace tallora::payables

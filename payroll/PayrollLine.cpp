@@ -2,36 +2,12 @@
 
 namespace tallora::payroll {
 
-namespace {
-
-using i128 = __int128;
-
-int64_t divideHalfEven(i128 n, i128 d) {
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    i128 q = n / d;
-    i128 r = n % d;
-    if (r < 0) {
-        r += d;
-        q -= 1;
-    }
-    // q is the floor; r in [0, d).
-    if (2 * r > d || (2 * r == d && (q % 2 != 0)))
-        q += 1;
-    return int64_t(q);
-}
-
-} // namespace
-
 Money Kept(Money amount) {
     return amount.roundedToCents();
 }
 
 Money PercentOf(Money base, Money percent) {
-    const i128 exact = i128(base.units()) * percent.units();
-    return Kept(Money::fromUnits(divideHalfEven(exact, i128(Money::Scale) * 100)));
+    return Kept(base.shareOf(percent, Money::fromInteger(100)));
 }
 
 Money RateAmount(const Rate& rate, Money base) {

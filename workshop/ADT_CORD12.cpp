@@ -2,6 +2,7 @@
 
 #include "common/SearchPattern.h"
 #include "data/Dataset.h"
+#include "services/vehicles/VehicleReference.h"
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"
 #include "workshop/ADT_MEN.h"
@@ -146,15 +147,16 @@ void TfrmCon_ORD12::cmdFiltrarClick() {
         QStringLiteral("SELECT DAT_ORD.*, If(DAT_ORD.IDC_DOC = 0, (DAT_ORD.ID_ORD * -1), "
                        "DAT_ORD.IDC_DOC) AS IDN_ORD, (DAT_ORD.STOT1_ORD + DAT_ORD.STOT2_ORD) AS "
                        "STOT3_ORD, c2.NOM_CLT AS CLT_ORD, c.NOM_CLT AS FCT_ORD, ") +
-        VehicleReferenceSql("v", "m", "d") +
+        vehicles::VehicleReferenceSql("v", "m", "d") +
         QStringLiteral(" AS REF_VHC, v.ANO_VHC, v.KLM_VHC, v.CHS_VHC, mn.SBL_MND, ") +
         OrderInvoiceSql("DAT_ORD") +
         QStringLiteral(
             " AS EST_FAC FROM DAT_ORD LEFT JOIN DAT_CLT AS c ON c.ID_CLT = DAT_ORD.COD_CLT "
             "LEFT JOIN DAT_CLT AS c2 ON c2.ID_CLT = DAT_ORD.COD_CLT2 LEFT JOIN DAT_VHC AS v ON "
-            "v.ID_VHC = DAT_ORD.COD_VHC LEFT JOIN DAT_MCV AS m ON m.ID_MCV = v.COD_MCV LEFT "
-            "JOIN DAT_MDL AS d ON d.ID_MDL = v.COD_MDL LEFT JOIN DAT_MND AS mn ON mn.ID_MND = "
-            "DAT_ORD.COD_MND WHERE DAT_ORD.COD_USR1 >= 0");
+            "v.ID_VHC = DAT_ORD.COD_VHC") +
+        vehicles::VehicleJoinsSql("v", "m", "d") +
+        QStringLiteral(" LEFT JOIN DAT_MND AS mn ON mn.ID_MND = DAT_ORD.COD_MND WHERE "
+                       "DAT_ORD.COD_USR1 >= 0");
     QVariantList params;
     switch (cboVer->currentIndex()) {
     case Abiertas:

@@ -1,6 +1,7 @@
 #include "workshop/DAT_ADJ.h"
 
 #include "common/INC_SIS.h"
+#include "services/vehicles/VehicleReference.h"
 #include "workshop/DAT_ADT.h"
 
 namespace tallora::workshop {
@@ -25,14 +26,7 @@ void TADJ_Dat::openTables(TfrmInc_SIS& splash) {
          {},
          {},
          QStringLiteral("SELECT DAT_ATR.* FROM DAT_ATR ORDER BY DAT_ATR.NOM_ATR")},
-        {&DAT_VHC2,
-         {},
-         {},
-         QStringLiteral("SELECT v.ID_VHC, v.PLC_VHC, v.CLR_VHC, ") +
-             VehicleReferenceSql("v", "m", "d") +
-             QStringLiteral(" AS REF_VHC FROM DAT_VHC AS v LEFT JOIN DAT_MCV AS m ON m.ID_MCV = "
-                            "v.COD_MCV LEFT JOIN DAT_MDL AS d ON d.ID_MDL = v.COD_MDL ORDER BY "
-                            "REF_VHC")},
+        {&DAT_VHC2, {}, {}, vehicles::VehicleReferencesSql(QStringLiteral("v.PLC_VHC, v.CLR_VHC"))},
         {&DAT_OPMT, "DAT_OPMT", {.orderBy = QStringLiteral("ID_PMT")}},
         {&DAT_PSC, "DAT_PSC"},
         {&DAT_AJR, "DAT_AJR"},

@@ -3,17 +3,12 @@
 #include "common/DocumentLines.h"
 #include "common/INC_SIS.h"
 #include "data/Command.h"
+#include "services/vehicles/VehicleReference.h"
 
 namespace tallora::workshop {
 
 using tallora::data::Dataset;
 using tallora::data::TableOptions;
-
-QString VehicleReferenceSql(const QString& v, const QString& m, const QString& d) {
-    return QStringLiteral("CONCAT('[', %1.PLC_VHC, '][', IFNULL(%2.NOM_MCV, ''), '][', "
-                          "IFNULL(%3.NOM_MDL, ''), '][', %1.CLR_VHC, ']')")
-        .arg(v, m, d);
-}
 
 QString OrderInvoiceSql(const QString& o) {
     return QStringLiteral("IFNULL((SELECT CAST(f.ID_FAC AS CHAR) FROM DAT_FAC AS f WHERE "
@@ -24,10 +19,9 @@ QString OrderInvoiceSql(const QString& o) {
 
 QString RegistrationReference(tallora::data::Connection& connection, int orderId) {
     const QVariant vehicle = connection.scalar(
-        QStringLiteral("SELECT ") + VehicleReferenceSql("v", "m", "d") +
-            QStringLiteral(" FROM DAT_ORD AS o INNER JOIN DAT_VHC AS v ON v.ID_VHC = o.COD_VHC "
-                           "LEFT JOIN DAT_MCV AS m ON m.ID_MCV = v.COD_MCV LEFT JOIN DAT_MDL AS d "
-                           "ON d.ID_MDL = v.COD_MDL WHERE o.ID_ORD = ?"),
+        QStringLiteral("SELECT ") + vehicles::VehicleReferenceSql("v", "m", "d") +
+            QStringLiteral(" FROM DAT_ORD AS o INNER JOIN DAT_VHC AS v ON v.ID_VHC = o.COD_VHC") +
+            vehicles::VehicleJoinsSql("v", "m", "d") + QStringLiteral(" WHERE o.ID_ORD = ?"),
         {orderId});
     return (QStringLiteral("[%1]-").arg(orderId) + vehicle.toString()).left(80);
 }
@@ -52,12 +46,8 @@ void TADT_Dat::openTables(TfrmInc_SIS& splash) {
         {&DAT_VHC2,
          {},
          {},
-         QStringLiteral("SELECT v.ID_VHC, v.PLC_VHC, v.CLR_VHC, v.ANO_VHC, v.KLM_VHC, v.CHS_VHC, "
-                        "v.NIV_VHC, ") +
-             VehicleReferenceSql("v", "m", "d") +
-             QStringLiteral(" AS REF_VHC FROM DAT_VHC AS v LEFT JOIN DAT_MCV AS m ON m.ID_MCV = "
-                            "v.COD_MCV LEFT JOIN DAT_MDL AS d ON d.ID_MDL = v.COD_MDL ORDER BY "
-                            "REF_VHC")},
+         vehicles::VehicleReferencesSql(
+             QStringLiteral("v.PLC_VHC, v.CLR_VHC, v.ANO_VHC, v.KLM_VHC, v.CHS_VHC, v.NIV_VHC"))},
         {&DTA_CLF, "DTA_CLF"},
         {&ATR_CLS, "ATR_CLS"},
         {&DAT_FAC,

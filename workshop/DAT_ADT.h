@@ -12,9 +12,6 @@
 
 namespace tallora::workshop {
 
-// The vehicle reference "[plate][make][model][colour]" of DAT_VHC row `v`
-// (aliases of DAT_MCV and DAT_MDL joined as `m` and `d`).
-QString VehicleReferenceSql(const QString& v, const QString& m, const QString& d);
 // The invoice shown for order `o`: the number of its latest invoice that is
 // not annulled, without separators, or "No Facturado".
 QString OrderInvoiceSql(const QString& o);

@@ -511,14 +511,14 @@ TEST_F(ChecksTest, QueryReachesEveryAccountKeyTakesDatesEitherWayAndPrints) {
     TfrmCon_CHQ* query = p->Cheques3Click();
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->result().recordCount(), 3) << "opens on every check";
-    query->cbxVer->setCurrentIndex(BankQuery::PorCuenta);
+    query->cbxVer->setCurrentIndex(MovementQuery::PorCuenta);
     query->cbxVerChange();
     EXPECT_EQ(query->speCuenta->maximum(), last);
     query->speCuenta->setValue(last);
     query->cmdFiltrarClick();
     EXPECT_EQ(query->result().recordCount(), 2);
 
-    query->cbxVer->setCurrentIndex(BankQuery::DesdeHasta);
+    query->cbxVer->setCurrentIndex(MovementQuery::DesdeHasta);
     query->cbxVerChange();
     query->dtpDesde->setValue(QDate(2026, 3, 6));
     query->dtpHasta->setValue(QDate(2026, 3, 1));
@@ -530,8 +530,8 @@ TEST_F(ChecksTest, QueryReachesEveryAccountKeyTakesDatesEitherWayAndPrints) {
         reversed << query->result().field("ID_CHQ").asInt();
     EXPECT_EQ(reversed, (QList<int>{31, 32}));
 
-    query->cbxVer->setCurrentIndex(BankQuery::Todos);
-    query->cbxOrganizar->setCurrentIndex(BankQuery::PorFecha);
+    query->cbxVer->setCurrentIndex(MovementQuery::Todos);
+    query->cbxOrganizar->setCurrentIndex(MovementQuery::PorFecha);
     query->cmdFiltrarClick();
     InstallReports({"rptCHQ"});
     const QString text = report::renderText(query->report()->layOut());

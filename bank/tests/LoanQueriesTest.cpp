@@ -80,12 +80,12 @@ TEST_F(LoanQueriesTest, HistoryKeepsPaidLoansAndPaymentsFollowTheirOwnAccount) {
     TfrmCon_PBC* history = p->HistoricoPBC1Click();
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(keys(history->result(), "ID_PBC"), (QList<int>{11, 12, 13, 14}));
-    history->cbxVer->setCurrentIndex(BankQuery::PorCuenta);
+    history->cbxVer->setCurrentIndex(MovementQuery::PorCuenta);
     history->cbxVerChange();
     history->speCuenta->setValue(1);
     history->cmdFiltrarClick();
     EXPECT_EQ(keys(history->result(), "ID_PBC"), (QList<int>{12, 13}));
-    history->cbxVer->setCurrentIndex(BankQuery::Todos);
+    history->cbxVer->setCurrentIndex(MovementQuery::Todos);
     history->cmdFiltrarClick();
     InstallReports({"rptPBC", "rptPDP", "rptBCXP"});
     EXPECT_TRUE(MatchesReference(report::renderText(history->report()->layOut()),
@@ -93,13 +93,13 @@ TEST_F(LoanQueriesTest, HistoryKeepsPaidLoansAndPaymentsFollowTheirOwnAccount) {
 
     TfrmCon_PDP* payments = p->PagosPDP3Click();
     ASSERT_NE(payments, nullptr);
-    payments->cbxVer->setCurrentIndex(BankQuery::PorCuenta);
+    payments->cbxVer->setCurrentIndex(MovementQuery::PorCuenta);
     payments->cbxVerChange();
     payments->speCuenta->setValue(1);
     payments->cmdFiltrarClick();
     EXPECT_EQ(keys(payments->result(), "ID_PDP"), (QList<int>{22}))
         << "the payment's account, not its check's";
-    payments->cbxVer->setCurrentIndex(BankQuery::Todos);
+    payments->cbxVer->setCurrentIndex(MovementQuery::Todos);
     payments->cmdFiltrarClick();
     EXPECT_TRUE(MatchesReference(report::renderText(payments->report()->layOut()),
                                  QStringLiteral(TALLORA_TEST_DATA "/rptPDP.txt")));

@@ -240,14 +240,14 @@ TEST_F(TransfersTest, QueryTakesDatesEitherWayAndPrints) {
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->windowTitle(), "Consulta - Transferencias");
     EXPECT_EQ(query->result().recordCount(), 3);
-    query->cbxVer->setCurrentIndex(BankQuery::DesdeHasta);
+    query->cbxVer->setCurrentIndex(MovementQuery::DesdeHasta);
     query->cbxVerChange();
     query->dtpDesde->setValue(QDate(2026, 3, 6));
     query->dtpHasta->setValue(QDate(2026, 3, 1));
     query->cmdFiltrarClick();
     EXPECT_EQ(query->result().recordCount(), 2);
-    query->cbxVer->setCurrentIndex(BankQuery::Todos);
-    query->cbxOrganizar->setCurrentIndex(BankQuery::PorFecha);
+    query->cbxVer->setCurrentIndex(MovementQuery::Todos);
+    query->cbxOrganizar->setCurrentIndex(MovementQuery::PorFecha);
     query->cmdFiltrarClick();
     InstallReports({"rptTCE"});
     const QString text = report::renderText(query->report()->layOut());

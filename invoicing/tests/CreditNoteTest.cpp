@@ -1096,7 +1096,7 @@ TEST_F(CreditNoteTest, TheSearchMovesTheListToTheChosenNote) {
             ids << QString::number(search->results().field("TOT_NTC").asMoney().toDouble());
         return ids.join(QLatin1Char(' '));
     };
-    search->speIDNotadeCredito->setValue(first + 1);
+    search->speIDNotadeCredito->setText(QString::number(first + 1));
     search->cmdBuscarClick();
     EXPECT_EQ(found(), QStringLiteral("200"));
     search->cbxBuscarpor->setCurrentIndex(TfrmBus_NTC::ByCustomer);

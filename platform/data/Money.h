@@ -59,10 +59,11 @@ public:
     // first (1.01495 is 1.01, not 1.0150 and then 1.02).
     Money multipliedBy(double factor, int places) const;
     Money dividedBy(double divisor, int places) const;
-    // This amount's share numerator / denominator (the ITBIS that a payment
-    // of part of an invoice holds: paid × ITBIS / total), rounded once to
+    // This × numerator / denominator from the exact product (the ITBIS that a
+    // payment of part of an invoice holds: paid × ITBIS / total; a percentage
+    // of a base: base.shareOf(percent, 100)), rounded once to
     // `places` decimals, halves to even; throws DataError on a zero denominator.
-    Money shareOf(Money numerator, Money denominator, int places) const;
+    Money shareOf(Money numerator, Money denominator, int places = 4) const;
 
     // Rounded to `places` decimals (0 to 4), halves to even.
     Money rounded(int places) const;

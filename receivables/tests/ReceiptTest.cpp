@@ -494,4 +494,73 @@ TEST_F(ReceiptTest, TheHistoryFiltersByViewAndItsReportShowsWhatItShows) {
     EXPECT_TRUE(text.contains(QStringLiteral("Tres"))) << text.toStdString();
 }
 
+TEST_F(ReceiptTest, TheSearchFindsReceiptsByNumberCustomerOrSalesmanAndMovesTheList) {
+    db().exec("DELETE FROM DAT_VND");
+    db().exec("INSERT INTO DAT_VND (ID_VND, NOM_VND) VALUES (7, 'Maria'), (8, 'Pedro')");
+    db().exec("INSERT INTO DAT_REC (TIP_REC, FCH_REC, COD_CLT, COD_VND, MNT_REC, CCT_REC, "
+              "IDC_DOC) VALUES (4, '2026-03-01', ?, 7, 100, 'Uno', 0), (4, '2026-03-02', ?, 8, "
+              "200, 'Dos', 0), (4, '2026-03-03', ?, 7, 300, 'Tres', 0)",
+              {ana, luis, luis});
+    const int first = value("SELECT MIN(ID_REC) FROM DAT_REC").toInt();
+    TfrmMan_Rec* list = p->RecibodeIngreso2Click();
+    ASSERT_NE(list, nullptr);
+    rec().requery();
+    TfrmBus_REC* search = list->BuscarClick();
+    ASSERT_NE(search, nullptr);
+    auto found = [search] {
+        QStringList shown;
+        for (search->results().first(); !search->results().eof(); search->results().next())
+            shown << QString::number(search->results().field("ID_REC").asInt());
+        return shown.join(QLatin1Char(' '));
+    };
+    auto ids = [first](std::initializer_list<int> offsets) {
+        QStringList out;
+        for (int o : offsets)
+            out << QString::number(first + o);
+        return out.join(QLatin1Char(' '));
+    };
+    const struct {
+        TfrmBus_REC::Mode mode;
+        QString number; // typed in "ID. Recibo:"
+        int customer;   // chosen in the customer grid, or 0
+        int salesman;   // chosen in the salesman grid, or 0
+        QString expected;
+        const char* title;
+    } cases[] = {
+        {TfrmBus_REC::ByNumber, QString::number(first + 1), 0, 0, ids({1}), "Resultados"},
+        // An empty number leaves what was found.
+        {TfrmBus_REC::ByNumber, QString(), 0, 0, ids({1}), "Resultados"},
+        {TfrmBus_REC::ByCustomer, QString(), luis, 0, ids({1, 2}), "Cliente:"},
+        {TfrmBus_REC::BySalesman, QString(), 0, 7, ids({0, 2}), "Socio:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        search->cbxBuscarpor->setCurrentIndex(c.mode);
+        search->txtIDRecibo->setText(c.number);
+        EXPECT_EQ(search->txtIDRecibo->isEnabled(), c.mode == TfrmBus_REC::ByNumber);
+        EXPECT_EQ(search->grdVendedores->isVisibleTo(search), c.mode == TfrmBus_REC::BySalesman);
+        EXPECT_EQ(search->grdClientes->isVisibleTo(search), c.mode != TfrmBus_REC::BySalesman);
+        if (c.customer) {
+            ASSERT_TRUE(search->customers().locate("ID_CLT", c.customer));
+        }
+        if (c.salesman) {
+            ASSERT_TRUE(search->salesmen().locate("ID_VND", c.salesman));
+        }
+        search->cmdBuscarClick();
+        EXPECT_EQ(found(), c.expected);
+        EXPECT_EQ(search->grpResultados->title(), QString::fromLatin1(c.title));
+    }
+    search->results().last();
+    search->cmdSeleccionarClick();
+    EXPECT_EQ(rec().field("ID_REC").asInt(), first + 2);
+
+    rec().edit();
+    dialogs.expectInfo("En este momento no se puede realizar la Busqueda");
+    search->results().first();
+    search->cmdSeleccionarClick();
+    dialogs.verify();
+    rec().cancel();
+    EXPECT_EQ(rec().field("ID_REC").asInt(), first + 2);
+}
+
 } // namespace

@@ -118,6 +118,45 @@ TEST(Money, ProductsQuotientsAndSharesRoundOnceToThePlacesAsked) {
     EXPECT_THROW(Money::parse("1").dividedBy(0.0, 2), DataError);
 }
 
+TEST(Money, SharesRoundOnceFromTheExactProduct) {
+    // a × b / c: ITBIS inside a received amount, a percentage of a base, and
+    // a product that rounding first would lose.
+    const struct {
+        const char *a, *b, *c, *expected;
+    } cases[] = {
+        {"100", "18", "118", "15.2542"},
+        {"33.33", "18", "100", "5.9994"},
+        {"0.0001", "0.5", "0.5", "0.0001"},
+        {"0.0001", "1", "2", "0.0000"},
+        {"0.0003", "1", "2", "0.0002"},
+        {"-0.0003", "1", "2", "-0.0002"},
+        {"0.0003", "1", "-2", "-0.0002"},
+        {"-0.0005", "-1", "-2", "-0.0002"},
+        {"999999999999.9999", "18", "118", "152542372881.3559"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money::parse(QString::fromLatin1(c.a))
+                      .shareOf(Money::parse(QString::fromLatin1(c.b)),
+                               Money::parse(QString::fromLatin1(c.c)))
+                      .toSqlText(),
+                  QString::fromLatin1(c.expected))
+            << c.a << " x " << c.b << " / " << c.c;
+    // To the cent from the exact product: 0.01495 is 0.01, though its four
+    // places, 0.0150, would round to 0.02.
+    EXPECT_EQ(
+        Money::parse("0.0299").shareOf(Money::parse("50"), Money::parse("100"), 2).toSqlText(),
+        "0.0100");
+    EXPECT_EQ(
+        Money::parse("0.0301").shareOf(Money::parse("50"), Money::parse("100"), 2).toSqlText(),
+        "0.0200");
+    EXPECT_EQ(
+        Money::parse("-0.0299").shareOf(Money::parse("50"), Money::parse("100"), 2).toSqlText(),
+        "-0.0100");
+    EXPECT_THROW(Money::parse("5").shareOf(Money::parse("18"), Money()), DataError);
+    EXPECT_THROW(Money::parse("999999999999").shareOf(Money::parse("999999999"), Money::parse("1")),
+                 DataError);
+}
+
 TEST(Money, FormatsForDisplay) {
     const std::pair<const char*, const char*> cases[] = {
         {"0", "0.00"},
