@@ -8,6 +8,7 @@
 #include "invoicing/FCT_BNTC.h"
 #include "invoicing/FCT_CNDC.h"
 #include "invoicing/FCT_GNTC.h"
+#include "invoicing/FCT_GNTD.h"
 #include "invoicing/FCT_MFAC3.h"
 #include "invoicing/FCT_MNTC.h"
 #include "invoicing/FCT_MNTC2.h"
@@ -21,6 +22,7 @@
 #include "testing/RecordSaveFailure.h"
 
 #include <QMdiArea>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace tallora;
@@ -721,6 +723,62 @@ TEST_F(CreditNoteTest, TheGenerateItemStaysOffFromTheOptionsToTheEditor) {
     settle();
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt(), 0);
+}
+
+// Years of invoices: either invoice chooser, credit note's or debit note's,
+// reaches the newest and the oldest by the key and its end without a count,
+// a few statements each, none walking an offset from the top.
+TEST_F(CreditNoteTest, TheInvoiceChoosersReachAnyInvoiceWithoutReadingFromTheTop) {
+    db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, EST_FAC) SELECT CURDATE(), ?, 'PC' FROM "
+              "seq_1_to_1500",
+              {ana});
+    const int oldest = db().scalar("SELECT MIN(ID_FAC) FROM DAT_FAC").toInt();
+    const int newest = db().scalar("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+    } choosers[] = {
+        {"credit note", [&]() -> QWidget* { return p->NotasdeCredito1Click()->cmdFacturaClick(); }},
+        {"debit note", [&]() -> QWidget* { return p->NotasdeDebito1Click(); }},
+    };
+    for (const auto& c : choosers) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = c.open();
+        settle();
+        ASSERT_TRUE(window);
+        auto* credit = qobject_cast<TfrmGen_NTC2*>(window);
+        data::Dataset& invoices =
+            credit ? credit->invoices() : static_cast<TfrmGen_NTD*>(window.data())->invoices();
+        const auto sentBy = [&](const std::function<void()>& work) {
+            QStringList sent;
+            invoices.connection().setStatementHook([&](const QString& sql) { sent << sql; });
+            work();
+            invoices.connection().setStatementHook({});
+            return sent;
+        };
+        const auto walks = [](const QStringList& sent) {
+            QStringList found;
+            for (const QString& sql : sent)
+                // An offset walked from the top, or the whole set counted.
+                if (sql.contains("OFFSET") ||
+                    (sql.contains("COUNT(*)") && sql.endsWith("AS tallora_q")))
+                    found << sql;
+            return found.join('\n');
+        };
+        for (const int id : {newest, oldest, newest}) {
+            const QStringList sent = sentBy([&] { EXPECT_TRUE(invoices.locate("ID_FAC", id)); });
+            EXPECT_EQ(invoices.field("ID_FAC").asInt(), id);
+            EXPECT_LE(sent.size(), 4) << sent.join('\n').toStdString();
+            EXPECT_EQ(walks(sent).toStdString(), "");
+        }
+        invoices.first();
+        const QStringList sent = sentBy([&] { invoices.last(); });
+        EXPECT_EQ(invoices.field("ID_FAC").asInt(), newest);
+        EXPECT_LE(sent.size(), 2) << sent.join('\n').toStdString();
+        EXPECT_EQ(walks(sent).toStdString(), "");
+        window->close();
+        settle();
+    }
 }
 
 // "&Abrir Mantenimiento" edits the chosen note through the list, which goes
