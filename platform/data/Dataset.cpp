@@ -432,6 +432,23 @@ void Dataset::setFilter(const QString& filter, const QVariantList& params) {
     first();
 }
 
+void Dataset::setFilterWhenNeeded(const QString& filter, const QVariantList& params) {
+    if (isQuery_)
+        throw DataError(QStringLiteral("Un conjunto de consulta no admite filtro"));
+    firstPagePending_ = false;
+    checkBrowsable("filtrar");
+    leaveRow();
+    tableOptions_.filter = filter;
+    tableOptions_.params = params;
+    resetRows();
+    noteChange();
+    current_ = NoRow;
+    bof_ = eof_ = true;
+    emit rowsReset();
+    emit currentRowChanged(-1);
+    firstPagePending_ = true; // settle() reads the first page under the new filter
+}
+
 void Dataset::setParams(const QVariantList& params) {
     if (!isQuery_)
         throw DataError(QStringLiteral("Solo una consulta tiene parámetros"));

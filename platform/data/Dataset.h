@@ -189,6 +189,9 @@ public:
     void requery();
     // Changes the filter (and its values) of a table dataset and re-reads.
     void setFilter(const QString& filter, const QVariantList& params = {});
+    // As setFilter, but the rows are read at their first need, as for a table
+    // opened with firstPageWhenNeeded: for a dataset no one may look at again.
+    void setFilterWhenNeeded(const QString& filter, const QVariantList& params = {});
     // Changes the values of the query's placeholders and re-reads.
     void setParams(const QVariantList& params);
     // Rows per page fetched from the server (default 256) and pages kept (default 64).
