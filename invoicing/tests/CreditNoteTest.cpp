@@ -20,6 +20,7 @@
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/StatementsSent.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -749,33 +750,19 @@ TEST_F(CreditNoteTest, TheInvoiceChoosersReachAnyInvoiceWithoutReadingFromTheTop
         auto* credit = qobject_cast<TfrmGen_NTC2*>(window);
         data::Dataset& invoices =
             credit ? credit->invoices() : static_cast<TfrmGen_NTD*>(window.data())->invoices();
-        const auto sentBy = [&](const std::function<void()>& work) {
-            QStringList sent;
-            invoices.connection().setStatementHook([&](const QString& sql) { sent << sql; });
-            work();
-            invoices.connection().setStatementHook({});
-            return sent;
-        };
-        const auto walks = [](const QStringList& sent) {
-            QStringList found;
-            for (const QString& sql : sent)
-                // An offset walked from the top, or the whole set counted.
-                if (sql.contains("OFFSET") ||
-                    (sql.contains("COUNT(*)") && sql.endsWith("AS tallora_q")))
-                    found << sql;
-            return found.join('\n');
-        };
         for (const int id : {newest, oldest, newest}) {
-            const QStringList sent = sentBy([&] { EXPECT_TRUE(invoices.locate("ID_FAC", id)); });
+            const QStringList sent = tallora::testing::StatementsSentBy(
+                invoices.connection(), [&] { EXPECT_TRUE(invoices.locate("ID_FAC", id)); });
             EXPECT_EQ(invoices.field("ID_FAC").asInt(), id);
             EXPECT_LE(sent.size(), 4) << sent.join('\n').toStdString();
-            EXPECT_EQ(walks(sent).toStdString(), "");
+            EXPECT_EQ(tallora::testing::ReadingFromTheTop(sent), "");
         }
         invoices.first();
-        const QStringList sent = sentBy([&] { invoices.last(); });
+        const QStringList sent =
+            tallora::testing::StatementsSentBy(invoices.connection(), [&] { invoices.last(); });
         EXPECT_EQ(invoices.field("ID_FAC").asInt(), newest);
         EXPECT_LE(sent.size(), 2) << sent.join('\n').toStdString();
-        EXPECT_EQ(walks(sent).toStdString(), "");
+        EXPECT_EQ(tallora::testing::ReadingFromTheTop(sent), "");
         window->close();
         settle();
     }
