@@ -99,8 +99,9 @@ TfrmCon_MAY::TfrmCon_MAY(TfrmMen_Con& main, QWidget* parent) : ChildWindow(paren
     layout->addWidget(grdDatos, 1);
     layout->addLayout(bottom);
 
-    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmCon_MAY::cmdBuscarClick);
-    connect(speCodigo, &ui::SpinEdit::enterPressed, this, &TfrmCon_MAY::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the code box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(speCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cmdFiltrar, &QPushButton::clicked, this, &TfrmCon_MAY::cmdFiltrarClick);
     connect(cmdGenerar, &QPushButton::clicked, this, [this] { cmdGenerarClick(); });
 
@@ -116,16 +117,17 @@ TfrmCon_MAY::TfrmCon_MAY(TfrmMen_Con& main, QWidget* parent) : ChildWindow(paren
 
 TfrmCon_MAY::~TfrmCon_MAY() = default;
 
-void TfrmCon_MAY::cmdBuscarClick() {
+bool TfrmCon_MAY::cmdBuscarClick() {
     const QVariant id = main_.connection().scalar(
         QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE ((IDN_CTC=?) And (EST_CTC='AC'))"),
         {qlonglong(speCodigo->value())});
     if (!id.isValid() || id.isNull()) {
         filter_->setKey(0);
         ui::error(QStringLiteral("No se encontro la Cuenta en el Catalogo"), this);
-        return;
+        return false;
     }
     filter_->setKey(id.toInt());
+    return true;
 }
 
 void TfrmCon_MAY::cmdFiltrarClick() {

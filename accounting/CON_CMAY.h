@@ -45,7 +45,7 @@ public:
     tallora::ui::LineEdit* txtBalanceFinal;
     QString PDContabilidad;
 
-    void cmdBuscarClick();
+    bool cmdBuscarClick();
     void cmdFiltrarClick();
     tallora::report::ReportPreview* cmdGenerarClick();
     // rptCTC_MAY over what the window shows.

@@ -23,6 +23,7 @@ TfrmMan_RGM2* OpenNewMinorExpenseRegister(TfrmMen_Con& main) {
         return nullptr;
     }
     editor->setWindowTitle(QStringLiteral("Registro de Gastos Menores - Generar"));
+    editor->requireRights([&main] { return main.mayDo(AccountingMenu::Entradas); });
     editor->setOpenedBy(main.GastosMenores1);
     main.showChild(editor);
     return editor;

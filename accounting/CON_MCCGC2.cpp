@@ -30,7 +30,7 @@ TfrmMan_CCGC2::TfrmMan_CCGC2(TfrmMen_Con& main, QWidget* parent)
     auto* layout = new QVBoxLayout(body());
     layout->addWidget(pckCuenta);
     layout->addLayout(buttons);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_CCGC2::cmdAceptarClick);
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &TfrmMan_CCGC2::cmdCancelarClick);
 }
 

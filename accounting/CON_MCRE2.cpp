@@ -88,11 +88,9 @@ bool TfrmMan_CRE2::cmdRegenerarClick() {
                  this);
         return false;
     }
-    const int result = StatementAccounts::read(db).result;
-    if (result == 0) {
-        ui::error(QStringLiteral("Tiene que especificar la Cuenta de Resultado del Periodo en los "
-                                 "Parametros"),
-                  this);
+    const SettingAccount result = ParameterAccount("RDP_CTC", StatementAccounts::read(db).result);
+    if (result.id == 0) {
+        ui::error(UnsetAccount(result.setting).message(), this);
         return false;
     }
     // Each income account (class 6) is debited its balance, each cost and
@@ -122,9 +120,9 @@ bool TfrmMan_CRE2::cmdRegenerarClick() {
     const data::Money difference = debits - credits;
     lines_.clear();
     if (difference > data::Money())
-        lines_.push_back({result, {}, difference});
+        lines_.push_back({result.id, {}, difference});
     else
-        lines_.push_back({result, -difference, {}});
+        lines_.push_back({result.id, -difference, {}});
     lines_.insert(lines_.end(), closing.begin(), closing.end());
     RGN_Est = 1;
     return true;

@@ -111,8 +111,10 @@ void TfrmMan_DCJ2::postEntries(int id, data::DatasetState) {
     const int stored = dcj.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
-    entry.add(pettyCash, data::Money(), amount)
-        .add(dcj.field("COD_CTC").asInt(), amount, data::Money());
+    entry.add(ParameterAccount("CCC_CTC", pettyCash), data::Money(), amount)
+        .add(SettingAccount{dcj.field("COD_CTC").asInt(),
+                            QStringLiteral("la Cuenta del Desembolso")},
+             amount, data::Money());
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);

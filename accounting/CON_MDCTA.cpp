@@ -49,7 +49,9 @@ TfrmMan_DCTC::TfrmMan_DCTC(TfrmMen_Con& main, QWidget* parent)
     fields()->addRow(QStringLiteral("Monto:"), txtMonto);
 
     connect(cbxCuenta, &ui::LookupCombo::keyChosen, this, &TfrmMan_DCTC::cbxCuentaClick);
-    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_DCTC::cmdBuscarClick);
+    // Leaving the code box after typing a code, or "Buscar", looks it up.
+    auto* lookup = new ui::CodeLookup(speCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(speCodigo, &ui::SpinEdit::enterPressed, this, [this] { rgpAccion->setFocus(); });
     connect(rgpAccion, &ui::RadioGroup::itemChosen, this, &TfrmMan_DCTC::rgpAccionClick);
 
@@ -71,7 +73,7 @@ void TfrmMan_DCTC::cbxCuentaClick() {
     showCode();
 }
 
-void TfrmMan_DCTC::cmdBuscarClick() {
+bool TfrmMan_DCTC::cmdBuscarClick() {
     data::Dataset& line = dataset();
     const QVariant found = main_.connection().scalar(
         QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ? AND EST_CTC = 'AC'"),
@@ -79,9 +81,10 @@ void TfrmMan_DCTC::cmdBuscarClick() {
     if (!found.isValid()) {
         line.setValue("COD_CTC", 0);
         ui::error(QStringLiteral("No se encontro la Cuenta en el Catalogo"), this);
-        return;
+        return false;
     }
     line.setValue("COD_CTC", found.toInt());
+    return true;
 }
 
 void TfrmMan_DCTC::rgpAccionClick() {

@@ -26,7 +26,7 @@ public:
     tallora::ui::LineEdit* txtMonto;
 
     void cbxCuentaClick();
-    void cmdBuscarClick();
+    bool cmdBuscarClick();
     void rgpAccionClick();
     void cmdAceptarClick() override;
 

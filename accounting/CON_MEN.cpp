@@ -34,6 +34,7 @@
 // The IT-1 return and the ITBIS query.
 #include "accounting/CON_CIMP.h"
 #include "accounting/CON_MIT1.h"
+#include "accounting/CON_MIT12.h"
 // The sales register 607.
 #include "accounting/CON_GRBS2.h"
 #include "accounting/CON_MRBS21.h"
@@ -163,6 +164,7 @@ void TfrmMen_Con::CatalogodeCuentas1Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_CTC(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(CatalogodeCuentas1);
     showChild(list);
 }
@@ -171,6 +173,7 @@ void TfrmMen_Con::Clasificacion6061Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_CGC(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(Clasificacion6061);
     showChild(list);
 }
@@ -190,6 +193,7 @@ void TfrmMen_Con::Diario1Click() {
         throw;
     }
     editor->setWindowTitle(QStringLiteral("Entrada - Diario"));
+    editor->requireRights([this] { return mayDo(AccountingMenu::Entradas); });
     editor->setOpenedBy(Diario1);
     showChild(editor);
 }
@@ -198,6 +202,7 @@ void TfrmMen_Con::Diario2Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_DRO(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(Diario2);
     showChild(list);
 }
@@ -208,6 +213,7 @@ void TfrmMen_Con::Parametros1Click() {
     if (!administratorsOnly())
         return;
     auto* parameters = new TfrmMan_PMT(*this);
+    parameters->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     parameters->setOpenedBy(Parametros1);
     showChild(parameters);
 }
@@ -218,6 +224,7 @@ void TfrmMen_Con::NumerodeComprobanteFiscal1Click() {
     if (!administratorsOnly())
         return;
     auto* list = new TfrmMan_NCF(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(NumerodeComprobanteFiscal1);
     showChild(list);
 }
@@ -261,6 +268,7 @@ void TfrmMen_Con::ListadoCJSClick() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_CJS(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(ListadoCJS);
     showChild(list);
 }
@@ -295,6 +303,7 @@ void TfrmMen_Con::DesembolsosCJS1Click() {
         throw;
     }
     editor->setWindowTitle(QStringLiteral("Movimientos - Desembolsos - Creacion"));
+    editor->requireRights([this] { return mayDo(AccountingMenu::Entradas); });
     editor->setOpenedBy(DesembolsosCJS1);
     showChild(editor);
 }
@@ -303,6 +312,7 @@ void TfrmMen_Con::DesembolsosCJS2Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_DCJ(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(DesembolsosCJS2);
     showChild(list);
 }
@@ -331,6 +341,7 @@ void TfrmMen_Con::ReposicionesCJS1Click() {
         throw;
     }
     editor->setWindowTitle(QStringLiteral("Movimientos - Reposicones - Creacion"));
+    editor->requireRights([this] { return mayDo(AccountingMenu::Entradas); });
     editor->setOpenedBy(ReposicionesCJS1);
     showChild(editor);
 }
@@ -339,6 +350,7 @@ void TfrmMen_Con::ReposicionesCJS2Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_RCJ(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(ReposicionesCJS2);
     showChild(list);
 }
@@ -365,6 +377,7 @@ void TfrmMen_Con::BloqueosdeTransacciones1Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_BDT(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(BloqueosdeTransacciones1);
     showChild(list);
 }
@@ -408,6 +421,7 @@ void TfrmMen_Con::CierreContable1Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_CRE(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(CierreContable1);
     showChild(list);
 }
@@ -439,6 +453,7 @@ void TfrmMen_Con::ComprasdeBienesyServicios2Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_RBS(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(ComprasdeBienesyServicios2);
     showChild(list);
 }
@@ -455,6 +470,7 @@ void TfrmMen_Con::GastosMenores2Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_RGM(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(GastosMenores2);
     showChild(list);
 }
@@ -479,6 +495,7 @@ void TfrmMen_Con::ProveedoresInformales1Click() {
         return;
     }
     editor->setWindowTitle(QStringLiteral("Registro Proveedores Informales - Generar"));
+    editor->requireRights([this] { return mayDo(AccountingMenu::Entradas); });
     editor->setOpenedBy(ProveedoresInformales1);
     showChild(editor);
 }
@@ -487,6 +504,7 @@ void TfrmMen_Con::ProveedoresInformales2Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_RPI(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(ProveedoresInformales2);
     showChild(list);
 }
@@ -506,13 +524,15 @@ void TfrmMen_Con::connectTaxReturns() {
 void TfrmMen_Con::FormulariodeIT11Click() {
     if (!mayDo(AccountingMenu::Entradas))
         return;
-    OpenNewIt1Return(*this);
+    if (TfrmMan_IT12* form = OpenNewIt1Return(*this))
+        form->requireRights([this] { return mayDo(AccountingMenu::Entradas); });
 }
 
 void TfrmMen_Con::FormulariodeIT12Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_IT1(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(FormulariodeIT12);
     showChild(list);
 }
@@ -537,6 +557,7 @@ void TfrmMen_Con::VentasdeBienesyServicios2Click() {
     if (!mayDo(AccountingMenu::Mantenimiento))
         return;
     auto* list = new TfrmMan_RBS21(*this);
+    list->requireRights([this] { return mayDo(AccountingMenu::Mantenimiento); });
     list->setOpenedBy(VentasdeBienesyServicios2);
     showChild(list);
 }

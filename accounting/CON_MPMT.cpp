@@ -19,52 +19,8 @@ namespace tallora::accounting {
 
 using namespace tallora;
 
-namespace {
-
-// RPD2_CTC takes the discounts of receipts that carry a retention type; it
-// stands on the receivables page beside the ordinary discount account.
-const PostingAccount postingAccounts[] = {
-    {"&Contabilidad", "Cta. Caja Chica:", "CCC_CTC"},
-    {"&Contabilidad", "Cta. Caja General:", "CCG_CTC"},
-    {"&Contabilidad", "Cta. Prestamo Empleado:", "CPE_CTC"},
-    {"&Contabilidad", "Cta. Resultados del Periodo:", "RDP_CTC"},
-    {"&Contabilidad", "Cta. de Ajustes:", "CDA_CTC"},
-    {"&Contabilidad", "Cta. ISR Retenido:", "ISR2_CTC"},
-    {"&Banco", "Prestamos a Corto Plazo:", "PBC1_CTC"},
-    {"&Banco", "Prestamos a Largo Plazo:", "PBC2_CTC"},
-    {"&Banco", "Gastos Financieros:", "GFN_CTC"},
-    {"C&ontrol de Activos", "Activos Deducciones Acumuladas:", "ADA_CTC"},
-    {"&Facturacion", "Cta. ITBIS Cobrado:", "IMP_CTC"},
-    {"&Facturacion", "Cta. Ingresos Ventas de Contado:", "IVD_CTC"},
-    {"&Facturacion", "Cta. Ingresos Ventas a Credito:", "IVC_CTC"},
-    {"&Facturacion", "Nta. de Credito:", "NTC_CTC"},
-    {"&Facturacion", "Nta. de Debito:", "NTD_CTC"},
-    {"&Facturacion", "Devoluciones por Ventas:", "DPV_CTC"},
-    {"C&lientes", "Cta. Ctas por Cobrar Clientes:", "CXC_CTC"},
-    {"C&lientes", "Cta. Descuentos de Ventas:", "RPD_CTC"},
-    {"C&lientes", "Cta. Descuentos con Retencion:", "RPD2_CTC"},
-    {"C&lientes", "Ctas por Pagar Clientes:", "CCLT_CTC"},
-    {"C&lientes", "Cheques Devueltos:", "DVC_CTC"},
-    {"&Proveedores 1", "Compras Locales:", "CPP1_CTC"},
-    {"&Proveedores 1", "Compras Internacionales:", "CPP2_CTC"},
-    {"&Proveedores 1", "Ctas por Pagar Locales:", "CXP1_CTC"},
-    {"&Proveedores 1", "Ctas por Pagar Internacionales:", "CXP2_CTC"},
-    {"&Proveedores 1", "Cta. ITBIS Pagado:", "IMP2_CTC"},
-    {"&Proveedores 1", "Cta. Descuentos por Compras:", "DPP_CTC"},
-    {"&Proveedores 1", "Cta. ITBIS Retenido:", "IMP3_CTC"},
-    {"&Proveedores 2", "Devoluciones Locales:", "DVP1_CTC"},
-    {"&Proveedores 2", "Devoluciones Internacionales:", "DVP2_CTC"},
-    {"&Proveedores 2", "CXC Empleados 1:", "CCE1_CTC"},
-    {"&Proveedores 2", "CXC Empleados 2:", "CCE2_CTC"},
-    {"&Inventario", "Costo de Ventas:", "CDV_CTC"},
-    {"&Inventario", "Compras:", "CPS_CTC"},
-    {"&Inventario", "Inventario:", "INV_CTC"},
-};
-
-} // namespace
-
 std::span<const PostingAccount> PostingAccounts() {
-    return postingAccounts;
+    return ParameterAccountLabels();
 }
 
 PostingAccountPages::PostingAccountPages(data::Dataset& row, data::Dataset& accounts,
@@ -217,6 +173,7 @@ void TfrmMan_PMT::cmdIraDirectorioClick() {
 
 void TfrmMan_PMT::cmdCtsPrimasClick() {
     auto* primas = new TfrmMan_PMT2(main_);
+    primas->requireRights(rightsCheck());
     primas->disableWhileOpen(this);
     frmMan_PMT2_ = primas;
     main_.showChild(primas);

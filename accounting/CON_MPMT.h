@@ -7,6 +7,7 @@
 // closing otherwise cancels both.
 
 #include "common/MaintenanceWindows.h"
+#include "posting/SettingAccounts.h"
 
 #include <QHash>
 #include <QPointer>
@@ -22,11 +23,7 @@ class TfrmMan_PMT2;
 
 // One posting account of DAT_PMT and DAT_PMT2: the page that shows it, its
 // label and its column.
-struct PostingAccount {
-    const char* page;
-    const char* label;
-    const char* column;
-};
+using PostingAccount = ParameterAccountLabel;
 
 // Every posting account, in the order of the pages and of the rows on each.
 std::span<const PostingAccount> PostingAccounts();

@@ -51,6 +51,7 @@ TfrmMan_RBS2* OpenNewPurchaseRegister(TfrmMen_Con& main) {
             rbs.cancel();
         throw;
     }
+    editor->requireRights([&main] { return main.mayDo(AccountingMenu::Entradas); });
     editor->setOpenedBy(main.ComprasdeBienesyServicios1);
     main.showChild(editor);
     return editor;

@@ -192,6 +192,7 @@ TfrmMan_RBS22* OpenNewSalesRegister(TfrmMen_Con& main) {
             rbs.cancel();
         throw;
     }
+    editor->requireRights([&main] { return main.mayDo(AccountingMenu::Entradas); });
     editor->setOpenedBy(main.VentasdeBienesyServicios1);
     main.showChild(editor);
     return editor;

@@ -141,7 +141,9 @@ bool TfrmMan_RCJ2::checkRecord() {
         db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"), {bankAccount})
             .toInt();
     if (ledgerAccount == 0) {
-        ui::error(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"), this);
+        ui::error(bankAccount == 0 ? QStringLiteral("Tiene que seleccionar una Cuenta de Banco")
+                                   : UnsetAccount(BankLedgerAccount(0).setting).message(),
+                  this);
         return false;
     }
     ledgerAccount_ = ledgerAccount;
@@ -172,7 +174,8 @@ void TfrmMan_RCJ2::beforePost(data::DatasetState) {
     const int stored = chq.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
-    entry.add(ledgerAccount_, data::Money(), amount).add(pettyCash, amount, data::Money());
+    entry.add(BankLedgerAccount(ledgerAccount_), data::Money(), amount)
+        .add(ParameterAccount("CCC_CTC", pettyCash), amount, data::Money());
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);

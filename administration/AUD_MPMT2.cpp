@@ -7,9 +7,11 @@
 #include "data/DataError.h"
 #include "data/DataSources.h"
 #include "data/Transaction.h"
+#include "services/files/SafeFile.h"
 #include "ui/Dialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +66,7 @@ TfrmMan_PMT2::TfrmMan_PMT2(TfrmMen_Aud& main, QWidget* parent) : ChildWindow(par
     auto* layout = new QVBoxLayout(body());
     layout->addLayout(groups);
     layout->addLayout(buttons);
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &TfrmMan_PMT2::cmdCancelarClick);
 }
 
@@ -173,9 +175,12 @@ bool TfrmMan_PMT2::cmdAceptarClick() {
     } catch (...) {
         // The rows stayed as they were: so does the file.
         if (hadFile) {
-            QFile back(path);
-            if (back.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                back.write(oldBytes);
+            const QFileInfo file(path);
+            try {
+                WriteFileWhole(file.absolutePath(), file.fileName(), oldBytes, SharedFileMode);
+            } catch (const FileWriteError&) {
+                // The save's own failure is the one to show.
+            }
         }
         throw;
     }

@@ -57,6 +57,7 @@ TfrmMan_USR* TfrmMen_Seg::Usuarios2Click() {
         return nullptr;
     if (!users_) {
         users_ = new TfrmMan_USR(*this);
+        users_->requireRights([this] { return mayDo(SecurityMenu::Mantenimiento); });
         users_->setOpenedBy(Usuarios2);
         showChild(users_);
     }

@@ -5,6 +5,7 @@
 #include "administration/SEG_MEN.h"
 #include "administration/UserRightsTable.h"
 #include "common/ENC_DAT.h"
+#include "common/INC_SEG.h"
 #include "common/SIS_SMOD.h"
 #include "data/Command.h"
 #include "ui/Dialogs.h"
@@ -38,6 +39,11 @@ bool IsLastAdministrator(data::Connection& connection, int userId) {
                                        "LIMIT 1"),
                         {userId})
                 .isValid();
+}
+
+LoginPace& SecretCheckPace() {
+    static LoginPace pace;
+    return pace;
 }
 
 namespace {
@@ -241,22 +247,42 @@ bool TfrmMan_USR2::checkDocument() {
         ui::error(QStringLiteral("Las Contraseñas no Coinciden"), this);
         return false;
     }
+    // A master key alone opens a session, and a password with its login: the
+    // answer to "is this someone's?" is paced as a login is. A check that
+    // passes does not start the pace again, and a free master key is an
+    // answer too, or a search would run free between refusals.
+    LoginPace& pace = SecretCheckPace();
     if (main_.USG_Act != 1 && editing) {
+        pace.waitTurn();
         const QString hash =
             db.scalar(QStringLiteral("SELECT CNT_USR FROM DAT_USR WHERE ID_USR = ?"), {id})
                 .toString();
         if (!PasswordMatches(hash, txtContrasenaAnt->text())) {
+            pace.refused();
             ui::error(QStringLiteral("La Contraseña Anterior es Incorrecta"), this);
             return false;
         }
     }
     if (!txtClaveMaestra->text().isEmpty()) {
+        if (txtClaveMaestra->text().size() < MinimumMasterKeyLength) {
+            ui::error(QStringLiteral("La Clave Maestra tiene que tener al menos %1 caracteres")
+                          .arg(MinimumMasterKeyLength),
+                      this);
+            return false;
+        }
+        pace.waitTurn();
         const QString key =
             HashMasterKey(main_.dataModule()->installationSecret(), txtClaveMaestra->text());
         const QVariant owner = db.scalar(
             QStringLiteral("SELECT ID_USR FROM DAT_USR WHERE CVM_USR = ? ORDER BY ID_USR LIMIT 1"),
             {key});
+        pace.refused();
         if (owner.isValid() && owner.toInt() != id) {
+            const QString whose = editing ? QStringLiteral("el Usuario con el ID: %1").arg(id)
+                                          : QStringLiteral("un Usuario nuevo");
+            WriteUserLog(db, main_.IDU_Act,
+                         QStringLiteral("Clave Maestra rechazada para %1, pertenece a otro Usuario")
+                             .arg(whose));
             ui::error(QStringLiteral("La Clave Maestra especificada ya Pertenece a otro Usuario"),
                       this);
             return false;

@@ -15,6 +15,7 @@
 
 #include <QHash>
 
+class LoginPace;
 class TfrmMen;
 class QGroupBox;
 class QTabWidget;
@@ -36,6 +37,13 @@ inline constexpr int NewUserGroup = 3;
 QString EditRefusal(const TfrmMen& main, int userId, int group);
 // True when `userId` is the only user left in group 1.
 bool IsLastAdministrator(tallora::data::Connection& connection, int userId);
+
+// The shortest master key the form stores.
+inline constexpr int MinimumMasterKeyLength = 6;
+// The pace of the form's checks of a typed old password or master key, one
+// for the program: whether a secret is a user's is asked no faster than a
+// login is tried.
+LoginPace& SecretCheckPace();
 
 class TfrmMan_USR2 : public DocumentEditor {
     Q_OBJECT

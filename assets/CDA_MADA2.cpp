@@ -36,6 +36,12 @@ const DocumentMirror RunMirror{
 
 namespace {
 
+// The account asset `asset` (named `name`) is charged its depreciation on:
+// la Cuenta del Activo Fijo <id> - <name>.
+SettingAccount AssetAccount(int account, int asset, const QString& name) {
+    return {account, QStringLiteral("la Cuenta del Activo Fijo %1 - %2").arg(asset).arg(name)};
+}
+
 // Sets VAL_ADA in the working set `key` as `whens` say ("WHEN <condition>
 // THEN ?" each, their placeholders bound to `params`); the other lines keep
 // theirs. One statement by the working set's key only: however the server
@@ -208,9 +214,7 @@ bool TfrmMan_ADA2::checkDocument() {
     }
     data::Connection& db = main_.connection();
     if (AccumulatedDepreciationAccount(db) == 0) {
-        ui::error(QStringLiteral("No se ha especificado la Cuenta de Activos Deducciones "
-                                 "Acumuladas en los Parametros"),
-                  this);
+        ui::error(UnsetAccount(ParameterAccount("ADA_CTC", 0).setting).message(), this);
         return false;
     }
     // Each charge goes to its asset's account: an asset without one cannot be posted.
@@ -222,11 +226,11 @@ bool TfrmMan_ADA2::checkDocument() {
     missing.bind(DTA_COD);
     missing.exec();
     if (missing.next()) {
-        ui::error(QStringLiteral("El Activo Fijo %1 - %2 no tiene Cuenta para registrar su "
-                                 "Depreciacion")
-                      .arg(missing.value(0).toInt())
-                      .arg(missing.value(1).toString()),
-                  this);
+        ui::error(
+            UnsetAccount(
+                AssetAccount(0, missing.value(0).toInt(), missing.value(1).toString()).setting)
+                .message(),
+            this);
         return false;
     }
     return true;
@@ -308,17 +312,14 @@ void TfrmMan_ADA2::postEntries(int id, data::DatasetState) {
     data::Dataset& run = dataset();
     data::Connection& db = main_.connection();
     const QDate date = run.field("FCH_ADA").asDate();
-    const int credit = AccumulatedDepreciationAccount(db);
-    if (credit == 0)
-        throw data::DataError(QStringLiteral("No se ha especificado la Cuenta de Activos "
-                                             "Deducciones Acumuladas en los Parametros"));
+    const SettingAccount credit = ParameterAccount("ADA_CTC", AccumulatedDepreciationAccount(db));
 
     // Read as stored: the lines are under the run's key by now.
-    std::vector<std::pair<int, data::Money>> debits;
+    std::vector<std::pair<SettingAccount, data::Money>> debits;
     data::Money total;
     data::Command lines(db, QStringLiteral("SELECT ADA_DTA.VAL_ADA, COALESCE(DAT_ACT.COD_CTC, 0), "
-                                           "ADA_DTA.COD_ACT FROM ADA_DTA LEFT JOIN DAT_ACT ON "
-                                           "DAT_ACT.ID_ACT = ADA_DTA.COD_ACT WHERE "
+                                           "ADA_DTA.COD_ACT, DAT_ACT.DSC_ACT FROM ADA_DTA LEFT "
+                                           "JOIN DAT_ACT ON DAT_ACT.ID_ACT = ADA_DTA.COD_ACT WHERE "
                                            "ADA_DTA.COD_ADA = ? ORDER BY ADA_DTA.COD_ACT"));
     lines.bind(id);
     lines.exec();
@@ -327,11 +328,9 @@ void TfrmMan_ADA2::postEntries(int id, data::DatasetState) {
         total += value;
         if (value.isZero())
             continue;
-        if (lines.value(1).toInt() == 0)
-            throw data::DataError(QStringLiteral("El Activo Fijo %1 no tiene Cuenta para "
-                                                 "registrar su Depreciacion")
-                                      .arg(lines.value(2).toInt()));
-        debits.emplace_back(lines.value(1).toInt(), value);
+        debits.emplace_back(
+            AssetAccount(lines.value(1).toInt(), lines.value(2).toInt(), lines.value(3).toString()),
+            value);
     }
 
     // A fixed date format: the tag and detail read the same on every machine.

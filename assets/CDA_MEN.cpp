@@ -92,6 +92,7 @@ TfrmMan_ADA2* TfrmMen_CDA::Depreciaciones1Click() {
         throw;
     }
     editor->setWindowTitle(QStringLiteral("Depreciaciones - Creacion"));
+    editor->requireRights([this] { return mayDo(AssetsMenu::Generar); });
     showChild(editor);
     editor->addActiveAssets();
     return editor;
@@ -101,6 +102,7 @@ TfrmMan_ACT* TfrmMen_CDA::ActivosFijos1Click() {
     if (!mayDo(AssetsMenu::Mantenimiento))
         return nullptr;
     auto* list = new TfrmMan_ACT(*this);
+    list->requireRights([this] { return mayDo(AssetsMenu::Mantenimiento); });
     list->setOpenedBy(ActivosFijos1);
     showChild(list);
     return list;
@@ -110,6 +112,7 @@ TfrmMan_TDD* TfrmMen_CDA::TabladeDepreciaciones1Click() {
     if (!mayDo(AssetsMenu::Mantenimiento))
         return nullptr;
     auto* list = new TfrmMan_TDD(*this);
+    list->requireRights([this] { return mayDo(AssetsMenu::Mantenimiento); });
     list->setOpenedBy(TabladeDepreciaciones1);
     showChild(list);
     return list;
@@ -119,6 +122,7 @@ TfrmMan_ADA* TfrmMen_CDA::Depreciaciones2Click() {
     if (!mayDo(AssetsMenu::Mantenimiento))
         return nullptr;
     auto* list = new TfrmMan_ADA(*this);
+    list->requireRights([this] { return mayDo(AssetsMenu::Mantenimiento); });
     list->setOpenedBy(Depreciaciones2);
     showChild(list);
     return list;

@@ -115,9 +115,9 @@ void TfrmMan_BIB2::postEntries(int id, data::DatasetState) {
     const int stored = bib.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
-    entry.add(ledgerAccount_, value, Money(), rate, foreign_)
+    entry.add(BankLedgerAccount(ledgerAccount_), value, Money(), rate, foreign_)
         .keepExact()
-        .add(adjustments_, Money(), value, rate, foreign_);
+        .add(ParameterAccount("CDA_CTC", adjustments_), Money(), value, rate, foreign_);
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);

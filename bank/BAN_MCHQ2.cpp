@@ -205,7 +205,7 @@ void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
     data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
     bank.bind(chq.field("COD_CBN").asInt()).exec();
     const bool found = bank.next();
-    const int ledgerAccount = found ? bank.value(0).toInt() : 0;
+    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
     const bool foreign = found && bank.value(1).toInt() != 0;
 
     const Money amount = chq.field(column("MNT_")).asMoney();
@@ -228,8 +228,9 @@ void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
         QStringLiteral("SELECT COD_CTC, VAL_CTC FROM %1_CTA WHERE COD_%1 = ?").arg(kind_.suffix));
     lines.bind(id).exec();
     while (lines.next())
-        entry.add(lines.value(0).toInt(), Money::parse(lines.value(1).toString()), Money(), rate,
-                  foreign);
+        entry.add(SettingAccount{lines.value(0).toInt(),
+                                 QStringLiteral("la Cuenta de cada linea del ") + kind_.name},
+                  Money::parse(lines.value(1).toString()), Money(), rate, foreign);
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
@@ -279,8 +280,9 @@ TfrmMan_CCHQ2::TfrmMan_CCHQ2(BankContext main, int bankAccount, data::Dataset& l
     fields()->addRow(QStringLiteral("Monto:"), txtMonto);
 
     connect(cbxCuenta, &ui::LookupCombo::keyChosen, this, &TfrmMan_CCHQ2::cbxCuentaClick);
-    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_CCHQ2::cmdBuscarClick);
-    connect(speCodigo, &ui::SpinEdit::enterPressed, this, &TfrmMan_CCHQ2::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(speCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     showCode();
 }
 
@@ -303,7 +305,7 @@ void TfrmMan_CCHQ2::cbxCuentaClick() {
     cmdBuscarClick();
 }
 
-void TfrmMan_CCHQ2::cmdBuscarClick() {
+bool TfrmMan_CCHQ2::cmdBuscarClick() {
     data::Dataset& line = dataset();
     const QVariant found = main_.connection().scalar(
         QStringLiteral("SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC = ? AND EST_CTC = 'AC'"),
@@ -311,9 +313,10 @@ void TfrmMan_CCHQ2::cmdBuscarClick() {
     if (!found.isValid()) {
         line.setValue("COD_CTC", 0);
         ui::error(AccountNotClassedMessage, this);
-        return;
+        return false;
     }
     line.setValue("COD_CTC", found.toInt());
+    return true;
 }
 
 void TfrmMan_CCHQ2::cmdAceptarClick() {

@@ -85,7 +85,7 @@ public:
     tallora::ui::LineEdit* txtMonto;
 
     void cbxCuentaClick();
-    void cmdBuscarClick();
+    bool cmdBuscarClick();
     void cmdAceptarClick() override;
 
 private:

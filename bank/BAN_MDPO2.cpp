@@ -181,7 +181,7 @@ void TfrmMan_DPO2::postEntries(int id, data::DatasetState) {
     data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
     bank.bind(dpo.field("COD_CBN").asInt()).exec();
     const bool found = bank.next();
-    const int ledgerAccount = found ? bank.value(0).toInt() : 0;
+    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
     const bool foreign = found && bank.value(1).toInt() != 0;
 
     const Money amount = dpo.field("MNT_DPO").asMoney();
@@ -195,7 +195,9 @@ void TfrmMan_DPO2::postEntries(int id, data::DatasetState) {
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
     entry.add(ledgerAccount, amount, Money(), rate, foreign).keepExact();
-    entry.add(dpo.field("COD_CTC").asInt(), Money(), amount, rate, foreign);
+    entry.add(
+        SettingAccount{dpo.field("COD_CTC").asInt(), QStringLiteral("la Cuenta del Catalogo")},
+        Money(), amount, rate, foreign);
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);

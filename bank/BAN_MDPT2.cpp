@@ -277,11 +277,12 @@ void TfrmMan_DPT2::postEntries(int id, data::DatasetState state) {
                          ncf;
     JournalEntry entry = storedEntry > 0 ? JournalEntry::replacing(storedEntry, tag, date, detail)
                                          : JournalEntry(tag, date, detail);
-    entry.add(cash, Money(), gross, rate, foreign);
+    entry.add(ParameterAccount("CCG_CTC", cash), Money(), gross, rate, foreign);
     // The bank's line is the net exactly; a remainder lands off it.
-    entry.add(bankLedger, net, Money(), rate, foreign).keepExact();
-    entry.add(supplierAccount.toInt(), charges, Money(), rate, foreign);
-    entry.add(taxAccount, tax, Money(), rate, foreign);
+    entry.add(BankLedgerAccount(bankLedger), net, Money(), rate, foreign).keepExact();
+    entry.add(SettingAccount{supplierAccount.toInt(), QStringLiteral("la Cuenta del Proveedor")},
+              charges, Money(), rate, foreign);
+    entry.add(ParameterAccount("IMP3_CTC", taxAccount), tax, Money(), rate, foreign);
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                storedEntry > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);

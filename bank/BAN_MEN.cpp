@@ -250,6 +250,7 @@ TfrmMan_CHQ2* TfrmMen_Ban::Cheques1Click() {
         throw;
     }
     newCheck_->setWindowTitle(QStringLiteral("Movimientos - Cheques - Creacion"));
+    newCheck_->requireRights([this] { return mayDo(BankMenu::Generar); });
     newCheck_->setOpenedBy(Cheques1);
     showChild(newCheck_);
     return newCheck_;
@@ -272,6 +273,7 @@ TfrmMan_BIB* TfrmMen_Ban::BalancesIniciales1Click() {
     if (!mayDo(BankMenu::Mantenimiento))
         return nullptr;
     balances_ = new TfrmMan_BIB(*this);
+    balances_->requireRights([this] { return mayDo(BankMenu::Mantenimiento); });
     balances_->setOpenedBy(BalancesIniciales1);
     showChild(balances_);
     return balances_;
@@ -283,6 +285,7 @@ TfrmMan_CHQ* TfrmMen_Ban::Cheques2Click() {
     if (!mayDo(BankMenu::Mantenimiento))
         return nullptr;
     checks_ = new TfrmMan_CHQ(*this);
+    checks_->requireRights([this] { return mayDo(BankMenu::Mantenimiento); });
     checks_->setOpenedBy(Cheques2);
     showChild(checks_);
     return checks_;
@@ -312,7 +315,10 @@ TfrmMan_PBC2* TfrmMen_Ban::ListadoPBC1Click() {
         throw;
     }
     newLoan_->setWindowTitle(QStringLiteral("Prestamos - Creacion"));
+    newLoan_->requireRights([this] { return mayDo(BankMenu::Generar); });
     newLoan_->setOpenedBy(ListadoPBC1);
+    // Closed without a save, the new loan is dropped, so the item opens it again.
+    newLoan_->setOpener(nullptr, data().DAT_PBC.get());
     showChild(newLoan_);
     return newLoan_;
 }
@@ -323,6 +329,7 @@ TfrmMan_PBC* TfrmMen_Ban::ListadoPBC2Click() {
     if (!mayDo(BankMenu::Mantenimiento))
         return nullptr;
     loans_ = new TfrmMan_PBC(*this);
+    loans_->requireRights([this] { return mayDo(BankMenu::Mantenimiento); });
     loans_->setOpenedBy(ListadoPBC2);
     showChild(loans_);
     return loans_;
@@ -338,6 +345,7 @@ TfrmGen_PDP* TfrmMen_Ban::PagosPDP1Click() {
     auto* choice = new TfrmGen_PDP(*this, [this] {
         newPayment_ = new TfrmMan_PDP2(*this);
         newPayment_->setWindowTitle(QStringLiteral("Pagos de Prestamos - Creacion"));
+        newPayment_->requireRights([this] { return mayDo(BankMenu::Generar); });
         newPayment_->setOpenedBy(PagosPDP1);
         showChild(newPayment_);
     });
@@ -362,6 +370,7 @@ TfrmMan_PDP* TfrmMen_Ban::PagosPDP2Click() {
     if (!mayDo(BankMenu::Mantenimiento))
         return nullptr;
     payments_ = new TfrmMan_PDP(*this);
+    payments_->requireRights([this] { return mayDo(BankMenu::Mantenimiento); });
     payments_->setOpenedBy(PagosPDP2);
     showChild(payments_);
     return payments_;
@@ -451,6 +460,7 @@ TfrmMan_NCB2* OpenNewNote(TfrmMen_Ban& main, QPointer<TfrmMan_NCB2>& open, const
         throw;
     }
     open->setWindowTitle(QStringLiteral("Generar - Notas de ") + kind.name);
+    open->requireRights([&main] { return main.mayDo(BankMenu::Generar); });
     open->setOpenedBy(item);
     main.showChild(open);
     return open;
@@ -463,6 +473,7 @@ TfrmMan_NCB* OpenNoteList(TfrmMen_Ban& main, QPointer<TfrmMan_NCB>& open, const 
     if (!main.mayDo(BankMenu::Mantenimiento))
         return nullptr;
     open = new TfrmMan_NCB(main, kind);
+    open->requireRights([&main] { return main.mayDo(BankMenu::Mantenimiento); });
     open->setOpenedBy(item);
     main.showChild(open);
     return open;
@@ -519,6 +530,7 @@ TfrmMan_TCE2* TfrmMen_Ban::Transferencias1Click() {
         throw;
     }
     newTransfer_->setWindowTitle(QStringLiteral("Movimientos - Transferencias - Creacion"));
+    newTransfer_->requireRights([this] { return mayDo(BankMenu::Generar); });
     newTransfer_->setOpenedBy(Transferencias1);
     showChild(newTransfer_);
     return newTransfer_;
@@ -530,6 +542,7 @@ TfrmMan_TCE* TfrmMen_Ban::Transferencias2Click() {
     if (!mayDo(BankMenu::Mantenimiento))
         return nullptr;
     transfers_ = new TfrmMan_TCE(*this);
+    transfers_->requireRights([this] { return mayDo(BankMenu::Mantenimiento); });
     transfers_->setOpenedBy(Transferencias2);
     showChild(transfers_);
     return transfers_;
@@ -559,6 +572,7 @@ TfrmMan_DPT2* TfrmMen_Ban::DepositoTarjetasCr1Click() {
         throw;
     }
     newCardDeposit_->setWindowTitle(QStringLiteral("Movimientos - Depositos - Creacion"));
+    newCardDeposit_->requireRights([this] { return mayDo(BankMenu::Generar); });
     newCardDeposit_->setOpenedBy(DepositoTarjetasCr1);
     showChild(newCardDeposit_);
     return newCardDeposit_;
@@ -570,6 +584,7 @@ TfrmMan_DPT* TfrmMen_Ban::DepositoTarjetasCr2Click() {
     if (!mayDo(BankMenu::Mantenimiento))
         return nullptr;
     cardDeposits_ = new TfrmMan_DPT(*this);
+    cardDeposits_->requireRights([this] { return mayDo(BankMenu::Mantenimiento); });
     cardDeposits_->setOpenedBy(DepositoTarjetasCr2);
     showChild(cardDeposits_);
     return cardDeposits_;
@@ -588,6 +603,7 @@ TfrmMan_DPO2* TfrmMen_Ban::Depositos1Click() {
         throw;
     }
     newDeposit_->setWindowTitle(QStringLiteral("Movimientos - Depositos - Creacion"));
+    newDeposit_->requireRights([this] { return mayDo(BankMenu::Generar); });
     newDeposit_->setOpenedBy(Depositos1);
     showChild(newDeposit_);
     return newDeposit_;
@@ -599,6 +615,7 @@ TfrmMan_DPO* TfrmMen_Ban::Depositos2Click() {
     if (!mayDo(BankMenu::Mantenimiento))
         return nullptr;
     deposits_ = new TfrmMan_DPO(*this);
+    deposits_->requireRights([this] { return mayDo(BankMenu::Mantenimiento); });
     deposits_->setOpenedBy(Depositos2);
     showChild(deposits_);
     return deposits_;

@@ -269,7 +269,7 @@ void TfrmMan_NCB2::postEntries(int id, data::DatasetState) {
         QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
     bank.bind(note.field("COD_CBN").asInt()).exec();
     const bool found = bank.next();
-    const int ledgerAccount = found ? bank.value(0).toInt() : 0;
+    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
     const bool foreign = found && bank.value(1).toInt() != 0;
     const QString detail = QStringLiteral("Notas de %1 de la Cta. de Banco:%2 de Numero:%3")
                                .arg(kind_.name, found ? bank.value(2).toString() : QString(),
@@ -298,10 +298,12 @@ void TfrmMan_NCB2::postEntries(int id, data::DatasetState) {
     shares.bind(id).exec();
     while (shares.next()) {
         const Money share = Money::parse(shares.value(1).toString());
+        const SettingAccount conceptAccount{
+            shares.value(0).toInt(), QStringLiteral("la Cuenta del Catalogo de cada Concepto")};
         if (kind_.bankDebited)
-            entry.add(shares.value(0).toInt(), Money(), share, rate, foreign);
+            entry.add(conceptAccount, Money(), share, rate, foreign);
         else
-            entry.add(shares.value(0).toInt(), share, Money(), rate, foreign);
+            entry.add(conceptAccount, share, Money(), rate, foreign);
     }
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,

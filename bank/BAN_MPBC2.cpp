@@ -24,10 +24,11 @@ const DocumentMirror LoanMirror{
 };
 
 int LoanAccount(data::Connection& db, int type) {
-    return db
-        .scalar(type == 1 ? QStringLiteral("SELECT PBC1_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
-                          : QStringLiteral("SELECT PBC2_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-        .toInt();
+    return LoanParameter(db, type).id;
+}
+
+SettingAccount LoanParameter(data::Connection& db, int type) {
+    return ReadParameterAccount(db, type == 1 ? "PBC1_CTC" : "PBC2_CTC");
 }
 
 QString LoanState(data::Connection& db, int loan, Money amount) {
@@ -137,9 +138,9 @@ void TfrmMan_PBC2::postEntries(int id, data::DatasetState) {
     data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
     bank.bind(pbc.field("COD_CBN").asInt()).exec();
     const bool found = bank.next();
-    const int ledgerAccount = found ? bank.value(0).toInt() : 0;
+    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
     const bool foreign = found && bank.value(1).toInt() != 0;
-    const int loanAccount = LoanAccount(db, pbc.field("COD_TIP").asInt());
+    const SettingAccount loanAccount = LoanParameter(db, pbc.field("COD_TIP").asInt());
 
     const Money amount = pbc.field("MNT_PBC").asMoney();
     const double rate = pbc.field("TDC2_PBC").asDouble();

@@ -14,6 +14,7 @@
 #include "common/MaintenanceWindows.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "posting/SettingAccounts.h"
 
 namespace tallora::bank {
 
@@ -22,8 +23,10 @@ inline constexpr int LoanLedgerType = 7;
 // A loan as the mirror copy sees it: its entry and account are the twins'.
 extern const DocumentMirror LoanMirror;
 
-// The loan account of loan type `type`: PBC1_CTC for type 1, else PBC2_CTC.
+// The loan account of loan type `type`: PBC1_CTC for type 1, else PBC2_CTC;
+// LoanParameter names the parameter with it.
 int LoanAccount(tallora::data::Connection& db, int type);
+SettingAccount LoanParameter(tallora::data::Connection& db, int type);
 // 'PG' when the principal paid on loan `loan` reaches `amount`, else 'PP'.
 QString LoanState(tallora::data::Connection& db, int loan, tallora::data::Money amount);
 // Sets EST_PBC of loan `loan` and of its twin: 'PG' when its payments'

@@ -100,6 +100,9 @@ TfrmMan_PDP2::TfrmMan_PDP2(BankContext main, QWidget* parent)
     txtIntereses = money("txtIntereses", "INT_PDP");
     txtOtrosCargos = money("txtOtrosCargos", "OCF_PDP");
     txtTotal = money("txtTotal", "TOT_PDP");
+    // Amount, interest and other charges, worked out on entering or leaving a
+    // box: a typed total would be replaced without a word, so it is shown.
+    txtTotal->setReadOnly(true);
     for (QWidget* w : {static_cast<QWidget*>(txtIntereses), static_cast<QWidget*>(txtOtrosCargos),
                        static_cast<QWidget*>(txtTotal)})
         w->installEventFilter(this);
@@ -227,11 +230,14 @@ int TfrmMan_PDP2::postPayment() {
     const int stored = pdp.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
-    entry.add(pdp.field("COD_CTC").asInt(), Money(), pdp.field("TOT_PDP").asMoney(), rate, foreign)
+    const int paidFrom = pdp.field("COD_CTC").asInt();
+    entry
+        .add(cashColumn ? ParameterAccount(cashColumn, paidFrom) : BankLedgerAccount(paidFrom),
+             Money(), pdp.field("TOT_PDP").asMoney(), rate, foreign)
         .keepExact()
-        .add(LoanAccount(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
+        .add(LoanParameter(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
     if (!charges.isZero())
-        entry.add(expenses, charges, Money(), rate, foreign);
+        entry.add(ParameterAccount("GFN_CTC", expenses), charges, Money(), rate, foreign);
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
@@ -345,7 +351,7 @@ TfrmGen_PDP::TfrmGen_PDP(BankContext main, std::function<void()> start, QWidget*
     layout->addWidget(new QLabel(QStringLiteral("Prestamos pendientes:")));
     layout->addWidget(grdDatos, 1);
     layout->addLayout(buttons);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmGen_PDP::cmdAceptarClick);
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &TfrmGen_PDP::close);
 }
 

@@ -128,8 +128,10 @@ void DocumentEditor::saveLines(int key, bool isNew) {
 
 void DocumentEditor::finishSave(int id) {
     saved_ = true;
+    // The working sets are empty now: the grids show the lines as stored
+    // under the document while afterSave() asks its questions.
     for (LineSet& set : lineSets_)
-        set.dataset->requery();
+        set.dataset->setFilter(set.lines->filter(), {id});
     afterSave(id);
     if (closesAfterSave())
         close();

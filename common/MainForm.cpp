@@ -196,6 +196,10 @@ void TfrmMen::closeChildWindows() {
         // edit of its list's dataset cancelled.
         delete window.data();
     }
+    // Previews belong to this window, not to the forms that asked for them
+    // (ReportEngine::preview): they go with the session too.
+    for (auto* preview : findChildren<tallora::report::ReportPreview*>(Qt::FindDirectChildrenOnly))
+        preview->close();
 }
 
 void TfrmMen::closeEvent(QCloseEvent* event) {

@@ -127,8 +127,8 @@ public:
     // Closes every child window, newest first, as its own "Cancelar" would:
     // its close handler runs and an unsaved edit is cancelled. A window that
     // refuses to close is destroyed all the same, so that nothing of the
-    // session survives it. Change of user, the window's close and the end of
-    // the program (CloseProgram) call it.
+    // session survives it; the print previews close too. Change of user, the
+    // window's close and the end of the program (CloseProgram) call it.
     void closeChildWindows();
 
 protected:

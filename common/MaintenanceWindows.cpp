@@ -147,7 +147,10 @@ void ListWindow::resizeEvent(QResizeEvent* event) {
 
 QPushButton* ListWindow::addButton(const QString& caption, std::function<void()> handler) {
     auto* b = new QPushButton(caption, body());
-    connect(b, &QPushButton::clicked, this, std::move(handler));
+    connect(b, &QPushButton::clicked, this, [this, handler = std::move(handler)] {
+        if (mayAct())
+            handler();
+    });
     actions_.append(b);
     if (buttons_)
         buttons_->addWidget(b);
@@ -163,6 +166,8 @@ QAction* ListWindow::addPopupItem(const QString& caption, std::function<void()> 
 }
 
 void ListWindow::openEditor(ui::ChildWindow* editor, const QString& caption) {
+    if (auto* edit = qobject_cast<EditWindow*>(editor); edit && !edit->hasRequiredRights())
+        edit->requireRights(mayAct_);
     editor->setWindowTitle(caption);
     editor->setOpener(this, &dataset_);
     showBeside(this, editor);
@@ -230,7 +235,12 @@ EditWindow::EditWindow(data::Dataset& dataset, QString keyColumn, QWidget* paren
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    // What the boxes show is what is saved: a refused amount, or a code not
+    // yet looked up, is dealt with before the window's own checks.
+    ui::ConnectAccept(cmdAceptar, *this, [this] {
+        if (mayAct())
+            cmdAceptarClick();
+    });
     connect(cmdCancelar, &QPushButton::clicked, this, &EditWindow::cmdCancelarClick);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -39,6 +39,16 @@ class Connection;
 enum class DatasetState;
 } // namespace tallora::data
 
+// The check of the rights a window's actions need, as its opener checked
+// them: the menu item's own check (`[this] { return mayDo(BankMenu::
+// Mantenimiento); }`), which reads DAT_USR again each time it runs. A list
+// runs it before each of its action buttons and an editor before its
+// "&Aceptar", so a right taken away while the window is open refuses the next
+// action, as it refuses the menu item: nothing happens. An editor a list
+// opens takes the list's. A window given none (one a test builds by itself)
+// acts freely.
+using RightsCheck = std::function<bool()>;
+
 // The MDI area `window` sits in (none for a top-level window).
 QMdiArea* mdiAreaOf(QWidget* window);
 // Shows `child` in the MDI area of `window`.
@@ -69,11 +79,22 @@ public:
     void cmdSiguienteClick();
     void cmdUltimoClick();
 
+    // The rights its actions need (RightsCheck): its action buttons, and
+    // the editors it opens, check them at each use.
+    void requireRights(RightsCheck mayAct) { mayAct_ = std::move(mayAct); }
+    // Whether an action may run now: the rights read again, or true when none
+    // were required.
+    bool mayAct() const { return !mayAct_ || mayAct_(); }
+    // For an editor it shows other than by openEditor().
+    const RightsCheck& rightsCheck() const { return mayAct_; }
+
+    // An action button: `handler` runs on a click when mayAct().
     QPushButton* addButton(const QString& caption, std::function<void()> handler);
     // The buttons addButton() added, left to right.
     const QList<QPushButton*>& actionButtons() const { return actions_; }
     QAction* addPopupItem(const QString& caption, std::function<void()> handler);
-    // Shows `editor` as this list's edit window: the list is disabled until it closes.
+    // Shows `editor` as this list's edit window: the list is disabled until it
+    // closes, and an EditWindow without rights of its own takes the list's.
     void openEditor(tallora::ui::ChildWindow* editor, const QString& caption);
 
     // "&Editar": puts the current row in edit state and opens the editor
@@ -145,12 +166,15 @@ private:
     QHBoxLayout* buttons_;
     QList<QPushButton*> actions_;
     std::function<void()> resizeRule_;
+    RightsCheck mayAct_;
 };
 
 // EditWindow saves a record in fixed steps; a record editor fills in only its
 // checks, the rows its record carries along, its mirror copy and its texts:
 //
-//  check   "&Aceptar": checkRecord() (shows its own messages; false stops).
+//  check   "&Aceptar": every box holds what it shows (ui::TypedValuesAccepted:
+//          an amount refused or a code not looked up stops it), then
+//          checkRecord() (shows its own messages; false stops).
 //  save    one unit of work in Transaction::retrying: beforePost(), the
 //          dataset's post (it sets and checks the change stamp), postEntries()
 //          (journal entry, ledgers, rows under the record), mirrorCopy() (the
@@ -187,7 +211,16 @@ public:
     QPushButton* cmdAceptar;
     QPushButton* cmdCancelar;
 
-    // The record save above.
+    // The rights "&Aceptar" needs (RightsCheck), checked at each click.
+    void requireRights(RightsCheck mayAct) { mayAct_ = std::move(mayAct); }
+    bool hasRequiredRights() const { return bool(mayAct_); }
+    // For the editors it opens itself (a sub-form of its record).
+    const RightsCheck& rightsCheck() const { return mayAct_; }
+    // Whether the window may act now: the rights read again, or true when
+    // none were required.
+    bool mayAct() const { return !mayAct_ || mayAct_(); }
+
+    // The record save above; "&Aceptar" runs it when mayAct().
     virtual void cmdAceptarClick();
     void cmdCancelarClick() { close(); }
 
@@ -231,6 +264,7 @@ private:
     tallora::data::Dataset& dataset_;
     QString keyColumn_;
     QFormLayout* fields_;
+    RightsCheck mayAct_;
 };
 
 class SearchWindow : public tallora::ui::ChildWindow {

@@ -205,6 +205,7 @@ MasterList* MasterLists::open(const MasterTable& master, data::Dataset& dataset,
     if (!allowed())
         return nullptr;
     list = new MasterList(main_, twins_, master, dataset);
+    list->requireRights(allowed);
     list->setOpenedBy(item);
     main_.showChild(list);
     return list;

@@ -179,8 +179,8 @@ public:
 
     // The list of `master` on `dataset` (a dataset of the program's data
     // module), shown in the main window with `item` disabled while it is
-    // open; null when `allowed` (the program's rights check, run only when
-    // the list is not open yet) says no.
+    // open; null when `allowed` (the program's rights check) says no. The
+    // list checks it again at each of its actions.
     MasterList* open(const MasterTable& master, tallora::data::Dataset& dataset,
                      const std::function<bool()>& allowed, QAction* item);
 

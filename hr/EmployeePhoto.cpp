@@ -42,10 +42,4 @@ QByteArray BitmapBytes(const QImage& image) {
     return bytes;
 }
 
-QString WithBitmapSuffix(const QString& name) {
-    return name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)
-               ? name
-               : name + QStringLiteral(".bmp");
-}
-
 } // namespace tallora::hr

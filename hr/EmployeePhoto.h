@@ -23,7 +23,5 @@ std::optional<QImage> ReadPhoto(const QByteArray& bytes);
 std::optional<QImage> ReadPhotoFile(const QString& path);
 // The picture as the bytes of a bitmap file.
 QByteArray BitmapBytes(const QImage& image);
-// `name` with ".bmp" unless it already ends so (in any case).
-QString WithBitmapSuffix(const QString& name);
 
 } // namespace tallora::hr

@@ -18,7 +18,7 @@ LineDialog::LineDialog(const QString& caption, const QString& objectName, data::
     fields_ = new QFormLayout;
     cmdGuardar = new QPushButton(QStringLiteral("&Guardar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdGuardar, &QPushButton::clicked, this, [this] { cmdGuardarClick(); });
+    ui::ConnectAccept(cmdGuardar, *this, [this] { cmdGuardarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

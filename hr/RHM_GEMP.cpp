@@ -28,6 +28,7 @@ const QString NoApplications = QStringLiteral("No hay Solicitudes de Empleo en P
 TfrmMan_EMP2* OpenHireEditor(TfrmMen_RHM& main) {
     auto* editor = new TfrmMan_EMP2(main);
     editor->setWindowTitle(QStringLiteral("Contratacion - Empleado"));
+    editor->requireRights([&main] { return main.mayDo(HrMenu::Generar); });
     editor->loadPlaceholder();
     main.holdHiringItem(editor);
     main.showChild(editor);

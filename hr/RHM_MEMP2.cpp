@@ -8,13 +8,14 @@
 #include "hr/Employees.h"
 #include "hr/LineDialog.h"
 #include "hr/RHM_MEN.h"
+#include "services/files/SafeFile.h"
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -80,9 +81,13 @@ TfrmMan_EMP2::TfrmMan_EMP2(TfrmMen_RHM& main, QWidget* parent)
     TRHM_Dat& data = main.data();
 
     choosePhotoFile = [this](bool save) {
-        const QString filter = QStringLiteral("Bitmaps (*.bmp)");
-        return save ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                    : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+        QFileDialog dialog(this, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)"));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // A name typed without ".bmp" gets it before the dialog asks whether
+        // to replace a file: the name it confirms is the one written.
+        dialog.setDefaultSuffix(QStringLiteral("bmp"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
 
     pctEmpleado = new QTabWidget;
@@ -396,9 +401,13 @@ void TfrmMan_EMP2::GuardarClick() {
     const QString file = choosePhotoFile(true);
     if (file.isEmpty() || photo_.isEmpty())
         return;
-    QFile out(WithBitmapSuffix(file));
-    if (!out.open(QIODevice::WriteOnly) || out.write(photo_) != photo_.size())
-        ui::error(QStringLiteral("No se puede guardar la Imagen en ") + out.fileName(), this);
+    // Under the name the dialog confirmed, a person's picture for its owner alone.
+    const QFileInfo chosen(file);
+    try {
+        WriteFileWhole(chosen.absolutePath(), chosen.fileName(), photo_, PrivateFileMode);
+    } catch (const FileWriteError& e) {
+        ui::error(QStringLiteral("No se puede guardar la Imagen: ") + e.message(), this);
+    }
 }
 
 void TfrmMan_EMP2::LimpiarClick() {

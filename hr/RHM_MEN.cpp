@@ -118,6 +118,9 @@ void TfrmMen_RHM::holdHiringItem(ui::ChildWindow* window, std::function<bool()> 
 TfrmMan_SLI2* TfrmMen_RHM::openApplicationEditor(const QString& caption, QWidget* list) {
     auto* editor = new TfrmMan_SLI2(*this);
     editor->setWindowTitle(caption);
+    // From the list its maintenance right, from the menu the right to generate.
+    const HrMenu menu = list ? HrMenu::Mantenimiento : HrMenu::Generar;
+    editor->requireRights([this, menu] { return mayDo(menu); });
     editor->setOpenedBy(SolicitudesdeEmpleo1);
     if (list)
         editor->setOpener(list);
@@ -153,6 +156,7 @@ TfrmMan_SLI* TfrmMen_RHM::SolicitudesdeEmpleo2Click() {
     if (applicationList_)
         return applicationList_;
     applicationList_ = new TfrmMan_SLI(*this);
+    applicationList_->requireRights([this] { return mayDo(HrMenu::Mantenimiento); });
     applicationList_->setOpenedBy(SolicitudesdeEmpleo2);
     showChild(applicationList_);
     return applicationList_;
@@ -164,6 +168,7 @@ TfrmMan_EMP* TfrmMen_RHM::ListaEMPClick() {
     if (employeeList_)
         return employeeList_;
     employeeList_ = new TfrmMan_EMP(*this);
+    employeeList_->requireRights([this] { return mayDo(HrMenu::Mantenimiento); });
     employeeList_->setOpenedBy(ListaEMP);
     showChild(employeeList_);
     return employeeList_;

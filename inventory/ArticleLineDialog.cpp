@@ -47,8 +47,9 @@ ArticleLineDialog::ArticleLineDialog(data::Dataset& lines, const ArticleChoice& 
     quantity->addWidget(cmdPedirPeso);
     fields()->addRow(QStringLiteral("Cantidad:"), quantity);
 
-    connect(txtCodigo, &QLineEdit::returnPressed, this, &ArticleLineDialog::cmdBuscarClick);
-    connect(cmdBuscar, &QToolButton::clicked, this, &ArticleLineDialog::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &ArticleLineDialog::cbxProductoClick);
     connect(txtCantidad, &QLineEdit::returnPressed, this, [this] { cmdAceptar->setFocus(); });
 }
@@ -65,10 +66,10 @@ void ArticleLineDialog::cbxProductoClick() {
     refreshed(a);
 }
 
-void ArticleLineDialog::cmdBuscarClick() {
+bool ArticleLineDialog::cmdBuscarClick() {
     const QString code = txtCodigo->text().trimmed();
     if (!lines_.isEditing() || code.isEmpty())
-        return;
+        return true;
     const QString match = choice_.byBarCode ? QStringLiteral("(IDN_ATR = ? OR COD_BARRA = ?)")
                                             : QStringLiteral("IDN_ATR = ?");
     QVariantList params{code};
@@ -83,12 +84,13 @@ void ArticleLineDialog::cmdBuscarClick() {
         txtCodigo->setFocus();
         cbxProductoClick();
         ui::error(QStringLiteral("No se encontro el Producto"), this);
-        return;
+        return false;
     }
     lines_.setValue(QStringLiteral("COD_ATR"), found.toInt());
     cbxProducto->link().refresh();
     txtCantidad->setFocus();
     cbxProductoClick();
+    return true;
 }
 
 void ArticleLineDialog::cmdAceptarClick() {

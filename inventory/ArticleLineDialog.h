@@ -50,8 +50,9 @@ public:
     // when it is set and staysOpen() says so.
     std::function<void()> nextLine;
 
-    // Enter in "Codigo:" or its button: the article with that code.
-    void cmdBuscarClick();
+    // Enter in "Codigo:", leaving it after typing a code, or its button: the
+    // article with that code; whether it was found.
+    bool cmdBuscarClick();
     // The product refresh: code box, unit label and the form's own values.
     void cbxProductoClick();
     void cmdAceptarClick() override;

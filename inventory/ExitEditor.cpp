@@ -113,8 +113,12 @@ ExitEditor::ExitEditor(InventoryContext main, data::Dataset& header, data::Datas
     grdDatos = new ui::Grid;
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
 
-    connect(txtPlaca, &QLineEdit::returnPressed, this, &ExitEditor::txtPlacaSearch);
-    connect(cmdBuscarPlaca, &QToolButton::clicked, this, &ExitEditor::txtPlacaSearch);
+    // Enter, the search button, or leaving the box after typing a plate, searches it.
+    auto* lookup = new ui::CodeLookup(txtPlaca, [this] {
+        txtPlacaSearch();
+        return true;
+    });
+    connect(cmdBuscarPlaca, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cbxReferencia, &ui::LookupCombo::keyChosen, this, [this] { refreshOrder(); });
 
     addLineSet(lines, QStringLiteral("SPT_DTA"), QStringLiteral("COD_SPT"));

@@ -55,7 +55,8 @@ TfrmMan_CEPT2::TfrmMan_CEPT2(InventoryContext main, data::Dataset& entry, data::
     fields()->addRow(QStringLiteral("Monto:"), txtMonto);
 
     connect(cbxCuenta, &ui::LookupCombo::keyChosen, this, [this] { showCode(); });
-    connect(speCodigo, &ui::SpinEdit::enterPressed, this, &TfrmMan_CEPT2::speCodigoEnter);
+    // Enter, or leaving the code box after typing a code, looks it up.
+    new ui::CodeLookup(speCodigo, [this] { return speCodigoEnter(); });
     connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_CEPT2::cmdBuscarClick);
     showCode();
 }
@@ -67,10 +68,10 @@ void TfrmMan_CEPT2::showCode() {
     speCodigo->setValue(code.isValid() && !code.isNull() ? code.toInt() : 0);
 }
 
-void TfrmMan_CEPT2::speCodigoEnter() {
+bool TfrmMan_CEPT2::speCodigoEnter() {
     data::Dataset& line = dataset();
     if (!line.isEditing())
-        return;
+        return true;
     const int entryClass = entry_.value(QStringLiteral("COD_CGC")).toInt();
     const ClassedAccount found =
         FindClassedAccount(line.connection(), speCodigo->value(), entryClass);
@@ -78,11 +79,12 @@ void TfrmMan_CEPT2::speCodigoEnter() {
     cbxCuenta->link().refresh();
     if (found.account == 0) {
         ui::error(AccountNotClassedMessage, this);
-        return;
+        return false;
     }
     // An entry without a class takes the one of its first classed account.
     if (entryClass == 0 && entry_.isEditing())
         entry_.setValue(QStringLiteral("COD_CGC"), found.expenseClass);
+    return true;
 }
 
 PickSearchWindow* TfrmMan_CEPT2::cmdBuscarClick() {

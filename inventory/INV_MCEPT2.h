@@ -31,7 +31,7 @@ public:
     tallora::ui::LineEdit* txtMonto;
 
     // Enter in the code box: the account with that number.
-    void speCodigoEnter();
+    bool speCodigoEnter();
     // The account search; choosing there shows the account's number here.
     PickSearchWindow* cmdBuscarClick();
     void cmdAceptarClick() override;

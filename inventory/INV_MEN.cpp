@@ -224,6 +224,7 @@ TfrmMan_ATR* TfrmMen_Inv::CatalogodeProductos1Click() {
     if (!mayDo(A::CatalogoProductos))
         return nullptr;
     articles_ = new TfrmMan_ATR(*this);
+    articles_->requireRights([this] { return mayDo(A::CatalogoProductos); });
     articles_->setOpenedBy(CatalogodeProductos1);
     showChild(articles_);
     return articles_;
@@ -277,6 +278,7 @@ TfrmMan_EPT2* TfrmMen_Inv::Entradas1Click() {
     entry_ = new TfrmMan_EPT2(*this);
     entry_->setWindowTitle(QStringLiteral("Entradas - Creacion"));
     entry_->showPagesFor(USG_Act);
+    entry_->requireRights([this] { return mayDo(A::GenerarEntradas); });
     entry_->setOpenedBy(Entradas1);
     showChild(entry_);
     return entry_;
@@ -293,6 +295,7 @@ TfrmGen_EPT* TfrmMen_Inv::EntradasVerificacion1Click() {
         return nullptr;
     }
     verification_ = new TfrmGen_EPT(*this);
+    verification_->requireRights([this] { return mayDo(A::EntradasVerificacion); });
     verification_->setOpenedBy(EntradasVerificacion1);
     showChild(verification_);
     return verification_;
@@ -304,6 +307,7 @@ TfrmMan_EPT* TfrmMen_Inv::Entradas2Click() {
     if (!mayDo(A::MantenimientoEntradas))
         return nullptr;
     entries_ = new TfrmMan_EPT(*this);
+    entries_->requireRights([this] { return mayDo(A::MantenimientoEntradas); });
     entries_->setOpenedBy(Entradas2);
     showChild(entries_);
     return entries_;
@@ -321,6 +325,7 @@ Form* OpenNewSpecial(TfrmMen_Inv& main, QPointer<Form>& open, data::Dataset& hea
         return nullptr;
     open = new Form(main);
     open->setWindowTitle(kind.plural + QStringLiteral(" - Creacion"));
+    open->requireRights([&main, action = kind.create] { return main.mayDo(action); });
     open->setOpenedBy(item);
     main.showChild(open);
     return open;
@@ -335,6 +340,7 @@ List* OpenSpecialList(TfrmMen_Inv& main, QPointer<List>& open, const SpecialKind
     if (!main.mayDo(kind.maintain))
         return nullptr;
     open = new List(main);
+    open->requireRights([&main, action = kind.maintain] { return main.mayDo(action); });
     open->setOpenedBy(item);
     main.showChild(open);
     return open;
@@ -365,6 +371,7 @@ TfrmMan_FPT* TfrmMen_Inv::Formulas1Click() {
     if (!mayDo(A::Formulas))
         return nullptr;
     formulas_ = new TfrmMan_FPT(*this);
+    formulas_->requireRights([this] { return mayDo(A::Formulas); });
     formulas_->setOpenedBy(Formulas1);
     showChild(formulas_);
     return formulas_;
@@ -387,6 +394,7 @@ TfrmMan_SPT2* TfrmMen_Inv::Salidas1Click() {
     spt.setValue(QStringLiteral("NOT_SPT"), QString());
     exit_ = new TfrmMan_SPT2(*this);
     exit_->setWindowTitle(QStringLiteral("Salidas - Creacion"));
+    exit_->requireRights([this] { return mayDo(A::GenerarSalidas); });
     exit_->setOpenedBy(Salidas1);
     showChild(exit_);
     return exit_;
@@ -398,6 +406,7 @@ TfrmMan_SPT* TfrmMen_Inv::Salidas2Click() {
     if (!mayDo(A::MantenimientoSalidas))
         return nullptr;
     exits_ = new TfrmMan_SPT(*this);
+    exits_->requireRights([this] { return mayDo(A::MantenimientoSalidas); });
     exits_->setOpenedBy(Salidas2);
     showChild(exits_);
     return exits_;
@@ -431,6 +440,7 @@ TfrmMan_SPT22* TfrmMen_Inv::SalidasPinturas1Click() {
     spt.setValue(QStringLiteral("NOT_SPT"), QString());
     paintExit_ = new TfrmMan_SPT22(*this, spt);
     paintExit_->setWindowTitle(QStringLiteral("Salidas - Creacion"));
+    paintExit_->requireRights([this] { return mayDo(A::GenerarSalidasPinturas); });
     paintExit_->setOpenedBy(SalidasPinturas1);
     showChild(paintExit_);
     return paintExit_;
@@ -442,6 +452,7 @@ TfrmMan_SPT21* TfrmMen_Inv::SalidasPinturas2Click() {
     if (!mayDo(A::MantenimientoSalidasPinturas))
         return nullptr;
     paintExits_ = new TfrmMan_SPT21(*this);
+    paintExits_->requireRights([this] { return mayDo(A::MantenimientoSalidasPinturas); });
     paintExits_->setOpenedBy(SalidasPinturas2);
     showChild(paintExits_);
     return paintExits_;

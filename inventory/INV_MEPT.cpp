@@ -78,6 +78,7 @@ TfrmMan_EPT2* OpenEntry(TfrmMen_Inv& main, ListWindow& list, int id, bool verifi
     if (verification && id != 1) {
         // The verification list closes; the entry form belongs to the main window.
         form->setWindowTitle(QStringLiteral("Entradas - Edicion"));
+        form->requireRights(list.rightsCheck());
         main.showChild(form);
     } else {
         list.openEditor(form, QStringLiteral("Entradas - Edicion"));

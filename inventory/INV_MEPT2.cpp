@@ -10,6 +10,7 @@
 #include "inventory/INV_MEN.h"
 #include "inventory/INV_MPEPT2.h"
 #include "posting/InterDatCom.h"
+#include "posting/SettingAccounts.h"
 #include "report/ReportEngine.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "services/payments/PurchaseInvoice.h"
@@ -93,6 +94,8 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
     txtSubTotal = FieldBox(ept, "STOT_EPT", data::DisplayFormat::Money);
     txtITBIS = FieldBox(ept, "IMP_EPT", data::DisplayFormat::Money);
     txtTotal = FieldBox(ept, "TOT_EPT", data::DisplayFormat::Money);
+    // Sub-total plus ITBIS, worked out on every change: shown, not typed.
+    txtTotal->setReadOnly(true);
     txtITBISRetenido = FieldBox(ept, "IMP2_EPT", data::DisplayFormat::Money);
     txtTasa = FieldBox(ept, "TDC_EPT", data::DisplayFormat::Rate);
     txtTasa2 = FieldBox(ept, "TDC2_EPT", data::DisplayFormat::Rate);
@@ -674,6 +677,17 @@ void TfrmMan_EPT2::saveInvoiceSide(int id) {
     for (const auto& c : copied)
         DAT_FDC->setValue(QString::fromLatin1(c.invoice), ept.value(QString::fromLatin1(c.entry)));
     DAT_FDC->setValue(QStringLiteral("COD_EPT"), id);
+    // The account lines are those cbxOrigenClick made from the parameters: a
+    // parameter left unset is named, not posted as a line without its account.
+    const int origin = ept.value(QStringLiteral("COD_ORG")).toInt();
+    const Money tax = ept.field(QStringLiteral("IMP_EPT")).asMoney();
+    const Money retained = ept.field(QStringLiteral("IMP2_EPT")).asMoney();
+    const char* purchases = origin == 1 ? "CPP1_CTC" : "CPP2_CTC";
+    RequireAccount(ParameterAccount(purchases, parameter(purchases)));
+    if (tax - retained > Money())
+        RequireAccount(ParameterAccount("IMP2_CTC", parameter("IMP2_CTC")));
+    if (retained > Money())
+        RequireAccount(ParameterAccount("IMP3_CTC", parameter("IMP3_CTC")));
     PurchaseInvoiceSave save;
     save.openingTerms = CND_ANT;
     save.openingPaymentType = TPG_ANT;

@@ -90,6 +90,7 @@ TfrmMan_FPT2* TfrmMan_FPT::newFormulaForExit() {
     auto* form = new TfrmMan_FPT2(main_, *header);
     header->setParent(form);
     form->setWindowTitle(QStringLiteral("Formulas - Creacion"));
+    form->requireRights(rightsCheck());
     main_.showChild(form);
     return form;
 }

@@ -76,8 +76,12 @@ TfrmMan_FPT2::TfrmMan_FPT2(InventoryContext main, data::Dataset& formula, QWidge
     fields()->addRow(QStringLiteral("Cantidad de Onzas a Preparar:"), txtOnzas);
     fields()->addRow(GridWithButtons(grdProductos, {cmdAnadir, cmdRemover, cmdModificar}));
 
-    connect(txtPlaca, &QLineEdit::returnPressed, this, &TfrmMan_FPT2::txtPlacaSearch);
-    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_FPT2::txtPlacaSearch);
+    // Enter, the search button, or leaving the box after typing a plate, searches it.
+    auto* lookup = new ui::CodeLookup(txtPlaca, [this] {
+        txtPlacaSearch();
+        return true;
+    });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cbxVehiculo, &ui::LookupCombo::keyChosen, this, &TfrmMan_FPT2::cbxVehiculoClick);
     connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdAnadirClick);
     connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdRemoverClick);

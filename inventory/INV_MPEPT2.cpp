@@ -76,14 +76,15 @@ TfrmMan_PEPT2::TfrmMan_PEPT2(InventoryContext main, data::Dataset& lines, QWidge
             weighed(*w);
     });
     connect(scale, &serial::ScaleRequest::finished, this, [this] { computeLine(); });
-    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_PEPT2::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cmdBuscarAvan, &QToolButton::clicked, this, &TfrmMan_PEPT2::cmdBuscarAvanClick);
     for (QWidget* box : {static_cast<QWidget*>(txtCodigo), static_cast<QWidget*>(cbxProducto)}) {
         auto* search = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), box);
         search->setContext(Qt::WidgetShortcut);
         connect(search, &QShortcut::activated, this, &TfrmMan_PEPT2::cmdBuscarAvanClick);
     }
-    connect(txtCodigo, &QLineEdit::returnPressed, this, &TfrmMan_PEPT2::cmdBuscarClick);
     connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &TfrmMan_PEPT2::cbxProductoClick);
     connect(txtCantidad, &QLineEdit::editingFinished, this, &TfrmMan_PEPT2::cbxProductoClick);
     connect(txtValor, &QLineEdit::editingFinished, this, &TfrmMan_PEPT2::txtValorExit);
@@ -168,9 +169,9 @@ bool TfrmMan_PEPT2::computeLine() {
     return true;
 }
 
-void TfrmMan_PEPT2::cmdBuscarClick() {
+bool TfrmMan_PEPT2::cmdBuscarClick() {
     if (!lines_.isEditing())
-        return;
+        return true;
     const QVariant found = lines_.connection().scalar(
         QStringLiteral("SELECT ID_ATR FROM DAT_ATR WHERE IDN_ATR = ? AND COD_CSA > 2"),
         {txtCodigo->text().trimmed().toUpper()});
@@ -181,6 +182,7 @@ void TfrmMan_PEPT2::cmdBuscarClick() {
         lines_.setValue(QStringLiteral("COD_ATR"), found.toInt());
     }
     computeLine();
+    return !found.isNull();
 }
 
 PickSearchWindow* TfrmMan_PEPT2::cmdBuscarAvanClick() {

@@ -34,7 +34,7 @@ public:
     QLabel *lblUnidad, *lblUltimoPrecio;
     tallora::serial::ScaleRequest* scale;
 
-    void cmdBuscarClick();
+    bool cmdBuscarClick();
     // The article search (also Ctrl+B in the code or article box).
     PickSearchWindow* cmdBuscarAvanClick();
     void cbxProductoClick();

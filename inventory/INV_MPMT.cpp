@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/Weighing.h"
+#include "ui/DataControls.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -119,7 +120,7 @@ TfrmMan_PMT::TfrmMan_PMT(InventoryContext main, QWidget* parent)
     connect(scaleTest, &serial::ScaleRequest::replied, this,
             [this](const QString& reply) { txtResultado->setText(reply + QStringLiteral("lb")); });
     connect(cmdProbar, &QPushButton::clicked, this, &TfrmMan_PMT::cmdProbarClick);
-    connect(cmdAceptar, &QPushButton::clicked, this, &TfrmMan_PMT::cmdAceptarClick);
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &TfrmMan_PMT::cmdCancelarClick);
 }
 

@@ -28,6 +28,9 @@ TfrmMan_PSEPT2::TfrmMan_PSEPT2(InventoryContext main, data::Dataset& lines, QWid
     txtPrecio = FieldBox(lines, "PRU_ATR", data::DisplayFormat::Money);
     txtPrecio->setReadOnly(true);
     txtValor = FieldBox(lines, "VAL_SEPT", data::DisplayFormat::Money);
+    // Quantity times cost, worked out at every refresh: a typed value would be
+    // replaced without a word, so it is shown, not typed.
+    txtValor->setReadOnly(true);
     // The unit under the article; the cost and value under the quantity.
     fields()->insertRow(2, lblUnidad);
     fields()->insertRow(4, QStringLiteral("Precio Unt.:"), txtPrecio);

@@ -23,10 +23,12 @@ TfrmPrc_ADP::TfrmPrc_ADP(InventoryContext main, QWidget* parent)
     setObjectName(QStringLiteral("frmPrc_ADP"));
     setWindowTitle(QStringLiteral("Proceso - Actualizacion de Precios"));
     setFixedClientSize(470, 170);
+    // The prices are on no field: each box reads its text by the money rules.
     auto box = [this](const char* name) {
-        auto* e = new QLineEdit(QStringLiteral("0.00"), body());
+        auto* e = new ui::LineEdit(body());
         e->setObjectName(QString::fromLatin1(name));
-        e->setAlignment(Qt::AlignRight);
+        e->setValueKind(data::FieldType::Money);
+        e->setText(QStringLiteral("0.00"));
         return e;
     };
     CPP1 = box("CPP1");
@@ -59,21 +61,25 @@ TfrmPrc_ADP::TfrmPrc_ADP(InventoryContext main, QWidget* parent)
     layout->addLayout(grid);
     layout->addStretch();
     layout->addLayout(buttons);
-    connect(cmdActualizar, &QPushButton::clicked, this, &TfrmPrc_ADP::cmdActualizarClick);
+    ui::ConnectAccept(cmdActualizar, *this, [this] { cmdActualizarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &TfrmPrc_ADP::cmdCancelarClick);
 }
 
 void TfrmPrc_ADP::cmdActualizarClick() {
     // Every box is read before anything is written: one that is no number stops it all.
     const struct {
-        QLineEdit* box;
+        ui::LineEdit* box;
         const char* column;
     } boxes[] = {{CPP1, "CBP1_ATR"}, {CPP2, "CBP2_ATR"}, {CPP3, "CBP3_ATR"},
                  {RPP1, "RPP1_ATR"}, {RPP2, "RPP2_ATR"}, {RPP3, "RPP3_ATR"}};
     QStringList assignments;
     QVariantList values;
     for (const auto& b : boxes) {
-        const std::optional<data::Money> price = data::Money::tryParse(b.box->text().trimmed());
+        const std::optional<QVariant> typed = b.box->typedValue();
+        const std::optional<data::Money> price =
+            !typed ? std::nullopt
+                   : std::optional<data::Money>(typed->isNull() ? data::Money()
+                                                                : typed->value<data::Money>());
         if (!price) {
             ui::error(QStringLiteral("El precio especificado no es un numero valido"), this);
             b.box->setFocus();

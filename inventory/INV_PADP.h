@@ -7,6 +7,7 @@
 
 #include "inventory/InventoryContext.h"
 #include "ui/ChildWindow.h"
+#include "ui/DataControls.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +19,7 @@ class TfrmPrc_ADP : public tallora::ui::ChildWindow {
 public:
     explicit TfrmPrc_ADP(InventoryContext main, QWidget* parent = nullptr);
 
-    QLineEdit *CPP1, *CPP2, *CPP3, *RPP1, *RPP2, *RPP3;
+    tallora::ui::LineEdit *CPP1, *CPP2, *CPP3, *RPP1, *RPP2, *RPP3;
     QPushButton* cmdActualizar;
     QPushButton* cmdCancelar;
 

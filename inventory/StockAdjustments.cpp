@@ -158,8 +158,9 @@ SpecialLineDialog::SpecialLineDialog(const SpecialKind& kind, data::Dataset& lin
     fields()->addRow(QStringLiteral("Cantidad:"), txtCantidad);
     fields()->addRow(QStringLiteral("Razon:"), txtRazon);
 
-    connect(txtCodigo, &QLineEdit::returnPressed, this, &SpecialLineDialog::cmdBuscarClick);
-    connect(cmdBuscar, &QToolButton::clicked, this, &SpecialLineDialog::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cbxProducto, &ui::LookupCombo::keyChosen, this, [this] { productRefresh(); });
 }
 
@@ -183,10 +184,10 @@ void SpecialLineDialog::productRefresh() {
     txtCodigo->setText(offeredCode().value_or(QString()));
 }
 
-void SpecialLineDialog::cmdBuscarClick() {
+bool SpecialLineDialog::cmdBuscarClick() {
     const QString typed = txtCodigo->text().trimmed();
     if (!lines_.isEditing() || typed.isEmpty())
-        return;
+        return true;
     QVariantList params{typed};
     params += articles_.params;
     const QVariant found = lines_.connection().scalar(
@@ -203,6 +204,7 @@ void SpecialLineDialog::cmdBuscarClick() {
         cbxProducto->link().refresh();
     }
     productRefresh();
+    return !found.isNull();
 }
 
 void SpecialLineDialog::cmdAceptarClick() {

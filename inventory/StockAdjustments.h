@@ -111,7 +111,7 @@ public:
     tallora::ui::LineEdit *txtCantidad, *txtRazon;
 
     // Enter in the code box, or its button: the offered article with that code.
-    void cmdBuscarClick();
+    bool cmdBuscarClick();
     void cmdAceptarClick() override;
 
 protected:

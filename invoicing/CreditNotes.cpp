@@ -23,6 +23,12 @@ using data::Money;
 CreditNoteRefused::CreditNoteRefused(const QString& message)
     : std::runtime_error(message.toStdString()) {}
 
+QString CreditNoteAboveRestMessage(int invoice, Money rest) {
+    return QStringLiteral("La Factura No.: %1 solo tiene %2 por acreditar")
+        .arg(invoice)
+        .arg(rest.format());
+}
+
 namespace {
 
 Money MoneyOf(const QVariant& value) {
@@ -81,11 +87,25 @@ const stock::LineTable NoteLines{QStringLiteral("NTC_DTA"), QStringLiteral("COD_
 constexpr int ReturnMoveType = 4;
 constexpr int CreditNotePayment = 3; // CXC_ABN.COD_TPG of a credit note
 
-// `amount` of currency `from` in currency `to`, through the local currency at `rate`.
+// `amount` of currency `from` in currency `to`, through the local currency at
+// `rate`, rounded once to the cent.
 Money Converted(Money amount, int from, int to, double rate) {
     if (from == to)
         return amount;
-    return to == 0 ? amount.multipliedBy(rate) : amount.dividedBy(rate);
+    return to == 0 ? amount.multipliedBy(rate, 2) : amount.dividedBy(rate, 2);
+}
+
+// What the other notes on invoice `invoice` (all but `note`, annulled ones
+// left out) credit, each its total to the cent in the invoice's `currency`.
+Money OtherNotesOn(Connection& db, int invoice, int note, int currency) {
+    Command q(db, QStringLiteral("SELECT TOT_NTC, COD_MND, TDC2_NTC FROM DAT_NTC WHERE COD_FAC = ? "
+                                 "AND ID_NTC <> ? AND EST_NTC <> 'AN'"));
+    q.bind(invoice).bind(note).exec();
+    Money credited;
+    while (q.next())
+        credited += Converted(MoneyOf(q.value(0)).roundedToCents(), q.value(1).toInt(), currency,
+                              q.value(2).toDouble());
+    return credited;
 }
 
 // Takes back the applications of entry `entry`: the rows go, and each invoice
@@ -106,7 +126,8 @@ void TakeBackApplications(Connection& db, int entry) {
             db.scalar(QStringLiteral("SELECT EST_FAC FROM DAT_FAC WHERE ID_FAC = ? FOR UPDATE"),
                       {invoice})
                 .toString();
-        if (state == QStringLiteral("PG") && ReceivableBalance(db, receivable) > Money())
+        if (state == QStringLiteral("PG") &&
+            ReceivableBalance(db, receivable).roundedToCents() > Money())
             SetInvoiceState(db, invoice, QStringLiteral("PC"));
     }
 }
@@ -291,9 +312,12 @@ int ClaimCreditNoteNumber(Connection& db, int customer, int proposed, int held, 
 
 void PostCreditNote(Connection& db, Dataset& note, int id) {
     const NoteParameters p = NoteParameters::read(db);
+    // What the note credits is its total to the cent, R; its ITBIS to the
+    // cent and the rest of R are what it gives back of the sale.
     const Money T = note.field("TOT_NTC").asMoney();
-    const Money I = note.field("IMP2_NTC").asMoney();
-    const Money N = T - I;
+    const Money R = T.roundedToCents();
+    const Money I = note.field("IMP2_NTC").asMoney().roundedToCents();
+    const Money N = R - I;
     const int invoice = note.field("COD_FAC").asInt();
     const int currency = note.field("COD_MND").asInt();
     const double rate = note.field("TDC2_NTC").asDouble();
@@ -308,25 +332,35 @@ void PostCreditNote(Connection& db, Dataset& note, int id) {
     Money appliedInNote; // the same in the note's
     bool settles = false;
     if (invoice > 0) {
-        Command q(db, QStringLiteral("SELECT DAT_FAC.EST_FAC, DAT_FAC.COD_MND, FAC_CXC.ID_CXC FROM "
-                                     "DAT_FAC LEFT JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
-                                     "DAT_FAC.ID_FAC WHERE DAT_FAC.ID_FAC = ? FOR UPDATE"));
+        // Locked, so two notes on one invoice are checked one after the other.
+        Command q(db,
+                  QStringLiteral("SELECT DAT_FAC.EST_FAC, DAT_FAC.COD_MND, FAC_CXC.ID_CXC, "
+                                 "DAT_FAC.TOT_FAC FROM DAT_FAC LEFT JOIN FAC_CXC ON "
+                                 "FAC_CXC.COD_FAC = DAT_FAC.ID_FAC WHERE DAT_FAC.ID_FAC = ? FOR "
+                                 "UPDATE"));
         q.bind(invoice).exec();
         if (q.next()) {
             if (q.value(0).toString() == QStringLiteral("AN"))
                 throw CreditNoteRefused(CreditNoteOnAnnulledMessage);
             receivable = q.value(2).toInt();
             const int owedIn = q.value(1).toInt();
-            const Money owed = receivable > 0 ? ReceivableBalance(db, receivable) : Money();
+            const Money whole = Converted(R, currency, owedIn, rate);
+            // The invoice is credited at most its total, whatever its notes.
+            const Money rest =
+                MoneyOf(q.value(3)).roundedToCents() - OtherNotesOn(db, invoice, id, owedIn);
+            if (whole > rest)
+                throw CreditNoteRefused(
+                    CreditNoteAboveRestMessage(invoice, std::max(rest, Money())));
+            const Money owed =
+                receivable > 0 ? ReceivableBalance(db, receivable).roundedToCents() : Money();
             if (owed > Money()) {
-                const Money whole = Converted(T, currency, owedIn, rate);
                 applied = std::min(whole, owed);
-                appliedInNote = applied == whole ? T : Converted(applied, owedIn, currency, rate);
+                appliedInNote = applied == whole ? R : Converted(applied, owedIn, currency, rate);
                 settles = !(owed - applied > Money());
             }
         }
     }
-    const Money credit = T - appliedInNote;
+    const Money credit = R - appliedInNote;
 
     const QString detail = QStringLiteral("Nota de Credito para la Factura No.: ") +
                            QString::number(invoice) + QStringLiteral(" y de Monto Total:") +
@@ -334,14 +368,15 @@ void PostCreditNote(Connection& db, Dataset& note, int id) {
     const QString tag = JournalTag::CreditNote(QString::number(id));
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
+    entry.inCents();
     const bool foreign = currency != 0;
     if (appliedInNote > Money())
-        entry.add(p.CXC_CTC, Money(), appliedInNote, rate, foreign);
+        entry.add(ParameterAccount("CXC_CTC", p.CXC_CTC), Money(), appliedInNote, rate, foreign);
     if (credit > Money())
-        entry.add(p.CCLT_CTC, Money(), credit, rate, foreign);
-    entry.add(p.DPV_CTC, N, Money(), rate, foreign);
+        entry.add(ParameterAccount("CCLT_CTC", p.CCLT_CTC), Money(), credit, rate, foreign);
+    entry.add(ParameterAccount("DPV_CTC", p.DPV_CTC), N, Money(), rate, foreign);
     if (I > Money())
-        entry.add(p.IMP_CTC, I, Money(), rate, foreign);
+        entry.add(ParameterAccount("IMP_CTC", p.IMP_CTC), I, Money(), rate, foreign);
     const int dro = entry.post(db);
 
     if (applied > Money()) {

@@ -7,14 +7,18 @@
 // throws CreditNoteRefused and, like any failure, leaves nothing written in
 // either database.
 //
-// Settlement. A note on a credit invoice applies to its receivable (CXC_ABN
-// of COD_TPG 3, found by the note's entry) at most what the receivable still
-// owes; the rest of the note, and the whole of a blank note or of a note on a
-// cash invoice (which has no receivable), is the customer's credit CCLT_NTC,
-// posted to CCLT_CTC. An invoice left owing nothing becomes 'PG'; a note saved
+// Settlement. What a note credits is R, its total rounded to the cent. On a
+// credit invoice it applies to the receivable (CXC_ABN of COD_TPG 3, found by
+// the note's entry) at most what the receivable still owes, to the cent; the
+// rest of R, and the whole of a blank note or of a note on a cash invoice
+// (which has no receivable), is the customer's credit CCLT_NTC, posted to
+// CCLT_CTC. An invoice whose balance is at most R becomes 'PG'; a note saved
 // again first takes its own application back. An annulled invoice is never
-// settled. The application is in the receivable's currency, converted at the
-// note's sell rate when the currencies differ.
+// settled, and no invoice is credited beyond its total: its notes together
+// (annulled ones left out) take at most TOT_FAC, read with the invoice locked
+// (CreditNoteRefused names what is left). The application is in the
+// receivable's currency, converted once to the cent at the note's sell rate
+// when the currencies differ; the entry is posted in cents.
 //
 // Stock. One move of type 4 per line whose article keeps stock (kind other
 // than "Servicio"), in this database and, for an article with a twin, in the
@@ -40,6 +44,8 @@ public:
 
 inline const QString CreditNoteOnAnnulledMessage =
     QStringLiteral("No puede registrar una Nota de Credito de una Factura Anulada");
+// A note on invoice `invoice` above what its other notes leave of its total.
+QString CreditNoteAboveRestMessage(int invoice, tallora::data::Money rest);
 
 // The line sums of the note's lines under `key` (a note's key or an editor's
 // temporary key) whose article exists, with the note's discounts and rate:

@@ -96,8 +96,9 @@ QString InvoiceStateWithoutNote(Connection& db, int invoice) {
     const QVariant receivable =
         db.scalar(QStringLiteral("SELECT ID_CXC FROM FAC_CXC WHERE COD_FAC = ?"), {invoice});
     if (receivable.isValid() && !receivable.isNull())
-        return ReceivableBalance(db, receivable.toInt()) > Money() ? QStringLiteral("PC")
-                                                                   : QStringLiteral("PG");
+        return ReceivableBalance(db, receivable.toInt()).roundedToCents() > Money()
+                   ? QStringLiteral("PC")
+                   : QStringLiteral("PG");
     const bool paid = db.scalar(QStringLiteral("SELECT 1 FROM DAT_REC WHERE TIP_REC = 2 AND "
                                                "COD_DOC = ? LIMIT 1"),
                                 {invoice})
@@ -113,8 +114,9 @@ int PostDebitNote(Connection& db, int note, int entry) {
         throw data::DataError(QStringLiteral("La Nota de Debito No.: %1 no existe").arg(note));
     const int invoice = n.value(0).toInt();
     const QDate date = n.value(1).toDate();
-    const Money total = MoneyOf(n.value(2));
-    const Money itbis = MoneyOf(n.value(3));
+    // What the note reverses is its total and ITBIS to the cent.
+    const Money total = MoneyOf(n.value(2)).roundedToCents();
+    const Money itbis = MoneyOf(n.value(3)).roundedToCents();
     const bool foreign = n.value(4).toInt() != 0;
     const double rate = n.value(5).toDouble();
 
@@ -136,7 +138,7 @@ int PostDebitNote(Connection& db, int note, int entry) {
         QStringLiteral("SELECT ID_CXC FROM FAC_CXC WHERE COD_FAC = ? FOR UPDATE"), {invoice});
     Money applied;
     if (receivable.isValid() && !receivable.isNull()) {
-        applied = ReceivableBalance(db, receivable.toInt());
+        applied = ReceivableBalance(db, receivable.toInt()).roundedToCents();
         if (applied > total)
             applied = total;
         if (applied < Money())
@@ -153,13 +155,18 @@ int PostDebitNote(Connection& db, int note, int entry) {
                            total.format();
     JournalEntry posting = entry > 0 ? JournalEntry::replacing(entry, tag, date, detail)
                                      : JournalEntry(tag, date, detail);
-    posting.add(pmt.value(1).toInt(), total - itbis, Money(), rate, foreign);
+    posting.inCents();
+    posting.add(ParameterAccount("DPV_CTC", pmt.value(1).toInt()), total - itbis, Money(), rate,
+                foreign);
     if (itbis > Money())
-        posting.add(pmt.value(2).toInt(), itbis, Money(), rate, foreign);
+        posting.add(ParameterAccount("IMP_CTC", pmt.value(2).toInt()), itbis, Money(), rate,
+                    foreign);
     if (applied > Money())
-        posting.add(pmt.value(3).toInt(), Money(), applied, rate, foreign);
+        posting.add(ParameterAccount("CXC_CTC", pmt.value(3).toInt()), Money(), applied, rate,
+                    foreign);
     if (!(total - applied).isZero())
-        posting.add(pmt.value(0).toInt(), Money(), total - applied, rate, foreign);
+        posting.add(ParameterAccount("NTD_CTC", pmt.value(0).toInt()), Money(), total - applied,
+                    rate, foreign);
     const int dro = posting.post(db);
 
     if (applied > Money())

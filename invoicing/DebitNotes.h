@@ -5,14 +5,15 @@
 //  - the invoice is 'AN', here and in its twin; its work order is back to
 //    'CE', here and in the twin order;
 //  - the invoice's receivable keeps no balance: the note applies to it what
-//    is still open (CXC_ABN, COD_TPG 4, COD_DOC the note, COD_DRO the note's
-//    entry), never more than the note's total;
+//    is still open, to the cent (CXC_ABN, COD_TPG 4, COD_DOC the note,
+//    COD_DRO the note's entry), never more than the note's total;
 //  - the note's entry "[NTD][CXC][<id>]" reverses the sale once: debit
 //    "Devoluciones por Ventas" (DPV_CTC) with the net and "ITBIS Cobrado"
 //    (IMP_CTC) with the ITBIS, credit receivables (CXC_CTC) with the amount
 //    applied and the debit-note account (NTD_CTC) with the rest (what the
-//    customer had already paid, or a cash invoice's whole total); at the
-//    note's sell rate TDC2_NTD when it is in another currency;
+//    customer had already paid, or a cash invoice's whole total); the total
+//    and ITBIS to the cent, the entry in cents, at the note's sell rate
+//    TDC2_NTD when it is in another currency;
 //  - the stock returns (moves of type 5) for the lines whose article keeps
 //    stock.
 // A second save replaces the application, the entry's lines and the moves;

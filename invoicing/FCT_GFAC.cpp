@@ -115,6 +115,7 @@ TfrmMan_FAC2* OpenStartedInvoice(TfrmMen_FCT& main, const QString& caption,
     auto* editor = new TfrmMan_FAC2(main);
     PrepareInvoiceEditor(main, *editor);
     editor->setWindowTitle(caption);
+    editor->requireRights([&main] { return main.mayDo(InvoicingMenu::Generar); });
     editor->setOpenedBy(main.Facturas1);
     main.showChild(editor);
     if (!lines) {

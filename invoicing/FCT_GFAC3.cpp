@@ -82,6 +82,7 @@ TfrmMan_CLT32* TfrmGen_FAC3::cmdCrearClick() {
     StartCustomerRow(clt, false);
     auto* form = new TfrmMan_CLT32(main_, 31);
     form->setWindowTitle(QStringLiteral("Clientes - Creacion"));
+    form->requireRights([&main = main_] { return main.mayDo(InvoicingMenu::Generar); });
     form->setOpener(this, &clt);
     connect(form, &ui::ChildWindow::closed, this, [this] {
         showOwner();

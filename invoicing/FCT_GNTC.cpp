@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "invoicing/CreditNotes.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/FCT_MEN.h"
 #include "invoicing/FCT_MNTC2.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -30,6 +31,8 @@ TfrmMan_NTC2* OpenNewCreditNote(InvoicingContext main, const QString& caption,
     try {
         editor = new TfrmMan_NTC2(main);
         editor->setWindowTitle(caption);
+        editor->requireRights(
+            [main] { return main.mayDo(InvoicingRights().rightsFor(InvoicingMenu::Generar)); });
         fill(*editor);
     } catch (...) {
         delete editor;

@@ -111,6 +111,8 @@ TfrmMan_NTD2* TfrmGen_NTD::cmdSeleccionarClick() {
         return nullptr;
     }
     editor->setWindowTitle(QStringLiteral("Generar - Nota de Debito"));
+    editor->requireRights(
+        [main = main_] { return main.mayDo(InvoicingRights().rightsFor(InvoicingMenu::Generar)); });
     db.exec(QStringLiteral("INSERT INTO NTD_DTA (COD_NTD, CTD_NTD, COD_ATR, DSC_ATR, PRE_NTD, "
                            "VAL_NTD, COD_EDM) SELECT ?, CTD_FAC, COD_ATR, DSC_ATR, PRE_FAC, "
                            "VAL_FAC, 0 FROM FAC_DTA WHERE COD_FAC = ?"),

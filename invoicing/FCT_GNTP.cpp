@@ -81,6 +81,7 @@ TfrmMan_NTP2* TfrmGen_NTP::cmdBlancoClick() {
     StartNote(main_.connection(), *main_.data().DAT_NTP);
     auto* editor = new TfrmMan_NTP2(main_);
     editor->setWindowTitle(QStringLiteral("Generar - Nota de Pedido"));
+    editor->requireRights([main = main_] { return MayGenerate(main); });
     GEN_NTP = true;
     close();
     main_.showChild(editor);
@@ -149,6 +150,7 @@ TfrmMan_NTP2* TfrmGen_NTP2::cmdSeleccionarClick() {
     note.setValue("NOT_NTP", q.field("NOT_CTZ").asString());
     auto* editor = new TfrmMan_NTP2(main_);
     editor->setWindowTitle(QStringLiteral("Generar - Nota de Pedido"));
+    editor->requireRights([main = main_] { return MayGenerate(main); });
     db.exec(QStringLiteral("INSERT INTO NTP_DTA (COD_NTP, CTD_NTP, COD_ATR, DSC_ATR, PRE_NTP, "
                            "VAL_NTP, COD_EDM) SELECT ?, CTD_CTZ, COD_ATR, DSC_ATR, PRE_CTZ, "
                            "VAL_CTZ, 0 FROM CTZ_DTA WHERE COD_CTZ = ?"),

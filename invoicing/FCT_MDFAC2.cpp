@@ -79,6 +79,8 @@ DiscountAuthorisation::DiscountAuthorisation(data::Dataset& document, const QStr
     txtDescuento->setObjectName(QStringLiteral("txtDescuento"));
     txtDescuento->setAlignment(Qt::AlignRight);
     txtDescuento->bind(document, field_);
+    // A percentage outside 0..100, below 0 too, is refused by "&Aceptar" in its own words.
+    txtDescuento->setNegativeAllowed(true);
 
     fields()->addRow(new QLabel(QStringLiteral("Para modf. el descuento introdusca:")));
     fields()->addRow(new QLabel(QStringLiteral("(De un Supervisor o Superior)")));

@@ -221,6 +221,7 @@ TfrmMan_FAC* TfrmMen_FCT::Facturas2Click() {
         return nullptr;
     if (!invoices_) {
         invoices_ = new TfrmMan_FAC(*this);
+        invoices_->requireRights([this] { return mayDo(InvoicingMenu::Mantenimiento); });
         invoices_->setOpenedBy(Facturas2);
         showChild(invoices_);
     }
@@ -232,6 +233,7 @@ TfrmMan_CMP* TfrmMen_FCT::DatosdelaCompania1Click() {
         return nullptr;
     if (!company_) {
         company_ = new TfrmMan_CMP(*this);
+        company_->requireRights([this] { return mayDo(InvoicingMenu::Mantenimiento); });
         company_->setOpenedBy(DatosdelaCompania1);
         showChild(company_);
     }
@@ -247,6 +249,7 @@ TfrmMan_FPMT* TfrmMen_FCT::Parametros1Click() {
     }
     if (!parameters_) {
         parameters_ = new TfrmMan_FPMT(*this);
+        parameters_->requireRights([this] { return mayDo(InvoicingMenu::Mantenimiento); });
         parameters_->setOpenedBy(Parametros1);
         showChild(parameters_);
     }
@@ -258,6 +261,7 @@ TfrmMan_CLT31* TfrmMen_FCT::Clientes1Click() {
         return nullptr;
     if (!customers_) {
         customers_ = new TfrmMan_CLT31(*this);
+        customers_->requireRights([this] { return mayDo(InvoicingMenu::Mantenimiento); });
         customers_->setOpenedBy(Clientes1);
         showChild(customers_);
     }
@@ -299,6 +303,7 @@ TfrmMan_NTD* TfrmMen_FCT::NotasdeDebito2Click() {
         return nullptr;
     if (!debitNotes_) {
         debitNotes_ = new TfrmMan_NTD(*this);
+        debitNotes_->requireRights([this] { return mayDo(InvoicingMenu::Mantenimiento); });
         debitNotes_->setOpenedBy(NotasdeDebito2);
         showChild(debitNotes_);
     }
@@ -319,6 +324,7 @@ TfrmMan_NTC* TfrmMen_FCT::NotasdeCredito2Click() {
         return nullptr;
     if (!creditNotes_) {
         creditNotes_ = new TfrmMan_NTC(*this);
+        creditNotes_->requireRights([this] { return mayDo(InvoicingMenu::Mantenimiento); });
         creditNotes_->setOpenedBy(NotasdeCredito2);
         showChild(creditNotes_);
     }
@@ -341,6 +347,7 @@ TfrmMan_NTP* TfrmMen_FCT::NotasdePedido2Click() {
         return nullptr;
     if (!orderNotes_) {
         orderNotes_ = new TfrmMan_NTP(*this);
+        orderNotes_->requireRights([this] { return mayDo(InvoicingMenu::Mantenimiento); });
         orderNotes_->setOpenedBy(NotasdePedido2);
         showChild(orderNotes_);
     }

@@ -291,18 +291,25 @@ void TfrmMan_FAC2::totales() {
     fac.setValue("SIMP_FAC", t.SIMP_FAC);
 }
 
-void TfrmMan_FAC2::cbxCondicionesClick() {
+QDate TfrmMan_FAC2::dueDate() const {
     data::Dataset& fac = dataset();
-    if (!fac.isEditing())
-        return;
     const QDate date = fac.field("FCH_FAC").asDate();
     if (!date.isValid())
-        return;
+        return {};
     const int days = connection()
                          .scalar(QStringLiteral("SELECT TMP_CND FROM DAT_CND WHERE ID_CND = ?"),
                                  {fac.field("COD_CND").asInt()})
                          .toInt();
-    fac.setValue("FCHV_FAC", date.addDays(days));
+    return date.addDays(days);
+}
+
+void TfrmMan_FAC2::cbxCondicionesClick() {
+    data::Dataset& fac = dataset();
+    if (!fac.isEditing() || !fac.field("FCH_FAC").asDate().isValid())
+        return;
+    // A due date no column holds is left empty; the save refuses it.
+    const QDate due = dueDate();
+    fac.setValue("FCHV_FAC", data::DateColumnHolds(due) ? QVariant(due) : QVariant());
 }
 
 bool TfrmMan_FAC2::cbxFacturadoaClick() {
@@ -456,6 +463,8 @@ bool TfrmMan_FAC2::checkDocument() {
         return refuse(QStringLiteral("Tiene que especificar a quien se le va a Facturar"));
     if (fac.field("COD_CND").asInt() == 0)
         return refuse(QStringLiteral("Tiene que especificar las Condiciones de Pago"));
+    if (const QDate due = dueDate(); due.isValid() && !data::DateColumnHolds(due))
+        return refuse(DueDateOutOfRangeMessage);
     // An order typed in "Orden No.:" (administrators only) must be one an
     // invoice may bill: closed, of a kind that is invoiced and billed by no
     // invoice (OrderBilledCondition). The invoice's own order, or none, stands.

@@ -107,6 +107,8 @@ public:
     bool cbxFacturadoaClick();
     void cbxVehiculoClick();
     void cbxCondicionesClick();
+    // The invoice's date plus the days of its terms; null without a date.
+    QDate dueDate() const;
     void pctDetallesChange();
     // Adds and posts a line under the working key (the starting forms).
     void addLine(const InvoiceLine& line);

@@ -9,6 +9,7 @@
 #include "invoicing/FCT_MFAC3.h"
 #include "invoicing/FCT_MNTC.h"
 #include "invoicing/FCT_MPFAC2.h"
+#include "posting/SettingAccounts.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -283,6 +284,8 @@ void TfrmMan_NTC2::routeSave() {
         ui::error(refused.message(), this);
     } catch (const FiscalNumbersExhausted&) {
         ui::error(NoFiscalNumbersMessage, this);
+    } catch (const UnsetAccount& refused) {
+        ui::error(refused.message(), this);
     } catch (const MasterGone& gone) {
         ui::error(gone.message(), this);
     } catch (const std::exception&) {

@@ -76,6 +76,8 @@ TfrmMan_PFAC2::TfrmMan_PFAC2(InvoicingContext main, SaleLinesHost& host, const S
     cbxClasificacion->bind(line, QStringLiteral("COD_CLF"));
     txtPrecio = new ui::LineEdit;
     txtPrecio->setObjectName(QStringLiteral("txtPrecio"));
+    // A price below 0 is refused by "&Aceptar", with its own message.
+    txtPrecio->setNegativeAllowed(true);
     txtPrecio->setDisplayFormat(data::DisplayFormat::Money);
     txtPrecio->setAlignment(Qt::AlignRight);
     txtPrecio->bind(line, kind.column("PRE_"));
@@ -93,8 +95,9 @@ TfrmMan_PFAC2::TfrmMan_PFAC2(InvoicingContext main, SaleLinesHost& host, const S
     connect(cbxProducto, &ui::LookupCombo::keyChosen, this, [this] { cbxProductoClick(); });
     connect(cbxClasificacion, &ui::LookupCombo::keyChosen, this,
             [this] { cbxClasificacionClick(); });
-    connect(txtCodigo, &QLineEdit::returnPressed, this, &TfrmMan_PFAC2::cmdBuscarClick);
-    connect(cmdBuscar, &QPushButton::clicked, this, &TfrmMan_PFAC2::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QPushButton::clicked, lookup, &ui::CodeLookup::lookUp);
 
     main.data().DAT_ATR->requery();
     CNT_Ant = line.field(kind.column("CTD_")).asDouble();
@@ -202,11 +205,11 @@ void TfrmMan_PFAC2::cbxClasificacionClick() {
     colour();
 }
 
-void TfrmMan_PFAC2::cmdBuscarClick() {
+bool TfrmMan_PFAC2::cmdBuscarClick() {
     data::Dataset& line = dataset();
     const QString code = txtCodigo->text();
     if (code.isEmpty() || !line.isEditing())
-        return;
+        return true;
     const QVariant found = connection().scalar(
         QStringLiteral("SELECT ID_ATR FROM DAT_ATR WHERE IDN_ATR = ? ORDER BY ID_ATR LIMIT 1"),
         {code});
@@ -214,12 +217,13 @@ void TfrmMan_PFAC2::cmdBuscarClick() {
         line.setValue("COD_ATR", ATR_Ant);
         showCode();
         ui::error(QStringLiteral("No se encontro el Producto"), this);
-        return;
+        return false;
     }
     line.setValue("COD_ATR", found.toInt());
     ATR_Ant = found.toInt();
     listArticles();
     price(false);
+    return true;
 }
 
 bool TfrmMan_PFAC2::convertible(int article) const {
@@ -270,8 +274,7 @@ void TfrmMan_PFAC2::cmdAceptarClick() {
             return refuse(QStringLiteral(
                 "No puede especificar dos veces una misma Pieza para Cambio y Reparacion"));
     }
-    if (line.field("DSC_ATR").asString().isEmpty())
-        line.setValue("DSC_ATR", QStringLiteral(" "));
+    line.setValue("DSC_ATR", StoredLineDescription(line.field("DSC_ATR").asString()));
     const Money amount = line.field(pre).asMoney();
     line.setValue(kind_.column("VAL_"), amount.multipliedBy(line.field(ctd).asDouble()));
     line.post();

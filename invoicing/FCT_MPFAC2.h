@@ -43,7 +43,7 @@ public:
     // The price rule, then the colour of the classification.
     void cbxClasificacionClick();
     // "Buscar" or Enter in "Codigo:".
-    void cmdBuscarClick();
+    bool cmdBuscarClick();
     void cmdAceptarClick() override;
 
 protected:

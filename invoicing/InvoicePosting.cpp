@@ -29,6 +29,9 @@ const QString OrderBilledCondition = QStringLiteral(
 const QString OrderNotBillableMessage =
     QStringLiteral("La Orden de Trabajo especificada no se puede Facturar");
 
+const QString DueDateOutOfRangeMessage = QStringLiteral(
+    "La Fecha de Vencimiento de esta Factura esta fuera de las fechas que se pueden guardar");
+
 InvoiceRefused::InvoiceRefused(const QString& message) : DataError(message) {}
 
 namespace {
@@ -338,12 +341,13 @@ int SaveInvoice(Connection& db, Dataset& fac, const InvoiceSave& save) {
         JournalEntry entry = dro > 0 ? JournalEntry::replacing(dro, tag, date, detail)
                                      : JournalEntry(tag, date, detail);
         const Money net = t.TOT_FAC - t.IMP2_FAC;
-        entry.add(pmt.CXC_CTC, t.TOT_FAC - applied, Money(), rate, foreign);
+        entry.add(ParameterAccount("CXC_CTC", pmt.CXC_CTC), t.TOT_FAC - applied, Money(), rate,
+                  foreign);
         if (applied > Money())
-            entry.add(pmt.CCLT_CTC, applied, Money(), rate, foreign);
-        entry.add(pmt.IVC_CTC, Money(), net, rate, foreign);
+            entry.add(ParameterAccount("CCLT_CTC", pmt.CCLT_CTC), applied, Money(), rate, foreign);
+        entry.add(ParameterAccount("IVC_CTC", pmt.IVC_CTC), Money(), net, rate, foreign);
         if (t.IMP2_FAC > Money())
-            entry.add(pmt.IMP_CTC, Money(), t.IMP2_FAC, rate, foreign);
+            entry.add(ParameterAccount("IMP_CTC", pmt.IMP_CTC), Money(), t.IMP2_FAC, rate, foreign);
         return entry.post(db);
     };
     const int storedEntry = dro;

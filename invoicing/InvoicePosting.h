@@ -67,6 +67,8 @@ extern const QString OrderBilledCondition;
 // An order that is not a closed order of a kind that is invoiced, or that
 // another invoice bills (typed in "Orden No.:", or billed meanwhile).
 extern const QString OrderNotBillableMessage;
+// An invoice whose date and terms give a due date no DATE column holds.
+extern const QString DueDateOutOfRangeMessage;
 
 struct InvoiceSave {
     int openingOrder = 0; // ORD_Ant: COD_ORD when the editor opened

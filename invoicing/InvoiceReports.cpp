@@ -29,11 +29,14 @@ Money MoneyOf(const QVariant& value) {
 }
 
 QString LinesQuery(const char* condition) {
+    // ART_FAC is what the line prints: its description, or without one its
+    // article's name (the lines taken from a work order or added by article).
     return QStringLiteral("SELECT FAC_DTA.COD_FAC, FAC_DTA.CTD_FAC, FAC_DTA.COD_TIP, "
-                          "FAC_DTA.COD_ATR, TRIM(FAC_DTA.DSC_ATR) AS DSC_FAC, FAC_DTA.PRE_FAC, "
-                          "FAC_DTA.VAL_FAC, FAC_DTA.COD_CLF, DAT_ATR.NOM_ATR FROM FAC_DTA LEFT "
-                          "JOIN DAT_ATR ON DAT_ATR.ID_ATR = FAC_DTA.COD_ATR WHERE FAC_DTA.COD_FAC "
-                          "= ? AND ") +
+                          "FAC_DTA.COD_ATR, TRIM(FAC_DTA.DSC_ATR) AS DSC_FAC, "
+                          "COALESCE(NULLIF(TRIM(FAC_DTA.DSC_ATR), ''), DAT_ATR.NOM_ATR, '') AS "
+                          "ART_FAC, FAC_DTA.PRE_FAC, FAC_DTA.VAL_FAC, FAC_DTA.COD_CLF, "
+                          "DAT_ATR.NOM_ATR FROM FAC_DTA LEFT JOIN DAT_ATR ON DAT_ATR.ID_ATR = "
+                          "FAC_DTA.COD_ATR WHERE FAC_DTA.COD_FAC = ? AND ") +
            QString::fromLatin1(condition) + QStringLiteral(" ORDER BY FAC_DTA.COD_CLF");
 }
 
@@ -58,7 +61,8 @@ PrintedInvoice InvoiceReport(InvoicingContext main, int id, InvoiceFiscalType fi
     PrintedInvoice printed;
     printed.DAT_FAC = std::make_unique<Dataset>(db);
     printed.DAT_FAC->openQuery(
-        QStringLiteral("SELECT DAT_FAC.*, CLT.NOM_CLT AS CLT_FAC, CLT2.NOM_CLT AS CLT2_FAC, "
+        QStringLiteral("SELECT DAT_FAC.*, CLT.NOM_CLT AS CLT_FAC, CLT.DCL_CLT, CLT2.NOM_CLT AS "
+                       "CLT2_FAC, "
                        "DAT_VHC.PLC_VHC AS VHC_FAC, DAT_CND.DSC_CND AS CND_FAC, "
                        "NCF_CTL.NCF_NCF AS NCCL_FAC, ? AS STOT3_FAC, ? AS DDC2_FAC, ? AS "
                        "DDC3_FAC, ") +

@@ -1,8 +1,11 @@
 #pragma once
 // The printed invoice: rptFAC for an invoice with a deductible, rptFAC12
-// without. The lines not of class 3 go to FAC_DTA, the spare parts (class 3)
-// to FAC_DTA2, both with the description trimmed; DAT_FAC is the invoice
-// with its billed party and the computed columns
+// without, under the company's letterhead (DAT_CMP). The lines not of class 3
+// go to FAC_DTA, the spare parts (class 3) to FAC_DTA2, both with the
+// description trimmed (DSC_FAC) and the text the line prints (ART_FAC: the
+// description, or the article's name when it has none); DAT_FAC is the
+// invoice with its billed party (name and DCL_CLT, its RNC or cedula) and the
+// computed columns
 //   STOT3_FAC = STOT1 + STOT2 − DES2 − DES22 − DDC / (1 + IMP / 100),
 //   DDC2_FAC = DDC / (1 + IMP / 100), DDC3_FAC = DDC − DDC2_FAC,
 // and NCTP_CLT: the fiscal type of the number's series for the save's and

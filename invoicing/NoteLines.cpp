@@ -5,6 +5,7 @@
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "invoicing/DAT_FCT.h"
+#include "invoicing/SaleLines.h"
 #include "services/stock/LedgerStock.h"
 #include "ui/Dialogs.h"
 
@@ -54,6 +55,8 @@ NoteLineEditor::NoteLineEditor(InvoicingContext main, data::Dataset& header, dat
     txtPrecio->setAlignment(Qt::AlignRight);
     txtPrecio->setDisplayFormat(data::DisplayFormat::Money);
     txtPrecio->bind(line, column("PRE_"));
+    // A note's line may take a negative price (a credit within the note).
+    txtPrecio->setNegativeAllowed(true);
 
     auto* code = new QHBoxLayout;
     code->addWidget(txtCodigo, 1);
@@ -64,8 +67,9 @@ NoteLineEditor::NoteLineEditor(InvoicingContext main, data::Dataset& header, dat
     fields()->addRow(QStringLiteral("Descripcion:"), txtDescripcion);
     fields()->addRow(QStringLiteral("Precio:"), txtPrecio);
 
-    connect(cmdBuscar, &QToolButton::clicked, this, &NoteLineEditor::cmdBuscarClick);
-    connect(txtCodigo, &QLineEdit::returnPressed, this, &NoteLineEditor::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &NoteLineEditor::cbxProductoClick);
 
     ATR_Ant = line.field("COD_ATR").asInt();
@@ -101,11 +105,11 @@ std::optional<Money> NoteLineEditor::PriceFor(data::Connection& db, data::Datase
     return price;
 }
 
-void NoteLineEditor::cmdBuscarClick() {
+bool NoteLineEditor::cmdBuscarClick() {
     data::Dataset& line = dataset();
     const QString code = txtCodigo->text();
     if (code.isEmpty() || !line.isEditing())
-        return;
+        return true;
     const QVariant found = main_.connection().scalar(
         QStringLiteral("SELECT ID_ATR FROM DAT_ATR WHERE IDN_ATR = ? ORDER BY ID_ATR LIMIT 1"),
         {code});
@@ -113,11 +117,12 @@ void NoteLineEditor::cmdBuscarClick() {
         line.setValue("COD_ATR", ATR_Ant);
         showCode();
         ui::error(QStringLiteral("No se encontro el Producto"), this);
-        return;
+        return false;
     }
     ATR_Ant = found.toInt();
     line.setValue("COD_ATR", ATR_Ant);
     cbxProductoClick();
+    return true;
 }
 
 void NoteLineEditor::cbxProductoClick() {
@@ -165,8 +170,7 @@ void NoteLineEditor::cmdAceptarClick() {
         ui::error(*refusal, this);
         return;
     }
-    if (line.field("DSC_ATR").asString().isEmpty())
-        line.setValue("DSC_ATR", QStringLiteral(" "));
+    line.setValue("DSC_ATR", StoredLineDescription(line.field("DSC_ATR").asString()));
     line.setValue(
         column("VAL_"),
         line.field(column("PRE_")).asMoney().multipliedBy(line.field(column("CTD_")).asDouble()));

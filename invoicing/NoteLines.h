@@ -35,7 +35,7 @@ public:
     tallora::ui::LineEdit* txtPrecio;
 
     // "Buscar" or Enter in "Codigo:": the article with that code.
-    void cmdBuscarClick();
+    bool cmdBuscarClick();
     // A product chosen by name: its price.
     void cbxProductoClick();
     // The checks in their order, then the line posted into the working set.

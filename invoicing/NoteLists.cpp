@@ -74,8 +74,6 @@ QString NoteList::plural() const {
 }
 
 NoteEditor* NoteList::cmdEditarClick() {
-    if (!main_.mayDo(InvoicingRights().rightsFor(InvoicingMenu::Mantenimiento)))
-        return nullptr;
     if (dataset().isEmpty()) {
         ui::error(QStringLiteral("No hay %1 para EDITAR").arg(plural()), this);
         return nullptr;
@@ -88,8 +86,6 @@ NoteEditor* NoteList::cmdEditarClick() {
 }
 
 void NoteList::cmdEliminarClick() {
-    if (!main_.mayDo(InvoicingRights().rightsFor(InvoicingMenu::Mantenimiento)))
-        return;
     data::Dataset& note = dataset();
     const bool empty = note.isEmpty();
     const bool debit = kind_ == NoteKind::Debit;

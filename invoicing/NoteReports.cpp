@@ -20,8 +20,9 @@ PrintedNote NoteReport(InvoicingContext main, NoteKind kind, int id) {
     PrintedNote printed;
     printed.header = std::make_unique<Dataset>(db);
     printed.header->openQuery(
-        QStringLiteral("SELECT n.*, c.NOM_CLT AS CLT_%1, v.NOM_VND AS VND_%1, m.DSC_MND AS "
-                       "MND_%1, %2 FROM DAT_%1 n LEFT JOIN DAT_CLT c ON c.ID_CLT = n.COD_CLT "
+        QStringLiteral("SELECT n.*, c.NOM_CLT AS CLT_%1, c.DCL_CLT, v.NOM_VND AS VND_%1, "
+                       "m.DSC_MND AS MND_%1, %2 FROM DAT_%1 n LEFT JOIN DAT_CLT c ON c.ID_CLT = "
+                       "n.COD_CLT "
                        "LEFT JOIN DAT_VND v ON v.ID_VND = n.COD_VND LEFT JOIN DAT_MND m ON "
                        "m.ID_MND = n.COD_MND %3 WHERE n.ID_%1 = ?")
             .arg(s,
@@ -32,8 +33,10 @@ PrintedNote NoteReport(InvoicingContext main, NoteKind kind, int id) {
         {.params = {id}});
     printed.lines = std::make_unique<Dataset>(db);
     printed.lines->openQuery(
-        QStringLiteral("SELECT l.*, a.IDN_ATR, a.NOM_ATR AS PRO_%1 FROM %1_DTA l LEFT JOIN DAT_ATR "
-                       "a ON a.ID_ATR = l.COD_ATR WHERE l.COD_%1 = ? ORDER BY %2")
+        // A line prints its description, or without one its article's name.
+        QStringLiteral("SELECT l.*, a.IDN_ATR, COALESCE(NULLIF(TRIM(l.DSC_ATR), ''), a.NOM_ATR) AS "
+                       "PRO_%1 FROM %1_DTA l LEFT JOIN DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE "
+                       "l.COD_%1 = ? ORDER BY %2")
             .arg(s, debit ? QStringLiteral("a.NOM_ATR, l.CTD_NTD") : QStringLiteral("l.ID_NDT")),
         {.params = {id}});
     printed.engine = main.report(QStringLiteral("rpt") + s,

@@ -1,8 +1,10 @@
 #pragma once
-// The printed debit note (rptNTD) and order note (rptNTP): the note with its
-// customer, salesman (and for the debit note its fiscal number) over its
-// stored lines. The engine is laid out over datasets the returned value
-// owns, so keep it while printing:
+// The printed debit note (rptNTD) and order note (rptNTP) under the
+// company's letterhead (DAT_CMP): the note with its customer (name and
+// DCL_CLT, its RNC or cedula), salesman (and for the debit note its fiscal
+// number) over its stored lines, each printing its description or, without
+// one, its article's name (PRO_NTD, PRO_NTP). The engine is laid out over datasets the returned
+// value owns, so keep it while printing:
 //
 //   NoteReport(main_, NoteKind::Debit, id).engine->preview(this);
 

@@ -7,6 +7,11 @@ namespace tallora::invoicing {
 const SaleLineKind InvoiceLines{QStringLiteral("FAC"), QStringLiteral("Ordenes de Pedido - "),
                                 QStringLiteral("Nomb. de Articulo:"), true, true};
 
+QString StoredLineDescription(const QString& typed) {
+    const QString trimmed = typed.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral(" ") : trimmed;
+}
+
 void SaleWindows::show(QWidget* editor, ui::ChildWindow* window) {
     open_.append(window);
     editor->setEnabled(false);

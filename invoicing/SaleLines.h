@@ -44,6 +44,12 @@ struct SaleLineKind {
 
 extern const SaleLineKind InvoiceLines;
 
+// A line's description as it is stored: what was typed, without the blanks
+// around it (a new line starts as " ", so what is typed after that blank
+// would begin with it), or " " when nothing was typed. Every line form of
+// invoicing stores its description through it.
+QString StoredLineDescription(const QString& typed);
+
 // What the line forms need of the document's editor.
 class SaleLinesHost {
 public:

@@ -16,6 +16,8 @@ TfrmGen_CRPP::TfrmGen_CRPP(TfrmMen_CPP& main, PaymentSelection& selection, const
                            QWidget* parent)
     : PaymentForm(main, 0, parent), selection_(&selection) {
     setObjectName(QStringLiteral("frmGen_CRPP"));
+    // Opened only by the payment choices of "&Entradas".
+    requireRights([&main] { return main.mayDo(PayablesMenu::Entradas); });
     const PayablesParameters pmt = PayablesParameters::read(main.connection());
     data::Dataset& rpp = DAT_RPP();
     rpp.append();

@@ -56,6 +56,7 @@ void TfrmGen_DPP::openRegister(const QDate& date, data::Money amount) {
     dpp.setValue("SIS_DPP", 0);
     auto* window = new TfrmMan_DPP2(main_, amount, this);
     window->setWindowTitle(QStringLiteral("Descuentos"));
+    window->requireRights([&main = main_] { return main.mayDo(PayablesMenu::Entradas); });
     window->setOpener(this, &dpp);
     showBeside(this, window);
 }

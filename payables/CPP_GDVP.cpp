@@ -76,6 +76,7 @@ TfrmMan_DVP2* TfrmGen_DVP::cmdSeleccionarClick() {
     close();
     auto* window = new TfrmMan_DVP2(main_);
     window->setWindowTitle(QStringLiteral("Generar - Factura de Compras y Gastos"));
+    window->requireRights(rightsCheck());
     // The invoice's accounts, at 0, in the return's working set.
     data::Connection& db = main_.connection();
     data::Transaction::retrying(db, [&] {

@@ -94,8 +94,10 @@ void TfrmMan_BIP2::beforePost(data::DatasetState) {
                                                         "FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
     accounts.exec();
     accounts.next();
-    payables_ = accounts.value(dataset().field("COD_ORG").asInt() == 1 ? 0 : 1).toInt();
-    adjustments_ = accounts.value(2).toInt();
+    const bool local = dataset().field("COD_ORG").asInt() == 1;
+    payables_ =
+        ParameterAccount(local ? "CXP1_CTC" : "CXP2_CTC", accounts.value(local ? 0 : 1).toInt());
+    adjustments_ = ParameterAccount("CDA_CTC", accounts.value(2).toInt());
 }
 
 void TfrmMan_BIP2::postEntries(int id, data::DatasetState) {

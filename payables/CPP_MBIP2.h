@@ -8,6 +8,7 @@
 
 #include "common/MaintenanceWindows.h"
 #include "payables/PayablesContext.h"
+#include "posting/SettingAccounts.h"
 
 #include <QLineEdit>
 
@@ -35,8 +36,8 @@ protected:
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
 
 private:
-    int payables_ = 0;
-    int adjustments_ = 0;
+    SettingAccount payables_;
+    SettingAccount adjustments_;
 };
 
 } // namespace tallora::payables

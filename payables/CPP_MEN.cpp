@@ -169,6 +169,7 @@ TfrmMan_FDC2* TfrmMen_CPP::FacturasdeCompras1Click() {
     if (!newInvoice_) {
         TfrmMan_FDC2::StartNewInvoice(data());
         newInvoice_ = new TfrmMan_FDC2(*this);
+        newInvoice_->requireRights([this] { return mayDo(PayablesMenu::Entradas); });
         newInvoice_->setOpenedBy(FacturasdeCompras1);
         showChild(newInvoice_);
     }
@@ -180,6 +181,7 @@ TfrmMan_FDC* TfrmMen_CPP::FacturasdeCompras2Click() {
         return nullptr;
     if (!invoices_) {
         invoices_ = new TfrmMan_FDC(*this);
+        invoices_->requireRights([this] { return mayDo(PayablesMenu::Mantenimiento); });
         invoices_->setOpenedBy(FacturasdeCompras2);
         showChild(invoices_);
     }
@@ -191,6 +193,7 @@ TfrmMan_BIP* TfrmMen_CPP::BalancesIniciales1Click() {
         return nullptr;
     if (!balances_) {
         balances_ = new TfrmMan_BIP(*this);
+        balances_->requireRights([this] { return mayDo(PayablesMenu::Mantenimiento); });
         balances_->setOpenedBy(BalancesIniciales1);
         showChild(balances_);
     }
@@ -216,6 +219,7 @@ void TfrmMen_CPP::printInvoice(int invoice) {
 TfrmMan_PVD* TfrmMen_CPP::supplierList() {
     if (!suppliers_) {
         suppliers_ = new TfrmMan_PVD(*this);
+        suppliers_->requireRights([this] { return mayDo(PayablesMenu::Mantenimiento); });
         suppliers_->setOpenedBy(Proveedores1);
         showChild(suppliers_);
     }
@@ -254,6 +258,7 @@ TfrmMan_CXP* TfrmMen_CPP::CuentasporPagar2Click() {
     if (!mayDo(PayablesMenu::Mantenimiento))
         return nullptr;
     auto* list = new TfrmMan_CXP(*this);
+    list->requireRights([this] { return mayDo(PayablesMenu::Mantenimiento); });
     list->setOpenedBy(CuentasporPagar2);
     showChild(list);
     return list;
@@ -272,6 +277,7 @@ TfrmMan_DPP* TfrmMen_CPP::DescuentosCuentasporPagar2Click() {
     if (!mayDo(PayablesMenu::Mantenimiento))
         return nullptr;
     auto* list = new TfrmMan_DPP(*this);
+    list->requireRights([this] { return mayDo(PayablesMenu::Mantenimiento); });
     list->setOpenedBy(DescuentosCuentasporPagar2);
     showChild(list);
     return list;
@@ -333,6 +339,7 @@ TfrmGen_DVP* TfrmMen_CPP::Devoluciones1Click() {
     if (!mayDo(PayablesMenu::Entradas))
         return nullptr;
     auto* choice = new TfrmGen_DVP(*this);
+    choice->requireRights([this] { return mayDo(PayablesMenu::Entradas); });
     choice->setOpenedBy(Devoluciones1);
     showChild(choice);
     return choice;
@@ -343,6 +350,7 @@ TfrmMan_DVP* TfrmMen_CPP::Devoluciones2Click() {
         return nullptr;
     if (!returns_) {
         returns_ = new TfrmMan_DVP(*this);
+        returns_->requireRights([this] { return mayDo(PayablesMenu::Mantenimiento); });
         returns_->setOpenedBy(Devoluciones2);
         showChild(returns_);
     }

@@ -187,9 +187,10 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     cbxEmpleado = lookup(*data.DAT_EMP, "ID_EMP", "NOM_EMP", "cbxEmpleado");
     cbxPeriodo = lookup(*data.NMN_PNM, "ID_PNM", "DSC_PNM", "cbxPeriodo");
     cbxMes = lookup(*data.DAT_MES, "ID_MES", "DSC_MES", "cbxMes");
-    txtMontoEmp = new QLineEdit;
+    // The charge's amount is on no field: the box reads it by the money rules.
+    txtMontoEmp = new ui::LineEdit;
     txtMontoEmp->setObjectName(QStringLiteral("txtMontoEmp"));
-    txtMontoEmp->setAlignment(Qt::AlignRight);
+    txtMontoEmp->setValueKind(data::FieldType::Money);
 
     // Layout: the invoice's data in two columns, the lines, the employee block.
     auto* supplierRow = new QHBoxLayout;
@@ -335,7 +336,7 @@ std::optional<EmployeeCharge> TfrmMan_FDC2::charge() const {
     return EmployeeCharge{.employee = cbxEmpleado->currentKey().toInt(),
                           .period = cbxPeriodo->currentKey().toInt(),
                           .month = cbxMes->currentKey().toInt(),
-                          .amount = Money::tryParse(txtMontoEmp->text()).value_or(Money())};
+                          .amount = txtMontoEmp->typedValue().value_or(QVariant()).value<Money>()};
 }
 
 void TfrmMan_FDC2::totales() {

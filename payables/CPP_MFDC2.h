@@ -74,7 +74,7 @@ public:
     tallora::ui::LookupCombo* cbxEmpleado;
     tallora::ui::LookupCombo* cbxPeriodo;
     tallora::ui::LookupCombo* cbxMes;
-    QLineEdit* txtMontoEmp;
+    tallora::ui::LineEdit* txtMontoEmp;
 
     void totales() override;
     void cbxOrigenClick();

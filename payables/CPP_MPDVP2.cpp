@@ -53,6 +53,8 @@ TfrmMan_PDVP2::TfrmMan_PDVP2(PayablesContext main, QWidget* parent)
     txtPrcDolares->setDisplayFormat(data::DisplayFormat::Money);
     txtValor = amount(line, "VAL_ATR", "txtValor");
     txtValor->setDisplayFormat(data::DisplayFormat::Money);
+    // Price times quantity, worked out whenever a box is left: shown, not typed.
+    txtValor->setReadOnly(true);
 
     auto* code = new QHBoxLayout;
     code->addWidget(txtCodigo, 1);
@@ -65,8 +67,9 @@ TfrmMan_PDVP2::TfrmMan_PDVP2(PayablesContext main, QWidget* parent)
     fields()->addRow(QStringLiteral("Prc. Dolares:"), txtPrcDolares);
     fields()->addRow(QStringLiteral("Valor:"), txtValor);
 
-    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_PDVP2::cmdBuscarClick);
-    connect(txtCodigo, &QLineEdit::returnPressed, this, &TfrmMan_PDVP2::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cmdBuscarAvan, &QToolButton::clicked, this, &TfrmMan_PDVP2::cmdBuscarAvanClick);
     connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &TfrmMan_PDVP2::valor);
     // Leaving any amount box: the value follows price × quantity again.
@@ -91,20 +94,21 @@ void TfrmMan_PDVP2::valor() {
                            .toString());
 }
 
-void TfrmMan_PDVP2::cmdBuscarClick() {
+bool TfrmMan_PDVP2::cmdBuscarClick() {
     const QString code = txtCodigo->text().trimmed();
     if (code.isEmpty())
-        return;
+        return true;
     const QVariant found = main_.connection().scalar(
         QStringLiteral("SELECT ID_ATR FROM DAT_ATR WHERE IDN_ATR = ? ORDER BY ID_ATR LIMIT 1"),
         {code});
     if (!found.isValid()) {
         ui::error(QStringLiteral("No se encontro el Producto"), this);
-        return;
+        return false;
     }
     if (dataset().isEditing())
         dataset().setValue("COD_ATR", found.toInt());
     valor();
+    return true;
 }
 
 void TfrmMan_PDVP2::cmdBuscarAvanClick() {

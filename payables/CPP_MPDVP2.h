@@ -30,7 +30,7 @@ public:
     // VAL_ATR := PRU_ATR × CNT_ATR, and the code box shows the article's code.
     void valor();
     // The article whose code is the one typed.
-    void cmdBuscarClick();
+    bool cmdBuscarClick();
     void cmdBuscarAvanClick();
     void cmdAceptarClick() override;
 

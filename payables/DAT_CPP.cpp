@@ -64,7 +64,7 @@ void TCPP_Dat::openTables(TfrmInc_SIS& splash) {
          {},
          QStringLiteral("SELECT DAT_EMP.ID_EMP, CONCAT(DAT_EMP.NOM_EMP, ' ', DAT_EMP.APE_EMP) AS "
                         "NOM_EMP, DAT_EMP.CDL_EMP FROM DAT_EMP")},
-        {&NMN_PNM, "NMN_PNM", {.filter = "ID_PNM>=5 AND ID_PNM<=6"}},
+        {&NMN_PNM, "NMN_PNM", {.filter = "ID_PNM>=5 AND ID_PNM<=6", .orderBy = "DSC_PNM"}},
         {&CXC_EMP, "nmn_dta2", {.orderBy = "COD_FDC"}},
     };
     openDatasets(splash, openings, 2);

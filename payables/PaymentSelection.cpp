@@ -51,7 +51,7 @@ PaymentSelection::PaymentSelection(TfrmMen_CPP& main, Texts texts, QWidget* pare
     txtMonto->bind(*scratch_, "MNT_ABN");
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { close(); });
 
     auto* boxes = new QFormLayout;

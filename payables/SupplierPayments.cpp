@@ -132,19 +132,20 @@ QString PayablesParameters::CCondicion() const {
     return BookCondition(CON_PMT);
 }
 
-int PayAccount(Connection& db, const PayablesParameters& pmt, int codTpg, int docTpg) {
+SettingAccount PayAccount(Connection& db, const PayablesParameters& pmt, int codTpg, int docTpg) {
     switch (codTpg) {
     case 1:
-        return pmt.CCC_CTC;
+        return ParameterAccount("CCC_CTC", pmt.CCC_CTC);
     case 2:
-        return pmt.CCG_CTC;
+        return ParameterAccount("CCG_CTC", pmt.CCG_CTC);
     case 3:
-        return pmt.CPE_CTC;
+        return ParameterAccount("CPE_CTC", pmt.CPE_CTC);
     case 4:
-        return db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"), {docTpg})
-            .toInt();
+        return BankLedgerAccount(
+            db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"), {docTpg})
+                .toInt());
     default:
-        return 0;
+        return {0, QStringLiteral("el Tipo de Pago")};
     }
 }
 
@@ -292,8 +293,8 @@ int SavePayment(Connection& db, Dataset& rpp) {
 
     if (amount <= Money())
         throw PaymentRefused(AmountNotPositiveMessage);
-    const int payAccount = PayAccount(db, pmt, payType, rpp.field("DOC_TPG").asInt());
-    if (payType < 1 || payType > 4 || payAccount == 0)
+    const SettingAccount payAccount = PayAccount(db, pmt, payType, rpp.field("DOC_TPG").asInt());
+    if (payType < 1 || payType > 4)
         throw PaymentRefused(QStringLiteral("Tiene que especificar el Tipo de Pago"));
 
     // An edited payment starts from its invoices as they were without it.
@@ -326,7 +327,9 @@ int SavePayment(Connection& db, Dataset& rpp) {
         if (rows.empty() || amount > rows.front().balance)
             throw PaymentRefused(AmountAboveDebtMessage);
         const OpenPayable& row = rows.front();
-        journal.add(row.origin == 1 ? pmt.CXP1_CTC : pmt.CXP2_CTC, amount, Money(), rate, convert);
+        journal.add(row.origin == 1 ? ParameterAccount("CXP1_CTC", pmt.CXP1_CTC)
+                                    : ParameterAccount("CXP2_CTC", pmt.CXP2_CTC),
+                    amount, Money(), rate, convert);
         applications.push_back({row.idCxp, amount});
         AppendUnique(touched, row.idFdc);
     } else if (type == 4) {
@@ -358,17 +361,20 @@ int SavePayment(Connection& db, Dataset& rpp) {
         }
         // What found no open invoice stays on the local payables account.
         if (amount - foreign > Money())
-            journal.add(pmt.CXP1_CTC, amount - foreign, Money(), rate, convert);
+            journal.add(ParameterAccount("CXP1_CTC", pmt.CXP1_CTC), amount - foreign, Money(), rate,
+                        convert);
         if (foreign > Money())
-            journal.add(pmt.CXP2_CTC, foreign, Money(), rate, convert);
+            journal.add(ParameterAccount("CXP2_CTC", pmt.CXP2_CTC), foreign, Money(), rate,
+                        convert);
     } else {
         Command bip(db, QStringLiteral("SELECT COD_ORG FROM PVD_BIP WHERE ID_BIP = ? FOR UPDATE"));
         bip.bind(document).exec();
         if (!bip.next() || amount > OpeningBalanceDebt(db, document, payment))
             throw PaymentRefused(AmountAboveDebtMessage);
         // The account the opening balance credited.
-        journal.add(bip.value(0).toInt() == 2 ? pmt.CXP2_CTC : pmt.CXP1_CTC, amount, Money(), rate,
-                    convert);
+        journal.add(bip.value(0).toInt() == 2 ? ParameterAccount("CXP2_CTC", pmt.CXP2_CTC)
+                                              : ParameterAccount("CXP1_CTC", pmt.CXP1_CTC),
+                    amount, Money(), rate, convert);
         RenewOpeningBalance(db, pmt, document);
     }
 
@@ -445,8 +451,10 @@ int SaveDiscount(Connection& db, Dataset& dpp) {
             .arg(invoice);
     JournalEntry journal = entry > 0 ? JournalEntry::replacing(entry, ref, date, detail)
                                      : JournalEntry(ref, date, detail);
-    journal.add(pmt.DPP_CTC, Money(), amount, rate, convert)
-        .add(origin == 1 ? pmt.CXP1_CTC : pmt.CXP2_CTC, amount, Money(), rate, convert);
+    journal.add(ParameterAccount("DPP_CTC", pmt.DPP_CTC), Money(), amount, rate, convert)
+        .add(origin == 1 ? ParameterAccount("CXP1_CTC", pmt.CXP1_CTC)
+                         : ParameterAccount("CXP2_CTC", pmt.CXP2_CTC),
+             amount, Money(), rate, convert);
     entry = journal.post(db);
     InsertApplication(db, rows.front().idCxp, entry, date, amount);
     AppendUnique(touched, invoice);

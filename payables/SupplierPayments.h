@@ -19,6 +19,7 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "posting/SettingAccounts.h"
 
 #include <QDate>
 #include <QString>
@@ -60,11 +61,11 @@ struct PayablesParameters {
 };
 QString BookCondition(int conPmt);
 
-// The account a payment type credits: 1 petty cash, 2 general cash, 3 the
-// employee-loan account, 4 the ledger account of bank account `docTpg`; 0 for
-// any other.
-int PayAccount(tallora::data::Connection& db, const PayablesParameters& pmt, int codTpg,
-               int docTpg);
+// The account a payment type credits, with what gives it: 1 petty cash, 2
+// general cash, 3 the employee-loan account, 4 the ledger account of bank
+// account `docTpg`; 0 (the type to choose) for any other.
+SettingAccount PayAccount(tallora::data::Connection& db, const PayablesParameters& pmt, int codTpg,
+                          int docTpg);
 
 // The balance of payable `idCxp` (MNT_CXP less its applications).
 tallora::data::Money PayableBalance(tallora::data::Connection& db, int idCxp);

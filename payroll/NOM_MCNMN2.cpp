@@ -56,7 +56,7 @@ TfrmMan_CNMN2::TfrmMan_CNMN2(PayrollRun& run, Book book, std::optional<JournalLi
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
     connect(rbtDebitar, &QRadioButton::clicked, this, [this] { rbtDebitarClick(); });
     connect(rbtAcreditar, &QRadioButton::clicked, this, [this] { rbtAcreditarClick(); });
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
 
     auto* fields = new QFormLayout;

@@ -83,7 +83,10 @@ void TfrmMen_Nom::applyRights(const UserRights& user) {
 TfrmMan_NMN2* TfrmMen_Nom::Nomina1Click() {
     if (!mayDo(PayrollMenu::Generar))
         return nullptr;
-    return OpenNewRun(*this, Nomina1);
+    TfrmMan_NMN2* run = OpenNewRun(*this, Nomina1);
+    if (run)
+        run->requireRights([this] { return mayDo(PayrollMenu::Generar); });
+    return run;
 }
 
 TfrmMan_PTEM2* TfrmMen_Nom::Prestamos1Click() {
@@ -100,7 +103,10 @@ TfrmMan_PTEM2* TfrmMen_Nom::Prestamos1Click() {
     loans.setValue("COD_EDM", 0);
     auto* editor = new TfrmMan_PTEM2(*this, loans_);
     editor->setWindowTitle(QStringLiteral("Prestamos - Creacion"));
+    editor->requireRights([this] { return mayDo(PayrollMenu::Generar); });
     editor->setOpenedBy(Prestamos1);
+    // Closed without a save, the new loan is dropped, so the item opens it again.
+    editor->setOpener(nullptr, &loans);
     showChild(editor);
     return editor;
 }
@@ -111,6 +117,7 @@ TfrmMan_PTEM* TfrmMen_Nom::ListaPTEMClick() {
     if (loans_)
         return loans_;
     loans_ = new TfrmMan_PTEM(*this);
+    loans_->requireRights([this] { return mayDo(PayrollMenu::Mantenimiento); });
     loans_->setOpenedBy(ListaPTEM);
     showChild(loans_);
     return loans_;
@@ -122,6 +129,7 @@ TfrmMan_NMN* TfrmMen_Nom::Nomina2Click() {
     if (runs_)
         return runs_;
     runs_ = new TfrmMan_NMN(*this);
+    runs_->requireRights([this] { return mayDo(PayrollMenu::Mantenimiento); });
     runs_->setOpenedBy(Nomina2);
     showChild(runs_);
     return runs_;
@@ -133,6 +141,7 @@ TfrmMan_NPMT* TfrmMen_Nom::Parametros1Click() {
     if (data().DAT_NPMT->isEditing())
         return nullptr;
     auto* form = new TfrmMan_NPMT(*this);
+    form->requireRights([this] { return mayDo(PayrollMenu::Mantenimiento); });
     form->setOpenedBy(Parametros1);
     showChild(form);
     return form;
@@ -141,13 +150,19 @@ TfrmMan_NPMT* TfrmMen_Nom::Parametros1Click() {
 RegisterEditor* TfrmMen_Nom::Adelantos1Click() {
     if (!mayDo(PayrollMenu::Generar))
         return nullptr;
-    return OpenNewRegister(*this, Advances(), Adelantos1);
+    RegisterEditor* editor = OpenNewRegister(*this, Advances(), Adelantos1);
+    if (editor)
+        editor->requireRights([this] { return mayDo(PayrollMenu::Generar); });
+    return editor;
 }
 
 RegisterEditor* TfrmMen_Nom::RegistrodeHorasExtras1Click() {
     if (!mayDo(PayrollMenu::Generar))
         return nullptr;
-    return OpenNewRegister(*this, OvertimeRegisters(), RegistrodeHorasExtras1);
+    RegisterEditor* editor = OpenNewRegister(*this, OvertimeRegisters(), RegistrodeHorasExtras1);
+    if (editor)
+        editor->requireRights([this] { return mayDo(PayrollMenu::Generar); });
+    return editor;
 }
 
 namespace {
@@ -156,6 +171,7 @@ RegisterList* OpenRegisterList(TfrmMen_Nom& main, QPointer<RegisterList>& list,
                                const RegisterKind& kind, QAction* item) {
     if (!list) {
         list = new RegisterList(main, kind);
+        list->requireRights([&main] { return main.mayDo(PayrollMenu::Mantenimiento); });
         list->setOpenedBy(item);
         main.showChild(list);
     }

@@ -58,6 +58,17 @@ const Box Pagos[] = {
 };
 const Box Gross{"PNB_EMP", "Pago Bruto", &LineValues::PNB};
 
+// The boxes every recomputation works out again: shown, not typed, since an
+// amount typed there would be replaced without a word. Book B keeps the
+// contributions typed.
+bool WorkedOut(Book book, const char* column) {
+    static const QStringList totals{"TING_EMP", "TDDC_EMP", "TEGR_EMP", "PNN_EMP",
+                                    "PEE_EMP",  "PEC_EMP",  "PTE_EMP"};
+    static const QStringList contributions{"INF_EMP", "ARS_EMP", "AFP_EMP"};
+    const QString c = QString::fromLatin1(column);
+    return totals.contains(c) || (book == Book::A && contributions.contains(c));
+}
+
 template <typename F> void ForEachBox(F f) {
     f(Gross);
     for (const Box& b : Ingresos)
@@ -128,6 +139,7 @@ TfrmMan_ENMN2::TfrmMan_ENMN2(PayrollRun& run, Book book, int employee, const Run
     ForEachBox([&](const Box& b) {
         auto* box = MoneyBox(*line_, QString::fromLatin1(b.column));
         box->setObjectName(QStringLiteral("txt_") + QString::fromLatin1(b.column));
+        box->setReadOnly(WorkedOut(book, b.column));
         boxes[QString::fromLatin1(b.column)] = box;
         connect(box, &QLineEdit::editingFinished, this, [this] { recalcular(); });
     });
@@ -172,7 +184,7 @@ TfrmMan_ENMN2::TfrmMan_ENMN2(PayrollRun& run, Book book, int employee, const Run
 
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
 
     auto* grid = new QGridLayout;
@@ -349,7 +361,7 @@ TfrmMan_ENMN221::TfrmMan_ENMN221(TfrmMan_ENMN2& line, PayrollRun& run, const Run
     txtValorReal->setReadOnly(true);
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Descripcion:"), cbxDescripcion);
@@ -417,7 +429,7 @@ TfrmMan_ANMN2::TfrmMan_ANMN2(PayrollRun& run, const RunHeader& header,
     txtValor->setObjectName(QStringLiteral("txtValor"));
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Empleado"), cbxEmpleado);

@@ -49,8 +49,6 @@ TfrmMan_NMN2* TfrmMan_NMN::cmdEditarClick() {
         ui::error(QStringLiteral("No hay Nominas para EDITAR"), this);
         return nullptr;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
-        return nullptr;
     return editCurrentRow(QStringLiteral("Nominas - Edicion"),
                           [this] { return new TfrmMan_NMN2(main_); });
 }
@@ -60,8 +58,6 @@ TfrmMan_NMN3* TfrmMan_NMN::cmdImprimirClick() {
         ui::error(QStringLiteral("No hay Nominas para IMPRIMIR"), this);
         return nullptr;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
-        return nullptr;
     auto* options = new TfrmMan_NMN3(main_);
     options->COD_ORG = 1;
     options->setOpener(this);

@@ -5,6 +5,7 @@
 #include "data/Formats.h"
 #include "payroll/DAT_NOM.h"
 #include "payroll/NOM_MCNMN2.h"
+#include "payroll/NOM_MNMN.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -89,8 +90,7 @@ TfrmMan_NMN2::TfrmMan_NMN2(PayrollContext main, QWidget* parent)
     cbxTipoNomina->setList(*data.NMN_TIP, "ID_TIP", "DSC_TIP");
     cbxTipoNomina->bind(nmn, "COD_TIP");
     NMN_PNM = std::make_unique<data::Dataset>(db);
-    NMN_PNM->openTable(QStringLiteral("NMN_PNM"), {.filter = QStringLiteral("COD_TIP = ?"),
-                                                   .params = {nmn.field("COD_TIP").asInt()}});
+    cbxTipoNominaClick();
     cbxPeriodoNomina = new ui::LookupCombo;
     cbxPeriodoNomina->setObjectName(QStringLiteral("cbxPeriodoNomina"));
     cbxPeriodoNomina->setList(*NMN_PNM, "ID_PNM", "DSC_PNM");
@@ -248,8 +248,10 @@ void TfrmMan_NMN2::cbxMesClick() {
 }
 
 void TfrmMan_NMN2::cbxTipoNominaClick() {
+    // By description: a type's periods need not have their keys in order.
     NMN_PNM->openTable(QStringLiteral("NMN_PNM"), {.filter = QStringLiteral("COD_TIP = ?"),
-                                                   .params = {dataset().field("COD_TIP").asInt()}});
+                                                   .params = {dataset().field("COD_TIP").asInt()},
+                                                   .orderBy = QStringLiteral("DSC_PNM")});
 }
 
 void TfrmMan_NMN2::refreshSets() {
@@ -302,7 +304,7 @@ TfrmMan_ENMN2* TfrmMan_NMN2::openLine(Book book, int employee, const QString& ca
 }
 
 TfrmMan_ENMN2* TfrmMan_NMN2::cmdAnadirEmpleadoClick(Book book) {
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return nullptr;
     return openLine(book, 0, QStringLiteral("Empleados - Añadir"));
 }
@@ -313,7 +315,7 @@ TfrmMan_ENMN2* TfrmMan_NMN2::cmdModificarEmpleadoClick(Book book) {
         ui::error(QStringLiteral("No hay Empleados para MODIFICAR"), this);
         return nullptr;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return nullptr;
     return openLine(book, lines.field("COD_EMP").asInt(), QStringLiteral("Empleados - Modificar"));
 }
@@ -324,7 +326,7 @@ void TfrmMan_NMN2::cmdRemoverEmpleadoClick(Book book) {
         ui::error(QStringLiteral("No hay Empleados para REMOVER"), this);
         return;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return;
     if (!ui::confirm(QStringLiteral("Esta seguro que quiere eleminar a %1 de esta Nomina?")
                          .arg(lines.field("EMP_NMN").asString()),
@@ -345,7 +347,7 @@ PayrollRun::Adjustment AdjustmentOf(data::Dataset& set) {
 
 TfrmMan_ANMN2* TfrmMan_NMN2::openAdjustment(std::optional<PayrollRun::Adjustment> editing,
                                             const QString& caption) {
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return nullptr;
     auto* editor = new TfrmMan_ANMN2(*run_, header(), std::move(editing), [this] { totales(); });
     editor->setWindowTitle(caption);
@@ -371,7 +373,7 @@ void TfrmMan_NMN2::cmdRemoverAjusteClick() {
         ui::error(QStringLiteral("No hay Empleados para REMOVER"), this);
         return;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
+    if (!mayAct())
         return;
     run_->removeAdjustment(AdjustmentOf(*NMN_DTA3));
     totales();
@@ -420,6 +422,13 @@ int TfrmMan_NMN2::saveRecord() {
         dataset().post();
         return dataset().field("ID_NMN").asInt();
     });
+}
+
+void TfrmMan_NMN2::afterSave(int) {
+    // The data module's DAT_NMN is back on the saved run, which the options print.
+    auto* options = new TfrmMan_NMN3(main_);
+    options->COD_ORG = 2;
+    main_.showChild(options);
 }
 
 void TfrmMan_NMN2::closeEvent(QCloseEvent* event) {

@@ -71,6 +71,8 @@ public:
 
 protected:
     int saveRecord() override;
+    // The saved run's print options follow the save.
+    void afterSave(int key) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -157,6 +157,7 @@ TfrmMan_NPMT::TfrmMan_NPMT(PayrollContext main, QWidget* parent)
 TfrmMan_NPMT2* TfrmMan_NPMT::openScale(const QString& caption) {
     auto* editor = new TfrmMan_NPMT2(main_);
     editor->setWindowTitle(caption);
+    editor->requireRights(rightsCheck());
     editor->setOpener(this);
     main_.context().showChild(editor);
     return editor;

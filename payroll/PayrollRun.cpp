@@ -778,9 +778,8 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
                         !hasRow || accounts.value(QString::fromLatin1(p.debit)).toInt() == 0 ||
                         accounts.value(QString::fromLatin1(p.credit)).toInt() == 0;
                     if (total > Money() && missing)
-                        throw RunRefused(
-                            QStringLiteral("Tiene que especificar las Cuentas de %1 en los "
-                                           "Parametros de Nomina%2")
+                        throw UnsetAccount(
+                            QStringLiteral("las Cuentas de %1 en los Parametros de Nomina%2")
                                 .arg(QString::fromLatin1(p.label),
                                      b == Book::B ? QStringLiteral(" (Nomina B)") : QString()));
                 }

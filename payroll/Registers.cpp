@@ -221,9 +221,11 @@ RegisterLineEditor::RegisterLineEditor(PayrollContext main, const RegisterKind& 
     if (kind.money)
         txtValor->setDisplayFormat(data::DisplayFormat::Money);
     txtValor->bind(lines, S(kind.value));
+    // "&Aceptar" refuses a value not above 0 with its own message.
+    txtValor->setNegativeAllowed(true);
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Empleado:"), cbxEmpleado);
@@ -271,8 +273,6 @@ RegisterEditor* RegisterList::cmdEditarClick() {
         ui::error(kind_.noneToEdit, this);
         return nullptr;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
-        return nullptr;
     return editCurrentRow(kind_.edition, [this] { return new RegisterEditor(main_, kind_); });
 }
 
@@ -281,8 +281,6 @@ void RegisterList::cmdEliminarClick() {
         ui::error(kind_.noneToDelete, this);
         return;
     }
-    if (!main_.mayDo({QStringLiteral("NMMT_EST")}))
-        return;
     const int id = dataset().field(S(kind_.key)).asInt();
     // The lines go with their register.
     const QString lines =

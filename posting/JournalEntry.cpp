@@ -49,13 +49,15 @@ struct Amount {
     i128 error() const { return checkedMul(stored.units(), ExactScale) - exact; }
 };
 
-Amount amountOf(Money amount, double rate, bool applyRate) {
+// `places` 4 (ten-thousandths) or 2 (cents): what an amount is stored to.
+Amount amountOf(Money amount, double rate, bool applyRate, int places) {
     if (!applyRate)
-        return {amount, checkedMul(amount.units(), ExactScale)};
-    Amount a{amount.multipliedBy(rate), 0}; // throws on a rate out of range
+        return {amount.rounded(places), checkedMul(amount.units(), ExactScale)};
+    Amount a{amount.multipliedBy(rate, places), 0}; // throws on a rate out of range
     a.exact = checkedMul(amount.units(), i128(std::llround(rate * double(ExactScale))));
-    // Rounded to the nearest: never more than half a ten-thousandth off.
-    if (magnitude(a.error()) * 2 > ExactScale)
+    // Rounded to the nearest: never more than half a stored unit off.
+    const i128 unit = places >= 4 ? 1 : 100;
+    if (magnitude(a.error()) * 2 > checkedMul(ExactScale, unit))
         throw DataError(QStringLiteral("Conversion inconsistente de %1 a la tasa %2")
                             .arg(amount.toSqlText())
                             .arg(rate, 0, 'g', 17));
@@ -97,6 +99,22 @@ JournalEntry& JournalEntry::add(int account, Money debit, Money credit, double r
     return *this;
 }
 
+JournalEntry& JournalEntry::add(const SettingAccount& account, Money debit, Money credit) {
+    return add(account, debit, credit, 1.0, false);
+}
+
+JournalEntry& JournalEntry::add(const SettingAccount& account, Money debit, Money credit,
+                                double rate, bool applyRate) {
+    add(account.id, debit, credit, rate, applyRate);
+    lines_.back().setting = account.setting;
+    return *this;
+}
+
+JournalEntry& JournalEntry::inCents() {
+    places_ = 2;
+    return *this;
+}
+
 JournalEntry& JournalEntry::keepExact() {
     if (lines_.empty())
         throw DataError(QStringLiteral("La entrada de diario no tiene lineas que mantener"));
@@ -114,8 +132,8 @@ std::vector<JournalEntry::Line> JournalEntry::storedLines() const {
     Money debits, credits;
     i128 exactDifference = 0;
     for (const Pending& line : lines_) {
-        amounts.push_back(amountOf(line.debit, line.rate, line.applyRate));
-        amounts.push_back(amountOf(line.credit, line.rate, line.applyRate));
+        amounts.push_back(amountOf(line.debit, line.rate, line.applyRate, places_));
+        amounts.push_back(amountOf(line.credit, line.rate, line.applyRate, places_));
         const Amount& d = amounts[amounts.size() - 2];
         const Amount& c = amounts.back();
         debits += d.stored;
@@ -125,12 +143,13 @@ std::vector<JournalEntry::Line> JournalEntry::storedLines() const {
     }
 
     const Money difference = debits - credits;
+    // Not a rounding remainder: the amounts themselves do not balance. To the
+    // cent, amounts a ten-thousandth apart can round to the same cents.
+    if ((!difference.isZero() || places_ < 4) && magnitude(exactDifference) >= ExactScale)
+        throw DataError(
+            QStringLiteral("La entrada de diario no esta balanceada: debitos %1, creditos %2")
+                .arg(debits.toSqlText(), credits.toSqlText()));
     if (!difference.isZero()) {
-        // Not a rounding remainder: the amounts themselves do not balance.
-        if (magnitude(exactDifference) >= ExactScale)
-            throw DataError(
-                QStringLiteral("La entrada de diario no esta balanceada: debitos %1, creditos %2")
-                    .arg(debits.toSqlText(), credits.toSqlText()));
         // The amount whose rounding moved the totals furthest in the
         // difference's direction: debits short (difference < 0) are made up
         // by a debit rounded down or a credit rounded up, and the other way.
@@ -170,7 +189,15 @@ int JournalEntry::post(Connection& connection) const {
 }
 
 int JournalEntry::post(Connection& connection, const QString& database) const {
-    const std::vector<Line> lines = storedLines(); // refuses before anything is written
+    // Refused before anything is written: a line without its account, then
+    // amounts that do not balance.
+    for (const Pending& line : lines_)
+        if (line.account == 0)
+            throw UnsetAccount(
+                line.setting.isEmpty()
+                    ? QStringLiteral("la Cuenta de cada linea de la Entrada de Diario")
+                    : line.setting);
+    const std::vector<Line> lines = storedLines();
     const QString headerTable = Connection::qualified(database, QStringLiteral("DAT_DRO"));
     const QString lineTable = Connection::qualified(database, QStringLiteral("DRO_CTA"));
 

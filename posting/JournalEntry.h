@@ -47,6 +47,16 @@
 //    other amounts; with the 1.8018 line kept above, the credit 688.0374 was
 //    rounded up and becomes 688.0373. When no other amount can take it, the
 //    entry is refused.
+// An entry made inCents() stores every amount to the cent instead: a
+// converted amount as its exact product rounded once to two places, any other
+// as given rounded to two places, halves to even; the rule above then holds
+// with "cent" for "ten-thousandth" (the stored difference, the amount that
+// takes it), while the exact amounts must still balance to within less than a
+// ten-thousandth. The documents of customers post so: their receivables,
+// receipts and cash are in cents.
+// No line posts to account 0: post() refuses an entry with such a line,
+// throwing UnsetAccount with the setting its account was added with (an
+// account added as a plain key is named as a line of the entry).
 // A refused entry throws DataError and nothing is written.
 //
 // Writing: post() runs in a transaction, the caller's when there is one (it
@@ -58,6 +68,7 @@
 
 #include "data/Connection.h"
 #include "data/Money.h"
+#include "posting/SettingAccounts.h"
 
 #include <QDate>
 #include <QString>
@@ -90,16 +101,24 @@ public:
     JournalEntry& add(int account, tallora::data::Money debit, tallora::data::Money credit);
     JournalEntry& add(int account, tallora::data::Money debit, tallora::data::Money credit,
                       double rate, bool applyRate);
+    // The same on an account a setting gives, named by the refusal when unset.
+    JournalEntry& add(const SettingAccount& account, tallora::data::Money debit,
+                      tallora::data::Money credit);
+    JournalEntry& add(const SettingAccount& account, tallora::data::Money debit,
+                      tallora::data::Money credit, double rate, bool applyRate);
     // The line added last never takes the conversion remainder (see above).
     // Throws DataError when no line has been added.
     JournalEntry& keepExact();
+    // Every amount stored to the cent (see above).
+    JournalEntry& inCents();
 
     int entryId() const { return entryId_; } // 0 for a new entry
     bool isEmpty() const { return lines_.empty(); }
     int lineCount() const { return int(lines_.size()); }
 
     // The lines as post() would store them, in the order added, the remainder
-    // placed. Throws DataError for an entry post() would refuse.
+    // placed. Throws DataError for amounts post() would refuse (their accounts
+    // are post()'s to check).
     std::vector<Line> storedLines() const;
 
     // Writes the entry (see above) and returns its ID_DRO. Throws DataError,
@@ -117,6 +136,7 @@ private:
         double rate;
         bool applyRate;
         bool keepExact = false;
+        QString setting; // what gives the account; empty: the line itself
     };
     struct Header {
         QString ref;
@@ -127,6 +147,7 @@ private:
     JournalEntry() = default;
 
     int entryId_ = 0;
+    int places_ = 4;
     std::optional<Header> header_;
     std::vector<Pending> lines_;
 };

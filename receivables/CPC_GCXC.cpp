@@ -83,7 +83,7 @@ CollectionChoice::CollectionChoice(TfrmMen_CPC& main, int kind, const QString& c
     txtFecha->bind(*scratch_, "FCH_ABN");
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { close(); });
     auto* boxes = new QFormLayout;
     boxes->addRow(QStringLiteral("Monto:"), txtMonto);
@@ -101,11 +101,15 @@ CollectionChoice::CollectionChoice(TfrmMen_CPC& main, int kind, const QString& c
     list_->onAfterScroll([this](data::Dataset& rows) {
         if (rows.isEmpty() || !scratch_->isEditing())
             return;
-        scratch_->setValue("MNT_ABN", rows.field("BAL_FAC").asMoney());
+        scratch_->setValue("MNT_ABN", owed());
     });
 }
 
 CollectionChoice::~CollectionChoice() = default;
+
+Money CollectionChoice::owed() const {
+    return list_->field("BAL_FAC").asMoney().roundedToCents();
+}
 
 bool CollectionChoice::inicio() {
     list_->openQuery(listSql());
@@ -116,7 +120,7 @@ bool CollectionChoice::inicio() {
         return false;
     }
     list_->first();
-    scratch_->setValue("MNT_ABN", list_->field("BAL_FAC").asMoney());
+    scratch_->setValue("MNT_ABN", owed());
     return true;
 }
 
@@ -126,7 +130,7 @@ TfrmGen_CRec* CollectionChoice::cmdAceptarClick() {
         ui::error(QStringLiteral("El Monto especificado no puede ser menor o igual a 0.00"), this);
         return nullptr;
     }
-    if (list_->isEmpty() || amount > list_->field("BAL_FAC").asMoney()) {
+    if (list_->isEmpty() || amount > owed()) {
         ui::error(QStringLiteral("El Monto especificado es mayor a la Deuda"), this);
         return nullptr;
     }
@@ -151,6 +155,7 @@ TfrmGen_CRec* CollectionChoice::cmdAceptarClick() {
     rec.setValue("SIS_REC", 1);
     auto* receipt = new TfrmGen_CRec(main_, rec, currency, Money());
     receipt->choice = this;
+    receipt->requireRights([&main = main_] { return main.mayDo(ReceivablesMenu::Entradas); });
     receipt->setOpenedBy(main_.CuentasporCobrar1);
     main_.showChild(receipt);
     setEnabled(false);
@@ -241,6 +246,11 @@ QString TfrmMan_CXC2::listSql() const {
 
 int TfrmMan_CXC2::document() const {
     return list().field("COD_CLT").asInt();
+}
+
+Money TfrmMan_CXC2::owed() const {
+    const int currency = list().field("COD_MND").asInt();
+    return CollectionBound(main_.connection(), 4, document(), currency, 0, currency);
 }
 
 QString TfrmMan_CXC2::conceptText() const {

@@ -77,6 +77,9 @@ protected:
     TfrmMen_CPC& main_;
     int kind_;
 
+    // What the current row owes to the cent: what "Monto:" proposes and bounds.
+    virtual tallora::data::Money owed() const;
+
 private:
     QString emptyMessage_;
     QList<tallora::data::GridColumn> columns_;
@@ -104,6 +107,8 @@ protected:
     QString listSql() const override;
     int document() const override;
     QString conceptText() const override;
+    // The cents each open invoice owes, added up, as the save spreads them.
+    tallora::data::Money owed() const override;
 };
 
 class TfrmMan_CXC3 : public CollectionChoice {

@@ -4,7 +4,6 @@
 #include "receivables/CPC_MREC2.h"
 #include "receivables/DAT_CPC.h"
 #include "receivables/ReceiptPosting.h"
-#include "services/debts/CustomerDebt.h"
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -24,15 +23,19 @@ QString BookCondition(data::Connection& db) {
 QString OrdersSql(data::Connection& db) {
     const QString side =
         ReceivablesParameters::read(db).CON_PMT == 1 ? QStringLiteral("A") : QStringLiteral("B");
-    // "Cliente" is the owner, "Facturado a" the party billed.
-    return QStringLiteral(
-               "SELECT DAT_ORD.*, OWN.NOM_CLT AS CLT_ORD, BIL.NOM_CLT AS CLT2_ORD, "
-               "CONCAT('[', DAT_VHC.PLC_VHC, ']') AS VHC_ORD, DAT_MND.SBL_MND FROM DAT_ORD "
-               "LEFT JOIN DAT_CLT OWN ON OWN.ID_CLT = DAT_ORD.COD_CLT2 "
-               "LEFT JOIN DAT_CLT BIL ON BIL.ID_CLT = DAT_ORD.COD_CLT "
-               "LEFT JOIN DAT_VHC ON DAT_VHC.ID_VHC = DAT_ORD.COD_VHC "
-               "LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DAT_ORD.COD_MND "
-               "WHERE DAT_ORD.EST_ORD = 'PR' AND DAT_ORD.EST_AUD = '") +
+    // "Cliente" is the owner, "Facturado a" the party billed; the vehicle as
+    // every vehicle list shows it.
+    return QStringLiteral("SELECT DAT_ORD.*, OWN.NOM_CLT AS CLT_ORD, BIL.NOM_CLT AS CLT2_ORD, "
+                          "CONCAT('[', DAT_VHC.PLC_VHC, '][', IFNULL(DAT_MCV.NOM_MCV, ''), '][', "
+                          "IFNULL(DAT_MDL.NOM_MDL, ''), '][', DAT_VHC.CLR_VHC, ']') AS VHC_ORD, "
+                          "DAT_MND.SBL_MND FROM DAT_ORD "
+                          "LEFT JOIN DAT_CLT OWN ON OWN.ID_CLT = DAT_ORD.COD_CLT2 "
+                          "LEFT JOIN DAT_CLT BIL ON BIL.ID_CLT = DAT_ORD.COD_CLT "
+                          "LEFT JOIN DAT_VHC ON DAT_VHC.ID_VHC = DAT_ORD.COD_VHC "
+                          "LEFT JOIN DAT_MCV ON DAT_MCV.ID_MCV = DAT_VHC.COD_MCV "
+                          "LEFT JOIN DAT_MDL ON DAT_MDL.ID_MDL = DAT_VHC.COD_MDL "
+                          "LEFT JOIN DAT_MND ON DAT_MND.ID_MND = DAT_ORD.COD_MND "
+                          "WHERE DAT_ORD.EST_ORD = 'PR' AND DAT_ORD.EST_AUD = '") +
            side + QStringLiteral("' ORDER BY DAT_ORD.ID_ORD");
 }
 
@@ -122,6 +125,7 @@ TfrmMan_Rec2* ReceiptPicker::cmdSeleccionarClick() {
     data::Dataset& rec = *main_.data().DAT_REC;
     const Money rest = fill(rec);
     auto* editor = new TfrmMan_Rec2(main_, rest);
+    editor->requireRights([&main = main_] { return main.mayDo(ReceivablesMenu::Entradas); });
     editor->setOpenedBy(main_.RecibodeIngreso1);
     GEN_REC = true;
     close();
@@ -164,7 +168,7 @@ TfrmGen_Rec2::TfrmGen_Rec2(TfrmMen_CPC& main, QWidget* parent)
 Money TfrmGen_Rec2::fill(data::Dataset& rec) {
     data::Dataset& order = list();
     const int id = order.field("ID_ORD").asInt();
-    const Money rest = order.field("TOT_ORD").asMoney() - OrderAdvances(main_.connection(), id);
+    const Money rest = ReceiptRest(main_.connection(), 1, id);
     StartReceipt(rec, 1, id);
     rec.setValue("COD_CLT", order.field("COD_CLT").asInt());
     rec.setValue("COD_VND", 0);

@@ -45,7 +45,7 @@ TfrmGen_RPD::TfrmGen_RPD(TfrmMen_CPC& main, QWidget* parent)
     txtMonto->bind(*buffer_, "MNT_ABN");
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { close(); });
     auto* boxes = new QFormLayout;
     boxes->addRow(QStringLiteral("Fecha:"), txtFecha);
@@ -134,6 +134,7 @@ TfrmMan_RPD2* TfrmGen_RPD::cmdAceptarClick() {
                      QString::number(invoice));
     auto* editor = new TfrmMan_RPD2(main_, balance, TfrmMan_RPD2::FromGenerator);
     editor->setWindowTitle(QStringLiteral("Decuentos"));
+    editor->requireRights([&main = main_] { return main.mayDo(ReceivablesMenu::Entradas); });
     editor->CCondicion = CCondicion;
     // The discount list, when open, waits for this new row.
     if (main_.discountList())

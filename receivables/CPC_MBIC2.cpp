@@ -115,8 +115,8 @@ void TfrmMan_BIC2::postEntries(int id, data::DatasetState) {
     const int stored = bic.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
-    entry.add(receivables_, value, Money(), rate, foreign)
-        .add(adjustments_, Money(), value, rate, foreign);
+    entry.add(ParameterAccount("CXC_CTC", receivables_), value, Money(), rate, foreign)
+        .add(ParameterAccount("CDA_CTC", adjustments_), Money(), value, rate, foreign);
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);

@@ -143,6 +143,7 @@ TfrmMan_CLT* TfrmMen_CPC::Clientes1Click() {
         return nullptr;
     if (!customers_) {
         customers_ = new TfrmMan_CLT(*this);
+        customers_->requireRights([this] { return mayDo(ReceivablesMenu::Mantenimiento); });
         customers_->setOpenedBy(Clientes1);
         showChild(customers_);
     }
@@ -163,6 +164,7 @@ TfrmMan_Rec* TfrmMen_CPC::RecibodeIngreso2Click() {
         return nullptr;
     if (!receipts_) {
         receipts_ = new TfrmMan_Rec(*this);
+        receipts_->requireRights([this] { return mayDo(ReceivablesMenu::Mantenimiento); });
         receipts_->setOpenedBy(RecibodeIngreso2);
         showChild(receipts_);
     }
@@ -183,6 +185,7 @@ TfrmMan_CXC* TfrmMen_CPC::CuentasporCobrar2Click() {
         return nullptr;
     if (!collections_) {
         collections_ = new TfrmMan_CXC(*this);
+        collections_->requireRights([this] { return mayDo(ReceivablesMenu::Mantenimiento); });
         collections_->setOpenedBy(CuentasporCobrar2);
         showChild(collections_);
     }
@@ -205,6 +208,7 @@ TfrmMan_BIC* TfrmMen_CPC::BalancesIniciales1Click() {
         return nullptr;
     if (!balances_) {
         balances_ = new TfrmMan_BIC(*this);
+        balances_->requireRights([this] { return mayDo(ReceivablesMenu::Mantenimiento); });
         balances_->setOpenedBy(BalancesIniciales1);
         showChild(balances_);
     }
@@ -276,6 +280,7 @@ TfrmMan_RPD* TfrmMen_CPC::DecuentosCuentasporCobrar2Click() {
         return nullptr;
     if (!discounts_) {
         discounts_ = new TfrmMan_RPD(*this);
+        discounts_->requireRights([this] { return mayDo(ReceivablesMenu::Mantenimiento); });
         discounts_->setOpenedBy(DecuentosCuentasporCobrar2);
         showChild(discounts_);
     }
@@ -306,6 +311,7 @@ TfrmMan_DVC2* TfrmMen_CPC::ListadoDVC1Click() {
     dvc.setValue("NOT_DVC", QString());
     auto* editor = new TfrmMan_DVC2(*this);
     editor->setWindowTitle(QStringLiteral("Movimientos - Cheques Devueltos - Creacion"));
+    editor->requireRights([this] { return mayDo(ReceivablesMenu::Entradas); });
     editor->setOpenedBy(ListadoDVC1);
     // The list, when open, waits for the new row; an unsaved one is cancelled.
     editor->setOpener(returnedChecks_, &dvc);
@@ -318,6 +324,7 @@ TfrmMan_DVC* TfrmMen_CPC::ListadoDVC2Click() {
         return nullptr;
     if (!returnedChecks_) {
         returnedChecks_ = new TfrmMan_DVC(*this);
+        returnedChecks_->requireRights([this] { return mayDo(ReceivablesMenu::Mantenimiento); });
         returnedChecks_->setOpenedBy(ListadoDVC2);
         showChild(returnedChecks_);
     }

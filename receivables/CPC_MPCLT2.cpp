@@ -55,8 +55,9 @@ TfrmMan_PCLT2::TfrmMan_PCLT2(ReceivablesContext main, int customer, QWidget* par
     fields()->addRow(QStringLiteral("Descripcion:"), txtDescripcion);
     fields()->addRow(QStringLiteral("Precio:"), txtPrecio);
 
-    connect(cmdBuscar, &QToolButton::clicked, this, &TfrmMan_PCLT2::cmdBuscarClick);
-    connect(txtCodigo, &QLineEdit::returnPressed, this, &TfrmMan_PCLT2::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &TfrmMan_PCLT2::cbxProductoClick);
 
     ATR_Ant = line.field("COD_ATR").asInt();
@@ -86,23 +87,24 @@ void TfrmMan_PCLT2::priceByLevel(int article) {
         line.setValue("PRE_ATR", data::Money::parse(price.toString()));
 }
 
-void TfrmMan_PCLT2::cmdBuscarClick() {
+bool TfrmMan_PCLT2::cmdBuscarClick() {
     data::Dataset& line = dataset();
     const QString code = txtCodigo->text();
     if (code.isEmpty() || !line.isEditing())
-        return;
+        return true;
     const QVariant found = main_.connection().scalar(
         QStringLiteral("SELECT ID_ATR FROM DAT_ATR WHERE IDN_ATR = ? ORDER BY ID_ATR LIMIT 1"),
         {code});
     if (!found.isValid()) {
         line.setValue("COD_ATR", ATR_Ant);
         ui::error(QStringLiteral("No se encontro el Producto"), this);
-        return;
+        return false;
     }
     ATR_Ant = found.toInt();
     line.setValue("COD_ATR", ATR_Ant);
     priceByLevel(ATR_Ant);
     showCode();
+    return true;
 }
 
 void TfrmMan_PCLT2::cbxProductoClick() {

@@ -25,7 +25,7 @@ public:
     tallora::ui::LineEdit* txtPrecio;
 
     // "Buscar" or Enter in "Codigo:": the article with that code.
-    void cmdBuscarClick();
+    bool cmdBuscarClick();
     // A product chosen by name.
     void cbxProductoClick();
     // The checks in their order, then the line posted into the working set.

@@ -35,7 +35,8 @@ std::vector<OpenReceivable> LockedReceivables(Connection& db, const QString& whe
     q.bindAll(params).exec();
     std::vector<OpenReceivable> rows;
     while (q.next())
-        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), MoneyOf(q.value(2))});
+        rows.push_back(
+            {q.value(0).toInt(), q.value(1).toInt(), MoneyOf(q.value(2)).roundedToCents()});
     return rows;
 }
 
@@ -76,8 +77,8 @@ void SettleStates(Connection& db, const std::set<int>& invoices) {
         const QString state = q.value(0).toString();
         if (state != QStringLiteral("PC") && state != QStringLiteral("PG"))
             continue;
-        const QString owed =
-            MoneyOf(q.value(1)) > Money() ? QStringLiteral("PC") : QStringLiteral("PG");
+        const QString owed = MoneyOf(q.value(1)).roundedToCents() > Money() ? QStringLiteral("PC")
+                                                                            : QStringLiteral("PG");
         if (owed != state)
             SetInvoiceState(db, invoice, owed);
     }
@@ -122,9 +123,9 @@ Money Converted(Money amount, int from, int to, double rate) {
     if (from == to)
         return amount;
     if (to == 0)
-        return amount.multipliedBy(rate);
+        return amount.multipliedBy(rate, 2);
     if (from == 0)
-        return rate > 0 ? amount.dividedBy(rate) : Money();
+        return rate > 0 ? amount.dividedBy(rate, 2) : Money();
     return amount;
 }
 
@@ -141,11 +142,15 @@ int AppliedCurrency(Connection& db, int id, int fallback) {
 Money CollectionBound(Connection& db, int kind, int doc, int receiptCurrency, double rate,
                       int debtCurrency, int except) {
     const QString condition = ReceivablesParameters::read(db).CCondicion();
-    // Back into the receipt's currency: what it may receive.
+    // Back into the receipt's currency: what it may receive, never more than
+    // converts into what is owed.
     auto back = [&](Money owed, int currency) {
         if (currency == receiptCurrency)
             return owed;
-        return Converted(owed, currency, receiptCurrency, rate);
+        Money bound = Converted(owed, currency, receiptCurrency, rate);
+        while (bound > Money() && Converted(bound, receiptCurrency, currency, rate) > owed)
+            bound -= Money::fromCents(1);
+        return bound;
     };
     if (kind == 3) {
         const int currency =
@@ -165,7 +170,7 @@ Money CollectionBound(Connection& db, int kind, int doc, int receiptCurrency, do
     db.scalar(QStringLiteral("SELECT ID_BIC FROM CLT_BIC WHERE ID_BIC = ? FOR UPDATE"), {doc});
     const int currency =
         db.scalar(QStringLiteral("SELECT COD_MND FROM CLT_BIC WHERE ID_BIC = ?"), {doc}).toInt();
-    return back(OpeningBalanceOwed(db, doc, except), currency);
+    return back(OpeningBalanceOwed(db, doc, except).roundedToCents(), currency);
 }
 
 void CheckCollection(Connection& db, Dataset& rec, int debtCurrency) {
@@ -217,14 +222,17 @@ void PostCollection(Connection& db, Dataset& rec, int id, int debtCurrency) {
     const int stored = rec.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
+    entry.inCents();
     if (amount - credit > Money())
-        entry.add(pmt.CCG_CTC, amount - credit, Money(), rate, foreign);
+        entry.add(ParameterAccount("CCG_CTC", pmt.CCG_CTC), amount - credit, Money(), rate,
+                  foreign);
     if (credit > Money())
-        entry.add(pmt.CCLT_CTC, credit, Money(), rate, foreign);
-    entry.add(pmt.CXC_CTC, Money(), received, rate, foreign);
+        entry.add(ParameterAccount("CCLT_CTC", pmt.CCLT_CTC), credit, Money(), rate, foreign);
+    entry.add(ParameterAccount("CXC_CTC", pmt.CXC_CTC), Money(), received, rate, foreign);
     if (discount > Money())
-        entry.add(rec.field("COD_TIMP").asInt() != 0 ? pmt.RPD2_CTC : pmt.RPD_CTC, discount,
-                  Money(), rate, foreign);
+        entry.add(rec.field("COD_TIMP").asInt() != 0 ? ParameterAccount("RPD2_CTC", pmt.RPD2_CTC)
+                                                     : ParameterAccount("RPD_CTC", pmt.RPD_CTC),
+                  discount, Money(), rate, foreign);
     const int dro = entry.post(db);
     if (dro != stored) {
         rec.edit();

@@ -13,6 +13,10 @@
 // them oldest first, ties by ID_FAC, never leaving a rest), the opening
 // balance still owed (kind 5). An invoice is 'PG' exactly when nothing is
 // owed, else 'PC'; its twin follows.
+//
+// All of it is in cents: what is owed is a balance rounded to the cent
+// (halves to even: an invoice whose total has four decimals owes its cents),
+// a conversion is rounded once to the cent, and the entry is posted in cents.
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -27,7 +31,7 @@ namespace tallora::receivables {
 inline const QString CollectionAmountMessage =
     QStringLiteral("Tiene que especificar el Monto mayor a 0.00 y Menor al Total adeudado");
 
-// A receivable of an invoice with its balance (ReceivableBalance).
+// A receivable of an invoice with its balance (ReceivableBalance) to the cent.
 struct OpenReceivable {
     int invoice = 0;
     int receivable = 0;
@@ -47,7 +51,8 @@ void SettleStates(tallora::data::Connection& db, const std::set<int>& invoices);
 // The journal entry with its lines and applications, as copied and removed.
 extern const DocumentMirror EntryWithApplicationsMirror;
 
-// `amount` of currency `from` in currency `to`, through the local currency at `rate`.
+// `amount` of currency `from` in currency `to`, through the local currency at
+// `rate`, rounded once to the cent.
 tallora::data::Money Converted(tallora::data::Money amount, int from, int to, double rate);
 
 // The currency of the invoices collection `id` applied to; `fallback` when none.

@@ -67,8 +67,9 @@ int SaveDiscount(Connection& db, Dataset& rpd) {
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
     const bool foreign = currency != 0;
-    entry.add(pmt.RPD_CTC, amount, Money(), rate, foreign)
-        .add(pmt.CXC_CTC, Money(), amount, rate, foreign);
+    entry.inCents();
+    entry.add(ParameterAccount("RPD_CTC", pmt.RPD_CTC), amount, Money(), rate, foreign)
+        .add(ParameterAccount("CXC_CTC", pmt.CXC_CTC), Money(), amount, rate, foreign);
     const int dro = entry.post(db);
     db.exec(QStringLiteral("INSERT INTO CXC_ABN (COD_CXC, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
                            "VALUES (?, ?, ?, ?, 0)"),

@@ -10,7 +10,7 @@
 // discount's sell rate when the two currencies differ. It is bounded by the
 // invoice's balance read again with its receivable locked, the discount's own
 // previous application undone first, so two users never forgive more than
-// the invoice owes.
+// the invoice owes. Application and entry are in cents.
 
 #include "data/Connection.h"
 #include "data/Dataset.h"

@@ -62,20 +62,6 @@ DocumentMirror ReceiptMirrorFor(const char* docTable, const char* docKey) {
     return {QStringLiteral("DAT_REC"), QStringLiteral("ID_REC"), keys, {}};
 }
 
-// a × b / c rounded to four places, halves to even, without rounding twice.
-Money ShareOf(Money a, Money b, Money c) {
-    const __int128 n = __int128(a.units()) * b.units();
-    const __int128 d = c.units();
-    __int128 q = n / d;
-    const __int128 r = n % d;
-    const __int128 twice = (r < 0 ? -r : r) * 2;
-    const __int128 absD = d < 0 ? -d : d;
-    const bool negative = (n < 0) != (d < 0);
-    if (twice > absD || (twice == absD && (q % 2 != 0)))
-        q += negative ? -1 : 1;
-    return Money::fromUnits(int64_t(q));
-}
-
 } // namespace
 
 const DocumentMirror& ReceiptMirror(int kind) {
@@ -96,10 +82,12 @@ const DocumentMirror& ReceiptMirror(int kind) {
 }
 
 Money ReceiptRest(Connection& db, int kind, int doc, int exceptReceipt) {
+    // To the cent: what a receipt can take (an order or invoice whose total
+    // has four decimals is owed its cents).
     if (kind == 1) {
         const Money total = MoneyOf(db.scalar(
             QStringLiteral("SELECT TOT_ORD FROM DAT_ORD WHERE ID_ORD = ? FOR UPDATE"), {doc}));
-        return total - OrderAdvances(db, doc, exceptReceipt);
+        return (total - OrderAdvances(db, doc, exceptReceipt)).roundedToCents();
     }
     Command q(db, QStringLiteral("SELECT TOT_FAC, COD_ORD FROM DAT_FAC WHERE ID_FAC = ? FOR "
                                  "UPDATE"));
@@ -113,7 +101,7 @@ Money ReceiptRest(Connection& db, int kind, int doc, int exceptReceipt) {
         db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_REC + MNT_RPD), 0) FROM DAT_REC WHERE "
                                  "TIP_REC = 2 AND COD_DOC = ? AND ID_REC <> ?"),
                   {doc, exceptReceipt}));
-    return total - advances - received;
+    return (total - advances - received).roundedToCents();
 }
 
 Money ReceiptItbis(Connection& db, int invoice, Money received) {
@@ -124,9 +112,9 @@ Money ReceiptItbis(Connection& db, int invoice, Money received) {
         return Money();
     const Money total = MoneyOf(q.value(0));
     if (total > Money())
-        return ShareOf(received, MoneyOf(q.value(1)), total);
+        return received.shareOf(MoneyOf(q.value(1)), total, 2);
     const int percent = q.value(2).toInt();
-    return ShareOf(received, Money::fromInteger(percent), Money::fromInteger(100 + percent));
+    return received.shareOf(Money::fromInteger(percent), Money::fromInteger(100 + percent), 2);
 }
 
 void CheckIncomeReceipt(Connection& db, Dataset& rec) {
@@ -171,21 +159,25 @@ void PostIncomeReceipt(Connection& db, Dataset& rec, int id) {
     const int stored = rec.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
+    entry.inCents();
     if (amount - creditUsed != Money())
-        entry.add(pmt.CCG_CTC, amount - creditUsed, Money(), rate, foreign);
+        entry.add(ParameterAccount("CCG_CTC", pmt.CCG_CTC), amount - creditUsed, Money(), rate,
+                  foreign);
     if (creditUsed > Money())
-        entry.add(pmt.CCLT_CTC, creditUsed, Money(), rate, foreign);
+        entry.add(ParameterAccount("CCLT_CTC", pmt.CCLT_CTC), creditUsed, Money(), rate, foreign);
     if (kind == 1) {
-        entry.add(pmt.CCLT_CTC, Money(), received, rate, foreign);
+        entry.add(ParameterAccount("CCLT_CTC", pmt.CCLT_CTC), Money(), received, rate, foreign);
     } else {
         const Money itbis = ReceiptItbis(db, doc, received);
-        entry.add(pmt.IVD_CTC, Money(), received - itbis, rate, foreign);
+        entry.add(ParameterAccount("IVD_CTC", pmt.IVD_CTC), Money(), received - itbis, rate,
+                  foreign);
         if (itbis > Money())
-            entry.add(pmt.IMP_CTC, Money(), itbis, rate, foreign);
+            entry.add(ParameterAccount("IMP_CTC", pmt.IMP_CTC), Money(), itbis, rate, foreign);
     }
     if (discount > Money())
-        entry.add(rec.field("COD_TIMP").asInt() != 0 ? pmt.RPD2_CTC : pmt.RPD_CTC, discount,
-                  Money(), rate, foreign);
+        entry.add(rec.field("COD_TIMP").asInt() != 0 ? ParameterAccount("RPD2_CTC", pmt.RPD2_CTC)
+                                                     : ParameterAccount("RPD_CTC", pmt.RPD_CTC),
+                  discount, Money(), rate, foreign);
     const int dro = entry.post(db);
     if (dro != stored) {
         rec.edit();

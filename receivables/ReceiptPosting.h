@@ -11,8 +11,9 @@
 // at once never take more than it owes:
 //   kind 1: TOT_ORD less the order's advances (amount + discount);
 //   kind 2: TOT_FAC less its order's advances and the invoice's other
-//           receipts of kind 2 (amount + discount).
-// An invoice is 'PG' exactly when that rest is not above 0, else 'PR'.
+//           receipts of kind 2 (amount + discount);
+// each rounded to the cent. An invoice is 'PG' exactly when that rest is not
+// above 0, else 'PR'. The entry is posted in cents.
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
@@ -68,7 +69,7 @@ tallora::data::Money ReceiptRest(tallora::data::Connection& db, int kind, int do
 
 // The ITBIS part of `received` (amount + discount) paying invoice `invoice`:
 // the invoice's own share, IMP2_FAC / TOT_FAC of it; for an invoice without
-// a total, the part a price with `percent` ITBIS holds. Rounded to 0.0001.
+// a total, the part a price with `percent` ITBIS holds. Rounded once to the cent.
 tallora::data::Money ReceiptItbis(tallora::data::Connection& db, int invoice,
                                   tallora::data::Money received);
 

@@ -25,7 +25,7 @@ QString ReceiptQuery(const QString& where) {
                           "DAT_REC.COD_DOC, DAT_REC.FCH_REC, DAT_REC.SUM_REC, DAT_REC.MNT_REC, "
                           "DAT_REC.MNT_RPD, DAT_REC.COD_TIMP, DAT_REC.COD_MND, DAT_REC.TDC_REC, "
                           "DAT_REC.COD_CLT, DAT_REC.CCT_REC, DAT_REC.COD_VND, DAT_REC.COD_DRO, "
-                          "DAT_REC.IDC_DOC, DAT_CLT.NOM_CLT AS RMD_REC, ") +
+                          "DAT_REC.IDC_DOC, DAT_CLT.NOM_CLT AS RMD_REC, DAT_CLT.DCL_CLT, ") +
            mark("PEFE_REC", "PEFE_EST") + QStringLiteral(", ") + mark("PCHQ_REC", "PCHQ_EST") +
            QStringLiteral(", ") + mark("PTAR_REC", "PTAR_EST") + QStringLiteral(", ") +
            mark("PACH_REC", "PACH_EST") +

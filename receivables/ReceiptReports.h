@@ -1,6 +1,8 @@
 #pragma once
 // The printed receipt (rptREC, or rptREC12 for one with a discount) of any
-// kind, with "Facturas Abonadas: " in PFacturas for a payment on account, and
+// kind under the company's letterhead (DAT_CMP), its customer with DCL_CLT
+// (the RNC or cedula), with "Facturas Abonadas: " in PFacturas for a payment
+// on account, and
 // the receipt history (rptREC2). The card number prints masked. The engine is
 // laid out over datasets the returned value owns, so keep it while printing:
 //

@@ -78,10 +78,11 @@ void PostReturnedCheck(Connection& db, Dataset& dvc, int id, DatasetState) {
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);
     // What left the bank account stays the bank's amount exactly.
-    entry.add(bank, Money(), amount + commission, rate, foreign).keepExact();
-    entry.add(returned, charged ? amount + commission : amount, Money(), rate, foreign);
+    entry.add(BankLedgerAccount(bank), Money(), amount + commission, rate, foreign).keepExact();
+    entry.add(ParameterAccount("DVC_CTC", returned), charged ? amount + commission : amount,
+              Money(), rate, foreign);
     if (!charged && commission != Money())
-        entry.add(expenses, commission, Money(), rate, foreign);
+        entry.add(ParameterAccount("GFN_CTC", expenses), commission, Money(), rate, foreign);
     const int dro = entry.post(db);
     MirrorSave(db, JournalEntryMirror, dro, stored > 0 ? DatasetState::Edit : DatasetState::Insert);
     if (dro != stored) {

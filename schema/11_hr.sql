@@ -38,12 +38,18 @@ CREATE TABLE IF NOT EXISTS DAT_ARS (
   KEY IDC_DOC (IDC_DOC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- Department kinds; rows come from outside the suite.
+-- Department kinds; no program writes them. The installation ships three,
+-- only into an empty table, so that kinds a shop typed itself stay alone.
 CREATE TABLE IF NOT EXISTS DEP_TIP (
   ID_TIP INT NOT NULL DEFAULT 0,
   DSC_TIP VARCHAR(14) NOT NULL DEFAULT '',
   PRIMARY KEY (ID_TIP)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+INSERT IGNORE INTO DEP_TIP (ID_TIP, DSC_TIP)
+SELECT * FROM (SELECT 1 AS ID_TIP, 'Administrativo' AS DSC_TIP
+               UNION ALL SELECT 2, 'Taller'
+               UNION ALL SELECT 3, 'Ventas') AS shipped
+WHERE NOT EXISTS (SELECT 1 FROM DEP_TIP);
 
 -- Departments of the company.
 CREATE TABLE IF NOT EXISTS DAT_DEP (

@@ -173,13 +173,26 @@ CREATE TABLE IF NOT EXISTS NMN_TIP (
 INSERT IGNORE INTO NMN_TIP (ID_TIP, DSC_TIP) VALUES (1, 'Semanal'), (2, 'Quincenal'), (3, 'Mensual');
 
 -- A payroll period within a month, of one payroll type. A December run of
--- period 4, 5 or 7 pays the Christmas salary.
+-- period 4, 5 or 7 pays the Christmas salary, so those are each type's last
+-- period: weeks 1 to 4, the fortnights 6 and then 5 (the two periods the
+-- charges to an employee offer), the month 7. The lists show the periods by
+-- description. Shipped only into an empty table: periods a shop typed itself
+-- stay alone.
 CREATE TABLE IF NOT EXISTS NMN_PNM (
   ID_PNM SMALLINT UNSIGNED NOT NULL DEFAULT 0,
   COD_TIP INT NOT NULL DEFAULT 0,
   DSC_PNM VARCHAR(16) NOT NULL DEFAULT '',
   PRIMARY KEY (ID_PNM)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+INSERT IGNORE INTO NMN_PNM (ID_PNM, COD_TIP, DSC_PNM)
+SELECT * FROM (SELECT 1 AS ID_PNM, 1 AS COD_TIP, 'Semana 1' AS DSC_PNM
+               UNION ALL SELECT 2, 1, 'Semana 2'
+               UNION ALL SELECT 3, 1, 'Semana 3'
+               UNION ALL SELECT 4, 1, 'Semana 4'
+               UNION ALL SELECT 6, 2, 'Quincena 1'
+               UNION ALL SELECT 5, 2, 'Quincena 2'
+               UNION ALL SELECT 7, 3, 'Mes') AS shipped
+WHERE NOT EXISTS (SELECT 1 FROM NMN_PNM);
 
 -- Adjustment types between the books.
 CREATE TABLE IF NOT EXISTS NMN_TAJ (

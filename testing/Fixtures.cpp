@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <limits>
 
@@ -146,6 +147,39 @@ int AddCustomer(const NewCustomer& customer) {
         {customer.name, customer.taxId, customer.receiptType, customer.twinLink});
 }
 
+void SetCompany(const NewCompany& company) {
+    db().exec(QStringLiteral("DELETE FROM DAT_CMP"));
+    db().exec(QStringLiteral("INSERT INTO DAT_CMP (NOM_CMP, RNC_CMP, DIR_CMP, TEL1_CMP, TEL2_CMP) "
+                             "VALUES (?, ?, ?, ?, ?)"),
+              {company.name, company.taxId, company.address, company.phone1, company.phone2});
+}
+
+int AddVehicle(const NewVehicle& v) {
+    const int make = insert(QStringLiteral("INSERT INTO DAT_MCV (NOM_MCV) VALUES (?)"), {v.make});
+    const int model = insert(QStringLiteral("INSERT INTO DAT_MDL (NOM_MDL) VALUES (?)"), {v.model});
+    return insert(QStringLiteral("INSERT INTO DAT_VHC (PLC_VHC, COD_MCV, COD_MDL, CLR_VHC, "
+                                 "ANO_VHC, KLM_VHC) VALUES (?, ?, ?, ?, 2015, 80000)"),
+                  {v.plate, make, model, v.colour});
+}
+
+int AddOrder(const NewOrder& o) {
+    data::Connection& db = TestInstallation::get().connection();
+    db.exec(QStringLiteral(
+                "INSERT INTO DAT_ORD (ID_ORD, IDC_DOC, FCH_ORD, COD_VHC, COD_CLT, COD_CLT2, "
+                "EST_ORD, TPE_ORD, COD_USR1, COD_VND, EST_AUD, STOT1_ORD, STOT2_ORD, TOT_ORD) "
+                "VALUES (NULLIF(?, 0), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 250.5, 1475.59)"),
+            {o.id, o.twin, QDate(2026, 12, 1), o.vehicle, o.billed, o.owner, o.state, o.delivery,
+             o.user1, o.salesman, o.side});
+    const int id =
+        o.id ? o.id : db.scalar(QStringLiteral("SELECT MAX(ID_ORD) FROM DAT_ORD")).toInt();
+    if (o.twin)
+        db.exec(QStringLiteral("INSERT INTO %1 (ID_ORD, IDC_DOC, EST_ORD, COD_VHC) VALUES "
+                               "(?, ?, ?, 0)")
+                    .arg(MirrorTable(QStringLiteral("DAT_ORD"))),
+                {o.twin, id, o.state});
+    return id;
+}
+
 int AddBankAccount(const NewBankAccount& bankAccount) {
     return insert(
         QStringLiteral(
@@ -181,6 +215,14 @@ void InstallReports(const QStringList& projects) {
         if (!QFile::copy(source, reports.filePath(file)))
             throw data::DataError(QStringLiteral("No se pudo copiar %1").arg(source));
     }
+}
+
+void InstallAllReports() {
+    QStringList projects;
+    for (const QFileInfo& file : QDir(QStringLiteral(TALLORA_SOURCE_DIR "/reports"))
+                                     .entryInfoList({QStringLiteral("*.rav")}, QDir::Files))
+        projects << file.completeBaseName();
+    InstallReports(projects);
 }
 
 QString WholeRows(const QString& table, const QString& orderBy) {

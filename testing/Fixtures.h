@@ -13,10 +13,12 @@
 //   const int supplier = AddSupplier({.name = "Pinturas del Cibao"});
 //   const int customer = AddCustomer();
 //   const int bankAccount = AddBankAccount({.account = chart.bank});
+//   const int order = AddOrder({.vehicle = AddVehicle(), .billed = customer});
 //   InstallReports({"rptCTC"});                        // reports/rptCTC.rav in Datos/Reportes
 
 #include "data/Connection.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -79,6 +81,16 @@ struct NewCustomer {
 };
 int AddCustomer(const NewCustomer& customer = {});
 
+// The company the documents are printed for: the one DAT_CMP row, replaced.
+struct NewCompany {
+    QString name = QStringLiteral("Taller La Ceiba");                       // NOM_CMP
+    QString taxId = QStringLiteral("101234567");                            // RNC_CMP
+    QString address = QStringLiteral("Calle Las Palmas 12, Los Almendros"); // DIR_CMP
+    QString phone1 = QStringLiteral("(809)555-0101");                       // TEL1_CMP
+    QString phone2 = QStringLiteral("(809)555-0102");                       // TEL2_CMP
+};
+void SetCompany(const NewCompany& company = {});
+
 struct NewBankAccount {
     QString name = QStringLiteral("Cuenta Corriente"); // NOM_CBN
     QString number = QStringLiteral("100-200300-4");   // CTA_CBN
@@ -86,6 +98,32 @@ struct NewBankAccount {
     int bank = 0;                                      // COD_BAN
 };
 int AddBankAccount(const NewBankAccount& bankAccount = {});
+
+// A vehicle with its make and model (each a new row of DAT_MCV and DAT_MDL),
+// as the shop puts them in from outside the suite.
+struct NewVehicle {
+    QString plate = QStringLiteral("A123456");  // PLC_VHC
+    QString make = QStringLiteral("Marca A");   // DAT_MCV.NOM_MCV
+    QString model = QStringLiteral("Modelo 1"); // DAT_MDL.NOM_MDL
+    QString colour = QStringLiteral("Rojo");    // CLR_VHC
+};
+int AddVehicle(const NewVehicle& vehicle = {});
+
+// A work order (from outside the suite too) dated 1 December 2026, with
+// sub-totals 1000.00 and 250.50 and the total 1475.59.
+struct NewOrder {
+    int id = 0;                            // 0: the next key
+    int twin = 0;                          // a twin order in the mirror database with this key
+    int vehicle = 0;                       // COD_VHC
+    int billed = 0;                        // COD_CLT
+    int owner = 0;                         // COD_CLT2
+    QString state = "PR";                  // EST_ORD
+    QDate delivery = QDate::currentDate(); // TPE_ORD
+    int user1 = 1;                         // COD_USR1
+    int salesman = 0;                      // COD_VND
+    QString side = "A";                    // EST_AUD
+};
+int AddOrder(const NewOrder& order = {});
 
 // A row of `table` in the mirror database linked to row `id` of the main
 // database both ways (each IDC_DOC holds the other's key), with `columns`
@@ -98,6 +136,8 @@ QString MirrorTable(const QString& table);
 // Copies report projects of reports/ (names without ".rav") into the test
 // installation's Datos/Reportes, as the build puts them beside the programs.
 void InstallReports(const QStringList& projects);
+// Every report project of reports/, as the build installs them.
+void InstallAllReports();
 
 // Every row of `table` (our own name; "db.table" qualified when needed) as
 // "COLUMN=value ..." text in `orderBy` order: a whole table in one comparable string.

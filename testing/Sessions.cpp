@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <exception>
+#include <gtest/gtest.h>
 
 namespace tallora::testing {
 
@@ -75,6 +76,20 @@ bool SessionWaitsForALock(qlonglong connectionId, const std::function<bool()>& g
         if (giveUp())
             return false;
     }
+}
+
+QStringList TwoSessionsAtOnce(data::Transaction& hold,
+                              const std::function<void(data::Connection&)>& work) {
+    OtherSession a(work);
+    OtherSession b(work);
+    EXPECT_TRUE(a.waitsForALock());
+    EXPECT_TRUE(b.waitsForALock());
+    hold.commit();
+    a.finish();
+    b.finish();
+    QStringList errors{a.error(), b.error()};
+    errors.sort();
+    return errors;
 }
 
 } // namespace tallora::testing

@@ -22,8 +22,10 @@
 //   });
 
 #include "data/Connection.h"
+#include "data/Transaction.h"
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -58,5 +60,12 @@ private:
 // True once the session `connectionId` (its CONNECTION_ID()) waits for a
 // lock in its transaction; false as soon as `giveUp()` says so first.
 bool SessionWaitsForALock(qlonglong connectionId, const std::function<bool()>& giveUp);
+
+// Two sessions running `work` at once: both wait for the lock `hold` holds,
+// `hold` commits, and what each threw comes back sorted (an empty message for
+// one that ended well), so a race one side must lose reads
+// {QString(), <the refusal>}.
+QStringList TwoSessionsAtOnce(data::Transaction& hold,
+                              const std::function<void(data::Connection&)>& work);
 
 } // namespace tallora::testing

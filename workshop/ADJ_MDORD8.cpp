@@ -44,7 +44,7 @@ TfrmMan_DORD8::TfrmMan_DORD8(TfrmMen_ADJ& main, data::Dataset& assignment, QWidg
     rgpEstado->bind(assignment, QStringLiteral("EST_ORD"));
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptarClick(); });
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Ajustero:"), txtAjustero);

@@ -75,6 +75,7 @@ TfrmMan_ORD2221* TfrmMen_ADT::OrdenesAjusteros1Click() {
     if (orderList_)
         return orderList_;
     orderList_ = new TfrmMan_ORD2221(*this);
+    orderList_->requireRights([this] { return mayDo(WorkshopMenu::Mantenimiento); });
     orderList_->setOpenedBy(OrdenesAjusteros1);
     showChild(orderList_);
     return orderList_;

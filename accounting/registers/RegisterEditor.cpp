@@ -191,8 +191,10 @@ bool RegisterEditor::checkDocument() {
         ui::error(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"), this);
         return false;
     }
-    if (RegisterPayingAccount(connection(), type, doc.field("COD_DOC").asInt()) == 0) {
-        ui::error(QStringLiteral("No se ha definido la Cuenta de este Tipo de Pago"), this);
+    const SettingAccount paying =
+        RegisterPayingSetting(connection(), type, doc.field("COD_DOC").asInt());
+    if (paying.id == 0) {
+        ui::error(UnsetAccount(paying.setting).message(), this);
         return false;
     }
     return extraChecks();
@@ -234,8 +236,14 @@ void RegisterEditor::postEntries(int id, data::DatasetState state) {
         const QString detail = QStringLiteral("%1, de Fecha: %2, con un Total del Dia: %3")
                                    .arg(kind_.detailName, data::formatDate(date),
                                         doc.field(kind_.totalColumn).asMoney().format());
+        const RegisterAccounts accounts = ReadRegisterAccounts(db);
+        RequireRegisterAccounts(
+            amounts,
+            {doc.field("COD_CTC").asInt(),
+             RegisterPayingSetting(db, type, doc.field("COD_DOC").asInt()).setting},
+            accounts);
         const std::vector<JournalEntry::Line> lines =
-            RegisterEntryLines(amounts, doc.field("COD_CTC").asInt(), ReadRegisterAccounts(db));
+            RegisterEntryLines(amounts, doc.field("COD_CTC").asInt(), accounts);
         JournalEntry posting = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                           : JournalEntry(tag, date, detail);
         for (const JournalEntry::Line& line : lines)

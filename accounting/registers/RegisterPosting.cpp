@@ -17,30 +17,42 @@ RegisterAccounts ReadRegisterAccounts(data::Connection& db) {
 }
 
 int RegisterPayingAccount(data::Connection& db, int type, int bankAccount) {
-    const char* column = nullptr;
+    return RegisterPayingSetting(db, type, bankAccount).id;
+}
+
+SettingAccount RegisterPayingSetting(data::Connection& db, int type, int bankAccount) {
     switch (type) {
     case 1:
-        column = "CCC_CTC";
-        break;
+        return ReadParameterAccount(db, "CCC_CTC");
     case 2:
-        column = "CCG_CTC";
-        break;
+        return ReadParameterAccount(db, "CCG_CTC");
     case 3:
-        column = "CPE_CTC";
-        break;
+        return ReadParameterAccount(db, "CPE_CTC");
     case 4:
-        return bankAccount == 0
-                   ? 0
-                   : db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
-                               {bankAccount})
-                         .toInt();
+        return BankLedgerAccount(
+            bankAccount == 0
+                ? 0
+                : db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
+                            {bankAccount})
+                      .toInt());
     default:
-        return 0;
+        return {0, QStringLiteral("el Tipo de Pago")};
     }
-    return db
-        .scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
-                    .arg(QString::fromLatin1(column)))
-        .toInt();
+}
+
+void RequireRegisterAccounts(const RegisterAmounts& amounts, const SettingAccount& paying,
+                             const RegisterAccounts& accounts) {
+    RequireAccount(paying);
+    const std::pair<const char*, std::pair<int, Money>> taxes[] = {
+        {"IMP3_CTC", {accounts.itbisRetained, amounts.itbisRetained}},
+        {"ISR2_CTC", {accounts.isrRetained, amounts.isrRetained}},
+        {"IMP2_CTC", {accounts.itbisPaid, amounts.itbisPaid}}};
+    for (const auto& [column, tax] : taxes)
+        if (!tax.second.isZero())
+            RequireAccount(ParameterAccount(column, tax.first));
+    for (const RegisterAmounts::Debit& d : amounts.debits)
+        if (!d.amount.isZero())
+            RequireAccount({d.account, QStringLiteral("la Cuenta de cada linea del Registro")});
 }
 
 std::vector<JournalEntry::Line> RegisterEntryLines(const RegisterAmounts& amounts,

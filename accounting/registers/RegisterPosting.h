@@ -46,8 +46,16 @@ RegisterAccounts ReadRegisterAccounts(tallora::data::Connection& db);
 
 // The account a payment of type `type` credits: 1 petty cash (CCC_CTC), 2
 // general cash (CCG_CTC), 3 employee loans (CPE_CTC), 4 the ledger account of
-// bank account `bankAccount`; 0 when there is none.
+// bank account `bankAccount`; 0 when there is none. RegisterPayingSetting
+// names what gives it.
 int RegisterPayingAccount(tallora::data::Connection& db, int type, int bankAccount);
+SettingAccount RegisterPayingSetting(tallora::data::Connection& db, int type, int bankAccount);
+
+// Refuses (UnsetAccount) the entry of `amounts` when an account it posts to
+// is unset: the paying account, the parameters' ITBIS and ISR accounts, a
+// line's, each named.
+void RequireRegisterAccounts(const RegisterAmounts& amounts, const SettingAccount& paying,
+                             const RegisterAccounts& accounts);
 
 // The entry's lines, the paying account's credit first.
 std::vector<JournalEntry::Line> RegisterEntryLines(const RegisterAmounts& amounts,

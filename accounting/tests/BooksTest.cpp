@@ -316,6 +316,10 @@ TEST(CentsAddingUpTest, PartsShowTheirOwnRoundingUnlessTheTotalNeedsACent) {
         {"farthest", {"0.0040", "0.0049", "0.0001", "0.0040"}, {"0.00", "0.01", "0.00", "0.00"}},
         // 100.00 - 30.01 - 20.01 = 49.98 against 49.9938: a subtracted part gives the cent.
         {"a subtraction", {"100.0040", "-30.0051", "-20.0051"}, {"100.00", "-30.00", "-20.01"}},
+        // The income statement's parts {income, -expenses, -costs}: 10.00 - 5.01
+        // - 3.01 = 1.98 against 1.988; expenses and costs rounded as far, the
+        // expenses (earlier) give the cent back.
+        {"a tie, the earlier part", {"10.00", "-5.006", "-3.006"}, {"10.00", "-5.00", "-3.01"}},
         {"none", {}, {}},
     };
     for (const auto& c : cases) {
@@ -340,6 +344,32 @@ TEST(CentsAddingUpTest, PartsShowTheirOwnRoundingUnlessTheTotalNeedsACent) {
     }
 }
 
+// Rows under a row that took a cent from its neighbour show that row: the
+// cents go to the parts moved farthest, round again when there are more.
+TEST(CentsAddingUpTest, PartsAddUpToATotalShownByAnotherRule) {
+    const struct {
+        const char* name;
+        std::vector<const char*> parts;
+        const char* total;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"the total's own rounding", {"583.2827", "583.2827"}, "1166.57", {"583.29", "583.28"}},
+        {"a cent more than their sum", {"583.2827", "583.2827"}, "1166.58", {"583.29", "583.29"}},
+        {"a cent less", {"100.004", "0.004"}, "100.00", {"100.00", "0.00"}},
+        {"more cents than parts", {"1.00", "2.00"}, "3.03", {"1.02", "2.01"}},
+        {"a part of its own that no row shows", {"50.005", "0"}, "50.01", {"50.01", "0.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Money> parts, expected;
+        for (const char* p : c.parts)
+            parts.push_back(money(p));
+        for (const char* p : c.shown)
+            expected.push_back(money(p));
+        EXPECT_EQ(CentsAddingUpTo(parts, money(c.total)), expected);
+    }
+}
+
 // Two loans of US$ 10.01 at 58.27 (583.2827 each), one to the loan account
 // and one to the paid-in capital: assets 1,166.5654, liabilities and
 // capital 583.2827 each. Rounded apart, the sheet showed 1,166.57 against
@@ -361,10 +391,15 @@ TEST_F(BooksTest, ConvertedAmountsShowABalanceSheetThatBalancesToTheCent) {
     // The liabilities' box takes the cent (equal remainders: the first part).
     EXPECT_EQ(w->box("TPAS_EFN")->text(), "583.29");
     EXPECT_EQ(w->box("TCAP_EFN")->text(), "583.28");
-    // The heads' rows show what their boxes show.
-    EXPECT_EQ(rows(w->query("BGN_EFN1"))[1], money("1166.5654"));
-    EXPECT_EQ(rows(w->query("BGN_EFN2"))[2], money("583.29"));
-    EXPECT_EQ(rows(w->query("BGN_EFN3"))[3], money("583.2827"));
+    // The heads' rows show what their boxes show, and the rows under them add up.
+    EXPECT_EQ(rows(w->query("BGN_EFN1")), (std::map<qint64, Money>{{1, money("1166.57")},
+                                                                   {11, money("1166.57")},
+                                                                   {1101, money("1166.57")},
+                                                                   {1102, Money()}}));
+    EXPECT_EQ(rows(w->query("BGN_EFN2")),
+              (std::map<qint64, Money>{
+                  {2, money("583.29")}, {21, money("583.29")}, {2102, money("583.29")}}));
+    EXPECT_EQ(rows(w->query("BGN_EFN3"))[3], money("583.28"));
     EXPECT_EQ(w->box("BAL_EFN")->text(), "0.00");
 
     // The cash ledger: 0.00 + the two lines shown = 1,166.57; the earlier

@@ -9,6 +9,7 @@
 #include "accounting/tests/BooksFixture.h"
 #include "data/DataError.h"
 #include "services/journalview/GEN_CDRO.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/ScriptedDialogs.h"
 
 using namespace tallora::accounting;
@@ -108,6 +109,22 @@ TEST_F(CloseTest, ClosingEntryBringsResultsToTheResultAccount) {
                       .toString(),
                   QStringLiteral("[CRE][2024-01-31]|1|Cierre Contable de Año al: 2024-01-31"));
     }
+}
+
+// Without the result account the close is refused, naming it, and nothing is written.
+TEST_F(CloseTest, AnUnsetResultAccountRefusesTheClose) {
+    AddEntry(Jan15, {{chart.cash, "500.00", "0"}, {chart.sales, "0", "500.00"}});
+    auto a = start();
+    TfrmMan_CRE2* form = generate(a, Jan31);
+    ui::ScriptedDialogs dialogs;
+    ForEachUnsetParameter({"RDP_CTC"}, {"DAT_CRE", "DAT_DRO", "DRO_CTA"},
+                          [&](const QString& message) {
+                              dialogs.expectError(message);
+                              EXPECT_FALSE(form->cmdRegenerarClick());
+                              dialogs.verify();
+                          });
+    form->close();
+    flush();
 }
 
 TEST_F(CloseTest, EachCloseTakesThePeriodSinceThePreviousOne) {

@@ -277,8 +277,7 @@ TEST_F(JournalTest, SaveChecksInTheirOrder) {
     dialogs.expectError("No puede Guardar esta Entrada de Diario en un Periodo Bloqueado")
         .expectError("No puede Guardar esta Entrada de Diario en un Periodo Bloqueado")
         .expectError("No se han seleccionado Cuentas para Registrar")
-        .expectError("Las cuentas no estan balanceadas")
-        .expectError("No se ha detallado la operacion");
+        .expectError("Las cuentas no estan balanceadas");
     editor->cmdAceptarClick();
     dro.setValue("FCH_DRO", QDate(2013, 2, 15)); // a one-day lock locks every date up to its day
     editor->cmdAceptarClick();
@@ -288,17 +287,23 @@ TEST_F(JournalTest, SaveChecksInTheirOrder) {
     addLine(a, *editor, 1101, "99.99", true);
     EXPECT_EQ(editor->txtBalance->text(), "-0.01");
     editor->cmdAceptarClick();
-    // Amounts are kept in cents: 100.004 is 100.00, and the entry balances.
+    // Amounts are kept in cents: 100.004 is refused as typed, 100.00 balances the entry.
     a.data->DRO_CTA->last();
     editor->cmdModificarClick();
     TfrmMan_DCTC* line = newest<TfrmMan_DCTC>(a);
     EXPECT_EQ(line->rgpAccion->itemIndex(), 1) << "a credit line opens on the credit side";
     line->txtMonto->selectAll();
     QTest::keyClicks(line->txtMonto, "100.004");
-    line->cmdAceptarClick();
+    dialogs.expectError("\"100.004\" no es una cantidad valida");
+    line->cmdAceptar->click();
+    EXPECT_EQ(line->txtMonto->text(), "100.004");
+    line->txtMonto->selectAll();
+    QTest::keyClicks(line->txtMonto, "100.00");
+    line->cmdAceptar->click();
     flush();
     EXPECT_EQ(editor->txtBalance->text(), "0.00");
     dro.setValue("DTA_DRO", "   ");
+    dialogs.expectError("No se ha detallado la operacion");
     editor->cmdAceptarClick();
     dialogs.verify();
 

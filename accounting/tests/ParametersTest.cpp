@@ -13,7 +13,7 @@
 #include "testing/Fixtures.h"
 #include "ui/ScriptedDialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -313,6 +313,47 @@ TEST_F(ParametersTest, NamesListEveryAccountAndTheCodeSearchOnlyActiveOnes) {
     EXPECT_EQ(ccg.cbxCuenta->currentIndex(), -1);
     EXPECT_EQ(ccg.cbxCuenta->placeholderText(), "Cuenta nueva");
     form->close();
+}
+
+// A code typed and left with Tab, or with a click elsewhere, is looked up as
+// Enter looks it up: found, it is saved; not found, the refusal says so and
+// the account held stays.
+TEST_F(ParametersTest, ACodeTypedIsLookedUpOnLeavingTheBoxAsOnEnter) {
+    auto a = startAsAdministrator();
+    QPointer<TfrmMan_PMT> form = openParameters(a);
+    ASSERT_NE(form, nullptr);
+    a->show();
+    QApplication::setActiveWindow(a.main.get());
+    AccountPicker& ccc = *form->pgcCuentas->picker("CCC_CTC");
+    AccountPicker& ccg = *form->pgcCuentas->picker("CCG_CTC");
+    auto typeCode = [](AccountPicker& picker, qint64 code) {
+        picker.txtCodigo->setFocus();
+        picker.txtCodigo->selectAll();
+        QTest::keyClicks(picker.txtCodigo, QString::number(code));
+    };
+    typeCode(ccc, firstSetCode(1));
+    QTest::keyClick(ccc.txtCodigo, Qt::Key_Tab);
+    EXPECT_EQ(ccc.account(), accountId(firstSetCode(1)));
+    EXPECT_EQ(ccc.cbxCuenta->currentText(), accountName(firstSetCode(1)));
+    typeCode(ccg, firstSetCode(2));
+    form->cmdAceptar->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(ccg.account(), accountId(firstSetCode(2)));
+
+    // Not in the chart: refused on leaving, the account held stays.
+    typeCode(ccc, 77777);
+    dialogs.expectError("La Cuenta no se encuentra en el Catalogo o no esta Activa");
+    QTest::keyClick(ccc.txtCodigo, Qt::Key_Tab);
+    dialogs.verify();
+    EXPECT_EQ(ccc.account(), accountId(firstSetCode(1)));
+    EXPECT_EQ(ccc.txtCodigo->text(), QString::number(firstSetCode(1)));
+
+    // A code typed and accepted at once, without leaving the box.
+    typeCode(ccc, firstSetCode(3));
+    form->cmdAceptar->click();
+    flushClosed();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(stored("DAT_PMT", "CCC_CTC").toInt(), accountId(firstSetCode(3)));
+    EXPECT_EQ(stored("DAT_PMT", "CCG_CTC").toInt(), accountId(firstSetCode(2)));
 }
 
 TEST_F(ParametersTest, ItbisRateOutsideZeroToHundredIsRefused) {

@@ -27,6 +27,7 @@
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
 #include "testing/TestInstallation.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -405,6 +406,25 @@ TEST_F(DisbursementTest, ASaveWritesEntryLedgerAndTwinsAndAnEditReplacesThem) {
               0);
 }
 
+const QStringList PettyCashPostingTables{"DAT_DCJ", "CJS_MOV", "DAT_RCJ", "DAT_CHQ",
+                                         "CHQ_CTA", "CBN_LBN", "DAT_DRO", "DRO_CTA"};
+
+// A disbursement whose petty-cash account the parameters leave unset refuses
+// its save naming it, and nothing is written.
+TEST_F(DisbursementTest, AnUnsetAccountRefusesTheSave) {
+    addBoxes();
+    auto a = StartAccounting();
+    a.login("ADMIN", TestInstallation::AdminPassword);
+    TfrmMan_DCJ2* form = newDisbursement(a);
+    ASSERT_NE(form, nullptr);
+    fill(a, boxes[0], "250", "6101");
+    ForEachUnsetParameter({"CCC_CTC"}, PettyCashPostingTables, [&](const QString& message) {
+        ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+    });
+    form->cmdCancelarClick();
+    settle();
+}
+
 TEST_F(DisbursementTest, RefusalsWriteNothing) {
     addBoxes();
     struct Case {
@@ -486,6 +506,27 @@ protected:
         return form;
     }
 };
+
+// A replenishment whose accounts (the parameters' petty cash, the bank
+// account's) are unset refuses its save naming them, and nothing is written.
+TEST_F(ReplenishmentTest, EachUnsetAccountRefusesTheSave) {
+    addBoxes();
+    auto a = StartAccounting();
+    a.login("ADMIN", TestInstallation::AdminPassword);
+    TfrmMan_RCJ2* form = newReplenishment(a);
+    ASSERT_NE(form, nullptr);
+    ForEachUnsetParameter({"CCC_CTC"}, PettyCashPostingTables, [&](const QString& message) {
+        ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+    });
+    WithUnsetAccountOf("DAT_CBN", "COD_CTC", "ID_CBN", bankAccount, UnsetBankLedgerMessage(),
+                       PettyCashPostingTables, [&](const QString& message) {
+                           dialogs.expectError(message);
+                           form->cmdAceptarClick();
+                           dialogs.verify();
+                       });
+    form->cmdCancelarClick();
+    settle();
+}
 
 TEST_F(ReplenishmentTest, ASaveWritesCheckEntryLedgersAndTwinsAndAnEditKeepsTheKeys) {
     addBoxes();

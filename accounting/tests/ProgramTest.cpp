@@ -223,11 +223,28 @@ TEST_F(ProgramLifecycle, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     AccountingProgram a = StartAccounting();
     a.login("DERECHOS", tallora::testing::UserPassword);
     ASSERT_TRUE(a->sessionOpen());
+    tallora::testing::ExpectEveryWindowTakesRights(*a);
     // "&Entradas" has no right of its own: the program's access right governs it.
     tallora::testing::ExpectRightsReadAtTheAction(*a, "DERECHOS",
                                                   {{a->Diario1, "CDAC_EST"},
+                                                   {a->DesembolsosCJS1, "CDAC_EST"},
+                                                   {a->ReposicionesCJS1, "CDAC_EST"},
+                                                   {a->ProveedoresInformales1, "CDAC_EST"},
                                                    {a->CatalogodeCuentas1, "CDMT_EST"},
+                                                   {a->Clasificacion6061, "CDMT_EST"},
+                                                   {a->Diario2, "CDMT_EST"},
                                                    {a->Parametros1, "CDMT_EST"},
+                                                   {a->NumerodeComprobanteFiscal1, "CDMT_EST"},
+                                                   {a->ListadoCJS, "CDMT_EST"},
+                                                   {a->DesembolsosCJS2, "CDMT_EST"},
+                                                   {a->ReposicionesCJS2, "CDMT_EST"},
+                                                   {a->BloqueosdeTransacciones1, "CDMT_EST"},
+                                                   {a->CierreContable1, "CDMT_EST"},
+                                                   {a->ComprasdeBienesyServicios2, "CDMT_EST"},
+                                                   {a->GastosMenores2, "CDMT_EST"},
+                                                   {a->ProveedoresInformales2, "CDMT_EST"},
+                                                   {a->FormulariodeIT12, "CDMT_EST"},
+                                                   {a->VentasdeBienesyServicios2, "CDMT_EST"},
                                                    {a->Diario3, "CDCN_EST"}});
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_DRO"), 0);
     a.stop();

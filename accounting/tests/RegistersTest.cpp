@@ -26,6 +26,7 @@
 #include "services/payments/CPP_MDCJC3.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -681,6 +682,24 @@ TEST_F(RegistersTest, NoNumberLeftAtSaveWritesNothingAndKeepsTheRegisterOpen) {
 
 // --- Refusals --------------------------------------------------------------------
 
+// A register whose taxes' accounts the parameters leave unset refuses its
+// save naming each, and nothing is written.
+TEST_F(RegistersTest, EachUnsetTaxAccountRefusesTheSave) {
+    auto a = start();
+    TfrmMan_RPI2* form = newInformal(a);
+    ASSERT_NE(form, nullptr);
+    addLine(a, form, {"6101", "1000", "50", "150", "100"});
+    a.data->DAT_RPI->setValue("COD_TPG", 2);
+    ForEachUnsetParameter({"IMP2_CTC", "IMP3_CTC", "ISR2_CTC"},
+                          {"DAT_RPI", "RPI_DTA", "DAT_DRO", "DRO_CTA", "NCF_CTL"},
+                          [&](const QString& message) {
+                              ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+                              EXPECT_TRUE(a.data->DAT_RPI->isEditing());
+                          });
+    form->cmdCancelarClick();
+    settle();
+}
+
 TEST_F(RegistersTest, RefusalsLeaveTheRegisterOpenAndUnsaved) {
     auto a = start();
     TfrmMan_RGM2* form = newMinorExpense(a);
@@ -735,7 +754,8 @@ TEST_F(RegistersTest, RefusalsLeaveTheRegisterOpenAndUnsaved) {
         {0, 0, nullptr, "Tiene que seleccionar el Tipo de Pago"},
         {4, 0, nullptr, "Tiene que seleccionar una Cuenta de Banco"},
         {3, 0, "UPDATE DAT_PMT SET CPE_CTC = 0",
-         "No se ha definido la Cuenta de este Tipo de Pago"},
+         "Tiene que especificar la Cuenta \"Cta. Prestamo Empleado\" en los Parametros de "
+         "Contabilidad"},
     };
     for (const Case& c : cases) {
         if (c.setting)

@@ -6,7 +6,9 @@
 // posted into closed periods afterwards), random periods, either book and
 // consolidation choices. Assets = liabilities + capital (the period's result
 // included) to the cent, the trial balance's debits = credits, and every
-// total shown is what its parts shown add up to; the ledger of random
+// total shown is what its parts shown add up to; every row of the statements
+// and of the trial balance is in cents and, unless its account holds
+// something of its own, the sum of the rows under it; the ledger of random
 // accounts and periods shows opening + its lines = its final balance.
 // The seed is printed with every failure; TALLORA_SEED repeats a run.
 
@@ -18,6 +20,7 @@
 
 #include <QDate>
 #include <random>
+#include <set>
 
 using namespace tallora::accounting;
 
@@ -58,6 +61,19 @@ std::map<qint64, Money> headRows(const BalanceWork& work) {
                     Money::parse(q.value(2).toString()) + Money::parse(q.value(3).toString());
     }
     return heads;
+}
+
+// Every row of `table` as its grid shows it, by account code.
+std::map<qint64, Money> gridRows(const BalanceWork& work, BalanceWork::Table table) {
+    const bool trial = table == BalanceWork::Table::TrialBalance;
+    data::Command q(db(), trial ? BalanceWork::trialBalanceRowsSql(table)
+                                : BalanceWork::accountRowsSql(table, 0));
+    q.bindAll(trial ? work.keyParams() : work.accountRowsParams(0)).exec();
+    std::map<qint64, Money> rows;
+    while (q.next())
+        rows[q.value(0).toLongLong()] =
+            Money::parse(q.value(2).toString()) + Money::parse(q.value(3).toString());
+    return rows;
 }
 
 int lineCount(int account, QDate from, QDate to, const Consolidation& choice) {
@@ -178,6 +194,27 @@ TEST_F(StatementsPropertyTest, BalanceSheetAndTrialBalanceBalanceForAnyBooks) {
         // Entries posted afterwards, some into closed periods.
         addEntries(r.between(3, 10), 365);
 
+        // Each account's superior, by code; the accounts holding something of
+        // their own (lines, or the value rows of inventory, result and costs).
+        std::map<qint64, qint64> superior;
+        std::set<qint64> holdsItsOwn;
+        {
+            data::Command chart(db(), "SELECT a.IDN_CTC, s.IDN_CTC, (SELECT COUNT(*) FROM "
+                                      "DRO_CTA WHERE COD_CTC = a.ID_CTC), a.ID_CTC FROM DAT_CTC "
+                                      "a LEFT JOIN DAT_CTC s ON s.ID_CTC = a.CTS_CTC WHERE "
+                                      "a.ID_CTC <> 0");
+            chart.exec();
+            const StatementAccounts own = StatementAccounts::read(db());
+            while (chart.next()) {
+                const qint64 code = chart.value(0).toLongLong();
+                if (!chart.value(1).isNull())
+                    superior[code] = chart.value(1).toLongLong();
+                const int id = chart.value(3).toInt();
+                if (chart.value(2).toInt() > 0 || id == own.inventory || id == own.result ||
+                    id == own.costOfSales)
+                    holdsItsOwn.insert(code);
+            }
+        }
         for (int check = 0; check < 6; ++check) {
             const QDate from = yearStart.addDays(r.between(-20, 380));
             const QDate to = yearStart.addDays(r.between(-20, 380));
@@ -202,11 +239,38 @@ TEST_F(StatementsPropertyTest, BalanceSheetAndTrialBalanceBalanceForAnyBooks) {
             EXPECT_EQ(t.debits - t.credits, t.balance);
             // The heads' rows show what their boxes show.
             const std::map<qint64, Money> heads = headRows(work);
-            EXPECT_EQ(heads.at(1).roundedToCents(), t.assets);
-            EXPECT_EQ(heads.at(2).roundedToCents(), t.liabilities);
-            EXPECT_EQ(heads.at(3).roundedToCents(), t.capital);
-            EXPECT_EQ(heads.at(4).roundedToCents(), t.income);
-            EXPECT_EQ(heads.at(6).roundedToCents(), t.expenses);
+            EXPECT_EQ(heads.at(1), t.assets);
+            EXPECT_EQ(heads.at(2), t.liabilities);
+            EXPECT_EQ(heads.at(3), t.capital);
+            EXPECT_EQ(heads.at(4), t.income);
+            EXPECT_EQ(heads.at(6), t.expenses);
+            // Every row in cents, and the sum of the rows under it.
+            for (const auto table : {BalanceWork::Table::BalanceSheet, BalanceWork::Table::Income,
+                                     BalanceWork::Table::Costs, BalanceWork::Table::TrialBalance}) {
+                SCOPED_TRACE(BalanceWork::tableName(table).toStdString());
+                const std::map<qint64, Money> shown = gridRows(work, table);
+                std::map<qint64, Money> below;
+                std::map<qint64, bool> hasRowsBelow;
+                for (const auto& [code, value] : shown) {
+                    EXPECT_EQ(value, value.roundedToCents()) << code;
+                    const auto up = superior.find(code);
+                    if (up != superior.end() && shown.count(up->second)) {
+                        below[up->second] += value;
+                        hasRowsBelow[up->second] = true;
+                    }
+                }
+                for (const auto& [code, value] : shown) {
+                    if (hasRowsBelow[code] && !holdsItsOwn.count(code)) {
+                        EXPECT_EQ(value, below[code]) << code;
+                    }
+                }
+            }
+            data::Command totals(
+                db(), BalanceWork::trialBalanceTotalsSql(BalanceWork::Table::TrialBalance));
+            totals.bindAll(work.keyParams()).exec();
+            ASSERT_TRUE(totals.next());
+            EXPECT_EQ(Money::parse(totals.value(0).toString()), t.debits);
+            EXPECT_EQ(Money::parse(totals.value(1).toString()), t.credits);
 
             // The ledger of a few accounts over the same period.
             for (int l = 0; l < 4; ++l) {

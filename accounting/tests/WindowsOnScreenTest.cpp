@@ -3,6 +3,8 @@
 // header or value of a first page is cut, over books that hold the long names,
 // references and amounts of a working shop. With TALLORA_SCREENSHOTS=<folder>
 // (and a display, e.g. Xvfb) it also saves the windows as PNG.
+// On a new installation every list box of a code table, in every window the
+// menus and "&Agregar" open, lists the rows the installation ships.
 
 #include "ui/WindowsOnScreen.h"
 #include "accounting/CON_CEFN.h"
@@ -10,8 +12,10 @@
 #include "accounting/CON_CMCJ.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "data/Money.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -204,6 +208,13 @@ TEST_F(AccountingWindowsOnScreen, TheQueriesFilteredShowTheirColumnsWhole) {
         p->mdiArea()->setActiveSubWindow(ledger);
         screenshot(*p, "contabilidad-mayor");
     }
+}
+
+TEST(AccountingLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::NewShop shop;
+    auto p = StartAccounting();
+    p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+    tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
 }
 
 } // namespace

@@ -156,6 +156,7 @@ TEST_F(SecurityTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = StartSecurity();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Usuarios2, "SGMT_EST"}, {p->BitacoradeUsuarios1, "SGCN_EST"}});
     p.stop();

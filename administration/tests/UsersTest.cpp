@@ -8,6 +8,7 @@
 #include "administration/UserRightsTable.h"
 #include "administration/tests/AdministrationPrograms.h"
 #include "common/ENC_DAT.h"
+#include "common/INC_SEG.h"
 #include "common/Program.h"
 #include "data/Command.h"
 #include "testing/Fixtures.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace tallora::administration;
 
@@ -80,10 +82,19 @@ protected:
         ClearUsers();
         db().exec(QStringLiteral("DELETE FROM %1 WHERE ID_USR <> 1").arg(mirror("DAT_USR")));
         SetEndProgramHandler([] {});
+        // Paced checks wait on the test's clock, which a sleep moves on.
+        LoginPace::setTime([this] { return now; },
+                           [this](std::chrono::milliseconds wait) {
+                               sleeps << int(wait.count());
+                               now += wait;
+                           });
+        SecretCheckPace().accepted();
     }
     void TearDown() override {
         p.stop();
         SetEndProgramHandler({});
+        LoginPace::setTime({}, {});
+        SecretCheckPace().accepted();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -100,6 +111,8 @@ protected:
     SecurityProgram p;
     TfrmMan_USR* list = nullptr;
     ui::ScriptedDialogs dialogs;
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    QList<int> sleeps; // each wait of a paced check, in milliseconds
 };
 
 TEST_F(UsersTest, EveryRightsColumnHasExactlyOneBoxAndRoundTrips) {
@@ -296,6 +309,8 @@ TEST_F(UsersTest, SaveChecksInOrder) {
          "La Clave Maestra especificada ya Pertenece a otro Usuario"},
         {"own master key", "ADMIN", "LUIS", "", "", "", "llave-luis", ui::DialogKind::Information,
          nullptr},
+        {"master key too short", "ADMIN", "LUIS", "", "", "", "12345", ui::DialogKind::Error,
+         "La Clave Maestra tiene que tener al menos 6 caracteres"},
         {"empty boxes keep the hashes", "SUPER", "LUIS", "pw", "", "", "",
          ui::DialogKind::Information, nullptr},
     };
@@ -340,6 +355,80 @@ TEST_F(UsersTest, SaveChecksInOrder) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM USR_BTR WHERE ACC_BTR = 'Modificacion de Usuario'")
                   .toInt(),
               3);
+}
+
+// A user who may edit users cannot use the form to guess another user's
+// master key or password quickly: each check of a typed secret waits its turn
+// as a refused login does, and a key found to be another's is written to the
+// user log.
+TEST_F(UsersTest, SecretChecksArePacedAndAnothersKeyIsLogged) {
+    const int luis = AddUser({.login = "LUIS",
+                              .group = 3,
+                              .rights = {"SGAC_EST", "SGMT_EST"},
+                              .masterKey = "llave-luis"});
+    const int rosa = AddUser({.login = "ROSA", .group = 3, .masterKey = "llave-rosa"});
+    startAs("LUIS");
+    const QString refusedLog =
+        QStringLiteral("Clave Maestra rechazada para el Usuario con el ID: %1, pertenece a otro "
+                       "Usuario")
+            .arg(luis);
+    const auto logRows = [&] {
+        return db()
+            .scalar("SELECT COUNT(*) FROM USR_BTR WHERE ACC_BTR = ? AND COD_USR = ?",
+                    {refusedLog, luis})
+            .toInt();
+    };
+    const char* taken = "La Clave Maestra especificada ya Pertenece a otro Usuario";
+    const struct Step {
+        int user;
+        const char *old, *key;
+        int idle;                // milliseconds since the step before
+        std::vector<int> waited; // the waits of this step's checks
+        const char* refusal;
+    } steps[] = {
+        {luis, UserPassword, "llave-rosa", 0, {}, taken},
+        {luis, UserPassword, "llave-rosa", 0, {500}, taken},
+        {rosa, "malo", "", 0, {1000}, "La Contraseña Anterior es Incorrecta"},
+        // Too short: refused before any lookup.
+        {luis,
+         UserPassword,
+         "12345",
+         200,
+         {1800},
+         "La Clave Maestra tiene que tener al menos 6 caracteres"},
+        {luis, UserPassword, "llave-nueva", 0, {}, nullptr},
+        // The free key just stored was an answer too.
+        {luis, UserPassword, "llave-otra", 0, {4000}, nullptr},
+        // Long after the last check: at once.
+        {luis, UserPassword, "llave-final", 10000, {}, nullptr},
+    };
+    int refusals = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.old) + " / " + step.key);
+        now += std::chrono::milliseconds(step.idle);
+        sleeps.clear();
+        goTo(step.user);
+        TfrmMan_USR2* form = list->cmdEditarClick();
+        ASSERT_NE(form, nullptr);
+        form->txtContrasenaAnt->setText(QString::fromLatin1(step.old));
+        form->txtClaveMaestra->setText(QString::fromLatin1(step.key));
+        if (step.refusal)
+            dialogs.expectError(QString::fromUtf8(step.refusal));
+        if (step.refusal == taken)
+            ++refusals;
+        form->cmdAceptarClick();
+        dialogs.verify();
+        EXPECT_EQ(form->saved(), step.refusal == nullptr);
+        EXPECT_EQ(std::vector<int>(sleeps.begin(), sleeps.end()), step.waited);
+        EXPECT_EQ(logRows(), refusals);
+        if (step.refusal)
+            form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(userValue(luis, "CVM_USR").toString(),
+              HashMasterKey(p.data->installationSecret(), "llave-final"));
+    EXPECT_EQ(userValue(rosa, "CVM_USR").toString(),
+              HashMasterKey(p.data->installationSecret(), "llave-rosa"));
 }
 
 TEST_F(UsersTest, SaveDecidesRightsWhateverTheFormHolds) {

@@ -4,12 +4,16 @@
 // with the long names and actions of a working shop. With
 // TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves the
 // windows as PNG.
+// On a new installation every list box of a code table, in every window the
+// menus and "&Agregar" open, lists the rows the installation ships.
 
 #include "ui/WindowsOnScreen.h"
 #include "administration/tests/AdministrationPrograms.h"
 #include "data/ConfigFile.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -121,6 +125,20 @@ TEST_F(AdministrationWindowsOnScreen, AuditoriasWindowsKeepTheirButtonsAndColumn
     EXPECT_EQ(ui::ElidedGridTexts(*p), QStringList());
     screenshot(*p, "auditoria-ventanas");
     p.stop();
+}
+
+TEST(AdministrationLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::NewShop shop;
+    {
+        auto p = StartSecurity();
+        p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+        tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
+    }
+    {
+        auto p = StartAudit();
+        p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+        tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
+    }
 }
 
 } // namespace

@@ -84,6 +84,7 @@ TEST_F(AssetsProgramTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = AssetsProgram::start({QStringLiteral("PATRIMONIO")});
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Depreciaciones1, "CAMT_EST"},
                                  {p->ActivosFijos1, "CAMT_EST"},

@@ -12,12 +12,14 @@
 #include "report/ReportEngine.h"
 #include "services/accounts/AccountPicker.h"
 #include "testing/DocumentDeletes.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTemporaryDir>
 
 using namespace assets_test;
@@ -319,6 +321,9 @@ TEST_F(AssetQueryTest, TheReportPrintsTheQueryAsFiltered) {
     const QString path = pdf.isEmpty() ? dir.filePath("rptACT.pdf") : pdf;
     report->exportTo(report::ExportFormat::Pdf, path);
     EXPECT_GT(QFile(path).size(), 0);
+    // "&Generar Reporte", then the query closed: its preview stays open.
+    query->cmdGenerarReporteClick();
+    tallora::testing::ExpectOnePreviewOnceGone(QPointer<QWidget>(query), "Compresor");
 }
 
 // Another user's depreciation run takes the asset between its delete's

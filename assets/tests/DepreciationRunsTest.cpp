@@ -311,11 +311,11 @@ TEST_F(DepreciationRunsTest, ARunThatCannotBePostedWritesNothing) {
         QString message;
     } cases[] = {
         {"no accumulated-depreciation account", [] { db().exec("UPDATE DAT_PMT SET ADA_CTC = 0"); },
-         "No se ha especificado la Cuenta de Activos Deducciones Acumuladas en los Parametros"},
+         "Tiene que especificar la Cuenta \"Activos Deducciones Acumuladas\" en los Parametros "
+         "de Contabilidad"},
         {"an asset without an account",
          [&] { db().exec("UPDATE DAT_PMT SET ADA_CTC = ?", {accumulated}); },
-         QStringLiteral("El Activo Fijo %1 - Torno no tiene Cuenta para registrar su Depreciacion")
-             .arg(bare)},
+         QStringLiteral("Tiene que especificar la Cuenta del Activo Fijo %1 - Torno").arg(bare)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,7 @@
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
+#include "testing/UnsetAccounts.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,31 @@ protected:
 };
 
 // Every line at the note's one rate; the bank's line its total exactly.
+// A note of either kind on a bank account whose ledger account is unset, or
+// with a concept whose account is, refuses its save naming it, and nothing
+// is written.
+TEST_F(BankNotesTest, EachUnsetAccountRefusesTheSave) {
+    for (const BankNoteKind* kind : {&CreditNote, &DebitNote}) {
+        SCOPED_TRACE(kind->suffix.toStdString());
+        TfrmMan_NCB2* editor = start(*kind);
+        addLine(editor, *kind, 1, "100");
+        tallora::testing::WithUnsetAccountOf(
+            "DAT_CBN", "COD_CTC", "ID_CBN", bankAccount, tallora::testing::UnsetBankLedgerMessage(),
+            NoteTables, [&](const QString& message) {
+                tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+            });
+        tallora::testing::WithUnsetAccountOf(
+            "DAT_" + kind->conceptSuffix, "COD_CTC", "ID_" + kind->conceptSuffix,
+            concepts[kind->conceptSuffix].at(1),
+            "Tiene que especificar la Cuenta del Catalogo de cada Concepto", NoteTables,
+            [&](const QString& message) {
+                tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+            });
+        editor->close();
+        settle();
+    }
+}
+
 TEST_F(BankNotesTest, BothKindsBalanceAtTheNotesOneRateWithOneLinePerAccount) {
     const struct Case {
         double rate; // 0: a local account

@@ -104,12 +104,27 @@ TEST_F(BankProgramTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = StartBank();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Cheques1, "BCMT_EST"},
+                                 {p->ListadoPBC1, "BCMT_EST"},
+                                 {p->Transferencias1, "BCMT_EST"},
+                                 {p->Depositos1, "BCMT_EST"},
+                                 {p->NotasdeCredito1, "BCMT_EST"},
+                                 {p->NotasdeDebito1, "BCMT_EST"},
                                  {p->Bancos1, "BCMT_EST"},
                                  {p->CuentasdeBanco1, "BCMT_EST"},
                                  {p->BalancesIniciales1, "BCMT_EST"},
                                  {p->Cheques2, "BCMT_EST"},
+                                 {p->ListadoPBC2, "BCMT_EST"},
+                                 {p->PagosPDP2, "BCMT_EST"},
+                                 {p->Transferencias2, "BCMT_EST"},
+                                 {p->Depositos2, "BCMT_EST"},
+                                 {p->DepositoTarjetasCr2, "BCMT_EST"},
+                                 {p->NCBLista, "BCMT_EST"},
+                                 {p->NDBLista, "BCMT_EST"},
+                                 {p->NCBCuentas, "BCMT_EST"},
+                                 {p->NDBCuentas, "BCMT_EST"},
                                  {p->Cheques3, "BCCN_EST"}});
     p.stop();
 }

@@ -15,6 +15,7 @@
 #include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -302,6 +303,32 @@ TEST_F(BanksTest, OpeningBalancePostsAndDeletesInBothBooks) {
 
 // An account in another currency: the rate is required, the journal
 // converted, the ledger row in the account's own currency.
+// An opening balance whose accounts (the parameters' adjustments, the bank
+// account's own) are unset refuses its save naming them, and nothing is written.
+TEST_F(BanksTest, EachUnsetAccountOfAnOpeningBalanceRefusesTheSave) {
+    const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
+    const int account = addAccount(p->CuentasdeBanco1Click(), bank);
+    p.data->DAT_CBN->requery();
+    db().exec("UPDATE DAT_PMT SET CDA_CTC = ?", {chart.sales});
+    TfrmMan_BIB* list = p->BalancesIniciales1Click();
+    ASSERT_NE(list, nullptr);
+    TfrmMan_BIB2* editor = list->cmdAgregarClick();
+    ASSERT_NE(editor, nullptr);
+    data::Dataset& bib = list->dataset();
+    bib.setValue("COD_CBN", account);
+    bib.setValue("FCH_BIB", QDate(2026, 1, 2));
+    bib.setValue("VAL_BIB", data::Money::parse("5000.00"));
+    const auto save = [&](const QString& message) {
+        tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+    };
+    tallora::testing::ForEachUnsetParameter({"CDA_CTC"}, BankTables, save);
+    tallora::testing::WithUnsetAccountOf("DAT_CBN", "COD_CTC", "ID_CBN", account,
+                                         tallora::testing::UnsetBankLedgerMessage(), BankTables,
+                                         save);
+    editor->close();
+    settle();
+}
+
 TEST_F(BanksTest, ForeignOpeningBalanceNeedsItsRate) {
     const int bank = addBank(p->Bancos1Click(), "BANCO POPULAR");
     const int account = addAccount(p->CuentasdeBanco1Click(), bank, 1);

@@ -8,6 +8,7 @@
 #include "data/Dataset.h"
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/UnsetAccounts.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,26 @@ protected:
     int bankAccount = 0;
     int supplier = 0;
 };
+
+// Each account a card deposit posts to, left unset (in the parameters, the
+// bank account's, the card company's), refuses its save naming it, and
+// nothing is written.
+TEST_F(CardDepositsTest, EachUnsetAccountRefusesTheSave) {
+    using tallora::testing::ExpectUnsetAccount;
+    TfrmMan_DPT2* editor = start("1000", "50", "9");
+    const auto save = [&](const QString& message) {
+        ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+    };
+    tallora::testing::ForEachUnsetParameter({"CCG_CTC", "IMP3_CTC"}, CardTables, save);
+    tallora::testing::WithUnsetAccountOf("DAT_CBN", "COD_CTC", "ID_CBN", bankAccount,
+                                         tallora::testing::UnsetBankLedgerMessage(), CardTables,
+                                         save);
+    tallora::testing::WithUnsetAccountOf("DAT_PVD", "COD_CTC", "ID_PVD", supplier,
+                                         "Tiene que especificar la Cuenta del Proveedor",
+                                         CardTables, save);
+    editor->close();
+    settle();
+}
 
 TEST_F(CardDepositsTest, OneSaveWritesInvoiceEntryAndTheNetsDepositAtOneRate) {
     const struct Case {

@@ -17,6 +17,7 @@
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -99,6 +100,20 @@ protected:
     SmallChart chart{};
     int bankAccount = 0;
 };
+
+// A check on a bank account whose ledger account is unset refuses its save
+// naming it, and nothing is written.
+TEST_F(ChecksTest, EachUnsetAccountRefusesTheSave) {
+    TfrmMan_CHQ2* editor = startCheck("100");
+    addLine(editor, chart.sales, "100");
+    tallora::testing::WithUnsetAccountOf(
+        "DAT_CBN", "COD_CTC", "ID_CBN", bankAccount, tallora::testing::UnsetBankLedgerMessage(),
+        CheckTables, [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+        });
+    editor->close();
+    settle();
+}
 
 TEST_F(ChecksTest, SavesWhenTheLinesMakeTheAmountWithEntryLedgerAndTwins) {
     TfrmMan_CHQ2* editor = startCheck("1000.01");

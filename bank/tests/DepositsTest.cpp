@@ -15,6 +15,7 @@
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
+#include "testing/UnsetAccounts.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,19 @@ protected:
     SmallChart chart{};
     int bankAccount = 0;
 };
+
+// A deposit into a bank account whose ledger account is unset refuses its
+// save naming it, and nothing is written.
+TEST_F(DepositsTest, EachUnsetAccountRefusesTheSave) {
+    TfrmMan_DPO2* editor = startDeposit(1, "100");
+    tallora::testing::WithUnsetAccountOf(
+        "DAT_CBN", "COD_CTC", "ID_CBN", bankAccount, tallora::testing::UnsetBankLedgerMessage(),
+        DepositTables, [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+        });
+    editor->close();
+    settle();
+}
 
 TEST_F(DepositsTest, SavesEntryLedgerAndTwinsAtTheDepositsOneRate) {
     const struct Case {

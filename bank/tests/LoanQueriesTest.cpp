@@ -2,16 +2,25 @@
 // the payment's account, the statement lists what is still owed by book and
 // bank, and the three reports.
 
+#include "bank/BAN_CBAL.h"
 #include "bank/BAN_CBCXP.h"
+#include "bank/BAN_CCHQ.h"
+#include "bank/BAN_CDPO.h"
+#include "bank/BAN_CLBN.h"
+#include "bank/BAN_CNCB.h"
 #include "bank/BAN_CPBC.h"
+#include "bank/BAN_CTCE.h"
 #include "bank/tests/BankProgram.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 #include "testing/ReferenceFile.h"
 
+#include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tallora;
@@ -94,6 +103,58 @@ TEST_F(LoanQueriesTest, HistoryKeepsPaidLoansAndPaymentsFollowTheirOwnAccount) {
     payments->cmdFiltrarClick();
     EXPECT_TRUE(MatchesReference(report::renderText(payments->report()->layOut()),
                                  QStringLiteral(TALLORA_TEST_DATA "/rptPDP.txt")));
+}
+
+// "&Generar Reporte" of each query window of the bank's documents, the query
+// then closed: its report's preview stays open with the documents listed.
+TEST_F(LoanQueriesTest, EachQueryReportOutlivesItsQuery) {
+    db().exec("DELETE FROM DAT_CHQ WHERE ID_CHQ = 41");
+    db().exec("DELETE FROM DAT_DPO WHERE ID_DPO = 41");
+    db().exec("DELETE FROM DAT_TCE WHERE ID_TCE = 41");
+    db().exec("INSERT INTO DAT_CHQ (ID_CHQ, COD_CBN, FCH_CHQ, NUM_CHQ, BNF_CHQ, MNT_CHQ) VALUES "
+              "(41, 3, '2026-03-06', 9, 'TALLER SOSA', 725.5)");
+    db().exec("INSERT INTO DAT_DPO (ID_DPO, COD_CBN, FCH_DPO, NUM_DPO, MNT_DPO, SIS_DPO, CCT_DPO) "
+              "VALUES (41, 3, '2026-03-06', 9, 980.25, 0, 'EFECTIVO DEL DIA')");
+    db().exec("INSERT INTO DAT_TCE (ID_TCE, COD_CBN, FCH_TCE, NUM_TCE, BNF_TCE, MNT_TCE) VALUES "
+              "(41, 3, '2026-03-06', 9, 'PINTURAS DEL CIBAO', 310.75)");
+    InstallReports({"rptCHQ", "rptDPO", "rptTCE", "rptPBC", "rptPDP", "rptBCXP", "rptCBal",
+                    "rptLBN", "rptNCB2", "rptNDB2"});
+    const auto generated = [](auto* query) -> QPointer<QWidget> {
+        if (!query) {
+            ADD_FAILURE() << "the query did not open";
+            return {};
+        }
+        query->cmdGenerarReporteClick();
+        return query;
+    };
+    const struct Case {
+        const char* name;
+        std::function<QPointer<QWidget>()> print;
+        const char* shown;
+    } cases[] = {
+        {"checks", [&] { return generated(p->Cheques3Click()); }, "TALLER SOSA"},
+        {"deposits", [&] { return generated(p->Depositos3Click()); }, "EFECTIVO DEL DIA"},
+        {"transfers", [&] { return generated(p->Transferencias3Click()); }, "PINTURAS DEL CIBAO"},
+        {"loans", [&] { return generated(p->HistoricoPBC1Click()); }, "1,000.00"},
+        {"loan payments", [&] { return generated(p->PagosPDP3Click()); }, "Cheque de otra"},
+        {"what the loans owe",
+         [&] {
+             dialogs.expectConfirm(Question, false);
+             return generated(p->EstadodeCuenta1Click());
+         },
+         "Estado de Cuenta - Prestamos"},
+        {"account balances", [&] { return generated(p->Balance1Click()); }, "AHORRO"},
+        {"bank book", [&] { return generated(p->LibrodeBanco1Click()); }, "Libro de Banco"},
+        {"bank credit notes", [&] { return generated(p->NotasdeCredito3Click()); },
+         "Notas de Credito"},
+        {"bank debit notes", [&] { return generated(p->NotasdeDebito3Click()); },
+         "Notas de Debito"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectOnePreviewOnceGone(c.print(), QString::fromLatin1(c.shown));
+        dialogs.verify();
+    }
 }
 
 TEST_F(LoanQueriesTest, StatementListsWhatIsOwedByBookAndBank) {

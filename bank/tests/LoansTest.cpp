@@ -29,6 +29,7 @@
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/Sessions.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/Application.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,55 @@ protected:
     SmallChart chart{};
     int bankAccount = 0;
 };
+
+// Each account a loan or a loan payment posts to, left unset (in the
+// parameters, or the bank account's), refuses its save naming it, and
+// nothing is written.
+TEST_F(LoansTest, EachUnsetAccountRefusesTheSave) {
+    using tallora::testing::ExpectUnsetAccount;
+    const int loan = savedLoan("100000.00", 1);
+    ASSERT_GT(loan, 0);
+    TfrmMan_PDP2* payment = startPayment(loan, "5000.00", "800.00", "200.00", 1);
+    ASSERT_NE(payment, nullptr);
+    const struct {
+        int type;
+        QStringList columns;
+    } payments[] = {{1, {"CCC_CTC", "PBC1_CTC", "GFN_CTC"}}, {2, {"CCG_CTC"}}, {3, {"CPE_CTC"}}};
+    for (const auto& c : payments) {
+        SCOPED_TRACE(c.type);
+        p.data->DAT_PDP->setValue("COD_TPG", c.type);
+        tallora::testing::ForEachUnsetParameter(c.columns, LoanTables, [&](const QString& message) {
+            ExpectUnsetAccount([&] { payment->cmdAceptarClick(); }, message);
+        });
+    }
+    p.data->DAT_PDP->cancel();
+    payment->close();
+    settle();
+
+    TfrmMan_PBC2* editor = p->ListadoPBC1Click();
+    ASSERT_NE(editor, nullptr);
+    data::Dataset& pbc = *p.data->DAT_PBC;
+    pbc.setValue("COD_CBN", bankAccount);
+    pbc.setValue("FCH_PBC", QDate(2026, 3, 2));
+    pbc.setValue("NUM_PBC", "P-78");
+    pbc.setValue("MNT_PBC", Money::parse("1000"));
+    pbc.setValue("NTS_PBC", "Capital");
+    const auto saveLoan = [&](const QString& message) {
+        ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+    };
+    for (const int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        pbc.setValue("COD_TIP", type);
+        tallora::testing::ForEachUnsetParameter({type == 1 ? "PBC1_CTC" : "PBC2_CTC"}, LoanTables,
+                                                saveLoan);
+    }
+    tallora::testing::WithUnsetAccountOf("DAT_CBN", "COD_CTC", "ID_CBN", bankAccount,
+                                         tallora::testing::UnsetBankLedgerMessage(), LoanTables,
+                                         saveLoan);
+    pbc.cancel();
+    editor->close();
+    settle();
+}
 
 TEST_F(LoansTest, RefusesInOrderWithoutNeedingABank) {
     TfrmMan_PBC2* editor = p->ListadoPBC1Click();
@@ -630,16 +680,8 @@ TEST_F(LoansTest, TwoPaymentsOfOneLoanAtOnceReadItsBalanceOneAfterTheOther) {
                      {loan});
         tx.commit();
     };
-    OtherSession a(pay);
-    OtherSession b(pay);
-    EXPECT_TRUE(a.waitsForALock());
-    EXPECT_TRUE(b.waitsForALock());
-    hold.commit();
-    a.finish();
-    b.finish();
-    QStringList errors{a.error(), b.error()};
-    errors.sort();
-    EXPECT_EQ(errors, QStringList({QString(), LoanBalanceExceededMessage(Money())}));
+    EXPECT_EQ(TwoSessionsAtOnce(hold, pay),
+              QStringList({QString(), LoanBalanceExceededMessage(Money())}));
     EXPECT_EQ(value("SELECT SUM(MNT_PDP) FROM DAT_PDP"), "60000.0000");
 }
 

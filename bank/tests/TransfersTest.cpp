@@ -12,6 +12,7 @@
 #include "testing/Fixtures.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
+#include "testing/UnsetAccounts.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,20 @@ protected:
     int bankAccount = 0;
     int receiving = 0;
 };
+
+// A transfer from a bank account whose ledger account is unset refuses its
+// save naming it, and nothing is written.
+TEST_F(TransfersTest, EachUnsetAccountRefusesTheSave) {
+    TfrmMan_TCE2* editor = start("100");
+    addLine(editor, chart.sales, "100");
+    tallora::testing::WithUnsetAccountOf(
+        "DAT_CBN", "COD_CTC", "ID_CBN", bankAccount, tallora::testing::UnsetBankLedgerMessage(),
+        TransferTables, [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+        });
+    editor->close();
+    settle();
+}
 
 TEST_F(TransfersTest, BalancesAtOneRateAndRefusesLinesOffTheAmount) {
     TfrmMan_TCE2* editor = start("1000.00");

@@ -4,6 +4,8 @@
 // main window, the account form, the check editor with its lines, a loan
 // payment with its check, the bank ledger, and the editors of a deposit, a
 // transfer, a debit note and a card deposit as PNG.
+// On a new installation every window its menus, lists and documents open is
+// whole, page by page (EveryWindow.h), and lists its code tables' rows.
 
 #include "ui/WindowsOnScreen.h"
 #include "bank/BAN_CLBN.h"
@@ -17,6 +19,7 @@
 #include "bank/tests/BankProgram.h"
 #include "common/Masters.h"
 #include "services/payments/CPP_MCHQC.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 
 #include <QDir>
@@ -244,6 +247,13 @@ TEST_F(BankWindowsOnScreen, EveryWindowOpenedOverTheOthersKeepsItsButtonsAndColu
     EXPECT_FALSE(opened.isEmpty());
     EXPECT_EQ(ui::ButtonsOutsideArea(*p), QStringList());
     EXPECT_EQ(ui::ElidedGridTexts(*p), QStringList());
+}
+
+TEST(BankWindowsOnScreenFresh, EveryWindowIsWholeAndListsItsCodes) {
+    NewShop shop;
+    auto p = StartBank();
+    p.login("ADMIN", TestInstallation::AdminPassword);
+    ExpectEveryWindowWhole(LookAtEveryWindow(*p));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "data/ConfigFile.h"
 #include "data/DataError.h"
 #include "data/DataSources.h"
+#include "report/ReportPreview.h"
 #include "testing/Fixtures.h"
 #include "testing/RunningProgram.h"
 #include "testing/TestInstallation.h"
@@ -36,10 +37,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <set>
+#include <unistd.h>
 #include <vector>
 
 using namespace tallora;
@@ -272,6 +276,72 @@ TEST_F(Framework, FailedStartsAreReportedAndEndTheProgram) {
     EXPECT_TRUE(main->loginForm);
 }
 
+// What a process writes to its standard error while one lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const QByteArray path = QFile::encodeName(dir_.filePath("stderr"));
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, 2);
+        ::close(file);
+    }
+    ~StandardErrorCapture() { restore(); }
+    QString text() {
+        restore();
+        QFile file(dir_.filePath("stderr"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryDir dir_;
+    int saved_ = -1;
+};
+
+// A wrong password of the data account: the window says the connection was
+// refused, without the account or the server's text, which go to standard
+// error for whoever looks after the installation.
+TEST_F(Framework, ARefusedConnectionShowsNoAccountAndLogsTheServersText) {
+    auto& t = TestInstallation::get();
+    const data::ConfigFile config =
+        data::ConfigFile::read(data::ConfigFile::pathIn(t.programFolder()));
+    const data::DataSources sources = data::DataSources::load(t.dataSourcesPath());
+    data::DataSource main = sources.dataSource(config.databaseName);
+    const QString account = main.user;
+    main.password = QStringLiteral("no-es-la-clave");
+    QTemporaryDir dir;
+    const QString wrong = dir.filePath("wrong.cnf");
+    data::DataSources::write(wrong, {main, sources.dataSource(config.mirrorDatabaseName)},
+                             sources.installationSecret());
+    qputenv("TALLORA_DATASOURCES", QFile::encodeName(wrong));
+    dialogs.expectError(QString::fromUtf8("No se puede conectar con la base de datos %1 (origen "
+                                          "%2): la conexión fue rechazada")
+                            .arg(config.databaseName, main.name));
+    QString logged;
+    {
+        StandardErrorCapture capture;
+        auto program = start<StandInLauncher>();
+        logged = capture.text();
+    }
+    qputenv("TALLORA_DATASOURCES", QFile::encodeName(t.dataSourcesPath()));
+    dialogs.verify();
+    EXPECT_EQ(ended, 1);
+    for (const ui::ShownDialog& shown : dialogs.shown())
+        EXPECT_FALSE(shown.text.contains(account)) << shown.text.toStdString();
+    EXPECT_TRUE(logged.contains("Access denied") && logged.contains(account))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains("no-es-la-clave"));
+}
+
 TEST_F(Framework, ProgramEndsWithItsWindowsClosedOnALiveConnection) {
     ending.clear();
     {
@@ -297,10 +367,15 @@ TEST_F(Framework, ChangeOfUserLeavesNoWindowOfThePreviousUser) {
     main->showChild(list);
     QPointer<StandInEditor> refusing = new StandInEditor(*main, "refusing", true);
     main->showChild(refusing);
+    // A print preview belongs to the main window, beside its child windows.
+    QPointer<report::ReportPreview> preview = new report::ReportPreview({}, main.main.get());
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->show();
 
     main->CambiardeUsuario1Click();
     EXPECT_TRUE(refusing.isNull()) << "a window that refuses to close goes all the same";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(preview.isNull()) << "the previous user's previews go too";
     EXPECT_EQ(ending, QStringList({"refusing closing, users 1", "refusing destroyed",
                                    "list closing, users 1", "list destroyed"}));
     ASSERT_TRUE(main->loginForm);

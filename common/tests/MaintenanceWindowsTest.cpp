@@ -7,9 +7,11 @@
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -122,6 +124,56 @@ TEST_F(ListWindowTest, AnEditorThatCannotBeBuiltLeavesTheListFreeOnItsRow) {
     accounts.cancel();
 }
 
+// The rights a list was given are read again at each of its buttons, and the
+// editors it opens take them for "&Aceptar"; an editor with rights of its own
+// keeps them.
+TEST_F(ListWindowTest, RightsAreReadAtEachActionAndPassToItsEditors) {
+    ListWindow& list = *window;
+    bool allowed = true;
+    int asked = 0;
+    list.requireRights([&] {
+        ++asked;
+        return allowed;
+    });
+    int edits = 0;
+    QPushButton* cmdEditar = list.addButton("&Editar", [&] { ++edits; });
+    for (const bool right : {true, false, true}) {
+        allowed = right;
+        cmdEditar->click();
+    }
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(asked, 3) << "read at each click";
+
+    QPointer<EditWindow> editor = list.editCurrentRow(
+        "Cuenta - Edicion", [&] { return new EditWindow(accounts, QStringLiteral("ID_CTC")); });
+    ASSERT_FALSE(editor.isNull());
+    accounts.setValue("NOM_CTC", "Cambiada");
+    allowed = false;
+    editor->cmdAceptar->click();
+    EXPECT_TRUE(accounts.isEditing()) << "refused: nothing saved, the editor stays";
+    EXPECT_FALSE(editor.isNull());
+    allowed = true;
+    editor->cmdAceptar->click();
+    EXPECT_FALSE(accounts.isEditing());
+    EXPECT_EQ(TestInstallation::get()
+                  .connection()
+                  .scalar("SELECT NOM_CTC FROM DAT_CTC WHERE ID_CTC = ?", {keys[1]})
+                  .toString(),
+              "Cambiada");
+
+    bool own = false;
+    accounts.edit();
+    auto* mine = new EditWindow(accounts);
+    mine->requireRights([&] { return own; });
+    list.openEditor(mine, "Cuenta - Edicion");
+    allowed = true;
+    EXPECT_FALSE(mine->mayAct()) << "its own rights, not the list's";
+    mine->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (accounts.isEditing())
+        accounts.cancel();
+}
+
 TEST_F(ListWindowTest, ADeleteAsksAndIsOneUnitOfWork) {
     ListWindow& list = *window;
     const auto question = QStringLiteral("Esta seguro que quiere eleminar esta Cuenta?");
@@ -172,6 +224,53 @@ TEST_F(ListWindowTest, ADeleteAsksAndIsOneUnitOfWork) {
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(accounts.recordCount(), 1);
     dialogs.verify();
+}
+
+// "&Aceptar" saves only what the boxes show: an amount refused, or a code
+// typed and not looked up, stops it before the record's checks.
+TEST(EditWindow, AcceptsOnlyWhatItsBoxesShow) {
+    data::Connection& db = TestInstallation::get().connection();
+    db.exec("DELETE FROM DAT_CJS");
+    data::Dataset boxes(db);
+    boxes.openTable("DAT_CJS", {.orderBy = "ID_CJS"});
+    boxes.append();
+    boxes.setValue("NOM_CJS", QStringLiteral("Caja del Taller"));
+    EditWindow window(boxes, "ID_CJS");
+    auto* txtValor = new ui::LineEdit;
+    txtValor->bind(boxes, "VAL_CJS");
+    auto* txtCodigo = new QLineEdit;
+    int lookups = 0;
+    new ui::CodeLookup(txtCodigo, [&] {
+        ++lookups;
+        boxes.setValue("DSC_CJS", txtCodigo->text());
+        return true;
+    });
+    window.fields()->addRow("Valor:", txtValor);
+    window.fields()->addRow("Codigo:", txtCodigo);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ui::ScriptedDialogs dialogs;
+
+    txtValor->setFocus();
+    txtValor->selectAll();
+    QTest::keyClicks(txtValor, "12,50");
+    dialogs.expectError("\"12,50\" no es una cantidad valida");
+    window.cmdAceptar->click(); // by its key: the box keeps the focus
+    dialogs.verify();
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM DAT_CJS").toInt(), 0);
+    EXPECT_TRUE(txtValor->hasFocus());
+    EXPECT_EQ(txtValor->text(), "12,50");
+
+    txtValor->selectAll();
+    QTest::keyClicks(txtValor, "12.50");
+    txtCodigo->setFocus();
+    QTest::keyClicks(txtCodigo, "4410");
+    window.cmdAceptar->click();
+    dialogs.verify();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(db.scalar("SELECT VAL_CJS FROM DAT_CJS").toString(), "12.5000");
+    EXPECT_EQ(db.scalar("SELECT DSC_CJS FROM DAT_CJS").toString(), "4410");
+    db.exec("DELETE FROM DAT_CJS");
 }
 
 } // namespace

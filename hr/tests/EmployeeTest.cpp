@@ -8,12 +8,14 @@
 #include "hr/RHM_MEMP2.h"
 #include "hr/tests/HrProgram.h"
 #include "testing/DocumentDeletes.h"
+#include "testing/OutsideFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace tallora;
 using namespace tallora::hr;
@@ -232,6 +234,50 @@ TEST_F(EmployeeTest, PhotoIsReadThroughTheCapsKeptInMemoryAndStoredWithTheSave) 
     EXPECT_TRUE(SamePixels(*ReadPhoto(db().scalar("SELECT IMG_EMP FROM DAT_EMP").toByteArray()),
                            placeholder));
     EXPECT_EQ(QDir(TestInstallation::get().programFolder()).entryList(), folderBefore);
+}
+
+// "Guardar..." writes the photo under exactly the name the dialog confirmed,
+// readable by its owner alone, and never through a symbolic link (which
+// would put it over another file than the one confirmed).
+TEST_F(EmployeeTest, ThePhotoIsSavedPrivatelyUnderTheNameChosenAndNeverThroughALink) {
+    QTemporaryDir files;
+    const OutsideFile victim;
+    const QDir folder(files.path());
+    ASSERT_TRUE(QFile::link(victim.path(), folder.filePath("enlace.bmp")));
+    ASSERT_TRUE(OutsideFile::write(folder.filePath("vieja.bmp"), "vieja"));
+    TfrmMan_EMP2* editor = hire();
+    ASSERT_NE(editor, nullptr);
+    const QImage placeholder(PlaceholderPath());
+    QString chosen;
+    editor->choosePhotoFile = [&](bool) { return chosen; };
+    const QString canonical = QDir(files.path()).canonicalPath();
+    const struct {
+        const char* name;
+        const char* refusal; // none: written
+    } cases[] = {
+        {"foto-copia", nullptr}, // as confirmed: no suffix added
+        {"vieja.bmp", nullptr},  // a file confirmed for replacing
+        {"enlace.bmp", "no es un archivo comun: no se reemplaza"},
+    };
+    const mode_t umask = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = folder.filePath(QString::fromLatin1(c.name));
+        if (c.refusal)
+            dialogs.expectError(
+                QStringLiteral("No se puede guardar la Imagen: \"%1/%2\" %3")
+                    .arg(canonical, QString::fromLatin1(c.name), QString::fromLatin1(c.refusal)));
+        editor->GuardarClick();
+        dialogs.verify();
+        if (c.refusal)
+            continue;
+        EXPECT_TRUE(SamePixels(QImage(chosen, "BMP"), placeholder));
+        EXPECT_EQ(OutsideFile::modeOf(chosen), 0600);
+    }
+    ::umask(umask);
+    EXPECT_FALSE(QFile::exists(folder.filePath("foto-copia.bmp")));
+    EXPECT_TRUE(victim.untouched());
+    editor->close();
 }
 
 // Line changes of a stored employee wait for "&Aceptar": "&Cancelar" leaves

@@ -61,10 +61,14 @@ TEST_F(ProgramTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     p->CambiardeUsuario1Click();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->ListaEMP, "RHMT_EST"},
+                                 {p->SolicitudesdeEmpleo1, "RHMT_EST"},
                                  {p->SolicitudesdeEmpleo2, "RHMT_EST"},
                                  {p->Departamentos1, "RHMT_EST"},
+                                 {p->AdmdeFondosdePensionesAFP1, "RHMT_EST"},
+                                 {p->AdmdeRiesgosdeSaludARS1, "RHMT_EST"},
                                  {p->Contratacion1, "RHMT_EST"}});
 }
 

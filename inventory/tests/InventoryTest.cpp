@@ -216,9 +216,19 @@ TEST_F(InventoryTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = StartInventory();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Almacenes1, "INMT_EST"},
+                                 {p->Unidades1, "INMT_EST"},
+                                 {p->Familias1, "INMT_EST"},
+                                 {p->Envases1, "INMT_EST"},
+                                 {p->CatalogodeProductos1, "INMT_EST"},
+                                 {p->Formulas1, "INMT_EST"},
+                                 {p->EntradasVerificacion1, "INGR_EST"},
                                  {p->Entradas2, "INEN_EST"},
+                                 {p->EntradasEspeciales2, "INEN_EST"},
+                                 {p->Salidas2, "MAMT_EST"},
+                                 {p->SalidasEspeciales2, "INSL_EST"},
                                  {p->SalidasPinturas2, "MAPT_EST"},
                                  {p->Existencia1, "INCN_EST"}});
     p.stop();

@@ -14,7 +14,10 @@
 #include "services/payments/CPP_MCHQC.h"
 #include "testing/DeadlockSweep.h"
 #include "testing/InvoiceFixture.h"
+#include "testing/Previews.h"
 #include "ui/ScriptedDialogs.h"
+
+#include "testing/UnsetAccounts.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -230,6 +233,32 @@ TEST_F(StockEntryTest, AnInternationalInvoiceNeedNotMatchTheInventory) {
                   .toString(),
               QStringLiteral("PC 1180.01 1 %1").arg(entryId()));
     EXPECT_EQ(value("SELECT EST_EPT FROM DAT_EPT WHERE ID_EPT = ?", {entryId()}).toString(), "FC");
+}
+
+// Each account a verified entry's invoice posts to, left unset in the
+// parameters, refuses the save naming it, and nothing is stored.
+TEST_F(StockEntryTest, EachUnsetAccountRefusesTheSave) {
+    const struct Case {
+        const char* name;
+        int terms, paymentType;
+        QStringList columns;
+    } cases[] = {
+        {"on credit", 2, 0, {"CPP1_CTC", "IMP2_CTC", "IMP3_CTC", "CXP1_CTC"}},
+        {"from general cash", 1, 2, {"CCG_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMan_EPT2* form = verify();
+        fillInvoice(form, c.terms, c.paymentType, "54");
+        ForEachUnsetParameter(
+            c.columns,
+            {"DAT_EPT", "DAT_FDC", "FDC_CTA", "FDC_CXP", "CXP_ABN", "DAT_DRO", "DRO_CTA"},
+            [&](const QString& message) {
+                ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+            });
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(StockEntryTest, RetainedItbisIsKeptBackFromWhatTheSupplierIsOwed) {
@@ -567,6 +596,28 @@ TEST_F(StockEntryTest, TheListFiltersByStateAndPrintsTheEntry) {
          {"Entrada de Inventario", "Masilla", "3.50", "7.00", "Tot. Inventario:"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n"
                                                             << text.toStdString();
+}
+
+// "Si" to the print question after an entry's save, and "&Imprimir" of the
+// entry list: once the entry form (or the list) is gone, the entry's preview
+// is open.
+TEST_F(StockEntryTest, EachPrintShowsTheEntryOnceItsFormIsGone) {
+    InstallReports({"rptEPT"});
+    QPointer<QWidget> asker = newEntry(4, "12.5");
+    ASSERT_FALSE(asker.isNull());
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.expectConfirm("Desea imprimir esta Entrada de Inventario?", true);
+        qobject_cast<TfrmMan_EPT2*>(asker.data())->cmdAceptarClick();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(asker.isNull()) << "the entry form closes";
+    {
+        SCOPED_TRACE("after the save");
+        ExpectOnePreviewOnceGone(asker, QStringLiteral("50.00"));
+    }
+    SCOPED_TRACE("from the list");
+    ExpectOnePreviewOnceGone(PrintedFromTheLastRow(p->Entradas2Click()), QStringLiteral("50.00"));
 }
 
 TEST_F(StockEntryTest, AWeighedLineTakesTheScalesNetWeightWhenItIsTheExpectedOne) {

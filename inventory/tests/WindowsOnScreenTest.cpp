@@ -2,12 +2,16 @@
 // a 1280x800 screen: each button inside the visible area, no header or value
 // of a first page cut. With TALLORA_SCREENSHOTS=<folder> (and a display, e.g.
 // Xvfb) it also saves the entry verification form as a PNG.
+// On a new installation every list box of a code table, in every window the
+// menus and "&Agregar" open, lists the rows the installation ships.
 
 #include "ui/WindowsOnScreen.h"
 #include "inventory/INV_MEPT.h"
 #include "inventory/INV_MEPT2.h"
 #include "inventory/tests/InventoryProgram.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QMdiSubWindow>
@@ -79,6 +83,13 @@ TEST_F(InventoryWindowsOnScreen, TheEntryVerificationFormFitsTheScreen) {
         p->grab().save(QDir(folder).filePath(QStringLiteral("verificacion-entrada.png")));
     }
     form->close();
+}
+
+TEST(InventoryLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::NewShop shop;
+    auto p = StartInventory();
+    p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+    tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
 }
 
 } // namespace

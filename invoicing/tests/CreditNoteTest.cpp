@@ -4,7 +4,9 @@
 // failed save, the delete, the list's search, the query and the reports.
 
 #include "data/Dataset.h"
+#include "data/Transaction.h"
 #include "invoicing/CreditNotes.h"
+#include "invoicing/DebitNotes.h"
 #include "invoicing/FCT_BNTC.h"
 #include "invoicing/FCT_CNDC.h"
 #include "invoicing/FCT_GNTC.h"
@@ -18,13 +20,24 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/fiscal/FiscalNumbers.h"
+#include "testing/CentsCheck.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/ReferenceFile.h"
+#include "testing/Sessions.h"
 #include "testing/StatementsSent.h"
+#include "testing/UnsetAccounts.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <random>
 
 using namespace tallora;
 using namespace tallora::testing;
@@ -421,6 +434,235 @@ TEST_F(CreditNoteTest, TheSettlementAppliesAtMostTheOpenBalanceAndCreditsTheRest
         db().scalar("SELECT COUNT(DISTINCT COD_NCCL) FROM DAT_NTC WHERE COD_NCCL > 0").toInt(), 6);
 }
 
+// What a note credits is its total to the cent: 7,808.018 (the invoice's
+// lines with the ITBIS to four places) credits 7,808.02 and settles the
+// invoice of 7,808.02; 998.162 credits 998.16. Its application, entry lines
+// and customer credit are in cents in both databases, the ITBIS line its
+// ITBIS to the cent, the returns line the rest of the rounded total.
+TEST_F(CreditNoteTest, ANoteCreditsItsTotalToTheCentAndSettlesByIt) {
+    const std::vector<Line> sale{{1, service, 1, "6731.05"}}; // 7,808.02 with 16 % ITBIS
+    const struct Case {
+        const char* name;
+        int terms;               // 0: a blank note
+        std::vector<Line> lines; // the note's; empty: as started from the invoice
+        const char* total;       // TOT_NTC as stored
+        const char* applied;     // "" when none
+        const char* customerCredit;
+        const char* state; // the invoice's afterwards
+        const char* owed;  // what its receivable owes afterwards
+        const char* entry;
+    } cases[] = {
+        {"a credit invoice in full, rounded up",
+         2,
+         {},
+         "7808.018",
+         "7808.02",
+         "0",
+         "PG",
+         "0.00",
+         "1201:0.0000:7808.0200 2301:1076.9700:0.0000 4201:6731.0500:0.0000"},
+        {"part of a credit invoice, rounded down",
+         2,
+         {{1, service, 1, "860.4845"}},
+         "998.162",
+         "998.16",
+         "0",
+         "PC",
+         "6809.86",
+         "1201:0.0000:998.1600 2301:137.6800:0.0000 4201:860.4800:0.0000"},
+        {"a cash invoice in full, rounded up",
+         1,
+         {},
+         "7808.018",
+         "",
+         "7808.02",
+         "PR",
+         "",
+         "2201:0.0000:7808.0200 2301:1076.9700:0.0000 4201:6731.0500:0.0000"},
+        {"part of a cash invoice, rounded down",
+         1,
+         {{1, service, 1, "860.4845"}},
+         "998.162",
+         "",
+         "998.16",
+         "PR",
+         "",
+         "2201:0.0000:998.1600 2301:137.6800:0.0000 4201:860.4800:0.0000"},
+        {"a blank note, rounded up", 0, sale, "7808.018", "", "7808.02", "", "",
+         "2201:0.0000:7808.0200 2301:1076.9700:0.0000 4201:6731.0500:0.0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fac =
+            c.terms ? invoice(c.terms, "7808.02", 16, sale, c.terms == 1 ? "PR" : "PC") : 0;
+        TfrmMan_NTC2* editor = fac ? fromInvoice(fac) : blank(ana);
+        ASSERT_NE(editor, nullptr);
+        if (!c.lines.empty())
+            setLines(editor, c.lines);
+        const int id = save(editor);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Money::parse(note(id, "TOT_NTC").toString()), M(c.total));
+        EXPECT_EQ(applications(id), QString::fromLatin1(c.applied));
+        EXPECT_EQ(Money::parse(note(id, "CCLT_NTC").toString()), M(c.customerCredit));
+        EXPECT_EQ(entry(id), QString::fromLatin1(c.entry));
+        if (fac) {
+            EXPECT_EQ(state(fac), QString::fromLatin1(c.state));
+            EXPECT_EQ(state(fac, true), QString::fromLatin1(c.state));
+            EXPECT_EQ(db().scalar("SELECT ROUND(MNT_CXC - (SELECT SUM(MNT_ABN) FROM CXC_ABN "
+                                  "WHERE COD_CXC = ID_CXC), 4) FROM FAC_CXC WHERE COD_FAC = ?",
+                                  {fac})
+                          .toString(),
+                      *c.owed ? Money::parse(QString::fromLatin1(c.owed)).toSqlText() : QString());
+        }
+        // Nothing the note wrote in either database holds a fraction of a cent.
+        for (const QString& where : {QStringLiteral("%1"), MirrorTable(QStringLiteral("%1"))}) {
+            const auto fractions = [&](const char* table, const char* columns) {
+                return db()
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                .arg(where.arg(QString::fromLatin1(table)),
+                                     QString::fromLatin1(columns)))
+                    .toInt();
+            };
+            EXPECT_EQ(fractions("DRO_CTA", "DR_CTA <> ROUND(DR_CTA, 2) OR CR_CTA <> "
+                                           "ROUND(CR_CTA, 2)"),
+                      0)
+                << where.toStdString();
+            EXPECT_EQ(fractions("CXC_ABN", "MNT_ABN <> ROUND(MNT_ABN, 2)"), 0)
+                << where.toStdString();
+            EXPECT_EQ(fractions("DAT_NTC", "CCLT_NTC <> ROUND(CCLT_NTC, 2)"), 0)
+                << where.toStdString();
+        }
+        EXPECT_TRUE(balanced(id));
+    }
+}
+
+// No invoice is credited beyond its total: a second full note is refused
+// naming what is left, notes in part go up to the total, a stored note saved
+// again does not count against itself, and blank notes take any amount.
+TEST_F(CreditNoteTest, AnInvoiceIsCreditedAtMostItsTotal) {
+    for (const int terms : {2, 1}) {
+        SCOPED_TRACE(terms == 2 ? "a credit invoice" : "a cash invoice");
+        const int fac =
+            invoice(terms, "1160", 16, {{1, service, 1, "1000"}}, terms == 2 ? "PC" : "PR");
+        const int first = save(fromInvoice(fac));
+        ASSERT_GT(first, 0);
+        QPointer<TfrmMan_NTC2> editor = fromInvoice(fac);
+        ASSERT_FALSE(editor.isNull());
+        const QStringList before = everything();
+        dialogs.expectError(
+            QStringLiteral("La Factura No.: %1 solo tiene 0.00 por acreditar").arg(fac));
+        EXPECT_EQ(save(editor), 0);
+        dialogs.verify();
+        EXPECT_EQ(everything(), before);
+        ASSERT_FALSE(editor.isNull());
+        editor->close();
+        settle();
+        // The stored note saved again.
+        TfrmMan_NTC* list = p->NotasdeCredito2Click();
+        ASSERT_TRUE(list->dataset().locate("ID_NTC", first));
+        EXPECT_EQ(save(list->cmdEditarClick()), first);
+        list->close();
+        settle();
+    }
+    const int fac = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
+    QPointer<TfrmMan_NTC2> editor = fromInvoice(fac);
+    setLines(editor, {{1, service, 1, "500"}});
+    ASSERT_GT(save(editor), 0); // 580.00 of 1,160.00
+    editor = fromInvoice(fac);
+    setLines(editor, {{1, service, 1, "500.01"}}); // 580.01
+    dialogs.expectError(
+        QStringLiteral("La Factura No.: %1 solo tiene 580.00 por acreditar").arg(fac));
+    EXPECT_EQ(save(editor), 0);
+    dialogs.verify();
+    ASSERT_FALSE(editor.isNull());
+    setLines(editor, {{1, service, 1, "500"}});
+    ASSERT_GT(save(editor), 0);
+    EXPECT_EQ(state(fac), QStringLiteral("PG"));
+    for (int i = 0; i < 2; ++i) {
+        TfrmMan_NTC2* loose = blank(ana);
+        setLines(loose, {{1, service, 1, "5000"}});
+        EXPECT_GT(save(loose), 0);
+    }
+}
+
+// Two users crediting one invoice in full at once: the second to get the
+// invoice's lock sees the first's note and is refused.
+TEST_F(CreditNoteTest, TwoUsersCreditingOneInvoiceAtOnceCreditItOnce) {
+    const int fac = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
+    auto holder = TestInstallation::get().connect();
+    data::Transaction hold(*holder);
+    holder->exec("SELECT ID_FAC FROM DAT_FAC WHERE ID_FAC = ? FOR UPDATE", {fac});
+    auto credit = [&](data::Connection& session) {
+        data::Dataset note(session);
+        note.openTable("DAT_NTC", {.filter = "ID_NTC = 0"});
+        data::Transaction::retrying(session, [&] {
+            note.append();
+            note.setValue("FCH_NTC", QDate(2026, 3, 1));
+            note.setValue("COD_FAC", fac);
+            note.setValue("COD_CLT", ana);
+            note.setValue("TOT_NTC", M("1160"));
+            note.setValue("IMP2_NTC", M("160"));
+            note.setValue("ENA_NTC", QStringLiteral("Juan Rosario"));
+            note.post();
+            PostCreditNote(session, note, note.field("ID_NTC").asInt());
+            return 0;
+        });
+    };
+    EXPECT_EQ(TwoSessionsAtOnce(hold, credit),
+              QStringList({QString(), QStringLiteral("La Factura No.: %1 solo tiene 0.00 "
+                                                     "por acreditar")
+                                          .arg(fac)}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT ROUND(SUM(MNT_ABN), 2) FROM CXC_ABN").toString(),
+              QStringLiteral("1160.00"));
+}
+
+// Each account a note posts to, left unset in the parameters, refuses its
+// save naming it, through the editor and through the save itself, and
+// nothing is written.
+TEST_F(CreditNoteTest, EachUnsetAccountRefusesTheSave) {
+    const struct Case {
+        const char* name;
+        bool onInvoice;
+        QStringList columns;
+    } cases[] = {
+        {"on a credit invoice", true, {"CXC_CTC", "DPV_CTC", "IMP_CTC"}},
+        {"a blank note", false, {"CCLT_CTC", "DPV_CTC", "IMP_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fac = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
+        ForEachUnsetParameter(c.columns, NoteTables, [&](const QString& message) {
+            QPointer<TfrmMan_NTC2> editor = c.onInvoice ? fromInvoice(fac) : blank(ana);
+            ASSERT_FALSE(editor.isNull());
+            setLines(editor, {{1, service, 1, "500"}});
+            dialogs.expectError(message);
+            EXPECT_EQ(save(editor), 0);
+            dialogs.verify();
+            ASSERT_FALSE(editor.isNull());
+            editor->close();
+            settle();
+            ExpectUnsetAccount(
+                [&] {
+                    data::Dataset note(db());
+                    note.openTable("DAT_NTC", {.filter = "ID_NTC = 0"});
+                    data::Transaction::retrying(db(), [&] {
+                        note.append();
+                        note.setValue("FCH_NTC", QDate(2026, 3, 1));
+                        note.setValue("COD_FAC", c.onInvoice ? fac : 0);
+                        note.setValue("COD_CLT", ana);
+                        note.setValue("TOT_NTC", M("580"));
+                        note.setValue("IMP2_NTC", M("80"));
+                        note.post();
+                        PostCreditNote(db(), note, note.field("ID_NTC").asInt());
+                        return 0;
+                    });
+                },
+                message);
+        });
+    }
+}
+
 // A note saved twice keeps one application, one set of entry lines and one
 // move per stocked line; a service line never moves, and a part without a
 // twin moves in this book only.
@@ -657,6 +899,92 @@ TEST_F(CreditNoteTest, ThePrintedNoteShowsItsPartiesLinesAndTotals) {
                                                                 << text.toStdString();
 }
 
+// The note a customer keeps, under the company's letterhead: the customer
+// with its RNC or cedula, each line's article and description.
+TEST_F(CreditNoteTest, ThePrintedNoteRendersLikeItsReference) {
+    SetCompany();
+    p.data->DAT_CMP->requery();
+    db().exec("UPDATE DAT_ATR SET NOM_ATR = 'PINTURA DE PUERTA' WHERE ID_ATR = ?", {service});
+    db().exec("UPDATE DAT_ATR SET NOM_ATR = 'PUERTA DELANTERA IZQUIERDA' WHERE ID_ATR = ?", {part});
+    const int fac = invoice(2, "1740", 16, {{1, service, 1, "1000"}, {3, part, 1, "500"}});
+    TfrmMan_NTC2* editor = fromInvoice(fac);
+    ASSERT_NE(editor, nullptr);
+    db().exec(
+        "UPDATE NTC_DTA SET DSC_ATR = 'Con moldura cromada' WHERE COD_NTC = ? AND COD_CLF = 3",
+        {editor->DTA_COD()});
+    const int id = save(editor);
+    ASSERT_GT(id, 0);
+    db().exec(
+        "UPDATE DAT_NTC SET ID_NTC = 9, FCH_NTC = '2026-03-15', COD_FAC = 44 WHERE ID_NTC = ?",
+        {id});
+    db().exec("UPDATE NTC_DTA SET COD_NTC = 9 WHERE COD_NTC = ?", {id});
+    InstallReports({"rptNTC"});
+    const QString text =
+        report::renderText(CreditNoteReport(InvoicingContext(*p), 9).engine->layOut());
+    EXPECT_TRUE(MatchesReference(text, QStringLiteral(TALLORA_TEST_DATA "/rptNTC.txt")));
+}
+
+// A picture for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// display (Xvfb), the screen once a note is saved and "&Aceptar" given to
+// its print question: the note's preview over the program.
+TEST_F(CreditNoteTest, ScreenshotOfThePreviewAfterTheSave) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    InstallReports({"rptNTC"});
+    SetCompany({.name = "TALLER LA CEIBA",
+                .taxId = "1-01-23456-7",
+                .address = "CALLE LAS PALMAS 12, LOS ALMENDROS, SANTO DOMINGO ESTE"});
+    p.data->DAT_CMP->requery();
+    db().exec("UPDATE DAT_ATR SET NOM_ATR = 'PINTURA DE PUERTA' WHERE ID_ATR = ?", {service});
+    db().exec("UPDATE DAT_ATR SET NOM_ATR = 'PUERTA DELANTERA IZQUIERDA' WHERE ID_ATR = ?", {part});
+    p->resize(1280, 800);
+    p->show();
+    const int id =
+        save(fromInvoice(invoice(2, "1740", 16, {{1, service, 1, "1000"}, {3, part, 1, "500"}})));
+    ASSERT_GT(id, 0);
+    QPointer<TfrmMan_NTC7> question = p->findChild<TfrmMan_NTC7*>();
+    ASSERT_FALSE(question.isNull());
+    question->cmdAceptarClick();
+    settle();
+    QTest::qWait(600);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath("nota-de-credito-vista-previa.png"));
+    TakeOpenPreviews();
+}
+
+// "&Aceptar" of the print question after a note's save and from the list:
+// once the question (and the list) are gone, the note's preview is open.
+TEST_F(CreditNoteTest, ThePrintQuestionShowsTheNoteOnceItsFormsAreGone) {
+    InstallReports({"rptNTC"});
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        const int fac = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
+        const int id = save(fromInvoice(fac));
+        ASSERT_GT(id, 0);
+        QPointer<QWidget> list;
+        if (fromList) {
+            settle();
+            if (auto* question = p->findChild<TfrmMan_NTC7*>())
+                question->close();
+            settle();
+            TfrmMan_NTC* notes = p->NotasdeCredito2Click();
+            ASSERT_NE(notes, nullptr);
+            notes->dataset().requery();
+            ASSERT_TRUE(notes->dataset().locate("ID_NTC", id));
+            notes->cmdImprimirClick();
+            list = notes;
+        }
+        QPointer<TfrmMan_NTC7> question = p->findChild<TfrmMan_NTC7*>();
+        ASSERT_FALSE(question.isNull());
+        EXPECT_EQ(question->ID_NTC, id);
+        question->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(question.isNull()) << "the question closes";
+        ExpectOnePreviewOnceGone(list, QStringLiteral("1,160.00"));
+    }
+}
+
 // The invoice's line forms serve the note: its picker's caption, its lines
 // under the note's working key and in its totals, a product taken twice.
 TEST_F(CreditNoteTest, TheSaleLineFormsAddTheNotesLines) {
@@ -771,9 +1099,8 @@ TEST_F(CreditNoteTest, TheInvoiceChoosersReachAnyInvoiceWithoutReadingFromTheTop
 // "&Abrir Mantenimiento" edits the chosen note through the list, which goes
 // with the editor.
 TEST_F(CreditNoteTest, TheQueryOpensTheChosenNotesEditorThroughTheList) {
-    const int fac = invoice(2, "1160", 16, {{1, service, 1, "1000"}});
-    const int first = save(fromInvoice(fac));
-    const int second = save(fromInvoice(fac));
+    const int first = save(fromInvoice(invoice(2, "1160", 16, {{1, service, 1, "1000"}})));
+    const int second = save(fromInvoice(invoice(2, "1160", 16, {{1, service, 1, "1000"}})));
     ASSERT_GT(second, first);
     TfrmCon_NDC* query = p->NotadeCredito1Click();
     ASSERT_NE(query, nullptr);
@@ -833,6 +1160,213 @@ TEST_F(CreditNoteTest, TheSearchMovesTheListToTheChosenNote) {
     dialogs.expectInfo("No hay resultados para seleccionar");
     search->cmdSeleccionarClick();
     dialogs.verify();
+}
+
+// A seeded random run of credit and debit notes saved and deleted through
+// their saves: on cash and credit invoices in pesos and dollars whose totals
+// have cents or four decimals, in full, in part and above what is left, in
+// the invoice's currency or the other, blank notes, notes saved again. After
+// every step: no application, journal line or customer credit of a note
+// with a fraction of a cent in either database, every entry balanced, no
+// invoice credited beyond its total, a credit invoice 'PG' exactly when its
+// cents are paid, its twin in the same state. The seed is printed;
+// TALLORA_SEED repeats a run.
+TEST_F(CreditNoteTest, RandomNotesLeaveEverythingInCents) {
+    const unsigned seed = qEnvironmentVariableIsSet("TALLORA_SEED")
+                              ? unsigned(qEnvironmentVariableIntValue("TALLORA_SEED"))
+                              : std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "TALLORA_SEED=" << seed);
+    std::cout << "TALLORA_SEED=" << seed << "\n";
+    std::mt19937 random(seed);
+    auto below = [&](int64_t n) {
+        return std::uniform_int_distribution<int64_t>(0, n - 1)(random);
+    };
+    TestInstallation::get().clearTables({"DAT_NTD", "NTD_DTA"});
+    db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable("DAT_NTD")));
+    const int debitNotes = AddAccount({.code = 2401, .name = "Nta. de Debito"});
+    db().exec("UPDATE DAT_PMT SET ANC_PMT = 0, NTD_CTC = ?", {debitNotes});
+    constexpr double Rate = 58.4737;
+    const auto inCurrency = [&](Money amount, int from, int to) {
+        return from == to ? amount
+               : to == 0  ? amount.multipliedBy(Rate, 2)
+                          : amount.dividedBy(Rate, 2);
+    };
+
+    struct Invoice {
+        int id, terms, currency;
+        Money total;
+    };
+    std::vector<Invoice> invoices;
+    std::vector<int> creditNotes, debitNotesSaved;
+    std::map<QString, int> outcomes;
+    const auto count = [](const QString& sql) { return db().scalar(sql).toInt(); };
+
+    // A note of `total` (ITBIS 16 % of it to four places) in `currency` on
+    // invoice `fac` (0 blank), new or the stored `edit`, saved as its editor saves it.
+    auto saveCreditNote = [&](int fac, Money total, int currency, int edit) {
+        data::Dataset note(db());
+        note.openTable("DAT_NTC", {.filter = "ID_NTC = ?", .params = {edit}});
+        return data::Transaction::retrying(db(), [&] {
+            const data::DatasetState state =
+                edit ? data::DatasetState::Edit : data::DatasetState::Insert;
+            if (edit) {
+                note.requery();
+                note.edit();
+            } else {
+                note.append();
+                note.setValue("FCH_NTC", QDate(2026, 3, 1));
+                note.setValue("COD_FAC", fac);
+                note.setValue("COD_CLT", ana);
+                note.setValue("ENA_NTC", QStringLiteral("Juan Rosario"));
+                note.setValue("COD_MND", currency);
+                note.setValue("TDC2_NTC", Rate);
+            }
+            note.setValue("TOT_NTC", total);
+            note.setValue("IMP2_NTC",
+                          total.shareOf(Money::fromInteger(16), Money::fromInteger(116), 4));
+            note.post();
+            const int id = note.field("ID_NTC").asInt();
+            PostCreditNote(db(), note, id);
+            MirrorCreditNote(db(), id, state);
+            return id;
+        });
+    };
+    auto saveDebitNote = [&](const Invoice& f, Money total) {
+        return data::Transaction::retrying(db(), [&] {
+            data::Command insert(db(), "INSERT INTO DAT_NTD (FCH_NTD, COD_FAC, COD_CLT, TOT_NTD, "
+                                       "IMP2_NTD, COD_MND, TDC2_NTD) VALUES ('2026-03-02', ?, ?, "
+                                       "?, ?, ?, ?)");
+            insert.bind(f.id)
+                .bind(ana)
+                .bind(total)
+                .bind(total.shareOf(Money::fromInteger(16), Money::fromInteger(116), 4))
+                .bind(f.currency)
+                .bind(Rate)
+                .exec();
+            const int id = int(insert.lastInsertId());
+            const int entry = PostDebitNote(db(), id, 0);
+            db().exec("UPDATE DAT_NTD SET COD_DRO = ? WHERE ID_NTD = ?", {entry, id});
+            MirrorDebitNote(db(), id, data::DatasetState::Insert);
+            return id;
+        });
+    };
+    // Every broken rule, one a line.
+    auto broken = [&] {
+        QStringList out = CheckCents(db()).fractions;
+        for (const QString& where : {QStringLiteral("%1"), MirrorTable(QStringLiteral("%1"))}) {
+            if (const int n = count(QStringLiteral("SELECT COUNT(*) FROM (SELECT COD_DRO FROM %1 "
+                                                   "GROUP BY COD_DRO HAVING SUM(DR_CTA) <> "
+                                                   "SUM(CR_CTA)) AS U")
+                                        .arg(where.arg(QStringLiteral("DRO_CTA"))));
+                n > 0)
+                out << QStringLiteral("%1 unbalanced entries").arg(n);
+        }
+        for (const Invoice& f : invoices) {
+            const QString name = QStringLiteral("invoice %1: ").arg(f.id);
+            Money credited;
+            data::Command notes(db(), "SELECT TOT_NTC, COD_MND FROM DAT_NTC WHERE COD_FAC = ?");
+            notes.bind(f.id).exec();
+            while (notes.next())
+                credited += inCurrency(Money::parse(notes.value(0).toString()).roundedToCents(),
+                                       notes.value(1).toInt(), f.currency);
+            if (credited > f.total.roundedToCents())
+                out << name + "credited " + credited.toSqlText();
+            const QString own = state(f.id);
+            if (own != state(f.id, true))
+                out << name + own + ", its twin " + state(f.id, true);
+            if (f.terms < 2 || own == QStringLiteral("AN"))
+                continue;
+            const Money owed = Money::parse(
+                db().scalar("SELECT MNT_CXC - (SELECT SUM(MNT_ABN) FROM CXC_ABN WHERE COD_CXC = "
+                            "ID_CXC) FROM FAC_CXC WHERE COD_FAC = ?",
+                            {f.id})
+                    .toString());
+            if (owed.roundedToCents().isNegative() ||
+                own != (owed.roundedToCents() > Money() ? "PC" : "PG"))
+                out << name + own + " owing " + owed.toSqlText();
+        }
+        return out.join(QLatin1Char('\n'));
+    };
+
+    for (int step = 0; step < 160; ++step) {
+        const int action = step < 3 ? 0 : int(below(10));
+        QString did;
+        if (action == 0 || invoices.empty()) {
+            const int terms = below(3) == 0 ? 1 : 2;
+            const int currency = below(4) == 0 ? 1 : 0;
+            // Cents, or four decimals as four-decimal lines leave them.
+            const Money total = below(3) == 0 ? Money::fromUnits(50000000 + below(200000000))
+                                              : Money::fromCents(5000 + below(2000000));
+            const QByteArray t = total.toSqlText().toLatin1();
+            const int id = invoice(terms, t.constData(), 16, {{1, service, 1, t.constData()}},
+                                   terms == 1 ? "PR" : "PC");
+            db().exec("UPDATE DAT_FAC SET COD_MND = ? WHERE ID_FAC = ?", {currency, id});
+            invoices.push_back({id, terms, currency, total});
+            did = QStringLiteral("invoice %1 of %2").arg(id).arg(total.toSqlText());
+        } else if (action <= 5) {
+            // A note on an invoice or blank: in full, in part, or too much.
+            const Invoice& f = invoices[size_t(below(int(invoices.size())))];
+            const bool isBlank = below(8) == 0;
+            const int currency = below(5) == 0 ? 1 - f.currency : f.currency;
+            const int kind = int(below(3));
+            const Money full = inCurrency(f.total, f.currency, currency);
+            const Money total = kind == 0   ? full
+                                : kind == 1 ? Money::fromUnits(1 + below(full.units()))
+                                            : full + Money::fromUnits(1 + below(5000000));
+            did = QStringLiteral("note of %1 in %2 on %3")
+                      .arg(total.toSqlText())
+                      .arg(currency)
+                      .arg(isBlank ? 0 : f.id);
+            const QStringList before = everything();
+            try {
+                creditNotes.push_back(saveCreditNote(isBlank ? 0 : f.id, total, currency, 0));
+                ++outcomes[isBlank ? "blank" : kind == 0 ? "full" : "part"];
+            } catch (const CreditNoteRefused& refused) {
+                did += " refused: " + refused.message();
+                ++outcomes["refused"];
+                EXPECT_EQ(everything(), before) << did.toStdString();
+            }
+        } else if (action == 6 && !creditNotes.empty()) {
+            const int id = creditNotes[size_t(below(int(creditNotes.size())))];
+            const Money total = Money::fromUnits(1 + below(300000000));
+            did = QStringLiteral("note %1 saved again for %2").arg(id).arg(total.toSqlText());
+            const QStringList before = everything();
+            try {
+                saveCreditNote(0, total, 0, id);
+                ++outcomes["saved again"];
+            } catch (const CreditNoteRefused& refused) {
+                did += " refused: " + refused.message();
+                EXPECT_EQ(everything(), before) << did.toStdString();
+            }
+        } else if (action == 7 && !creditNotes.empty()) {
+            const size_t at = size_t(below(int(creditNotes.size())));
+            did = QStringLiteral("delete of note %1").arg(creditNotes[at]);
+            data::Transaction::retrying(db(), [&] { DeleteCreditNote(db(), creditNotes[at]); });
+            creditNotes.erase(creditNotes.begin() + std::ptrdiff_t(at));
+            ++outcomes["deleted"];
+        } else if (action == 8) {
+            const Invoice& f = invoices[size_t(below(int(invoices.size())))];
+            if (state(f.id) == QStringLiteral("AN"))
+                continue;
+            did = QStringLiteral("debit note on %1").arg(f.id);
+            debitNotesSaved.push_back(saveDebitNote(f, f.total));
+            ++outcomes["debit note"];
+        } else if (!debitNotesSaved.empty()) {
+            const size_t at = size_t(below(int(debitNotesSaved.size())));
+            did = QStringLiteral("delete of debit note %1").arg(debitNotesSaved[at]);
+            data::Transaction::retrying(db(), [&] { RemoveDebitNote(db(), debitNotesSaved[at]); });
+            debitNotesSaved.erase(debitNotesSaved.begin() + std::ptrdiff_t(at));
+            ++outcomes["debit note deleted"];
+        }
+        const QString fault = broken();
+        ASSERT_TRUE(fault.isEmpty()) << "step " << step << " (" << did.toStdString() << "):\n"
+                                     << fault.toStdString();
+    }
+    std::cout << "Both databases: " << CheckCents(db()).rows
+              << " applications, receipts, notes and journal lines, none with a fraction of a "
+                 "cent\n";
+    for (const char* path : {"full", "part", "refused", "saved again", "deleted", "debit note"})
+        EXPECT_GT(outcomes[path], 0) << path;
 }
 
 } // namespace

@@ -17,8 +17,10 @@
 #include "report/ReportEngine.h"
 #include "services/debts/CustomerDebt.h"
 #include "services/fiscal/FiscalNumbers.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QDir>
 #include <QPointer>
@@ -442,6 +444,55 @@ TEST_F(DebitNoteTest, WithoutAFiscalNumberOrWhenTheMirrorFailsNothingIsWritten) 
     p.data->DAT_NTD->setValue("COD_VND", salesman);
     ExpectMirrorFailureKeepsForm(editor, tables);
     editor->close();
+}
+
+// "Si" to the print question after the save, and "&Imprimir" of the list:
+// once the editor (or the list) is gone, the note's preview is open.
+TEST_F(DebitNoteTest, EachPrintShowsTheNoteOnceItsFormIsGone) {
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        QPointer<QWidget> asker = startNote(invoice(true).id);
+        ASSERT_FALSE(asker.isNull());
+        p.data->DAT_NTD->setValue("COD_VND", salesman);
+        dialogs.expectConfirm(PrintQuestion, !fromList);
+        static_cast<TfrmMan_NTD2*>(asker.data())->cmdAceptarClick();
+        dialogs.verify();
+        settle();
+        EXPECT_TRUE(asker.isNull()) << "the editor closes";
+        if (fromList)
+            asker = PrintedFromTheLastRow(p->NotasdeDebito2Click());
+        ExpectOnePreviewOnceGone(asker, QStringLiteral("1,160.00"));
+    }
+}
+
+// Each account a note posts to (on a credit invoice paid in part, so it
+// credits receivables and the debit-note account both), left unset in the
+// parameters, refuses its save naming it, through the editor and through the
+// save itself, and nothing is written.
+TEST_F(DebitNoteTest, EachUnsetAccountRefusesTheSave) {
+    const Invoice f = invoice(true);
+    collect(f, Money::fromInteger(160));
+    ForEachUnsetParameter(
+        {"NTD_CTC", "DPV_CTC", "IMP_CTC", "CXC_CTC"},
+        {"DAT_NTD", "NTD_DTA", "DAT_FAC", "CXC_ABN", "DAT_DRO", "DRO_CTA", "ATR_EXT", "DAT_ORD"},
+        [&](const QString& message) {
+            QPointer<TfrmMan_NTD2> editor = startNote(f.id);
+            ASSERT_FALSE(editor.isNull());
+            p.data->DAT_NTD->setValue("COD_VND", salesman);
+            ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+            editor->close();
+            settle();
+            ExpectUnsetAccount(
+                [&] {
+                    data::Transaction::retrying(db(), [&] {
+                        db().exec("INSERT INTO DAT_NTD (FCH_NTD, COD_FAC, COD_CLT, TOT_NTD, "
+                                  "IMP2_NTD) VALUES ('2026-03-05', ?, ?, 1160, 160)",
+                                  {f.id, customer});
+                        return PostDebitNote(db(), lastId("DAT_NTD", "ID_NTD"), 0);
+                    });
+                },
+                message);
+        });
 }
 
 TEST_F(DebitNoteTest, PrintedNoteRendersLikeItsReference) {

@@ -4,13 +4,18 @@
 
 #include "common/INC_SEG.h"
 #include "data/Dataset.h"
+#include "invoicing/FCT_GFAC.h"
 #include "invoicing/FCT_MDFAC2.h"
+#include "invoicing/FCT_MFAC5.h"
 #include "invoicing/InvoicePosting.h"
 #include "invoicing/tests/EditorFixture.h"
 #include "invoicing/tests/InvoicingProgram.h"
 #include "services/fiscal/FiscalNumbers.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
+#include "testing/UnsetAccounts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QTabWidget>
@@ -145,6 +150,34 @@ TEST_F(SupervisorTest, CancellingAfterTypingRestoresThePercentage) {
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(p.data->DAT_FAC->field("DES21_FAC").asDouble(), 5);
     EXPECT_EQ(p.data->DAT_FAC->field("DES_FAC").asDouble(), 10);
+}
+
+// A percentage typed below 0 or above 100 is refused as the form says, by
+// Enter (which accepts) and by "&Aceptar" alike; the percentage stays as it was.
+TEST_F(SupervisorTest, APercentageTypedOutsideTheRangeIsRefusedAndNeverStored) {
+    for (const char* typed : {"-10", "150"}) {
+        for (const bool enter : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << typed << (enter ? " with Enter" : " accepted"));
+            QPointer<TfrmMan_DFAC2> form = open(1);
+            form->show();
+            QApplication::setActiveWindow(form);
+            form->txtUsuario->setText("SUPER");
+            form->txtContrasena->setText("Clave-7");
+            form->txtDescuento->setFocus();
+            form->txtDescuento->selectAll();
+            QTest::keyClicks(form->txtDescuento, QString::fromLatin1(typed));
+            dialogs.expectError(DiscountRangeMessage);
+            if (enter)
+                QTest::keyClick(form->txtDescuento, Qt::Key_Return);
+            else
+                QTest::mouseClick(form->cmdAceptar, Qt::LeftButton);
+            dialogs.verify();
+            ASSERT_FALSE(form.isNull()) << "refused: the form stays";
+            form->cmdCancelarClick();
+            settle();
+            EXPECT_EQ(p.data->DAT_FAC->field("DES_FAC").asDouble(), 10);
+        }
+    }
 }
 
 TEST_F(SupervisorTest, GuessesAreSlowedDownAndAnAuthorisationStartsAgain) {
@@ -419,13 +452,14 @@ private:
 
 class EditorSaveTest : public EditorTest {
 protected:
-    // A cash invoice of the exempt customer for the vehicle, one line of 100.00.
-    TfrmMan_FAC2* openCash() {
+    // A new invoice of `customer` for the vehicle, one line of 100.00: in cash
+    // for the exempt customer, on credit for ana.
+    TfrmMan_FAC2* openWithLine(int customer) {
         TfrmMan_FAC2* form = openNew();
         fac().setValue("NUM_SIN", "S-7");
         fac().setValue("COD_VHC", 5);
         form->cbxVehiculoClick();
-        fac().setValue("COD_CLT", exento);
+        fac().setValue("COD_CLT", customer);
         form->cbxFacturadoaClick();
         form->addLine({.CTD_FAC = 1,
                        .COD_TIP = 1,
@@ -435,6 +469,7 @@ protected:
                        .COD_CLF = 1});
         return form;
     }
+    TfrmMan_FAC2* openCash() { return openWithLine(exento); }
     // A stored cash invoice of the exempt customer.
     int storedCash() {
         const int id = storedInvoice(10);
@@ -451,6 +486,26 @@ protected:
             .toString();
     }
 };
+
+// A credit invoice whose posting accounts the parameters leave unset: each
+// refuses the editor's save naming it, the editor keeps the invoice, and
+// nothing is written.
+TEST_F(EditorSaveTest, EachUnsetAccountRefusesTheSaveOfACreditInvoice) {
+    ClearAccounts();
+    const SmallChart chart = AddSmallChart();
+    db().exec("UPDATE DAT_PMT SET CXC_CTC = ?, IVC_CTC = ?, IMP_CTC = ?",
+              {chart.cash, chart.sales, chart.payables});
+    login();
+    TfrmMan_FAC2* form = openWithLine(ana);
+    ASSERT_EQ(fac().field("COD_CND").asInt(), 2);
+    ForEachUnsetParameter({"CXC_CTC", "IVC_CTC", "IMP_CTC"},
+                          {"DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_DRO", "DRO_CTA", "NCF_CTL"},
+                          [&](const QString& message) {
+                              ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+                              EXPECT_FALSE(form->saved());
+                              EXPECT_TRUE(fac().isEditing());
+                          });
+}
 
 TEST_F(EditorSaveTest, ARefusedSaveKeepsWhatWasTypedUntilItIsSavedAgain) {
     login();
@@ -477,6 +532,33 @@ TEST_F(EditorSaveTest, ARefusedSaveKeepsWhatWasTypedUntilItIsSavedAgain) {
     EXPECT_EQ(negativeLines(), 0);
     settle();
     EXPECT_TRUE(editor.isNull()) << "closed after a save without deductible";
+}
+
+// Dated on the last day there is, an invoice on 30 days' credit falls due on
+// a day no DATE column holds: refused with words of ours before anything is
+// written, never left for the server to refuse.
+TEST_F(EditorSaveTest, ADateWhoseDueDateCannotBeStoredIsRefusedBeforeAnythingIsWritten) {
+    login();
+    TfrmMan_FAC2* form = openCash();
+    fac().setValue("COD_CLT", ana);
+    form->cbxFacturadoaClick();
+    ASSERT_EQ(fac().field("COD_CND").asInt(), 2) << "30 days' credit";
+    fac().setValue("FCH_FAC", QDate(9999, 12, 31));
+    form->cbxCondicionesClick(); // as leaving the date box does
+    dialogs.expectError(DueDateOutOfRangeMessage);
+    form->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_FALSE(form->saved());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_FAC").toInt(), 0);
+    EXPECT_EQ(fac().state(), data::DatasetState::Insert);
+
+    // A date the terms leave within reach is saved with its due date.
+    fac().setValue("FCH_FAC", QDate(9999, 11, 30));
+    form->cbxCondicionesClick();
+    Answers answers;
+    form->cmdAceptarClick();
+    ASSERT_TRUE(form->saved());
+    EXPECT_EQ(db().scalar("SELECT FCHV_FAC FROM DAT_FAC").toDate(), QDate(9999, 12, 30));
 }
 
 TEST_F(EditorSaveTest, AStaleSaveIsRefusedAndCancellingLeavesTheStoredInvoice) {
@@ -551,6 +633,107 @@ TEST_F(EditorSaveTest, ADeductibleGoesOnToTheOwnersInvoiceInTheSameWindow) {
               "9:6:1.0000:100.00:100.00");
     EXPECT_EQ(fac().field("COD_NCCL").asInt(), 12) << "the owner's own fiscal number";
     EXPECT_EQ(fac().field("TOT_FAC").asMoney(), money("116"));
+}
+
+// Answers "Si" to every print question, and runs `atQuestion` while it is
+// asked (what the window shows at that moment); every other dialog is kept.
+class PrintAnswers : public ui::DialogPresenter {
+public:
+    explicit PrintAnswers(std::function<void()> atQuestion = {})
+        : atQuestion_(std::move(atQuestion)), previous_(ui::setPresenter(this)) {}
+    ~PrintAnswers() override { ui::setPresenter(previous_); }
+    PrintAnswers(const PrintAnswers&) = delete;
+    PrintAnswers& operator=(const PrintAnswers&) = delete;
+    void message(ui::DialogKind, const QString& text, QWidget*) override { shown << text; }
+    bool confirm(const QString& text, QWidget*) override {
+        shown << text;
+        if (!text.startsWith(QStringLiteral("Desea imprimir")))
+            return false;
+        if (atQuestion_)
+            atQuestion_();
+        return true;
+    }
+    QString chooseFolder(const QString&, const QString&, QWidget*) override { return {}; }
+    QStringList shown;
+
+private:
+    std::function<void()> atQuestion_;
+    ui::DialogPresenter* previous_;
+};
+
+// Every print the editor's save offers, with "Si": a new invoice (rptFAC12),
+// one with a deductible (rptFAC; the editor goes on to the owner's invoice,
+// which is then dropped), and an edit by another group through the reprint
+// form. Once the forms that asked are gone, a preview of the invoice's pages
+// is still open.
+TEST_F(EditorSaveTest, EachPrintOfTheSaveShowsTheInvoiceOnceItsFormsAreGone) {
+    InstallReports({"rptFAC", "rptFAC12"});
+    enum class Way { New, WithDeductible, EditedByAnotherGroup };
+    const struct Case {
+        const char* name;
+        const char* user;
+        Way way;
+        bool editorCloses; // after the save, by itself
+        const char* printed;
+    } cases[] = {
+        {"a new invoice", "JEFE", Way::New, true, "100.00"},
+        {"a new invoice with a deductible", "JEFE", Way::WithDeductible, false, "58.00"},
+        {"an invoice edited by another group, reprinted with its reason", "CAJA",
+         Way::EditedByAnotherGroup, true, "1,400.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p->CambiardeUsuario1Click();
+        login(c.user);
+        PrintAnswers answers;
+        TfrmMan_FAC2* form =
+            c.way == Way::EditedByAnotherGroup ? openStored(storedCash()) : openCash();
+        if (c.way == Way::WithDeductible) {
+            fac().setValue("IMP_FAC", 16);
+            fac().setValue("DDC_FAC", money("58"));
+        }
+        PrepareInvoiceEditor(*p, *form);
+        QPointer<QWidget> asker(form);
+        form->cmdAceptarClick();
+        ASSERT_TRUE(form->saved());
+        settle();
+        EXPECT_EQ(asker.isNull(), c.editorCloses);
+        if (auto* reprint = p->findChild<TfrmMan_FAC5*>()) {
+            p.data->FAC_RPI->setValue("RZN_FAC", "Copia para el cliente");
+            asker = reprint;
+            reprint->cmdAceptarClick();
+            settle();
+            EXPECT_TRUE(asker.isNull()) << "the reprint form closes";
+        }
+        ExpectOnePreviewOnceGone(asker, QString::fromLatin1(c.printed));
+    }
+}
+
+// While "Desea imprimir la Facturacion ...?" is asked, the lines grid shows
+// the lines as stored under the saved invoice.
+TEST_F(EditorSaveTest, TheLinesGridShowsTheStoredLinesWhileThePrintIsAsked) {
+    InstallReports({"rptFAC12"});
+    login();
+    TfrmMan_FAC2* form = openCash();
+    form->addLine({.CTD_FAC = 2,
+                   .COD_TIP = 1,
+                   .COD_ATR = 2,
+                   .PRE_FAC = money("15"),
+                   .VAL_FAC = money("30"),
+                   .COD_CLF = 3});
+    QStringList shown;
+    PrintAnswers answers([&] {
+        const QAbstractItemModel* grid = form->grdTrabajos->model();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            shown << grid->index(row, 0).data().toString();
+        shown << QString::number(lines().field("COD_FAC").asInt());
+    });
+    form->cmdAceptarClick();
+    ASSERT_TRUE(form->saved());
+    const int id = db().scalar("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+    EXPECT_EQ(shown.join(' ').toStdString(), QStringLiteral("1 2 %1").arg(id).toStdString())
+        << "the quantities, then the lines' key";
+    TakeOpenPreviews();
 }
 
 // Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a

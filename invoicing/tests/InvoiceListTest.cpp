@@ -8,10 +8,13 @@
 #include "invoicing/FCT_MFAC.h"
 #include "invoicing/FCT_MFAC2.h"
 #include "invoicing/FCT_MFAC5.h"
+#include "invoicing/InvoiceReports.h"
 #include "invoicing/tests/InvoiceWindowsFixture.h"
 #include "report/Renderers.h"
+#include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
 #include "services/journalview/GEN_CDRO.h"
+#include "testing/ReferenceFile.h"
 
 #include <QApplication>
 #include <QDate>
@@ -264,7 +267,7 @@ TEST_F(InvoiceListTest, PrintsTakeTheReportByDeductibleAndTheFiscalTypeByWhoPrin
          make(luis, "0", 2),
          "JEFE",
          {"Consumidor Final"},
-         {"Deducible", "Credito Fiscal"}},
+         {"Deducible (sin ITBIS):", "Credito Fiscal"}},
         // The reprint names the billed party's type, and none without a number.
         {"reprint, numbered", make(luis, "0", 3), "CAJA", {"Credito Fiscal"}, {"Consumidor Final"}},
         {"reprint, no number",
@@ -294,6 +297,60 @@ TEST_F(InvoiceListTest, PrintsTakeTheReportByDeductibleAndTheFiscalTypeByWhoPrin
             EXPECT_FALSE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
     }
     EXPECT_EQ(reprints(), 2);
+}
+
+// The invoice a customer keeps: the company's name, RNC, address and phones,
+// the billed party with its RNC or cedula, and each line's description or,
+// without one, its article's name; a consumer's invoice with a deductible
+// (rptFAC) and a credito fiscal one (rptFAC12).
+TEST_F(InvoiceListTest, PrintedInvoicesRenderLikeTheirReferences) {
+    InstallReports({"rptFAC", "rptFAC12"});
+    SetCompany();
+    db().exec("INSERT INTO DAT_CND (ID_CND, DSC_CND) VALUES (2, 'Credito 30 dias') ON DUPLICATE "
+              "KEY UPDATE DSC_CND = 'Credito 30 dias'");
+    const int firm = customer(QStringLiteral("Comercial Ruiz SRL"), QStringLiteral("130987654"));
+    db().exec("UPDATE DAT_CLT SET DCL_CLT = '00112345678' WHERE ID_CLT = ?", {ana});
+    // The order numbered 7 whatever ran before, as the references show it.
+    const int job = 7;
+    db().exec("UPDATE DAT_ORD SET ID_ORD = ? WHERE ID_ORD = ?",
+              {job, order({.billed = firm, .owner = ana, .vehicle = car, .state = "FC"})});
+    db().exec("INSERT INTO DAT_ATR (IDN_ATR, NOM_ATR) VALUES ('PTA-DEL', 'PUERTA DELANTERA "
+              "IZQUIERDA')");
+    const int door = db().scalar("SELECT MAX(ID_ATR) FROM DAT_ATR").toInt();
+    db().exec("INSERT INTO DAT_ATR (IDN_ATR, NOM_ATR) VALUES ('PIN-CAP', 'PINTURA DE CAPO')");
+    const int paint = db().scalar("SELECT MAX(ID_ATR) FROM DAT_ATR").toInt();
+    db().exec("INSERT INTO DAT_NCF (ID_NCF, INC_NCF, COD_TIP, CNT_NCF, MIN_NCF) VALUES (3, "
+              "'B0100000001', 1, 9, 0)");
+    db().exec("INSERT INTO NCF_CTL (ID_NCCL, COD_NCF, NCF_NCF, USD_NCF) VALUES (31, 3, "
+              "'B0100000031', 1), (32, 1, 'B0200000032', 1)");
+    const struct Case {
+        const char* reference;
+        int id, billed, ncf;
+        const char *deductible, *itbis, *total;
+    } cases[] = {
+        {"rptFAC", 51, ana, 32, "116", "144.00", "1,044.00"},
+        {"rptFAC12", 52, firm, 31, "0", "160.00", "1,160.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        db().exec("INSERT INTO DAT_FAC (ID_FAC, FCH_FAC, FCHV_FAC, COD_TIP, COD_ORD, COD_CLT, "
+                  "COD_VHC, COD_CLT2, COD_CND, COD_NCCL, STOT1_FAC, STOT2_FAC, IMP_FAC, IMP2_FAC, "
+                  "TOT_FAC, DDC_FAC, NUM_SIN, NOT_FAC, EST_FAC) VALUES (?, '2026-03-10', "
+                  "'2026-04-09', 2, ?, ?, ?, ?, 2, ?, 600, 400, 16, ?, ?, ?, 'S-2026-118', "
+                  "'Entregado con el capo pulido', 'PC')",
+                  {c.id, job, c.billed, car, ana, c.ncf, QString::fromLatin1(c.itbis),
+                   QString::fromLatin1(c.total).remove(QLatin1Char(',')),
+                   QString::fromLatin1(c.deductible)});
+        // A line taken from the work order (no description) and one whose
+        // description was typed.
+        db().exec("INSERT INTO FAC_DTA (COD_FAC, CTD_FAC, COD_TIP, COD_ATR, DSC_ATR, PRE_FAC, "
+                  "VAL_FAC, COD_CLF) VALUES (?, 1, 1, ?, ' ', 600, 600, 1), (?, 2, 1, ?, 'Con "
+                  "moldura cromada', 200, 400, 3)",
+                  {c.id, paint, c.id, door});
+        const QString text = report::renderText(InvoiceReport(*p, c.id).engine->layOut());
+        EXPECT_TRUE(MatchesReference(text, QStringLiteral(TALLORA_TEST_DATA "/") +
+                                               QString::fromLatin1(c.reference) + ".txt"));
+    }
 }
 
 TEST_F(InvoiceListTest, JournalEntryOpensForACreditInvoiceOnly) {

@@ -11,6 +11,7 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 #include "testing/RightsAtTheAction.h"
 
 #include <QPointer>
@@ -284,14 +285,18 @@ TEST_F(InvoiceQueriesTest, ReportsPrintTheChosenRows) {
         {"Facturacion (Por Clientes)", "Ana Diaz", "1,234.50"}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(Windows[i].name);
+        // "&Generar Reporte", the query then closed: its preview stays open.
         InvoiceQuery* w = Windows[i].open(*p.main);
-        const QString text = report::renderText(w->report()->layOut());
+        ASSERT_NE(w, nullptr);
+        w->cmdGenerarClick();
+        const QStringList printed = tallora::testing::PreviewsOnceGone(w);
+        ASSERT_EQ(printed.size(), 1);
+        const QString& text = printed[0];
         for (const QString& s : shown[i])
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in\n" << text.toStdString();
         if (i > 0) {
             EXPECT_FALSE(text.contains("Luis Perez")) << "annulled";
         }
-        closeWindow(w);
     }
 }
 

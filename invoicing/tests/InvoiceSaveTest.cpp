@@ -9,6 +9,7 @@
 #include "services/fiscal/FiscalNumbers.h"
 #include "services/sales/MonthSales.h"
 #include "testing/Sessions.h"
+#include "testing/UnsetAccounts.h"
 
 #include <memory>
 
@@ -110,6 +111,17 @@ TEST_F(InvoicePostingTest, ACreditInvoicePostsItsEntryReceivableAndAdvances) {
                    value("SELECT COD_NCCL FROM DAT_FAC WHERE ID_FAC = ?", {id}).toInt()));
         db().exec("DELETE FROM DAT_REC");
     }
+}
+
+// Each account a credit invoice posts to (its order's advances taking the
+// customer's credit), left unset in the parameters, refuses the save naming
+// it, and nothing is written.
+TEST_F(InvoicePostingTest, EachUnsetAccountRefusesTheSave) {
+    advance("300");
+    tallora::testing::ForEachUnsetParameter(
+        {"CXC_CTC", "CCLT_CTC", "IVC_CTC", "IMP_CTC"}, SaveTables, [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { save(repair()); }, message);
+        });
 }
 
 TEST_F(InvoicePostingTest, ACashInvoiceHasNoEntryNorReceivable) {

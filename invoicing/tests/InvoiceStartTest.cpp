@@ -9,9 +9,16 @@
 #include "invoicing/FCT_MCLT2.h"
 #include "invoicing/FCT_MFAC2.h"
 #include "invoicing/FCT_MFAC4.h"
+#include "invoicing/InvoiceReports.h"
 #include "invoicing/tests/InvoiceWindowsFixture.h"
+#include "report/ReportEngine.h"
+#include "testing/Previews.h"
 
 #include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 
 using namespace invoice_windows;
 
@@ -375,6 +382,61 @@ TEST_F(InvoiceStartTest, VehicleStepSearchesTheOwnersVehiclesLiterallyAndBillsTh
     search->cmdCancelar->click();
     settle();
     EXPECT_TRUE(editor->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// display (Xvfb), a credito fiscal invoice made from a work order of two
+// lines and saved with "Si" to the print question: the screen with its
+// preview over the program, and the invoice as PDF.
+TEST_F(InvoiceStartTest, ScreenshotOfThePreviewAfterTheSave) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    InstallReports({"rptFAC", "rptFAC12"});
+    SetCompany({.name = "TALLER LA CEIBA",
+                .taxId = "1-01-23456-7",
+                .address = "CALLE LAS PALMAS 12, LOS ALMENDROS, SANTO DOMINGO ESTE"});
+    db().exec("INSERT INTO DAT_NCF (ID_NCF, INC_NCF, COD_TIP, CNT_NCF, MIN_NCF) VALUES (3, "
+              "'B0100000041', 1, 9, 0)");
+    db().exec("INSERT INTO NCF_CTL (ID_NCCL, COD_NCF, NCF_NCF, USD_NCF) VALUES (41, 3, "
+              "'B0100000041', 0)");
+    const int ana = customer(QStringLiteral("ANA DIAZ"), QStringLiteral("00112345678"));
+    const int firm =
+        AddCustomer({.name = "ASEGURADORA DEL ESTE SRL", .taxId = "130987654", .receiptType = 1});
+    db().exec("UPDATE DAT_CLT SET COD_CND = 2, IMP_CLT = 1");
+    const int car = vehicle(QStringLiteral("A100001"), ana, firm);
+    const int job = order({.billed = firm, .owner = ana, .vehicle = car});
+    db().exec("INSERT INTO DAT_ATR (ID_ATR, IDN_ATR, NOM_ATR) VALUES (81, 'MO-DES', "
+              "'DESABOLLADURA DE PUERTA DELANTERA'), (82, 'RP-BMP', 'BUMPER DELANTERO')");
+    db().exec("INSERT INTO ORD_DTA (COD_ORD, CTD_ORD, COD_TIP, COD_ATR, DSC_ATR, PRE_ORD, "
+              "VAL_ORD, COD_CLF) VALUES (?, 1, 1, 81, ' ', 1000, 1000, 2), (?, 1, 1, 82, ' ', "
+              "500, 500, 3)",
+              {job, job});
+    p->resize(1280, 800);
+    p->show();
+    login("JEFE");
+    TfrmGen_FAC2* choice = options()->cmdOrdenClick();
+    settle();
+    ASSERT_TRUE(choice->list().locate("ID_ORD", job));
+    QPointer<TfrmMan_FAC2> editor = choice->cmdSeleccionarClick();
+    settle();
+    ASSERT_FALSE(editor.isNull());
+    fac().setValue("NUM_SIN", QStringLiteral("S-2026-118"));
+    const int next = db().scalar("SELECT COALESCE(MAX(ID_FAC), 0) + 1 FROM DAT_FAC").toInt();
+    dialogs.expectConfirm(QStringLiteral("Desea imprimir la Facturacion %1?").arg(next), true);
+    editor->cmdAceptarClick();
+    settle();
+    ASSERT_TRUE(editor.isNull());
+    QTest::qWait(600);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath("factura-vista-previa.png"));
+    InvoiceReport(*p, next).engine->exportTo(report::ExportFormat::Pdf,
+                                             QDir(folder).filePath("factura-credito-fiscal.pdf"));
+    TakeOpenPreviews();
 }
 
 } // namespace

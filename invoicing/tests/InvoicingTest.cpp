@@ -10,6 +10,7 @@
 #include "invoicing/FCT_MCLT2.h"
 #include "invoicing/FCT_MCMP.h"
 #include "invoicing/FCT_MFPMT.h"
+#include "invoicing/NoteLists.h"
 #include "invoicing/tests/InvoicingProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
@@ -266,6 +267,7 @@ TEST_F(InvoicingTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = StartInvoicing();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->DatosdelaCompania1, "FCMT_EST"},
                                  {p->Parametros1, "FCMT_EST"},
@@ -273,7 +275,20 @@ TEST_F(InvoicingTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
                                  {p->Facturas1, "FCMT_EST"},
                                  {p->cmdFactura, "FCMT_EST"},
                                  {p->Facturas2, "FCMT_EST"},
+                                 {p->NotasdeCredito2, "FCMT_EST"},
                                  {p->Clientes2, "FCCN_EST"}});
+    // The debit and order note lists have no visible item: opened by their
+    // handlers, their buttons read the right all the same.
+    for (const bool debit : {true, false}) {
+        ListWindow* list = debit ? static_cast<ListWindow*>(p->NotasdeDebito2Click())
+                                 : static_cast<ListWindow*>(p->NotasdePedido2Click());
+        ASSERT_NE(list, nullptr) << debit;
+        db().exec("UPDATE DAT_USR SET FCMT_EST = 0 WHERE USN_USR = 'DERECHOS'");
+        tallora::testing::ExpectActionsRefused(*p, list,
+                                               debit ? "Notas de Debito" : "Notas de Pedido");
+        db().exec("UPDATE DAT_USR SET FCMT_EST = 1 WHERE USN_USR = 'DERECHOS'");
+        tallora::testing::CloseChildWindows(*p);
+    }
 }
 
 TEST_F(InvoicingTest, ParametersAreForAdministratorsOnly) {

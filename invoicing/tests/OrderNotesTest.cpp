@@ -15,6 +15,7 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/stock/EntryStock.h"
+#include "testing/Previews.h"
 #include "testing/ReferenceFile.h"
 
 #include <QPointer>
@@ -328,6 +329,26 @@ TEST_F(OrderNoteTest, OnlyASupervisorWithThePasswordAsTypedChangesTheDiscount) {
                     {supervisor}),
               1);
     editor->close();
+}
+
+// "Si" to the print question after the save, and "&Imprimir" of the list:
+// once the editor (or the list) is gone, the note's preview is open.
+TEST_F(OrderNoteTest, EachPrintShowsTheNoteOnceItsFormIsGone) {
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        TfrmMan_NTP2* editor = blankNote();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(addNewLine(editor, service, 3));
+        QPointer<QWidget> asker(editor);
+        dialogs.expectConfirm(PrintQuestion, !fromList);
+        editor->cmdAceptarClick();
+        dialogs.verify();
+        settle();
+        EXPECT_TRUE(asker.isNull()) << "the editor closes";
+        if (fromList)
+            asker = PrintedFromTheLastRow(p->NotasdePedido2Click());
+        ExpectOnePreviewOnceGone(asker, QStringLiteral("900.00"));
+    }
 }
 
 TEST_F(OrderNoteTest, PrintedNoteRendersLikeItsReference) {

@@ -150,6 +150,30 @@ TEST_F(SaleLinesTest, ThePriceFollowsLevelDollarsAndCurrency) {
     }
 }
 
+// A description typed into a new line (which starts as " ") is stored as
+// typed, without that blank; a line left without one keeps " ".
+TEST_F(SaleLinesTest, ATypedDescriptionIsStoredWithoutTheBlankTheLineStartedWith) {
+    login();
+    openBilled();
+    const struct {
+        int article;
+        const char *typed, *stored;
+    } cases[] = {{3, "PINTURA COMPLETA CAPO", "PINTURA COMPLETA CAPO"}, {2, "", " "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TfrmMan_PFAC2* line = newLine(c.article, 1, 2, 1);
+        line->memlDescripcion->moveCursor(QTextCursor::End);
+        QTest::keyClicks(line->memlDescripcion, QString::fromLatin1(c.typed));
+        line->cmdAceptarClick();
+        settle();
+        EXPECT_EQ(db().scalar("SELECT DSC_ATR FROM FAC_DTA WHERE COD_FAC = ? AND COD_ATR = ?",
+                              {editor->DTA_COD(), c.article})
+                      .toString()
+                      .toStdString(),
+                  c.stored);
+    }
+}
+
 TEST_F(SaleLinesTest, TheLineChecks) {
     login();
     openBilled();

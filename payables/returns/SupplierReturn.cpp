@@ -47,6 +47,23 @@ ReturnAccounts returnAccounts(Connection& db) {
     return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
 }
 
+// The accounts of a return's main line and of its ITBIS line, with the
+// parameters that give them.
+std::vector<SettingAccount> returnLineAccounts(Connection& db, const ReturnAmounts& a) {
+    const PayablesParameters pmt = PayablesParameters::read(db);
+    const ReturnAccounts accounts = returnAccounts(db);
+    const SettingAccount byOrigin = a.origin == 2 ? ParameterAccount("DVP2_CTC", accounts.dvp2)
+                                                  : ParameterAccount("DVP1_CTC", accounts.dvp1);
+    SettingAccount main = ParameterAccount("DPP_CTC", pmt.DPP_CTC);
+    if (a.paymentType == 1)
+        main = byOrigin;
+    else if (a.paymentType == 2)
+        // A cash invoice's return through general cash debits that cash; its
+        // credit goes to the returns, or the entry would cancel itself.
+        main = a.terms == 1 ? byOrigin : ParameterAccount("CCG_CTC", pmt.CCG_CTC);
+    return {main, ParameterAccount("IMP2_CTC", accounts.imp2)};
+}
+
 // The invoice a return is made against, locked for the save.
 struct ReturnedInvoice {
     int terms = 0;
@@ -229,19 +246,10 @@ const DocumentMirror SupplierReturnMirror{
 };
 
 std::vector<ReturnAccountLine> ReturnAccountLines(Connection& db, const ReturnAmounts& a) {
-    const PayablesParameters pmt = PayablesParameters::read(db);
-    const ReturnAccounts accounts = returnAccounts(db);
-    const int byOrigin = a.origin == 2 ? accounts.dvp2 : accounts.dvp1;
-    int main = pmt.DPP_CTC;
-    if (a.paymentType == 1)
-        main = byOrigin;
-    else if (a.paymentType == 2)
-        // A cash invoice's return through general cash debits that cash; its
-        // credit goes to the returns, or the entry would cancel itself.
-        main = a.terms == 1 ? byOrigin : pmt.CCG_CTC;
-    std::vector<ReturnAccountLine> lines{{main, a.total - a.tax}};
+    const std::vector<SettingAccount> accounts = returnLineAccounts(db, a);
+    std::vector<ReturnAccountLine> lines{{accounts[0].id, a.total - a.tax}};
     if (a.tax > Money())
-        lines.push_back({accounts.imp2, a.tax});
+        lines.push_back({accounts[1].id, a.tax});
     return lines;
 }
 
@@ -321,22 +329,23 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
 
     // The account the return debits: how the cash invoice was paid, or the
     // payables of the invoice's origin.
-    int debited = dvp.field("COD_CTC").asInt();
+    SettingAccount debited{dvp.field("COD_CTC").asInt(), QStringLiteral("la Cuenta a Debitar")};
     // The bank account the supplier's check went into (payment type 4).
     int bankAccount = 0;
     if (!credit) {
-        if (const int paid =
-                PayAccount(db, pmt, dvp.field("COD_TPG").asInt(), dvp.field("DOC_TPG").asInt())) {
+        const SettingAccount paid =
+            PayAccount(db, pmt, dvp.field("COD_TPG").asInt(), dvp.field("DOC_TPG").asInt());
+        if (paid.id != 0 || dvp.field("COD_TPG").asInt() != 0) {
             debited = paid;
             if (dvp.field("COD_TPG").asInt() == 4)
                 bankAccount = dvp.field("DOC_TPG").asInt();
         }
     } else if (origin == 1) {
-        debited = pmt.CXP1_CTC;
+        debited = ParameterAccount("CXP1_CTC", pmt.CXP1_CTC);
     } else if (origin == 2) {
-        debited = pmt.CXP2_CTC;
+        debited = ParameterAccount("CXP2_CTC", pmt.CXP2_CTC);
     }
-    dvp.setValue("COD_CTC", debited);
+    dvp.setValue("COD_CTC", debited.id);
     dvp.setValue("COD_EDM", data::NewChangeStamp(dvp.field("COD_EDM").asInt()));
     dvp.post();
     const int id = dvp.field("ID_DVP").asInt();
@@ -351,13 +360,23 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
                                          : JournalEntry(tag, date, detail);
     entry.add(debited, total - withheld, Money(), rate, foreign);
     if (withheld > Money())
-        entry.add(accounts.imp3, withheld, Money(), rate, foreign);
+        entry.add(ParameterAccount("IMP3_CTC", accounts.imp3), withheld, Money(), rate, foreign);
     {
+        // A line the parameters left without its account is named by the
+        // parameter that gives it.
+        std::vector<SettingAccount> unset = returnLineAccounts(
+            db,
+            {.paymentType = dvp.field("COD_TPG").asInt(), .origin = origin, .terms = fdc.terms});
+        std::erase_if(unset, [](const SettingAccount& a) { return a.id != 0; });
         data::Command lines(db, QStringLiteral("SELECT COD_CTC, VAL_CTC FROM DVP_CTA WHERE "
                                                "COD_DVP = ?"));
         lines.bind(id).exec();
         while (lines.next())
-            entry.add(lines.value(0).toInt(), Money(), money(lines.value(1)), rate, foreign);
+            entry.add(SettingAccount{lines.value(0).toInt(),
+                                     unset.empty() ? QStringLiteral(
+                                                         "la Cuenta de cada linea de la Devolucion")
+                                                   : unset.front().setting},
+                      Money(), money(lines.value(1)), rate, foreign);
     }
     // What the entry debits the bank account: the money the bank ledger
     // shows coming in.

@@ -19,9 +19,12 @@
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/DeadlockSweep.h"
 #include "testing/InvoiceFixture.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
+
+#include "testing/UnsetAccounts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -575,6 +578,29 @@ TEST_F(InvoiceWindowTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
         tallora::testing::SweepDeadlocks(c);
 }
 
+// "Si" to the print question after the save (the window goes on to the next
+// invoice and is then closed) and "&Imprimir" of the list: once the window
+// is gone, the invoice's preview is open.
+TEST_F(InvoiceWindowTest, EachPrintShowsTheInvoiceOnceItsWindowIsGone) {
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        newInvoice();
+        ASSERT_NE(window, nullptr);
+        type();
+        addLine("6101", "1000");
+        dialogs.expectConfirm(PrintQuestion, !fromList);
+        window->cmdAceptarClick();
+        dialogs.verify();
+        QPointer<QWidget> asker = window.data();
+        if (fromList) {
+            window->close();
+            settle();
+            asker = tallora::testing::PrintedFromTheLastRow(p->FacturasdeCompras2Click());
+        }
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QStringLiteral("1,180.00"));
+    }
+}
+
 TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {
     TfrmMan_FDC* list = p->FacturasdeCompras2Click();
     dialogs.expectError("No hay Facturas de Compras y Gastos para EDITAR")
@@ -652,6 +678,51 @@ TEST_F(InvoiceWindowTest, ListGatesDeleteAndJournalView) {
                   0)
             << table.toStdString();
     }
+}
+
+// Each account the window's invoice or opening balance posts to, left unset
+// in the parameters, refuses "&Aceptar" naming it, and nothing is stored
+// (the window's working lines are its own).
+TEST_F(InvoiceWindowTest, EachUnsetAccountRefusesTheSave) {
+    using tallora::testing::ExpectUnsetAccount;
+    using tallora::testing::ForEachUnsetParameter;
+    QStringList stored = InvoiceTables;
+    stored.removeAll(QStringLiteral("FDC_CTA"));
+    const struct Case {
+        const char* name;
+        int terms, paymentType;
+        const char* withheld;
+        QStringList columns;
+    } cases[] = {
+        {"on credit", 2, 0, "54", {"CXP1_CTC"}},
+        {"from general cash", 1, 2, "0", {"CCG_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newInvoice();
+        type(c.terms, c.paymentType, "1000", "180", c.withheld);
+        addLine("6101", "1000");
+        ForEachUnsetParameter(c.columns, stored, [&](const QString& message) {
+            ExpectUnsetAccount([&] { window->cmdAceptarClick(); }, message);
+            EXPECT_TRUE(fdc().isEditing());
+        });
+        window->close();
+        settle();
+    }
+    TfrmMan_BIP* list = p->BalancesIniciales1Click();
+    ASSERT_NE(list, nullptr);
+    TfrmMan_BIP2* editor = list->cmdAgregarClick();
+    data::Dataset& bip = *p.data->PVD_BIP;
+    bip.setValue("COD_PVD", supplier);
+    bip.setValue("VAL_BIP", Money::parse("500"));
+    bip.setValue("COD_ORG", 1);
+    ForEachUnsetParameter({"CXP1_CTC", "CDA_CTC"}, InvoiceTables + QStringList{"PVD_BIP"},
+                          [&](const QString& message) {
+                              ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+                              EXPECT_TRUE(bip.isEditing());
+                          });
+    editor->close();
+    settle();
 }
 
 TEST_F(InvoiceWindowTest, OpeningBalancesPostByOriginInBothBooks) {

@@ -101,9 +101,16 @@ TEST_F(PayablesTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     auto p = PayablesProgram::start({QStringLiteral("Proveedores")});
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Proveedores1, "CPMT_EST"},
+                                 {p->FacturasdeCompras1, "CPMT_EST"},
                                  {p->FacturasdeCompras2, "CPMT_EST"},
+                                 {p->BalancesIniciales1, "CPMT_EST"},
+                                 {p->CuentasporPagar2, "CPMT_EST"},
+                                 {p->DescuentosCuentasporPagar2, "CPMT_EST"},
+                                 {p->Devoluciones1, "CPMT_EST"},
+                                 {p->Devoluciones2, "CPMT_EST"},
                                  {p->HistoricodePagos1, "CPCN_EST"},
                                  {p->NotasdeCredito1, "CPCN_EST"}});
     p.stop();

@@ -23,8 +23,10 @@
 #include "services/payments/CPP_MDCJC3.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 #include "testing/ReferenceFile.h"
 #include "testing/TestInstallation.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -260,10 +262,98 @@ protected:
             .toInt();
     }
 
+    // A payment of kind `type` (TIP_RPP) on `doc` of supplier `pvd` saved on
+    // `c` as the register form saves it, paid by `payType` from `source`.
+    static int SavedPayment(data::Connection& c, int type, int doc, int pvd, Money amount,
+                            int payType = 2, int source = 0) {
+        data::Dataset rpp(c);
+        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
+        rpp.append();
+        for (const auto& [f, v] :
+             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", type},
+                                                                     {"COD_DOC", doc},
+                                                                     {"COD_PVD", pvd},
+                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
+                                                                     {"COD_MND", 0},
+                                                                     {"TDC2_RPP", 1.0},
+                                                                     {"CCT_RPP", "Pago"},
+                                                                     {"COD_TPG", payType},
+                                                                     {"DOC_TPG", source},
+                                                                     {"SUM_RPP", "X"}})
+            rpp.setValue(f, v);
+        rpp.setValue("MNT_RPP", amount);
+        return data::Transaction::retrying(c, [&] { return SavePayment(c, rpp); });
+    }
+    // A discount of `amount` on invoice `fdc` saved on `c`.
+    static int SavedDiscount(data::Connection& c, int fdc, Money amount) {
+        data::Dataset dpp(c);
+        dpp.openTable("DAT_DPP", {.filter = "1 = 0"});
+        dpp.append();
+        dpp.setValue("COD_FDC", fdc);
+        dpp.setValue("FCH_DPP", QDate(2026, 4, 2));
+        dpp.setValue("MNT_DPP", amount);
+        dpp.setValue("TDC2_DPP", 1.0);
+        dpp.setValue("CCT_DPP", "Descuento");
+        return data::Transaction::retrying(c, [&] { return SaveDiscount(c, dpp); });
+    }
+
     Accounts acc{};
     PayablesProgram p;
     ui::ScriptedDialogs dialogs;
 };
+
+// Each account a payment or discount posts to, left unset in the parameters
+// (or the bank account's own), refuses its save naming it, and nothing is
+// written: every kind through the save itself, a payment also through its
+// register form.
+TEST_F(PaymentsTest, EachUnsetAccountRefusesTheSave) {
+    const QStringList tables{"DAT_FDC", "FDC_CXP", "CXP_ABN", "PVD_BIP", "DAT_RPP",
+                             "DAT_DPP", "DAT_DRO", "DRO_CTA", "DAT_CHQ", "CBN_LBN"};
+    const int pvd = supplier(QStringLiteral("Pinturas del Cibao"));
+    const int local = invoice(pvd, QDate(2026, 2, 1), M("500"), 1, 7001);
+    const int abroad = invoice(pvd, QDate(2026, 2, 2), M("500"), 2, 7002);
+    const int balance = openingBalance(pvd, M("300"), 2);
+    const int bank = AddBankAccount({.account = acc.bank});
+    auto pay = [&](int kind, int doc, int type, int source) {
+        SavedPayment(db(), kind, doc, pvd, M("100"), type, source);
+    };
+    auto discount = [&](int fdc) { SavedDiscount(db(), fdc, M("50")); };
+    const struct Case {
+        const char* name;
+        std::function<void()> save;
+        QStringList columns;
+    } cases[] = {
+        {"a local invoice from general cash",
+         [&] { pay(3, local, 2, 0); },
+         {"CCG_CTC", "CXP1_CTC"}},
+        {"an international invoice from petty cash",
+         [&] { pay(3, abroad, 1, 0); },
+         {"CCC_CTC", "CXP2_CTC"}},
+        {"on account, as an employee loan", [&] { pay(4, pvd, 3, 0); }, {"CPE_CTC", "CXP1_CTC"}},
+        {"an opening balance", [&] { pay(5, balance, 2, 0); }, {"CXP2_CTC"}},
+        {"a discount", [&] { discount(local); }, {"DPP_CTC", "CXP1_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForEachUnsetParameter(c.columns, tables,
+                              [&](const QString& message) { ExpectUnsetAccount(c.save, message); });
+    }
+    db().exec("UPDATE DAT_CBN SET COD_CTC = 0 WHERE ID_CBN = ?", {bank});
+    const QStringList before = RowsOfBothDatabases(db(), tables);
+    ExpectUnsetAccount([&] { pay(3, local, 4, bank); },
+                       "Tiene que especificar la Cuenta del Catalogo de la Cuenta de Banco");
+    EXPECT_EQ(RowsOfBothDatabases(db(), tables), before);
+
+    start();
+    TfrmGen_CRPP* form = registerFor(1, local, M("100"));
+    ASSERT_NE(form, nullptr);
+    form->DAT_RPP().setValue("COD_TPG", 2);
+    ForEachUnsetParameter({"CCG_CTC", "CXP1_CTC"}, tables, [&](const QString& message) {
+        ExpectUnsetAccount([&] { form->cmdAceptarClick(); }, message);
+    });
+    form->close();
+    Flush();
+}
 
 TEST_F(PaymentsTest, InvoicePaymentSettlesTheWholeBalanceAndLeavesAPartOpen) {
     const struct Case {
@@ -987,35 +1077,9 @@ TEST_F(PaymentsTest, WritersOfWhatIsOwedRenewTheDocumentsStamps) {
     mirrorOn();
     data::Connection& c = db();
     auto pay = [&c](int type, int doc, int pvd, const char* amount) {
-        data::Dataset rpp(c);
-        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
-        rpp.append();
-        for (const auto& [f, v] :
-             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", type},
-                                                                     {"COD_DOC", doc},
-                                                                     {"COD_PVD", pvd},
-                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
-                                                                     {"COD_MND", 0},
-                                                                     {"TDC2_RPP", 1.0},
-                                                                     {"CCT_RPP", "Pago"},
-                                                                     {"COD_TPG", 2},
-                                                                     {"DOC_TPG", 0},
-                                                                     {"SUM_RPP", "X"}})
-            rpp.setValue(f, v);
-        rpp.setValue("MNT_RPP", M(amount));
-        return data::Transaction::retrying(c, [&] { return SavePayment(c, rpp); });
+        return SavedPayment(c, type, doc, pvd, M(amount));
     };
-    auto discount = [&c](int fdc, const char* amount) {
-        data::Dataset dpp(c);
-        dpp.openTable("DAT_DPP", {.filter = "1 = 0"});
-        dpp.append();
-        dpp.setValue("COD_FDC", fdc);
-        dpp.setValue("FCH_DPP", QDate(2026, 4, 2));
-        dpp.setValue("MNT_DPP", M(amount));
-        dpp.setValue("TDC2_DPP", 1.0);
-        dpp.setValue("CCT_DPP", "Descuento");
-        return data::Transaction::retrying(c, [&] { return SaveDiscount(c, dpp); });
-    };
+    auto discount = [&c](int fdc, const char* amount) { return SavedDiscount(c, fdc, M(amount)); };
     auto editPayment = [&c](int rpp, const char* amount) {
         data::Dataset row(c);
         row.openTable("DAT_RPP", {.filter = "ID_RPP = ?", .params = {rpp}});
@@ -1209,6 +1273,35 @@ TEST_F(PaymentsTest, PaymentRegisterRendersAsItsReference) {
     EXPECT_TRUE(MatchesReference(text, TALLORA_TEST_DATA "/rptRPP.txt"));
 }
 
+// "Si" to the print question after a payment's save, and "&Imprimir" of the
+// payment list: once the register form (or the list) is gone, the payment's
+// preview is open.
+TEST_F(PaymentsTest, EachPrintShowsThePaymentOnceItsFormIsGone) {
+    const int pvd = supplier(QStringLiteral("Importadora Rivas"));
+    InstallReports({"rptRPP"});
+    start();
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        invoice(pvd, QDate(2026, 1, 5), M("300"), 1, fromList ? 602 : 601);
+        TfrmGen_CRPP* form = registerFor(2, pvd, M("275.40"));
+        ASSERT_NE(form, nullptr);
+        QPointer<QWidget> asker(form);
+        form->DAT_RPP().setValue("COD_TPG", 2);
+        dialogs
+            .expectInfo(
+                QStringLiteral("Se ha generado el Registro de Pago No.: %1.").arg(nextPayment()))
+            .expectConfirm(QStringLiteral("Desea imprimir este Registro de Pago de Ingreso?"),
+                           !fromList);
+        form->cmdAceptarClick();
+        dialogs.verify();
+        Flush();
+        EXPECT_TRUE(asker.isNull()) << "the register form closes";
+        if (fromList)
+            asker = PrintedFromTheLastRow(p->CuentasporPagar2Click());
+        ExpectOnePreviewOnceGone(asker, QStringLiteral("275.40"));
+    }
+}
+
 // Seeded random sequences of invoices, payments of the three kinds,
 // discounts, edits and deletes on a few suppliers, mirror on; after every
 // step each payable's balance is its amount less its applications, never
@@ -1280,40 +1373,16 @@ TEST_F(PaymentsTest, RandomSequencesKeepBalancesStatesAndEntriesConsistent) {
         return true;
     };
 
-    // A payment as the register leaves it before the save.
+    // A payment as the register leaves it before the save; a refusal changes nothing.
     auto pay = [&](int type, int doc, int pvd, Money amount, int payType) {
-        data::Dataset rpp(c);
-        rpp.openTable("DAT_RPP", {.filter = "1 = 0"});
-        rpp.append();
-        for (const auto& [f, v] :
-             std::initializer_list<std::pair<const char*, QVariant>>{{"TIP_RPP", type},
-                                                                     {"COD_DOC", doc},
-                                                                     {"COD_PVD", pvd},
-                                                                     {"FCH_RPP", QDate(2026, 4, 1)},
-                                                                     {"COD_MND", 0},
-                                                                     {"TDC2_RPP", 1.0},
-                                                                     {"CCT_RPP", "Pago"},
-                                                                     {"COD_TPG", payType},
-                                                                     {"DOC_TPG", 0},
-                                                                     {"SUM_RPP", "X"}})
-            rpp.setValue(f, v);
-        rpp.setValue("MNT_RPP", amount);
         try {
-            data::Transaction::retrying(c, [&] { return SavePayment(c, rpp); });
+            SavedPayment(c, type, doc, pvd, amount, payType);
         } catch (const PaymentRefused&) {
         }
     };
     auto discount = [&](int fdc, Money amount) {
-        data::Dataset dpp(c);
-        dpp.openTable("DAT_DPP", {.filter = "1 = 0"});
-        dpp.append();
-        dpp.setValue("COD_FDC", fdc);
-        dpp.setValue("FCH_DPP", QDate(2026, 4, 2));
-        dpp.setValue("MNT_DPP", amount);
-        dpp.setValue("TDC2_DPP", 1.0);
-        dpp.setValue("CCT_DPP", "Descuento");
         try {
-            data::Transaction::retrying(c, [&] { return SaveDiscount(c, dpp); });
+            SavedDiscount(c, fdc, amount);
         } catch (const PaymentRefused&) {
         }
     };

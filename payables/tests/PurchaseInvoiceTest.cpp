@@ -13,6 +13,7 @@
 #include "testing/InvoiceFixture.h"
 #include "testing/Sessions.h"
 #include "testing/TestInstallation.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QPointer>
@@ -224,6 +225,57 @@ TEST_F(PurchaseInvoiceTest, CreditInvoicePostsEntryPayableOwnApplicationAndTwins
                     .arg(count("SELECT COUNT(*) FROM FDC_CTA WHERE COD_FDC = ?", {id})));
             EXPECT_EQ(twinPayable(id), c.payable);
         }
+}
+
+// Each account an invoice posts to, left unset (a parameter, a bank
+// account's, a line's, or none at all for want of a payment type), refuses
+// the save naming what to fill, and nothing is written: a cash invoice
+// without a payment type credited account 0 before.
+TEST_F(PurchaseInvoiceTest, EachUnsetAccountRefusesTheSave) {
+    using tallora::testing::ExpectUnsetAccount;
+    const EmployeeCharge charge{employee, 1, 1, Money::parse("100")};
+    const struct Case {
+        const char* name;
+        Invoice invoice;
+        QStringList columns;
+    } cases[] = {
+        {"on credit, local", {}, {"CXP1_CTC", "IMP3_CTC"}},
+        {"on credit, international", {.origin = 2}, {"CXP2_CTC"}},
+        {"from petty cash", {.terms = 1, .paymentType = 1, .withheld = Money()}, {"CCC_CTC"}},
+        {"from general cash", {.terms = 1, .paymentType = 2, .withheld = Money()}, {"CCG_CTC"}},
+        {"as an employee loan", {.terms = 1, .paymentType = 3, .withheld = Money()}, {"CPE_CTC"}},
+        {"charged to an employee", {.charge = charge}, {"CCE1_CTC", "CCE2_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tallora::testing::ForEachUnsetParameter(
+            c.columns, InvoiceTables,
+            [&](const QString& message) { ExpectUnsetAccount([&] { save(c.invoice); }, message); });
+    }
+    const struct Other {
+        const char* name;
+        Invoice invoice;
+        const char* message;
+    } others[] = {
+        {"in cash without a payment type",
+         {.terms = 1, .paymentType = 0, .withheld = Money()},
+         "Tiene que especificar el Tipo de Pago"},
+        {"without an origin", {.origin = 0}, "Tiene que especificar el Origen"},
+        {"by check on a bank account without its account",
+         {.terms = 1, .paymentType = 4, .source = bank, .withheld = Money()},
+         "Tiene que especificar la Cuenta del Catalogo de la Cuenta de Banco"},
+        {"with a line without its account",
+         {.withheld = Money(),
+          .lines = {{0, Money::parse("1000")}, {itbisPaid, Money::parse("180")}}},
+         "Tiene que especificar la Cuenta de cada linea de la Factura"},
+    };
+    db().exec("UPDATE DAT_CBN SET COD_CTC = 0 WHERE ID_CBN = ?", {bank});
+    for (const Other& c : others) {
+        SCOPED_TRACE(c.name);
+        const QString before = everything();
+        ExpectUnsetAccount([&] { save(c.invoice); }, QString::fromLatin1(c.message));
+        EXPECT_EQ(everything(), before);
+    }
 }
 
 TEST_F(PurchaseInvoiceTest, TheHeaderDatasetShowsTheEntryAndStateWhateverItsFilter) {

@@ -18,9 +18,12 @@
 #include "report/ReportEngine.h"
 #include "services/accounts/AccountPicker.h"
 #include "services/accounts/ExpenseClassCheck.h"
+#include "testing/Previews.h"
 #include "testing/StatementsSent.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
+
+#include "testing/UnsetAccounts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -418,6 +421,19 @@ TEST_F(ReturnWindowTest, ReturnedGoodsLeaveStockAndComeBackWhenTheReturnGoes) {
     EXPECT_TRUE(list->dataset().isEmpty());
 }
 
+// Each account the window's return posts to, left unset in the parameters,
+// refuses "&Aceptar" naming it, and nothing is stored.
+TEST_F(ReturnWindowTest, EachUnsetAccountRefusesTheSave) {
+    ASSERT_NE(start(invoice(2, 0, Money::parse("1180"))), nullptr);
+    type();
+    tallora::testing::ForEachUnsetParameter(
+        {"CXP1_CTC", "DVP1_CTC", "IMP2_CTC"}, {"DAT_DVP", "CXP_ABN", "DAT_DRO", "DRO_CTA"},
+        [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { window->cmdAceptarClick(); }, message);
+            EXPECT_EQ(dvp().state(), data::DatasetState::Insert);
+        });
+}
+
 TEST_F(ReturnWindowTest, RefusedOrFailedSavesLeaveBothDatabasesAsTheyWere) {
     const int fdcId = typedStockReturn();
     accept();
@@ -540,6 +556,27 @@ TEST_F(ReturnWindowTest, ReturnReportShowsTheReturnAndItsGoods) {
           "Peso", "50.00", "9.00", "59.00", "Masilla vencida", "MAS", "Masilla", "10.00"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << "\n"
                                                                << text.toStdString();
+}
+
+// "Si" to the print question after a return's save, and "&Imprimir" of the
+// return list: once the return window (or the list) is gone, the return's
+// preview is open.
+TEST_F(ReturnWindowTest, EachPrintShowsTheReturnOnceItsWindowIsGone) {
+    typedStockReturn("9");
+    ASSERT_NE(window, nullptr);
+    QPointer<QWidget> asker = window.data();
+    dialogs.expectConfirm(PrintQuestion, true);
+    window->cmdAceptarClick();
+    dialogs.verify();
+    settle();
+    EXPECT_TRUE(asker.isNull()) << "the return window closes";
+    {
+        SCOPED_TRACE("after the save");
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QStringLiteral("59.00"));
+    }
+    SCOPED_TRACE("from the list");
+    tallora::testing::ExpectOnePreviewOnceGone(
+        tallora::testing::PrintedFromTheLastRow(p->Devoluciones2Click()), QStringLiteral("59.00"));
 }
 
 // Not a check: with TALLORA_SCREENSHOT_DIR set (and a display, e.g. under

@@ -11,6 +11,7 @@
 #include "payables/tests/ReturnFixture.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "services/stock/EntryStock.h"
+#include "testing/UnsetAccounts.h"
 
 #include <memory>
 
@@ -207,6 +208,35 @@ TEST_F(SupplierReturnTest, TwoReturnsOfOneInvoiceKeepEachOthersMirrorApplication
     EXPECT_EQ(applied(twinOf("DAT_DRO", "ID_DRO", entryOf(second)), abn), Money::parse("200"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_DRO = 0").arg(abn)), 0);
     EXPECT_EQ(state(fdcId), "PC");
+}
+
+// Each account a return posts to, left unset in the parameters when its
+// lines are made, refuses the save naming it, and nothing is written.
+TEST_F(SupplierReturnTest, EachUnsetAccountRefusesTheSave) {
+    const struct Case {
+        const char* name;
+        int terms, paymentType;
+        Return r;
+        QStringList columns;
+    } cases[] = {
+        {"of a credit invoice",
+         2,
+         0,
+         {.withheld = Money::parse("5")},
+         {"CXP1_CTC", "DVP1_CTC", "IMP2_CTC", "IMP3_CTC"}},
+        {"of a cash invoice from petty cash", 1, 2, {.paymentType = 1}, {"CCC_CTC"}},
+        {"of a cash invoice from general cash", 1, 2, {.paymentType = 2}, {"CCG_CTC"}},
+        {"of a cash invoice as an employee loan", 1, 2, {.paymentType = 3}, {"CPE_CTC", "DPP_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fdcId = invoice(c.terms, c.paymentType, Money::parse("1180"));
+        tallora::testing::ForEachUnsetParameter(
+            c.columns, {"DAT_DVP", "DVP_CTA", "DVP_DTA", "CXP_ABN", "DAT_DRO", "DRO_CTA"},
+            [&](const QString& message) {
+                tallora::testing::ExpectUnsetAccount([&] { save(fdcId, c.r); }, message);
+            });
+    }
 }
 
 TEST_F(SupplierReturnTest, CashInvoiceReturnDebitsHowItWasPaidAndAppliesNothing) {

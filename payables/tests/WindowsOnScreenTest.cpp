@@ -2,12 +2,15 @@
 // opened over the others keeps its buttons inside the visible area and its
 // columns whole. With TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb)
 // it also saves the invoice list and a landscape report's preview as PNG.
+// On a new installation every list box of a code table, in every window the
+// menus and "&Agregar" open, lists the rows the installation ships.
 
 #include "ui/WindowsOnScreen.h"
 #include "payables/CPP_MFDC.h"
 #include "payables/tests/PayablesProgram.h"
 #include "report/ReportEngine.h"
 #include "report/ReportPreview.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 
 #include <QDir>
@@ -97,6 +100,20 @@ TEST_F(PayablesWindowsOnScreen, EveryWindowOpenedOverTheOthersKeepsItsButtonsAnd
         }
         shown->close();
     }
+}
+
+TEST(PayablesLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::NewShop shop;
+    auto p = StartPayables();
+    p.login("ADMIN", tallora::testing::TestInstallation::AdminPassword);
+    tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*p));
+    // A charge to an employee offers the two fortnights, in their order.
+    data::Dataset& periods = *p.data->NMN_PNM;
+    ASSERT_EQ(periods.recordCount(), 2);
+    periods.first();
+    EXPECT_EQ(periods.value("DSC_PNM").toString(), "Quincena 1");
+    periods.next();
+    EXPECT_EQ(periods.value("DSC_PNM").toString(), "Quincena 2");
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include "services/accounts/AccountPicker.h"
 #include "testing/DocumentDeletes.h"
 #include "testing/Fixtures.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/RightsAtTheAction.h"
 #include "testing/RunningProgram.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -97,9 +99,16 @@ TEST_F(NominaProgram, MenusFollowTheRights) {
 
 TEST_F(NominaProgram, ARightTakenAwayRefusesTheNextUse) {
     start();
-    ExpectRightsReadAtTheAction(
-        *p, "NOMINA",
-        {{p->Nomina1, "NMMT_EST"}, {p->Prestamos1, "NMMT_EST"}, {p->ListaPTEM, "NMMT_EST"}});
+    ExpectEveryWindowTakesRights(*p);
+    ExpectRightsReadAtTheAction(*p, "NOMINA",
+                                {{p->Nomina1, "NMMT_EST"},
+                                 {p->Prestamos1, "NMMT_EST"},
+                                 {p->Adelantos1, "NMMT_EST"},
+                                 {p->RegistrodeHorasExtras1, "NMMT_EST"},
+                                 {p->ListaPTEM, "NMMT_EST"},
+                                 {p->Nomina2, "NMMT_EST"},
+                                 {p->Adelantos2, "NMMT_EST"},
+                                 {p->RegistrodeHorasExtras2, "NMMT_EST"}});
 }
 
 TEST_F(NominaProgram, LoanEditorRefusesNoValueAndCopiesToTheMirrorByTheSwitches) {
@@ -253,6 +262,77 @@ TEST_F(NominaProgram, RunFormGeneratesSavesAndItsCancelLeavesTheStoredRun) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA WHERE COD_NMN < 0").toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA2 WHERE COD_NMN < 0").toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_CTA WHERE COD_NMN < 0").toInt(), 0);
+}
+
+// The run's print options, after its save (the run form gone) and from the
+// run list: "&Aceptar" closes them and the run's preview stays open.
+TEST_F(NominaProgram, TheRunsPrintOptionsFollowItsSaveAndThePrintOutlivesThem) {
+    InstallReports({"rptNMN2"});
+    addEmployee(own(), {.id = 5});
+    addParameters(own(), "1", "3", "4");
+    start();
+    for (const int origin : {2, 1}) {
+        SCOPED_TRACE(origin == 2 ? "after the save" : "from the list");
+        QPointer<TfrmMan_NMN2> form = p->Nomina1Click();
+        ASSERT_FALSE(form.isNull());
+        data::Dataset& nmn = *p.data->DAT_NMN;
+        nmn.setValue("COD_TIP", 2);
+        form->cbxTipoNominaClick();
+        nmn.setValue("COD_PNM", 4);
+        form->cmdRegenerarClick();
+        form->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(form.isNull()) << "the save closes the run form";
+        const int id = db().scalar("SELECT MAX(ID_NMN) FROM DAT_NMN").toInt();
+        QPointer<TfrmMan_NMN3> options = p->findChild<TfrmMan_NMN3*>();
+        ASSERT_FALSE(options.isNull()) << "the save opens the print options";
+        EXPECT_EQ(options->COD_ORG, 2);
+        EXPECT_EQ(options->windowTitle(), QStringLiteral("Nomina - Imprimir"));
+        QPointer<QWidget> list;
+        if (origin == 1) {
+            options->close();
+            settle();
+            TfrmMan_NMN* runs = p->Nomina2Click();
+            ASSERT_NE(runs, nullptr);
+            runs->dataset().requery();
+            ASSERT_TRUE(runs->dataset().locate("ID_NMN", id));
+            options = runs->cmdImprimirClick();
+            ASSERT_FALSE(options.isNull());
+            EXPECT_EQ(options->COD_ORG, 1);
+            list = runs;
+        }
+        options->chkDatosGenerales->setChecked(true);
+        options->cmdAceptarClick();
+        settle();
+        EXPECT_TRUE(options.isNull()) << "the options close";
+        ExpectOnePreviewOnceGone(list, QStringLiteral("Nomina ID#: %1 ").arg(id));
+    }
+}
+
+// A run whose pair's account the parameters leave unset is refused by the
+// form's save, naming the pair, and nothing is written.
+TEST_F(NominaProgram, TheRunFormRefusesAPairWithoutItsAccount) {
+    addEmployee(own(), {.id = 5});
+    addStandingDeduction(own(), 5, 1, "5");
+    addParameters(own(), "1", "3", "4");
+    start();
+    TfrmMan_NMN2* form = p->Nomina1Click();
+    ASSERT_NE(form, nullptr);
+    data::Dataset& nmn = *p.data->DAT_NMN;
+    nmn.setValue("COD_TIP", 2);
+    form->cbxTipoNominaClick();
+    nmn.setValue("COD_PNM", 4);
+    db().exec("UPDATE DAT_NPMT SET INF1_CTC = 0");
+    form->cmdRegenerarClick();
+    const QStringList tables{"DAT_NMN", "NMN_DTA", "NMN_CTA", "DAT_DRO", "DRO_CTA"};
+    const QStringList before = RowsOfBothDatabases(db(), tables);
+    tallora::testing::ExpectUnsetAccount(
+        [&] { form->cmdAceptarClick(); },
+        "Tiene que especificar las Cuentas de Infotep en los Parametros de Nomina");
+    EXPECT_EQ(RowsOfBothDatabases(db(), tables), before);
+    EXPECT_EQ(nmn.state(), data::DatasetState::Insert);
+    form->close();
+    settle();
 }
 
 // Pictures for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a

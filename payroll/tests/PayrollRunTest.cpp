@@ -1,6 +1,8 @@
 #include "PayrollFixture.h"
 #include "common/WorkingSets.h"
 #include "testing/Fixtures.h"
+#include "testing/UnsetAccounts.h"
+#include "ui/Application.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -296,12 +298,57 @@ TEST_F(PayrollTest, JournalSumsSharedAccountsAndRefusesWhatItCannotPost) {
         try {
             run.save(r.header, HeaderPost(db(), r.header));
             ADD_FAILURE() << "saved";
-        } catch (const RunRefused& refused) {
-            EXPECT_EQ(refused.message(), QString::fromLatin1(r.message));
+        } catch (...) {
+            EXPECT_EQ(tallora::ui::exceptionMessage(std::current_exception()),
+                      QString::fromLatin1(r.message));
         }
         run.discard();
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NMN").toInt(), runs);
     }
+}
+
+// Each account of a journal pair the run posts (a total above 0), either
+// side left unset in the parameters, refuses the save naming the pair, and
+// nothing is written.
+TEST_F(PayrollTest, EachUnsetAccountOfAPostedPairRefusesTheSave) {
+    addEmployee(own(), {.id = 5});
+    addStandingDeduction(own(), 5, 1, "1");
+    addParameters(own(), "1", "3", "4");
+    const RunHeader h = Header();
+    PayrollRun run(db(), -777030);
+    run.open(0);
+    run.generate(h);
+    int tried = 0;
+    for (const JournalPair& pair : JournalPairs()) {
+        const Money total = Money::parse(
+            db().scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM NMN_DTA WHERE COD_NMN = "
+                                       "-777030")
+                            .arg(QString::fromLatin1(pair.total)))
+                .toString());
+        if (!(total > Money()))
+            continue;
+        for (const char* column : {pair.debit, pair.credit}) {
+            SCOPED_TRACE(column);
+            ++tried;
+            const QVariant kept = db().scalar(
+                QStringLiteral("SELECT %1 FROM DAT_NPMT").arg(QString::fromLatin1(column)));
+            db().exec(
+                QStringLiteral("UPDATE DAT_NPMT SET %1 = 0").arg(QString::fromLatin1(column)));
+            run.totales();
+            const QStringList tables{"DAT_NMN", "NMN_DTA", "NMN_CTA", "DAT_DRO", "DRO_CTA"};
+            const QStringList before = tallora::testing::RowsOfBothDatabases(db(), tables);
+            tallora::testing::ExpectUnsetAccount(
+                [&] { run.save(h, HeaderPost(db(), h)); },
+                QStringLiteral(
+                    "Tiene que especificar las Cuentas de %1 en los Parametros de Nomina")
+                    .arg(QString::fromLatin1(pair.label)));
+            EXPECT_EQ(tallora::testing::RowsOfBothDatabases(db(), tables), before);
+            db().exec(QStringLiteral("UPDATE DAT_NPMT SET %1 = ?").arg(QString::fromLatin1(column)),
+                      {kept});
+        }
+    }
+    EXPECT_GE(tried, 8) << "the run posts at least four pairs";
+    run.discard();
 }
 
 TEST_F(WorkedExample, ARunLeftOpenByAProgramThatEndedIsRemovedAtTheNextStart) {

@@ -14,7 +14,7 @@ namespace tallora::data {
 namespace {
 
 // The last error of a statement run as text through Qt Sql, as a DataError
-// (message from the server, SQL state when it can be had).
+// (the server's message, SQL state when it can be had).
 [[noreturn]] void throwQueryError(Connection& connection, const QSqlQuery& query) {
     const QSqlError error = query.lastError();
     QString message = error.databaseText();
@@ -31,7 +31,7 @@ namespace {
         state = diag.value(0).toString();
     if (state.isEmpty())
         state = sqlStateForCode(code);
-    throw DataError(message, state, code);
+    throw DataError::fromServer(message, state, code);
 }
 
 } // namespace

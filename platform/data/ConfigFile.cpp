@@ -2,10 +2,11 @@
 
 #include "Connection.h"
 #include "DataError.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace tallora::data {
 
@@ -100,16 +101,17 @@ void ConfigFile::checkMirrorOnServer(Connection& connection, const QString& path
 }
 
 void ConfigFile::write(const QString& path, const ConfigFile& config) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QFileInfo file(path);
+    QDir().mkpath(file.absolutePath());
+    try {
+        WriteFileWhole(file.absolutePath(), file.fileName(),
+                       encodeWindows1252(config.databaseName.left(MaxLine)) + "\r\n" +
+                           encodeWindows1252(config.mirrorDatabaseName.left(MaxLine)) + "\r\n",
+                       SharedFileMode);
+    } catch (const FileWriteError& e) {
         throw DataError(QStringLiteral("No se puede escribir el archivo de configuración %1: %2")
-                            .arg(path, file.errorString()));
-    file.write(encodeWindows1252(config.databaseName.left(MaxLine)) + "\r\n");
-    file.write(encodeWindows1252(config.mirrorDatabaseName.left(MaxLine)) + "\r\n");
-    if (!file.commit())
-        throw DataError(QStringLiteral("No se puede escribir el archivo de configuración %1: %2")
-                            .arg(path, file.errorString()));
+                            .arg(path, e.message()));
+    }
 }
 
 } // namespace tallora::data

@@ -112,6 +112,13 @@ bool encryptedAsAsked(const QSqlDatabase& db) {
            !q.value(1).toString().isEmpty();
 }
 
+// What the server or the client library said of a refused connection. It
+// names the account and the server, never the password: standard error's.
+QString serverText(const QSqlError& error) {
+    const QString text = error.databaseText();
+    return text.isEmpty() ? error.driverText() : text;
+}
+
 QString unencryptedText() {
     return QStringLiteral("el servidor no cifra la conexión (TLS) que exigen los ajustes ssl- "
                           "del origen de datos");
@@ -156,17 +163,14 @@ void Connection::open(const DataSource& source) {
     db_.setPassword(source.password);
     db_.setDatabaseName(database_);
     if (!db_.open()) {
-        // The driver's text names the account and server, never the password.
-        QString text = db_.lastError().databaseText();
-        if (text.isEmpty())
-            text = db_.lastError().driverText();
+        const QString text = serverText(db_.lastError());
         QString code = db_.lastError().nativeErrorCode();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
-        throw DataError(
-            QStringLiteral("No se puede conectar con la base de datos %1 (origen %2): %3")
-                .arg(database_, source.name, text),
-            QString(), code.toInt());
+        throw DataError(QStringLiteral("No se puede conectar con la base de datos %1 (origen %2): "
+                                       "la conexión fue rechazada")
+                            .arg(database_, source.name),
+                        QString(), code.toInt(), text);
     }
     if (!encryptedAsAsked(db_)) {
         db_.close();
@@ -214,14 +218,12 @@ void Connection::reopen() {
     db_.close();
     idle_.clear();
     if (!db_.open()) {
-        QString text = db_.lastError().databaseText();
-        if (text.isEmpty())
-            text = db_.lastError().driverText();
+        const QString text = serverText(db_.lastError());
         const int code = db_.lastError().nativeErrorCode().toInt();
         throw DataError(QStringLiteral("Se perdió la conexión con la base de datos %1 (origen %2) "
-                                       "y no se puede restablecer: %3")
-                            .arg(database_, sourceName_, text),
-                        QStringLiteral("08S01"), code ? code : 2006);
+                                       "y no se puede restablecer: la conexión fue rechazada")
+                            .arg(database_, sourceName_),
+                        QStringLiteral("08S01"), code ? code : 2006, text);
     }
     if (!encryptedAsAsked(db_)) {
         db_.close();

@@ -1,11 +1,11 @@
 #include "DataSources.h"
 
 #include "DataError.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,12 +227,6 @@ QByteArray DataSources::installationSecret() const {
 
 void DataSources::write(const QString& path, const QList<DataSource>& sources,
                         const QByteArray& installationSecret) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DataError(
-            QStringLiteral("No se puede escribir %1: %2").arg(path, file.errorString()));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text = QStringLiteral("# Tallora data sources. Keep this file private (mode 0600).\n");
     for (const DataSource& ds : sources) {
         text += QStringLiteral("\n[%1]\n").arg(ds.name);
@@ -256,12 +250,14 @@ void DataSources::write(const QString& path, const QList<DataSource>& sources,
     text +=
         QStringLiteral("\n[%1]\nmaster_key_secret = %2\n")
             .arg(QLatin1String(InstallationGroup), QString::fromLatin1(installationSecret.toHex()));
-    file.write(text.toUtf8());
-    if (!file.commit())
-        throw DataError(
-            QStringLiteral("No se puede escribir %1: %2").arg(path, file.errorString()));
-    // QSaveFile may create with the umask: make sure only the owner reads it.
-    ::chmod(QFile::encodeName(path).constData(), 0600);
+    // Private from its first byte, whatever the umask.
+    const QFileInfo file(path);
+    QDir().mkpath(file.absolutePath());
+    try {
+        WriteFileWhole(file.absolutePath(), file.fileName(), text.toUtf8(), PrivateFileMode);
+    } catch (const FileWriteError& e) {
+        throw DataError(QStringLiteral("No se puede escribir %1: %2").arg(path, e.message()));
+    }
 }
 
 } // namespace tallora::data

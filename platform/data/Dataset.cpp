@@ -1038,7 +1038,11 @@ QVariant Dataset::value(const QString& name) const {
     return valueAt(held(current_), index);
 }
 
-void Dataset::checkText(int fieldIndex, const QVariant& value) const {
+bool DateColumnHolds(const QDate& date) {
+    return date >= QDate(1000, 1, 1) && date <= QDate(9999, 12, 31);
+}
+
+void Dataset::checkStorable(int fieldIndex, const QVariant& value) const {
     const FieldDef& f = fields_[size_t(fieldIndex)];
     if (f.type == FieldType::Text && f.length > 0 && !value.isNull() &&
         value.toString().size() > f.length)
@@ -1047,6 +1051,17 @@ void Dataset::checkText(int fieldIndex, const QVariant& value) const {
                             .arg(value.toString().size())
                             .arg(f.length),
                         QStringLiteral("22001"));
+    if (f.type == FieldType::Date && !value.isNull() && value.toDate().isValid() &&
+        !DateColumnHolds(value.toDate())) {
+        const QDate date = value.toDate();
+        throw DataError(QStringLiteral("La fecha de %1 (%2/%3/%4) esta fuera de las fechas que "
+                                       "se pueden guardar")
+                            .arg(f.name)
+                            .arg(date.day(), 2, 10, QLatin1Char('0'))
+                            .arg(date.month(), 2, 10, QLatin1Char('0'))
+                            .arg(date.year()),
+                        QStringLiteral("22007"));
+    }
 }
 
 void Dataset::setValue(const QString& name, const QVariant& value) {
@@ -1059,7 +1074,7 @@ void Dataset::setValue(const QString& name, const QVariant& value) {
     if (index >= storedCount_ || fields_[size_t(index)].generated)
         throw DataError(QStringLiteral("El campo %1 no se puede modificar").arg(name));
     QVariant converted = toFieldValue(value, fields_[size_t(index)].type);
-    checkText(index, converted);
+    checkStorable(index, converted);
     noteChange();
     buffer_[size_t(index)] = converted;
     modified_[size_t(index)] = true;
@@ -1720,7 +1735,7 @@ void Dataset::post() {
     std::optional<Snapshot> before = snapshotForRollback();
     fire(beforePost_);
     for (int i = 0; i < storedCount_; ++i)
-        checkText(i, buffer_[size_t(i)]);
+        checkStorable(i, buffer_[size_t(i)]);
     registerRollback(before);
     if (state_ == DatasetState::Insert)
         postInsert();

@@ -95,6 +95,11 @@ enum class DatasetState { Inactive, Browse, Edit, Insert };
 // "Hay un registro en edicion: ..." (see the moves below).
 extern const QString MoveWhileEditingMessage;
 
+// Whether a DATE column holds `date` (1000-01-01 to 9999-12-31). A dataset
+// refuses to take any other (setValue throws); a form that works a date out
+// (a due date) asks first, to refuse it with words of its own.
+bool DateColumnHolds(const QDate& date);
+
 struct TableOptions {
     QString filter = {};      // SQL condition written by code, values as `?` placeholders
     QVariantList params = {}; // values of the filter's placeholders
@@ -199,6 +204,8 @@ public:
 
     Connection& connection() const { return connection_; }
     QString tableName() const { return table_; }
+    // The statement of a query dataset (empty for a table).
+    QString querySql() const { return isQuery_ ? sql_ : QString(); }
     QString databaseName() const { return database_; }
     DatasetState state() const { return state_; }
     bool isEditing() const {
@@ -491,7 +498,9 @@ private:
     void indexFields(std::vector<FieldDef> computed);
     void checkBrowsable(const char* action) const;
     void checkWritable() const;
-    void checkText(int fieldIndex, const QVariant& value) const;
+    // A value the field's column holds: a text within its length, a date within
+    // DATE's range; otherwise a DataError before anything reaches the server.
+    void checkStorable(int fieldIndex, const QVariant& value) const;
     void leaveRow();
     void postInsert();
     void postUpdate();

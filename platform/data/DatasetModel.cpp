@@ -72,6 +72,8 @@ void DatasetModel::readFailed() const {
         throw;
     } catch (const DataError& e) {
         message = e.message();
+        if (!failed_)
+            e.logDetail();
     } catch (const std::exception& e) {
         message = QString::fromLocal8Bit(e.what());
     } catch (...) {

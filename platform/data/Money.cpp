@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +42,14 @@ i128 factorUnits(double factor) {
     if (!std::isfinite(factor) || std::fabs(factor) > 9.0e6)
         throw DataError(QStringLiteral("Factor fuera de rango"));
     return i128(std::llround(factor * double(FactorScale)));
+}
+
+// Ten-thousandths in one unit of the last of `places` decimals (0 to 4).
+int64_t placesStep(int places) {
+    int64_t step = 1;
+    for (int k = std::clamp(places, 0, 4); k < 4; ++k)
+        step *= 10;
+    return step;
 }
 
 } // namespace
@@ -139,14 +148,25 @@ Money Money::dividedBy(Money divisor) const {
     return Money(divideHalfEven(i128(units_) * Scale, divisor.units_));
 }
 
+Money Money::multipliedBy(double factor, int places) const {
+    const int64_t step = placesStep(places);
+    return Money(divideHalfEven(i128(units_) * factorUnits(factor), i128(FactorScale) * step) *
+                 step);
+}
+
+Money Money::dividedBy(double divisor, int places) const {
+    const int64_t step = placesStep(places);
+    return Money(divideHalfEven(i128(units_) * FactorScale, factorUnits(divisor) * step) * step);
+}
+
+Money Money::shareOf(Money numerator, Money denominator, int places) const {
+    const int64_t step = placesStep(places);
+    return Money(divideHalfEven(i128(units_) * numerator.units_, i128(denominator.units_) * step) *
+                 step);
+}
+
 Money Money::rounded(int places) const {
-    if (places >= 4)
-        return *this;
-    if (places < 0)
-        places = 0;
-    int64_t step = 1;
-    for (int k = places; k < 4; ++k)
-        step *= 10;
+    const int64_t step = placesStep(places);
     return Money(divideHalfEven(units_, step) * step);
 }
 

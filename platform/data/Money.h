@@ -32,8 +32,8 @@ public:
     // text and more than 15 whole digits. Decimals past the fourth are rounded
     // to four places, halves to even ("1.23456" -> 1.2346, "0.00005" -> 0): the
     // server gives computed DECIMAL columns (SUM(x) * 1.18) with more places,
-    // and fromDouble() passes through here. Users cannot type more than four
-    // decimals: the money edits (ui/DataControls) refuse the fifth.
+    // and fromDouble() passes through here. Users cannot type more decimals
+    // than a money box keeps: the boxes (ui/DataControls) refuse them.
     static Money parse(const QString& text);
     static std::optional<Money> tryParse(const QString& text);
 
@@ -54,6 +54,15 @@ public:
     // Quotient rounded to four places (halves to even); throws DataError on zero.
     Money dividedBy(double divisor) const;
     Money dividedBy(Money divisor) const;
+    // The same rounded once to `places` decimals (0 to 4), halves to even: an
+    // amount converted at a rate straight to the cent, never to four places
+    // first (1.01495 is 1.01, not 1.0150 and then 1.02).
+    Money multipliedBy(double factor, int places) const;
+    Money dividedBy(double divisor, int places) const;
+    // This amount's share numerator / denominator (the ITBIS that a payment
+    // of part of an invoice holds: paid × ITBIS / total), rounded once to
+    // `places` decimals, halves to even; throws DataError on a zero denominator.
+    Money shareOf(Money numerator, Money denominator, int places) const;
 
     // Rounded to `places` decimals (0 to 4), halves to even.
     Money rounded(int places) const;

@@ -66,7 +66,7 @@ DataError errorOf(MYSQL_STMT* stmt, const char* what) {
     if (code >= 2000 || DataError::isConnectionLostCode(code) || state.isEmpty() ||
         state == QLatin1String("00000"))
         state = sqlStateForCode(code);
-    return DataError(message, state, code);
+    return DataError::fromServer(message, state, code);
 }
 
 bool isBlob(enum_field_types type) {
@@ -177,7 +177,8 @@ Statement::Statement(MYSQL* mysql, const QString& sql) : sql_(sql.toUtf8()) {
     stmt_ = mysql_stmt_init(mysql);
     if (!stmt_) {
         const int code = int(mysql_errno(mysql));
-        throw DataError(QString::fromUtf8(mysql_error(mysql)), sqlStateForCode(code), code);
+        throw DataError::fromServer(QString::fromUtf8(mysql_error(mysql)), sqlStateForCode(code),
+                                    code);
     }
     // The longest value of each column is known once the result is stored,
     // so texts are read into buffers of the right size.

@@ -688,4 +688,8 @@ Document layOut(const Project& project, const Bindings& bindings) {
     return Layouter(project, bindings).run();
 }
 
+double textWidth(const QString& text, const FontSpec& font) {
+    return TextWidth(font)(text);
+}
+
 } // namespace tallora::report

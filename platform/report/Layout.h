@@ -31,4 +31,8 @@ struct Bindings {
 // Throws ReportError for an unbound connection, an unknown field or a missing image.
 Document layOut(const Project& project, const Bindings& bindings);
 
+// The width in mm `text` takes on one line in `font`, as the renderers draw
+// it and as wrapped fields are broken by it.
+double textWidth(const QString& text, const FontSpec& font);
+
 } // namespace tallora::report

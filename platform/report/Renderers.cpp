@@ -1,9 +1,10 @@
 #include "Renderers.h"
 
 #include "ReportError.h"
+#include "data/SafeFile.h"
 
 #include <QBuffer>
-#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -368,17 +369,17 @@ void printDocument(const Document& document, QPrinter& printer) {
 }
 
 void saveDocument(const Document& document, ExportFormat format, const QString& path) {
-    const auto cannotWrite = [&path] {
-        return ReportError(QStringLiteral("No se pudo escribir el archivo %1").arg(path));
-    };
+    QByteArray bytes;
     if (format == ExportFormat::Pdf) {
-        QPdfWriter writer(path);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPageLayout(document.pageLayout());
         writer.setTitle(document.title);
         writer.setCreator(QStringLiteral("Tallora"));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw cannotWrite();
+            throw ReportError(QStringLiteral("No se pudo escribir el archivo %1").arg(path));
         const double k = writer.resolution() / 25.4;
         for (int p = 0; p < document.pageCount(); ++p) {
             if (p > 0)
@@ -386,14 +387,19 @@ void saveDocument(const Document& document, ExportFormat format, const QString& 
             paintPage(painter, document.pages[size_t(p)], k);
         }
         painter.end();
-        return;
+    } else {
+        bytes = format == ExportFormat::Html  ? renderHtml(document).toUtf8()
+                : format == ExportFormat::Rtf ? renderRtf(document)
+                                              : renderText(document).toUtf8();
     }
-    const QByteArray bytes = format == ExportFormat::Html  ? renderHtml(document).toUtf8()
-                             : format == ExportFormat::Rtf ? renderRtf(document)
-                                                           : renderText(document).toUtf8();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw cannotWrite();
+    // A report may hold pay and amounts: its owner alone reads the file, and
+    // it lands whole under the name chosen, never through a link.
+    const QFileInfo file(path);
+    try {
+        data::WriteFileWhole(file.absolutePath(), file.fileName(), bytes, data::PrivateFileMode);
+    } catch (const data::FileWriteError& e) {
+        throw ReportError(e.message());
+    }
 }
 
 QString formatCaption(ExportFormat format) {

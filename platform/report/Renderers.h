@@ -28,7 +28,9 @@ QByteArray renderRtf(const Document& document);
 void paintPage(QPainter& painter, const Page& page, double pixelsPerMm);
 // Prints on a set-up printer (its page range is honoured).
 void printDocument(const Document& document, QPrinter& printer);
-// Writes a file in the format; throws ReportError when it cannot be written.
+// Writes a file in the format through the safe writer (data/SafeFile.h),
+// readable by its owner alone and never through a symbolic link; throws
+// ReportError when it cannot be written.
 void saveDocument(const Document& document, ExportFormat format, const QString& path);
 
 // The format's name as the export choices show it, and its file suffix.

@@ -73,8 +73,14 @@ Document ReportEngine::layOut() const {
     return report::layOut(project(), bindings_);
 }
 
-ReportPreview* ReportEngine::preview(QWidget* parent) const {
-    auto* window = new ReportPreview(layOut(), parent);
+ReportPreview* ReportEngine::preview(QWidget* asker) const {
+    // Forms ask for a preview and often close right after (a document's save
+    // prints and closes its editor): the preview goes to the outermost window
+    // the asker lives in, the program's main window, so it outlives the form.
+    QWidget* owner = asker;
+    while (owner && owner->parentWidget())
+        owner = owner->parentWidget();
+    auto* window = new ReportPreview(layOut(), owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;

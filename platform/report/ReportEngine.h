@@ -55,7 +55,10 @@ public:
     Document layOut() const;
 
     // Each lays the report out and sends those pages on.
-    ReportPreview* preview(QWidget* parent = nullptr) const; // shown, deletes itself on close
+    // The preview is shown and deletes itself on close. It belongs to the
+    // outermost window `asker` lives in (a program's main window), not to
+    // `asker`, so a form may close as soon as it has asked.
+    ReportPreview* preview(QWidget* asker = nullptr) const;
     void print(QPrinter& printer) const;
     void exportTo(ExportFormat format, const QString& path) const;
 

@@ -4,7 +4,9 @@
 #include "IconsWhenDrawn.h"
 #include "data/DataError.h"
 
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 namespace tallora::ui {
 
@@ -13,6 +15,7 @@ Application::Application(int& argc, char** argv, const QString& title) : QApplic
     setStyle(new IconsWhenDrawnStyle);
     setTitle(title);
     fixFormats();
+    speakSpanish();
 }
 
 QString Application::title() {
@@ -26,6 +29,17 @@ void Application::setTitle(const QString& title) {
 
 void Application::fixFormats() {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::DominicanRepublic));
+}
+
+void Application::speakSpanish() {
+    // Qt's own texts (the file dialog's "Look in", "Open", "Cancel", the
+    // context menus of the boxes) from Qt's translations, when installed.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -50,6 +64,12 @@ QString exceptionMessage(std::exception_ptr exception) {
 }
 
 void reportException(std::exception_ptr exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const data::DataError& e) {
+        e.logDetail();
+    } catch (...) {
+    }
     error(exceptionMessage(exception));
 }
 

@@ -17,6 +17,7 @@
 // "###,###,###,###,##0.00", rates "####0.00" (tallora::data formatting
 // functions in data/Formats.h); the default locale becomes Spanish of the
 // Dominican Republic, whose numbers use "," for thousands and "." for decimals.
+// Qt's own dialogs (the file dialog, the boxes' context menus) speak Spanish.
 
 #include <QApplication>
 #include <QString>
@@ -37,6 +38,10 @@ public:
     // Makes the fixed formats the default; the constructor calls it. Also for
     // tests that run on a plain QApplication.
     static void fixFormats();
+    // Loads Qt's Spanish translations of its own dialogs and menus (Debian's
+    // qt6-translations-l10n); without them Qt's texts stay English. The
+    // constructor calls it.
+    static void speakSpanish();
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
@@ -45,7 +50,8 @@ public:
 // message, a standard exception's what().
 QString exceptionMessage(std::exception_ptr exception);
 
-// Shows the exception as an error dialog.
+// Shows the exception as an error dialog; a DataError's detail, which no
+// window shows, goes to standard error.
 void reportException(std::exception_ptr exception);
 
 // Runs `work`; an exception leaving it is shown as an error dialog. True when

@@ -64,6 +64,7 @@ void ChildWindow::showEvent(QShowEvent* event) {
     // The frame's size is known only once the window sits in an MDI area.
     if (contentsMargins() != appliedFrame_)
         applyClientSize();
+    growToContents();
     // Wherever the area put it, among the windows already open.
     keepInsideArea(this);
 }
@@ -82,6 +83,25 @@ void ChildWindow::applyClientSize() {
     appliedFrame_ = frame;
     const QSize outer(clientSize_.width() + frame.left() + frame.right(),
                       clientSize_.height() + frame.top() + frame.bottom());
+    if (fixedSize_)
+        setFixedSize(outer);
+    else
+        resize(outer);
+}
+
+void ChildWindow::growToContents() {
+    // A layout gives its controls less than they need when the window is
+    // smaller than the layout's minimum: texts are cut, a drop-down loses its
+    // arrow, a group hides its buttons. The form's size is where it starts.
+    if (!body_->layout() || isMaximized())
+        return;
+    const QMargins frame = contentsMargins();
+    const QSize client(width() - frame.left() - frame.right(),
+                       height() - frame.top() - frame.bottom());
+    const QSize needed = body_->minimumSizeHint().expandedTo(client);
+    if (needed == client)
+        return;
+    const QSize outer = size() + (needed - client);
     if (fixedSize_)
         setFixedSize(outer);
     else

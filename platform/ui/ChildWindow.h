@@ -52,6 +52,8 @@ public:
     // A client area the user cannot resize; the frame keeps only the close
     // button. Call it before the window is shown.
     void setFixedClientSize(int width, int height);
+    // Either size is where the window starts: shown, a window whose controls
+    // need more room (its layout's minimum) grows to give it to them.
     QSize clientSize() const;
 
     // The item that opened this window: disabled now, enabled again when the
@@ -76,6 +78,7 @@ protected:
 
 private:
     void applyClientSize();
+    void growToContents();
 
     QWidget* body_;
     QSize clientSize_;

@@ -17,7 +17,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace tallora::ui {
 
@@ -68,6 +70,33 @@ std::optional<QDate> parseDate(const QString& text) {
         return std::nullopt;
     return date;
 }
+
+// A number as typed: an optional sign, the whole digits bare or in groups of
+// three separated by commas, and an optional point with decimals; the text
+// without its commas, or nothing when it is not written so ("12,50",
+// "1,0,0.5", "1.000,50").
+std::optional<QString> plainNumber(const QString& text) {
+    static const QRegularExpression written(
+        QStringLiteral("^[-+]?(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d*)?$"));
+    if (!written.match(text).hasMatch() ||
+        !std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    return QString(text).remove(QLatin1Char(','));
+}
+
+// The decimals of a plain number that are not trailing zeros.
+int significantDecimals(const QString& plain) {
+    const int point = plain.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int last = int(plain.size()) - 1;
+    while (last > point && plain[last] == QLatin1Char('0'))
+        --last;
+    return last - point;
+}
+
+// A money box keeps cents: what it shows.
+constexpr int MoneyBoxDecimals = 2;
 
 class UpperCaseValidator : public QValidator {
 public:
@@ -158,9 +187,11 @@ constexpr int NcfCharacters = 19;
 constexpr int Spare = 6;
 
 // Sizes a grid's columns to their headers and the rows of its first page,
-// an NCF column to 19 characters (a column never narrows), when the dataset
-// is set and whenever its rows are read again; once the grid is shown, its
-// window is widened by what the columns lack, when that still fits in its area.
+// an NCF column to 19 characters (a column never narrows below that), when
+// the dataset is set and whenever its rows are read again; once the grid is
+// shown, its window is widened by what the columns lack, as far as its area
+// lets it and until it has shown rows, and what is still lacking is taken
+// from the columns wider than their texts.
 class ColumnFitter : public QObject {
 public:
     static void attach(Grid* grid) {
@@ -187,12 +218,19 @@ public:
                     });
         }
         fitter->fit();
+        // A dataset given to a grid already shown.
+        if (grid->isVisible())
+            fitter->widenLater();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == grid_ && event->type() == QEvent::Show)
             widenLater();
+        // A window made narrower after it showed (fitted into its area, or by
+        // the user) leaves its columns less room.
+        if (watched == grid_ && event->type() == QEvent::Resize && grid_->isVisible())
+            QTimer::singleShot(0, this, [this] { giveBack(lacking()); });
         return false;
     }
 
@@ -244,31 +282,84 @@ private:
         QTimer::singleShot(0, this, [this] { widen(); });
     }
 
-    void widen() {
-        if (!grid_->datasetModel() || !grid_->isVisible())
-            return;
+    // The pixels the columns lack to be seen without scrolling sideways,
+    // whether or not the rows need a vertical scroll bar.
+    int lacking() const {
+        if (!grid_->datasetModel())
+            return 0;
         int columns = 0;
         for (int c = 0; c < grid_->datasetModel()->columnCount(); ++c)
             if (!grid_->isColumnHidden(c))
                 columns += grid_->columnWidth(c);
-        const int room =
-            grid_->viewport()->width() - grid_->verticalScrollBar()->sizeHint().width();
-        if (columns <= room)
+        return columns -
+               (grid_->viewport()->width() - grid_->verticalScrollBar()->sizeHint().width());
+    }
+
+    void widen() {
+        if (!grid_->datasetModel() || !grid_->isVisible())
             return;
-        for (QWidget* w = grid_->parentWidget(); w; w = w->parentWidget())
-            if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
-                // As far as the columns need, or the area lets it.
-                if (QMdiArea* area = window->mdiArea())
-                    widenInsideArea(window, std::min(columns - room,
-                                                     area->viewport()->width() - window->width()));
-                return;
+        int lacking = this->lacking();
+        if (lacking <= 0)
+            return;
+        // Once the window has shown rows it keeps its width: the buttons a
+        // form places by its right edge stay where the user saw them.
+        if (!widenedWithRows_) {
+            widenedWithRows_ = grid_->datasetModel()->rowCount() > 0;
+            for (QWidget* w = grid_->parentWidget(); w; w = w->parentWidget())
+                if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
+                    // As far as the columns need, or the area lets it.
+                    QMdiArea* area = window->mdiArea();
+                    const int wider =
+                        area ? std::min(lacking, area->viewport()->width() - window->width()) : 0;
+                    if (wider > 0 && widenInsideArea(window, wider))
+                        lacking -= wider;
+                    break;
+                }
+        }
+        giveBack(lacking);
+    }
+
+    // What the window could not give, the columns give of the width their
+    // texts do not need, the roomiest first, so that no column needs scrolling to.
+    void giveBack(int pixels) {
+        if (!grid_->datasetModel())
+            return;
+        const int count = grid_->datasetModel()->columnCount();
+        while (pixels > 0) {
+            int roomiest = -1;
+            int slack = 0;
+            for (int c = 0; c < count; ++c) {
+                const int spare =
+                    grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c) - neededWidth(c);
+                if (spare > slack) {
+                    slack = spare;
+                    roomiest = c;
+                }
             }
+            if (roomiest < 0)
+                return;
+            const int taken = std::min(slack, pixels);
+            grid_->setColumnWidth(roomiest, grid_->columnWidth(roomiest) - taken);
+            pixels -= taken;
+        }
     }
 
     Grid* grid_;
+    bool widenedWithRows_ = false;
 };
 
 } // namespace
+
+QSize Grid::minimumSizeHint() const {
+    // Enough height for a few rows under the header, so that the lines a
+    // window lists can be seen, unless the form set a smaller maximum.
+    QSize hint = QTableView::minimumSizeHint();
+    const int header = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+    const int rows = LeastVisibleRows * verticalHeader()->defaultSectionSize();
+    hint.setHeight(
+        std::min(std::max(hint.height(), header + rows + 2 * frameWidth()), maximumHeight()));
+    return hint;
+}
 
 Grid::Grid(QWidget* parent) : QTableView(parent) {
     setEditTriggers(NoEditTriggers);
@@ -397,8 +488,34 @@ LineEdit::LineEdit(QWidget* parent) : QLineEdit(parent), link_([this] { showFiel
 void LineEdit::bind(Dataset& dataset, const QString& field) {
     link_.bind(dataset, field); // shows the field, and sets the rules of its kind
     // Amounts read from the right, as in the grids and the reports.
-    if (link_.type() == FieldType::Money || format_ == data::DisplayFormat::Money)
+    if (isMoneyBox())
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void LineEdit::setValueKind(FieldType kind) {
+    unboundKind_ = kind;
+    updateInputRules();
+    if (isMoneyBox())
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+FieldType LineEdit::valueKind() const {
+    return link_.isBound() ? link_.type() : unboundKind_;
+}
+
+bool LineEdit::isMoneyBox() const {
+    return valueKind() == FieldType::Money || format_ == data::DisplayFormat::Money;
+}
+
+bool LineEdit::isNumberBox() const {
+    const FieldType kind = valueKind();
+    return !mask_ && (isWholeNumber(kind) || kind == FieldType::Money || kind == FieldType::Double);
+}
+
+QString LineEdit::refusal() const {
+    return (isWholeNumber(valueKind()) ? QStringLiteral("\"%1\" no es un numero valido")
+                                       : QStringLiteral("\"%1\" no es una cantidad valida"))
+        .arg(text().trimmed());
 }
 
 void LineEdit::setEditMask(const QString& mask) {
@@ -417,6 +534,8 @@ void LineEdit::setUpperCase(bool upperCase) {
 
 void LineEdit::setDisplayFormat(data::DisplayFormat format) {
     format_ = format;
+    // An amount kept in a floating column takes the keys of an amount.
+    updateInputRules();
     showField();
 }
 
@@ -429,7 +548,7 @@ void LineEdit::setStoredText(const QString& text) {
 }
 
 void LineEdit::updateInputRules() {
-    const FieldType type = link_.type();
+    const FieldType type = valueKind();
     rulesType_ = type;
     if (mask_) {
         setValidator(nullptr);
@@ -443,7 +562,8 @@ void LineEdit::updateInputRules() {
                                                                       ? QStringLiteral("\\d*")
                                                                       : QStringLiteral("-?\\d*")),
                                                this);
-    } else if (type == FieldType::Money) {
+    } else if (type == FieldType::Money ||
+               (type == FieldType::Double && format_ == data::DisplayFormat::Money)) {
         // Separators in the wrong order can be typed, to be refused with a
         // word on leaving rather than read as another amount.
         rule = new QRegularExpressionValidator(
@@ -469,13 +589,13 @@ void LineEdit::updateInputRules() {
 std::optional<QVariant> LineEdit::parsedValue() const {
     const QString text = storedText();
     const QString trimmed = text.trimmed();
-    const FieldType type = link_.type();
+    const FieldType type = valueKind();
     if (isWholeNumber(type)) {
         if (trimmed.isEmpty())
             return QVariant();
         bool ok = false;
         const qlonglong n = trimmed.toLongLong(&ok);
-        if (!ok)
+        if (!ok || (n < 0 && !negativeAllowed_))
             return std::nullopt;
         if (type == FieldType::Int64)
             return QVariant(n);
@@ -489,22 +609,21 @@ std::optional<QVariant> LineEdit::parsedValue() const {
     case FieldType::Money: {
         if (trimmed.isEmpty())
             return QVariant();
-        // "1.000,50": thousands after the decimals is no amount of ours.
-        const int point = trimmed.indexOf(QLatin1Char('.'));
-        if (point >= 0 && trimmed.indexOf(QLatin1Char(','), point) >= 0)
-            return std::nullopt;
-        const auto money = data::Money::tryParse(trimmed);
-        if (!money)
-            return std::nullopt;
-        // Stored as shown: the box shows cents.
-        return QVariant::fromValue(money->roundedToCents());
+        const auto money = typedAmount(trimmed);
+        return money ? std::optional<QVariant>(QVariant::fromValue(*money)) : std::nullopt;
     }
     case FieldType::Double: {
         if (trimmed.isEmpty())
             return QVariant();
+        // An amount kept in a floating column reads as the other amounts do.
+        if (format_ == data::DisplayFormat::Money) {
+            const auto money = typedAmount(trimmed);
+            return money ? std::optional<QVariant>(money->toDouble()) : std::nullopt;
+        }
+        const auto plain = plainNumber(trimmed);
         bool ok = false;
-        const double d = QString(trimmed).remove(QLatin1Char(',')).toDouble(&ok);
-        if (!ok)
+        const double d = plain ? plain->toDouble(&ok) : 0.0;
+        if (!ok || (d < 0 && !negativeAllowed_))
             return std::nullopt;
         return QVariant(d);
     }
@@ -519,28 +638,49 @@ std::optional<QVariant> LineEdit::parsedValue() const {
     }
 }
 
+std::optional<data::Money> LineEdit::typedAmount(const QString& trimmed) const {
+    const auto plain = plainNumber(trimmed);
+    // Rounding what was typed would store another amount than the one typed.
+    if (!plain || significantDecimals(*plain) > MoneyBoxDecimals)
+        return std::nullopt;
+    const auto money = data::Money::tryParse(*plain);
+    if (!money || (money->isNegative() && !negativeAllowed_))
+        return std::nullopt;
+    return money;
+}
+
 void LineEdit::userEdited() {
-    if (!link_.isBound())
-        return;
+    refused_ = false;
     if (!typing_) {
         typing_ = true;
         valueBeforeTyping_ = link_.value();
     }
+    if (!link_.isBound())
+        return;
     if (const auto value = parsedValue())
         link_.write(*value);
-    else if (link_.type() == FieldType::Money && link_.value() != valueBeforeTyping_)
-        // Not an amount (yet): the field holds what it held before, never a
-        // part of what is being typed.
+    else if (isNumberBox() && link_.value() != valueBeforeTyping_)
+        // Not a number the box takes (yet): the field holds what it held
+        // before, never a part of what is being typed.
         link_.write(valueBeforeTyping_);
 }
 
 void LineEdit::showField() {
     if (!link_.isBound())
         return;
-    typing_ = false;
     // Bound before the dataset was opened: the field's kind is known only now.
     if (link_.type() != rulesType_)
         updateInputRules();
+    // What the user is typing, or a refused text left to mend, stays while
+    // the row is being edited and the field holds what the text stands for:
+    // a form recomputing the row's totals does not put the old amount back.
+    if ((typing_ || refused_) && link_.dataset()->isEditing()) {
+        const auto typed = parsedValue();
+        if (link_.value() == (typed ? *typed : valueBeforeTyping_))
+            return;
+    }
+    typing_ = false;
+    refused_ = false;
     const QString shown = data::formatValue(link_.value(), format_);
     if (shown != storedText()) {
         setStoredText(shown);
@@ -548,20 +688,149 @@ void LineEdit::showField() {
     }
 }
 
+bool LineEdit::acceptTyped(bool tell) {
+    if (!isNumberBox() || (!typing_ && !refused_))
+        return true;
+    if (parsedValue()) {
+        refused_ = false;
+        return true;
+    }
+    refused_ = true;
+    if (tell)
+        error(refusal(), this);
+    return false;
+}
+
 void LineEdit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    const bool typed = typing_;
-    typing_ = false;
-    if (!link_.isBound())
+    // The box's own menu, or another window of the desktop taking its turn,
+    // is no leaving of the box.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
+        QLineEdit::focusOutEvent(event);
         return;
-    // An amount that does not read or does not fit is refused: the box keeps
-    // the text for the user to mend, the field what it held before.
-    if (typed && link_.type() == FieldType::Money && !parsedValue()) {
-        error(QStringLiteral("\"%1\" no es una cantidad valida").arg(text().trimmed()), this);
+    }
+    // Checked before Qt tells the form the box was left (editingFinished):
+    // a form that recomputes the row then must not see a refused text.
+    if (!acceptTyped()) {
+        const QSignalBlocker untold(this);
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    QLineEdit::focusOutEvent(event);
+    if (!link_.isBound()) {
+        typing_ = false;
         return;
     }
     // A half-typed value was never written: show the field's again, formatted.
+    typing_ = false;
     showField();
+}
+
+void LineEdit::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Enter with a refused text stays in the box: the form hears nothing.
+    if (enter && !acceptTyped()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    // Enter in a box the form does not leave takes what was typed: what is
+    // typed next is refused back to this value, not to an older one.
+    if (enter && hasFocus() && link_.isBound()) {
+        typing_ = false;
+        showField();
+    }
+}
+
+// --- CodeLookup -------------------------------------------------------------
+
+namespace {
+constexpr const char* CodeLookupName = "CodeLookup";
+}
+
+CodeLookup::CodeLookup(QWidget* box, QLineEdit* text, std::function<bool()> lookup)
+    : QObject(box), box_(box), text_(text), lookup_(std::move(lookup)) {
+    setObjectName(QLatin1String(CodeLookupName));
+    box->installEventFilter(this);
+    // Qt tells a user's edit (textEdited) before the change (textChanged):
+    // a change told alone is the form's, which is no code typed.
+    auto edited = std::make_shared<bool>(false);
+    connect(text, &QLineEdit::textEdited, this, [this, edited] {
+        pending_ = true;
+        *edited = true;
+    });
+    connect(text, &QLineEdit::textChanged, this, [this, edited] {
+        if (!*edited)
+            pending_ = false;
+        *edited = false;
+        refused_ = false;
+    });
+}
+
+CodeLookup::CodeLookup(QLineEdit* box, std::function<bool()> lookup)
+    : CodeLookup(box, box, std::move(lookup)) {}
+
+CodeLookup::CodeLookup(QSpinBox* box, std::function<bool()> lookup)
+    : CodeLookup(box, box->findChild<QLineEdit*>(), std::move(lookup)) {}
+
+CodeLookup* CodeLookup::of(const QWidget* box) {
+    return box ? box->findChild<CodeLookup*>(QLatin1String(CodeLookupName),
+                                             Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+bool CodeLookup::lookUp() {
+    pending_ = false;
+    const QString typed = text_->text();
+    const bool found = lookup_();
+    // A code refused stays refused while the box shows it; a form that put
+    // the held code back, or emptied the box, has dealt with it.
+    refused_ = !found && text_->text() == typed;
+    return found;
+}
+
+bool CodeLookup::lookUpPending() {
+    return !(pending_ || refused_) || lookUp();
+}
+
+bool CodeLookup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != box_)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter looks the code up even when it was looked up before, as "Buscar" does.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !lookUp())
+            return true;
+    } else if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (pending_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            lookUp();
+    }
+    return false;
+}
+
+bool TypedValuesAccepted(QWidget& window) {
+    for (LineEdit* box : window.findChildren<LineEdit*>()) {
+        if (!box->acceptTyped(false)) {
+            box->setFocus();
+            box->acceptTyped();
+            return false;
+        }
+    }
+    for (CodeLookup* lookup : window.findChildren<CodeLookup*>()) {
+        if (!lookup->lookUpPending()) {
+            lookup->box()->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ConnectAccept(QAbstractButton* button, QWidget& window, std::function<void()> accept) {
+    QObject::connect(button, &QAbstractButton::clicked, &window,
+                     [&window, accept = std::move(accept)] {
+                         if (TypedValuesAccepted(window))
+                             accept();
+                     });
 }
 
 // --- Memo -------------------------------------------------------------------

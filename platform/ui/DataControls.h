@@ -29,6 +29,7 @@
 #include "data/DatasetModel.h"
 #include "data/FieldType.h"
 #include "data/Formats.h"
+#include "data/Money.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +44,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QButtonGroup;
 class QRadioButton;
 
@@ -107,6 +109,10 @@ public:
     // view's does.
     void setTabTargets(QWidget* backward, QWidget* forward);
 
+    // The rows a grid laid out by a layout shows at least.
+    static constexpr int LeastVisibleRows = 4;
+    QSize minimumSizeHint() const override;
+
 signals:
     // Enter on a row, or a double click on one: the row is chosen.
     void rowChosen();
@@ -126,10 +132,21 @@ private:
 
 // A line edit: texts, numbers, money, dates. An edit mask in the original's
 // notation (EditMask.h) decides what the field stores; upper case and
-// password echo as the forms ask. A money box stores what it shows (rounded
-// to cents as typed); a text that is no amount, or too large for one, is
-// refused on leaving with an error, the text kept and the field unchanged. Bound to a text column,
-// the maximum length is the column's unless the form sets one (setMaxLength()).
+// password echo as the forms ask. Bound to a text column, the maximum length
+// is the column's unless the form sets one (setMaxLength()).
+//
+// A number box (money, a whole number, a double) stores what is typed or
+// refuses it, never changes it. Refused are a text that does not read as
+// the box's kind (a comma that does not separate groups of three digits,
+// "12,50", "1.000,50"), more decimals than a money box keeps (its cents),
+// a value past what the column holds, and a negative number unless the box
+// takes them (setNegativeAllowed()). The refusal comes when the user leaves
+// the box or presses Enter, before any handler of the form hears of it (a
+// refused text emits neither editingFinished nor returnPressed): the error
+// "\"X\" no es una cantidad valida" ("no es un numero valido" for whole
+// numbers), the text kept for the user to mend and the field unchanged, also
+// when the form then refreshes the row. Characters the box's input rule
+// blocks (letters in a number) never appear as typed.
 class LineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -154,8 +171,29 @@ public:
     // How the field's value is shown (Plain: money and dates in their fixed formats).
     void setDisplayFormat(data::DisplayFormat format);
 
+    // Whether a typed number may be negative (not unless the form says so).
+    void setNegativeAllowed(bool allowed) { negativeAllowed_ = allowed; }
+    bool isNegativeAllowed() const { return negativeAllowed_; }
+    // A box on no field reads its text as this kind (Money, Double, Int32),
+    // with the rules of a bound box of that kind; the form reads typedValue().
+    void setValueKind(data::FieldType kind);
+    // The kind the box's text is read as: its field's, or the one set.
+    data::FieldType valueKind() const;
+    // A money box: an amount, by its field or its display format.
+    bool isMoneyBox() const;
+    // What the text stands for in the box's kind (null when empty); nothing
+    // when the box refuses it.
+    std::optional<QVariant> typedValue() const { return parsedValue(); }
+
+    // Whether what was typed may stand: false, with the refusal shown again
+    // (`tell`) and the focus given back to the box, while it holds a
+    // typed text the box refuses. What a form's accept asks first
+    // (TypedValuesAccepted).
+    bool acceptTyped(bool tell = true);
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showField();
@@ -163,16 +201,74 @@ private:
     void updateInputRules();
     // The value the text stands for in the field's kind; nothing when it does not read.
     std::optional<QVariant> parsedValue() const;
+    // `trimmed` read as an amount the box takes: cents at most, commas only
+    // between groups of three, within range, negative only where allowed.
+    std::optional<data::Money> typedAmount(const QString& trimmed) const;
+    bool isNumberBox() const;
+    QString refusal() const;
 
     FieldLink link_;
     std::optional<EditMask> mask_;
     bool upperCase_ = false;
+    bool negativeAllowed_ = false;
     data::DisplayFormat format_ = data::DisplayFormat::Plain;
     data::FieldType rulesType_ = data::FieldType::Other;
+    data::FieldType unboundKind_ = data::FieldType::Other;
     // Typed since the field was last shown, and the field's value before.
     bool typing_ = false;
     QVariant valueBeforeTyping_;
+    // The typed text was refused; it stays while the field holds what it held.
+    bool refused_ = false;
 };
+
+// The look-up of a box where a code is typed (an account, an article, a
+// plate): a line edit or a spin edit. Enter, or leaving the box after typing
+// in it, runs `lookup` before any handler of the form hears of it; the
+// look-up stores what the code stands for, or refuses it with its message
+// and returns false. So a code typed is never left unlooked nor stored as 0
+// without a word. Enter with a code refused stays in the box. A form's
+// accept looks up a code still pending first (TypedValuesAccepted).
+//
+//   new CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
+class CodeLookup : public QObject {
+    Q_OBJECT
+public:
+    CodeLookup(QLineEdit* box, std::function<bool()> lookup);
+    CodeLookup(QSpinBox* box, std::function<bool()> lookup);
+    // The look-up of a box; none when it has none.
+    static CodeLookup* of(const QWidget* box);
+
+    QWidget* box() const { return box_; }
+    // A code typed since the last look-up (or since the form set the box).
+    bool isPending() const { return pending_; }
+    // Looks up a code pending, or refused and still shown; whether none is
+    // left refused.
+    bool lookUpPending();
+    // Looks the code up now (a "Buscar" button); whether it was found.
+    bool lookUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CodeLookup(QWidget* box, QLineEdit* text, std::function<bool()> lookup);
+
+    QWidget* box_;
+    QLineEdit* text_;
+    std::function<bool()> lookup_;
+    bool pending_ = false;
+    // The last look-up refused the code the box still shows.
+    bool refused_ = false;
+};
+
+// Whether every number box and code box under `window` holds what it shows:
+// a code still pending is looked up; the first box that refuses what was
+// typed says so again, takes the focus and makes it false. A form's
+// "&Aceptar" asks it before its checks.
+bool TypedValuesAccepted(QWidget& window);
+// A window's accept button: `accept` runs on a click once TypedValuesAccepted(window).
+//   ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
+void ConnectAccept(QAbstractButton* button, QWidget& window, std::function<void()> accept);
 
 // A multi-line text.
 class Memo : public QPlainTextEdit {
@@ -205,6 +301,8 @@ public:
     void bind(data::Dataset& dataset, const QString& field);
     FieldLink& link() { return link_; }
 
+    // The dataset listed (null before setList()).
+    data::Dataset* listDataset() const { return list_; }
     // The key of the item shown (null when none).
     QVariant currentKey() const;
     // Shows the item with this key (none when no row has it).

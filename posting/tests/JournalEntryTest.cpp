@@ -196,6 +196,58 @@ TEST_F(JournalEntryTest, EveryPostedEntryBalancesExactlyOrNothingIsWritten) {
     EXPECT_EQ(t.count(t.mirror, "DAT_DRO") + t.count(t.mirror, "DRO_CTA"), 0);
 }
 
+// An entry in cents: each amount its exact value rounded once to the cent,
+// the remainder in whole cents on the amount the rule names; the exact
+// amounts must still balance.
+TEST(JournalEntryInCentsTest, EveryAmountIsStoredToTheCentAndTheEntryBalances) {
+    const struct CentsCase {
+        const char* name;
+        std::vector<In> lines;
+        std::vector<Out> stored; // empty: refused
+    } centsCases[] = {
+        {"rate 58.25: 583.08 + 104.95 against 688.04; the debit rounded down the most takes it",
+         {{"10.01", "0", 58.25, true}, {"1.8018", "0", 58.25, true}, {"0", "11.8118", 58.25, true}},
+         {{"583.08", "0"}, {"104.96", "0"}, {"0", "688.04"}}},
+        {"straight to the cent: 101.495 at 0.01 is 1.01, not 1.0150 and then 1.02",
+         {{"101.495", "0", 0.01, true}, {"0", "101.495", 0.01, true}},
+         {{"1.01", "0"}, {"0", "1.01"}}},
+        {"amounts given with four places",
+         {{"998.162", "0", 1, false}, {"0", "998.162", 1, false}},
+         {{"998.16", "0"}, {"0", "998.16"}}},
+        {"halves to even, the first added takes the cent",
+         {{"0.005", "0", 1, false}, {"0.005", "0", 1, false}, {"0", "0.01", 1, false}},
+         {{"0.01", "0"}, {"0", "0"}, {"0", "0.01"}}},
+        {"the kept line takes no remainder: the credit rounded up gives it back",
+         {{"10.01", "0", 58.25, true},
+          {"1.8018", "0", 58.25, true, true},
+          {"0", "11.8118", 58.25, true}},
+         {{"583.08", "0"}, {"104.95", "0"}, {"0", "688.03"}}},
+        {"a ten-thousandth off before rounding is refused, though both show 10.00",
+         {{"10.0001", "0", 1, false}, {"0", "10", 1, false}},
+         {}},
+    };
+    for (const CentsCase& c : centsCases) {
+        SCOPED_TRACE(c.name);
+        JournalEntry entry("[REC][1]", QDate(2013, 7, 1), "x");
+        entry.inCents();
+        int account = 100;
+        for (const In& line : c.lines) {
+            entry.add(++account, m(line.debit), m(line.credit), line.rate, line.applyRate);
+            if (line.keepExact)
+                entry.keepExact();
+        }
+        if (c.stored.empty()) {
+            EXPECT_THROW(entry.storedLines(), DataError);
+            continue;
+        }
+        std::vector<JournalEntry::Line> expected;
+        account = 100;
+        for (const Out& line : c.stored)
+            expected.push_back({++account, m(line.debit), m(line.credit)});
+        EXPECT_EQ(entry.storedLines(), expected);
+    }
+}
+
 TEST_F(JournalEntryTest, ConvertedAmountsAreThoseOfAddJournalLineButTheOneThatTakesTheRemainder) {
     const int old = NewJournalEntry(t.db, "[X][1]", QDate(2013, 7, 1), "x");
     AddJournalLine(t.db, old, 1, m("10.01"), Money(), 58.25, true);
@@ -214,6 +266,60 @@ TEST_F(JournalEntryTest, ConvertedAmountsAreThoseOfAddJournalLineButTheOneThatTa
                      "WHERE a.COD_DRO = ? ORDER BY a.COD_CTC",
                      {id, old}),
               (QStringList{"1|0.0000|0.0000", "2|0.0001|0.0000", "3|0.0000|0.0000"}));
+}
+
+// A line on account 0 refuses the entry, naming the setting that gives the
+// account, and nothing is written; balanced amounts change nothing.
+TEST_F(JournalEntryTest, ALineOnAnUnsetAccountRefusesTheEntryNamingItsSetting) {
+    const struct Case {
+        const char* name;
+        std::function<void(JournalEntry&)> lines;
+        const char* message;
+    } unset[] = {
+        {"a parameter account",
+         [](JournalEntry& e) {
+             e.add(ParameterAccount("DPV_CTC", 0), m("10"), Money()).add(7, Money(), m("10"));
+         },
+         "Tiene que especificar la Cuenta \"Devoluciones por Ventas\" en los Parametros de "
+         "Contabilidad"},
+        {"another setting, converted",
+         [](JournalEntry& e) {
+             e.add(7, m("10"), Money(), 58.25, true)
+                 .add(SettingAccount{0, "la Cuenta del Catalogo de la Cuenta de Banco"}, Money(),
+                      m("10"), 58.25, true);
+         },
+         "Tiene que especificar la Cuenta del Catalogo de la Cuenta de Banco"},
+        {"a plain key",
+         [](JournalEntry& e) { e.add(0, m("10"), Money()).add(7, Money(), m("10")); },
+         "Tiene que especificar la Cuenta de cada linea de la Entrada de Diario"},
+        {"a line of zeros",
+         [](JournalEntry& e) {
+             e.add(ParameterAccount("IMP_CTC", 0), Money(), Money())
+                 .add(7, m("10"), Money())
+                 .add(8, Money(), m("10"));
+         },
+         "Tiene que especificar la Cuenta \"Cta. ITBIS Cobrado\" en los Parametros de "
+         "Contabilidad"},
+    };
+    const int stored = JournalEntry("[X][1]", QDate(2013, 7, 1), "x")
+                           .add(1, m("5"), Money())
+                           .add(2, Money(), m("5"))
+                           .post(t.db);
+    for (const Case& c : unset) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = everything();
+        for (JournalEntry entry : {JournalEntry("[X][2]", QDate(2013, 7, 1), "x"),
+                                   JournalEntry::replacing(stored, "[X][3]", QDate(), "y")}) {
+            c.lines(entry);
+            try {
+                entry.post(t.db);
+                ADD_FAILURE() << "posted";
+            } catch (const UnsetAccount& refused) {
+                EXPECT_EQ(refused.message(), QString::fromUtf8(c.message));
+            }
+            EXPECT_EQ(everything(), before);
+        }
+    }
 }
 
 TEST_F(JournalEntryTest, ManyLinesAreAllWritten) {

@@ -16,11 +16,15 @@
 #include "receivables/ReceiptPosting.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/CentsCheck.h"
+#include "testing/Previews.h"
 #include "testing/RecordSaveFailure.h"
 #include "testing/Sessions.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QDir>
 #include <QPointer>
+#include <iostream>
 #include <map>
 #include <random>
 
@@ -265,6 +269,29 @@ TEST_F(CollectionTest, CollectionsApplyByKindAndPayWhatTheyCover) {
     }
 }
 
+// "Si" to the print question after a collection's save, and "&Imprimir" of
+// the collection list: once the receipt's form (or the list) is gone, the
+// receipt's preview is open.
+TEST_F(CollectionTest, EachPrintShowsTheReceiptOnceItsFormIsGone) {
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "after the save");
+        const int invoice = creditInvoice("1160", "2026-03-01");
+        TfrmGen_CRec* receipt = startCollection(3, "ID_FAC", invoice, "1160");
+        ASSERT_NE(receipt, nullptr);
+        QPointer<QWidget> asker(receipt);
+        rec().setValue("MNT_RPD", Money());
+        receipt->chxEfectivo->click();
+        dialogs.expectConfirm(PrintQuestion, !fromList);
+        receipt->cmdAceptarClick();
+        dialogs.verify();
+        Settle();
+        EXPECT_TRUE(asker.isNull()) << "the receipt's form closes";
+        if (fromList)
+            asker = tallora::testing::PrintedFromTheLastRow(p->CuentasporCobrar2Click());
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QStringLiteral("1,160.00"));
+    }
+}
+
 TEST_F(CollectionTest, WhatIsOwedBoundsTheCollectionInItsCurrency) {
     const int invoice = creditInvoice("500", "2026-02-01");
     // A discount above the balance is refused, nothing written.
@@ -292,7 +319,161 @@ TEST_F(CollectionTest, WhatIsOwedBoundsTheCollectionInItsCurrency) {
     EXPECT_EQ(applications(id), QStringLiteral("500.00 84.74"));
     EXPECT_EQ(balances(), QStringLiteral("PG 0.00, PC 215.26"));
     EXPECT_EQ(entryLines(entryOf(id)), QStringLiteral("1201:0.00:584.74 1101:584.74:0.00"));
-    EXPECT_EQ(CustomerDebt(db(), ana, 0), Money::parse("215.263")); // exact to 0.0001
+    EXPECT_EQ(CustomerDebt(db(), ana, 0), Money::parse("215.26")); // 10 × 58.4737 to the cent
+}
+
+// Balances with fractions of a cent (an invoice total of four decimals, or
+// what a credit note once applied unrounded) are collected in cents: the
+// choice proposes and bounds the cents owed (on account: each invoice's
+// cents added up), and the receipt, its amount in words, its applications
+// and its entry are in cents in both databases; an invoice whose cents are
+// paid is 'PG'.
+TEST_F(CollectionTest, FractionsOfACentAreCollectedInCents) {
+    const struct Case {
+        const char* name;
+        int kind;
+        std::vector<std::pair<const char*, const char*>> invoices; // total, applied before
+        const char* proposed;
+        const char* words; // the cents in the amount in words
+        const char* applied;
+        const char* states;
+    } cases[] = {
+        {"on account of an invoice a note left owing 2,491.838",
+         4,
+         {{"7808.02", "5316.182"}},
+         "2491.84",
+         "CON 84/100",
+         "2491.84",
+         "PG"},
+        {"on account of invoices of four decimals",
+         4,
+         {{"1500.0046", nullptr}, {"991.8334", nullptr}},
+         "2491.83",
+         "CON 83/100",
+         "1500.00 991.83",
+         "PG, PG"},
+        {"an invoice of four decimals",
+         3,
+         {{"500.0051", nullptr}},
+         "500.01",
+         "CON 1/100",
+         "500.01",
+         "PG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tallora::testing::TestInstallation::get().clearTables(DocumentTables);
+        for (const QString& table : DocumentTables)
+            db().exec(QStringLiteral("DELETE FROM %1").arg(tallora::testing::MirrorTable(table)));
+        int first = 0, day = 1;
+        for (const auto& [total, before] : c.invoices) {
+            const int id = creditInvoice(total, QStringLiteral("2026-02-%1")
+                                                    .arg(day++, 2, 10, QLatin1Char('0'))
+                                                    .toLatin1()
+                                                    .constData());
+            first = first ? first : id;
+            if (before)
+                db().exec("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DRO, MNT_ABN) SELECT "
+                          "ID_CXC, 3, 99, ? FROM FAC_CXC WHERE COD_FAC = ?",
+                          {QString::fromLatin1(before), id});
+        }
+        TfrmGen_CXC* chooser = p->CuentasporCobrar1Click();
+        ASSERT_NE(chooser, nullptr);
+        CollectionChoice* choice = c.kind == 4 ? chooser->cmdAbonoClick() : chooser->cmdPagoClick();
+        Settle();
+        ASSERT_NE(choice, nullptr);
+        ASSERT_TRUE(c.kind == 4 ? choice->list().locate("COD_CLT", ana)
+                                : choice->list().locate("ID_FAC", first));
+        EXPECT_EQ(choice->CXC_ABN().field("MNT_ABN").asMoney().toSqlText(),
+                  Money::parse(QString::fromLatin1(c.proposed)).toSqlText());
+        TfrmGen_CRec* receipt = choice->cmdAceptarClick();
+        ASSERT_NE(receipt, nullptr);
+        const int id = save(receipt);
+        EXPECT_EQ(value("SELECT MNT_REC FROM DAT_REC WHERE ID_REC = ?", {id}).toString(),
+                  Money::parse(QString::fromLatin1(c.proposed)).toSqlText());
+        EXPECT_TRUE(value("SELECT SUM_REC FROM DAT_REC WHERE ID_REC = ?", {id})
+                        .toString()
+                        .contains(QString::fromLatin1(c.words)));
+        EXPECT_EQ(applications(id), QString::fromLatin1(c.applied));
+        QStringList states;
+        for (const QString& s : balances().split(QStringLiteral(", ")))
+            states << s.left(2);
+        EXPECT_EQ(states.join(QStringLiteral(", ")), QString::fromLatin1(c.states));
+        EXPECT_EQ(twinStates(), QString::fromLatin1(c.states));
+        for (const QString& table :
+             {QStringLiteral("SELECT COUNT(*) FROM %1"), "SELECT COUNT(*) FROM " + mirror("%1")}) {
+            SCOPED_TRACE(table.toStdString());
+            const QString in = table;
+            EXPECT_EQ(value(in.arg("DRO_CTA") + " WHERE DR_CTA <> ROUND(DR_CTA, 2) OR CR_CTA <> "
+                                                "ROUND(CR_CTA, 2)")
+                          .toInt(),
+                      0);
+            EXPECT_EQ(value(in.arg("CXC_ABN") + " WHERE COD_DRO > 0 AND COD_DRO <> 99 AND "
+                                                "MNT_ABN <> ROUND(MNT_ABN, 2)")
+                          .toInt(),
+                      0);
+            EXPECT_EQ(value(in.arg("DAT_REC") + " WHERE MNT_REC <> ROUND(MNT_REC, 2)").toInt(), 0);
+        }
+        Settle();
+    }
+}
+
+// Each account a receipt or collection posts to, left unset in the
+// parameters, refuses its save naming it, and nothing is written: every kind
+// through the save itself, a collection also through its receipt window.
+TEST_F(CollectionTest, EachUnsetAccountRefusesTheSave) {
+    using tallora::testing::ExpectUnsetAccount;
+    using tallora::testing::ForEachUnsetParameter;
+    const int invoice = creditInvoice("500", "2026-02-01");
+    db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, TOT_FAC, IMP2_FAC, IMP_FAC, "
+              "EST_FAC) VALUES ('2026-03-01', ?, 1, 1160, 160, 16, 'PR')",
+              {ana});
+    const int cash = value("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+    tallora::testing::AddTwin("DAT_FAC", "ID_FAC", cash, "EST_FAC", {QStringLiteral("PR")});
+    db().exec("INSERT INTO DAT_ORD (FCH_ORD, COD_CLT, COD_CLT2, TOT_ORD, IMP_ORD, EST_ORD, "
+              "EST_AUD) VALUES ('2026-03-01', ?, ?, 1000, 16, 'PR', 'A')",
+              {ana, ana});
+    const int order = value("SELECT MAX(ID_ORD) FROM DAT_ORD").toInt();
+    tallora::testing::AddTwin("DAT_ORD", "ID_ORD", order, "TOT_ORD", {QStringLiteral("1000")});
+    const int balance = opening("300");
+    const struct Case {
+        const char* name;
+        Collection collection;
+        QStringList columns;
+    } cases[] = {
+        {"an invoice paid with a discount",
+         {.kind = 3, .doc = invoice, .customer = ana, .amount = "400", .discount = "100"},
+         {"CCG_CTC", "CXC_CTC", "RPD_CTC"}},
+        {"on account",
+         {.kind = 4, .doc = ana, .customer = ana, .amount = "200"},
+         {"CCG_CTC", "CXC_CTC"}},
+        {"an opening balance",
+         {.kind = 5, .doc = balance, .customer = ana, .amount = "100"},
+         {"CCG_CTC", "CXC_CTC"}},
+        {"an advance",
+         {.kind = 1, .doc = order, .customer = ana, .amount = "200"},
+         {"CCG_CTC", "CCLT_CTC"}},
+        {"a cash invoice",
+         {.kind = 2, .doc = cash, .customer = ana, .amount = "1160"},
+         {"CCG_CTC", "IVD_CTC", "IMP_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForEachUnsetParameter(c.columns, DocumentTables, [&](const QString& message) {
+            ExpectUnsetAccount([&] { SaveCollection(db(), c.collection); }, message);
+        });
+    }
+    TfrmGen_CRec* receipt = startCollection(3, "ID_FAC", invoice, "400");
+    ASSERT_NE(receipt, nullptr);
+    rec().setValue("MNT_RPD", Money::parse("100"));
+    receipt->chxEfectivo->click();
+    ForEachUnsetParameter({"CCG_CTC", "CXC_CTC", "RPD_CTC"}, DocumentTables,
+                          [&](const QString& message) {
+                              ExpectUnsetAccount([&] { receipt->cmdAceptarClick(); }, message);
+                              EXPECT_TRUE(rec().isEditing());
+                          });
+    receipt->close();
+    Settle();
 }
 
 TEST_F(CollectionTest, AnOpeningBalanceIsPaidByItsReceiptAlone) {
@@ -389,16 +570,8 @@ TEST_F(CollectionTest, TwoConnectionsCollectingOneInvoiceAtOnceApplyItOnce) {
     auto collect = [&](data::Connection& session) {
         SaveCollection(session, {.kind = 3, .doc = invoice, .customer = ana, .amount = "500"});
     };
-    tallora::testing::OtherSession a(collect);
-    tallora::testing::OtherSession b(collect);
-    EXPECT_TRUE(a.waitsForALock());
-    EXPECT_TRUE(b.waitsForALock());
-    hold.commit();
-    a.finish();
-    b.finish();
-    QStringList errors{a.error(), b.error()};
-    errors.sort();
-    EXPECT_EQ(errors, QStringList({QString(), CollectionAmountMessage}));
+    EXPECT_EQ(tallora::testing::TwoSessionsAtOnce(hold, collect),
+              QStringList({QString(), CollectionAmountMessage}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_REC").toInt(), 1);
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO").toInt(), 1);
     EXPECT_EQ(value("SELECT ROUND(SUM(MNT_ABN), 2) FROM CXC_ABN").toString(),
@@ -466,7 +639,7 @@ protected:
             if (routine != r.balance())
                 out << name + "balance read " + routine.toSqlText() + ", owed " +
                            r.balance().toSqlText();
-            const QString expected = r.balance() > Money() ? "PC" : "PG";
+            const QString expected = r.balance().roundedToCents() > Money() ? "PC" : "PG";
             if (r.state != expected)
                 out << name + r.state + " owing " + r.balance().toSqlText();
             auto twin = twins.find(r.twin);
@@ -551,6 +724,7 @@ protected:
                            .arg(here)
                            .arg(there);
         }
+        out << tallora::testing::CheckCents(db()).fractions;
         return out.join(QLatin1Char('\n'));
     }
 
@@ -564,6 +738,7 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
     if (const QByteArray seed = qgetenv("TALLORA_SEED"); !seed.isEmpty())
         seeds = {seed.toUInt()};
     std::map<QString, int> outcomes; // so the sequences are seen to reach every path
+    int checkedRows = 0;
     for (const unsigned seed : seeds) {
         tallora::testing::TestInstallation::get().clearTables(DocumentTables);
         for (const QString& table : DocumentTables)
@@ -590,11 +765,15 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
             }();
             Collection c;
             if (action == 1 || action == 9) {
-                const QString total = cents(5000, 200000).toSqlText();
+                const Money amount = cents(5000, 200000);
+                const QString total = amount.toSqlText();
+                // With its ITBIS, which a receipt of part of it shares.
                 db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, COD_MND, TDC_FAC, "
                           "TDC2_FAC, TOT_FAC, IMP2_FAC, IMP_FAC, EST_FAC, COD_ORD) VALUES "
-                          "('2026-03-01', ?, 1, 0, 58, 58.4737, ?, 0, 16, 'PR', 0)",
-                          {customer, total});
+                          "('2026-03-01', ?, 1, 0, 58, 58.4737, ?, ?, 16, 'PR', 0)",
+                          {customer, total,
+                           amount.shareOf(Money::fromInteger(16), Money::fromInteger(116), 2)
+                               .toSqlText()});
                 const int id = value("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
                 tallora::testing::AddTwin("DAT_FAC", "ID_FAC", id, "EST_FAC, TOT_FAC",
                                           {QStringLiteral("PR"), total});
@@ -854,7 +1033,11 @@ TEST_F(CollectionSequenceTest, EveryStepLeavesBothDatabasesOwingWhatTheyApplied)
                 << "seed " << seed << " step " << step << " (" << did.toStdString() << "):\n"
                 << fault.toStdString();
         }
+        checkedRows += tallora::testing::CheckCents(db()).rows;
     }
+    std::cout << "Both databases, at the end of each sequence: " << checkedRows
+              << " applications, receipts, notes and journal lines, none with a fraction of a "
+                 "cent\n";
     if (seeds.size() > 1) {
         for (const char* path :
              {"kind 3 in its currency", "kind 3 in another", "kind 4 in its currency",

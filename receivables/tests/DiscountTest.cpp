@@ -3,6 +3,7 @@
 // twin's) bounded by the balance read in its transaction, the list's edit
 // (amount and entry kept) and delete (question, undo, twins).
 
+#include "data/Transaction.h"
 #include "receivables/CPC_BRPD.h"
 #include "receivables/CPC_GRPD.h"
 #include "receivables/CPC_MEN.h"
@@ -10,10 +11,12 @@
 #include "receivables/CPC_MRPD2.h"
 #include "receivables/CollectionPosting.h"
 #include "receivables/DAT_CPC.h"
+#include "receivables/DiscountPosting.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "services/debts/CustomerDebt.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/WindowsOnScreen.h"
 
 #include <QComboBox>
@@ -102,6 +105,28 @@ protected:
 // The generator proposes the whole balance; the discount is posted at its
 // sell rate in another currency, applied in the invoice's currency, and pays
 // the invoice (and its twin) exactly when it covers what is owed.
+// Each account a discount posts to, left unset in the parameters, refuses
+// its save naming it, through the window and through the save itself, and
+// nothing is written.
+TEST_F(DiscountTest, EachUnsetAccountRefusesTheSave) {
+    const int invoice = creditInvoice("1000");
+    TfrmMan_RPD2* editor = startDiscount(invoice, "400");
+    ASSERT_NE(editor, nullptr);
+    tallora::testing::ForEachUnsetParameter(
+        {"RPD_CTC", "CXC_CTC"}, DocumentTables + QStringList{"DAT_RPD"},
+        [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+            tallora::testing::ExpectUnsetAccount(
+                [&] {
+                    data::Transaction::retrying(db(), [&] { return SaveDiscount(db(), rpd()); });
+                },
+                message);
+            EXPECT_TRUE(rpd().isEditing());
+        });
+    editor->close();
+    Settle();
+}
+
 TEST_F(DiscountTest, ADiscountPostsAppliesInTheInvoicesCurrencyAndPaysWhatItCovers) {
     struct Case {
         const char* name;
@@ -121,7 +146,7 @@ TEST_F(DiscountTest, ADiscountPostsAppliesInTheInvoicesCurrencyAndPaysWhatItCove
          "1201:0.00:400.00 4301:400.00:0.00"},
         {"the rest after a collection", "1000", 0, "650.50", nullptr, 0, "349.50", "349.5000",
          "PG 0.00", "1201:0.00:349.50 4301:349.50:0.00"},
-        {"US$ on a local invoice", "1000", 0, nullptr, "10", 1, "10.00", "584.7370", "PC 415.26",
+        {"US$ on a local invoice", "1000", 0, nullptr, "10", 1, "10.00", "584.7400", "PC 415.26",
          "1201:0.00:584.74 4301:584.74:0.00"},
         {"US$ on a US$ invoice", "100", 1, nullptr, nullptr, 1, "100.00", "100.0000", "PG 0.00",
          "1201:0.00:5847.37 4301:5847.37:0.00"},

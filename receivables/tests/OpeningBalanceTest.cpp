@@ -8,6 +8,7 @@
 #include "receivables/CPC_MBIC2.h"
 #include "receivables/DAT_CPC.h"
 #include "receivables/tests/ReceivableFixture.h"
+#include "testing/UnsetAccounts.h"
 
 #include <QLineEdit>
 
@@ -40,6 +41,23 @@ protected:
 
     QPointer<TfrmMan_BIC> list;
 };
+
+// Each account an opening balance posts to, left unset in the parameters,
+// refuses its save naming it, and nothing is written.
+TEST_F(OpeningBalanceTest, EachUnsetAccountRefusesTheSave) {
+    TfrmMan_BIC2* editor = list->cmdAgregarClick();
+    ASSERT_NE(editor, nullptr);
+    bic().setValue("COD_CLT", ana);
+    bic().setValue("VAL_BIC", Money::parse("500"));
+    bic().setValue("COD_MND", 0);
+    tallora::testing::ForEachUnsetParameter(
+        {"CXC_CTC", "CDA_CTC"}, DocumentTables, [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+            EXPECT_TRUE(bic().isEditing());
+        });
+    editor->close();
+    Settle();
+}
 
 TEST_F(OpeningBalanceTest, TheEditorRefusesInOrderAndKeepsWhatWasTyped) {
     TfrmMan_BIC2* editor = list->cmdAgregarClick();

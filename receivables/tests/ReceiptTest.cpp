@@ -17,8 +17,14 @@
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
 #include "services/debts/CustomerDebt.h"
+#include "testing/Previews.h"
+#include "testing/UnsetAccounts.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QTest>
 
 using namespace tallora;
 using namespace tallora::receivables;
@@ -138,6 +144,67 @@ TEST_F(ReceiptTest, ACashInvoiceReceiptCreditsItsOwnItbisShare) {
     }
 }
 
+// "Si" to the print question after the save (rptREC, or rptREC12 with a
+// discount) and "&Imprimir" of the receipt list: once the editor (or the
+// list) is gone, the receipt's preview is open.
+TEST_F(ReceiptTest, EachPrintShowsTheReceiptOnceItsFormIsGone) {
+    const struct Case {
+        const char* name;
+        const char *amount, *discount;
+        bool fromList;
+        const char* printed;
+    } cases[] = {
+        {"after the save", "1160", "0", false, "1,160.00"},
+        {"after the save, with a discount", "1150", "10", false, "1,150.00"},
+        {"from the list", "1160", "0", true, "1,160.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMan_Rec2* editor = startReceipt(2, cashInvoice("1160", "160", 16));
+        ASSERT_NE(editor, nullptr);
+        QPointer<QWidget> asker(editor);
+        rec().setValue("MNT_REC", Money::parse(QString::fromLatin1(c.amount)));
+        rec().setValue("MNT_RPD", Money::parse(QString::fromLatin1(c.discount)));
+        editor->chxEfectivo->click();
+        dialogs.expectConfirm(PrintQuestion, !c.fromList);
+        editor->cmdAceptarClick();
+        dialogs.verify();
+        Settle();
+        EXPECT_TRUE(asker.isNull()) << "the editor closes";
+        if (c.fromList)
+            asker = tallora::testing::PrintedFromTheLastRow(p->RecibodeIngreso2Click());
+        tallora::testing::ExpectOnePreviewOnceGone(asker, QString::fromLatin1(c.printed));
+    }
+}
+
+// A picture for a person to look at: with TALLORA_SCREENSHOTS=<folder> and a
+// display (Xvfb), the screen once a receipt is saved with "Si" to its print
+// question: the receipt's preview over the program.
+TEST_F(ReceiptTest, ScreenshotOfThePreviewAfterTheSave) {
+    const QString folder = qEnvironmentVariable("TALLORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TALLORA_SCREENSHOTS not set";
+    tallora::testing::SetCompany(
+        {.name = "TALLER LA CEIBA",
+         .taxId = "1-01-23456-7",
+         .address = "CALLE LAS PALMAS 12, LOS ALMENDROS, SANTO DOMINGO ESTE"});
+    p.data->DAT_CMP->requery();
+    p->resize(1280, 800);
+    p->show();
+    TfrmMan_Rec2* editor = startReceipt(2, cashInvoice("1160", "160", 16));
+    ASSERT_NE(editor, nullptr);
+    rec().setValue("MNT_REC", Money::parse(QStringLiteral("1160")));
+    editor->chxEfectivo->click();
+    dialogs.expectConfirm(PrintQuestion, true);
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    Settle();
+    QTest::qWait(600);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath("recibo-vista-previa.png"));
+    tallora::testing::TakeOpenPreviews();
+}
+
 TEST_F(ReceiptTest, PartialReceiptsPayTheInvoiceOnlyOnceTheyCoverIt) {
     const int invoice = cashInvoice("1160", "160", 16);
     const int first = saveReceipt(startReceipt(2, invoice), "580");
@@ -223,6 +290,41 @@ TEST_F(ReceiptTest, AnAdvanceCreditsCustomerCreditAndStaysAsItsInvoiceAppliedIt)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DAT_REC"))).toInt(), 0);
 }
 
+// Each account a receipt posts to, left unset in the parameters, refuses the
+// editor's save naming it, and nothing is written: a cash invoice paid with
+// a withheld amount of a retention type, an advance with a plain discount.
+TEST_F(ReceiptTest, EachUnsetAccountRefusesTheSave) {
+    const struct Case {
+        const char* name;
+        int kind;
+        int retention;
+        QStringList columns;
+    } cases[] = {
+        {"a cash invoice with a withheld amount",
+         2,
+         2,
+         {"CCG_CTC", "IVD_CTC", "IMP_CTC", "RPD2_CTC"}},
+        {"an advance with a discount", 1, 0, {"CCG_CTC", "CCLT_CTC", "RPD_CTC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMan_Rec2* editor =
+            startReceipt(c.kind, c.kind == 2 ? cashInvoice("1160", "160", 16) : order("1000"));
+        ASSERT_NE(editor, nullptr);
+        rec().setValue("MNT_REC", Money::parse("900"));
+        rec().setValue("MNT_RPD", Money::parse("100"));
+        rec().setValue("COD_TIMP", c.retention);
+        editor->chxEfectivo->click();
+        tallora::testing::ForEachUnsetParameter(
+            c.columns, DocumentTables, [&](const QString& message) {
+                tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+                EXPECT_TRUE(rec().isEditing());
+            });
+        editor->close();
+        Settle();
+    }
+}
+
 TEST_F(ReceiptTest, AForeignReceiptPostsBalancedAtItsRate) {
     const int invoice = cashInvoice("100.01", "13.79", 16, 0, 1, 58.4737);
     const int id = saveReceipt(startReceipt(2, invoice), "100.01");
@@ -232,7 +334,7 @@ TEST_F(ReceiptTest, AForeignReceiptPostsBalancedAtItsRate) {
               0.0);
     EXPECT_EQ(Money::parse(
                   value("SELECT SUM(DR_CTA) FROM DRO_CTA WHERE COD_DRO = ?", {entry}).toString()),
-              Money::parse("5847.9547")); // 100.01 × 58.4737
+              Money::parse("5847.95")); // 100.01 × 58.4737 = 5,847.954737, to the cent
 }
 
 TEST_F(ReceiptTest, TheChecksComeInTheirOrder) {

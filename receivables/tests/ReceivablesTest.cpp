@@ -124,8 +124,12 @@ TEST_F(ReceivablesTest, RightsAreReadAgainAtTheAction) {
     auto p = StartReceivables();
     p.login("DERECHOS", UserPassword);
     ASSERT_TRUE(p->sessionOpen());
+    ExpectEveryWindowTakesRights(*p);
     ExpectRightsReadAtTheAction(*p, "DERECHOS",
                                 {{p->Clientes1, "CCMT_EST"},
+                                 {p->RecibodeIngreso2, "CCMT_EST"},
+                                 {p->CuentasporCobrar2, "CCMT_EST"},
+                                 {p->BalancesIniciales1, "CCMT_EST"},
                                  {p->Listado1, "CCCN_EST"},
                                  {p->DecuentosCuentasporCobrar2, "CCMT_EST"},
                                  {p->ListadoDVC1, "CCMT_EST"},

@@ -11,6 +11,7 @@
 #include "services/debts/CustomerDebt.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "testing/RecordSaveFailure.h"
+#include "testing/UnsetAccounts.h"
 #include "ui/WindowsOnScreen.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,34 @@ protected:
 
     int returned = 0, expenses = 0, bank = 0, local = 0, localTwin = 0, dollars = 0;
 };
+
+// Each account a returned check posts to, left unset (in the parameters, or
+// the bank account's own), refuses the save naming it, and nothing is written.
+TEST_F(ReturnedCheckTest, EachUnsetAccountRefusesTheSave) {
+    TfrmMan_DVC2* editor = p->ListadoDVC1Click();
+    ASSERT_NE(editor, nullptr);
+    dvc().setValue("COD_BAN", bank);
+    dvc().setValue("NCHQ_DVC", 4711);
+    dvc().setValue("COD_CLT", ana);
+    dvc().setValue("COD_CBN", local);
+    dvc().setValue("MNT_DVC", Money::parse("500"));
+    dvc().setValue("CMS_DVC", Money::parse("25"));
+    dvc().setValue("CCMS_DVC", 0);
+    const QStringList tables = CheckTables + DocumentTables;
+    tallora::testing::ForEachUnsetParameter(
+        {"DVC_CTC", "GFN_CTC"}, tables, [&](const QString& message) {
+            tallora::testing::ExpectUnsetAccount([&] { editor->cmdAceptarClick(); }, message);
+        });
+    db().exec("UPDATE DAT_CBN SET COD_CTC = 0 WHERE ID_CBN = ?", {local});
+    const QStringList before = tallora::testing::RowsOfBothDatabases(db(), tables);
+    tallora::testing::ExpectUnsetAccount(
+        [&] { editor->cmdAceptarClick(); },
+        QStringLiteral("Tiene que especificar la Cuenta del Catalogo de la Cuenta de Banco"));
+    EXPECT_EQ(tallora::testing::RowsOfBothDatabases(db(), tables), before);
+    db().exec("UPDATE DAT_CBN SET COD_CTC = ? WHERE ID_CBN = ?", {chart.bank, local});
+    editor->close();
+    Settle();
+}
 
 TEST_F(ReturnedCheckTest, ANewCheckStartsFromItsDefaultsAndIsCheckedInOrder) {
     db().exec("UPDATE DAT_PMT SET TDC_PMT = 57.5, TDC2_PMT = 58.25");

@@ -3,15 +3,21 @@
 // inside the visible area and their columns whole. With
 // TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves them
 // as PNG.
+// On a new installation every window its menus, lists and documents open is
+// whole, page by page (EveryWindow.h), and lists its code tables' rows.
 
 #include "ui/WindowsOnScreen.h"
+#include "receivables/CPC_GCXC.h"
+#include "receivables/CPC_GREC.h"
 #include "receivables/CPC_MCLT.h"
 #include "receivables/CPC_MCLT2.h"
 #include "receivables/CPC_MPCLT2.h"
 #include "receivables/tests/ReceivablesProgram.h"
+#include "testing/EveryWindow.h"
 #include "testing/Fixtures.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -72,6 +78,39 @@ TEST(ReceivablesWindowsOnScreen, TheCustomerWindowsKeepTheirButtonsAndColumnsWho
     screenshot(*p, "clientes-producto");
     p.stop();
     SetEndProgramHandler({});
+}
+
+TEST(ReceivablesWindowsOnScreen, EveryWindowIsWholeAndListsItsCodes) {
+    NewShop shop;
+    TestInstallation::get().clearTables({"DAT_CLT", "DAT_VHC", "DAT_MCV", "DAT_MDL", "DAT_ORD",
+                                         "DAT_FAC", "FAC_CXC", "CXC_ABN", "DAT_REC"});
+    db().exec("UPDATE DAT_PMT SET CON_PMT = 1");
+    // An order in process to take an advance on, and a credit invoice to collect.
+    const int customer = AddCustomer({.name = "Talleres Unidos del Este"});
+    AddOrder({.vehicle = AddVehicle({.plate = "B654321", .make = "Marca B", .model = "Modelo 7"}),
+              .billed = customer,
+              .owner = customer});
+    db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CND, TOT_FAC, EST_FAC) VALUES "
+              "('2026-03-02', ?, 2, 1475.59, 'PC')",
+              {customer});
+    db().exec("INSERT INTO FAC_CXC (COD_FAC, MNT_CXC) SELECT MAX(ID_FAC), 1475.59 FROM DAT_FAC");
+    auto p = StartReceivables();
+    p.login("ADMIN", TestInstallation::AdminPassword);
+    QPointer<tallora::ui::Grid> orders;
+    ExpectEveryWindowWhole(LookAtEveryWindow(*p, [&] {
+        ASSERT_NE(p->CuentasporCobrar1Click()->cmdPagoClick(), nullptr);
+        TfrmGen_Rec2* advance = p->RecibodeIngreso1Click()->cmdAdelantoClick();
+        ASSERT_NE(advance, nullptr);
+        orders = advance->grdDatos;
+    }));
+    // The order's vehicle as every vehicle list shows it.
+    ASSERT_TRUE(orders);
+    const tallora::data::DatasetModel& model = *orders->datasetModel();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        if (model.columns().at(c).field == "VHC_ORD") {
+            EXPECT_EQ(model.index(0, c).data().toString(), "[B654321][Marca B][Modelo 7][Rojo]");
+        }
+    }
 }
 
 } // namespace

@@ -38,8 +38,9 @@ AccountPicker::AccountPicker(data::Dataset& accounts, QWidget* parent)
     layout->addWidget(cmdBuscar);
     layout->addWidget(cbxCuenta, 1);
 
-    connect(cmdBuscar, &QToolButton::clicked, this, &AccountPicker::cmdBuscarClick);
-    connect(txtCodigo, &QLineEdit::returnPressed, this, &AccountPicker::cmdBuscarClick);
+    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
+    auto* lookup = new ui::CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
+    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cbxCuenta, &ui::LookupCombo::keyChosen, this, [this](const QVariant& key) {
         showAccount(true);
         emit accountChosen(key.toInt());
@@ -136,10 +137,10 @@ void AccountPicker::showAccount(bool always) {
     cbxCuenta->setPlaceholderText(missingName);
 }
 
-void AccountPicker::cmdBuscarClick() {
+bool AccountPicker::cmdBuscarClick() {
     data::Dataset* dataset = link_.dataset();
     if (!dataset)
-        return;
+        return true;
     bool isNumber = false;
     // A code longer than the chart's (the box may take more digits) is not found.
     const qlonglong code = txtCodigo->text().toLongLong(&isNumber);
@@ -149,11 +150,12 @@ void AccountPicker::cmdBuscarClick() {
             link_.write(0);
         showAccount(true);
         ui::error(notFoundMessage_, this);
-        return;
+        return false;
     }
     link_.write(found);
     showAccount(true);
     emit accountChosen(found);
+    return true;
 }
 
 void AddChartDisplayFields(data::Dataset& chart, data::Dataset& superiors, data::Dataset& classes,

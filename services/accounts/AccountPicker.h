@@ -10,8 +10,9 @@
 //   connect(picker, &AccountPicker::accountChosen, this, [](int account) { ... });
 //
 // - Choosing a name stores that account, and the code box shows its code.
-// - "Buscar", or Enter in the code box, looks the typed code up among the
-//   active accounts: found, the account is stored; not found, the error
+// - "Buscar", Enter in the code box, or leaving the box after typing a code
+//   (ui::CodeLookup), looks the typed code up among the active accounts:
+//   found, the account is stored; not found, the error
 //   "La Cuenta no se encuentra en el Catalogo o no esta Activa" and the code
 //   box shows again the code of the account the field still holds.
 // - The drop-down lists every account (never the chart's root) in chart
@@ -80,8 +81,9 @@ public:
     QToolButton* cmdBuscar;
     tallora::ui::LookupCombo* cbxCuenta;
 
-    // Looks up the code typed in txtCodigo (the button and Enter).
-    void cmdBuscarClick();
+    // Looks up the code typed in txtCodigo (the button, Enter, leaving the
+    // box); whether it was found.
+    bool cmdBuscarClick();
 
 signals:
     // The user chose an account, by name or by code; it is already in the field.

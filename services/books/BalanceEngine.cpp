@@ -40,29 +40,34 @@ const QString Ancestors = QStringLiteral("CTC_ANC");
 
 std::vector<Money> CentsAddingUp(const std::vector<Money>& parts) {
     Money exact;
+    for (const Money& part : parts)
+        exact += part;
+    return CentsAddingUpTo(parts, exact.roundedToCents());
+}
+
+std::vector<Money> CentsAddingUpTo(const std::vector<Money>& parts, Money total) {
     std::vector<int64_t> cents;  // each part rounded on its own
     std::vector<int64_t> errors; // exact - rounded, in ten-thousandths
     cents.reserve(parts.size());
     errors.reserve(parts.size());
     int64_t rounded = 0;
     for (const Money& part : parts) {
-        exact += part;
         cents.push_back(part.roundedToCents().units() / 100);
         errors.push_back(part.units() - cents.back() * 100);
         rounded += cents.back();
     }
     // What the rounded parts lack (or have too much) against the total, one
-    // cent each to the parts that rounding moved farthest the other way:
-    // there are always enough of them, so no part moves a cent or more from
-    // its exact value.
-    const int64_t missing = exact.roundedToCents().units() / 100 - rounded;
+    // cent each to the parts that rounding moved farthest the other way, in
+    // turn as often as it takes. Against their own exact sum there are always
+    // enough of them, so no part moves a cent or more from its exact value.
+    const int64_t missing = total.roundedToCents().units() / 100 - rounded;
     const int64_t step = missing > 0 ? 1 : -1;
     std::vector<size_t> order(parts.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return errors[a] * step > errors[b] * step; });
-    for (int64_t i = 0; i < missing * step && size_t(i) < order.size(); ++i)
-        cents[order[size_t(i)]] += step;
+    for (int64_t i = 0; !order.empty() && i < missing * step; ++i)
+        cents[order[size_t(i) % order.size()]] += step;
     std::vector<Money> shown;
     shown.reserve(parts.size());
     for (int64_t c : cents)
@@ -293,6 +298,7 @@ void BalanceWork::trialBalance(const Consolidation& consolidation) {
             .arg(OwnBalances, consolidation.condition()),
         {key_});
     rollUp(Table::TrialBalance, QStringLiteral("BAL_TB"));
+    showInCents(Table::TrialBalance, {});
 }
 
 StatementTotals BalanceWork::statements(QDate from, QDate to, const Consolidation& consolidation,
@@ -402,14 +408,6 @@ StatementTotals BalanceWork::statements(QDate from, QDate to, const Consolidatio
     auto sheet = codeTotals(
         connection_, byCode.arg(tableName(Table::BalanceSheet), QStringLiteral("1,2,3")), {key_});
 
-    Command tb(connection_, trialBalanceTotalsSql(Table::TrialBalance));
-    tb.bind(key_).exec();
-    Money debits, credits;
-    if (tb.next()) {
-        debits = moneyOf(tb.value(0));
-        credits = moneyOf(tb.value(1));
-    }
-
     StatementTotals t;
     t.assets = sheet[1].roundedToCents();
     const auto sheetParts = CentsAddingUp({sheet[2], sheet[3]});
@@ -421,20 +419,30 @@ StatementTotals BalanceWork::statements(QDate from, QDate to, const Consolidatio
     t.expenses = -incomeParts[1];
     t.costs = -incomeParts[2];
     t.netIncome = t.income - (t.expenses + t.costs);
-    const auto balanceParts = CentsAddingUp({debits, -credits});
-    t.debits = balanceParts[0];
-    t.credits = -balanceParts[1];
+
+    // Every row in cents adding up to the row above it; the heads' rows show
+    // what their boxes show (a head whose box took a cent from its neighbour
+    // takes it in its row too), and so does the costs' row.
+    const std::map<qint64, int> heads = headAccounts();
+    auto head = [&](qint64 code) {
+        const auto h = heads.find(code);
+        return h == heads.end() ? 0 : h->second;
+    };
+    showInCents(Table::BalanceSheet,
+                {{head(1), t.assets}, {head(2), t.liabilities}, {head(3), t.capital}});
+    showInCents(Table::Income,
+                {{head(4), t.income}, {head(6), t.expenses}, {accounts.costOfSales, t.costs}});
+    showInCents(Table::Costs, {});
+    showInCents(Table::TrialBalance, {});
+    // The trial balance's boxes: its level-1 rows as shown, debits and
+    // credits, which add up to the cent.
+    Command tb(connection_, trialBalanceTotalsSql(Table::TrialBalance));
+    tb.bind(key_).exec();
+    if (tb.next()) {
+        t.debits = moneyOf(tb.value(0));
+        t.credits = moneyOf(tb.value(1));
+    }
     t.balance = t.debits - t.credits;
-    // The grids' rows of the heads show what their boxes show: a head whose
-    // box took a cent from its neighbour takes it in its row too.
-    showAsBox(Table::BalanceSheet, 2, sheet[2], t.liabilities);
-    showAsBox(Table::BalanceSheet, 3, sheet[3], t.capital);
-    showAsBox(Table::Income, 4, income[4], t.income);
-    showAsBox(Table::Income, 6, income[6], t.expenses);
-    if (accounts.costOfSales != 0 && t.costs != costs.roundedToCents())
-        connection_.exec(
-            QStringLiteral("UPDATE %1 SET CTC_BAL=? WHERE COD_SES=? AND COD_CTC=?").arg(income32),
-            {QVariant::fromValue(t.costs), key_, accounts.costOfSales});
     t.openingInventory = opening.roundedToCents();
     t.purchases = purchases.roundedToCents();
     t.closingInventory = closing.roundedToCents();
@@ -442,14 +450,116 @@ StatementTotals BalanceWork::statements(QDate from, QDate to, const Consolidatio
     return t;
 }
 
-void BalanceWork::showAsBox(Table table, qint64 code, Money exact, Money shown) {
-    if (shown == exact.roundedToCents())
-        return;
-    connection_.exec(QStringLiteral("INSERT INTO %1 (COD_SES, COD_CTC, CTC_BAL) SELECT ?, ID_CTC, "
-                                    "? FROM DAT_CTC WHERE IDN_CTC=? AND NIV_CTC=1 ORDER BY ID_CTC "
-                                    "LIMIT 1")
-                         .arg(tableName(table)),
-                     {key_, QVariant::fromValue(shown - exact), code});
+std::map<qint64, int> BalanceWork::headAccounts() {
+    std::map<qint64, int> heads;
+    Command q(connection_, QStringLiteral("SELECT IDN_CTC, MIN(ID_CTC) FROM DAT_CTC WHERE "
+                                          "NIV_CTC=1 AND IDN_CTC IN (1,2,3,4,5,6) GROUP BY "
+                                          "IDN_CTC"));
+    q.exec();
+    while (q.next())
+        heads[q.value(0).toLongLong()] = q.value(1).toInt();
+    return heads;
+}
+
+void BalanceWork::showInCents(Table table, const std::map<int, Money>& targets) {
+    // The rows as the grids sum them, in chart order, with their superiors.
+    struct Row {
+        int account;
+        int superior;
+        int sign; // +1 nature 0, -1 the others: how a level-1 row counts in the totals
+        Money exact;
+        Money shown;
+        std::vector<size_t> below;
+    };
+    std::vector<Row> rows;
+    std::map<int, size_t> at;
+    Command q(connection_,
+              QStringLiteral("SELECT T.COD_CTC, DAT_CTC.CTS_CTC, CTC_CSE.ORG_CSE, SUM(T.CTC_BAL) "
+                             "FROM %1 T INNER JOIN DAT_CTC ON DAT_CTC.ID_CTC = T.COD_CTC INNER "
+                             "JOIN CTC_CSE ON CTC_CSE.ID_CSE = DAT_CTC.CSE_CTC WHERE "
+                             "T.COD_SES=? GROUP BY T.COD_CTC, DAT_CTC.CTS_CTC, CTC_CSE.ORG_CSE, "
+                             "DAT_CTC.IDO_CTC ORDER BY DAT_CTC.IDO_CTC, T.COD_CTC")
+                  .arg(tableName(table)));
+    q.bind(key_).exec();
+    while (q.next()) {
+        at[q.value(0).toInt()] = rows.size();
+        rows.push_back({q.value(0).toInt(),
+                        q.value(1).toInt(),
+                        q.value(2).toInt() == 0 ? 1 : -1,
+                        moneyOf(q.value(3)),
+                        {},
+                        {}});
+    }
+    // Each row under its superior's row; a row whose superior has none heads
+    // a tree of its own.
+    std::vector<size_t> roots;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto up = at.find(rows[i].superior);
+        if (up == at.end() || up->second == i)
+            roots.push_back(i);
+        else
+            rows[up->second].below.push_back(i);
+    }
+    // The trees' heads: the trial balance's as the parts of debits less
+    // credits; the statements' as their boxes, or their own rounding.
+    if (table == Table::TrialBalance) {
+        std::vector<Money> signedParts;
+        for (size_t r : roots)
+            signedParts.push_back(rows[r].exact * rows[r].sign);
+        const std::vector<Money> shown = CentsAddingUp(signedParts);
+        for (size_t k = 0; k < roots.size(); ++k)
+            rows[roots[k]].shown = shown[k] * rows[roots[k]].sign;
+    } else {
+        for (size_t r : roots) {
+            const auto target = targets.find(rows[r].account);
+            rows[r].shown =
+                target != targets.end() ? target->second : rows[r].exact.roundedToCents();
+        }
+    }
+    // Down the trees: what a row shows is shared among the rows under it by
+    // CentsAddingUp's rule, with what the account holds of its own as one
+    // more part, which no row shows.
+    std::vector<size_t> pending = roots;
+    while (!pending.empty()) {
+        const Row& row = rows[pending.back()];
+        pending.pop_back();
+        if (row.below.empty())
+            continue;
+        std::vector<Money> parts;
+        Money own = row.exact;
+        for (size_t b : row.below) {
+            parts.push_back(rows[b].exact);
+            own -= rows[b].exact;
+        }
+        parts.push_back(own);
+        const std::vector<Money> shown = CentsAddingUpTo(parts, row.shown);
+        for (size_t k = 0; k < row.below.size(); ++k) {
+            rows[row.below[k]].shown = shown[k];
+            pending.push_back(row.below[k]);
+        }
+    }
+    // What makes each row show its cents, as rows of its own.
+    QStringList marks;
+    QVariantList values;
+    auto flush = [&] {
+        if (marks.isEmpty())
+            return;
+        connection_.exec(QStringLiteral("INSERT INTO %1 (COD_SES, COD_CTC, CTC_BAL) VALUES ")
+                                 .arg(tableName(table)) +
+                             marks.join(QLatin1Char(',')),
+                         values);
+        marks.clear();
+        values.clear();
+    };
+    for (const Row& row : rows) {
+        if (row.shown == row.exact)
+            continue;
+        marks << QStringLiteral("(?,?,?)");
+        values << key_ << row.account << QVariant::fromValue(row.shown - row.exact);
+        if (marks.size() == 200)
+            flush();
+    }
+    flush();
 }
 
 QString BalanceWork::accountRowsSql(Table table, int accountClass) {

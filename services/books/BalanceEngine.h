@@ -2,7 +2,8 @@
 // The books' balance engine: every balance of the ledger, the trial balance,
 // the financial statements and the accounting close is worked out here, in
 // the server, by set-based SQL over the journal (DAT_DRO, DRO_CTA) and the
-// chart (DAT_CTC, CTC_CSE). Nothing loops over rows in C++.
+// chart (DAT_CTC, CTC_CSE). Nothing loops over journal lines in C++; only the
+// cents each account's row shows are placed here, over the chart's rows.
 //
 // Balances are nature-signed: debit - credit for the accounts of a class of
 // nature 0 (CTC_CSE.ORG_CSE), credit - debit otherwise. The level roll-up
@@ -18,6 +19,13 @@
 // its own. A BalanceWork is one owner: a window holds one for as long as it
 // shows figures.
 //
+// Every row shown is in cents and adds up: each head shows its box (or its
+// own rounding), and the rows under any row share what it shows by
+// CentsAddingUp's rule, so a row is the sum of the rows under it (with what
+// the account holds of its own, when it holds anything, as a part no row
+// shows). The heads of the trial balance are the parts of its debits less
+// credits, so its boxes, the sums of its level-1 rows, add up too.
+//
 //   BalanceWork work(db);
 //   const StatementTotals t = work.statements(desde, hasta, chk->choice(),
 //                                             StatementAccounts::read(db));
@@ -30,18 +38,28 @@
 
 #include <QDate>
 #include <QVariantList>
+#include <map>
 #include <vector>
 
 // What the books show adds up to the cent. A total shown is its exact
 // (four-decimal) sum rounded once, halves to even. The parts shown with it
 // are each rounded the same way; when they do not add up to the total, the
 // cents they lack (or have too much) go one each to the parts that rounding
-// moved farthest the other way (ties: the earlier part). So a part shows
-// its own rounding unless the total needs a cent from it, and never moves
-// a cent or more from its exact value. `parts` are signed as they add up (a
-// part subtracted is passed negative); the result is in the same order and
-// sign, and adds up to the total shown.
+// moved farthest the other way. Among parts moved equally far the one
+// earlier in `parts` takes the cent: the income statement passes {income,
+// -expenses, -costs}, so income takes a tie's cent before expenses and
+// expenses before costs; the balance sheet passes {liabilities, capital}, so
+// the liabilities take it. So a part shows its own rounding unless the total
+// needs a cent from it, and never moves a cent or more from its exact value.
+// `parts` are signed as they add up (a part subtracted is passed negative);
+// the result is in the same order and sign, and adds up to the total shown.
 std::vector<tallora::data::Money> CentsAddingUp(const std::vector<tallora::data::Money>& parts);
+// The same adding up to `total` (rounded to the cent), which another rule
+// showed (a row above that took a neighbour's cent): the cents go round the
+// parts in the same order as often as it takes, so a part may then move a
+// cent or more from its exact value.
+std::vector<tallora::data::Money> CentsAddingUpTo(const std::vector<tallora::data::Money>& parts,
+                                                  tallora::data::Money total);
 
 // The ledger's two figures for one account: everything dated before `from`,
 // and everything up to `to` (both nature-signed, rounded to the cent).
@@ -146,10 +164,14 @@ private:
     void prepare();
     void rollUp(Table table, const QString& column);
     tallora::data::Money subtreeSum(const QString& column, int account);
-    // Adds to the row of the level-1 account of code `code` in `table` what
-    // makes it show `shown` instead of `exact`, when they differ.
-    void showAsBox(Table table, qint64 code, tallora::data::Money exact,
-                   tallora::data::Money shown);
+    // The level-1 accounts of codes 1 to 6 by code (the first of a code).
+    std::map<qint64, int> headAccounts();
+    // Adds to `table` what makes every row show whole cents that add up: a
+    // row whose superior has no row shows its `targets` value (the statements'
+    // boxes) or its own rounding, the trial balance's such rows together the
+    // parts of its debits less credits; the rows under a row share what it
+    // shows by CentsAddingUp's rule, the account's own amount one more part.
+    void showInCents(Table table, const std::map<int, tallora::data::Money>& targets);
 
     tallora::data::Connection& connection_;
     int key_;

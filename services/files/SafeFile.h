@@ -1,42 +1,12 @@
 #pragma once
-// WriteFileWhole: the one way the programs write a file the user names the
-// folder of: the DGII 606 and 607 files (accounting) and the payroll's bank
-// file. Library tallora_files.
-//
-//   const QString path = WriteFileWhole(folder, "DGII_F_606_...TXT", bytes, 0644);
-//   WriteFileWhole(folder, bankFileName, bytes, PrivateFileMode);   // personal data
-//
-// The folder must exist, its last component must not be a symbolic link, and
-// the file is written in its canonical path. The file name is a plain name
-// (no '/', not "." or ".."); an existing file of that name is replaced only
-// when it is a regular file, never through a link. The bytes go to a new
-// temporary file in the same folder, made with `mode` whatever the umask,
-// flushed to disk and renamed over the name: a reader sees the old file or
-// the new one whole, never part of one, and a failure leaves no temporary
-// file behind.
+// The safe file writer as the programs name it: WriteFileWhole, FileWriteError
+// and the two modes of platform/data/SafeFile.h, where it is written once (the
+// data layer's files and the report exports use it there). Library
+// tallora_files.
 
-#include <QByteArray>
-#include <QString>
-#include <stdexcept>
-#include <sys/types.h>
+#include "data/SafeFile.h"
 
-// The mode of a file that holds personal data (owner read and write only).
-inline constexpr mode_t PrivateFileMode = 0600;
-// The mode of any other file the programs write.
-inline constexpr mode_t SharedFileMode = 0644;
-
-// A file that was not written, with the reason as the user reads it.
-class FileWriteError : public std::runtime_error {
-public:
-    explicit FileWriteError(const QString& message);
-    QString message() const { return message_; }
-
-private:
-    QString message_;
-};
-
-// Writes `bytes` as `fileName` in `folder` (see above) and returns the path
-// written (the canonical folder and the name). Throws FileWriteError, leaving
-// any file already there as it was.
-QString WriteFileWhole(const QString& folder, const QString& fileName, const QByteArray& bytes,
-                       mode_t mode);
+using tallora::data::FileWriteError;
+using tallora::data::PrivateFileMode;
+using tallora::data::SharedFileMode;
+using tallora::data::WriteFileWhole;

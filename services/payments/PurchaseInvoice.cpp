@@ -94,31 +94,36 @@ Accounts accountsAndLines(data::Connection& db, int linesKey, std::vector<Invoic
     return accounts;
 }
 
-int creditedAccount(data::Connection& db, const Accounts& accounts, int terms, int paymentType,
-                    int origin, int paymentSource, int current) {
+// With what gives it, so that an unset one refuses the entry naming it: a
+// cash invoice without a payment type, or a credit one without an origin,
+// credits nothing.
+SettingAccount creditedAccount(data::Connection& db, const Accounts& accounts, int terms,
+                               int paymentType, int origin, int paymentSource, int current) {
     if (terms == 1) {
         switch (paymentType) {
         case 1:
-            return accounts.ccc;
+            return ParameterAccount("CCC_CTC", accounts.ccc);
         case 2:
-            return accounts.ccg;
+            return ParameterAccount("CCG_CTC", accounts.ccg);
         case 3:
-            return current != 0 ? current : accounts.cpe;
+            return current != 0 ? SettingAccount{current, QString()}
+                                : ParameterAccount("CPE_CTC", accounts.cpe);
         case 4:
-            return paymentSource > 0
-                       ? db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
-                                   {paymentSource})
-                             .toInt()
-                       : 0;
+            if (paymentSource <= 0)
+                return {0, QStringLiteral("la Cuenta de Banco")};
+            return BankLedgerAccount(
+                db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
+                          {paymentSource})
+                    .toInt());
         default:
-            return current;
+            return {current, QStringLiteral("el Tipo de Pago")};
         }
     }
     if (origin == 1)
-        return accounts.cxp1;
+        return ParameterAccount("CXP1_CTC", accounts.cxp1);
     if (origin == 2)
-        return accounts.cxp2;
-    return current;
+        return ParameterAccount("CXP2_CTC", accounts.cxp2);
+    return {current, QStringLiteral("el Origen")};
 }
 
 Money money(const QVariant& v) {
@@ -202,7 +207,8 @@ bool HasForeignApplications(data::Connection& db, int invoice) {
 int CreditedAccount(data::Connection& db, int terms, int paymentType, int origin, int paymentSource,
                     int current) {
     return creditedAccount(db, postingAccounts(db), terms, paymentType, origin, paymentSource,
-                           current);
+                           current)
+        .id;
 }
 
 int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const PurchaseInvoiceSave& save) {
@@ -221,9 +227,10 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     const Accounts accounts = save.workingKey != 0
                                   ? accountsAndLines(db, save.workingKey, workingLines)
                                   : postingAccounts(db);
-    fdc.setValue("COD_CTC",
-                 creditedAccount(db, accounts, terms, paymentType, fdc.field("COD_ORG").asInt(),
-                                 fdc.field("DOC_TPG").asInt(), fdc.field("COD_CTC").asInt()));
+    const SettingAccount credited =
+        creditedAccount(db, accounts, terms, paymentType, fdc.field("COD_ORG").asInt(),
+                        fdc.field("DOC_TPG").asInt(), fdc.field("COD_CTC").asInt());
+    fdc.setValue("COD_CTC", credited.id);
     // A charge a payroll run already deducted stays as it was deducted.
     std::optional<EmployeeCharge> charge = save.charge;
     bool adopted = false;
@@ -292,14 +299,20 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
                                  : JournalEntry(tag, date, detail);
         if (charge) {
             // The employee owes what payroll deducts from him.
-            entry.add(accounts.cce1, charge->amount, Money(), rate, foreign)
-                .add(accounts.cce2, Money(), charge->amount, rate, foreign);
+            entry
+                .add(ParameterAccount("CCE1_CTC", accounts.cce1), charge->amount, Money(), rate,
+                     foreign)
+                .add(ParameterAccount("CCE2_CTC", accounts.cce2), Money(), charge->amount, rate,
+                     foreign);
         }
-        entry.add(fdc.field("COD_CTC").asInt(), Money(), total - withheld, rate, foreign);
+        entry.add(credited, Money(), total - withheld, rate, foreign);
         if (withheld > Money())
-            entry.add(accounts.imp3, Money(), withheld, rate, foreign);
+            entry.add(ParameterAccount("IMP3_CTC", accounts.imp3), Money(), withheld, rate,
+                      foreign);
         for (const InvoiceLine& line : lines)
-            entry.add(line.account, money(line.value), Money(), rate, foreign);
+            entry.add(SettingAccount{line.account,
+                                     QStringLiteral("la Cuenta de cada linea de la Factura")},
+                      money(line.value), Money(), rate, foreign);
         return entry.post(db);
     };
 

@@ -206,7 +206,8 @@ int main(int argc, char* argv[]) {
     try {
         tallora::install::Installer(options, print).run();
     } catch (const tallora::data::DataError& e) {
-        return fail(e.message());
+        // On a terminal the server's own text helps whoever installs.
+        return fail(e.detail().isEmpty() ? e.message() : e.message() + ": " + e.detail());
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }

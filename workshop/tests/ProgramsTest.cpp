@@ -130,6 +130,7 @@ TEST_F(ProgramsTest, ARightTakenAwayDuringTheSessionRefusesTheNextUse) {
     LoginWithKey(a, "llave-DERECHOS");
     ASSERT_TRUE(m->sessionOpen());
     ASSERT_TRUE(a->sessionOpen());
+    ExpectEveryWindowTakesRights(*m);
     tallora::testing::ExpectRightsReadAtTheAction(
         *m, "DERECHOS", {{m->OrdenesAjusteros1, "ADMT_EST"}, {m->Ordenes1, "ADCN_EST"}});
     tallora::testing::ExpectRightsReadAtTheAction(*a, "DERECHOS",

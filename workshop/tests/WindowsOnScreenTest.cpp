@@ -3,8 +3,12 @@
 // its columns whole, and the order query, maximised, fills the area. With
 // TALLORA_SCREENSHOTS=<folder> (and a display, e.g. Xvfb) it also saves the
 // order query and the order list as PNG.
+// On a new installation every list box of a code table, in every window the
+// menus and "&Agregar" open, lists the rows the installation ships.
 
 #include "ui/WindowsOnScreen.h"
+#include "testing/EveryWindow.h"
+#include "ui/ScriptedDialogs.h"
 #include "workshop/ADT_CORD12.h"
 #include "workshop/ADT_MORD2221.h"
 #include "workshop/tests/WorkshopFixture.h"
@@ -85,6 +89,21 @@ TEST_F(WorkshopWindowsOnScreen, PedidosWindowsFit) {
     EXPECT_FALSE(opened.isEmpty());
     EXPECT_EQ(ui::ButtonsOutsideArea(*a), QStringList());
     a.stop();
+}
+
+TEST(WorkshopLists, ListsOfCodeTablesListTheirRows) {
+    tallora::testing::NewShop shop;
+    ClearWorkshop();
+    ClearUsers();
+    {
+        Mecanica m = StartMecanicaAs("JEFE");
+        tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*m));
+    }
+    {
+        auto a = Pedidos::start({"PEDIDOS"});
+        LoginWithKey(a, "llave-JEFE");
+        tallora::testing::ExpectEveryListFilled(tallora::testing::LookAtEveryWindow(*a));
+    }
 }
 
 } // namespace

@@ -57,49 +57,8 @@ inline void ClearWorkshop() {
     db().exec("UPDATE DAT_OPMT SET CADR_PMT = 0, CDDR_PMT = 0");
 }
 
-struct NewVehicle {
-    QString plate = QStringLiteral("A123456");
-    QString make = QStringLiteral("Marca A");
-    QString model = QStringLiteral("Modelo 1");
-    QString colour = QStringLiteral("Rojo");
-};
-inline int AddVehicle(const NewVehicle& v = {}) {
-    db().exec("INSERT INTO DAT_MCV (NOM_MCV) VALUES (?)", {v.make});
-    const int make = db().scalar("SELECT MAX(ID_MCV) FROM DAT_MCV").toInt();
-    db().exec("INSERT INTO DAT_MDL (NOM_MDL) VALUES (?)", {v.model});
-    const int model = db().scalar("SELECT MAX(ID_MDL) FROM DAT_MDL").toInt();
-    db().exec("INSERT INTO DAT_VHC (PLC_VHC, COD_MCV, COD_MDL, CLR_VHC, ANO_VHC, KLM_VHC) VALUES "
-              "(?, ?, ?, ?, 2015, 80000)",
-              {v.plate, make, model, v.colour});
-    return db().scalar("SELECT MAX(ID_VHC) FROM DAT_VHC").toInt();
-}
-
-struct NewOrder {
-    int id = 0;                            // 0: the next key
-    int twin = 0;                          // a twin order in the mirror database with this key
-    int vehicle = 0;                       // COD_VHC
-    int billed = 0;                        // COD_CLT
-    int owner = 0;                         // COD_CLT2
-    QString state = "PR";                  // EST_ORD
-    QDate delivery = QDate::currentDate(); // TPE_ORD
-    int user1 = 1;                         // COD_USR1
-    int salesman = 0;                      // COD_VND
-    QString side = "A";                    // EST_AUD
-};
-inline int AddOrder(const NewOrder& o = {}) {
-    db().exec("INSERT INTO DAT_ORD (ID_ORD, IDC_DOC, FCH_ORD, COD_VHC, COD_CLT, COD_CLT2, EST_ORD, "
-              "TPE_ORD, COD_USR1, COD_VND, EST_AUD, STOT1_ORD, STOT2_ORD, TOT_ORD) VALUES "
-              "(NULLIF(?, 0), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 250.5, 1475.59)",
-              {o.id, o.twin, QDate(2026, 12, 1), o.vehicle, o.billed, o.owner, o.state, o.delivery,
-               o.user1, o.salesman, o.side});
-    const int id = o.id ? o.id : db().scalar("SELECT MAX(ID_ORD) FROM DAT_ORD").toInt();
-    if (o.twin)
-        db().exec(QStringLiteral("INSERT INTO %1 (ID_ORD, IDC_DOC, EST_ORD, COD_VHC) VALUES "
-                                 "(?, ?, ?, 0)")
-                      .arg(mirror("DAT_ORD")),
-                  {o.twin, id, o.state});
-    return id;
-}
+using tallora::testing::AddOrder;
+using tallora::testing::AddVehicle;
 
 // A line of the order: class, quantity and the pieces for positions 1 to 6.
 inline void AddLine(int order, int lineClass, double quantity, std::array<double, 6> pieces = {}) {

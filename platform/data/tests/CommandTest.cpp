@@ -5,6 +5,7 @@
 
 #include "data/Command.h"
 #include "data/DataError.h"
+#include "data/DataSources.h"
 #include "data/FieldType.h"
 #include "data/Money.h"
 #include "testing/TestInstallation.h"
@@ -265,6 +266,36 @@ TEST_F(CommandTest, AStatementThatFailedRunsAgain) {
     EXPECT_EQ(counts.at("Com_stmt_prepare"), 4)
         << "the insert kept, the count, the other insert once more after its failed first run";
     EXPECT_EQ(counts.at("Com_stmt_reset"), 3) << "once after each failure";
+}
+
+// A statement the data account may not run: the server's refusal names the
+// account, so the message says only that it was refused and the server's
+// text is kept apart, for standard error.
+TEST_F(CommandTest, ARefusedStatementDoesNotNameTheAccount) {
+    auto& t = TestInstallation::get();
+    const QString account =
+        DataSources::load(t.dataSourcesPath()).dataSource(t.mainDatabase()).user;
+    const struct {
+        QString sql;
+        QVariantList values;
+    } cases[] = {
+        {"CREATE TABLE T_DENIED (A INT)", {}},
+        {"SELECT User FROM mysql.user", {}},
+        {"SELECT User FROM mysql.user WHERE User = ?", {account}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        try {
+            db().exec(c.sql, c.values);
+            ADD_FAILURE() << "run";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("El servidor rechazó la operación: la cuenta "
+                                                     "de datos no tiene permiso para ella"));
+            EXPECT_FALSE(e.message().contains(account));
+            EXPECT_TRUE(e.detail().contains(account)) << e.detail().toStdString();
+            EXPECT_EQ(e.sqlState(), "42000");
+        }
+    }
 }
 
 // Two commands of one SQL at once, others run while a result is read, and a

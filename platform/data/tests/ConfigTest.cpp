@@ -3,8 +3,12 @@
 #include "data/DataError.h"
 #include "data/DataSources.h"
 #include "data/LocalSettings.h"
+#include "testing/OutsideFile.h"
+#include "testing/TestInstallation.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
@@ -268,6 +272,23 @@ TEST(DataSources, OnlyTheOwnerMayReadOrWriteTheSettings) {
     }
 }
 
+// The configuration file and the data-source settings are written through
+// the safe writer: a link in their place is refused, and what it points at
+// stays as it was.
+TEST(ConfigFile, SettingsFilesAreNeverWrittenThroughALink) {
+    QTemporaryDir dir;
+    const tallora::testing::OutsideFile victim;
+    const QString config = ConfigFile::pathIn(dir.path());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).absolutePath()));
+    ASSERT_TRUE(QFile::link(victim.path(), config));
+    ASSERT_TRUE(QFile::link(victim.path(), dir.filePath("ds.cnf")));
+    EXPECT_THROW(ConfigFile::write(config, {"tallora", "espejo"}), DataError);
+    EXPECT_THROW(DataSources::write(dir.filePath("ds.cnf"), {{.name = "tallora", .user = "app"}},
+                                    QByteArray(32, '\x5a')),
+                 DataError);
+    EXPECT_TRUE(victim.untouched());
+}
+
 TEST(DataSources, WrittenFileIsPrivateAndReadsBack) {
     QTemporaryDir dir;
     QString path = dir.filePath("sub/ds.cnf");
@@ -282,17 +303,39 @@ TEST(DataSources, WrittenFileIsPrivateAndReadsBack) {
     EXPECT_EQ(back.installationSecret(), QByteArray(32, '\x5a'));
 }
 
-TEST(DataSources, ConnectFailureDoesNotShowThePassword) {
-    DataSource ds{.name = "tallora",
-                  .socket = "/nonexistent/dir/mysqld.sock",
-                  .user = "nobody",
-                  .password = "TopSecret123"};
-    try {
-        Connection c(ds, "tallora");
-        FAIL();
-    } catch (const DataError& e) {
-        EXPECT_FALSE(e.message().contains("TopSecret123"));
-        EXPECT_TRUE(e.message().contains("tallora"));
+// A refused connection says so and no more: the account, the password and
+// the server's own text stay out of the message windows show; the server's
+// text is kept apart for standard error.
+TEST(DataSources, ARefusedConnectionNamesNeitherTheAccountNorThePassword) {
+    auto& t = tallora::testing::TestInstallation::get();
+    const DataSource real = DataSources::load(t.dataSourcesPath()).dataSource(t.mainDatabase());
+    DataSource wrongPassword = real;
+    wrongPassword.password = "TopSecret123";
+    const DataSource noServer{.name = real.name,
+                              .socket = "/nonexistent/dir/mysqld.sock",
+                              .user = real.user,
+                              .password = "TopSecret123"};
+    const struct {
+        const char* name;
+        DataSource source;
+        const char* serverSays;
+    } cases[] = {
+        {"wrong password", wrongPassword, "Access denied"},
+        {"no server", noServer, "mysqld.sock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            Connection refused(c.source, t.mainDatabase());
+            ADD_FAILURE() << "connected";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.message(),
+                      QString::fromUtf8("No se puede conectar con la base de datos %1 (origen "
+                                        "%2): la conexión fue rechazada")
+                          .arg(t.mainDatabase(), real.name));
+            EXPECT_TRUE(e.detail().contains(c.serverSays)) << e.detail().toStdString();
+            EXPECT_FALSE(e.detail().contains("TopSecret123"));
+        }
     }
 }
 

@@ -194,6 +194,42 @@ TEST_F(DatasetTest, OverLongTextIsRefusedBeforeTheServer) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM T_KEYED"), 0);
 }
 
+// A date past what a DATE column holds (a due date worked out from the last
+// day there is) is refused when it is set, never sent for the server to refuse.
+TEST_F(DatasetTest, ADateTheColumnCannotHoldIsRefusedBeforeTheServer) {
+    Dataset ds(db());
+    ds.openTable("T_KEYED");
+    ds.append();
+    const struct {
+        QDate date;
+        bool holds;
+    } cases[] = {
+        {QDate(9999, 12, 31), true},
+        {QDate(1000, 1, 1), true},
+        {QDate(9999, 12, 31).addDays(30), false},
+        {QDate(999, 12, 31), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(DateColumnHolds(c.date), c.holds);
+        ds.setValue("FCH_K", QDate(2026, 3, 10));
+        if (c.holds) {
+            EXPECT_NO_THROW(ds.setValue("FCH_K", c.date));
+            continue;
+        }
+        try {
+            ds.setValue("FCH_K", c.date);
+            ADD_FAILURE() << "a date no DATE column holds was taken";
+        } catch (const DataError& e) {
+            EXPECT_TRUE(e.message().contains("FCH_K")) << e.message().toStdString();
+            EXPECT_EQ(e.sqlState(), "22007");
+        }
+        EXPECT_EQ(ds.field("FCH_K").asDate(), QDate(2026, 3, 10));
+    }
+    ds.cancel();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM T_KEYED"), 0);
+}
+
 TEST_F(DatasetTest, EventsFireInOrderAndBeforePostCanRefuse) {
     Dataset ds(db());
     QStringList log;

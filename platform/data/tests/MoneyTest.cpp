@@ -89,6 +89,35 @@ TEST(Money, ProductsAndQuotientsRoundToFourPlaces) {
     EXPECT_EQ(Money::fromDouble(2.675).toSqlText(), "2.6750");
 }
 
+// Straight to the cent, never through four places: 1.01495 is 1.01 where
+// 1.0150 would give 1.02.
+TEST(Money, ProductsQuotientsAndSharesRoundOnceToThePlacesAsked) {
+    const struct Case {
+        const char* name;
+        Money value;
+        const char* expected;
+    } cases[] = {
+        {"a product", Money::parse("101.495").multipliedBy(0.01, 2), "1.0100"},
+        {"a product through four places would round up",
+         Money::parse("101.495").multipliedBy(0.01).rounded(2), "1.0200"},
+        {"a product to four places", Money::parse("1234.5678").multipliedBy(58.25, 4),
+         "71913.5744"},
+        {"a negative product, half to even", Money::parse("-0.25").multipliedBy(0.1, 2), "-0.0200"},
+        {"a quotient", Money::parse("100").dividedBy(3.0, 2), "33.3300"},
+        {"a quotient to a whole", Money::parse("2.5").dividedBy(1.0, 0), "2.0000"},
+        {"a share", Money::parse("500").shareOf(Money::parse("160"), Money::parse("1160"), 2),
+         "68.9700"},
+        {"a share, half to even",
+         Money::parse("0.25").shareOf(Money::parse("1"), Money::parse("10"), 2), "0.0200"},
+        {"a share to four places",
+         Money::parse("500").shareOf(Money::parse("160"), Money::parse("1160"), 4), "68.9655"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value.toSqlText(), QString::fromLatin1(c.expected)) << c.name;
+    EXPECT_THROW(Money::parse("1").shareOf(Money::parse("1"), Money(), 2), DataError);
+    EXPECT_THROW(Money::parse("1").dividedBy(0.0, 2), DataError);
+}
+
 TEST(Money, FormatsForDisplay) {
     const std::pair<const char*, const char*> cases[] = {
         {"0", "0.00"},

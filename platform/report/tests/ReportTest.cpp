@@ -3,11 +3,13 @@
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
 #include "report/ReportPreview.h"
+#include "testing/OutsideFile.h"
 #include "testing/ReferenceFile.h"
 #include "testing/TestInstallation.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tallora::report;
 using tallora::data::Money;
@@ -211,6 +214,34 @@ TEST_F(ReportTest, PdfExportHoldsTheRows) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(row))) << row;
 }
 
+// Exports hold what the report shows (pay, amounts): each is written whole,
+// readable by its owner alone whatever the umask, and never through a
+// symbolic link, which would put it somewhere else than the name chosen.
+TEST_F(ReportTest, ExportsArePrivateAndNeverFollowALink) {
+    const tallora::testing::OutsideFile victim;
+    const QDir out(folder_.path());
+    ASSERT_TRUE(QFile::link(victim.path(), out.filePath("enlace")));
+    ASSERT_TRUE(QFile::link(victim.folder(), out.filePath("carpeta")));
+    const mode_t umask = ::umask(022);
+    for (const ExportFormat format :
+         {ExportFormat::Pdf, ExportFormat::Html, ExportFormat::Rtf, ExportFormat::Text}) {
+        const QString name = QStringLiteral("nomina.") + formatSuffix(format);
+        SCOPED_TRACE(name.toStdString());
+        // An older export is replaced.
+        ASSERT_TRUE(tallora::testing::OutsideFile::write(out.filePath(name), "viejo"));
+        movementsReport().exportTo(format, out.filePath(name));
+        EXPECT_EQ(tallora::testing::OutsideFile::modeOf(out.filePath(name)), 0600);
+        QFile written(out.filePath(name));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_GT(written.size(), 100);
+        for (const QString& through : {out.filePath("enlace"), out.filePath("carpeta/nuevo")})
+            EXPECT_THROW(movementsReport().exportTo(format, through), ReportError)
+                << through.toStdString();
+        EXPECT_TRUE(victim.untouched());
+    }
+    ::umask(umask);
+}
+
 TEST_F(ReportTest, MistakesAreClearErrors) {
     installProject("rptMAL", "<report><detail connection=\"X\" height=\"5\"><param name=\"P\" "
                              "x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></detail></report>");
@@ -333,6 +364,33 @@ TEST_F(ReportTest, PreviewShowsTheLaidOutPages) {
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview) << "the preview deletes itself on close";
+}
+
+// A form asks for the preview and closes at once: the preview belongs to the
+// outermost window the form lives in (the program's main window), never to
+// the form or a dialog inside it.
+TEST_F(ReportTest, PreviewBelongsToTheOutermostWindowAndOutlivesTheFormThatAsked) {
+    QWidget program;
+    auto* form = new QWidget(&program);
+    auto* dialog = new QDialog(form);
+    auto* button = new QWidget(dialog);
+    for (QWidget* asker : {form, static_cast<QWidget*>(dialog), button}) {
+        SCOPED_TRACE(asker->metaObject()->className());
+        QPointer<ReportPreview> preview = movementsReport().preview(asker);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->parentWidget(), &program);
+        EXPECT_TRUE(preview->isWindow());
+        EXPECT_TRUE(preview->isVisible());
+        preview->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QPointer<ReportPreview> preview = movementsReport().preview(button);
+    delete form;
+    ASSERT_TRUE(preview) << "the form went, its preview stays";
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->document().pageCount(), 2);
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ReportTest, PreviewOpensInsideTheScreenShowingThePagesWidth) {

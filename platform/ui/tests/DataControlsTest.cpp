@@ -18,10 +18,12 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace tallora::ui;
 using tallora::data::Connection;
@@ -44,7 +46,7 @@ protected:
             "RNC_DEM VARCHAR(11), MNT_DEM DECIMAL(19,4) NOT NULL DEFAULT 0, FCH_DEM DATE, "
             "EST_DEM VARCHAR(2) NOT NULL DEFAULT 'AC', ACT_DEM SMALLINT NOT NULL DEFAULT 0, "
             "COD_CLS SMALLINT UNSIGNED NOT NULL DEFAULT 1, DSC_DEM VARCHAR(40), "
-            "CNT_DEM INT)");
+            "CNT_DEM INT, VAL_DEM DOUBLE NOT NULL DEFAULT 0)");
         TestInstallation::get().connection().forgetTableInfo();
     }
 
@@ -204,52 +206,353 @@ TEST_F(DataControls, HalfTypedValuesAreNotWrittenAndShowTheFieldAgainOnLeaving) 
     QTest::keyClick(&txtMonto, Qt::Key_Backspace); // all selected: emptied
     EXPECT_EQ(txtMonto.text(), "");
     EXPECT_TRUE(demo.value("MNT_DEM").isNull());
-    retype(txtMonto, "1234567.891");
+    retype(txtMonto, "1234567.8");
     other.setFocus();
-    EXPECT_EQ(txtMonto.text(), "1,234,567.89");
-    EXPECT_EQ(demo.value("MNT_DEM").value<Money>(), Money::parse("1234567.89"));
+    EXPECT_EQ(txtMonto.text(), "1,234,567.80");
+    EXPECT_EQ(demo.value("MNT_DEM").value<Money>(), Money::parse("1234567.8"));
 }
 
-TEST_F(DataControls, AMoneyBoxStoresWhatItShowsOrRefusesWithAWord) {
+namespace {
+
+// The ways a user leaves a box: Tab, Enter (the forms move on with it) and a
+// click elsewhere.
+enum class WayOut { Tab, Enter, Click };
+
+void leave(QLineEdit& box, QWidget& elsewhere, WayOut way) {
+    switch (way) {
+    case WayOut::Tab:
+        QTest::keyClick(&box, Qt::Key_Tab);
+        break;
+    case WayOut::Enter:
+        QTest::keyClick(&box, Qt::Key_Return);
+        break;
+    case WayOut::Click:
+        elsewhere.setFocus(Qt::MouseFocusReason);
+        break;
+    }
+}
+
+// A form that works its totals out as the focus leaves a box, before the box
+// itself hears of it (an event filter).
+class TotalsOnLeaving : public QObject {
+public:
+    TotalsOnLeaving(QWidget* box, std::function<void()> totals)
+        : QObject(box), totals_(std::move(totals)) {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            totals_();
+        return false;
+    }
+
+private:
+    std::function<void()> totals_;
+};
+
+} // namespace
+
+TEST_F(DataControls, AMoneyBoxStoresWhatIsTypedOrRefusesItWithAWordWhateverTheFormDoesOnLeaving) {
     QWidget window;
-    LineEdit txtMonto(&window);
-    txtMonto.bind(demo, "MNT_DEM");
-    LineEdit other(&window);
+    auto* layout = new QVBoxLayout(&window);
+    auto* txtMonto = new LineEdit;
+    txtMonto->bind(demo, "MNT_DEM");
+    auto* txtSaldo = new LineEdit; // a second amount, which may be negative
+    txtSaldo->setNegativeAllowed(true);
+    txtSaldo->bind(demo, "MNT_DEM");
+    auto* other = new LineEdit;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtMonto, txtSaldo, other})
+        layout->addWidget(w);
     window.show();
     QApplication::setActiveWindow(&window);
+    // As the document forms do: leaving an amount recomputes the row, and Enter moves on.
+    int recomputed = 0;
+    for (LineEdit* box : {txtMonto, txtSaldo}) {
+        QObject::connect(box, &QLineEdit::editingFinished, &window, [&] {
+            ++recomputed;
+            demo.setValue("NOM_DEM", QStringLiteral("TOTAL %1").arg(recomputed));
+        });
+        new TotalsOnLeaving(box, [&] { demo.setValue("DSC_DEM", QStringLiteral("TOTALES")); });
+        QObject::connect(box, &QLineEdit::returnPressed, other, [other] { other->setFocus(); });
+    }
     struct Case {
         const char* typed;
         const char* stored; // nullptr: refused, the field keeps 10.50
         const char* shown;  // after leaving the box
+        bool signedBox = false;
     };
     const Case cases[] = {
-        {"1000.1234", "1000.12", "1,000.12"},
-        {"1000.125", "1000.12", "1,000.12"}, // half to even
-        {"1000.135", "1000.14", "1,000.14"},
         {"1,000.50", "1000.50", "1,000.50"},
-        {"-25.5", "-25.50", "-25.50"},
+        {"1000.5", "1000.50", "1,000.50"},
+        {"1,234,567.89", "1234567.89", "1,234,567.89"},
+        {"1000.10", "1000.10", "1,000.10"},
+        {"1000.100", "1000.10", "1,000.10"}, // a zero past the cents changes nothing
+        {"1000.125", nullptr, "1000.125"},   // more decimals than the box keeps
+        {"0.005", nullptr, "0.005"},
+        {"12,50", nullptr, "12,50"}, // a comma is no decimal point
+        {"1,0,0.5", nullptr, "1,0,0.5"},
+        {"1,00.50", nullptr, "1,00.50"},
+        {"1.000,50", nullptr, "1.000,50"}, // separators in the wrong order
+        {"-100", nullptr, "-100"},         // a negative amount where none is held
+        {"-25.5", "-25.50", "-25.50", true},
+        {"-", nullptr, "-", true},
         {"123456789012345.67", "123456789012345.67", "123,456,789,012,345.67"},
         {"1000000000000000", nullptr, "1000000000000000"},     // sixteen digits
         {"999999999999999.99", nullptr, "999999999999999.99"}, // past what an amount holds
         {"999999999999999", nullptr, "999999999999999"},
-        {"1.000,50", nullptr, "1.000,50"}, // separators in the wrong order
-        {"-", nullptr, "-"},
+    };
+    for (const WayOut way : {WayOut::Tab, WayOut::Enter, WayOut::Click}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.typed << " left by " << int(way));
+            LineEdit& box = c.signedBox ? *txtSaldo : *txtMonto;
+            demo.edit();
+            demo.setValue("MNT_DEM", Money::parse("10.5"));
+            ScriptedDialogs dialogs;
+            if (!c.stored)
+                dialogs.expectError(
+                    QStringLiteral("\"%1\" no es una cantidad valida").arg(c.typed));
+            retype(box, QString::fromLatin1(c.typed));
+            const int before = recomputed;
+            leave(box, *other, way);
+            dialogs.verify();
+            // Enter with a refused text stays in the box, to mend it.
+            EXPECT_EQ(box.hasFocus(), way == WayOut::Enter && !c.stored);
+            EXPECT_EQ(box.text(), c.shown);
+            EXPECT_EQ(demo.value("MNT_DEM").value<Money>(),
+                      Money::parse(QString::fromLatin1(c.stored ? c.stored : "10.5")));
+            // The form hears of an amount it can use, never of a refused one.
+            EXPECT_EQ(recomputed - before, c.stored ? 1 : 0);
+            // Whatever the form does next, a refused text stays for the user to mend.
+            demo.setValue("NOM_DEM", QStringLiteral("OTRO"));
+            EXPECT_EQ(box.text(), c.shown);
+            demo.cancel();
+        }
+    }
+}
+
+// Salaries kept in a floating column and shown as money take what the money
+// boxes take: the keys they let through, the decimals they keep, the range.
+TEST_F(DataControls, AnAmountInAFloatingColumnIsReadByTheMoneyBoxesRules) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* txtSalario = new LineEdit;
+    txtSalario->bind(demo, "VAL_DEM");
+    txtSalario->setDisplayFormat(tallora::data::DisplayFormat::Money);
+    auto* other = new LineEdit;
+    layout->addWidget(txtSalario);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(txtSalario->isMoneyBox());
+    struct Case {
+        const char* typed;
+        std::optional<double> stored; // none: refused, the field keeps 7.25
+        const char* shown;
+    } cases[] = {
+        {"1,000.50", 1000.5, "1,000.50"},
+        {"1000.125", {}, "1000.125"},
+        {"12,50", {}, "12,50"},
+        {"1.000,50", {}, "1.000,50"},
+        {"-100", {}, "-100"},
+        {"1000000000000000", {}, "1000000000000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         demo.edit();
-        demo.setValue("MNT_DEM", Money::parse("10.5"));
+        demo.setValue("VAL_DEM", 7.25);
         ScriptedDialogs dialogs;
         if (!c.stored)
             dialogs.expectError(QStringLiteral("\"%1\" no es una cantidad valida").arg(c.typed));
-        retype(txtMonto, QString::fromLatin1(c.typed));
-        other.setFocus();
+        retype(*txtSalario, QString::fromLatin1(c.typed));
+        leave(*txtSalario, *other, WayOut::Tab);
         dialogs.verify();
-        EXPECT_EQ(txtMonto.text(), c.shown);
-        EXPECT_EQ(demo.value("MNT_DEM").value<Money>(),
-                  Money::parse(QString::fromLatin1(c.stored ? c.stored : "10.5")));
+        EXPECT_EQ(txtSalario->text(), c.shown);
+        EXPECT_DOUBLE_EQ(demo.value("VAL_DEM").toDouble(), c.stored.value_or(7.25));
+        demo.cancel();
     }
+}
+
+TEST_F(DataControls, WholeNumbersAndRatesAreRefusedWithAWordWhenTheyDoNotRead) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* txtNumero = new LineEdit;
+    txtNumero->bind(demo, "CNT_DEM");
+    auto* other = new LineEdit;
+    layout->addWidget(txtNumero);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    struct Case {
+        const char* typed;
+        QVariant stored; // null: refused, the field keeps 5
+    } cases[] = {
+        {"1250", 1250},
+        {"-5", {}},          // no negative number where the box takes none
+        {"99999999999", {}}, // past what the column holds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScriptedDialogs dialogs;
+        if (c.stored.isNull())
+            dialogs.expectError(QStringLiteral("\"%1\" no es un numero valido").arg(c.typed));
+        retype(*txtNumero, QString::fromLatin1(c.typed));
+        leave(*txtNumero, *other, WayOut::Tab);
+        dialogs.verify();
+        EXPECT_EQ(txtNumero->text(), c.typed);
+        EXPECT_EQ(demo.value("CNT_DEM").toInt(), c.stored.isNull() ? 5 : c.stored.toInt());
+        demo.cancel();
+    }
+}
+
+TEST_F(DataControls, AnUnboundMoneyBoxReadsItsTextByTheSameRules) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* txtMonto = new LineEdit;
+    txtMonto->setValueKind(tallora::data::FieldType::Money);
+    auto* other = new LineEdit;
+    layout->addWidget(txtMonto);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(txtMonto->isMoneyBox());
+    EXPECT_TRUE(bool(txtMonto->alignment() & Qt::AlignRight));
+
+    retype(*txtMonto, "1,500.25");
+    leave(*txtMonto, *other, WayOut::Tab);
+    EXPECT_EQ(txtMonto->text(), "1,500.25");
+    ASSERT_TRUE(txtMonto->typedValue());
+    EXPECT_EQ(txtMonto->typedValue()->value<Money>(), Money::parse("1500.25"));
+
+    ScriptedDialogs dialogs;
+    dialogs.expectError("\"12,50\" no es una cantidad valida");
+    retype(*txtMonto, "12,50");
+    leave(*txtMonto, *other, WayOut::Tab);
+    dialogs.verify();
+    EXPECT_FALSE(txtMonto->typedValue());
+}
+
+TEST_F(DataControls, AFormAcceptsOnlyWhenItsBoxesHoldWhatTheyShow) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* txtMonto = new LineEdit;
+    txtMonto->bind(demo, "MNT_DEM");
+    auto* txtCodigo = new QLineEdit;
+    int lookups = 0;
+    bool found = false;
+    auto* lookup = new CodeLookup(txtCodigo, [&] {
+        ++lookups;
+        return found;
+    });
+    auto* other = new LineEdit;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtMonto, txtCodigo, other})
+        layout->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(TypedValuesAccepted(window));
+
+    // A refused amount, accepted by a key without leaving the box: refused again.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expectError("\"12,50\" no es una cantidad valida");
+        retype(*txtMonto, "12,50");
+        EXPECT_FALSE(TypedValuesAccepted(window));
+        dialogs.verify();
+        EXPECT_TRUE(txtMonto->hasFocus());
+        EXPECT_EQ(txtMonto->text(), "12,50");
+    }
+    retype(*txtMonto, "12.50");
+    EXPECT_TRUE(TypedValuesAccepted(window));
+
+    // A code typed and not yet looked up is looked up first.
+    txtCodigo->setFocus();
+    QTest::keyClicks(txtCodigo, "4410");
+    EXPECT_TRUE(lookup->isPending());
+    EXPECT_FALSE(TypedValuesAccepted(window));
+    EXPECT_EQ(lookups, 1);
+    EXPECT_TRUE(txtCodigo->hasFocus());
+    found = true;
+    EXPECT_TRUE(TypedValuesAccepted(window));
+    EXPECT_EQ(lookups, 2);
+    EXPECT_TRUE(TypedValuesAccepted(window)) << "looked up: nothing pending";
+    EXPECT_EQ(lookups, 2);
     demo.cancel();
+}
+
+TEST_F(DataControls, ACodeBoxLooksItsCodeUpOnEveryWayOut) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* txtCodigo = new QLineEdit;
+    auto* speCodigo = new SpinEdit;
+    speCodigo->setBounds(1, 999999999);
+    auto* other = new LineEdit;
+    for (QWidget* w : std::initializer_list<QWidget*>{txtCodigo, speCodigo, other})
+        layout->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QStringList looked;
+    bool found = true;
+    auto* textLookup = new CodeLookup(txtCodigo, [&] {
+        looked << txtCodigo->text();
+        return found;
+    });
+    auto* spinLookup = new CodeLookup(speCodigo, [&] {
+        looked << QString::number(speCodigo->value());
+        return found;
+    });
+    EXPECT_EQ(CodeLookup::of(txtCodigo), textLookup);
+    EXPECT_EQ(CodeLookup::of(speCodigo), spinLookup);
+    EXPECT_EQ(CodeLookup::of(other), nullptr);
+    // Enter moves on, as the forms do.
+    QObject::connect(txtCodigo, &QLineEdit::returnPressed, other, [other] { other->setFocus(); });
+    QObject::connect(speCodigo, &SpinEdit::enterPressed, other, [other] { other->setFocus(); });
+
+    auto typeInto = [](QWidget& box, const char* code) {
+        box.setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(&box))
+            line->selectAll();
+        else
+            static_cast<SpinEdit&>(box).selectAll();
+        QTest::keyClicks(&box, code);
+    };
+    for (QWidget* box : std::initializer_list<QWidget*>{txtCodigo, speCodigo}) {
+        for (const WayOut way : {WayOut::Tab, WayOut::Enter, WayOut::Click}) {
+            SCOPED_TRACE(testing::Message() << box->metaObject()->className() << int(way));
+            looked.clear();
+            found = true;
+            typeInto(*box, "4410");
+            switch (way) {
+            case WayOut::Tab:
+                QTest::keyClick(box, Qt::Key_Tab);
+                break;
+            case WayOut::Enter:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case WayOut::Click:
+                other->setFocus(Qt::MouseFocusReason);
+                break;
+            }
+            EXPECT_EQ(looked, QStringList{"4410"}) << "once, whichever way";
+            EXPECT_FALSE(box->hasFocus());
+            // Entered and left again without typing: nothing to look up.
+            box->setFocus();
+            other->setFocus(Qt::MouseFocusReason);
+            EXPECT_EQ(looked.size(), 1);
+        }
+        // Enter with a code not found stays in the box.
+        looked.clear();
+        found = false;
+        typeInto(*box, "77");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(looked, QStringList{"77"});
+        EXPECT_TRUE(box->hasFocus());
+        other->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(looked.size(), 1) << "a code refused is not looked up again on leaving";
+    }
+    // A code the form puts in the box is no code typed.
+    txtCodigo->setText("5500");
+    EXPECT_FALSE(textLookup->isPending());
 }
 
 TEST_F(DataControls, AMemoWritesUpToTheColumnsLength) {
@@ -425,14 +728,54 @@ TEST_F(DataControls, GridColumnsShowTheirHeadersAndFirstPageWhole) {
     EXPECT_GE(grid->viewport()->width(), columns);
     EXPECT_TRUE(main.mdiArea()->viewport()->rect().contains(window->geometry()));
 
-    // Rows read again with longer values widen their column, never narrow it.
+    // Rows read again with longer values widen their column, and the window
+    // keeps its width: the buttons a form places by its right edge stay where
+    // the user saw them. Shorter values give back only what the other columns
+    // need to be seen whole.
     const int name = grid->columnWidth(0);
+    const int windowWidth = window->width();
     db.exec("UPDATE UI_DEM SET NOM_DEM = 'MARIA ALTAGRACIA PE' WHERE NOM_DEM = 'ANA'");
     q.requery();
+    QCoreApplication::processEvents();
     EXPECT_GT(grid->columnWidth(0), name);
+    EXPECT_EQ(window->width(), windowWidth);
     db.exec("UPDATE UI_DEM SET NOM_DEM = 'A'");
     q.requery();
-    EXPECT_GT(grid->columnWidth(0), name);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->columnWidth(0), name);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(DataControls, ColumnsWiderThanTheAreaGiveBackWhatTheirTextsDoNotNeed) {
+    Dataset q(db);
+    q.openQuery("SELECT NOM_DEM, MNT_DEM, RNC_DEM AS NCF_DEM FROM UI_DEM ORDER BY ID_DEM");
+    MdiMainWindow main;
+    main.resize(1280, 800);
+    main.show();
+    QCoreApplication::processEvents();
+    const int area = main.mdiArea()->viewport()->width();
+    struct Case {
+        const char* name;
+        int overBy; // pixels the columns pass the widest window's grid
+    };
+    for (const Case& c : {Case{"a few pixels", 12}, Case{"one pixel", 1}}) {
+        SCOPED_TRACE(c.name);
+        auto* window = new ChildWindow;
+        window->setClientSize(300, 200);
+        // The names' column declared far wider than its texts.
+        auto* grid = new Grid(q, {{"NOM_DEM", "Nombre", area - 300 + c.overBy},
+                                  {"MNT_DEM", "Monto", 150, tallora::data::DisplayFormat::Money},
+                                  {"NCF_DEM", "NCF", 150}});
+        auto* layout = new QVBoxLayout(window->body());
+        layout->addWidget(grid);
+        main.showChild(window);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(ElidedGridTexts(*window), QStringList());
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DataControls, AGridsKeysLeaveItForItsTargetsAndEnterOrADoubleClickChoosesTheRow) {

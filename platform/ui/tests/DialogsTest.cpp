@@ -4,6 +4,9 @@
 #include "ui/ScriptedDialogs.h"
 
 #include "Printing.h"
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -148,4 +151,19 @@ TEST(Application, FixesTheTitleAndTheNumberFormats) {
     Application::setTitle("Pruebas");
     // Whatever the machine's locale: "," groups thousands and "." marks decimals.
     EXPECT_EQ(QLocale().toString(1234567.5, 'f', 2), "1,234,567.50");
+}
+
+TEST(QtDialogs, SpeakSpanish) {
+    // Qt's own file dialog, as the employee photo's "Abrir..." opens it.
+    QFileDialog dialog(nullptr, QStringLiteral("Abrir"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    auto* fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(lookIn && fileName && buttons);
+    EXPECT_EQ(lookIn->text(), "Ver en:");
+    EXPECT_EQ(fileName->text(), "&Nombre de fichero:");
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), "&Abrir");
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Cancelar");
 }

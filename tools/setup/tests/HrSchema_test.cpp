@@ -89,7 +89,36 @@ TEST(HrSchema, CodeRowsInBothDatabases) {
                                           "ORDER BY ID_TIP")
                                .arg(table("NMN_TIP"))),
                   Rows({"1=Semanal", "2=Quincenal"}));
+        // The department's "Tipo:" lists something.
+        EXPECT_GE(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table("DEP_TIP"))).toInt(), 1);
     }
+}
+
+// Each payroll type has its periods, listed as the run form and the payables
+// charge list them (by description); a December run of period 4, 5 or 7 pays
+// the Christmas salary, which is each type's last period of the month; the
+// charges to an employee offer periods 5 and 6, the two fortnights.
+TEST(HrSchema, EachPayrollTypesLastPeriodPaysTheChristmasSalary) {
+    Connection& db = TestInstallation::get().connection();
+    using Rows = std::vector<std::string>;
+    const struct {
+        int type;
+        Rows periods;
+    } types[] = {
+        {1, {"1=Semana 1", "2=Semana 2", "3=Semana 3", "4=Semana 4"}},
+        {2, {"6=Quincena 1", "5=Quincena 2"}},
+        {3, {"7=Mes"}},
+    };
+    for (const QString& database : bothDatabases())
+        for (const auto& t : types) {
+            SCOPED_TRACE(database.toStdString() + " type " + std::to_string(t.type));
+            EXPECT_EQ(rows(db, QStringLiteral("SELECT ID_PNM, DSC_PNM FROM %1 WHERE COD_TIP = %2 "
+                                              "ORDER BY DSC_PNM")
+                                   .arg(Connection::qualified(database, QStringLiteral("NMN_PNM")))
+                                   .arg(t.type)),
+                      t.periods);
+        }
 }
 
 // What the employee's columns must hold for the windows and for payroll: the

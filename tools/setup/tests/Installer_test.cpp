@@ -482,6 +482,45 @@ TEST(Installer, UpgradeAddsWhatIsMissingAndKeepsTheData) {
     EXPECT_EQ(count(*db, QStringLiteral("SELECT COUNT(*) FROM DAT_USR")), 2);
 }
 
+// Code tables an older installation shipped empty get their rows from an
+// upgrade, unless the shop had typed rows of its own there.
+TEST(Installer, UpgradeShipsCodeRowsWhereATableIsEmpty) {
+    Installation inst;
+    inst.install();
+    const QString main = inst.options.mainDatabase;
+    const QString mirror = inst.options.mirrorDatabase;
+    {
+        auto admin = inst.connectAsAdmin();
+        for (const char* table : {"NMN_PNM", "DEP_TIP"})
+            for (const QString& database : {main, mirror})
+                admin->exec(
+                    QStringLiteral("DELETE FROM %1").arg(Connection::qualified(database, table)));
+        admin->exec(QStringLiteral("INSERT INTO %1 (ID_PNM, COD_TIP, DSC_PNM) VALUES "
+                                   "(20, 2, 'Primera Q.'), (21, 2, 'Segunda Q.')")
+                        .arg(Connection::qualified(mirror, "NMN_PNM")));
+    }
+    InstallOptions o = inst.options;
+    o.adminPassword.clear();
+    o.mode = InstallMode::Upgrade;
+    for (int run = 0; run < 2; ++run)
+        Installer(o).run();
+
+    auto db = inst.connectAsAdmin();
+    auto rows = [&](const QString& database, const char* table) {
+        return count(
+            *db,
+            QStringLiteral("SELECT COUNT(*) FROM %1").arg(Connection::qualified(database, table)));
+    };
+    EXPECT_EQ(rows(main, "NMN_PNM"), 7);
+    EXPECT_EQ(rows(main, "DEP_TIP"), rows(mirror, "DEP_TIP"));
+    EXPECT_GE(rows(main, "DEP_TIP"), 1);
+    // The shop's own periods, and none beside them.
+    EXPECT_EQ(rows(mirror, "NMN_PNM"), 2);
+    EXPECT_EQ(count(*db, QStringLiteral("SELECT MIN(ID_PNM) FROM %1")
+                             .arg(Connection::qualified(mirror, "NMN_PNM"))),
+              20);
+}
+
 // An installation made before the fiscal numbers had their unique keys gets
 // them from an upgrade; one that already stored a number twice is told which
 // rows repeat it, and keeps its data, until they are mended.

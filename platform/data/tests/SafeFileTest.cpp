@@ -2,7 +2,7 @@
 // folder's canonical path; links, missing folders and bad names are refused
 // with nothing written; a write that fails part way leaves the old file.
 
-#include "services/files/SafeFile.h"
+#include "data/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace tallora::data;
 
 namespace {
 

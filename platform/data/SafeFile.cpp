@@ -1,4 +1,4 @@
-#include "services/files/SafeFile.h"
+#include "SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace tallora::data {
 
 FileWriteError::FileWriteError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
@@ -134,3 +136,5 @@ QString WriteFileWhole(const QString& folder, const QString& fileName, const QBy
     ::fsync(dir.get());
     return path;
 }
+
+} // namespace tallora::data
