@@ -161,22 +161,26 @@ void JournalQuery::cmdFiltrarClick() {
                              : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     // Ties in date or reference keep the entries in key order, so a listing
     // reads the same every time.
-    QString order;
+    QString order, orderedBy;
     switch (cbxOrganizar->currentIndex()) {
     case PorFecha:
         order = QStringLiteral(" ORDER BY DAT_DRO.FCH_DRO, DAT_DRO.ID_DRO");
+        orderedBy = QStringLiteral("FCH_DRO, ID_DRO");
         break;
     case PorReferencia:
         order = QStringLiteral(" ORDER BY DAT_DRO.REF_DRO, DAT_DRO.ID_DRO");
+        orderedBy = QStringLiteral("REF_DRO, ID_DRO");
         break;
     default:
         order = QStringLiteral(" ORDER BY DAT_DRO.ID_DRO");
+        orderedBy = QStringLiteral("ID_DRO");
         break;
     }
     header_->openQuery(QStringLiteral("SELECT DAT_DRO.ID_DRO, DAT_DRO.REF_DRO, DAT_DRO.FCH_DRO, "
                                       "DAT_DRO.DTA_DRO, DAT_DRO.SIS_DRO FROM DAT_DRO") +
                            where + order,
-                       {.params = params});
+                       // Paged by that order: the last entries are as near as the first.
+                       {.params = params, .orderedBy = orderedBy});
     // The lines of exactly these entries (a working set under a temporary
     // key belongs to no listed entry), with their account's code and name.
     lines_->openQuery(

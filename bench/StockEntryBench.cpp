@@ -12,9 +12,12 @@
 // (and an entry's cost rows) in both databases, the exit's twin with its
 // lines, then the articles' average cost set in both databases. Both paths
 // are checked to write the same rows first, then alternated.
+// BM_StockExitSaveOverHistory times the exit's save with its stock check on
+// a small and a large history of moves.
 // Run: <build>/bench/stock_entry_bench (needs the test server; scripts/bench does it).
 
 #include "bench/EditorSave.h"
+#include "bench/History.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "inventory/DAT_INV.h"
@@ -292,6 +295,48 @@ BENCHMARK(BM_StockExitSaveVersusRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(100);
+
+// The exit's save with its stock check (every article marked VEX_ATR) over
+// a small and a large history of the 20 articles' moves (1,000 against
+// 100,000 entries of ten years before the exit's date, the running stock
+// worked out from them as the setup tool does), saved through the editor;
+// the large history's median over the small one's.
+void BM_StockExitSaveOverHistory(benchmark::State& state) {
+    ProgramFixture& p = ProgramFixture::get();
+    Connection& db = p.f.db;
+    constexpr int HistoryKeys = 1000000; // the history's entries: keys from here on
+    db.exec("UPDATE DAT_ATR SET VEX_ATR = 1");
+    bench::LargeOverSmall(
+        state, {},
+        [&](int n) {
+            db.exec("DELETE FROM ATR_EXT WHERE COD_TIP = 1 AND COD_DOC >= ?", {HistoryKeys});
+            db.exec(QStringLiteral("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, "
+                                   "CNT_EXT, COD_ATR) SELECT 1, 1, ? + seq, DATE '2016-03-10' + "
+                                   "INTERVAL (seq * 3650 DIV %1) DAY, 100, seq MOD %2 + 1 FROM "
+                                   "seq_0_to_%3")
+                        .arg(n)
+                        .arg(Lines)
+                        .arg(n - 1),
+                    {HistoryKeys});
+            db.exec("DELETE FROM ATR_EXA");
+            db.exec("INSERT INTO ATR_EXA (COD_ATR, CNT_EXA) SELECT COD_ATR, SUM(CASE WHEN COD_TIP "
+                    "IN (1, 12, 4, 5) THEN CNT_EXT WHEN COD_TIP IN (2, 3) THEN -CNT_EXT ELSE 0 "
+                    "END) FROM ATR_EXT WHERE COD_DOC > 0 AND FCH_EXT IS NOT NULL GROUP BY COD_ATR");
+            db.exec("ANALYZE TABLE ATR_EXT");
+        },
+        [&] {
+            bench::Clock::duration took{};
+            if (p.savedExit(state, &took) == 0)
+                return -1.0;
+            return std::chrono::duration<double, std::milli>(took).count();
+        },
+        20, 1.2, "stock exit save with its stock check", "the exit was not saved", 3);
+    db.exec("UPDATE DAT_ATR SET VEX_ATR = 0");
+}
+BENCHMARK(BM_StockExitSaveOverHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -22,7 +22,8 @@
 // Then, in the database and in the mirror: every journal entry balanced and
 // with lines; every document with its lines, entry, payable and twin; no
 // fiscal number on two documents; the stock of every article the same from
-// the documents as from the move ledger, and never below 0; every cost row
+// the documents as from the move ledger, and never below 0; each article's
+// running stock its moves summed; every cost row
 // and average cost the same as saving the entries again one at a time in the
 // order they were verified; no row under a negative key; the depreciation
 // runs' checks (StressDepreciation.h). Prints what was
@@ -41,6 +42,7 @@
 #include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "inventory/Exits.h"
+#include "schema/StockMoves.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "services/stock/EntryStock.h"
 #include "services/stock/LedgerStock.h"
@@ -465,6 +467,29 @@ int check(Connection& db) {
     checks.report("quantities moved differ between the databases",
                   std::abs(moved - mirrored) > 0.0005 ? 1 : 0,
                   QStringLiteral("(%1 against %2)").arg(moved).arg(mirrored));
+    // Each article's running stock is its moves summed, in both databases.
+    for (const QString& database : {own, mirror}) {
+        const int astray =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT m.COD_ATR, SUM(%1) AS S FROM %2 "
+                                     "m WHERE m.%3 GROUP BY m.COD_ATR) AS L LEFT JOIN %4 r ON "
+                                     "r.COD_ATR = L.COD_ATR WHERE ABS(L.S - COALESCE(r.CNT_EXA, "
+                                     "0)) > 0.0005")
+                          .arg(QLatin1String(tallora::schema::StockMoveQuantity),
+                               Connection::qualified(database, "ATR_EXT"),
+                               QLatin1String(tallora::schema::CountedStockMove),
+                               Connection::qualified(database, "ATR_EXA")))
+                .toInt() +
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 r WHERE ABS(r.CNT_EXA) > 0.0005 AND "
+                                     "NOT EXISTS (SELECT 1 FROM %2 m WHERE m.COD_ATR = r.COD_ATR "
+                                     "AND m.%3)")
+                          .arg(Connection::qualified(database, "ATR_EXA"),
+                               Connection::qualified(database, "ATR_EXT"),
+                               QLatin1String(tallora::schema::CountedStockMove)))
+                .toInt();
+        checks.report(QStringLiteral("articles whose running stock differs from their moves (%1)")
+                          .arg(database == own ? QStringLiteral("own") : QStringLiteral("mirror")),
+                      astray);
+    }
 
     // The entries' costs saved again one at a time, in the order their saves
     // took the articles (the order of their invoices' keys).

@@ -146,9 +146,10 @@ void DocumentEditor::closeEvent(QCloseEvent* event) {
             if (set.dataset->isEditing())
                 set.dataset->cancel();
             set.lines->close();
-            // Shared line datasets go back to showing stored documents only.
+            // Shared line datasets go back to showing stored documents only,
+            // read when something shows them: not after every save.
             if (set.dataset->isOpen())
-                set.dataset->setFilter(StoredOnly(set.lines->keyColumn()));
+                set.dataset->setFilterWhenNeeded(StoredOnly(set.lines->keyColumn()));
         }
     });
     ui::runReportingErrors([this] {

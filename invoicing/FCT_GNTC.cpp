@@ -99,10 +99,14 @@ TfrmGen_NTC2::TfrmGen_NTC2(InvoicingContext main, QWidget* parent)
     setWindowTitle(QStringLiteral("Seleccionar Factura"));
     setClientSize(760, 380);
     // An annulled invoice has nothing left to credit.
-    invoices_->openQuery(QStringLiteral(
-        "SELECT DAT_FAC.*, DAT_CLT.NOM_CLT AS CLT_FAC, DAT_MND.SBL_MND FROM DAT_FAC LEFT JOIN "
-        "DAT_CLT ON DAT_CLT.ID_CLT = DAT_FAC.COD_CLT LEFT JOIN DAT_MND ON DAT_MND.ID_MND = "
-        "DAT_FAC.COD_MND WHERE DAT_FAC.EST_FAC <> 'AN' ORDER BY DAT_FAC.ID_FAC"));
+    invoices_->openQuery(
+        QStringLiteral(
+            "SELECT DAT_FAC.*, DAT_CLT.NOM_CLT AS CLT_FAC, DAT_MND.SBL_MND FROM DAT_FAC LEFT JOIN "
+            "DAT_CLT ON DAT_CLT.ID_CLT = DAT_FAC.COD_CLT LEFT JOIN DAT_MND ON DAT_MND.ID_MND = "
+            "DAT_FAC.COD_MND WHERE DAT_FAC.EST_FAC <> 'AN' ORDER BY DAT_FAC.ID_FAC"),
+        // Paged and located by the key: the newest invoices, at the end, are
+        // as near as the oldest.
+        {.orderedBy = QStringLiteral("ID_FAC")});
     grdFacturas =
         new ui::Grid(*invoices_, {{"ID_FAC", "Codigo", 60},
                                   {"FCH_FAC", "Fecha", 80, data::DisplayFormat::Date},

@@ -21,11 +21,16 @@ TfrmGen_NTD::TfrmGen_NTD(InvoicingContext main, QWidget* parent)
     setObjectName(QStringLiteral("frmGen_NTD"));
     setWindowTitle(QStringLiteral("Seleccionar Factura"));
     setClientSize(760, 360);
-    invoices_->openQuery(QStringLiteral(
-        "SELECT f.*, c.NOM_CLT AS CLT_FAC, v.NOM_VND AS VND_FAC, d.DSC_CND AS CND_FAC, NULL AS "
-        "EPP_FAC FROM DAT_FAC f LEFT JOIN DAT_CLT c ON c.ID_CLT = f.COD_CLT LEFT JOIN DAT_VND v ON "
-        "v.ID_VND = f.COD_VND LEFT JOIN DAT_CND d ON d.ID_CND = f.COD_CND WHERE f.EST_FAC <> "
-        "'AN'"));
+    invoices_->openQuery(
+        QStringLiteral(
+            "SELECT f.*, c.NOM_CLT AS CLT_FAC, v.NOM_VND AS VND_FAC, d.DSC_CND AS CND_FAC, NULL AS "
+            "EPP_FAC FROM DAT_FAC f LEFT JOIN DAT_CLT c ON c.ID_CLT = f.COD_CLT LEFT JOIN DAT_VND "
+            "v ON "
+            "v.ID_VND = f.COD_VND LEFT JOIN DAT_CND d ON d.ID_CND = f.COD_CND WHERE f.EST_FAC <> "
+            "'AN' ORDER BY f.ID_FAC"),
+        // Paged and located by the key: the newest invoices, at the end, are
+        // as near as the oldest.
+        {.orderedBy = QStringLiteral("ID_FAC")});
     grdFacturas =
         new ui::Grid(*invoices_, {{"ID_FAC", "Codigo", 60},
                                   {"FCH_FAC", "Fecha", 80, data::DisplayFormat::Date},

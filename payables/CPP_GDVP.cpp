@@ -17,13 +17,17 @@ TfrmGen_DVP::TfrmGen_DVP(TfrmMen_CPP& main, QWidget* parent)
                  parent),
       main_(main) {
     setObjectName(QStringLiteral("frmGen_DVP"));
-    dataset().openQuery(QStringLiteral(
-        "SELECT DAT_FDC.*, DAT_PVD.NOM_PVD AS PVD_FDC, DAT_CND.DSC_CND AS CND_FDC, "
-        "FDC_CLF.DSC_CLF AS CLF_FDC, DAT_TPG.DSC_TPG AS TPG_FDC FROM DAT_FDC "
-        "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_FDC.COD_PVD "
-        "LEFT JOIN DAT_CND ON DAT_CND.ID_CND = DAT_FDC.COD_CND "
-        "LEFT JOIN FDC_CLF ON FDC_CLF.ID_CLF = DAT_FDC.COD_CLF "
-        "LEFT JOIN DAT_TPG ON DAT_TPG.ID_TPG = DAT_FDC.COD_TPG ORDER BY DAT_FDC.ID_FDC"));
+    dataset().openQuery(
+        QStringLiteral(
+            "SELECT DAT_FDC.*, DAT_PVD.NOM_PVD AS PVD_FDC, DAT_CND.DSC_CND AS CND_FDC, "
+            "FDC_CLF.DSC_CLF AS CLF_FDC, DAT_TPG.DSC_TPG AS TPG_FDC FROM DAT_FDC "
+            "LEFT JOIN DAT_PVD ON DAT_PVD.ID_PVD = DAT_FDC.COD_PVD "
+            "LEFT JOIN DAT_CND ON DAT_CND.ID_CND = DAT_FDC.COD_CND "
+            "LEFT JOIN FDC_CLF ON FDC_CLF.ID_CLF = DAT_FDC.COD_CLF "
+            "LEFT JOIN DAT_TPG ON DAT_TPG.ID_TPG = DAT_FDC.COD_TPG ORDER BY DAT_FDC.ID_FDC"),
+        // Paged and located by the key: the newest invoices, at the end, are
+        // as near as the oldest.
+        {.orderedBy = QStringLiteral("ID_FDC")});
     grdDatos->setDataset(dataset(), {{"ID_FDC", "Codigo", 55},
                                      {"FCH_FDC", "Fecha", 80, data::DisplayFormat::Date},
                                      {"PVD_FDC", "Proveedor", 200},

@@ -337,7 +337,19 @@ CREATE TABLE IF NOT EXISTS ATR_EXT (
   COD_ATR INT NOT NULL DEFAULT 0,
   COD_EDM INT NOT NULL DEFAULT 0,
   KEY DOCUMENT (COD_CON, COD_TIP, COD_DOC),
-  KEY COD_ATR (COD_ATR)
+  KEY ARTICLE_DATE (COD_ATR, FCH_EXT)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The running stock of each article: the sum of its stock moves as the stock
+-- on hand counts them (schema/StockMoves.h), every date and book together.
+-- Kept by every write of moves in the same transaction, so that the stock at
+-- a date is read from it and the moves dated after that date, never from the
+-- article's whole history. tallora-setup --upgrade works it out again from
+-- the moves.
+CREATE TABLE IF NOT EXISTS ATR_EXA (
+  COD_ATR INT NOT NULL,
+  CNT_EXA DOUBLE NOT NULL DEFAULT 0,
+  PRIMARY KEY (COD_ATR)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The cost history: the average unit cost after each entry line.

@@ -169,7 +169,12 @@ QByteArray TestInstallation::installationSecret() const {
 }
 
 void TestInstallation::clearTables(const QStringList& tables) {
-    for (const QString& table : tables) {
+    QStringList all = tables;
+    // The running stock is the sum of the stock moves: emptied with them.
+    if (all.contains(QStringLiteral("ATR_EXT"), Qt::CaseInsensitive) &&
+        !all.contains(QStringLiteral("ATR_EXA"), Qt::CaseInsensitive))
+        all << QStringLiteral("ATR_EXA");
+    for (const QString& table : all) {
         data::checkedIdentifier(table, QStringLiteral("tabla"));
         // The user log refuses DELETE (its triggers); only the administrator
         // may empty it, with TRUNCATE, which fires no trigger.

@@ -49,7 +49,8 @@ public:
     QByteArray installationSecret() const;
 
     // Empties each table in both databases (DELETE FROM; the user log, which
-    // refuses deletes, with TRUNCATE).
+    // refuses deletes, with TRUNCATE). The stock moves ATR_EXT go with the
+    // running stock ATR_EXA they add up to.
     void clearTables(const QStringList& tables);
 
     // User 1's password in tests.

@@ -1,11 +1,13 @@
 // A master's delete against the save of a document naming it, for every
 // master documents name: whichever comes second waits for the first and
 // reads what it committed. And the record and document editors, which lock
-// what their row and lines name and refuse a save naming a master gone.
+// what their row and lines name and refuse a save naming a master gone, and
+// leave the shared line dataset to read stored lines only when shown.
 
 #include "common/NamedMasters.h"
 #include "common/DocumentDelete.h"
 #include "common/DocumentEditor.h"
+#include "common/DocumentLines.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Transaction.h"
@@ -235,6 +237,35 @@ TEST_F(SavesNamingMastersTest, ADocumentWhoseCustomerOrArticleWasDeletedMeanwhil
         EXPECT_TRUE(note.isEditing());
         editor->close();
     }
+}
+
+// The line dataset a program shares among its editors shows stored lines;
+// saving and closing a document gives it back that filter without reading
+// those lines (hundreds, whatever the document), and the first look reads
+// them, the saved lines among them.
+TEST_F(SavesNamingMastersTest, SavingAndClosingADocumentReadsNoStoredLines) {
+    data::Dataset note(db()), lines(db());
+    note.openTable("DAT_NTP", {.filter = "ID_NTP = 0"});
+    lines.openTable("NTP_DTA", {.filter = StoredOnly("COD_NTP")});
+    note.append();
+    note.setValue("COD_CLT", customer);
+    auto* editor = new OrderNoteEditor(note, lines);
+    editor->addLine(article);
+    QStringList storedReads;
+    db().setStatementHook([&](const QString& sql) {
+        if (sql.contains("NTP_DTA") && sql.contains("`COD_NTP` > 0"))
+            storedReads << sql;
+    });
+    editor->cmdAceptarClick();
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    db().setStatementHook({});
+    EXPECT_EQ(storedReads.join('\n').toStdString(), "");
+    // Another editor's working line is not a stored one.
+    db().exec("INSERT INTO NTP_DTA (COD_NTP, COD_ATR) VALUES (-7, ?)", {article});
+    ASSERT_EQ(lines.recordCount(), 1);
+    EXPECT_EQ(lines.field("COD_ATR").asInt(), article);
+    EXPECT_GT(lines.field("COD_NTP").asInt(), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "inventory/INV_MSPT2.h"
 #include "inventory/tests/InventoryProgram.h"
 #include "platform/serial/tests/FakeScale.h"
+#include "services/stock/DocumentStock.h"
 #include "testing/DeadlockSweep.h"
 #include "testing/Fixtures.h"
 #include "ui/Application.h"
@@ -78,10 +79,8 @@ protected:
     }
 
     static void stock(double quantity) {
-        db().exec("DELETE FROM ATR_EXT WHERE COD_TIP = 1");
-        db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
-                  "VALUES (1, 1, 900, '2020-01-01', ?, 5)",
-                  {quantity});
+        stock::DeleteMoves(db(), db().databaseName(), 1, 1, 900);
+        stock::WriteMoves(db(), db().databaseName(), 1, 1, 900, QDate(2020, 1, 1), {{5, quantity}});
     }
     static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

@@ -5,6 +5,7 @@
 #include "common/DocumentLines.h"
 #include "data/Dataset.h"
 #include "inventory/Exits.h"
+#include "services/stock/DocumentStock.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 
@@ -48,10 +49,8 @@ protected:
     }
 
     static void stockOf5(double quantity) {
-        db().exec("DELETE FROM ATR_EXT WHERE COD_TIP = 1");
-        db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
-                  "VALUES (1, 1, 900, ?, ?, 5)",
-                  {Day.addDays(-1), quantity});
+        stock::DeleteMoves(db(), db().databaseName(), 1, 1, 900);
+        stock::WriteMoves(db(), db().databaseName(), 1, 1, 900, Day.addDays(-1), {{5, quantity}});
     }
 
     // Opens exit `stored` (0: a new one for `order`) as its form would, adds

@@ -6,6 +6,7 @@
 #include "data/Dataset.h"
 #include "data/Transaction.h"
 #include "inventory/Exits.h"
+#include "services/stock/DocumentStock.h"
 #include "services/stock/LedgerStock.h"
 #include "testing/Fixtures.h"
 #include "testing/Sessions.h"
@@ -50,9 +51,7 @@ protected:
                   {key, article, quantity});
     }
     static void entryMove(int article, double quantity) {
-        db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
-                  "VALUES (1, 1, 900, ?, ?, ?)",
-                  {Day, quantity, article});
+        stock::WriteMoves(db(), db().databaseName(), 1, 1, 900, Day, {{article, quantity}});
     }
     // Type-2 moves as book/key/quantity/article, in a stable order.
     static QString moves(const QString& table = "ATR_EXT") {

@@ -15,6 +15,7 @@
 #include "inventory/tests/InventoryProgram.h"
 #include "report/Renderers.h"
 #include "report/ReportEngine.h"
+#include "services/stock/DocumentStock.h"
 #include "services/stock/EntryStock.h"
 #include "services/stock/LedgerStock.h"
 #include "testing/Fixtures.h"
@@ -127,9 +128,8 @@ protected:
         }
     }
     static void move(int type, int document, const QDate& date, double quantity, int article) {
-        db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
-                  "VALUES (1, ?, ?, ?, ?, ?)",
-                  {type, document, date, quantity, article});
+        stock::WriteMoves(db(), db().databaseName(), 1, type, document, date,
+                          {{article, quantity}});
     }
     static void invoice(int id, const QDate& date, const char* state, int article, double quantity,
                         const char* value) {

@@ -3,6 +3,7 @@
 // own moves left out.
 
 #include "services/stock/LedgerStock.h"
+#include "services/stock/DocumentStock.h"
 #include "testing/TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,8 @@ protected:
         // Another article's moves and lines never reach article 5's figure.
         db().exec("UPDATE DAT_ATR SET BLI_ATR = 100 WHERE ID_ATR = 6");
         db().exec("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT2_ATR) VALUES (1, 6, 100)");
-        db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
-                  "VALUES (1, 1, 9, ?, 40, 6), (1, 2, 9, ?, 7, 6)",
-                  {Day, Day});
+        stock::WriteMoves(db(), db().databaseName(), 1, 1, 9, Day, {{6, 40}});
+        stock::WriteMoves(db(), db().databaseName(), 1, 2, 9, Day, {{6, 7}});
     }
 };
 
@@ -56,9 +56,8 @@ TEST_P(LedgerStockTest, Figure) {
     if (c.openingEntryLine)
         db().exec("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT2_ATR) VALUES (1, 5, ?)", {c.opening});
     for (const Move& m : c.moves)
-        db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
-                  "VALUES (?, ?, ?, ?, ?, 5)",
-                  {m.book, m.type, m.document, Day.addDays(m.daysAfter), m.quantity});
+        stock::WriteMoves(db(), db().databaseName(), m.book, m.type, m.document,
+                          Day.addDays(m.daysAfter), {{5, m.quantity}});
     EXPECT_DOUBLE_EQ(stock::LedgerStock(db(), 5, Day, c.leftOut), c.expected);
 }
 

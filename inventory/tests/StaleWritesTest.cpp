@@ -10,6 +10,7 @@
 #include "inventory/INV_MSPT2.h"
 #include "inventory/INV_PADP.h"
 #include "inventory/tests/InventoryProgram.h"
+#include "services/stock/DocumentStock.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
@@ -63,8 +64,7 @@ public:
                   "'A')");
         db().exec("INSERT INTO DAT_AJR (ID_AJR, NOM_AJR) VALUES (4, 'Juan')");
         db().exec("INSERT INTO ORD2_DTA (COD_ORD, COD_AJR, COD_PSC) VALUES (31, 4, 1)");
-        db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
-                  "VALUES (1, 1, 900, '2020-01-01', 100, 5)");
+        stock::WriteMoves(db(), db().databaseName(), 1, 1, 900, QDate(2020, 1, 1), {{5, 100}});
         SetEndProgramHandler([] {});
         p = StartInventoryAsAdmin();
         ASSERT_TRUE(p->sessionOpen());

@@ -12,6 +12,7 @@
 #include "inventory/INV_MSEPT.h"
 #include "inventory/INV_MSEPT2.h"
 #include "inventory/tests/InventoryProgram.h"
+#include "services/stock/DocumentStock.h"
 #include "services/stock/LedgerStock.h"
 #include "testing/Fixtures.h"
 #include "ui/ScriptedDialogs.h"
@@ -278,9 +279,7 @@ TEST_F(SpecialExitTest, NoLinesNothingSaved) {
 
 TEST_F(SpecialExitTest, StockOnHandLimitsCheckedArticles) {
     // Three of Lija came in.
-    db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) VALUES "
-              "(1, 1, 900, ?, 3, 6)",
-              {Day});
+    stock::WriteMoves(db(), db().databaseName(), 1, 1, 900, Day, {{6, 3}});
     struct Case {
         const char* name;
         QList<double> quantities;

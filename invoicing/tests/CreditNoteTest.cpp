@@ -10,6 +10,7 @@
 #include "invoicing/FCT_BNTC.h"
 #include "invoicing/FCT_CNDC.h"
 #include "invoicing/FCT_GNTC.h"
+#include "invoicing/FCT_GNTD.h"
 #include "invoicing/FCT_MFAC3.h"
 #include "invoicing/FCT_MNTC.h"
 #include "invoicing/FCT_MNTC2.h"
@@ -25,11 +26,13 @@
 #include "testing/RecordSaveFailure.h"
 #include "testing/ReferenceFile.h"
 #include "testing/Sessions.h"
+#include "testing/StatementsSent.h"
 #include "testing/UnsetAccounts.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -1049,6 +1052,48 @@ TEST_F(CreditNoteTest, TheGenerateItemStaysOffFromTheOptionsToTheEditor) {
     settle();
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt(), 0);
+}
+
+// Years of invoices: either invoice chooser, credit note's or debit note's,
+// reaches the newest and the oldest by the key and its end without a count,
+// a few statements each, none walking an offset from the top.
+TEST_F(CreditNoteTest, TheInvoiceChoosersReachAnyInvoiceWithoutReadingFromTheTop) {
+    db().exec("INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, EST_FAC) SELECT CURDATE(), ?, 'PC' FROM "
+              "seq_1_to_1500",
+              {ana});
+    const int oldest = db().scalar("SELECT MIN(ID_FAC) FROM DAT_FAC").toInt();
+    const int newest = db().scalar("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+    } choosers[] = {
+        {"credit note", [&]() -> QWidget* { return p->NotasdeCredito1Click()->cmdFacturaClick(); }},
+        {"debit note", [&]() -> QWidget* { return p->NotasdeDebito1Click(); }},
+    };
+    for (const auto& c : choosers) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = c.open();
+        settle();
+        ASSERT_TRUE(window);
+        auto* credit = qobject_cast<TfrmGen_NTC2*>(window);
+        data::Dataset& invoices =
+            credit ? credit->invoices() : static_cast<TfrmGen_NTD*>(window.data())->invoices();
+        for (const int id : {newest, oldest, newest}) {
+            const QStringList sent = tallora::testing::StatementsSentBy(
+                invoices.connection(), [&] { EXPECT_TRUE(invoices.locate("ID_FAC", id)); });
+            EXPECT_EQ(invoices.field("ID_FAC").asInt(), id);
+            EXPECT_LE(sent.size(), 4) << sent.join('\n').toStdString();
+            EXPECT_EQ(tallora::testing::ReadingFromTheTop(sent), "");
+        }
+        invoices.first();
+        const QStringList sent =
+            tallora::testing::StatementsSentBy(invoices.connection(), [&] { invoices.last(); });
+        EXPECT_EQ(invoices.field("ID_FAC").asInt(), newest);
+        EXPECT_LE(sent.size(), 2) << sent.join('\n').toStdString();
+        EXPECT_EQ(tallora::testing::ReadingFromTheTop(sent), "");
+        window->close();
+        settle();
+    }
 }
 
 // "&Abrir Mantenimiento" edits the chosen note through the list, which goes

@@ -10,6 +10,7 @@
 #include "posting/JournalTags.h"
 #include "posting/Posting.h"
 #include "services/debts/SupplierDebt.h"
+#include "services/stock/DocumentStock.h"
 #include "services/stock/EntryStock.h"
 #include "services/stock/LedgerStock.h"
 
@@ -97,9 +98,7 @@ std::pair<QList<int>, QList<int>> removeMoves(Connection& db, int book, int id) 
     auto articles =
         std::make_pair(returnedArticles(db, own, book, id), returnedArticles(db, mirror, book, id));
     for (const QString& database : {own, mirror})
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CON = ? AND COD_TIP = ? AND COD_DOC = ?")
-                    .arg(Connection::qualified(database, QStringLiteral("ATR_EXT"))),
-                {book, stock::SupplierReturnMove, id});
+        stock::DeleteMoves(db, database, book, stock::SupplierReturnMove, id);
     return articles;
 }
 
@@ -421,9 +420,7 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     if (!isNew)
         moved = removeMoves(db, book, id);
     if (stockEntry > 0) {
-        const QString insert = QStringLiteral(
-            "INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM) "
-            "VALUES (?, ?, ?, ?, ?, ?, 0)");
+        QList<stock::Move> own, mirror;
         data::Command lines(db, QStringLiteral("SELECT DVP_DTA.COD_ATR, DVP_DTA.CNT_ATR, "
                                                "COALESCE(DAT_ATR.IDC_DOC, 0) FROM DVP_DTA LEFT "
                                                "JOIN DAT_ATR ON DAT_ATR.ID_ATR = DVP_DTA.COD_ATR "
@@ -433,17 +430,17 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
             const int article = lines.value(0).toInt();
             const int twin = lines.value(2).toInt();
             const double quantity = lines.value(1).toDouble();
-            db.exec(insert.arg(Connection::qualified(db.databaseName(), QStringLiteral("ATR_EXT"))),
-                    {book, stock::SupplierReturnMove, id, date, quantity, article});
+            own << stock::Move{article, quantity};
             moved.first << article;
             // An article without a twin has no row to stand for it there.
             if (twin > 0) {
-                db.exec(insert.arg(Connection::qualified(db.mirrorDatabaseName(),
-                                                         QStringLiteral("ATR_EXT"))),
-                        {book, stock::SupplierReturnMove, id, date, quantity, twin});
+                mirror << stock::Move{twin, quantity};
                 moved.second << twin;
             }
         }
+        stock::WriteMoves(db, db.databaseName(), book, stock::SupplierReturnMove, id, date, own);
+        stock::WriteMoves(db, db.mirrorDatabaseName(), book, stock::SupplierReturnMove, id, date,
+                          mirror);
     }
     recomputeCost(db, stockEntry, moved);
     tx.commit();

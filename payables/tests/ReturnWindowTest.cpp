@@ -19,6 +19,7 @@
 #include "services/accounts/AccountPicker.h"
 #include "services/accounts/ExpenseClassCheck.h"
 #include "testing/Previews.h"
+#include "testing/StatementsSent.h"
 #include "ui/Application.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -152,6 +153,34 @@ protected:
 
     QPointer<TfrmMan_DVP2> window;
 };
+
+// Years of purchase invoices: the choice reaches the newest and the oldest by
+// the key, and its last row without a count, never walking from the top.
+TEST_F(ReturnWindowTest, TheChoiceReachesAnyInvoiceWithoutReadingFromTheTop) {
+    invoice(2, 0, Money::parse("1180"));
+    db().exec("INSERT INTO DAT_FDC (FCH_FDC, COD_PVD, NFAC_FDC) SELECT ?, ?, seq FROM "
+              "seq_1_to_1500",
+              {InvoiceDay, supplier});
+    const int oldest = db().scalar("SELECT MIN(ID_FDC) FROM DAT_FDC").toInt();
+    const int newest = db().scalar("SELECT MAX(ID_FDC) FROM DAT_FDC").toInt();
+    QPointer<TfrmGen_DVP> choice = p->Devoluciones1Click();
+    ASSERT_TRUE(choice);
+    data::Dataset& invoices = choice->dataset();
+    for (const int id : {newest, oldest, newest}) {
+        const QStringList sent = tallora::testing::StatementsSentBy(
+            invoices.connection(), [&] { EXPECT_TRUE(invoices.locate("ID_FDC", id)); });
+        EXPECT_EQ(invoices.field("ID_FDC").asInt(), id);
+        EXPECT_LE(sent.size(), 4) << sent.join('\n').toStdString();
+        EXPECT_EQ(tallora::testing::ReadingFromTheTop(sent), "");
+    }
+    invoices.first();
+    const QStringList sent = tallora::testing::StatementsSentBy(invoices.connection(),
+                                                                [&] { choice->cmdUltimoClick(); });
+    EXPECT_EQ(invoices.field("ID_FDC").asInt(), newest);
+    EXPECT_EQ(tallora::testing::ReadingFromTheTop(sent), "");
+    choice->close();
+    settle();
+}
 
 TEST_F(ReturnWindowTest, ChoiceStartsTheReturnWithTheInvoicesDataAndAccounts) {
     const int fdcId = invoice(2, 0, Money::parse("1180"));

@@ -43,6 +43,7 @@ bool DataError::isConnectionLostCode(int serverCode) {
     case 2013: // CR_SERVER_LOST
     case 2055: // CR_SERVER_LOST_EXTENDED
     case 4031: // ER_CLIENT_INTERACTION_TIMEOUT (MySQL 8)
+    case 5014: // CR_ERR_NET_WRITE (MariaDB's client): a new statement on a killed connection
         return true;
     default:
         return false;

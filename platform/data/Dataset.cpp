@@ -39,6 +39,11 @@ std::optional<std::vector<OrderTerm>> parseOrder(const QString& orderBy) {
     return terms;
 }
 
+// Floor division: the page of a slot below 0 is below 0 too.
+int floorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
 bool sameValue(const QVariant& a, const QVariant& b, FieldType type, LocateOptions options = {}) {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
@@ -225,6 +230,7 @@ void Dataset::openTable(const QString& table, const TableOptions& options) {
     database_ = info.database;
     tableOptions_ = options;
     isQuery_ = false;
+    queryOrder_.clear();
     setStampColumn(&info);
     std::vector<FieldDef> computed = takeComputedFields();
     for (const ColumnInfo& c : info.columns) {
@@ -246,6 +252,9 @@ void Dataset::openQuery(const QString& sql, const QueryOptions& options) {
     isQuery_ = true;
     sql_ = sql;
     queryParams_ = options.params;
+    queryOrder_ = options.orderedBy.trimmed();
+    if (!queryOrder_.isEmpty() && (!parseOrder(queryOrder_) || parseOrder(queryOrder_)->empty()))
+        throw DataError(QStringLiteral("Orden de consulta no válido: %1").arg(queryOrder_));
     table_ = options.updateTable;
     database_ = connection_.databaseName();
     const TableInfo* info = table_.isEmpty() ? nullptr : &connection_.tableInfo(table_);
@@ -329,6 +338,15 @@ void Dataset::indexFields(std::vector<FieldDef> computed) {
             fields_[size_t(i)].name.compare(stampColumn_, Qt::CaseInsensitive) == 0)
             stampField_ = i;
     }
+    // Paged by key when the order ends in something unique: a table's key
+    // (orderClause() adds it), or the columns a query says it is ordered by.
+    keyset_.clear();
+    if (isQuery_ ? !queryOrder_.isEmpty() : !keyFields_.empty()) {
+        keyset_ = plainOrder();
+        if (isQuery_ && keyset_.empty())
+            throw DataError(QStringLiteral("El orden de la consulta no son columnas suyas: %1")
+                                .arg(queryOrder_));
+    }
 }
 
 void Dataset::openCommon(std::vector<FieldDef> computed,
@@ -336,7 +354,7 @@ void Dataset::openCommon(std::vector<FieldDef> computed,
     indexFields(std::move(computed));
     resetRows();
     if (firstPage) {
-        pages_.emplace_front(0, std::move(*firstPage));
+        pages_.push_front({0, 0, std::move(*firstPage)});
         firstPageRead_ = true;
     }
     setState(DatasetState::Browse);
@@ -344,7 +362,7 @@ void Dataset::openCommon(std::vector<FieldDef> computed,
     const bool deferred = isQuery_ ? queryFieldsPending_ : tableOptions_.firstPageWhenNeeded;
     firstPagePending_ = deferred;
     if (deferred) {
-        current_ = -1;
+        current_ = NoRow;
         bof_ = eof_ = true;
     }
     fire(afterOpen_);
@@ -372,15 +390,11 @@ void Dataset::close() {
     queryFieldsPending_ = false;
     if (state_ == DatasetState::Inactive)
         return;
-    pages_.clear();
-    firstPageRead_ = false;
-    knownRows_ = 0;
-    countKnown_ = false;
-    current_ = -1;
+    resetRows();
+    current_ = NoRow;
     bof_ = eof_ = true;
     buffer_.clear();
     original_.clear();
-    pinned_.reset();
     lookupCache_.clear();
     setState(DatasetState::Inactive);
     emit rowsReset();
@@ -389,9 +403,12 @@ void Dataset::close() {
 void Dataset::resetRows() {
     positionPending_ = false;
     pages_.clear();
+    fences_.clear();
     firstPageRead_ = false;
-    knownRows_ = 0;
-    countKnown_ = false;
+    firstHeld_ = endHeld_ = 0;
+    startReached_ = true;
+    endReached_ = false;
+    origin_ = 0;
     lookupCache_.clear();
     pinned_.reset();
 }
@@ -415,6 +432,23 @@ void Dataset::setFilter(const QString& filter, const QVariantList& params) {
     first();
 }
 
+void Dataset::setFilterWhenNeeded(const QString& filter, const QVariantList& params) {
+    if (isQuery_)
+        throw DataError(QStringLiteral("Un conjunto de consulta no admite filtro"));
+    firstPagePending_ = false;
+    checkBrowsable("filtrar");
+    leaveRow();
+    tableOptions_.filter = filter;
+    tableOptions_.params = params;
+    resetRows();
+    noteChange();
+    current_ = NoRow;
+    bof_ = eof_ = true;
+    emit rowsReset();
+    emit currentRowChanged(-1);
+    firstPagePending_ = true; // settle() reads the first page under the new filter
+}
+
 void Dataset::setParams(const QVariantList& params) {
     if (!isQuery_)
         throw DataError(QStringLiteral("Solo una consulta tiene parámetros"));
@@ -431,9 +465,31 @@ void Dataset::requery() {
         return;
     }
     checkBrowsable("volver a leer");
+    if (!keyset_.empty()) {
+        std::optional<Row> row;
+        if (current_ != NoRow || pinned_)
+            row = currentStoredRow();
+        resetRows();
+        if (row) {
+            // Where the row stands now (another user may have moved it in the
+            // order), else where it stood: the row after it takes its place.
+            const std::optional<Row> found = findInSet(*row);
+            anchorAt(orderValues(found ? *found : *row));
+            moveIntoAnchor();
+            return;
+        }
+        emit rowsReset();
+        if (isEditing()) {
+            moveToNearest(0);
+            bof_ = true;
+            return;
+        }
+        first();
+        return;
+    }
     std::optional<Row> keyRow;
     int oldPosition = current_;
-    if (current_ >= 0 && !keyFields_.empty())
+    if (current_ != NoRow && !keyFields_.empty())
         keyRow = currentStoredRow();
     resetRows();
     emit rowsReset();
@@ -449,7 +505,7 @@ void Dataset::requery() {
             return;
         }
     }
-    if (oldPosition < 0) {
+    if (oldPosition == NoRow) {
         if (isEditing()) {
             // Reading again is no move: the row being typed stays as it is.
             moveToNearest(0);
@@ -471,6 +527,19 @@ QString Dataset::selectList() const {
     return columns.join(QStringLiteral(", "));
 }
 
+QString Dataset::source() const {
+    return isQuery_ ? QStringLiteral("(%1) AS tallora_q").arg(sql_)
+                    : Connection::qualified(database_, table_);
+}
+
+QString Dataset::rowsWhere(const QString& condition) const {
+    const QString filter = isQuery_ ? QString() : tableOptions_.filter.trimmed();
+    if (filter.isEmpty())
+        return condition.isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(condition);
+    return condition.isEmpty() ? QStringLiteral(" WHERE (%1)").arg(filter)
+                               : QStringLiteral(" WHERE (%1) AND (%2)").arg(filter, condition);
+}
+
 QString Dataset::baseSql() const {
     if (isQuery_)
         return QStringLiteral("SELECT * FROM (%1) AS tallora_q").arg(sql_);
@@ -481,8 +550,12 @@ QString Dataset::baseSql() const {
     return sql;
 }
 
-// MariaDB drops the ORDER BY of a derived table, so a query is paged as written.
+// MariaDB drops the ORDER BY of a derived table, so a query is paged as
+// written, unless it names its order: then it is the derived table, ordered
+// outside (the server merges the two, and reads the page by its index).
 QString Dataset::pagedQuery() const {
+    if (!queryOrder_.isEmpty())
+        return baseSql() + orderClause() + QStringLiteral(" LIMIT ? OFFSET ?");
     return sql_ + QStringLiteral(" LIMIT ? OFFSET ?");
 }
 
@@ -497,8 +570,15 @@ QString Dataset::whereJoin() const {
 }
 
 QString Dataset::orderClause() const {
-    if (isQuery_)
-        return {}; // the query's own ORDER BY stands
+    if (isQuery_) { // the query's own ORDER BY stands, or the one it names
+        if (queryOrder_.isEmpty())
+            return {};
+        QStringList parts;
+        const auto terms = parseOrder(queryOrder_); // checked by openQuery
+        for (const OrderTerm& t : *terms)
+            parts << Connection::quoted(t.column) + (t.descending ? QStringLiteral(" DESC") : "");
+        return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+    }
     QString order = tableOptions_.orderBy.trimmed();
     // The key ends every order so that pages never overlap.
     auto terms = parseOrder(order);
@@ -516,65 +596,108 @@ QString Dataset::orderClause() const {
 
 // ---------------------------------------------------------------- row cache
 
-bool Dataset::loadPage(int page) const {
+int Dataset::pageOf(int slot) const {
+    return floorDiv(slot, rowsPerPage_);
+}
+
+std::vector<Dataset::Row> Dataset::readRows(const QString& sql, const QVariantList& params) const {
+    Command cmd(connection_, sql);
+    cmd.bindAll(params).exec();
+    std::vector<Row> rows;
+    rows.reserve(size_t(rowsPerPage_));
+    while (cmd.next())
+        rows.push_back(readRow(cmd));
+    return rows;
+}
+
+void Dataset::keepPage(int page, int lead, std::vector<Row> rows) const {
+    if (!keyset_.empty() && !rows.empty())
+        fences_[page] = {lead, int(rows.size()), orderValues(rows.front()),
+                         orderValues(rows.back())};
+    pages_.remove_if([page](const Page& p) { return p.number == page; });
+    pages_.push_front({page, lead, std::move(rows)});
+    while (int(pages_.size()) > pagesKept_)
+        pages_.pop_back();
+}
+
+Dataset::PageRead Dataset::loadPage(int page) const {
     if (page == 0 && firstPageRead_) {
         firstPageRead_ = false; // once: a later read of the page asks the server again
         for (auto it = pages_.begin(); it != pages_.end(); ++it) {
-            if (it->first == 0) {
+            if (it->number == 0) {
                 pages_.splice(pages_.begin(), pages_, it);
-                return int(pages_.front().second.size()) == rowsPerPage_;
+                const int got = int(pages_.front().rows.size());
+                if (!keyset_.empty() && got > 0)
+                    fences_[0] = {0, got, orderValues(pages_.front().rows.front()),
+                                  orderValues(pages_.front().rows.back())};
+                return {0, got, got < rowsPerPage_, false};
             }
         }
     }
-    QString sql;
-    QVariantList params = baseParams();
-    bool seek = false;
-    bool fromTheEnd = false;
-    int limit = rowsPerPage_;
-    if (isQuery_) {
-        sql = pagedQuery();
-    } else {
-        // Reading on from the page before: seek past its last row instead of
-        // counting an offset, so a scan through a large table stays linear.
-        const std::vector<Row>* previous = nullptr;
-        if (page > 0 && !keyFields_.empty())
-            for (const auto& [number, rows] : pages_)
-                if (number == page - 1 && int(rows.size()) == rowsPerPage_)
-                    previous = &rows;
-        QString condition = previous ? orderComparison(previous->back(), true, params) : QString();
-        seek = !condition.isEmpty();
-        // The last page of a counted set is read backwards from the end, not
-        // after an offset the server would have to walk.
-        const bool lastPage =
-            !seek && countKnown_ && page > 0 && page == (knownRows_ - 1) / rowsPerPage_;
-        const QString reversed = lastPage ? reversedOrderClause() : QString();
-        fromTheEnd = lastPage && !reversed.isEmpty();
-        if (fromTheEnd)
-            limit = knownRows_ - page * rowsPerPage_;
-        sql =
-            baseSql() +
-            (seek ? whereJoin() + QLatin1Char('(') + condition + QLatin1Char(')') : QString()) +
-            (fromTheEnd ? reversed : orderClause()) +
-            (seek || fromTheEnd ? QStringLiteral(" LIMIT ?") : QStringLiteral(" LIMIT ? OFFSET ?"));
-    }
-    Command cmd(connection_, sql);
-    cmd.bindAll(params).bind(limit);
-    if (!seek && !fromTheEnd)
-        cmd.bind(qlonglong(page) * rowsPerPage_);
-    cmd.exec();
+    PageRead read;
     std::vector<Row> rows;
-    rows.reserve(size_t(rowsPerPage_));
-    while (cmd.next()) {
-        rows.push_back(readRow(cmd));
-    }
-    if (fromTheEnd)
+    // Whether the page read towards the end reached it, or towards the
+    // beginning reached the first row, is told by the rows it got.
+    bool forward = false, backward = false;
+    QVariantList params = baseParams();
+    const QString select =
+        isQuery_ ? baseSql() : QStringLiteral("SELECT %1 FROM %2").arg(selectList(), source());
+    const auto fence = [&](int number) -> const Fence* {
+        auto it = fences_.find(number);
+        return it == fences_.end() ? nullptr : &it->second;
+    };
+    if (keyset_.empty()) {
+        // Paged by offset: the page's place in the order.
+        forward = true;
+        rows =
+            readRows((isQuery_ ? pagedQuery()
+                               : baseSql() + orderClause() + QStringLiteral(" LIMIT ? OFFSET ?")),
+                     params << rowsPerPage_ << qlonglong(page) * rowsPerPage_);
+    } else if (const Fence* known = fence(page)) {
+        // Read before and dropped since: again from its first row on.
+        read.lead = known->lead;
+        const int count = known->count;
+        const QString from = orderCondition(keyset_, known->first, Side::AtOrAfter, params);
+        rows = readRows(select + rowsWhere(from) + orderClause() + QStringLiteral(" LIMIT ?"),
+                        params << count);
+    } else if (const Fence* before = fence(page - 1);
+               before && before->lead + before->count == rowsPerPage_) {
+        // Reading on: the rows after the last of the page before.
+        forward = true;
+        const QString after = orderCondition(keyset_, before->last, Side::After, params);
+        rows = readRows(select + rowsWhere(after) + orderClause() + QStringLiteral(" LIMIT ?"),
+                        params << rowsPerPage_);
+    } else if (const Fence* next = fence(page + 1); next && next->lead == 0) {
+        // Reading back: the rows before the first of the page after, from it
+        // towards the beginning.
+        backward = true;
+        const QString earlier = orderCondition(keyset_, next->first, Side::Before, params);
+        rows = readRows(select + rowsWhere(earlier) + reversedOrderClause() +
+                            QStringLiteral(" LIMIT ?"),
+                        params << rowsPerPage_);
         std::reverse(rows.begin(), rows.end());
-    const int got = int(rows.size());
-    pages_.remove_if([page](const auto& p) { return p.first == page; });
-    pages_.emplace_front(page, std::move(rows));
-    while (int(pages_.size()) > pagesKept_)
-        pages_.pop_back();
-    return got == rowsPerPage_;
+        read.lead = rowsPerPage_ - int(rows.size());
+    } else {
+        // Nothing read near it: the page's place in the set, from the count of
+        // the rows before the window when that is not known yet.
+        forward = true;
+        const int start = page * rowsPerPage_ + originNow();
+        read.lead = std::max(0, -start);
+        params << rowsPerPage_ - read.lead;
+        if (start > 0)
+            params << qlonglong(start);
+        rows = readRows(
+            select + rowsWhere({}) + orderClause() +
+                (start > 0 ? QStringLiteral(" LIMIT ? OFFSET ?") : QStringLiteral(" LIMIT ?")),
+            params);
+        read.toStart = start <= 0;
+    }
+    read.got = int(rows.size());
+    // A page read short of full went as far as there are rows.
+    read.toEnd = forward && read.lead + read.got < rowsPerPage_;
+    read.toStart = read.toStart || (backward && read.got < rowsPerPage_);
+    keepPage(page, read.lead, std::move(rows));
+    return read;
 }
 
 Dataset::Row Dataset::readRow(const Command& cmd) const {
@@ -584,90 +707,237 @@ Dataset::Row Dataset::readRow(const Command& cmd) const {
     return row;
 }
 
-std::optional<Dataset::Row> Dataset::rowAt(int row) const {
+std::optional<Dataset::Row> Dataset::rowAt(int slot) const {
     settle();
-    if (row < 0)
+    if (slot == NoRow || slot < firstHeld_)
         return std::nullopt;
-    const int page = row / rowsPerPage_;
-    const int offset = row % rowsPerPage_;
+    const int page = pageOf(slot);
+    const auto inPage = [&](const Page& p) -> std::optional<Row> {
+        const int offset = slot - page * rowsPerPage_ - p.lead;
+        if (offset >= 0 && offset < int(p.rows.size()))
+            return p.rows[size_t(offset)];
+        return std::nullopt;
+    };
     for (auto it = pages_.begin(); it != pages_.end(); ++it) {
-        if (it->first == page) {
+        if (it->number == page) {
             if (it != pages_.begin())
                 pages_.splice(pages_.begin(), pages_, it);
-            const auto& rows = pages_.front().second;
-            if (offset < int(rows.size()))
-                return rows[size_t(offset)];
-            return std::nullopt;
+            return inPage(pages_.front());
         }
     }
+    // Past the rows held, a window that does not know where it stands reads
+    // on only through ensureKnown(), page after page.
+    if (slot >= endHeld_ && !keyset_.empty() && !origin_)
+        return std::nullopt;
     loadPage(page);
-    const auto& rows = pages_.front().second;
-    if (offset < int(rows.size()))
-        return rows[size_t(offset)];
-    return std::nullopt;
+    return inPage(pages_.front());
 }
 
-void Dataset::ensureKnown(int row) {
+void Dataset::ensureKnown(int slot) {
     settle();
-    if (countKnown_ || row < knownRows_ || row < 0)
+    if (slot == NoRow)
         return;
-    const int before = knownRows_;
-    const int page = row / rowsPerPage_;
-    const bool full = loadPage(page);
-    const int got = int(pages_.front().second.size());
-    if (got > 0) {
-        knownRows_ = std::max(knownRows_, page * rowsPerPage_ + got);
-        if (!full)
-            countKnown_ = true;
-    } else if (page * rowsPerPage_ <= knownRows_) {
-        knownRows_ = page * rowsPerPage_;
-        countKnown_ = true;
-    } else {
-        recordCount(); // past the end of what is known: ask how many there are
+    if (slot < firstHeld_) {
+        extendBackTo(slot);
         return;
     }
-    if (knownRows_ > before)
-        emit rowsAppended(before, knownRows_ - 1);
+    while (!endReached_ && slot >= endHeld_) {
+        const int before = endHeld_;
+        // Paged by key without knowing where the window stands, the window
+        // grows a page at a time; otherwise the page itself is read.
+        const int page = !keyset_.empty() && !origin_ ? pageOf(endHeld_) : pageOf(slot);
+        const PageRead read = loadPage(page);
+        const int end = page * rowsPerPage_ + read.lead + read.got;
+        if (read.got > 0) {
+            endHeld_ = std::max(endHeld_, end);
+            if (read.toEnd)
+                endReached_ = true;
+        } else if (page * rowsPerPage_ + read.lead <= endHeld_) {
+            endHeld_ = std::max(firstHeld_, page * rowsPerPage_ + read.lead);
+            endReached_ = true;
+        } else {
+            recordCount(); // past the end of what is known: ask how many there are
+            return;
+        }
+        if (endHeld_ > before)
+            emit rowsAppended(held(before), held(endHeld_ - 1));
+        else if (!endReached_)
+            break;
+    }
+}
+
+void Dataset::extendBackTo(int slot) {
+    while (!startReached_ && slot < firstHeld_) {
+        const int before = firstHeld_;
+        const PageRead read = loadPage(pageOf(firstHeld_ - 1));
+        const int page = pageOf(firstHeld_ - 1);
+        if (read.got > 0)
+            firstHeld_ = std::min(firstHeld_, page * rowsPerPage_ + read.lead);
+        if (read.got == 0 || read.toStart) {
+            startReached_ = true;
+            origin_ = -firstHeld_;
+        }
+        if (firstHeld_ < before)
+            emit rowsPrepended(before - firstHeld_);
+    }
+}
+
+int Dataset::originNow() const {
+    if (origin_)
+        return *origin_;
+    // The rows before the first row held, in the server; the rows held give
+    // the rest.
+    std::optional<Row> first = rowAt(firstHeld_);
+    if (!first)
+        return 0;
+    QVariantList params = baseParams();
+    const QString before = orderCondition(keyset_, orderValues(*first), Side::Before, params);
+    origin_ =
+        connection_
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(source(), rowsWhere(before)),
+                    params)
+            .toInt() -
+        firstHeld_;
+    return *origin_;
+}
+
+void Dataset::anchorAt(const std::vector<QVariant>& at) {
+    resetRows();
+    origin_.reset();
+    startReached_ = false;
+    const QString select =
+        isQuery_ ? baseSql() : QStringLiteral("SELECT %1 FROM %2").arg(selectList(), source());
+    QVariantList params = baseParams();
+    const QString from = orderCondition(keyset_, at, Side::AtOrAfter, params);
+    std::vector<Row> after =
+        readRows(select + rowsWhere(from) + orderClause() + QStringLiteral(" LIMIT ?"),
+                 params << rowsPerPage_);
+    params = baseParams();
+    const QString earlier = orderCondition(keyset_, at, Side::Before, params);
+    std::vector<Row> before =
+        readRows(select + rowsWhere(earlier) + reversedOrderClause() + QStringLiteral(" LIMIT ?"),
+                 params << rowsPerPage_);
+    std::reverse(before.begin(), before.end());
+    endHeld_ = int(after.size());
+    endReached_ = endHeld_ < rowsPerPage_;
+    firstHeld_ = -int(before.size());
+    if (int(before.size()) < rowsPerPage_) {
+        startReached_ = true;
+        origin_ = int(before.size());
+    }
+    if (!before.empty()) {
+        const int lead = rowsPerPage_ - int(before.size());
+        keepPage(-1, lead, std::move(before));
+    }
+    if (!after.empty())
+        keepPage(0, 0, std::move(after));
+}
+
+void Dataset::moveIntoAnchor() {
+    emit rowsReset();
+    if (endHeld_ > 0)
+        moveTo(0);
+    else if (firstHeld_ < 0)
+        moveTo(-1);
+    else
+        moveToNearest(0);
+}
+
+std::optional<int> Dataset::heldSlotOf(const Row& row) {
+    if (keyset_.empty() || endHeld_ <= firstHeld_)
+        return std::nullopt;
+    std::optional<Row> first = rowAt(firstHeld_);
+    if (!first)
+        return std::nullopt;
+    // The rows from the first held up to `row`, counted no further than the
+    // rows held: the count's cost is bounded by what is held, whatever the
+    // set's size.
+    const int bound = std::min(endHeld_ - firstHeld_, pagesKept_ * rowsPerPage_);
+    const std::vector<QVariant> from = orderValues(*first);
+    const std::vector<QVariant> at = orderValues(row);
+    QVariantList params = baseParams();
+    QString inWindow = orderCondition(keyset_, from, Side::AtOrAfter, params);
+    QString before = orderCondition(keyset_, at, Side::Before, params);
+    QString sql =
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM %1%2 LIMIT ?) AS tallora_n)")
+            .arg(source(), rowsWhere(QStringLiteral("(%1) AND (%2)").arg(inWindow, before)));
+    params << bound;
+    if (!startReached_) {
+        // And whether it comes at all after the first row held.
+        params += baseParams();
+        const QString notBefore = orderCondition(keyset_, from, Side::AtOrAfter, params);
+        const QString same = orderCondition(keyset_, at, Side::At, params);
+        sql += QStringLiteral(", (SELECT COUNT(*) FROM %1%2)")
+                   .arg(source(), rowsWhere(QStringLiteral("(%1) AND (%2)").arg(notBefore, same)));
+    }
+    Command cmd(connection_, sql);
+    cmd.bindAll(params).exec();
+    if (!cmd.next())
+        return std::nullopt;
+    const int count = cmd.value(0).toInt();
+    if (count >= bound || (!startReached_ && cmd.value(1).toInt() == 0))
+        return std::nullopt;
+    return firstHeld_ + count;
 }
 
 int Dataset::knownRowCount() const {
     settle();
-    return knownRows_;
+    return endHeld_ - firstHeld_;
 }
 
 void Dataset::fetchMore() {
     settle();
-    if (!countKnown_ && isOpen())
-        ensureKnown(knownRows_);
+    if (!endReached_ && isOpen())
+        ensureKnown(endHeld_);
+}
+
+void Dataset::fetchEarlier() {
+    settle();
+    if (!startReached_ && isOpen())
+        extendBackTo(firstHeld_ - 1);
+}
+
+void Dataset::holdFromTheStart() {
+    settle();
+    if (startReached_ || !isOpen())
+        return;
+    const int before = firstHeld_;
+    firstHeld_ = -originNow();
+    startReached_ = true;
+    if (firstHeld_ < before)
+        emit rowsPrepended(before - firstHeld_);
 }
 
 bool Dataset::isEmpty() {
     settle();
     if (!isOpen())
         return true;
-    ensureKnown(0);
-    return knownRows_ == 0;
+    ensureKnown(firstHeld_);
+    return endHeld_ == firstHeld_;
 }
 
 int Dataset::recordCount() {
     settle();
     if (!isOpen())
         return 0;
-    if (!countKnown_) {
-        QString sql = isQuery_
-                          ? QStringLiteral("SELECT COUNT(*) FROM (%1) AS tallora_q").arg(sql_)
-                          : QStringLiteral("SELECT COUNT(*) FROM %1")
-                                    .arg(Connection::qualified(database_, table_)) +
-                                (tableOptions_.filter.trimmed().isEmpty()
-                                     ? QString()
-                                     : QStringLiteral(" WHERE (%1)").arg(tableOptions_.filter));
-        const int before = knownRows_;
-        knownRows_ = connection_.scalar(sql, baseParams()).toInt();
-        countKnown_ = true;
-        if (knownRows_ > before)
-            emit rowsAppended(before, knownRows_ - 1);
+    if (startReached_ && endReached_)
+        return endHeld_ - firstHeld_;
+    const QString sql =
+        isQuery_ ? QStringLiteral("SELECT COUNT(*) FROM (%1) AS tallora_q").arg(sql_)
+                 : QStringLiteral("SELECT COUNT(*) FROM %1").arg(source()) + rowsWhere({});
+    const int count = connection_.scalar(sql, baseParams()).toInt();
+    if (endReached_) {
+        origin_ = count - endHeld_; // the rows before the window are the rest
+        return count;
     }
-    return knownRows_;
+    if (!origin_)
+        return count;
+    const int before = endHeld_;
+    endHeld_ = std::max(firstHeld_, count - *origin_);
+    endReached_ = true;
+    if (endHeld_ > before)
+        emit rowsAppended(held(before), held(endHeld_ - 1));
+    return count;
 }
 
 Dataset::Row Dataset::currentStoredRow() const {
@@ -734,14 +1004,15 @@ QVariant Dataset::valueAt(int row, int fieldIndex) const {
     settle();
     if (fieldIndex < 0 || fieldIndex >= int(fields_.size()))
         return {};
-    const bool editingThis = state_ == DatasetState::Edit && row == current_;
+    const int slot = row < 0 ? NoRow : firstHeld_ + row;
+    const bool editingThis = state_ == DatasetState::Edit && slot == current_ && slot != NoRow;
     const bool insertingThis = state_ == DatasetState::Insert && row == InsertRow;
     if (editingThis || insertingThis) {
         if (fieldIndex < storedCount_)
             return buffer_[size_t(fieldIndex)];
         return computedValue(fieldIndex, buffer_, row);
     }
-    std::optional<Row> r = rowAt(row);
+    std::optional<Row> r = rowAt(slot);
     if (!r)
         return {};
     if (fieldIndex < storedCount_)
@@ -758,13 +1029,13 @@ QVariant Dataset::value(const QString& name) const {
     if (state_ == DatasetState::Insert)
         return valueAt(InsertRow, index);
     if (state_ == DatasetState::Edit)
-        return valueAt(current_, index);
+        return valueAt(held(current_), index);
     if (pinned_)
         return index < storedCount_ ? (*pinned_)[size_t(index)]
-                                    : computedValue(index, *pinned_, current_);
-    if (current_ < 0)
+                                    : computedValue(index, *pinned_, held(current_));
+    if (current_ == NoRow)
         return {};
-    return valueAt(current_, index);
+    return valueAt(held(current_), index);
 }
 
 bool DateColumnHolds(const QDate& date) {
@@ -809,7 +1080,7 @@ void Dataset::setValue(const QString& name, const QVariant& value) {
     modified_[size_t(index)] = true;
     dirty_ = true;
     if (state_ == DatasetState::Edit)
-        emit rowChanged(current_);
+        emit rowChanged(held(current_));
     else
         emit rowChanged(InsertRow);
 }
@@ -883,29 +1154,29 @@ void Dataset::leaveRow() {
     throw DataError(MoveWhileEditingMessage);
 }
 
-void Dataset::moveTo(int row) {
+void Dataset::moveTo(int slot) {
     noteChange();
     positionPending_ = false;
     pinned_.reset();
-    current_ = row;
+    current_ = slot;
     bof_ = eof_ = false;
-    emit currentRowChanged(current_);
+    emit currentRowChanged(held(current_));
     fire(afterScroll_);
 }
 
 // The row, or the last one when the set is shorter; no row at all when it is empty.
-void Dataset::moveToNearest(int row) {
-    ensureKnown(row);
-    if (knownRows_ > 0) {
-        moveTo(std::min(row, knownRows_ - 1));
+void Dataset::moveToNearest(int slot) {
+    ensureKnown(slot);
+    if (endHeld_ > firstHeld_) {
+        moveTo(std::clamp(slot, firstHeld_, endHeld_ - 1));
         return;
     }
     noteChange();
     positionPending_ = false;
     pinned_.reset();
-    current_ = -1;
+    current_ = NoRow;
     bof_ = eof_ = true;
-    emit currentRowChanged(current_);
+    emit currentRowChanged(-1);
     fire(afterScroll_);
 }
 
@@ -927,18 +1198,58 @@ void Dataset::first() {
         }
         indexFields(std::move(computed));
         resetRows();
-        pages_.emplace_front(0, std::move(rows));
+        pages_.push_front({0, 0, std::move(rows)});
         firstPageRead_ = true;
     }
     checkBrowsable("ir al primero");
     leaveRow();
-    moveToNearest(0);
+    if (!startReached_) {
+        // The window holds rows further on: it starts again at the beginning.
+        resetRows();
+        emit rowsReset();
+    }
+    moveToNearest(firstHeld_);
     bof_ = true;
 }
 
 void Dataset::last() {
     checkBrowsable("ir al último");
     leaveRow();
+    if (!keyset_.empty() && !endReached_) {
+        // The last page read backwards from the end: nothing is counted.
+        resetRows();
+        QVariantList params = baseParams();
+        const QString select =
+            isQuery_ ? baseSql() : QStringLiteral("SELECT %1 FROM %2").arg(selectList(), source());
+        std::vector<Row> rows =
+            readRows(select + rowsWhere({}) + reversedOrderClause() + QStringLiteral(" LIMIT ?"),
+                     params << rowsPerPage_);
+        std::reverse(rows.begin(), rows.end());
+        const int got = int(rows.size());
+        endReached_ = true;
+        if (got < rowsPerPage_) {
+            endHeld_ = got; // the whole set: slots 0 .. got - 1
+            if (got > 0)
+                keepPage(0, 0, std::move(rows));
+        } else {
+            origin_.reset();
+            startReached_ = false;
+            firstHeld_ = -got;
+            endHeld_ = 0;
+            keepPage(-1, 0, std::move(rows));
+        }
+        emit rowsReset();
+    }
+    if (!keyset_.empty() || endReached_) {
+        ensureKnown(endHeld_ - 1);
+        if (endHeld_ == firstHeld_) {
+            first();
+            return;
+        }
+        moveTo(endHeld_ - 1);
+        eof_ = true;
+        return;
+    }
     int n = recordCount();
     if (n == 0) {
         first();
@@ -952,12 +1263,12 @@ void Dataset::next() {
     checkBrowsable("avanzar");
     leaveRow();
     resolvePosition();
-    if (current_ < 0) {
+    if (current_ == NoRow) {
         eof_ = true;
         return;
     }
     ensureKnown(current_ + 1);
-    if (current_ + 1 < knownRows_)
+    if (current_ + 1 < endHeld_)
         moveTo(current_ + 1);
     else
         eof_ = true;
@@ -967,7 +1278,13 @@ void Dataset::prior() {
     checkBrowsable("retroceder");
     leaveRow();
     resolvePosition();
-    if (current_ <= 0) {
+    if (current_ == NoRow) {
+        bof_ = true;
+        return;
+    }
+    if (current_ <= firstHeld_)
+        extendBackTo(current_ - 1);
+    if (current_ <= firstHeld_) {
         bof_ = true;
         return;
     }
@@ -977,19 +1294,94 @@ void Dataset::prior() {
 void Dataset::moveBy(int rows) {
     if (rows == 0)
         return;
+    checkBrowsable("moverse");
+    leaveRow();
     resolvePosition();
-    setPosition(std::max(0, current_ + rows));
+    if (current_ == NoRow) {
+        first();
+        return;
+    }
+    moveToSlot(current_ + rows);
+}
+
+// A slot held, or the nearest one the window can grow to.
+void Dataset::moveToSlot(int slot) {
+    if (slot < firstHeld_)
+        extendBackTo(slot);
+    ensureKnown(std::max(slot, firstHeld_));
+    if (endHeld_ == firstHeld_) {
+        first();
+        return;
+    }
+    moveTo(std::clamp(slot, firstHeld_, endHeld_ - 1));
 }
 
 void Dataset::setPosition(int row) {
     checkBrowsable("moverse");
     leaveRow();
-    ensureKnown(std::max(row, 0));
-    if (knownRows_ == 0) {
-        first();
-        return;
+    if (!keyset_.empty() && !startReached_ && row < originNow() + firstHeld_)
+        holdFromTheStart(); // far before the window: read by the position
+    moveToSlot(std::max(row, 0) - (keyset_.empty() ? 0 : originNow()));
+}
+
+int Dataset::currentRow() {
+    settle();
+    resolvePosition();
+    return held(current_);
+}
+
+void Dataset::setCurrentRow(int row) {
+    checkBrowsable("moverse");
+    leaveRow();
+    moveToSlot(firstHeld_ + std::max(row, 0));
+}
+
+std::optional<Dataset::Row> Dataset::serverFind(const std::vector<int>& indexes,
+                                                const QVariantList& values, LocateOptions options) {
+    QString conditions;
+    QVariantList params = baseParams();
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        const FieldDef& f = fields_[size_t(indexes[k])];
+        const QString col = Connection::quoted(f.name);
+        const QVariant v = toFieldValue(values[int(k)], f.type);
+        conditions += k == 0 ? QString() : QStringLiteral(" AND ");
+        if (v.isNull()) {
+            conditions += col + QStringLiteral(" IS NULL");
+        } else if (f.type == FieldType::Text && options.partialKey) {
+            conditions += col + QStringLiteral(" LIKE ? ESCAPE '!'");
+            params << StartsWithPattern(v.toString());
+            if (!options.caseInsensitive) {
+                conditions += QStringLiteral(" AND LEFT(CAST(%1 AS BINARY), LENGTH(CAST(? AS "
+                                             "BINARY))) = CAST(? AS BINARY)")
+                                  .arg(col);
+                params << v << v;
+            }
+        } else if (f.type == FieldType::Text && !options.caseInsensitive) {
+            conditions +=
+                QStringLiteral("%1 = ? AND CAST(%1 AS BINARY) = CAST(? AS BINARY)").arg(col);
+            params << v << v;
+        } else {
+            conditions += col + QStringLiteral(" = ?");
+            params << toBindValue(v);
+        }
     }
-    moveTo(std::clamp(row, 0, knownRows_ - 1));
+    Command cmd(connection_, baseSql() + whereJoin() + QLatin1Char('(') + conditions +
+                                 QLatin1Char(')') + orderClause() + QStringLiteral(" LIMIT 1"));
+    cmd.bindAll(params).exec();
+    if (!cmd.next())
+        return std::nullopt;
+    return readRow(cmd);
+}
+
+std::optional<Dataset::Row> Dataset::findInSet(const Row& row) {
+    std::vector<int> identity = keyFields_;
+    if (identity.empty())
+        for (const OrderColumn& c : keyset_)
+            identity.push_back(c.field);
+    QVariantList values;
+    for (int i : identity)
+        values << row[size_t(i)];
+    return serverFind(identity, values, {});
 }
 
 std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList& values,
@@ -1007,54 +1399,25 @@ std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList
         indexes.push_back(i);
     }
     if (serverSide) {
-        QString conditions;
-        QVariantList params = baseParams();
-        for (size_t k = 0; k < indexes.size(); ++k) {
-            const FieldDef& f = fields_[size_t(indexes[k])];
-            const QString col = Connection::quoted(f.name);
-            const QVariant v = toFieldValue(values[int(k)], f.type);
-            conditions += k == 0 ? QString() : QStringLiteral(" AND ");
-            if (v.isNull()) {
-                conditions += col + QStringLiteral(" IS NULL");
-            } else if (f.type == FieldType::Text && options.partialKey) {
-                conditions += col + QStringLiteral(" LIKE ? ESCAPE '!'");
-                params << StartsWithPattern(v.toString());
-                if (!options.caseInsensitive) {
-                    conditions += QStringLiteral(" AND LEFT(CAST(%1 AS BINARY), LENGTH(CAST(? AS "
-                                                 "BINARY))) = CAST(? AS BINARY)")
-                                      .arg(col);
-                    params << v << v;
-                }
-            } else if (f.type == FieldType::Text && !options.caseInsensitive) {
-                conditions +=
-                    QStringLiteral("%1 = ? AND CAST(%1 AS BINARY) = CAST(? AS BINARY)").arg(col);
-                params << v << v;
-            } else {
-                conditions += col + QStringLiteral(" = ?");
-                params << toBindValue(v);
-            }
-        }
-        Command cmd(connection_, baseSql() + whereJoin() + QLatin1Char('(') + conditions +
-                                     QLatin1Char(')') + orderClause() + QStringLiteral(" LIMIT 1"));
-        cmd.bindAll(params).exec();
-        if (!cmd.next())
+        std::optional<Row> row = serverFind(indexes, values, options);
+        if (!row)
             return std::nullopt;
-        Row row = readRow(cmd);
         if (found)
-            *found = row;
-        return serverPositionOf(row);
+            *found = *row;
+        return serverPositionOf(*row);
     }
-    // Queries and computed fields: scan the rows in order.
-    for (int r = 0;; ++r) {
+    // Queries and computed fields: scan the rows in order, from the first.
+    holdFromTheStart();
+    for (int r = firstHeld_;; ++r) {
         ensureKnown(r);
-        if (r >= knownRows_)
+        if (r >= endHeld_)
             return std::nullopt;
         bool match = true;
         for (size_t k = 0; k < indexes.size() && match; ++k) {
             resolveLookupType(indexes[k]);
             const FieldDef& f = fields_[size_t(indexes[k])];
-            match = sameValue(valueAt(r, indexes[k]), toFieldValue(values[int(k)], f.type), f.type,
-                              options);
+            match = sameValue(valueAt(held(r), indexes[k]), toFieldValue(values[int(k)], f.type),
+                              f.type, options);
         }
         if (match) {
             if (found)
@@ -1064,29 +1427,51 @@ std::optional<int> Dataset::findRow(const QStringList& names, const QVariantList
     }
 }
 
-// The position of a row of a table dataset in its order: the rows before it
-// are counted in the server, then the page is searched for the row itself.
-// The condition "comes strictly before (or after) `row` in the dataset's
-// order", for plain-column orders of table datasets; empty when the order
-// cannot be compared in the server. NULLs sort first, as in MariaDB.
-QString Dataset::orderComparison(const Row& row, bool after, QVariantList& params) const {
-    if (isQuery_)
-        return {};
+std::vector<Dataset::OrderColumn> Dataset::plainOrder() const {
     auto terms = parseOrder(orderClause().mid(10));
-    if (!terms || terms->empty())
-        return {};
+    std::vector<OrderColumn> order;
+    if (!terms)
+        return order;
+    for (const OrderTerm& t : *terms) {
+        const int i = fieldByName_.value(t.column.toUpper(), -1);
+        if (i < 0 || i >= storedCount_)
+            return {};
+        order.push_back({i, t.descending});
+    }
+    return order;
+}
+
+std::vector<QVariant> Dataset::orderValues(const Row& row) const {
+    std::vector<QVariant> values;
+    for (const OrderColumn& c : keyset_)
+        values.push_back(row[size_t(c.field)]);
+    return values;
+}
+
+// The condition "comes `side` the row with these values" in the order given,
+// for the server. NULLs sort first, as in MariaDB.
+QString Dataset::orderCondition(const std::vector<OrderColumn>& order,
+                                const std::vector<QVariant>& values, Side side,
+                                QVariantList& params) const {
+    if (side == Side::At) {
+        QStringList parts;
+        for (size_t k = 0; k < order.size(); ++k) {
+            parts << Connection::quoted(fields_[size_t(order[k].field)].name) +
+                         QStringLiteral(" <=> ?");
+            params << toBindValue(values[k]);
+        }
+        return parts.join(QStringLiteral(" AND "));
+    }
+    const bool after = side != Side::Before;
     QString condition;
     QVariantList conditionParams;
     QString equalPrefix;
     QVariantList equalParams;
-    for (const OrderTerm& t : *terms) {
-        int i = fieldIndex(t.column);
-        if (i < 0 || i >= storedCount_)
-            return {};
-        const QVariant v = row[size_t(i)];
-        const QString col = Connection::quoted(fields_[size_t(i)].name);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const QVariant& v = values[k];
+        const QString col = Connection::quoted(fields_[size_t(order[k].field)].name);
         // "Smaller than v" in the column's own sense, NULL being the smallest.
-        const bool wantSmaller = after == t.descending;
+        const bool wantSmaller = after == order[k].descending;
         QString step;
         QVariantList stepParams;
         if (v.isNull())
@@ -1102,25 +1487,45 @@ QString Dataset::orderComparison(const Row& row, bool after, QVariantList& param
         equalPrefix += col + QStringLiteral(" <=> ? AND ");
         equalParams << toBindValue(v);
     }
+    if (side == Side::AtOrAfter) {
+        // The row itself too: all its values equal.
+        condition += QStringLiteral(" OR (") + equalPrefix.chopped(5) + QLatin1Char(')');
+        conditionParams += equalParams;
+    }
     params += conditionParams;
     return condition;
 }
 
-// The dataset's order turned around (NULLs then come last, as MariaDB sorts
-// them in descending order); empty when the order is not plain columns.
-QString Dataset::reversedOrderClause() const {
-    if (isQuery_ || keyFields_.empty())
+// The condition "comes strictly before (or after) `row` in the dataset's
+// order", for plain-column orders of table datasets; empty when the order
+// cannot be compared in the server.
+QString Dataset::orderComparison(const Row& row, bool after, QVariantList& params) const {
+    if (isQuery_)
         return {};
-    auto terms = parseOrder(orderClause().mid(10));
-    if (!terms || terms->empty())
+    const std::vector<OrderColumn> order = plainOrder();
+    if (order.empty())
+        return {};
+    std::vector<QVariant> values;
+    for (const OrderColumn& c : order)
+        values.push_back(row[size_t(c.field)]);
+    return orderCondition(order, values, after ? Side::After : Side::Before, params);
+}
+
+// The dataset's order turned around (NULLs then come last, as MariaDB sorts
+// them in descending order); empty when it is not paged by key.
+QString Dataset::reversedOrderClause() const {
+    if (keyset_.empty())
         return {};
     QStringList parts;
-    for (const OrderTerm& t : *terms)
-        parts << Connection::quoted(t.column) +
-                     (t.descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    for (const OrderColumn& c : keyset_)
+        parts << Connection::quoted(fields_[size_t(c.field)].name) +
+                     (c.descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
+// The position of a row of a table dataset in its order (tables not paged by
+// key): the rows before it are counted in the server, then the page is
+// searched for the row itself.
 int Dataset::serverPositionOf(const Row& row) {
     int before = 0;
     QVariantList params = baseParams();
@@ -1136,7 +1541,7 @@ int Dataset::serverPositionOf(const Row& row) {
     // Ties (tables without a key): find the very row from there on.
     for (int r = before;; ++r) {
         ensureKnown(r);
-        if (r >= knownRows_)
+        if (r >= endHeld_)
             return before;
         std::optional<Row> candidate = rowAt(r);
         if (!candidate)
@@ -1154,13 +1559,39 @@ int Dataset::serverPositionOf(const Row& row) {
 bool Dataset::locate(const QStringList& fields, const QVariantList& values, LocateOptions options) {
     checkBrowsable("localizar");
     leaveRow();
+    if (fields.size() != values.size())
+        throw DataError(QStringLiteral("Búsqueda mal definida"));
+    if (!keyset_.empty()) {
+        std::vector<int> indexes;
+        for (const QString& n : fields) {
+            const int i = fieldIndex(n);
+            if (i < 0)
+                throw DataError(QStringLiteral("El campo %1 no existe en %2").arg(n, table_));
+            indexes.push_back(i);
+        }
+        if (std::all_of(indexes.begin(), indexes.end(), [&](int i) { return i < storedCount_; })) {
+            // The server finds the row; the rows held are kept when it is
+            // among them, else the window moves to it. Nothing is read from
+            // the top, nothing counted past the rows held.
+            std::optional<Row> row = serverFind(indexes, values, options);
+            if (!row)
+                return false;
+            if (std::optional<int> slot = heldSlotOf(*row)) {
+                moveTo(*slot);
+                return true;
+            }
+            anchorAt(orderValues(*row));
+            moveIntoAnchor();
+            return true;
+        }
+    }
     auto pos = findRow(fields, values, options, nullptr);
     if (!pos)
         return false;
     // The server has rows this dataset has not seen yet (added by others since
     // it counted): count again rather than stand past the end.
-    if (countKnown_ && *pos >= knownRows_)
-        countKnown_ = false;
+    if (endReached_ && *pos >= endHeld_)
+        endReached_ = false;
     ensureKnown(*pos);
     moveTo(*pos);
     return true;
@@ -1209,8 +1640,17 @@ QVariant Dataset::lookup(const QStringList& fields, const QVariantList& values,
             cmd.bindAll(params).exec();
             if (cmd.next())
                 result = toFieldValue(cmd.value(0), fields_[size_t(resultIndex)].type);
+        } else if (std::vector<int> indexes;
+                   !keyset_.empty() && resultIndex < storedCount_ &&
+                   std::all_of(fields.begin(), fields.end(), [&](const QString& n) {
+                       indexes.push_back(fieldIndex(n));
+                       return indexes.back() >= 0 && indexes.back() < storedCount_;
+                   })) {
+            // A query paged by key: the server finds the row, nothing is scanned.
+            if (std::optional<Row> found = serverFind(indexes, values, {}))
+                result = (*found)[size_t(resultIndex)];
         } else if (auto pos = findRow(fields, values, {}, &row)) {
-            result = valueAt(*pos, resultIndex);
+            result = valueAt(held(*pos), resultIndex);
         }
     }
     lookupCache_.insert(key, result);
@@ -1256,7 +1696,7 @@ void Dataset::edit() {
             throw DataError::conflict(QStringLiteral("El registro fue eliminado por otro usuario"));
         row = std::move(*stored);
         storeCurrent(row);
-        emit rowChanged(current_);
+        emit rowChanged(held(current_));
     }
     fire(beforeEdit_);
     noteChange();
@@ -1359,13 +1799,15 @@ void Dataset::postInsert() {
     positionPending_ = true;
     bof_ = eof_ = false;
     emit rowsReset();
-    emit currentRowChanged(current_);
+    emit currentRowChanged(held(current_));
 }
 
 int Dataset::position() {
     settle();
     resolvePosition();
-    return current_;
+    if (current_ == NoRow)
+        return -1;
+    return (keyset_.empty() ? 0 : originNow()) + current_;
 }
 
 void Dataset::resolvePosition() {
@@ -1373,10 +1815,26 @@ void Dataset::resolvePosition() {
         return;
     positionPending_ = false;
     const Row posted = *pinned_;
+    if (!keyset_.empty()) {
+        // The rows around where the order puts it; when the set shows it, it
+        // is current among them.
+        const std::optional<Row> found = findInSet(posted);
+        anchorAt(orderValues(found ? *found : posted));
+        emit rowsReset();
+        if (found && endHeld_ > 0) {
+            current_ = 0;
+            pinned_.reset();
+        } else {
+            // Outside the filter or the query: it stays the current row until the next move.
+            current_ = endHeld_ > 0 ? 0 : firstHeld_ < 0 ? -1 : NoRow;
+        }
+        emit currentRowChanged(held(current_));
+        return;
+    }
     std::optional<int> pos;
     if (!isQuery_) {
         ensureKnown(0);
-        if (knownRows_ > 0) {
+        if (endHeld_ > 0) {
             pos = serverPositionOf(posted);
             ensureKnown(*pos);
             auto there = rowAt(*pos);
@@ -1399,10 +1857,11 @@ void Dataset::resolvePosition() {
         pinned_.reset(); // the row is in the set: read it from there
     } else {
         // Outside the filter or the query: it stays the current row until the next move.
-        ensureKnown(std::max(current_, 0));
-        current_ = knownRows_ > 0 ? std::clamp(current_, 0, knownRows_ - 1) : -1;
+        ensureKnown(current_ == NoRow ? 0 : std::max(current_, 0));
+        current_ =
+            endHeld_ > 0 ? std::clamp(current_ == NoRow ? 0 : current_, 0, endHeld_ - 1) : NoRow;
     }
-    emit currentRowChanged(current_);
+    emit currentRowChanged(held(current_));
 }
 
 Dataset::Row Dataset::reread(const Row& keys) {
@@ -1535,7 +1994,7 @@ void Dataset::postUpdate() {
             posted = reread(buffer_);
     }
     storeCurrent(posted);
-    emit rowChanged(current_);
+    emit rowChanged(held(current_));
 }
 
 void Dataset::storeCurrent(const Row& row) {
@@ -1547,11 +2006,14 @@ void Dataset::storeCurrent(const Row& row) {
         pages_.clear();
         return;
     }
-    const int page = current_ / rowsPerPage_;
-    const int offset = current_ % rowsPerPage_;
-    for (auto& [number, rows] : pages_)
-        if (number == page && offset < int(rows.size()))
-            rows[size_t(offset)] = row;
+    if (current_ == NoRow)
+        return;
+    const int page = pageOf(current_);
+    for (Page& p : pages_) {
+        const int offset = current_ - page * rowsPerPage_ - p.lead;
+        if (p.number == page && offset >= 0 && offset < int(p.rows.size()))
+            p.rows[size_t(offset)] = row;
+    }
 }
 
 void Dataset::cancel() {
@@ -1563,7 +2025,7 @@ void Dataset::cancel() {
     original_.clear();
     dirty_ = false;
     setState(DatasetState::Browse);
-    emit rowChanged(wasInsert ? InsertRow : current_);
+    emit rowChanged(wasInsert ? InsertRow : held(current_));
     fire(afterCancel_);
 }
 
@@ -1577,7 +2039,7 @@ void Dataset::remove() {
     if (state_ == DatasetState::Edit)
         cancel();
     resolvePosition();
-    if (current_ < 0 && !pinned_)
+    if (current_ == NoRow && !pinned_)
         throw DataError(QStringLiteral("No hay registros para eliminar"));
     fire(beforeDelete_);
     Row row = currentStoredRow();
@@ -1595,17 +2057,23 @@ void Dataset::remove() {
         throwConflict(row);
     const int position = current_;
     const bool wasPinned = pinned_.has_value();
-    const bool countWasKnown = countKnown_;
-    const int known = knownRows_;
+    const bool countWasKnown = startReached_ && endReached_;
+    const int known = endHeld_;
     resetRows();
-    if (!wasPinned && countWasKnown) {
-        knownRows_ = known - 1;
-        countKnown_ = true;
+    if (!wasPinned && countWasKnown && keyset_.empty()) {
+        endHeld_ = known - 1;
+        endReached_ = true;
     }
     emit rowsReset();
     invalidateLookups();
     fire(afterDelete_);
-    if (position < 0) {
+    if (!keyset_.empty()) {
+        // The row after it takes its place (the one before, when it was the last).
+        anchorAt(orderValues(row));
+        moveIntoAnchor();
+        return;
+    }
+    if (position == NoRow) {
         first();
         return;
     }
@@ -1628,8 +2096,12 @@ std::optional<Dataset::Snapshot> Dataset::snapshotForRollback() const {
     s.eof = eof_;
     s.pinned = pinned_;
     s.positionPending = positionPending_;
-    s.knownRows = knownRows_;
-    s.countKnown = countKnown_;
+    s.firstHeld = firstHeld_;
+    s.endHeld = endHeld_;
+    s.startReached = startReached_;
+    s.endReached = endReached_;
+    s.origin = origin_;
+    s.fences = fences_;
     return s;
 }
 
@@ -1660,8 +2132,12 @@ void Dataset::restore(const Snapshot& snapshot) {
     if (editing && snapshot.buffer.size() != size_t(storedCount_))
         return; // opened again on other columns meanwhile
     resetRows();
-    knownRows_ = snapshot.knownRows;
-    countKnown_ = snapshot.countKnown;
+    firstHeld_ = snapshot.firstHeld;
+    endHeld_ = snapshot.endHeld;
+    startReached_ = snapshot.startReached;
+    endReached_ = snapshot.endReached;
+    origin_ = snapshot.origin;
+    fences_ = snapshot.fences; // the pages are read again from where they began
     buffer_ = snapshot.buffer;
     original_ = snapshot.original;
     modified_ = snapshot.modified;
@@ -1673,7 +2149,7 @@ void Dataset::restore(const Snapshot& snapshot) {
     positionPending_ = snapshot.positionPending;
     setState(snapshot.state);
     emit rowsReset();
-    emit currentRowChanged(current_);
+    emit currentRowChanged(held(current_));
     if (state_ == DatasetState::Insert)
         emit rowChanged(InsertRow);
     invalidateLookups();

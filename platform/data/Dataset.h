@@ -17,6 +17,23 @@
 // bounded number of pages is kept, so opening a table of a million rows costs
 // one page; filters, locate and lookups run in the server for tables.
 //
+// Paging by key. A table with a primary key ordered by plain columns (the key
+// is added to every order as the last tiebreaker), and a query that names the
+// result columns it is ordered by (QueryOptions::orderedBy), are read page
+// after page by the key of the order: the next page is the rows after the last
+// one read, the page before the rows before the first, each with LIMIT, never
+// an OFFSET the server would have to walk. Such a dataset holds a window of
+// consecutive rows of its order, which need not begin at the first row: last()
+// reads the last page backwards from the end, and locate() asks the server for
+// the row and, when it is not among the rows held (a count of the rows before
+// it, bounded by the rows held), holds the rows around it instead. Neither
+// counts the set. The views number the rows held from 0 (valueAt(),
+// knownRowCount(), currentRow(), the row signals); as the window grows at its
+// beginning the rows already held move down (rowsPrepended()). position() and
+// setPosition() are positions in the whole set, worked out with a count when
+// the window does not begin at the first row; holdFromTheStart() makes it so,
+// for readers that go through every row from the first.
+//
 // Posting builds parameterised SQL from the table's metadata: by the primary
 // key, or, for tables without one (line tables), by the row's original values
 // with LIMIT 1, so of two identical rows exactly one changes. A query dataset
@@ -61,7 +78,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <limits>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,6 +115,12 @@ struct TableOptions {
 struct QueryOptions {
     QVariantList params = {};
     QString updateTable = {}; // table that post/delete write, when the query is editable
+    // The result columns the query's rows are ordered by ("ID_FAC", "FCH_DRO
+    // DESC, ID_DRO"), unique together, as its own ORDER BY says: the query is
+    // then paged and located by them (see "Paging by key" above). Columns the
+    // query returns under those names; the query's columns must have distinct
+    // names. Empty: the query is paged as written, with LIMIT and OFFSET.
+    QString orderedBy = {};
     // As TableOptions::firstPageWhenNeeded; the query's fields come with that
     // page, so asking for a field reads it too. An error in the statement then
     // shows at that first need.
@@ -169,6 +194,9 @@ public:
     void requery();
     // Changes the filter (and its values) of a table dataset and re-reads.
     void setFilter(const QString& filter, const QVariantList& params = {});
+    // As setFilter, but the rows are read at their first need, as for a table
+    // opened with firstPageWhenNeeded: for a dataset no one may look at again.
+    void setFilterWhenNeeded(const QString& filter, const QVariantList& params = {});
     // Changes the values of the query's placeholders and re-reads.
     void setParams(const QVariantList& params);
     // Rows per page fetched from the server (default 256) and pages kept (default 64).
@@ -217,14 +245,31 @@ public:
     bool isEmpty();
     // Exact number of rows (asks the server once per read).
     int recordCount();
-    // Rows known so far without counting (grids grow as they scroll).
+    // Rows held so far without counting (grids grow as they scroll).
     int knownRowCount() const;
     bool allRowsKnown() const {
         settle();
-        return countKnown_;
+        return startReached_ && endReached_;
     }
-    void fetchMore();
-    int position(); // 0-based; -1 when empty
+    // Whether the rows held begin with the set's first row, and end with its last.
+    bool knowsFirstRow() const {
+        settle();
+        return startReached_;
+    }
+    bool knowsLastRow() const {
+        settle();
+        return endReached_;
+    }
+    void fetchMore();    // the next page after the rows held
+    void fetchEarlier(); // the page before them (rowsPrepended)
+    // Holds the rows from the set's first on (the rows before the window read
+    // as they are needed), keeping the current row: valueAt(0) is then the
+    // first row of the set. Costs a count when the window began elsewhere.
+    void holdFromTheStart();
+    int position(); // 0-based in the whole set; -1 when empty
+    // The current row among the rows held (valueAt's numbering); -1 when none.
+    int currentRow();
+    void setCurrentRow(int row);
     bool bof() const {
         settle();
         return bof_;
@@ -249,7 +294,7 @@ public:
     // without moving; an invalid QVariant when none.
     QVariant lookup(const QStringList& fields, const QVariantList& values,
                     const QString& resultField);
-    // Value of any row (for grids); the current row shows its pending edits.
+    // Value of any row held (for grids); the current row shows its pending edits.
     QVariant valueAt(int row, int fieldIndex) const;
 
     // --- editing -------------------------------------------------------
@@ -274,10 +319,12 @@ public:
     void onAfterOpen(Handler h) { afterOpen_.push_back(std::move(h)); }
 
 signals:
-    // For views: the rows were re-read or reshaped; a row's values changed;
-    // the current row moved; the state changed.
+    // For views: the rows were re-read or reshaped; rows were added after
+    // those held, or `count` before them (the rows held move down by as many);
+    // a row's values changed; the current row moved; the state changed.
     void rowsReset();
     void rowsAppended(int first, int last);
+    void rowsPrepended(int count);
     void rowChanged(int row);
     void currentRowChanged(int row);
     void stateChanged(tallora::data::DatasetState state);
@@ -315,26 +362,94 @@ private:
     std::vector<FieldDef> takeComputedFields();
     void setStampColumn(const TableInfo* postedTable);
 
+    // One column of the dataset's order: its stored field and direction.
+    struct OrderColumn {
+        int field;
+        bool descending;
+    };
+    // Where a keyed read starts, relative to a row given by its order values.
+    enum class Side { Before, After, AtOrAfter, At };
+    // Rows held: the slots firstHeld_ .. endHeld_ - 1, numbered in the
+    // dataset's order and stable while the window grows either way (slots
+    // below 0 are rows before the window's anchor). A page is the slots
+    // number * rowsPerPage_ .. + rowsPerPage_ - 1; its rows begin `lead` slots
+    // in (a page read backwards up to the first row is not full at its start).
+    struct Page {
+        int number = 0;
+        int lead = 0;
+        std::vector<Row> rows;
+    };
+    // What a page held, kept after its rows are dropped: read again from its
+    // first row's order values (paging by key only).
+    struct Fence {
+        int lead = 0;
+        int count = 0;
+        std::vector<QVariant> first, last;
+    };
+    static constexpr int NoRow = std::numeric_limits<int>::min();
+
     // Reading.
     // `firstPage`: the rows of page 0 when the opening statement read them.
     void openCommon(std::vector<FieldDef> computed,
                     std::optional<std::vector<Row>> firstPage = std::nullopt);
+    // Drops every row held: the window is empty, at the set's start.
     void resetRows();
-    std::optional<Row> rowAt(int row) const;
+    std::optional<Row> rowAt(int slot) const;
     Row readRow(const Command& cmd) const;
-    bool loadPage(int page) const;
-    void ensureKnown(int row);
+    std::vector<Row> readRows(const QString& sql, const QVariantList& params) const;
+    // Reads page `page`; returns the rows it got (the page's rows then begin
+    // `lead` slots in, and `toEnd` says the read went on to the set's end).
+    struct PageRead {
+        int lead = 0;
+        int got = 0;
+        bool toEnd = false;
+        bool toStart = false;
+    };
+    PageRead loadPage(int page) const;
+    void keepPage(int page, int lead, std::vector<Row> rows) const;
+    void ensureKnown(int slot);
+    // Reads pages before the window until it holds `slot` or the first row.
+    void extendBackTo(int slot);
+    // Drops what is held and holds the rows around the first row at or after
+    // `at` (order values): a page from there on, slot 0, and the page before.
+    void anchorAt(const std::vector<QVariant>& at);
+    // After anchorAt: the views told, and the row at slot 0 current (or the
+    // last row before it, or none).
+    void moveIntoAnchor();
+    // The slot of `row` when it is among the rows held, by a count bounded by
+    // the rows held; nothing otherwise.
+    std::optional<int> heldSlotOf(const Row& row);
+    int originNow() const; // position of slot 0 in the set (a count when not known)
+    int held(int slot) const { return slot == NoRow ? -1 : slot - firstHeld_; }
+    int pageOf(int slot) const;
+    void moveToSlot(int slot);
     Row currentStoredRow() const;
     QString selectList() const;
     QString baseSql() const;    // SELECT ... FROM ... [WHERE filter] (no order, no limit)
-    QString pagedQuery() const; // a query dataset's SQL with LIMIT ? OFFSET ?
+    QString source() const;     // the table, or the query as a derived table
+    QString pagedQuery() const; // a query dataset's first-page SQL with LIMIT ? OFFSET ?
     QString whereJoin() const;  // " WHERE " or " AND " after baseSql()
+    // " WHERE ..." of the rows of the set meeting `condition` (none: every row).
+    QString rowsWhere(const QString& condition) const;
     QString orderClause() const;
     QString reversedOrderClause() const;
     QVariantList baseParams() const;
+    // The order's plain stored columns; empty when some term is not one.
+    std::vector<OrderColumn> plainOrder() const;
+    std::vector<QVariant> orderValues(const Row& row) const;
+    // The condition "comes `side` the row with these order values", over `order`.
+    QString orderCondition(const std::vector<OrderColumn>& order,
+                           const std::vector<QVariant>& values, Side side,
+                           QVariantList& params) const;
     QString orderComparison(const Row& row, bool after, QVariantList& params) const;
     int serverPositionOf(const Row& row);
     void resolvePosition();
+    // The first row, in the dataset's order, whose stored fields equal the
+    // values, asked of the server (tables and queries paged by key).
+    std::optional<Row> serverFind(const std::vector<int>& fields, const QVariantList& values,
+                                  LocateOptions options);
+    // The row of the set with the same key (or, without one, the same order values).
+    std::optional<Row> findInSet(const Row& row);
     std::optional<int> findRow(const QStringList& fields, const QVariantList& values,
                                LocateOptions options, Row* found);
     QVariant computedValue(int fieldIndex, const Row& row, int rowNumber) const;
@@ -346,13 +461,17 @@ private:
         Row original;
         std::vector<bool> modified;
         bool dirty = false;
-        int current = -1;
+        int current = NoRow;
         bool bof = true;
         bool eof = true;
         std::optional<Row> pinned;
         bool positionPending = false;
-        int knownRows = 0;
-        bool countKnown = false;
+        int firstHeld = 0;
+        int endHeld = 0;
+        bool startReached = true;
+        bool endReached = false;
+        std::optional<int> origin;
+        std::map<int, Fence> fences;
     };
     // A snapshot when this write would be the dataset's first in the open transaction.
     std::optional<Snapshot> snapshotForRollback() const;
@@ -420,9 +539,19 @@ private:
     // Row cache: pages of rows, least recently used dropped past pagesKept_.
     int rowsPerPage_ = 256;
     int pagesKept_ = 64;
-    mutable std::list<std::pair<int, std::vector<Row>>> pages_;
-    mutable int knownRows_ = 0;
-    mutable bool countKnown_ = false;
+    mutable std::list<Page> pages_;
+    mutable std::map<int, Fence> fences_;
+    // The window (see Page above): slots held, whether no row comes before
+    // firstHeld_ or from endHeld_ on, and the position of slot 0 in the set
+    // when known.
+    mutable int firstHeld_ = 0;
+    mutable int endHeld_ = 0;
+    mutable bool startReached_ = true;
+    mutable bool endReached_ = false;
+    mutable std::optional<int> origin_ = 0;
+    // Paged by key: the order's columns (empty: paged by offset).
+    std::vector<OrderColumn> keyset_;
+    QString queryOrder_; // QueryOptions::orderedBy
     // Page 0 in pages_ was read by openQuery and is still to be counted in by
     // the first move (which would otherwise read it from the server).
     mutable bool firstPageRead_ = false;
@@ -431,7 +560,7 @@ private:
     // A query opened so: its fields are not known before its first page.
     bool queryFieldsPending_ = false;
 
-    int current_ = -1;
+    int current_ = NoRow; // a slot
     bool bof_ = true;
     bool eof_ = true;
     Row buffer_;   // edit/insert buffer

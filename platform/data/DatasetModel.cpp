@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <exception>
@@ -31,6 +32,22 @@ DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject*
         beginInsertRows({}, rows_, last);
         rows_ = last + 1;
         endInsertRows();
+    });
+    // Rows read before those shown: the view keeps showing the same rows.
+    connect(&dataset_, &Dataset::rowsPrepended, this, [this](int count) {
+        if (count <= 0)
+            return;
+        beginInsertRows({}, 0, count - 1);
+        rows_ += count;
+        endInsertRows();
+        if (auto* view = qobject_cast<QTableView*>(view_.data())) {
+            view->doItemsLayout(); // the scroll bar's new range, now
+            QScrollBar* bar = view->verticalScrollBar();
+            const int step = view->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                 ? 1
+                                 : view->verticalHeader()->defaultSectionSize();
+            bar->setValue(bar->value() + count * step);
+        }
     });
     connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
         if (rows_ == 0 || columns_.isEmpty())
@@ -81,6 +98,21 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_)
         return {};
+    // The top row shown and rows before it not read yet: the page before is
+    // read once the paint is over.
+    if (index.row() == 0 && role == Qt::DisplayRole && !failed_ && !earlierQueued_ &&
+        !dataset_.knowsFirstRow()) {
+        earlierQueued_ = true;
+        auto* self = const_cast<DatasetModel*>(this);
+        QTimer::singleShot(0, self, [self] {
+            self->earlierQueued_ = false;
+            try {
+                self->dataset_.fetchEarlier();
+            } catch (...) {
+                self->readFailed();
+            }
+        });
+    }
     const int field = fieldIndexes_[size_t(index.column())];
     if (field < 0)
         return {};
@@ -138,7 +170,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !failed_ && dataset_.isOpen() && !dataset_.allRowsKnown();
+    return !parent.isValid() && !failed_ && dataset_.isOpen() && !dataset_.knowsLastRow();
 }
 
 void DatasetModel::fetchMore(const QModelIndex& parent) {
@@ -160,7 +192,7 @@ void DatasetModel::followCurrentRow(QAbstractItemView* view) {
     }
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (syncing_ || !current.isValid() || current.row() == dataset_.position())
+                if (syncing_ || !current.isValid() || current.row() == dataset_.currentRow())
                     return;
                 syncing_ = true;
                 struct Reset {
@@ -168,7 +200,7 @@ void DatasetModel::followCurrentRow(QAbstractItemView* view) {
                     ~Reset() { flag = false; }
                 } reset{syncing_};
                 try {
-                    dataset_.setPosition(current.row());
+                    dataset_.setCurrentRow(current.row());
                 } catch (...) {
                     // Refused (a row in edit): the grid goes back to the dataset's row.
                     syncing_ = false;
@@ -182,7 +214,7 @@ void DatasetModel::followCurrentRow(QAbstractItemView* view) {
 void DatasetModel::syncViewToDataset() {
     if (!view_ || syncing_ || !view_->selectionModel())
         return;
-    const int row = dataset_.position();
+    const int row = dataset_.currentRow();
     if (row < 0 || row >= rows_)
         return;
     syncing_ = true;

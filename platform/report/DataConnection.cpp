@@ -47,7 +47,9 @@ int DatasetConnection::rowCount() {
     auto& dataset = checked();
     if (!dataset.isOpen())
         throw ReportError(QStringLiteral("La conexión de datos del reporte no está abierta"));
-    // Read page by page to the end; stop should a page bring nothing new.
+    // Every row from the first (a list may hold rows from the middle on), read
+    // page by page to the end; stop should a page bring nothing new.
+    dataset.holdFromTheStart();
     while (!dataset.allRowsKnown()) {
         const int before = dataset.knownRowCount();
         dataset.fetchMore();

@@ -445,6 +445,17 @@ void Grid::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         currentIndex().isValid())
         emit rowChosen();
+    // Ctrl+Home and Ctrl+End go to the first and the last row of the whole
+    // set, not of the rows read so far: the dataset reads that end's page.
+    if (model_ && (event->modifiers() & Qt::ControlModifier) &&
+        (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        if (event->key() == Qt::Key_Home)
+            model_->dataset().first();
+        else
+            model_->dataset().last();
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -924,6 +935,7 @@ void LookupCombo::fillList() {
     if (list_ && list_->isOpen()) {
         const int keyIndex = list_->fieldIndex(keyField_);
         const int displayIndex = list_->fieldIndex(displayField_);
+        list_->holdFromTheStart(); // every row, from the first
         const int rows = list_->recordCount();
         for (int row = 0; row < rows; ++row)
             addItem(list_->valueAt(row, displayIndex).toString(), list_->valueAt(row, keyIndex));

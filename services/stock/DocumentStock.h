@@ -4,6 +4,12 @@
 // both databases and one way to ask whether its lines fit, used by the
 // exits to a work order and by the special entries and exits.
 //
+// Every write of stock moves, of every document (entries, exits, special
+// entries, customer-note and supplier returns, their edits and deletes), goes
+// through DeleteMoves and WriteMoves: with the moves they keep each
+// article's running stock (ATR_EXA) in the same database and transaction, so
+// the stock check reads one row and the moves dated after its date.
+//
 // A line table handed here has the columns COD_ATR (article) and CNT_ATR
 // (quantity in stock units) beside its header-key column. Table and column
 // names are our own constants; every value is bound.
@@ -27,6 +33,17 @@ struct LineTable {
 // Deletes the moves of (book, type, document) in `database` (own or mirror).
 void DeleteMoves(tallora::data::Connection& db, const QString& database, int book, int type,
                  int document);
+
+// One move of a document: its article and quantity in stock units.
+struct Move {
+    int article = 0;
+    double quantity = 0;
+};
+
+// Writes `moves` of (book, type, document) dated `date` in `database` (own or
+// mirror). The caller deletes what the document had first.
+void WriteMoves(tallora::data::Connection& db, const QString& database, int book, int type,
+                int document, const QDate& date, const QList<Move>& moves);
 
 // Writes one move of `type` dated `date` per line of `lines` under `document`:
 // in the own database under (book, document) with the article, in the mirror

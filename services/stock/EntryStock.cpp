@@ -2,6 +2,7 @@
 
 #include "data/Command.h"
 #include "data/Transaction.h"
+#include "services/stock/DocumentStock.h"
 #include "services/stock/LedgerStock.h"
 
 #include <QHash>
@@ -176,9 +177,7 @@ void RefreshAverageCosts(Connection& db, const QString& database, const QList<in
 }
 
 void DeleteRows(Connection& db, const QString& database, int book, int entry) {
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CON = ? AND COD_TIP = 1 AND COD_DOC = ?")
-                .arg(In(database, "ATR_EXT")),
-            {book, entry});
+    DeleteMoves(db, database, book, EntryMove, entry);
     db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_CON = ? AND COD_EPT = ?")
                 .arg(In(database, "ATR_HCV")),
             {book, entry});
@@ -382,20 +381,18 @@ void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
     DeleteRows(db, mirror, book, mirrorKey);
 
     const std::vector<CostRow> rows = CostRows(db, e, {});
-    QVariantList ownMoves, mirrorMoves;
+    QList<Move> ownMoves, mirrorMoves;
     for (size_t i = 0; i < rows.size(); ++i) {
         const EntryLine& line = e.lines[i];
-        ownMoves << book << entry << e.common.date << line.quantity << line.article;
+        ownMoves << Move{line.article, line.quantity};
+        // An article with no twin has no row to stand for it in the mirror.
         if (rows[i].twin > 0)
-            mirrorMoves << book << mirrorKey << e.common.date << line.quantity << rows[i].twin;
+            mirrorMoves << Move{rows[i].twin, line.quantity};
         ownArticles << line.article;
         mirrorArticles << rows[i].twin;
     }
-    const QString moveColumns =
-        QStringLiteral("COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR, COD_EDM");
-    const QString moveRow = QStringLiteral("(?, 1, ?, ?, ?, ?, 0)");
-    InsertRows(db, In(own, "ATR_EXT"), moveColumns, moveRow, 5, ownMoves);
-    InsertRows(db, In(mirror, "ATR_EXT"), moveColumns, moveRow, 5, mirrorMoves);
+    WriteMoves(db, own, book, EntryMove, entry, e.common.date, ownMoves);
+    WriteMoves(db, mirror, book, EntryMove, mirrorKey, e.common.date, mirrorMoves);
     InsertCostRows(db, e, mirrorKey, rows);
     mirrorArticles << RewriteLaterCosts(db, e.common, ownArticles);
     RefreshAverageCosts(db, own, ownArticles);

@@ -1,5 +1,7 @@
 #include "services/stock/LedgerStock.h"
 
+#include "schema/StockMoves.h"
+
 namespace stock {
 
 namespace {
@@ -20,15 +22,22 @@ QString OpeningStock() {
 
 double LedgerStock(tallora::data::Connection& db, int article, const QDate& date,
                    const std::optional<DocumentMoves>& leftOut) {
-    // With nothing left out the exclusion matches no row: type 0 is never written.
+    // The running stock less what is dated after `date` (by the article's
+    // date index: nothing, for a document of today) and less the left-out
+    // document's own moves (by the document's index): a few rows, however
+    // long the article's history.
     const DocumentMoves out = leftOut.value_or(DocumentMoves{});
+    const QString quantity = QString::fromLatin1(tallora::schema::StockMoveQuantity);
     return db
         .scalar(QStringLiteral("SELECT COALESCE((SELECT %1 FROM DAT_ATR WHERE ID_ATR = ?), 0) + "
-                               "COALESCE((SELECT SUM(%2) FROM ATR_EXT "
-                               "WHERE COD_ATR = ? AND FCH_EXT <= ? AND COD_DOC > 0 "
-                               "AND NOT (COD_TIP = ? AND COD_DOC = ? AND COD_CON = ?)), 0)")
-                    .arg(OpeningStock(), MoveQuantity),
-                {article, article, date, out.type, out.document, out.book})
+                               "COALESCE((SELECT CNT_EXA FROM ATR_EXA WHERE COD_ATR = ?), 0) - "
+                               "COALESCE((SELECT SUM(%2) FROM ATR_EXT WHERE COD_ATR = ? AND "
+                               "FCH_EXT > ? AND COD_DOC > 0), 0) - "
+                               "COALESCE((SELECT SUM(%2) FROM ATR_EXT WHERE COD_CON = ? AND "
+                               "COD_TIP = ? AND COD_DOC = ? AND COD_ATR = ? AND FCH_EXT <= ? AND "
+                               "COD_DOC > 0), 0)")
+                    .arg(OpeningStock(), quantity),
+                {article, article, article, date, out.book, out.type, out.document, article, date})
         .toDouble();
 }
 

@@ -13,6 +13,10 @@
 // stock and counting both would count it twice. Moves under keys of 0 or
 // below belong to documents still being typed and never count.
 //
+// One article's figure is read from its running stock (ATR_EXA, kept by the
+// writers of DocumentStock.h) less the moves dated after D, so it costs the
+// same on a book of ten years as on one of ten days.
+//
 // The same figures exist for every article at once, as a derived table the
 // queries join (LedgerStockTable), and, apart from the ledger, the
 // document-line stock the stock and replenishment queries show

@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include "data/Transaction.h"
 #include "schema/Schema.h"
+#include "schema/StockMoves.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -249,6 +250,27 @@ void protectUserLog(Connection& db, const QString& database) {
 
 } // namespace
 
+// The running stock of every article worked out again from its stock moves,
+// in one transaction: an installation made before it was kept gets it, and
+// one whose figures went astray gets them right.
+void Installer::rebuildRunningStock(Connection& admin, const QString& database,
+                                    const Progress& progress) {
+    data::Transaction tx(admin);
+    const QString running = Connection::qualified(database, QStringLiteral("ATR_EXA"));
+    admin.exec(QStringLiteral("DELETE FROM %1").arg(running));
+    const int articles =
+        admin.exec(QStringLiteral("INSERT INTO %1 (COD_ATR, CNT_EXA) SELECT COD_ATR, SUM(%2) FROM "
+                                  "%3 WHERE %4 GROUP BY COD_ATR")
+                       .arg(running, QLatin1String(schema::StockMoveQuantity),
+                            Connection::qualified(database, QStringLiteral("ATR_EXT")),
+                            QLatin1String(schema::CountedStockMove)));
+    tx.commit();
+    if (progress)
+        progress(QStringLiteral("  %1: existencia de %2 artículos calculada de sus movimientos")
+                     .arg(database)
+                     .arg(articles));
+}
+
 Installer::Installer(InstallOptions options, Progress progress)
     : options_(std::move(options)), progress_(std::move(progress)) {}
 
@@ -371,6 +393,8 @@ void Installer::run() {
         }
         applySchema(o.server, {o.mainDatabase, o.mirrorDatabase}, progress_);
         convertLegacyCredentials(admin);
+        for (const QString& database : {o.mainDatabase, o.mirrorDatabase})
+            rebuildRunningStock(admin, database, progress_);
         say(QStringLiteral("Esquema actualizado en %1 y %2; datos, cuenta y archivos sin cambios")
                 .arg(o.mainDatabase, o.mirrorDatabase));
         return;

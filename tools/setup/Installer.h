@@ -83,6 +83,11 @@ public:
 
     static bool databaseExists(data::Connection& admin, const QString& database);
 
+    // Works out again each article's running stock (ATR_EXA) of `database`
+    // from its stock moves (ATR_EXT); --upgrade runs it on both databases.
+    static void rebuildRunningStock(data::Connection& admin, const QString& database,
+                                    const Progress& progress = {});
+
     // The checks applied to the options (throw InstallError).
     static QString checkedAccountName(const QString& account);
     static QString checkedAccountHost(const QString& host);

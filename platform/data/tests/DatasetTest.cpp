@@ -5,6 +5,7 @@
 #include "data/Transaction.h"
 #include "testing/TestInstallation.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QTableView>
 #include <QThread>
@@ -345,6 +346,151 @@ TEST_F(DatasetTest, WalkingBackFromTheEndMeetsTheSameRows) {
         EXPECT_EQ(forward.size(), 8) << order.toStdString();
         EXPECT_EQ(backward, forward) << order.toStdString();
     }
+}
+
+// The statements `work` sends on `connection`, as written.
+QStringList sentBy(Connection& connection, const std::function<void()>& work) {
+    QStringList sent;
+    connection.setStatementHook([&](const QString& sql) { sent << sql; });
+    work();
+    connection.setStatementHook({});
+    return sent;
+}
+
+// A dataset paged by key reaches any row without reading from the top or
+// counting the set: a table ordered by a column and its key, and a query that
+// names its order. Locating the last, the first or a middle row, and the last
+// row itself, cost a few statements, each with a LIMIT and none with an
+// OFFSET; then the rows around it walk both ways in the order, and the
+// positions in the whole set are exact.
+TEST_F(DatasetTest, ADatasetPagedByKeyReachesAnyRowWithoutReadingFromTheTop) {
+    db().exec("INSERT INTO T_GROUPS (ID_G, NOM_G) VALUES (1, 'Uno'), (2, 'Dos')");
+    for (int i = 0; i < 60; ++i) // names in the order opposite to the keys', a tie each pair
+        addKeyed(QStringLiteral("R%1").arg((59 - i) / 2, 2, 10, QLatin1Char('0')), "0", 1 + i % 2);
+    const QString query = "SELECT K.ID_K, K.NOM_K, K.COD_G, G.NOM_G FROM T_KEYED K LEFT JOIN "
+                          "T_GROUPS G ON G.ID_G = K.COD_G WHERE K.COD_G > ? ORDER BY K.NOM_K, "
+                          "K.ID_K";
+    const std::function<void(Dataset&)> opens[] = {
+        [](Dataset& d) { d.openTable("T_KEYED", {.orderBy = "NOM_K"}); },
+        [&](Dataset& d) { d.openQuery(query, {.params = {0}, .orderedBy = "NOM_K, ID_K"}); },
+    };
+    // Every row's key in the dataset's order, as the server sorts it.
+    QList<int> order;
+    Command all(db(), "SELECT ID_K FROM T_KEYED ORDER BY NOM_K, ID_K");
+    all.exec();
+    while (all.next())
+        order << all.value(0).toInt();
+    const auto cheap = [](const QStringList& sent) {
+        std::string problems;
+        for (const QString& sql : sent)
+            if (!sql.contains("LIMIT") || sql.contains("OFFSET"))
+                problems += sql.toStdString() + "\n";
+        return problems;
+    };
+    for (const auto& open : opens) {
+        for (const int place : {59, 0, 30}) {
+            SCOPED_TRACE(place);
+            Dataset ds(db());
+            ds.setPaging(7, 3);
+            open(ds);
+            QStringList sent = sentBy(db(), [&] { ASSERT_TRUE(ds.locate("ID_K", order[place])); });
+            EXPECT_LE(sent.size(), 4);
+            EXPECT_EQ(cheap(sent), "");
+            EXPECT_EQ(ds.field("ID_K").asInt(), order[place]);
+            EXPECT_EQ(ds.position(), place);
+            // Walking from there to each end meets every row in order.
+            QList<int> seen;
+            for (; !ds.bof(); ds.prior())
+                seen.prepend(ds.field("ID_K").asInt());
+            ASSERT_TRUE(ds.locate("ID_K", order[place]));
+            for (ds.next(); !ds.eof(); ds.next())
+                seen << ds.field("ID_K").asInt();
+            EXPECT_EQ(seen, order);
+        }
+        Dataset ds(db());
+        ds.setPaging(7, 3);
+        open(ds);
+        const QStringList sent = sentBy(db(), [&] { ds.last(); });
+        EXPECT_EQ(sent.size(), 1);
+        EXPECT_EQ(cheap(sent), "");
+        EXPECT_EQ(ds.field("ID_K").asInt(), order.last());
+        EXPECT_TRUE(ds.eof());
+        EXPECT_FALSE(ds.knowsFirstRow());
+        EXPECT_EQ(ds.position(), 59);
+        EXPECT_EQ(ds.recordCount(), 60);
+    }
+}
+
+// A window held from the middle of the set on keeps what every dataset keeps:
+// a requery stays on the row when others add rows before it, a new filter or
+// values start again from the first row, a row deleted or added lands in its
+// place, and a reader of every row (holdFromTheStart) gets them all from the
+// first.
+TEST_F(DatasetTest, AWindowFromTheMiddleKeepsTheDatasetsBehaviour) {
+    for (int i = 0; i < 40; ++i)
+        addKeyed(QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i),
+                 1 + i % 2);
+    Dataset ds(db());
+    ds.setPaging(5, 2);
+    ds.openTable("T_KEYED", {.orderBy = "NOM_K"});
+    ASSERT_TRUE(ds.locate("NOM_K", "N30"));
+    ASSERT_FALSE(ds.knowsFirstRow());
+    TestInstallation::get().connect()->exec("INSERT INTO T_KEYED (NOM_K) VALUES ('A'), ('B')");
+    ds.requery();
+    EXPECT_EQ(ds.field("NOM_K").asString(), "N30");
+    EXPECT_EQ(ds.position(), 32);
+
+    ds.remove();
+    EXPECT_EQ(ds.field("NOM_K").asString(), "N31") << "the next row takes its place";
+    ds.append();
+    ds.setValue("NOM_K", "N305");
+    ds.post();
+    EXPECT_EQ(ds.position(), 32);
+    ds.next();
+    EXPECT_EQ(ds.field("NOM_K").asString(), "N31");
+
+    ds.holdFromTheStart();
+    EXPECT_EQ(ds.currentRow(), 33) << "the same row, now numbered from the first";
+    EXPECT_EQ(ds.valueAt(0, ds.fieldIndex("NOM_K")).toString(), "A");
+    while (!ds.allRowsKnown())
+        ds.fetchMore();
+    EXPECT_EQ(ds.knownRowCount(), 42);
+    EXPECT_EQ(ds.valueAt(41, ds.fieldIndex("NOM_K")).toString(), "N39");
+
+    ASSERT_TRUE(ds.locate("NOM_K", "N35"));
+    ds.setFilter("COD_G = ?", {2});
+    EXPECT_TRUE(ds.knowsFirstRow());
+    EXPECT_EQ(ds.field("NOM_K").asString(), "N01");
+}
+
+// A grid over a window from the end shows its rows; when its top row is
+// shown, the page before is read and the grid goes on showing the same rows,
+// the current one still current.
+TEST_F(DatasetTest, AGridOverAWindowFromTheEndReadsTheRowsBeforeAsItsTopIsShown) {
+    for (int i = 0; i < 30; ++i)
+        addKeyed(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')));
+    Dataset ds(db());
+    ds.setPaging(10, 4);
+    ds.openTable("T_KEYED", {.orderBy = "NOM_K"});
+    DatasetModel model(ds, {{"NOM_K", "Nombre", 80}});
+    QTableView view;
+    view.resize(200, 120); // fewer rows shown than a page holds
+    view.setModel(&model);
+    model.followCurrentRow(&view);
+    view.show();
+    ds.last();
+    ASSERT_EQ(model.rowCount(), 10);
+    EXPECT_EQ(view.currentIndex().row(), 9);
+    const auto topShown = [&] { return model.data(view.indexAt(QPoint(1, 1))).toString(); };
+    view.scrollToTop();
+    view.grab(); // paints: the top row is shown
+    const QString top = topShown();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 20);
+    EXPECT_EQ(topShown(), top) << "the grid shows the same rows";
+    EXPECT_EQ(ds.field("NOM_K").asString(), "R29");
+    EXPECT_EQ(view.currentIndex().row(), 19);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "R10");
 }
 
 TEST_F(DatasetTest, InsertedRowOutsideTheFilterStaysCurrent) {

@@ -570,6 +570,66 @@ TEST(Installer, UpgradeGivesFiscalNumbersTheirUniqueKeyOrNamesTheRowsThatRepeatO
         count(*db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NCCL = 0").arg(invoices)), 2);
 }
 
+// An installation made before the running stock was kept has only the stock
+// moves: the upgrade makes the table and the moves' date index, and works out
+// every article's running stock from its moves, in each database, as the stock
+// on hand counts them; a figure gone astray is worked out again.
+TEST(Installer, UpgradeWorksOutTheRunningStockFromTheMoves) {
+    Installation inst;
+    inst.install();
+    const QString main = inst.options.mainDatabase;
+    const QString mirror = inst.options.mirrorDatabase;
+    auto admin = inst.connectAsAdmin();
+    // (type, document, date, quantity, article): entries, special entries and
+    // note returns add, exits take; supplier returns, working copies and
+    // undated moves do not count.
+    const QString moves = "(1, 1, 7, '2015-01-02', 10, 5), (1, 12, 8, '2016-03-04', 2.5, 5), "
+                          "(1, 2, 9, '2024-05-06', 4, 5), (1, 4, 10, '2024-05-07', 1, 5), "
+                          "(1, 32, 11, '2024-05-08', 3, 5), (1, 2, -77, '2024-05-09', 6, 5), "
+                          "(1, 1, 12, NULL, 9, 5), (2, 1, 13, '2020-01-01', 7, 6), "
+                          "(1, 5, 14, '2021-01-01', 0.25, 6)";
+    for (const QString& database : {main, mirror}) {
+        admin->exec(
+            QStringLiteral("DROP TABLE %1").arg(Connection::qualified(database, "ATR_EXA")));
+        admin->exec(QStringLiteral("ALTER TABLE %1 DROP INDEX ARTICLE_DATE")
+                        .arg(Connection::qualified(database, "ATR_EXT")));
+        admin->exec(QStringLiteral("INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, "
+                                   "COD_ATR) VALUES %2")
+                        .arg(Connection::qualified(database, "ATR_EXT"), moves));
+    }
+    admin->exec(QStringLiteral("INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, "
+                               "COD_ATR) VALUES (1, 2, 15, '2024-06-01', 1.5, 6)")
+                    .arg(Connection::qualified(mirror, "ATR_EXT")));
+    InstallOptions o = inst.options;
+    o.adminPassword.clear();
+    o.mode = InstallMode::Upgrade;
+    const auto running = [&](const QString& database) {
+        QStringList figures;
+        Command rows(*admin, QStringLiteral("SELECT COD_ATR, CNT_EXA FROM %1 ORDER BY COD_ATR")
+                                 .arg(Connection::qualified(database, "ATR_EXA")));
+        rows.exec();
+        while (rows.next())
+            figures << rows.value(0).toString() + "=" + QString::number(rows.value(1).toDouble());
+        return figures;
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "made before the running stock" : "a figure gone astray");
+        Installer(o).run();
+        EXPECT_EQ(running(main), QStringList({"5=9.5", "6=7.25"}));
+        EXPECT_EQ(running(mirror), QStringList({"5=9.5", "6=5.75"}));
+        EXPECT_EQ(count(*admin,
+                        QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS "
+                                       "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = 'atr_ext' "
+                                       "AND INDEX_NAME = 'ARTICLE_DATE'"),
+                        {main.toLower()}),
+                  2);
+        admin->exec(QStringLiteral("UPDATE %1 SET CNT_EXA = 999")
+                        .arg(Connection::qualified(main, "ATR_EXA")));
+        admin->exec(QStringLiteral("INSERT INTO %1 (COD_ATR, CNT_EXA) VALUES (77, 1)")
+                        .arg(Connection::qualified(mirror, "ATR_EXA")));
+    }
+}
+
 TEST(Installer, UpgradeConvertsCredentialsOfTheOldEncoding) {
     Installation inst;
     inst.install();
