@@ -15,16 +15,14 @@
 // TfrmMan_DPT: the list ("Mantenimiento - Deposito Tarjetas Cr").
 
 #include "bank/BankContext.h"
+#include "bank/BankPosting.h"
 #include "common/MaintenanceWindows.h"
-#include "posting/InterDatCom.h"
 
 #include <memory>
 
 class QAction;
 
 namespace tallora::bank {
-
-extern const DocumentMirror CardDepositMirror;
 
 class TfrmMan_DPT2 : public EditWindow {
     Q_OBJECT
@@ -77,10 +75,5 @@ public:
 private:
     BankContext main_;
 };
-
-// Removes card deposit `id` whose invoice's entry is `entry`: the invoice
-// with all it wrote, the system deposit with its ledger rows and twin, the
-// card deposit's twin and itself.
-void RemoveCardDeposit(tallora::data::Connection& connection, int id, int entry);
 
 } // namespace tallora::bank
