@@ -9,8 +9,8 @@
 // credited the gross, all at the deposit's sell rate on a foreign account),
 // the system deposit of the net (type 2, SIS_DPO 1) with its bank-ledger row,
 // and the twins: the card deposit's always, the others as the switches say.
-// The invoice is written here and not by the payables' invoice save, whose
-// entry credits the invoice's own total.
+// PostCardDeposit (BankPosting.h) writes them; the invoice goes through the
+// payables' invoice save with the card deposit's own entry lines.
 //
 // TfrmMan_DPT: the list ("Mantenimiento - Deposito Tarjetas Cr").
 

@@ -14,8 +14,6 @@
 #include "posting/Posting.h"
 #include "services/payments/PurchaseInvoice.h"
 
-#include <QRandomGenerator>
-
 namespace tallora::bank {
 
 using namespace tallora;
@@ -236,65 +234,78 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     const double rate = dpt.field("TDC2_DPT").asDouble();
     const QDate date = dpt.field("FCH_DPT").asDate();
     const QString ncf = dpt.field("NCF_DPT").asString().trimmed();
-    const QVariant money = QVariant::fromValue(charges);
 
     // The invoice: a paid cash invoice of the system, credited to the general cash.
-    int invoice = storedInvoice;
-    if (newInvoice) {
-        db.exec(QStringLiteral("INSERT INTO DAT_FDC (IDC_DOC, COD_DRO, COD_EPT, COD_CGC, "
-                               "NCF2_FDC, COD_CND, COD_CLF, COD_ORG, COD_TPG, DOC_TPG, COD_CTC, "
-                               "SIS_FDC, EST_FDC) VALUES (0, 0, 0, 0, '', 1, 2, 1, 2, 0, 0, 1, "
-                               "'PG')"));
-        invoice = db.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
-    }
-    db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ?"), {invoice});
     const struct {
         int account;
         Money value;
     } lines[] = {{bankLedger, net}, {supplierAccount.toInt(), charges}, {taxAccount, tax}};
     int expenseClass = 0;
-    for (const auto& line : lines) {
-        db.exec(QStringLiteral("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC, COD_EDM) VALUES "
-                               "(?, ?, ?, 0)"),
-                {invoice, line.account, QVariant::fromValue(line.value)});
+    for (const auto& line : lines)
         if (expenseClass == 0)
             expenseClass = db.scalar(QStringLiteral("SELECT COD_CGC FROM CGC_DTA WHERE COD_CTC = "
                                                     "? AND COD_CGC > 0 ORDER BY COD_CGC LIMIT 1"),
                                      {line.account})
                                .toInt();
+    data::Dataset fdc(db);
+    fdc.openTable(QStringLiteral("DAT_FDC"),
+                  {.filter = QStringLiteral("ID_FDC = ?"), .params = {storedInvoice}});
+    if (!newInvoice && !fdc.isEmpty()) {
+        fdc.edit();
+    } else {
+        fdc.append();
+        for (const char* zero : {"IDC_DOC", "COD_DRO", "COD_EPT", "DOC_TPG", "COD_CTC"})
+            fdc.setValue(QString::fromLatin1(zero), 0);
+        fdc.setValue("NCF2_FDC", QString());
+        fdc.setValue("COD_CND", 1);
+        fdc.setValue("COD_CLF", 2);
+        fdc.setValue("COD_ORG", 1);
+        fdc.setValue("COD_TPG", 2);
+        fdc.setValue("SIS_FDC", 1);
     }
+    fdc.setValue("FCH_FDC", date);
+    fdc.setValue("COD_PVD", supplier);
+    fdc.setValue("NFAC_FDC", dpt.field("NFAC_DPT").asInt());
+    fdc.setValue("NCF_FDC", ncf);
+    fdc.setValue("COD_MND", currency);
+    fdc.setValue("STOT_FDC", charges);
+    fdc.setValue("IMP_FDC", Money());
+    fdc.setValue("COD_TIMP", 0);
+    fdc.setValue("IMP2_FDC", tax);
+    fdc.setValue("TDC_FDC", dpt.field("TDC_DPT").asDouble());
+    fdc.setValue("TDC2_FDC", rate);
+    fdc.setValue("TOT_FDC", charges);
+    fdc.setValue("NOT_FDC", dpt.field("NOT_DPT").asString());
+    fdc.setValue("COD_CGC", expenseClass);
 
-    const QString tag = JournalTag::SupplierInvoice(QString::number(invoice));
-    const QString detail =
-        newInvoice ? QStringLiteral("Factura de Gastos del Proveedor: %1 ,y con el Numero de "
-                                    "Comprobante Fiscal: %2")
-                         .arg(supplierName, ncf)
-                   : QStringLiteral("Registro Deposito de Tarjetas con el Numero de Comprobante "
-                                    "Fiscal: ") +
-                         ncf;
-    JournalEntry entry = storedEntry > 0 ? JournalEntry::replacing(storedEntry, tag, date, detail)
-                                         : JournalEntry(tag, date, detail);
-    entry.add(ParameterAccount("CCG_CTC", cash), Money(), gross, rate, foreign);
-    // The bank's line is the net exactly; a remainder lands off it.
-    entry.add(BankLedgerAccount(bankLedger), net, Money(), rate, foreign).keepExact();
-    entry.add(SettingAccount{supplierAccount.toInt(), QStringLiteral("la Cuenta del Proveedor")},
-              charges, Money(), rate, foreign);
-    entry.add(ParameterAccount("IMP3_CTC", taxAccount), tax, Money(), rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               storedEntry > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-
-    db.exec(QStringLiteral("UPDATE DAT_FDC SET FCH_FDC = ?, COD_PVD = ?, NFAC_FDC = ?, NCF_FDC = "
-                           "?, COD_MND = ?, STOT_FDC = ?, IMP_FDC = 0, COD_TIMP = 0, IMP2_FDC = ?, "
-                           "TDC_FDC = ?, TDC2_FDC = ?, TOT_FDC = ?, NOT_FDC = ?, COD_CGC = ?, "
-                           "COD_CTC = ?, COD_DRO = ?, EST_FDC = 'PG', COD_EDM = ? WHERE ID_FDC = "
-                           "?"),
-            {date, supplier, dpt.field("NFAC_DPT").asInt(), ncf, currency, money,
-             QVariant::fromValue(tax), dpt.field("TDC_DPT").asDouble(), rate, money,
-             dpt.field("NOT_DPT").asString(), expenseClass, cash, dro,
-             int(QRandomGenerator::global()->bounded(1, 10000001)), invoice});
-    MirrorSave(db, PurchaseInvoiceMirror, invoice,
-               newInvoice ? data::DatasetState::Insert : data::DatasetState::Edit);
+    PurchaseInvoiceSave save;
+    save.openingTerms = 1;
+    save.openingPaymentType = 2;
+    save.supplierName = supplierName;
+    if (!newInvoice)
+        save.entryDetail =
+            QStringLiteral("Registro Deposito de Tarjetas con el Numero de Comprobante Fiscal: ") +
+            ncf;
+    save.saveLines = [&](int invoice, bool) {
+        db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ?"), {invoice});
+        for (const auto& line : lines)
+            db.exec(QStringLiteral("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC, COD_EDM) "
+                                   "VALUES (?, ?, ?, 0)"),
+                    {invoice, line.account, QVariant::fromValue(line.value)});
+    };
+    // The card company's deposit settles the gross: the general cash gives
+    // it, the bank takes the net and the invoice's charges and ITBIS the rest.
+    save.entryLines = [&](JournalEntry& entry) {
+        entry.add(ParameterAccount("CCG_CTC", cash), Money(), gross, rate, foreign);
+        // The bank's line is the net exactly; a remainder lands off it.
+        entry.add(BankLedgerAccount(bankLedger), net, Money(), rate, foreign).keepExact();
+        entry.add(
+            SettingAccount{supplierAccount.toInt(), QStringLiteral("la Cuenta del Proveedor")},
+            charges, Money(), rate, foreign);
+        entry.add(ParameterAccount("IMP3_CTC", taxAccount), tax, Money(), rate, foreign);
+    };
+    const int invoice = SavePurchaseInvoice(db, fdc, save);
+    const int dro = PurchaseInvoiceEntry(db, invoice);
 
     // The system deposit of the net.
     int deposit = SystemDepositOf(db, storedEntry);
