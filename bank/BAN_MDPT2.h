@@ -9,22 +9,20 @@
 // credited the gross, all at the deposit's sell rate on a foreign account),
 // the system deposit of the net (type 2, SIS_DPO 1) with its bank-ledger row,
 // and the twins: the card deposit's always, the others as the switches say.
-// The invoice is written here and not by the payables' invoice save, whose
-// entry credits the invoice's own total.
+// PostCardDeposit (BankPosting.h) writes them; the invoice goes through the
+// payables' invoice save with the card deposit's own entry lines.
 //
 // TfrmMan_DPT: the list ("Mantenimiento - Deposito Tarjetas Cr").
 
 #include "bank/BankContext.h"
+#include "bank/BankPosting.h"
 #include "common/MaintenanceWindows.h"
-#include "posting/InterDatCom.h"
 
 #include <memory>
 
 class QAction;
 
 namespace tallora::bank {
-
-extern const DocumentMirror CardDepositMirror;
 
 class TfrmMan_DPT2 : public EditWindow {
     Q_OBJECT
@@ -77,10 +75,5 @@ public:
 private:
     BankContext main_;
 };
-
-// Removes card deposit `id` whose invoice's entry is `entry`: the invoice
-// with all it wrote, the system deposit with its ledger rows and twin, the
-// card deposit's twin and itself.
-void RemoveCardDeposit(tallora::data::Connection& connection, int id, int entry);
 
 } // namespace tallora::bank

@@ -21,13 +21,6 @@ namespace tallora::bank {
 using namespace tallora;
 using data::Money;
 
-const BankNoteKind CreditNote{
-    QStringLiteral("NCB"),      QStringLiteral("CCT"), QStringLiteral("Credito"), 5, true, false,
-    &JournalTag::BankCreditNote};
-const BankNoteKind DebitNote{
-    QStringLiteral("NDB"),     QStringLiteral("DCT"), QStringLiteral("Debito"), 6, false, true,
-    &JournalTag::BankDebitNote};
-
 const QString BadFiscalNumberMessage =
     QStringLiteral("El Numero de Comprobante Fiscal no es valido");
 const QString TakenFiscalNumberMessage =
@@ -65,25 +58,6 @@ QToolButton* LineButton(const QString& hint) {
     button->setText(hint);
     button->setToolTip(hint);
     return button;
-}
-
-TCampos key(const QString& column, const char* table, const char* referenced) {
-    return {column, QString::fromLatin1(table), QString(), QString::fromLatin1(referenced)};
-}
-
-// A note with its lines, the lines' concepts the twin concepts.
-DocumentMirror NoteMirror(const BankNoteKind& kind) {
-    const QString s = kind.suffix;
-    return {QStringLiteral("DAT_") + s,
-            QStringLiteral("ID_") + s,
-            {key(QStringLiteral("COD_DRO"), "DAT_DRO", "ID_DRO"),
-             key(QStringLiteral("COD_CBN"), "DAT_CBN", "ID_CBN")},
-            {{s + QStringLiteral("_DTA"),
-              QStringLiteral("COD_") + s,
-              {TCampos{QStringLiteral("COD_") + kind.conceptSuffix,
-                       QStringLiteral("DAT_") + kind.conceptSuffix, QString(),
-                       QStringLiteral("ID_") + kind.conceptSuffix}},
-              MirrorMode::LinesUnderTwin}}};
 }
 
 } // namespace
@@ -341,25 +315,6 @@ void TfrmMan_NCB2::mirrorCopy(int id, data::DatasetState state) {
             MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account, QStringLiteral("ID_CBN")),
             date, twin, kind_.ledgerType, id, debit, credit, text);
     }
-}
-
-void RemoveBankNote(data::Connection& db, const BankNoteKind& kind, int id) {
-    if (id < 1)
-        return;
-    const QString s = kind.suffix;
-    const QString mirror = db.mirrorDatabaseName();
-    data::Command twins(db, QStringLiteral("SELECT ID_%1 FROM %2 WHERE IDC_DOC = ?")
-                                .arg(s, data::Connection::qualified(mirror, "DAT_" + s)));
-    twins.bind(id).exec();
-    QList<int> keys;
-    while (twins.next())
-        keys.append(twins.value(0).toInt());
-    for (int twin : keys)
-        DeleteBankLedger(db, mirror, twin, kind.ledgerType);
-    DeleteBankLedger(db, db.databaseName(), id, kind.ledgerType);
-    MirrorRemove(db, NoteMirror(kind), id);
-    db.exec(QStringLiteral("DELETE FROM %1_DTA WHERE COD_%1 = ?").arg(s), {id});
-    db.exec(QStringLiteral("DELETE FROM DAT_%1 WHERE ID_%1 = ?").arg(s), {id});
 }
 
 TfrmMan_CNCB2::TfrmMan_CNCB2(BankContext main, const BankNoteKind& kind, QWidget* parent)

@@ -16,23 +16,13 @@
 // TfrmMan_CNCB2 / TfrmMan_CNDB2: one line ("Cuentas - Añadir/Modificar").
 
 #include "bank/BankContext.h"
+#include "bank/BankPosting.h"
 #include "common/DocumentEditor.h"
 
 #include <QCheckBox>
 #include <QToolButton>
 
 namespace tallora::bank {
-
-struct BankNoteKind {
-    QString suffix;        // NCB: DAT_NCB, NCB_DTA, ID_NCB, TOT_NCB ...
-    QString conceptSuffix; // CCT: DAT_CCT, COD_CCT
-    QString name;          // "Credito"
-    int ledgerType;        // 5
-    bool bankDebited;      // the bank account's ledger account takes the debit
-    bool fiscalNumber;     // the note carries the bank's NCF
-    QString (*tag)(const QString& id);
-};
-extern const BankNoteKind CreditNote, DebitNote;
 
 // The "general number format" of a total in the ledger's description: the
 // shortest form, a point for decimals, no thousands separator.
@@ -96,10 +86,6 @@ public:
 private:
     const BankNoteKind& kind_;
 };
-
-// Removes note `id` of `kind`: its bank-ledger rows (own and twin), its twin
-// with the twin's lines, its lines and itself. Its journal entry is the caller's.
-void RemoveBankNote(tallora::data::Connection& connection, const BankNoteKind& kind, int id);
 
 // The refusal of a typed fiscal number (debit notes, card deposits): a letter
 // and 10 or 18 digits, not already among the same supplier's documents

@@ -15,45 +15,6 @@ namespace tallora::bank {
 using namespace tallora;
 using data::Money;
 
-const DocumentMirror LoanMirror{
-    QStringLiteral("DAT_PBC"),
-    QStringLiteral("ID_PBC"),
-    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
-     {QStringLiteral("COD_CBN"), QStringLiteral("DAT_CBN"), QString(), QStringLiteral("ID_CBN")}},
-    {},
-};
-
-int LoanAccount(data::Connection& db, int type) {
-    return LoanParameter(db, type).id;
-}
-
-SettingAccount LoanParameter(data::Connection& db, int type) {
-    return ReadParameterAccount(db, type == 1 ? "PBC1_CTC" : "PBC2_CTC");
-}
-
-QString LoanState(data::Connection& db, int loan, Money amount) {
-    const Money paid = Money::parse(
-        db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_PDP), 0) FROM DAT_PDP WHERE COD_PBC = ?"),
-                  {loan})
-            .toString());
-    return amount - paid > Money() ? QStringLiteral("PP") : QStringLiteral("PG");
-}
-
-void UpdateLoanState(data::Connection& db, int loan) {
-    data::Command row(db, QStringLiteral("SELECT MNT_PBC, IDC_DOC FROM DAT_PBC WHERE ID_PBC = ?"));
-    row.bind(loan).exec();
-    if (!row.next())
-        return;
-    const QString state = LoanState(db, loan, Money::parse(row.value(0).toString()));
-    const int twin = row.value(1).toInt();
-    db.exec(QStringLiteral("UPDATE DAT_PBC SET EST_PBC = ? WHERE ID_PBC = ?"), {state, loan});
-    if (twin != 0 && !db.mirrorDatabaseName().isEmpty())
-        db.exec(QStringLiteral("UPDATE %1 SET EST_PBC = ? WHERE ID_PBC = ?")
-                    .arg(data::Connection::qualified(db.mirrorDatabaseName(),
-                                                     QStringLiteral("DAT_PBC"))),
-                {state, twin});
-}
-
 TfrmMan_PBC2::TfrmMan_PBC2(BankContext main, QWidget* parent)
     : EditWindow(*main.data().DAT_PBC, QStringLiteral("ID_PBC"), parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_PBC2"));

@@ -71,13 +71,7 @@ void TfrmMan_PDP::cmdEliminarClick() {
                         RemoveChecksOfEntry(c, entry);
                         RemoveJournalEntry(c, entry);
                     },
-                .mirrorRemovals =
-                    [=](data::Connection& c) {
-                        MirrorRemove(c, LoanPaymentMirror, id);
-                        // The loan owes again what this payment paid.
-                        c.exec(QStringLiteral("DELETE FROM DAT_PDP WHERE ID_PDP = ?"), {id});
-                        UpdateLoanState(c, loan);
-                    },
+                .mirrorRemovals = [=](data::Connection& c) { RemoveLoanPayment(c, id, loan); },
                 .removalsDeleteRow = true});
     TBan_Dat& data = main_.data();
     if (!data.DAT_PBC->isEditing())

@@ -4,9 +4,7 @@
 #include "bank/DAT_BAN.h"
 #include "common/NamedMasters.h"
 #include "data/Command.h"
-#include "data/DataError.h"
 #include "data/Dataset.h"
-#include "data/Transaction.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
@@ -22,49 +20,6 @@ namespace tallora::bank {
 
 using namespace tallora;
 using data::Money;
-
-namespace {
-
-std::vector<TCampos> PaymentKeys(bool checkAccount) {
-    std::vector<TCampos> keys{
-        {QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
-        {QStringLiteral("COD_PBC"), QStringLiteral("DAT_PBC"), QString(), QStringLiteral("ID_PBC")},
-        {QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(),
-         QStringLiteral("ID_CTC")}};
-    if (checkAccount)
-        keys.push_back({QStringLiteral("DOC_TPG"), QStringLiteral("DAT_CBN"), QString(),
-                        QStringLiteral("ID_CBN")});
-    return keys;
-}
-
-// A payment made otherwise than by check names no bank account in DOC_TPG.
-const DocumentMirror CashPaymentMirror{
-    QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(false), {}};
-
-} // namespace
-
-const DocumentMirror LoanPaymentMirror{
-    QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(true), {}};
-
-Money LoanBalance(data::Connection& db, int loan, int exceptPayment) {
-    data::Command row(db,
-                      QStringLiteral("SELECT MNT_PBC FROM DAT_PBC WHERE ID_PBC = ? FOR UPDATE"));
-    row.bind(loan).exec();
-    if (!row.next())
-        throw data::DataError(QStringLiteral("El Prestamo con el ID: %1 ya no existe").arg(loan));
-    const Money amount = Money::parse(row.value(0).toString());
-    const Money paid = Money::parse(
-        db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_PDP), 0) FROM DAT_PDP WHERE COD_PBC = ? "
-                                 "AND ID_PDP <> ?"),
-                  {loan, exceptPayment})
-            .toString());
-    return amount - paid;
-}
-
-QString LoanBalanceExceededMessage(const Money& balance) {
-    return QStringLiteral("El Monto no puede ser mayor que el Balance del Prestamo: ") +
-           balance.format();
-}
 
 TfrmMan_PDP2::TfrmMan_PDP2(BankContext main, QWidget* parent)
     : EditWindow(*main.data().DAT_PDP, QStringLiteral("ID_PDP"), parent), main_(main) {
@@ -167,91 +122,8 @@ void TfrmMan_PDP2::cmdAceptarClick() {
         openCheck();
         return;
     }
-    data::Transaction::retrying(db, [&] { return postPayment(); });
+    SaveLoanPayment(db, pdp);
     close();
-}
-
-int TfrmMan_PDP2::postPayment() {
-    data::Dataset& pdp = dataset();
-    data::Connection& db = main_.connection();
-    const data::DatasetState state = pdp.state();
-    totales();
-    const int loan = pdp.field("COD_PBC").asInt();
-    // Another user's payment of the loan may have been saved since the check
-    // before the question or the check dialog: what is owed is read again
-    // with the loan locked, so two payments never take more than it owes.
-    LockNamedMasters(db, pdp);
-    const Money owed =
-        LoanBalance(db, loan, state == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0);
-    if (pdp.field("MNT_PDP").asMoney() > owed)
-        throw data::DataError(LoanBalanceExceededMessage(owed));
-    // A loan without a bank still has its type.
-    data::Command read(db, QStringLiteral("SELECT P.COD_TIP, COALESCE(B.NOM_BAN, ''), P.NUM_PBC "
-                                          "FROM DAT_PBC P LEFT JOIN DAT_BAN B ON B.ID_BAN = "
-                                          "P.COD_BAN WHERE P.ID_PBC = ?"));
-    read.bind(loan).exec();
-    const bool found = read.next();
-    const int loanType = found ? read.value(0).toInt() : 0;
-    const QString bankName = found ? read.value(1).toString() : QString();
-    const QString number = found ? read.value(2).toString() : QString();
-
-    const int payType = pdp.field("COD_TPG").asInt();
-    const bool byCheck = payType == 4;
-    if (!byCheck)
-        pdp.setValue("DOC_TPG", 0);
-    const char* cashColumn = payType == 1   ? "CCC_CTC"
-                             : payType == 2 ? "CCG_CTC"
-                             : payType == 3 ? "CPE_CTC"
-                                            : nullptr;
-    if (cashColumn)
-        pdp.setValue("COD_CTC",
-                     db.scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
-                                   .arg(QString::fromLatin1(cashColumn)))
-                         .toInt());
-    else if (byCheck)
-        pdp.setValue("COD_CTC",
-                     db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
-                               {pdp.field("DOC_TPG").asInt()})
-                         .toInt());
-    pdp.post();
-    const int id = pdp.field("ID_PDP").asInt();
-
-    const int expenses =
-        db.scalar(QStringLiteral("SELECT GFN_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
-    const bool foreign = db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_CBN WHERE ID_CBN = ?"),
-                                   {pdp.field("COD_CBN").asInt()})
-                             .toInt() != 0;
-    const double rate = pdp.field("TDC2_PDP").asDouble();
-    const Money charges = pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
-    const QDate date = pdp.field("FCH_PDP").asDate();
-    const QString tag = JournalTag::LoanPayment(QString::number(id));
-    const QString detail = QStringLiteral("Pago de Prestamo del Banco: ") + bankName +
-                           QStringLiteral(" y de Numero: ") + number;
-    const int stored = pdp.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
-    const int paidFrom = pdp.field("COD_CTC").asInt();
-    entry
-        .add(cashColumn ? ParameterAccount(cashColumn, paidFrom) : BankLedgerAccount(paidFrom),
-             Money(), pdp.field("TOT_PDP").asMoney(), rate, foreign)
-        .keepExact()
-        .add(LoanParameter(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
-    if (!charges.isZero())
-        entry.add(ParameterAccount("GFN_CTC", expenses), charges, Money(), rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        pdp.edit();
-        pdp.setValue("COD_DRO", dro);
-        pdp.post();
-    }
-    // A payment no longer made by check loses its check, lines, ledger rows and twins.
-    if (!byCheck)
-        RemoveChecksOfEntry(db, dro);
-    MirrorSave(db, byCheck ? LoanPaymentMirror : CashPaymentMirror, id, state);
-    UpdateLoanState(db, loan);
-    return dro;
 }
 
 TfrmMan_CHQC* TfrmMan_PDP2::check() const {
@@ -279,7 +151,7 @@ TfrmMan_CHQC* TfrmMan_PDP2::openCheck() {
         {.save =
              [this](int bankAccount) {
                  dataset().setValue("DOC_TPG", bankAccount);
-                 return postPayment();
+                 return PostLoanPayment(main_.connection(), dataset());
              },
          .saved = [this] { close(); },
          // The check is charged to what the payment pays: principal and charges.
@@ -325,8 +197,10 @@ TfrmGen_PDP::TfrmGen_PDP(BankContext main, std::function<void()> start, QWidget*
         main.bookNumber() == 1 ? QStringLiteral("P.IDC_DOC >= 0") : QStringLiteral("P.IDC_DOC = 0");
     loans_->openQuery(
         QStringLiteral(
-            "SELECT P.ID_PBC, P.FCH_PBC, B.NOM_BAN AS BAN_PBC, P.NUM_PBC, T.DSC_TPBC AS TIP_PBC, "
-            "P.MNT_PBC, P.COD_CBN, COALESCE(S.ABN, 0) AS MNT_ABN, P.MNT_PBC - COALESCE(S.ABN, 0) "
+            "SELECT P.ID_PBC, P.FCH_PBC, B.NOM_BAN AS BAN_PBC, P.NUM_PBC, T.DSC_TPBC AS "
+            "TIP_PBC, "
+            "P.MNT_PBC, P.COD_CBN, COALESCE(S.ABN, 0) AS MNT_ABN, P.MNT_PBC - COALESCE(S.ABN, "
+            "0) "
             "AS BAL_PBC FROM DAT_PBC P LEFT JOIN DAT_BAN B ON B.ID_BAN = P.COD_BAN LEFT JOIN "
             "PBC_TIP T ON T.ID_TPBC = P.COD_TIP LEFT JOIN (SELECT COD_PBC, SUM(MNT_PDP) AS ABN "
             "FROM DAT_PDP GROUP BY COD_PBC) S ON S.COD_PBC = P.ID_PBC WHERE P.EST_PBC = 'PP' "

@@ -12,6 +12,7 @@
 // start a payment of one.
 
 #include "bank/BankContext.h"
+#include "bank/BankPosting.h"
 #include "common/MaintenanceWindows.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
@@ -21,19 +22,6 @@
 class TfrmMan_CHQC;
 
 namespace tallora::bank {
-
-// A payment as the mirror copy sees it: its entry, loan, credited account
-// and check account are the twins'.
-extern const DocumentMirror LoanPaymentMirror;
-
-// What loan `loan` still owes of its principal, payment `exceptPayment` not
-// counted. The loan's row is locked first, so inside a save's transaction two
-// payments of one loan read it one after the other. Throws DataError when the
-// loan no longer exists.
-tallora::data::Money LoanBalance(tallora::data::Connection& db, int loan, int exceptPayment);
-
-// "El Monto no puede ser mayor que el Balance del Prestamo: " and the balance.
-QString LoanBalanceExceededMessage(const tallora::data::Money& balance);
 
 class TfrmMan_PDP2 : public EditWindow {
     Q_OBJECT
@@ -58,12 +46,6 @@ public:
     TfrmMan_CHQC* openCheck();
     // The check opened by the last "&Aceptar" (null when none).
     TfrmMan_CHQC* check() const;
-
-    // The payment's save inside the caller's transaction: the principal
-    // checked again against what the loan owes (LoanBalance, the loan
-    // locked), the row, its entry, the loan's state and the twins. Returns
-    // the entry.
-    int postPayment();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

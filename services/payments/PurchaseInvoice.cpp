@@ -294,9 +294,13 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     auto postEntry = [&](int invoice, const std::vector<InvoiceLine>& lines) {
         const QString tag =
             JournalTag::SupplierInvoice(invoice > 0 ? QString::number(invoice) : QString());
-        JournalEntry entry = storedEntry > 0
-                                 ? JournalEntry::replacing(storedEntry, tag, date, detail)
-                                 : JournalEntry(tag, date, detail);
+        const QString& text = save.entryDetail.isEmpty() ? detail : save.entryDetail;
+        JournalEntry entry = storedEntry > 0 ? JournalEntry::replacing(storedEntry, tag, date, text)
+                                             : JournalEntry(tag, date, text);
+        if (save.entryLines) {
+            save.entryLines(entry);
+            return entry.post(db);
+        }
         if (charge) {
             // The employee owes what payroll deducts from him.
             entry

@@ -32,6 +32,7 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "posting/JournalEntry.h"
 #include "posting/PaymentDocuments.h"
 
 #include <QString>
@@ -76,6 +77,11 @@ struct PurchaseInvoiceSave {
     // set's), when the caller knows it: the entry is then posted from there
     // first and the header written once. 0: the entry follows the header.
     int workingKey = 0;
+    // The entry's description and lines when they are not the invoice's own
+    // (a card deposit: the gross the card company pays credited, its net,
+    // charges and retained ITBIS debited); empty: the invoice's.
+    QString entryDetail = {};
+    std::function<void(JournalEntry& entry)> entryLines = {};
 };
 
 // Saves the invoice `header` holds (DAT_FDC in insert or edit state) and

@@ -1,0 +1,512 @@
+#include "bank/BankPosting.h"
+
+#include "bank/Deposits.h"
+
+#include "common/NamedMasters.h"
+#include "data/Command.h"
+#include "data/DataError.h"
+#include "data/Dataset.h"
+#include "data/Transaction.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "posting/PaymentDocuments.h"
+#include "posting/Posting.h"
+#include "services/payments/PurchaseInvoice.h"
+
+namespace tallora::bank {
+
+using namespace tallora;
+using data::Money;
+
+namespace {
+
+TCampos key(const QString& column, const char* table, const char* referenced) {
+    return {column, QString::fromLatin1(table), QString(), QString::fromLatin1(referenced)};
+}
+
+TCampos key(const char* column, const char* table, const char* referenced) {
+    return key(QString::fromLatin1(column), table, referenced);
+}
+
+// Writes the transfer's rows in `database` (the own or the mirror one): the
+// bank account's debit and each receiving account's credit. `accounts` maps
+// an own database's account key to the one of `database`.
+void WriteLedger(data::Connection& db, const QString& database, int transfer, int document,
+                 const std::function<int(int)>& accounts) {
+    data::Command row(db, QStringLiteral("SELECT DAT_TCE.COD_CBN, FCH_TCE, NUM_TCE, MNT_TCE, "
+                                         "CCT_TCE, TDC2_TCE, DAT_CBN.COD_CTC, DAT_CBN.COD_MND "
+                                         "FROM DAT_TCE LEFT JOIN DAT_CBN ON DAT_CBN.ID_CBN = "
+                                         "DAT_TCE.COD_CBN WHERE ID_TCE = ?"));
+    row.bind(transfer).exec();
+    if (!row.next())
+        throw data::DataError(QStringLiteral("No existe la transferencia %1").arg(transfer));
+    const int bankAccount = row.value(0).toInt();
+    const QDate date = row.value(1).toDate();
+    const int number = row.value(2).toInt();
+    const Money amount = Money::parse(row.value(3).toString());
+    const QString text = QStringLiteral("Registo de Transferencias: ") + row.value(4).toString();
+    const double rate = row.value(5).toDouble();
+    const int ownLedger = row.value(6).toInt();
+    const int currency = row.value(7).toInt();
+
+    PostBankLedger(db, database, accounts(bankAccount), date, document, TransferLedgerType, number,
+                   amount, Money(), text);
+    const QString table = data::Connection::qualified(database, QStringLiteral("CBN_LBN"));
+    // Each line on another company account's ledger account brings the money in there.
+    data::Command lines(db, QStringLiteral("SELECT DAT_CBN.ID_CBN, DAT_CBN.COD_MND, "
+                                           "TCE_CTA.VAL_CTC FROM TCE_CTA JOIN DAT_CBN ON "
+                                           "DAT_CBN.COD_CTC = TCE_CTA.COD_CTC WHERE "
+                                           "TCE_CTA.COD_TCE = ? AND TCE_CTA.COD_CTC <> ? "
+                                           "ORDER BY DAT_CBN.ID_CBN"));
+    lines.bind(transfer).bind(ownLedger).exec();
+    while (lines.next()) {
+        const int receiving = lines.value(0).toInt();
+        const int theirs = lines.value(1).toInt();
+        const Money value = Money::parse(lines.value(2).toString());
+        Money in = value;
+        if (currency != 0 && theirs == 0)
+            in = value.multipliedBy(rate);
+        else if (currency == 0 && theirs != 0)
+            in = rate > 0 ? value.dividedBy(rate).roundedToCents() : Money();
+        db.exec(QStringLiteral("INSERT INTO %1 (COD_CBN, FCH_LBN, COD_TIP, COD_DOC, COD_REF, "
+                               "DR_LBN, CR_LBN, DSC_LBN, COD_EDM) VALUES (?, ?, ?, ?, ?, 0, ?, ?, "
+                               "0)")
+                    .arg(table),
+                {accounts(receiving), date, TransferLedgerType, document, number,
+                 QVariant::fromValue(in), text});
+    }
+}
+
+// The system deposit of the card deposit whose invoice's entry is `entry`.
+int SystemDepositOf(data::Connection& db, int entry) {
+    if (entry < 1)
+        return 0;
+    return db
+        .scalar(QStringLiteral("SELECT ID_DPO FROM DAT_DPO WHERE COD_DRO = ? AND SIS_DPO = 1 "
+                               "ORDER BY ID_DPO LIMIT 1"),
+                {entry})
+        .toInt();
+}
+
+std::vector<TCampos> PaymentKeys(bool checkAccount) {
+    std::vector<TCampos> keys{
+        {QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
+        {QStringLiteral("COD_PBC"), QStringLiteral("DAT_PBC"), QString(), QStringLiteral("ID_PBC")},
+        {QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC"), QString(),
+         QStringLiteral("ID_CTC")}};
+    if (checkAccount)
+        keys.push_back({QStringLiteral("DOC_TPG"), QStringLiteral("DAT_CBN"), QString(),
+                        QStringLiteral("ID_CBN")});
+    return keys;
+}
+
+// A payment made otherwise than by check names no bank account in DOC_TPG.
+const DocumentMirror CashPaymentMirror{
+    QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(false), {}};
+
+} // namespace
+
+const DocumentMirror TransferMirror{
+    QStringLiteral("DAT_TCE"),
+    QStringLiteral("ID_TCE"),
+    {key("COD_DRO", "DAT_DRO", "ID_DRO"), key("COD_CBN", "DAT_CBN", "ID_CBN")},
+    {{QStringLiteral("TCE_CTA"),
+      QStringLiteral("COD_TCE"),
+      {key("COD_CTC", "DAT_CTC", "ID_CTC")},
+      MirrorMode::LinesUnderTwin}},
+};
+
+int PostTransfer(data::Connection& db, int transfer, data::DatasetState state) {
+    data::Transaction tx(db);
+    const int twin = MirrorSave(db, TransferMirror, transfer, state);
+    DeleteBankLedger(db, db.databaseName(), transfer, TransferLedgerType);
+    WriteLedger(db, db.databaseName(), transfer, transfer, [](int account) { return account; });
+    if (twin != 0) {
+        const QString mirror = db.mirrorDatabaseName();
+        DeleteBankLedger(db, mirror, twin, TransferLedgerType);
+        WriteLedger(db, mirror, transfer, twin, [&](int account) {
+            return MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account,
+                                QStringLiteral("ID_CBN"));
+        });
+    }
+    tx.commit();
+    return twin;
+}
+
+void RemoveTransfer(data::Connection& db, int transfer) {
+    if (transfer < 1)
+        return;
+    data::Transaction tx(db);
+    const QString mirror = db.mirrorDatabaseName();
+    data::Command twins(db, QStringLiteral("SELECT ID_TCE FROM %1 WHERE IDC_DOC = ?")
+                                .arg(data::Connection::qualified(mirror, "DAT_TCE")));
+    twins.bind(transfer).exec();
+    QList<int> keys;
+    while (twins.next())
+        keys.append(twins.value(0).toInt());
+    for (int twin : keys)
+        DeleteBankLedger(db, mirror, twin, TransferLedgerType);
+    DeleteBankLedger(db, db.databaseName(), transfer, TransferLedgerType);
+    MirrorRemove(db, TransferMirror, transfer);
+    db.exec(QStringLiteral("DELETE FROM TCE_CTA WHERE COD_TCE = ?"), {transfer});
+    db.exec(QStringLiteral("DELETE FROM DAT_TCE WHERE ID_TCE = ?"), {transfer});
+    tx.commit();
+}
+
+const BankNoteKind CreditNote{
+    QStringLiteral("NCB"),      QStringLiteral("CCT"), QStringLiteral("Credito"), 5, true, false,
+    &JournalTag::BankCreditNote};
+const BankNoteKind DebitNote{
+    QStringLiteral("NDB"),     QStringLiteral("DCT"), QStringLiteral("Debito"), 6, false, true,
+    &JournalTag::BankDebitNote};
+
+// A note with its lines, the lines' concepts the twin concepts.
+DocumentMirror NoteMirror(const BankNoteKind& kind) {
+    const QString s = kind.suffix;
+    return {QStringLiteral("DAT_") + s,
+            QStringLiteral("ID_") + s,
+            {key(QStringLiteral("COD_DRO"), "DAT_DRO", "ID_DRO"),
+             key(QStringLiteral("COD_CBN"), "DAT_CBN", "ID_CBN")},
+            {{s + QStringLiteral("_DTA"),
+              QStringLiteral("COD_") + s,
+              {TCampos{QStringLiteral("COD_") + kind.conceptSuffix,
+                       QStringLiteral("DAT_") + kind.conceptSuffix, QString(),
+                       QStringLiteral("ID_") + kind.conceptSuffix}},
+              MirrorMode::LinesUnderTwin}}};
+}
+
+void RemoveBankNote(data::Connection& db, const BankNoteKind& kind, int id) {
+    if (id < 1)
+        return;
+    const QString s = kind.suffix;
+    const QString mirror = db.mirrorDatabaseName();
+    data::Command twins(db, QStringLiteral("SELECT ID_%1 FROM %2 WHERE IDC_DOC = ?")
+                                .arg(s, data::Connection::qualified(mirror, "DAT_" + s)));
+    twins.bind(id).exec();
+    QList<int> keys;
+    while (twins.next())
+        keys.append(twins.value(0).toInt());
+    for (int twin : keys)
+        DeleteBankLedger(db, mirror, twin, kind.ledgerType);
+    DeleteBankLedger(db, db.databaseName(), id, kind.ledgerType);
+    MirrorRemove(db, NoteMirror(kind), id);
+    db.exec(QStringLiteral("DELETE FROM %1_DTA WHERE COD_%1 = ?").arg(s), {id});
+    db.exec(QStringLiteral("DELETE FROM DAT_%1 WHERE ID_%1 = ?").arg(s), {id});
+}
+
+const DocumentMirror CardDepositMirror{
+    QStringLiteral("DAT_DPT"),
+    QStringLiteral("ID_DPT"),
+    {key("COD_DRO", "DAT_DRO", "ID_DRO"), key("COD_CBN", "DAT_CBN", "ID_CBN"),
+     key("COD_PVD", "DAT_PVD", "ID_PVD")},
+    {},
+};
+
+void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
+    const int storedEntry = dpt.field("COD_DRO").asInt();
+    const int storedInvoice = CardDepositInvoice(db, storedEntry);
+    const bool newInvoice = storedInvoice == 0;
+
+    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(dpt.field("COD_CBN").asInt()).exec();
+    const bool found = bank.next();
+    const int bankLedger = found ? bank.value(0).toInt() : 0;
+    const int currency = found ? bank.value(1).toInt() : 0;
+    const bool foreign = currency != 0;
+    data::Command params(db, QStringLiteral("SELECT CCG_CTC, IMP3_CTC FROM DAT_PMT ORDER BY "
+                                            "ID_PMT LIMIT 1"));
+    params.exec();
+    params.next();
+    const int cash = params.value(0).toInt();
+    const int taxAccount = params.value(1).toInt();
+    const int supplier = dpt.field("COD_PVD").asInt();
+    const QVariant supplierAccount =
+        db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_PVD WHERE ID_PVD = ?"), {supplier});
+    const QString supplierName =
+        db.scalar(QStringLiteral("SELECT NOM_PVD FROM DAT_PVD WHERE ID_PVD = ?"), {supplier})
+            .toString();
+
+    const Money gross = dpt.field("MNT_DPT").asMoney();
+    const Money charges = dpt.field("DYC_DPT").asMoney();
+    const Money tax = dpt.field("IMP_DPT").asMoney();
+    const Money net = gross - charges - tax;
+    const double rate = dpt.field("TDC2_DPT").asDouble();
+    const QDate date = dpt.field("FCH_DPT").asDate();
+    const QString ncf = dpt.field("NCF_DPT").asString().trimmed();
+
+    // The invoice: a paid cash invoice of the system, credited to the general cash.
+    const struct {
+        int account;
+        Money value;
+    } lines[] = {{bankLedger, net}, {supplierAccount.toInt(), charges}, {taxAccount, tax}};
+    int expenseClass = 0;
+    for (const auto& line : lines)
+        if (expenseClass == 0)
+            expenseClass = db.scalar(QStringLiteral("SELECT COD_CGC FROM CGC_DTA WHERE COD_CTC = "
+                                                    "? AND COD_CGC > 0 ORDER BY COD_CGC LIMIT 1"),
+                                     {line.account})
+                               .toInt();
+    data::Dataset fdc(db);
+    fdc.openTable(QStringLiteral("DAT_FDC"),
+                  {.filter = QStringLiteral("ID_FDC = ?"), .params = {storedInvoice}});
+    if (!newInvoice && !fdc.isEmpty()) {
+        fdc.edit();
+    } else {
+        fdc.append();
+        for (const char* zero : {"IDC_DOC", "COD_DRO", "COD_EPT", "DOC_TPG", "COD_CTC"})
+            fdc.setValue(QString::fromLatin1(zero), 0);
+        fdc.setValue("NCF2_FDC", QString());
+        fdc.setValue("COD_CND", 1);
+        fdc.setValue("COD_CLF", 2);
+        fdc.setValue("COD_ORG", 1);
+        fdc.setValue("COD_TPG", 2);
+        fdc.setValue("SIS_FDC", 1);
+    }
+    fdc.setValue("FCH_FDC", date);
+    fdc.setValue("COD_PVD", supplier);
+    fdc.setValue("NFAC_FDC", dpt.field("NFAC_DPT").asInt());
+    fdc.setValue("NCF_FDC", ncf);
+    fdc.setValue("COD_MND", currency);
+    fdc.setValue("STOT_FDC", charges);
+    fdc.setValue("IMP_FDC", Money());
+    fdc.setValue("COD_TIMP", 0);
+    fdc.setValue("IMP2_FDC", tax);
+    fdc.setValue("TDC_FDC", dpt.field("TDC_DPT").asDouble());
+    fdc.setValue("TDC2_FDC", rate);
+    fdc.setValue("TOT_FDC", charges);
+    fdc.setValue("NOT_FDC", dpt.field("NOT_DPT").asString());
+    fdc.setValue("COD_CGC", expenseClass);
+
+    PurchaseInvoiceSave save;
+    save.openingTerms = 1;
+    save.openingPaymentType = 2;
+    save.supplierName = supplierName;
+    if (!newInvoice)
+        save.entryDetail =
+            QStringLiteral("Registro Deposito de Tarjetas con el Numero de Comprobante Fiscal: ") +
+            ncf;
+    save.saveLines = [&](int invoice, bool) {
+        db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ?"), {invoice});
+        for (const auto& line : lines)
+            db.exec(QStringLiteral("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC, COD_EDM) "
+                                   "VALUES (?, ?, ?, 0)"),
+                    {invoice, line.account, QVariant::fromValue(line.value)});
+    };
+    // The card company's deposit settles the gross: the general cash gives
+    // it, the bank takes the net and the invoice's charges and ITBIS the rest.
+    save.entryLines = [&](JournalEntry& entry) {
+        entry.add(ParameterAccount("CCG_CTC", cash), Money(), gross, rate, foreign);
+        // The bank's line is the net exactly; a remainder lands off it.
+        entry.add(BankLedgerAccount(bankLedger), net, Money(), rate, foreign).keepExact();
+        entry.add(
+            SettingAccount{supplierAccount.toInt(), QStringLiteral("la Cuenta del Proveedor")},
+            charges, Money(), rate, foreign);
+        entry.add(ParameterAccount("IMP3_CTC", taxAccount), tax, Money(), rate, foreign);
+    };
+    const int invoice = SavePurchaseInvoice(db, fdc, save);
+    const int dro = PurchaseInvoiceEntry(db, invoice);
+
+    // The system deposit of the net.
+    int deposit = SystemDepositOf(db, storedEntry);
+    const bool newDeposit = deposit == 0;
+    if (newDeposit) {
+        db.exec(QStringLiteral("INSERT INTO DAT_DPO (IDC_DOC, COD_TIP, COD_CTC, NUM_DPO, MNT_DPO, "
+                               "CCT_DPO, SIS_DPO) VALUES (0, 2, 0, 0, 0, '', 1)"));
+        deposit = db.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
+    }
+    db.exec(QStringLiteral("UPDATE DAT_DPO SET FCH_DPO = ?, COD_CBN = ?, NUM_DPO = ?, COD_CTC = "
+                           "?, COD_DRO = ?, MNT_DPO = ?, TDC_DPO = ?, TDC2_DPO = ? WHERE ID_DPO = "
+                           "?"),
+            {date, dpt.field("COD_CBN").asInt(), dpt.field("NDPO_DPT").asInt(), cash, dro,
+             QVariant::fromValue(net), dpt.field("TDC_DPT").asDouble(), rate, deposit});
+    PostDeposit(db, deposit, newDeposit ? data::DatasetState::Insert : data::DatasetState::Edit,
+                QStringLiteral("Registo de Depositos por Tarjetas Cr: "));
+
+    if (dro != storedEntry || dpt.field("COD_MND").asInt() != currency) {
+        dpt.edit();
+        dpt.setValue("COD_DRO", dro);
+        dpt.setValue("COD_MND", currency);
+        dpt.post();
+    }
+}
+
+void RemoveCardDeposit(data::Connection& db, int id, int entry) {
+    const int invoice = CardDepositInvoice(db, entry);
+    const int deposit = SystemDepositOf(db, entry);
+    // The invoice with its entry, lines and twins.
+    if (invoice > 0)
+        DeletePurchaseInvoice(db, invoice);
+    else
+        RemoveJournalEntry(db, entry);
+    RemoveDeposit(db, deposit);
+    MirrorRemove(db, CardDepositMirror, id, true);
+    db.exec(QStringLiteral("DELETE FROM DAT_DPT WHERE ID_DPT = ?"), {id});
+}
+
+const DocumentMirror LoanMirror{
+    QStringLiteral("DAT_PBC"),
+    QStringLiteral("ID_PBC"),
+    {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO"), QString(), QStringLiteral("ID_DRO")},
+     {QStringLiteral("COD_CBN"), QStringLiteral("DAT_CBN"), QString(), QStringLiteral("ID_CBN")}},
+    {},
+};
+
+int LoanAccount(data::Connection& db, int type) {
+    return LoanParameter(db, type).id;
+}
+
+SettingAccount LoanParameter(data::Connection& db, int type) {
+    return ReadParameterAccount(db, type == 1 ? "PBC1_CTC" : "PBC2_CTC");
+}
+
+QString LoanState(data::Connection& db, int loan, Money amount) {
+    const Money paid = Money::parse(
+        db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_PDP), 0) FROM DAT_PDP WHERE COD_PBC = ?"),
+                  {loan})
+            .toString());
+    return amount - paid > Money() ? QStringLiteral("PP") : QStringLiteral("PG");
+}
+
+void UpdateLoanState(data::Connection& db, int loan) {
+    data::Command row(db, QStringLiteral("SELECT MNT_PBC, IDC_DOC FROM DAT_PBC WHERE ID_PBC = ?"));
+    row.bind(loan).exec();
+    if (!row.next())
+        return;
+    const QString state = LoanState(db, loan, Money::parse(row.value(0).toString()));
+    const int twin = row.value(1).toInt();
+    db.exec(QStringLiteral("UPDATE DAT_PBC SET EST_PBC = ? WHERE ID_PBC = ?"), {state, loan});
+    if (twin != 0 && !db.mirrorDatabaseName().isEmpty())
+        db.exec(QStringLiteral("UPDATE %1 SET EST_PBC = ? WHERE ID_PBC = ?")
+                    .arg(data::Connection::qualified(db.mirrorDatabaseName(),
+                                                     QStringLiteral("DAT_PBC"))),
+                {state, twin});
+}
+
+const DocumentMirror LoanPaymentMirror{
+    QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(true), {}};
+
+Money LoanBalance(data::Connection& db, int loan, int exceptPayment) {
+    data::Command row(db,
+                      QStringLiteral("SELECT MNT_PBC FROM DAT_PBC WHERE ID_PBC = ? FOR UPDATE"));
+    row.bind(loan).exec();
+    if (!row.next())
+        throw data::DataError(QStringLiteral("El Prestamo con el ID: %1 ya no existe").arg(loan));
+    const Money amount = Money::parse(row.value(0).toString());
+    const Money paid = Money::parse(
+        db.scalar(QStringLiteral("SELECT COALESCE(SUM(MNT_PDP), 0) FROM DAT_PDP WHERE COD_PBC = ? "
+                                 "AND ID_PDP <> ?"),
+                  {loan, exceptPayment})
+            .toString());
+    return amount - paid;
+}
+
+QString LoanBalanceExceededMessage(const Money& balance) {
+    return QStringLiteral("El Monto no puede ser mayor que el Balance del Prestamo: ") +
+           balance.format();
+}
+
+int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
+    const data::DatasetState state = pdp.state();
+    pdp.setValue("TOT_PDP", pdp.field("MNT_PDP").asMoney() + pdp.field("INT_PDP").asMoney() +
+                                pdp.field("OCF_PDP").asMoney());
+    const int loan = pdp.field("COD_PBC").asInt();
+    // Another user's payment of the loan may have been saved since the check
+    // before the question or the check dialog: what is owed is read again
+    // with the loan locked, so two payments never take more than it owes.
+    LockNamedMasters(db, pdp);
+    const Money owed =
+        LoanBalance(db, loan, state == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0);
+    if (pdp.field("MNT_PDP").asMoney() > owed)
+        throw data::DataError(LoanBalanceExceededMessage(owed));
+    // A loan without a bank still has its type.
+    data::Command read(db, QStringLiteral("SELECT P.COD_TIP, COALESCE(B.NOM_BAN, ''), P.NUM_PBC "
+                                          "FROM DAT_PBC P LEFT JOIN DAT_BAN B ON B.ID_BAN = "
+                                          "P.COD_BAN WHERE P.ID_PBC = ?"));
+    read.bind(loan).exec();
+    const bool found = read.next();
+    const int loanType = found ? read.value(0).toInt() : 0;
+    const QString bankName = found ? read.value(1).toString() : QString();
+    const QString number = found ? read.value(2).toString() : QString();
+
+    const int payType = pdp.field("COD_TPG").asInt();
+    const bool byCheck = payType == 4;
+    if (!byCheck)
+        pdp.setValue("DOC_TPG", 0);
+    const char* cashColumn = payType == 1   ? "CCC_CTC"
+                             : payType == 2 ? "CCG_CTC"
+                             : payType == 3 ? "CPE_CTC"
+                                            : nullptr;
+    if (cashColumn)
+        pdp.setValue("COD_CTC",
+                     db.scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
+                                   .arg(QString::fromLatin1(cashColumn)))
+                         .toInt());
+    else if (byCheck)
+        pdp.setValue("COD_CTC",
+                     db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
+                               {pdp.field("DOC_TPG").asInt()})
+                         .toInt());
+    pdp.post();
+    const int id = pdp.field("ID_PDP").asInt();
+
+    const int expenses =
+        db.scalar(QStringLiteral("SELECT GFN_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const bool foreign = db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_CBN WHERE ID_CBN = ?"),
+                                   {pdp.field("COD_CBN").asInt()})
+                             .toInt() != 0;
+    const double rate = pdp.field("TDC2_PDP").asDouble();
+    const Money charges = pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
+    const QDate date = pdp.field("FCH_PDP").asDate();
+    const QString tag = JournalTag::LoanPayment(QString::number(id));
+    const QString detail = QStringLiteral("Pago de Prestamo del Banco: ") + bankName +
+                           QStringLiteral(" y de Numero: ") + number;
+    const int stored = pdp.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    const int paidFrom = pdp.field("COD_CTC").asInt();
+    entry
+        .add(cashColumn ? ParameterAccount(cashColumn, paidFrom) : BankLedgerAccount(paidFrom),
+             Money(), pdp.field("TOT_PDP").asMoney(), rate, foreign)
+        .keepExact()
+        .add(LoanParameter(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
+    if (!charges.isZero())
+        entry.add(ParameterAccount("GFN_CTC", expenses), charges, Money(), rate, foreign);
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        pdp.edit();
+        pdp.setValue("COD_DRO", dro);
+        pdp.post();
+    }
+    // A payment no longer made by check loses its check, lines, ledger rows and twins.
+    if (!byCheck)
+        RemoveChecksOfEntry(db, dro);
+    MirrorSave(db, byCheck ? LoanPaymentMirror : CashPaymentMirror, id, state);
+    UpdateLoanState(db, loan);
+    return dro;
+}
+
+int CardDepositInvoice(data::Connection& db, int entry) {
+    if (entry < 1)
+        return 0;
+    return db
+        .scalar(QStringLiteral("SELECT ID_FDC FROM DAT_FDC WHERE COD_DRO = ? ORDER BY ID_FDC "
+                               "LIMIT 1"),
+                {entry})
+        .toInt();
+}
+
+void SaveLoanPayment(data::Connection& db, data::Dataset& pdp) {
+    data::Transaction::retrying(db, [&] { return PostLoanPayment(db, pdp); });
+}
+
+void RemoveLoanPayment(data::Connection& db, int payment, int loan) {
+    MirrorRemove(db, LoanPaymentMirror, payment);
+    // The loan owes again what this payment paid.
+    db.exec(QStringLiteral("DELETE FROM DAT_PDP WHERE ID_PDP = ?"), {payment});
+    UpdateLoanState(db, loan);
+}
+
+} // namespace tallora::bank
