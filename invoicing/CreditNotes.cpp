@@ -1,5 +1,6 @@
 #include "invoicing/CreditNotes.h"
 
+#include "common/ChangeStamps.h"
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
@@ -9,7 +10,6 @@
 #include "services/sales/InvoiceState.h"
 #include "services/stock/DocumentStock.h"
 
-#include <QRandomGenerator>
 #include <algorithm>
 
 namespace tallora::invoicing {
@@ -293,9 +293,9 @@ bool CorrectFirstLine(Connection& db, int invoice, int linesKey, Money noteTotal
         return false;
     const double quantity = first.value(0).toDouble();
     const Money price = MoneyOf(first.value(1)) + difference.dividedBy(quantity);
-    db.exec(QStringLiteral("UPDATE NTC_DTA SET PRE_NTC = ?, VAL_NTC = ?, COD_EDM = ?") + which,
-            {price.toSqlText(), price.multipliedBy(quantity).toSqlText(),
-             int(QRandomGenerator::global()->bounded(1, 10000001)), linesKey});
+    db.exec(QStringLiteral("UPDATE NTC_DTA SET PRE_NTC = ?, VAL_NTC = ?, ") + ChangeStampRenewal() +
+                which,
+            {price.toSqlText(), price.multipliedBy(quantity).toSqlText(), linesKey});
     return true;
 }
 
