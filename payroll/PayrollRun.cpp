@@ -2,6 +2,7 @@
 
 #include "common/ChangeStamps.h"
 #include "common/NamedMasters.h"
+#include "common/ParameterRow.h"
 #include "common/WorkingSets.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
@@ -106,8 +107,7 @@ const std::vector<JournalPair>& JournalPairs() {
 RunBooks ReadBooks(Connection& db) {
     RunBooks books;
     books.own = db.databaseName();
-    const int book =
-        db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const int book = ParameterRow(db).book();
     if (book == 1 || db.mirrorDatabaseName().isEmpty()) {
         books.a = db.databaseName();
         books.b = db.mirrorDatabaseName();
