@@ -5,6 +5,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
 #include "common/DocumentDelete.h"
+#include "common/ParameterRow.h"
 #include "posting/JournalMirror.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
@@ -65,9 +66,7 @@ void TfrmMan_CRE::cmdEliminarClick() {
     // closes copied from the other book are a chain apart from this book's
     // own (IDC_DOC 0): each is checked against its own chain.
     const auto notLatest = [&] {
-        const int book =
-            db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-                .toInt();
+        const int book = ParameterRow(db).book();
         const bool own = cre.field("IDC_DOC").asInt() == 0;
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_CRE WHERE (FCH_CRE>? OR "
                                         "(FCH_CRE=? AND ID_CRE>?)) AND (?=1 OR (IDC_DOC=0)=?)"),

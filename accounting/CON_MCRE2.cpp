@@ -2,6 +2,7 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
@@ -47,10 +48,7 @@ TfrmMan_CRE2::TfrmMan_CRE2(TfrmMen_Con& main, QWidget* parent)
     connect(cmdRegenerar, &QPushButton::clicked, this, [this] { cmdRegenerarClick(); });
 
     // The entries a close counts: every one in book 1, its own book's otherwise.
-    const int book =
-        main.connection()
-            .scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-            .toInt();
+    const int book = ParameterRow(main.connection()).book();
     CCondicion = Consolidation::forBook(book, false).condition();
     ownCloses_ = Consolidation::forBook(book, false).condition(QStringLiteral("DAT_CRE.IDC_DOC"));
     openDocument();

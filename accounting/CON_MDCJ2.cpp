@@ -2,6 +2,7 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "common/ParameterRow.h"
 #include "data/Formats.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
@@ -106,8 +107,7 @@ void TfrmMan_DCJ2::postEntries(int id, data::DatasetState) {
                        "con %4 como Beneficiario")
             .arg(id)
             .arg(data::formatDate(date), amount.format(), dcj.field("BNF_DCJ").asString());
-    const int pettyCash =
-        db.scalar(QStringLiteral("SELECT CCC_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const int pettyCash = ParameterRow(db).account("CCC_CTC");
     const int stored = dcj.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);

@@ -38,6 +38,7 @@
 // The sales register 607.
 #include "accounting/CON_GRBS2.h"
 #include "accounting/CON_MRBS21.h"
+#include "common/ParameterRow.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -235,12 +236,8 @@ namespace {
 
 // The buy and sell rates of the parameter row, as a new document takes them.
 std::pair<double, double> parameterRates(tallora::data::Connection& db) {
-    tallora::data::Command rates(
-        db, QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
-    rates.exec();
-    if (!rates.next())
-        return {0, 0};
-    return {rates.value(0).toDouble(), rates.value(1).toDouble()};
+    const ParameterRow pmt(db);
+    return {pmt.rate(), pmt.rate2()};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "posting/JournalEntry.h"
@@ -169,8 +170,7 @@ void TfrmMan_RCJ2::beforePost(data::DatasetState) {
                        "con %4 como Beneficiario")
             .arg(number)
             .arg(data::formatDate(date), amount.format(), chq.field("BNF_CHQ").asString());
-    const int pettyCash =
-        db.scalar(QStringLiteral("SELECT CCC_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const int pettyCash = ParameterRow(db).account("CCC_CTC");
     const int stored = chq.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);

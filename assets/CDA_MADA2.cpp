@@ -7,6 +7,7 @@
 #include "assets/Depreciation.h"
 #include "assets/FormControls.h"
 #include "common/LineGridKeys.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
@@ -57,7 +58,7 @@ void UpdateLines(data::Connection& db, const QStringList& whens, QVariantList pa
 }
 
 int AccumulatedDepreciationAccount(data::Connection& db) {
-    return db.scalar(QStringLiteral("SELECT ADA_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    return ParameterRow(db).account("ADA_CTC");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "bank/DAT_BAN.h"
 #include "bank/Deposits.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
@@ -92,9 +93,7 @@ bool TfrmMan_DPO2::foreignAccount() const {
 }
 
 int TfrmMan_DPO2::generalCash() const {
-    return main_.connection()
-        .scalar(QStringLiteral("SELECT CCG_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-        .toInt();
+    return ParameterRow(main_.connection()).account("CCG_CTC");
 }
 
 Money TfrmMan_DPO2::CashProposal(Money balance, bool foreign, double rate) {

@@ -25,6 +25,7 @@
 #include "bank/BankMasters.h"
 #include "bank/DAT_BAN.h"
 #include "common/Masters.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
@@ -215,13 +216,9 @@ void TfrmMen_Ban::startNewDocument(BankDocument document) {
         break;
     }
     // The rates as they are when the item is chosen, not when the document is saved.
-    data::Command rates(connection(),
-                        QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT "
-                                       "LIMIT 1"));
-    rates.exec();
-    const bool found = rates.next();
-    const double buy = found ? rates.value(0).toDouble() : 0.0;
-    const double sell = found ? rates.value(1).toDouble() : 0.0;
+    const ParameterRow pmt(connection());
+    const double buy = pmt.rate();
+    const double sell = pmt.rate2();
 
     data::Dataset& row = *start.table;
     row.append();

@@ -3,6 +3,7 @@
 #include "bank/BAN_MPBC2.h"
 #include "bank/DAT_BAN.h"
 #include "common/NamedMasters.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
 #include "posting/JournalEntry.h"
@@ -238,10 +239,7 @@ void TfrmGen_PDP::cmdAceptarClick() {
         return;
     }
     data::Connection& db = main_.connection();
-    data::Command rates(db, QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT "
-                                           "LIMIT 1"));
-    rates.exec();
-    const bool found = rates.next();
+    const ParameterRow pmt(db);
     data::Dataset& pdp = *main_.data().DAT_PDP;
     pdp.append();
     for (const char* zero : {"IDC_DOC", "COD_DRO", "COD_TPG", "DOC_TPG", "COD_CTC", "COD_EDM"})
@@ -254,8 +252,8 @@ void TfrmGen_PDP::cmdAceptarClick() {
     for (const char* zero : {"INT_PDP", "OCF_PDP", "TOT_PDP"})
         pdp.setValue(QString::fromLatin1(zero), Money());
     pdp.setValue("NTS_PDP", QString());
-    pdp.setValue("TDC_PDP", found ? rates.value(0).toDouble() : 0.0);
-    pdp.setValue("TDC2_PDP", found ? rates.value(1).toDouble() : 0.0);
+    pdp.setValue("TDC_PDP", pmt.rate());
+    pdp.setValue("TDC2_PDP", pmt.rate2());
     const std::function<void()> start = start_;
     close();
     try {

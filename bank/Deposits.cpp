@@ -1,5 +1,6 @@
 #include "bank/Deposits.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
@@ -76,8 +77,7 @@ void RemoveDeposit(data::Connection& db, int deposit) {
 }
 
 data::Money CashBalance(data::Connection& db, int account, int leaving) {
-    const int books =
-        db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const int books = ParameterRow(db).book();
     const QString twins =
         books == 1 ? QStringLiteral("DAT_DRO.IDC_DOC >= 0") : QStringLiteral("DAT_DRO.IDC_DOC = 0");
     const QVariant sum = db.scalar(

@@ -7,12 +7,17 @@
 //   RenewChangeStamp(db, "DAT_SPT", "ID_SPT", exit);
 //   RenewChangeStamps(db, Connection::qualified(mirror, "DAT_ATR"), "COD_FAM = ?", {family});
 //
-// `table` may be qualified with its database (the mirror's twin).
+// `table` may be qualified with its database (the mirror's twin). A row
+// inserted by hand, or a row held in memory until it is written, takes
+// NewChangeStamp(previous) (previous 0 for a new row).
 
+#include "data/ChangeStamp.h"
 #include "data/Connection.h"
 
 #include <QString>
 #include <QVariantList>
+
+using tallora::data::NewChangeStamp;
 
 // Gives the row of `table` whose `keyColumn` is `key` a fresh COD_EDM, never
 // the one it had.

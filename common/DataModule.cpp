@@ -2,6 +2,7 @@
 
 #include "common/INC_SIS.h"
 #include "common/MainForm.h"
+#include "common/ParameterRow.h"
 #include "common/Program.h"
 #include "common/SIS_SMOD.h"
 #include "common/SIS_TKN.h"
@@ -267,9 +268,7 @@ void TDataModule::startUp() {
     if (loginOnMasterKeyPage())
         login->pctDatosdeUsuarios->setCurrentIndex(1);
 
-    const QVariant book =
-        connection_->scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
-    main_.CON_PMT = book.isValid() ? book.toInt() : 0;
+    main_.CON_PMT = ParameterRow(*connection_).book();
     if (main_.CON_PMT != 1) {
         ui::Application::setTitle(QLatin1Char('-') + ui::Application::title() + QLatin1Char('-'));
         main_.setWindowTitle(QLatin1Char('-') + main_.windowTitle() + QLatin1Char('-'));

@@ -1,5 +1,6 @@
 #include "inventory/CNS_CATR.h"
 
+#include "common/ParameterRow.h"
 #include "common/ProgramReport.h"
 #include "common/SIS_TMP.h"
 #include "common/SearchPattern.h"
@@ -182,10 +183,7 @@ void TfrmCon_ATR::computeStock() {
 }
 
 void TfrmCon_ATR::cmdBuscarClick() {
-    const int tax =
-        main_.connection()
-            .scalar(QStringLiteral("SELECT IMP_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-            .toInt();
+    const int tax = ParameterRow(main_.connection()).itbisPercent();
     QVariantList params{tax, tax, tax, COD_SES};
     QStringList conditions;
     if (chkFamilia->isChecked()) {

@@ -1,6 +1,7 @@
 #include "inventory/INV_MEN.h"
 
 #include "common/Masters.h"
+#include "common/ParameterRow.h"
 #include "common/ProgramReport.h"
 #include "data/Money.h"
 #include "inventory/CNS_CATR.h"
@@ -260,10 +261,7 @@ TfrmMan_EPT2* TfrmMen_Inv::Entradas1Click() {
     data::Dataset& ept = *data().DAT_EPT;
     if (ept.isEditing())
         return nullptr;
-    const QVariant rate =
-        connection().scalar(QStringLiteral("SELECT TDC_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
-    const QVariant rate2 =
-        connection().scalar(QStringLiteral("SELECT TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
+    const ParameterRow pmt(connection());
     ept.append();
     for (const char* column :
          {"IDC_DOC", "COD_DRO", "COD_CGC", "COD_PVD", "NFAC_EPT", "COD_CND", "COD_CLF", "COD_ORG",
@@ -272,8 +270,8 @@ TfrmMan_EPT2* TfrmMen_Inv::Entradas1Click() {
     for (const char* column : {"STOT_EPT", "IMP_EPT", "IMP2_EPT", "TOT_EPT", "TINV_EPT"})
         ept.setValue(QString::fromLatin1(column), data::Money());
     ept.setValue(QStringLiteral("FCH_EPT"), QDate::currentDate());
-    ept.setValue(QStringLiteral("TDC_EPT"), rate.toDouble());
-    ept.setValue(QStringLiteral("TDC2_EPT"), rate2.toDouble());
+    ept.setValue(QStringLiteral("TDC_EPT"), pmt.rate());
+    ept.setValue(QStringLiteral("TDC2_EPT"), pmt.rate2());
     ept.setValue(QStringLiteral("EST_EPT"), QStringLiteral("PR"));
     entry_ = new TfrmMan_EPT2(*this);
     entry_->setWindowTitle(QStringLiteral("Entradas - Creacion"));

@@ -1,5 +1,6 @@
 #include "inventory/INV_MEPT2.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Money.h"
 #include "inventory/DAT_INV.h"
@@ -268,10 +269,7 @@ bool TfrmMan_EPT2::savesInvoice() const {
 }
 
 int TfrmMan_EPT2::parameter(const char* column) const {
-    return connection()
-        .scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
-                    .arg(QString::fromLatin1(column)))
-        .toInt();
+    return ParameterRow(connection()).account(column);
 }
 
 void TfrmMan_EPT2::showPagesFor(int group) {

@@ -1,5 +1,6 @@
 #include "inventory/INV_MPMT.h"
 
+#include "common/ChangeStamps.h"
 #include "data/DataError.h"
 #include "inventory/DAT_INV.h"
 #include "inventory/Weighing.h"
@@ -7,7 +8,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -145,11 +145,7 @@ void TfrmMan_PMT::cmdProbarClick() {
 
 void TfrmMan_PMT::cmdAceptarClick() {
     QHash<QString, QVariant> row = shownRow();
-    const int old = row.value("COD_EDM").toInt();
-    int stamp = old;
-    while (stamp == old)
-        stamp = int(QRandomGenerator::global()->bounded(10000000)) + 1;
-    row["COD_EDM"] = stamp;
+    row["COD_EDM"] = NewChangeStamp(row.value("COD_EDM").toInt());
     main_.data().saveScaleSettings(row);
     close();
 }

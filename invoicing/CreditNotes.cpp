@@ -1,5 +1,7 @@
 #include "invoicing/CreditNotes.h"
 
+#include "common/ChangeStamps.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
@@ -9,7 +11,6 @@
 #include "services/sales/InvoiceState.h"
 #include "services/stock/DocumentStock.h"
 
-#include <QRandomGenerator>
 #include <algorithm>
 
 namespace tallora::invoicing {
@@ -47,23 +48,19 @@ struct NoteParameters {
     int CXC_CTC = 0, CCLT_CTC = 0, DPV_CTC = 0, IMP_CTC = 0;
 
     static NoteParameters read(Connection& db) {
-        Command q(db,
-                  QStringLiteral("SELECT CON_PMT, ANC_PMT, IMP_PMT, TDC_PMT, TDC2_PMT, CXC_CTC, "
-                                 "CCLT_CTC, DPV_CTC, IMP_CTC FROM DAT_PMT ORDER BY ID_PMT "
-                                 "LIMIT 1"));
-        q.exec();
+        const ParameterRow q(db);
         NoteParameters p;
-        if (!q.next())
+        if (!q.found())
             return p;
-        p.CON_PMT = q.value(0).toInt();
-        p.ANC_PMT = q.value(1).toInt();
-        p.IMP_PMT = q.value(2).toInt();
-        p.TDC_PMT = q.value(3).toDouble();
-        p.TDC2_PMT = q.value(4).toDouble();
-        p.CXC_CTC = q.value(5).toInt();
-        p.CCLT_CTC = q.value(6).toInt();
-        p.DPV_CTC = q.value(7).toInt();
-        p.IMP_CTC = q.value(8).toInt();
+        p.CON_PMT = q.book();
+        p.ANC_PMT = q.value("ANC_PMT").toInt();
+        p.IMP_PMT = q.itbisPercent();
+        p.TDC_PMT = q.rate();
+        p.TDC2_PMT = q.rate2();
+        p.CXC_CTC = q.account("CXC_CTC");
+        p.CCLT_CTC = q.account("CCLT_CTC");
+        p.DPV_CTC = q.account("DPV_CTC");
+        p.IMP_CTC = q.account("IMP_CTC");
         return p;
     }
 };
@@ -293,9 +290,9 @@ bool CorrectFirstLine(Connection& db, int invoice, int linesKey, Money noteTotal
         return false;
     const double quantity = first.value(0).toDouble();
     const Money price = MoneyOf(first.value(1)) + difference.dividedBy(quantity);
-    db.exec(QStringLiteral("UPDATE NTC_DTA SET PRE_NTC = ?, VAL_NTC = ?, COD_EDM = ?") + which,
-            {price.toSqlText(), price.multipliedBy(quantity).toSqlText(),
-             int(QRandomGenerator::global()->bounded(1, 10000001)), linesKey});
+    db.exec(QStringLiteral("UPDATE NTC_DTA SET PRE_NTC = ?, VAL_NTC = ?, ") + ChangeStampRenewal() +
+                which,
+            {price.toSqlText(), price.multipliedBy(quantity).toSqlText(), linesKey});
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "invoicing/DebitNotes.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Money.h"
@@ -145,10 +146,7 @@ int PostDebitNote(Connection& db, int note, int entry) {
             applied = Money();
     }
 
-    Command pmt(db, QStringLiteral("SELECT NTD_CTC, DPV_CTC, IMP_CTC, CXC_CTC FROM DAT_PMT ORDER "
-                                   "BY ID_PMT LIMIT 1"));
-    pmt.exec();
-    pmt.next();
+    const ParameterRow pmt(db);
     const QString tag = JournalTag::DebitNote(QString::number(note));
     const QString detail = QStringLiteral("Nota de Debito para la Factura No.: ") +
                            QString::number(invoice) + QStringLiteral(" y de Monto Total:") +
@@ -156,16 +154,16 @@ int PostDebitNote(Connection& db, int note, int entry) {
     JournalEntry posting = entry > 0 ? JournalEntry::replacing(entry, tag, date, detail)
                                      : JournalEntry(tag, date, detail);
     posting.inCents();
-    posting.add(ParameterAccount("DPV_CTC", pmt.value(1).toInt()), total - itbis, Money(), rate,
+    posting.add(ParameterAccount("DPV_CTC", pmt.account("DPV_CTC")), total - itbis, Money(), rate,
                 foreign);
     if (itbis > Money())
-        posting.add(ParameterAccount("IMP_CTC", pmt.value(2).toInt()), itbis, Money(), rate,
+        posting.add(ParameterAccount("IMP_CTC", pmt.account("IMP_CTC")), itbis, Money(), rate,
                     foreign);
     if (applied > Money())
-        posting.add(ParameterAccount("CXC_CTC", pmt.value(3).toInt()), Money(), applied, rate,
+        posting.add(ParameterAccount("CXC_CTC", pmt.account("CXC_CTC")), Money(), applied, rate,
                     foreign);
     if (!(total - applied).isZero())
-        posting.add(ParameterAccount("NTD_CTC", pmt.value(0).toInt()), Money(), total - applied,
+        posting.add(ParameterAccount("NTD_CTC", pmt.account("NTD_CTC")), Money(), total - applied,
                     rate, foreign);
     const int dro = posting.post(db);
 

@@ -1,5 +1,6 @@
 #include "invoicing/FCT_GNTP.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
@@ -26,10 +27,8 @@ bool MayGenerate(InvoicingContext main) {
 } // namespace
 
 void TfrmGen_NTP::StartNote(data::Connection& db, data::Dataset& note) {
-    data::Command pmt(db, QStringLiteral("SELECT ANC_PMT, IMP_PMT, TDC_PMT, TDC2_PMT FROM DAT_PMT "
-                                         "ORDER BY ID_PMT LIMIT 1"));
-    pmt.exec();
-    const bool found = pmt.next();
+    const ParameterRow pmt(db);
+    const bool found = pmt.found();
     note.append();
     for (const char* zero :
          {"IDC_DOC", "COD_CTZ", "COD_CLT", "COD_VND", "COD_CND", "COD_MND", "IMP_NTP", "COD_EDM"})
@@ -41,10 +40,10 @@ void TfrmGen_NTP::StartNote(data::Connection& db, data::Dataset& note) {
     note.setValue("DES_NTP", 0.0);
     note.setValue("ENA_NTP", QString());
     note.setValue("NOT_NTP", QString());
-    if (found && pmt.value(0).toInt() == 1)
-        note.setValue("IMP_NTP", pmt.value(1).toInt());
-    note.setValue("TDC_NTP", found ? pmt.value(2).toDouble() : 0.0);
-    note.setValue("TDC2_NTP", found ? pmt.value(3).toDouble() : 0.0);
+    if (found && pmt.value("ANC_PMT").toInt() == 1)
+        note.setValue("IMP_NTP", pmt.itbisPercent());
+    note.setValue("TDC_NTP", found ? pmt.rate() : 0.0);
+    note.setValue("TDC2_NTP", found ? pmt.rate2() : 0.0);
     note.setValue("EST_NTP", QStringLiteral("PR"));
 }
 

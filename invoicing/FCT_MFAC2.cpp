@@ -1,5 +1,6 @@
 #include "invoicing/FCT_MFAC2.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
@@ -40,16 +41,14 @@ QToolButton* SpeedButton(const char* name, const QString& hint) {
 } // namespace
 
 InvoiceStartParameters InvoiceStartParameters::read(data::Connection& db) {
-    data::Command q(db, QStringLiteral("SELECT CON_PMT, ANC_PMT, IMP_PMT, TDC_PMT, TDC2_PMT FROM "
-                                       "DAT_PMT ORDER BY ID_PMT LIMIT 1"));
-    q.exec();
+    const ParameterRow q(db);
     InvoiceStartParameters p;
-    if (q.next()) {
-        p.CON_PMT = q.value(0).toInt();
-        p.ANC_PMT = q.value(1).toInt();
-        p.IMP_PMT = q.value(2).toInt();
-        p.TDC_PMT = q.value(3).toDouble();
-        p.TDC2_PMT = q.value(4).toDouble();
+    if (q.found()) {
+        p.CON_PMT = q.book();
+        p.ANC_PMT = q.value("ANC_PMT").toInt();
+        p.IMP_PMT = q.itbisPercent();
+        p.TDC_PMT = q.rate();
+        p.TDC2_PMT = q.rate2();
     }
     return p;
 }

@@ -1,5 +1,6 @@
 #include "invoicing/FCT_MNTP2.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
@@ -81,11 +82,7 @@ void TfrmMan_NTP2::cbxClienteClick() {
     const int pays = db.scalar(QStringLiteral("SELECT IMP_CLT FROM DAT_CLT WHERE ID_CLT = ?"),
                                {note.field("COD_CLT").asInt()})
                          .toInt();
-    note.setValue("IMP_NTP", pays != 0
-                                 ? db.scalar(QStringLiteral("SELECT IMP_PMT FROM DAT_PMT ORDER BY "
-                                                            "ID_PMT LIMIT 1"))
-                                       .toInt()
-                                 : 0);
+    note.setValue("IMP_NTP", pays != 0 ? ParameterRow(db).itbisPercent() : 0);
 }
 
 ui::ChildWindow* TfrmMan_NTP2::cmdAnadirClick() {

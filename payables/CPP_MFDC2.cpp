@@ -1,5 +1,6 @@
 #include "payables/CPP_MFDC2.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "data/Transaction.h"
@@ -84,10 +85,8 @@ private:
 void TfrmMan_FDC2::StartNewInvoice(TCPP_Dat& data) {
     data::Dataset& fdc = *data.DAT_FDC;
     data::Connection& db = fdc.connection();
-    data::Command rates(db, QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT "
-                                           "LIMIT 1"));
-    rates.exec();
-    const bool found = rates.next();
+    const ParameterRow rates(db);
+    const bool found = rates.found();
     fdc.append();
     for (const char* zero :
          {"IDC_DOC", "COD_EPT",  "COD_DRO", "COD_CGC",  "COD_PVD", "NFAC_FDC", "COD_CND",
@@ -99,8 +98,8 @@ void TfrmMan_FDC2::StartNewInvoice(TCPP_Dat& data) {
     for (const char* text : {"NCF_FDC", "NCF2_FDC", "NOT_FDC"})
         fdc.setValue(QString::fromLatin1(text), QString());
     fdc.setValue("FCH_FDC", QDate::currentDate());
-    fdc.setValue("TDC_FDC", found ? rates.value(0).toDouble() : 0.0);
-    fdc.setValue("TDC2_FDC", found ? rates.value(1).toDouble() : 0.0);
+    fdc.setValue("TDC_FDC", found ? rates.rate() : 0.0);
+    fdc.setValue("TDC2_FDC", found ? rates.rate2() : 0.0);
     fdc.setValue("EST_FDC", QStringLiteral("PR"));
 }
 
@@ -376,12 +375,10 @@ void TfrmMan_FDC2::cbxOrigenClick() {
             add(account, subtotal);
         }
         // The tax lines: ITBIS paid and ITBIS withheld, rebuilt each time.
-        data::Command parameters(db, QStringLiteral("SELECT IMP2_CTC, IMP3_CTC FROM DAT_PMT ORDER "
-                                                    "BY ID_PMT LIMIT 1"));
-        parameters.exec();
-        const bool found = parameters.next();
-        const int paid = found ? parameters.value(0).toInt() : 0;
-        const int retained = found ? parameters.value(1).toInt() : 0;
+        const ParameterRow parameters(db);
+        const bool found = parameters.found();
+        const int paid = found ? parameters.account("IMP2_CTC") : 0;
+        const int retained = found ? parameters.account("IMP3_CTC") : 0;
         db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ? AND COD_CTC IN (?, ?, 0)"),
                 {key, paid, retained});
         if (tax - withheld > Money())
@@ -531,10 +528,8 @@ int TfrmMan_FDC2::saveDocument() {
 
 PaymentPrefill TfrmMan_FDC2::payment(int source) {
     data::Dataset& fdc = dataset();
-    data::Command rates(connection(), QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER "
-                                                     "BY ID_PMT LIMIT 1"));
-    rates.exec();
-    const bool found = rates.next();
+    const ParameterRow rates(connection());
+    const bool found = rates.found();
     // A bank account and a box hold local money: an invoice in another
     // currency is paid what its entry credits them, at the entry's rate.
     Money amount = fdc.field("TOT_FDC").asMoney() - fdc.field("IMP2_FDC").asMoney();
@@ -545,8 +540,8 @@ PaymentPrefill TfrmMan_FDC2::payment(int source) {
             .beneficiary = supplierName(),
             .amount = amount,
             .conceptText = QStringLiteral("Pago de Factura"),
-            .rate = found ? rates.value(0).toDouble() : 0.0,
-            .rate2 = found ? rates.value(1).toDouble() : 0.0};
+            .rate = found ? rates.rate() : 0.0,
+            .rate2 = found ? rates.rate2() : 0.0};
 }
 
 PaymentPartner TfrmMan_FDC2::partner() {

@@ -2,6 +2,7 @@
 
 #include "common/ChangeStamps.h"
 #include "common/NamedMasters.h"
+#include "common/ParameterRow.h"
 #include "data/ChangeStamp.h"
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
@@ -109,21 +110,19 @@ QString BookCondition(int conPmt) {
 }
 
 PayablesParameters PayablesParameters::read(Connection& db) {
-    Command q(db, QStringLiteral("SELECT CON_PMT, EBD_PMT, CXP1_CTC, CXP2_CTC, DPP_CTC, CCC_CTC, "
-                                 "CCG_CTC, CPE_CTC, TDC_PMT, TDC2_PMT FROM DAT_PMT LIMIT 1"));
-    q.exec();
+    const ParameterRow q(db);
     PayablesParameters p;
-    if (q.next()) {
-        p.CON_PMT = q.value(0).toInt();
-        p.EBD_PMT = q.value(1).toInt() == 1;
-        p.CXP1_CTC = q.value(2).toInt();
-        p.CXP2_CTC = q.value(3).toInt();
-        p.DPP_CTC = q.value(4).toInt();
-        p.CCC_CTC = q.value(5).toInt();
-        p.CCG_CTC = q.value(6).toInt();
-        p.CPE_CTC = q.value(7).toInt();
-        p.TDC_PMT = q.value(8).toDouble();
-        p.TDC2_PMT = q.value(9).toDouble();
+    if (q.found()) {
+        p.CON_PMT = q.book();
+        p.EBD_PMT = q.value("EBD_PMT").toInt() == 1;
+        p.CXP1_CTC = q.account("CXP1_CTC");
+        p.CXP2_CTC = q.account("CXP2_CTC");
+        p.DPP_CTC = q.account("DPP_CTC");
+        p.CCC_CTC = q.account("CCC_CTC");
+        p.CCG_CTC = q.account("CCG_CTC");
+        p.CPE_CTC = q.account("CPE_CTC");
+        p.TDC_PMT = q.rate();
+        p.TDC2_PMT = q.rate2();
     }
     return p;
 }

@@ -1,5 +1,6 @@
 #include "payroll/NOM_MNMN.h"
 
+#include "common/ParameterRow.h"
 #include "payroll/BankFile.h"
 #include "payroll/DAT_NOM.h"
 #include "payroll/NOM_MNMN2.h"
@@ -107,8 +108,7 @@ TfrmMan_NMN3::TfrmMan_NMN3(PayrollContext main, QWidget* parent)
     const RunBooks books = ReadBooks(db);
     SIS_BD1 = books.a;
     SIS_BD2 = books.b;
-    DDS_PMT =
-        db.scalar(QStringLiteral("SELECT DDS_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toString();
+    DDS_PMT = ParameterRow(db).documentsFolder();
 
     auto* layout = new QVBoxLayout(body());
     layout->addWidget(new QLabel(QStringLiteral("Que desea Imprimir?")));

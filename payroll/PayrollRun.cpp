@@ -1,6 +1,8 @@
 #include "payroll/PayrollRun.h"
 
+#include "common/ChangeStamps.h"
 #include "common/NamedMasters.h"
+#include "common/ParameterRow.h"
 #include "common/WorkingSets.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
@@ -8,7 +10,6 @@
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
 
-#include <QRandomGenerator>
 #include <algorithm>
 #include <set>
 
@@ -27,10 +28,6 @@ Money money(const QVariant& v) {
 
 QVariant bound(Money m) {
     return QVariant::fromValue(m);
-}
-
-int newStamp() {
-    return int(QRandomGenerator::global()->bounded(1, 10000001));
 }
 
 // The run's header in the mirror: its entries are the entries' twins.
@@ -110,8 +107,7 @@ const std::vector<JournalPair>& JournalPairs() {
 RunBooks ReadBooks(Connection& db) {
     RunBooks books;
     books.own = db.databaseName();
-    const int book =
-        db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const int book = ParameterRow(db).book();
     if (book == 1 || db.mirrorDatabaseName().isEmpty()) {
         books.a = db.databaseName();
         books.b = db.mirrorDatabaseName();
@@ -247,7 +243,7 @@ void PayrollRun::putHandLine(Book book, int account, Money debit, Money credit,
         db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_CTC, DR_CTA, CR_CTA, AUT_CTA, "
                                 "COD_EDM) VALUES (?, ?, ?, ?, 0, ?)")
                      .arg(t(book, "NMN_CTA")),
-                 {key_, inBook, bound(debit), bound(credit), newStamp()});
+                 {key_, inBook, bound(debit), bound(credit), NewChangeStamp(0)});
         return 0;
     });
 }
@@ -470,10 +466,11 @@ void PayrollRun::generateBook(Book book, const RunHeader& header, const std::map
                          .arg(t(book, "NMN_DTA2")),
                      {key_, employee, d.description, d.calcType, bound(d.value), bound(d.real)});
         QVariantList values = LineValuesList(line);
-        values << newStamp() << key_ << employee;
-        db_.exec(QStringLiteral("UPDATE %1 SET %2, COD_EDM = ? WHERE COD_NMN = ? AND COD_EMP = ?")
-                     .arg(t(book, "NMN_DTA"), sets.join(QStringLiteral(", "))),
-                 values);
+        values << key_ << employee;
+        db_.exec(
+            QStringLiteral("UPDATE %1 SET %2, %3 WHERE COD_NMN = ? AND COD_EMP = ?")
+                .arg(t(book, "NMN_DTA"), sets.join(QStringLiteral(", ")), ChangeStampRenewal()),
+            values);
     }
 }
 
@@ -549,8 +546,8 @@ void PayrollRun::buildJournal(Book book) {
         const QString insert = QStringLiteral("INSERT INTO %1 (COD_NMN, COD_CTC, DR_CTA, CR_CTA, "
                                               "AUT_CTA, COD_EDM) VALUES (?, ?, ?, ?, 1, ?)")
                                    .arg(t(book, "NMN_CTA"));
-        db_.exec(insert, {key_, debit, bound(total), bound(Money()), newStamp()});
-        db_.exec(insert, {key_, credit, bound(Money()), bound(total), newStamp()});
+        db_.exec(insert, {key_, debit, bound(total), bound(Money()), NewChangeStamp(0)});
+        db_.exec(insert, {key_, credit, bound(Money()), bound(total), NewChangeStamp(0)});
     }
 }
 
@@ -911,9 +908,9 @@ void PayrollRun::writeLine(Book book, int employee, const LineValues& values) {
     for (const char* c : LineColumns)
         sets << QStringLiteral("%1 = ?").arg(QString::fromLatin1(c));
     QVariantList params = LineValuesList(values);
-    params << newStamp() << key_ << employee;
-    db_.exec(QStringLiteral("UPDATE %1 SET %2, COD_EDM = ? WHERE COD_NMN = ? AND COD_EMP = ?")
-                 .arg(t(book, "NMN_DTA"), sets.join(QStringLiteral(", "))),
+    params << key_ << employee;
+    db_.exec(QStringLiteral("UPDATE %1 SET %2, %3 WHERE COD_NMN = ? AND COD_EMP = ?")
+                 .arg(t(book, "NMN_DTA"), sets.join(QStringLiteral(", ")), ChangeStampRenewal()),
              params);
 }
 
@@ -989,7 +986,7 @@ void PayrollRun::putDeduction(Book book, const DeductionRow& row,
                             "?, ?, ?, ?, ?)")
                  .arg(t(book, "NMN_DTA2")),
              {key_, row.invoice, row.employee, row.period, row.month, row.description, row.calcType,
-              bound(row.value), bound(row.real), newStamp()});
+              bound(row.value), bound(row.real), NewChangeStamp(0)});
     tx.commit();
 }
 
@@ -1015,7 +1012,7 @@ void PayrollRun::addAdjustment(const Adjustment& a, const RunHeader& header) {
     db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM) VALUES "
                             "(?, ?, ?, ?, ?)")
                  .arg(own("NMN_DTA3")),
-             {key_, a.employee, a.type, bound(a.value), newStamp()});
+             {key_, a.employee, a.type, bound(a.value), NewChangeStamp(0)});
     auto twin = [&](Book book) {
         if (books_.of(book) == books_.own)
             return a.employee;
@@ -1059,7 +1056,7 @@ void PayrollRun::modifyAdjustment(const Adjustment& old, const Adjustment& now) 
     db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM) VALUES "
                             "(?, ?, ?, ?, ?)")
                  .arg(own("NMN_DTA3")),
-             {key_, now.employee, now.type, bound(now.value), newStamp()});
+             {key_, now.employee, now.type, bound(now.value), NewChangeStamp(0)});
     tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "posting/SettingAccounts.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 
 #include <cstring>
@@ -77,10 +78,7 @@ SettingAccount ReadParameterAccount(tallora::data::Connection& db, const char* c
     // The column is one of the labels' (our own constants), never typed text.
     for (const ParameterAccountLabel& l : labels)
         if (std::strcmp(l.column, column) == 0)
-            return ParameterAccount(
-                column, db.scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
-                                      .arg(QString::fromLatin1(column)))
-                            .toInt());
+            return ParameterAccount(column, ParameterRow(db).account(column));
     throw tallora::data::DataError(
         QStringLiteral("%1 no es una cuenta de los Parametros").arg(QString::fromLatin1(column)));
 }

@@ -1,6 +1,7 @@
 #include "receivables/ReceiptPosting.h"
 
 #include "common/ChangeStamps.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
@@ -19,23 +20,20 @@ ReceiptRefused::ReceiptRefused(const QString& message)
     : std::runtime_error(message.toStdString()) {}
 
 ReceivablesParameters ReceivablesParameters::read(Connection& db) {
-    Command q(db, QStringLiteral("SELECT CON_PMT, CXC_CTC, CCLT_CTC, IVD_CTC, IMP_CTC, RPD_CTC, "
-                                 "RPD2_CTC, CCG_CTC, TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY "
-                                 "ID_PMT LIMIT 1"));
-    q.exec();
+    const ParameterRow q(db);
     ReceivablesParameters p;
-    if (!q.next())
+    if (!q.found())
         return p;
-    p.CON_PMT = q.value(0).toInt();
-    p.CXC_CTC = q.value(1).toInt();
-    p.CCLT_CTC = q.value(2).toInt();
-    p.IVD_CTC = q.value(3).toInt();
-    p.IMP_CTC = q.value(4).toInt();
-    p.RPD_CTC = q.value(5).toInt();
-    p.RPD2_CTC = q.value(6).toInt();
-    p.CCG_CTC = q.value(7).toInt();
-    p.TDC_PMT = q.value(8).toDouble();
-    p.TDC2_PMT = q.value(9).toDouble();
+    p.CON_PMT = q.book();
+    p.CXC_CTC = q.account("CXC_CTC");
+    p.CCLT_CTC = q.account("CCLT_CTC");
+    p.IVD_CTC = q.account("IVD_CTC");
+    p.IMP_CTC = q.account("IMP_CTC");
+    p.RPD_CTC = q.account("RPD_CTC");
+    p.RPD2_CTC = q.account("RPD2_CTC");
+    p.CCG_CTC = q.account("CCG_CTC");
+    p.TDC_PMT = q.rate();
+    p.TDC2_PMT = q.rate2();
     return p;
 }
 

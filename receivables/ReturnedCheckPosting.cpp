@@ -1,5 +1,6 @@
 #include "receivables/ReturnedCheckPosting.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Formats.h"
@@ -55,11 +56,9 @@ void PrepareReturnedCheck(Connection& db, Dataset& dvc) {
 }
 
 void PostReturnedCheck(Connection& db, Dataset& dvc, int id, DatasetState) {
-    Command pmt(db, QStringLiteral("SELECT DVC_CTC, GFN_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"));
-    pmt.exec();
-    pmt.next();
-    const int returned = pmt.value(0).toInt();
-    const int expenses = pmt.value(1).toInt();
+    const ParameterRow pmt(db);
+    const int returned = pmt.account("DVC_CTC");
+    const int expenses = pmt.account("GFN_CTC");
     const int bank = db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
                                {dvc.field("COD_CBN").asInt()})
                          .toInt();

@@ -1,5 +1,6 @@
 #include "workshop/ADT_MDORD2222.h"
 
+#include "common/ParameterRow.h"
 #include "data/Dataset.h"
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"
@@ -103,10 +104,7 @@ void TfrmMan_DORD2222::cmdReAsignarClick() {
     if (position != 1 && position != 2)
         return;
     TfrmMen_ADT& main = form_.mainForm();
-    const int book = main.connection()
-                         .scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT "
-                                                "LIMIT 1"))
-                         .toInt();
+    const int book = ParameterRow(main.connection()).book();
     if (const auto worker = DrawWorker(main.connection(), position, book, pick)) {
         row_.setValue(QStringLiteral("COD_AJR"), *worker);
         buildWorkerList();

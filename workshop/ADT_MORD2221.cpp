@@ -1,5 +1,6 @@
 #include "workshop/ADT_MORD2221.h"
 
+#include "common/ParameterRow.h"
 #include "data/Dataset.h"
 #include "ui/Dialogs.h"
 #include "workshop/ADT_MEN.h"
@@ -85,10 +86,7 @@ void TfrmMan_ORD2221::rgpOrdenesClick() {
 void TfrmMan_ORD2221::cmdBuscarClick() {
     // The own number when the side box names this database's book, else the
     // number the order has in the other book.
-    const int book = main_.connection()
-                         .scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT "
-                                                "LIMIT 1"))
-                         .toInt();
+    const int book = ParameterRow(main_.connection()).book();
     const bool ownBook =
         (cboLado->currentIndex() == 0 && book == 1) || (cboLado->currentIndex() == 1 && book == 2);
     bool isNumber = false;

@@ -3,6 +3,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/FormControls.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Formats.h"
 #include "data/Transaction.h"
@@ -288,18 +289,16 @@ void RegisterEditor::routeSave() {
     data::Connection& db = connection();
     TCon_Dat& data = main_.data();
     const RegisterAmounts amounts = registerAmounts(temporaryKey());
-    data::Command rates(db, QStringLiteral("SELECT TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY "
-                                           "ID_PMT LIMIT 1"));
-    rates.exec();
-    const bool hasRates = rates.next();
+    const ParameterRow rates(db);
+    const bool hasRates = rates.found();
     PaymentPrefill prefill{
         .date = doc.field(kind_.dateColumn).asDate(),
         .source = type == 4 ? doc.field("COD_DOC").asInt() : 0,
         .beneficiary = beneficiary(),
         .amount = amount,
         .conceptText = QStringLiteral("Pago de Factura"),
-        .rate = hasRates ? rates.value(0).toDouble() : 0,
-        .rate2 = hasRates ? rates.value(1).toDouble() : 0,
+        .rate = hasRates ? rates.rate() : 0,
+        .rate2 = hasRates ? rates.rate2() : 0,
         // The disbursement carries the expense it paid, so its list shows one.
         .account = amounts.debits.empty() ? 0 : amounts.debits.front().account,
     };

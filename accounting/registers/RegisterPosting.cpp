@@ -1,5 +1,6 @@
 #include "accounting/registers/RegisterPosting.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 
 namespace tallora::accounting {
@@ -8,12 +9,10 @@ using namespace tallora;
 using data::Money;
 
 RegisterAccounts ReadRegisterAccounts(data::Connection& db) {
-    data::Command pmt(db, QStringLiteral("SELECT IMP2_CTC, IMP3_CTC, ISR2_CTC FROM DAT_PMT "
-                                         "ORDER BY ID_PMT LIMIT 1"));
-    pmt.exec();
-    if (!pmt.next())
+    const ParameterRow pmt(db);
+    if (!pmt.found())
         return {};
-    return {pmt.value(0).toInt(), pmt.value(1).toInt(), pmt.value(2).toInt()};
+    return {pmt.account("IMP2_CTC"), pmt.account("IMP3_CTC"), pmt.account("ISR2_CTC")};
 }
 
 int RegisterPayingAccount(data::Connection& db, int type, int bankAccount) {

@@ -1,5 +1,6 @@
 #include "payables/returns/SupplierReturn.h"
 
+#include "common/ParameterRow.h"
 #include "data/ChangeStamp.h"
 #include "data/Command.h"
 #include "data/DataError.h"
@@ -39,12 +40,11 @@ struct ReturnAccounts {
 };
 
 ReturnAccounts returnAccounts(Connection& db) {
-    data::Command q(db, QStringLiteral("SELECT DVP1_CTC, DVP2_CTC, IMP2_CTC, IMP3_CTC FROM DAT_PMT "
-                                       "ORDER BY ID_PMT LIMIT 1"));
-    q.exec();
-    if (!q.next())
+    const ParameterRow q(db);
+    if (!q.found())
         return {};
-    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+    return {q.account("DVP1_CTC"), q.account("DVP2_CTC"), q.account("IMP2_CTC"),
+            q.account("IMP3_CTC")};
 }
 
 // The accounts of a return's main line and of its ITBIS line, with the

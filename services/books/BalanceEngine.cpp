@@ -1,5 +1,6 @@
 #include "services/books/BalanceEngine.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 
@@ -133,16 +134,13 @@ QVariantList LedgerLinesParams(int account, QDate from, QDate to, const LedgerBa
 }
 
 StatementAccounts StatementAccounts::read(Connection& connection) {
-    Command q(connection,
-              QStringLiteral("SELECT CPS_CTC, CDV_CTC, RDP_CTC, INV_CTC FROM DAT_PMT ORDER BY "
-                             "ID_PMT LIMIT 1"));
-    q.exec();
+    const ParameterRow q(connection);
     StatementAccounts a;
-    if (q.next()) {
-        a.purchases = q.value(0).toInt();
-        a.costOfSales = q.value(1).toInt();
-        a.result = q.value(2).toInt();
-        a.inventory = q.value(3).toInt();
+    if (q.found()) {
+        a.purchases = q.account("CPS_CTC");
+        a.costOfSales = q.account("CDV_CTC");
+        a.result = q.account("RDP_CTC");
+        a.inventory = q.account("INV_CTC");
     }
     return a;
 }

@@ -1,5 +1,6 @@
 #include "services/fiscal/FiscalNumbers.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "ui/Dialogs.h"
@@ -23,8 +24,7 @@ constexpr int SequenceLength = 8;
 constexpr int RowsPerInsert = 100;
 
 bool assignsNumbers(Connection& db) {
-    return db.scalar(QStringLiteral("SELECT ANC_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1"))
-               .toInt() == 1;
+    return ParameterRow(db).value("ANC_PMT").toInt() == 1;
 }
 
 // The series of a type in the order their numbers are given out.

@@ -1,5 +1,6 @@
 #include "services/stock/EntryStock.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "services/stock/DocumentStock.h"
@@ -198,7 +199,7 @@ QList<int> ArticlesWithRows(Connection& db, const QString& database, int book, i
 } // namespace
 
 int Book(Connection& db) {
-    return db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    return ParameterRow(db).book();
 }
 
 Money AverageCostAfter(Connection& db, const CostLine& l) {
