@@ -54,9 +54,12 @@ TfrmMan_DRO2::TfrmMan_DRO2(TfrmMen_Con& main, QWidget* parent)
                                             {"DR_CTA", "Debito", 110},
                                             {"CR_CTA", "Credito", 110}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
-    cmdAnadir = LineButton(QStringLiteral("Añadir"));
-    cmdRemover = LineButton(QStringLiteral("Remover"));
-    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    const LineButtons buttons = addLineButtons(
+        grdDatos, {grdDatos}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = buttons.add;
+    cmdRemover = buttons.remove;
+    cmdModificar = buttons.modify;
     txtTotDebito = totalBox("txtTotDebito");
     txtTotCredito = totalBox("txtTotCredito");
     txtBalance = totalBox("txtBalance");
@@ -65,13 +68,6 @@ TfrmMan_DRO2::TfrmMan_DRO2(TfrmMen_Con& main, QWidget* parent)
     memDetalle->bind(dro, "DTA_DRO");
     memDetalle->setFixedHeight(60);
 
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(grdDatos, 1);
-    linesRow->addLayout(lineButtons);
     auto* totals = new QHBoxLayout;
     totals->addStretch();
     totals->addWidget(new QLabel(QStringLiteral("Tot. Debito:")));
@@ -82,13 +78,9 @@ TfrmMan_DRO2::TfrmMan_DRO2(TfrmMen_Con& main, QWidget* parent)
     totals->addWidget(txtBalance);
     fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
     fields()->addRow(QStringLiteral("Cod. de Referencia:"), txtReferencia);
-    fields()->addRow(linesRow);
+    fields()->addRow(buttons.row);
     fields()->addRow(totals);
     fields()->addRow(QStringLiteral("Detalle:"), memDetalle);
-
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_DRO2::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_DRO2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_DRO2::cmdModificarClick);
 
     // FormCreate: a stored entry's lines are copied under the temporary key,
     // so nothing stored changes before "&Aceptar".

@@ -45,9 +45,12 @@ TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
                              {"IMP_RBS", "ITBIS Facturado", 115, data::DisplayFormat::Money},
                              {"MFC_RBS", "Monto Facturado", 115, data::DisplayFormat::Money}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
-    cmdAnadir = LineButton(QStringLiteral("Añadir"));
-    cmdRemover = LineButton(QStringLiteral("Remover"));
-    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    const LineButtons buttons = addLineButtons(
+        grdDatos, {grdDatos}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = buttons.add;
+    cmdRemover = buttons.remove;
+    cmdModificar = buttons.modify;
     txtTotMontoFacturado = MoneyTotalBox(rbs, QStringLiteral("TMFC_RBS"));
     txtTotITBISFacturado = MoneyTotalBox(rbs, QStringLiteral("TIMP_RBS"));
 
@@ -64,13 +67,6 @@ TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
     year->addWidget(txtAno);
     header->addWidget(period);
     header->addStretch();
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(grdDatos, 1);
-    linesRow->addLayout(lineButtons);
     auto* totals = new QHBoxLayout;
     totals->addStretch();
     totals->addWidget(new QLabel(QStringLiteral("Tot. Mnt. Facturado:")));
@@ -78,12 +74,8 @@ TfrmMan_RBS22::TfrmMan_RBS22(TfrmMen_Con& main, QWidget* parent)
     totals->addWidget(new QLabel(QStringLiteral("Tot. ITBIS Facturado:")));
     totals->addWidget(txtTotITBISFacturado);
     fields()->addRow(header);
-    fields()->addRow(linesRow);
+    fields()->addRow(buttons.row);
     fields()->addRow(totals);
-
-    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_RBS22::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
 
     addLineSet(*data.RBS2_DTA, QStringLiteral("RBS2_DTA"), QStringLiteral("COD_RBS"));
     openDocument();

@@ -70,9 +70,6 @@ TfrmMan_RGM2::TfrmMan_RGM2(TfrmMen_Con& main, QWidget* parent)
     cmdRegenerar = new QPushButton(QStringLiteral("&Regenerar"));
     lineBar()->insertWidget(0, cmdRegenerar);
 
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_RGM2::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_RGM2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_RGM2::cmdModificarClick);
     connect(cmdRegenerar, &QPushButton::clicked, this, &TfrmMan_RGM2::cmdRegenerarClick);
     connect(cbxMes, &ui::LookupCombo::keyChosen, this, &TfrmMan_RGM2::periodoChange);
     connect(txtAno, &QLineEdit::editingFinished, this, &TfrmMan_RGM2::periodoChange);

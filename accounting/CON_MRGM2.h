@@ -34,9 +34,9 @@ public:
 
     QString beneficiary() const override;
 
-    void cmdAnadirClick();
-    void cmdRemoverClick();
-    void cmdModificarClick();
+    void cmdAnadirClick() override;
+    void cmdRemoverClick() override;
+    void cmdModificarClick() override;
     void cmdRegenerarClick();
     void periodoChange();
 

@@ -59,10 +59,6 @@ TfrmMan_RPI2::TfrmMan_RPI2(TfrmMen_Con& main, QWidget* parent)
     cbxProveedor->bind(dataset(), "COD_PVD");
     addHeaderRow(QStringLiteral("Proveedor:"), cbxProveedor);
 
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_RPI2::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_RPI2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_RPI2::cmdModificarClick);
-
     openRegister();
     DTA_COD = temporaryKey();
 }

@@ -23,9 +23,9 @@ public:
 
     QString beneficiary() const override;
 
-    void cmdAnadirClick();
-    void cmdRemoverClick();
-    void cmdModificarClick();
+    void cmdAnadirClick() override;
+    void cmdRemoverClick() override;
+    void cmdModificarClick() override;
 
 protected:
     void computeTotals() override;

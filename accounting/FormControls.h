@@ -1,15 +1,13 @@
 #pragma once
 // Small controls the accounting forms build alike: a query's date picker
-// (today, "dd/MM/yyyy", calendar), a document form's line button ("Añadir",
-// "Remover", "Modificar"), a read-only money total bound to the header, and
-// a header's number, date and year boxes.
+// (today, "dd/MM/yyyy", calendar), a read-only money total bound to the
+// header, and a header's number, date and year boxes.
 
 #include "data/Dataset.h"
 #include "ui/DataControls.h"
 
 #include <QDate>
 #include <QDateEdit>
-#include <QToolButton>
 
 namespace tallora::accounting {
 
@@ -18,14 +16,6 @@ inline QDateEdit* QueryDatePicker() {
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     picker->setCalendarPopup(true);
     return picker;
-}
-
-inline QToolButton* LineButton(const QString& caption) {
-    auto* b = new QToolButton;
-    b->setText(caption);
-    b->setToolTip(caption);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return b;
 }
 
 // A field shown and never typed (the document's number, its period).

@@ -6,7 +6,6 @@
 #include "assets/DAT_CDA.h"
 #include "assets/Depreciation.h"
 #include "assets/FormControls.h"
-#include "common/LineGridKeys.h"
 #include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
@@ -81,9 +80,12 @@ TfrmMan_ADA2::TfrmMan_ADA2(TfrmMen_CDA& main, QWidget* parent)
     grdDatos = new ui::Grid(
         lines, {{"ACT_ADA", "Activo", 330}, {"VAL_ADA", "Valor", 120, data::DisplayFormat::Money}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
-    cmdAnadir = LineButton(QStringLiteral("Añadir"));
-    cmdRemover = LineButton(QStringLiteral("Remover"));
-    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    const LineButtons buttons = addLineButtons(
+        grdDatos, {grdDatos}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = buttons.add;
+    cmdRemover = buttons.remove;
+    cmdModificar = buttons.modify;
     memNotas = new ui::Memo;
     memNotas->setObjectName(QStringLiteral("memNotas"));
     memNotas->bind(run, "NOT_ADA");
@@ -95,23 +97,12 @@ TfrmMan_ADA2::TfrmMan_ADA2(TfrmMen_CDA& main, QWidget* parent)
     header->addWidget(new QLabel(QStringLiteral("Total:")));
     header->addWidget(txtTotal);
     header->addWidget(cmdRecalcular);
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(grdDatos, 1);
-    linesRow->addLayout(lineButtons);
     fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
     fields()->addRow(QStringLiteral("Fecha:"), header);
-    fields()->addRow(linesRow);
+    fields()->addRow(buttons.row);
     fields()->addRow(QStringLiteral("Notas:"), memNotas);
 
-    AddLineGridKeys(grdDatos, cmdAnadir, cmdRemover, cmdModificar);
     connect(cmdRecalcular, &QPushButton::clicked, this, &TfrmMan_ADA2::cmdRecalcularClick);
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_ADA2::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_ADA2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_ADA2::cmdModificarClick);
 
     addLineSet(lines, QStringLiteral("ADA_DTA"), QStringLiteral("COD_ADA"));
     openDocument();

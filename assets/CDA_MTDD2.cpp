@@ -3,7 +3,6 @@
 #include "assets/CDA_MDTDD2.h"
 #include "assets/DAT_CDA.h"
 #include "assets/FormControls.h"
-#include "common/LineGridKeys.h"
 #include "common/SIS_SMOD.h"
 #include "posting/InterDatCom.h"
 #include "ui/Dialogs.h"
@@ -31,26 +30,16 @@ TfrmMan_TDD2::TfrmMan_TDD2(AssetsContext main, QWidget* parent)
                                        {"PDD_TDD", "%Depresiacion", 90, data::DisplayFormat::Rate},
                                        {"DSC_TDD", "Descripcion", 180}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
-    cmdAnadir = LineButton(QStringLiteral("Añadir"));
-    cmdRemover = LineButton(QStringLiteral("Remover"));
-    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    const LineButtons buttons = addLineButtons(
+        grdDatos, {grdDatos}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); }, [this] { cmdAceptar->setFocus(Qt::TabFocusReason); });
+    cmdAnadir = buttons.add;
+    cmdRemover = buttons.remove;
+    cmdModificar = buttons.modify;
 
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(grdDatos, 1);
-    linesRow->addLayout(lineButtons);
     fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
     fields()->addRow(QStringLiteral("Clasificacion:"), txtClasificacion);
-    fields()->addRow(linesRow);
-
-    AddLineGridKeys(grdDatos, cmdAnadir, cmdRemover, cmdModificar,
-                    [this] { cmdAceptar->setFocus(Qt::TabFocusReason); });
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_TDD2::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_TDD2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_TDD2::cmdModificarClick);
+    fields()->addRow(buttons.row);
 
     addLineSet(brackets, QStringLiteral("TDD_DTA"), QStringLiteral("COD_CLS"));
     openDocument();

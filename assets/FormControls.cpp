@@ -4,14 +4,6 @@ namespace tallora::assets {
 
 using namespace tallora;
 
-QToolButton* LineButton(const QString& caption) {
-    auto* b = new QToolButton;
-    b->setText(caption);
-    b->setToolTip(caption);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return b;
-}
-
 ui::LineEdit* ShownBox(data::Dataset& header, const QString& field, const QString& name,
                        int width) {
     auto* box = new ui::LineEdit;

@@ -1,6 +1,6 @@
 #pragma once
-// Small controls the fixed-assets forms build alike: a document's line
-// button, a field shown and never typed, a money total and a typed date.
+// Small controls the fixed-assets forms build alike: a field shown and never
+// typed, a money total and a typed date.
 
 #include "data/Dataset.h"
 #include "ui/DataControls.h"
@@ -9,7 +9,6 @@
 
 namespace tallora::assets {
 
-QToolButton* LineButton(const QString& caption);
 tallora::ui::LineEdit* ShownBox(tallora::data::Dataset& header, const QString& field,
                                 const QString& name, int width);
 tallora::ui::LineEdit* MoneyTotalBox(tallora::data::Dataset& header, const QString& field);

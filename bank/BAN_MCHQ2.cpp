@@ -19,17 +19,6 @@ namespace tallora::bank {
 using namespace tallora;
 using data::Money;
 
-namespace {
-
-QToolButton* LineButton(const QString& hint) {
-    auto* button = new QToolButton;
-    button->setText(hint);
-    button->setToolTip(hint);
-    return button;
-}
-
-} // namespace
-
 const OutgoingKind CheckKind{QStringLiteral("CHQ"), QStringLiteral("Cheque"),
                              QStringLiteral("Cheques"), &JournalTag::Check};
 const OutgoingKind TransferKind{QStringLiteral("TCE"), QStringLiteral("Transferencia"),
@@ -91,20 +80,12 @@ TfrmMan_CHQ2::TfrmMan_CHQ2(BankContext main, const OutgoingKind& kind, QWidget* 
                                      {column("CTA_"), "Cuenta", 250},
                                      {"VAL_CTC", "Valor", 120, data::DisplayFormat::Money}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
-    cmdAnadir = LineButton(QStringLiteral("Añadir"));
-    cmdAnadir->setObjectName(QStringLiteral("cmdAnadir"));
-    cmdRemover = LineButton(QStringLiteral("Remover"));
-    cmdRemover->setObjectName(QStringLiteral("cmdRemover"));
-    cmdModificar = LineButton(QStringLiteral("Modificar"));
-    cmdModificar->setObjectName(QStringLiteral("cmdModificar"));
-
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(grdDatos, 1);
-    linesRow->addLayout(lineButtons);
+    const LineButtons buttons = addLineButtons(
+        grdDatos, {grdDatos}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = buttons.add;
+    cmdRemover = buttons.remove;
+    cmdModificar = buttons.modify;
     fields()->addRow(QStringLiteral("Nombre Cta.:"), cbxNombreCta);
     fields()->addRow(QStringLiteral("No. Cuenta:"), cbxNoCuenta);
     fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
@@ -112,11 +93,7 @@ TfrmMan_CHQ2::TfrmMan_CHQ2(BankContext main, const OutgoingKind& kind, QWidget* 
     fields()->addRow(QStringLiteral("Beneficiario:"), txtBeneficiario);
     fields()->addRow(QStringLiteral("Monto:"), txtMonto);
     fields()->addRow(QStringLiteral("Concepto:"), memConcepto);
-    fields()->addRow(linesRow);
-
-    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_CHQ2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
+    fields()->addRow(buttons.row);
 
     // A stored check's lines are copied under the temporary key, so nothing
     // stored changes before "&Aceptar".

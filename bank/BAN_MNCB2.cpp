@@ -53,13 +53,6 @@ data::Dataset& concepts(BankContext main, const BankNoteKind& kind) {
     return kind.fiscalNumber ? *main.data().DAT_DCT : *main.data().DAT_CCT;
 }
 
-QToolButton* LineButton(const QString& hint) {
-    auto* button = new QToolButton;
-    button->setText(hint);
-    button->setToolTip(hint);
-    return button;
-}
-
 } // namespace
 
 TfrmMan_NCB2::TfrmMan_NCB2(BankContext main, const BankNoteKind& kind, QWidget* parent)
@@ -101,20 +94,12 @@ TfrmMan_NCB2::TfrmMan_NCB2(BankContext main, const BankNoteKind& kind, QWidget* 
     txtTotal->setAlignment(Qt::AlignRight);
     txtTotal->bind(note, column("TOT_"));
     txtTotal->setReadOnly(true);
-    cmdAnadir = LineButton(QStringLiteral("Añadir"));
-    cmdAnadir->setObjectName(QStringLiteral("cmdAnadir"));
-    cmdRemover = LineButton(QStringLiteral("Remover"));
-    cmdRemover->setObjectName(QStringLiteral("cmdRemover"));
-    cmdModificar = LineButton(QStringLiteral("Modificar"));
-    cmdModificar->setObjectName(QStringLiteral("cmdModificar"));
-
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(grdCuentas, 1);
-    linesRow->addLayout(lineButtons);
+    const LineButtons buttons = addLineButtons(
+        grdCuentas, {grdCuentas}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); }, [this] { txtTotal->setFocus(); });
+    cmdAnadir = buttons.add;
+    cmdRemover = buttons.remove;
+    cmdModificar = buttons.modify;
     fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
     fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
     fields()->addRow(QStringLiteral("Nombre Cta.:"), cbxNombreCta);
@@ -132,21 +117,8 @@ TfrmMan_NCB2::TfrmMan_NCB2(BankContext main, const BankNoteKind& kind, QWidget* 
         fields()->addRow(QStringLiteral("Num. de Comp. Fiscal"), txtNumerodeCF);
         connect(chxNumerodeCF, &QCheckBox::clicked, this, &TfrmMan_NCB2::chxNumerodeCFClick);
     }
-    fields()->addRow(linesRow);
+    fields()->addRow(buttons.row);
     fields()->addRow(QStringLiteral("Total:"), txtTotal);
-
-    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_NCB2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
-    auto key = [this](QKeySequence sequence, auto slot) {
-        auto* shortcut = new QShortcut(sequence, grdCuentas);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, slot);
-    };
-    key(QKeySequence(Qt::Key_F5), [this] { cmdAnadirClick(); });
-    key(QKeySequence(Qt::Key_F6), [this] { cmdRemoverClick(); });
-    key(QKeySequence(Qt::Key_F7), [this] { cmdModificarClick(); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { txtTotal->setFocus(); });
 
     addLineSet(lines_, s + QStringLiteral("_DTA"), QStringLiteral("COD_") + s);
     openDocument();

@@ -1,5 +1,6 @@
 #include "common/DocumentEditor.h"
 
+#include "common/LineGridKeys.h"
 #include "common/NamedMasters.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
@@ -23,6 +24,38 @@ int DocumentEditor::temporaryKey() const {
 void DocumentEditor::addLineSet(data::Dataset& lines, const QString& table,
                                 const QString& keyColumn) {
     lineSets_.push_back({&lines, std::make_unique<DocumentLines>(connection(), table, keyColumn)});
+}
+
+DocumentEditor::LineButtons
+DocumentEditor::addLineButtons(QWidget* lines, const QList<QWidget*>& grids,
+                               std::function<void()> add, std::function<void()> remove,
+                               std::function<void()> modify, std::function<void()> leave) {
+    auto button = [this](const char* name, const QString& caption, std::function<void()> run) {
+        QToolButton* b = LineButton(name, caption);
+        connect(b, &QToolButton::clicked, this, std::move(run));
+        return b;
+    };
+    LineButtons buttons{button("cmdAnadir", QStringLiteral("Añadir"), std::move(add)),
+                        button("cmdRemover", QStringLiteral("Remover"), std::move(remove)),
+                        button("cmdModificar", QStringLiteral("Modificar"), std::move(modify)),
+                        new QVBoxLayout, new QHBoxLayout};
+    for (QToolButton* b : {buttons.add, buttons.remove, buttons.modify})
+        buttons.column->addWidget(b);
+    buttons.column->addStretch();
+    buttons.row->addWidget(lines, 1);
+    buttons.row->addLayout(buttons.column);
+    for (QWidget* grid : grids)
+        AddLineGridKeys(grid, buttons.add, buttons.remove, buttons.modify, leave);
+    return buttons;
+}
+
+QToolButton* DocumentEditor::LineButton(const char* name, const QString& caption) {
+    auto* b = new QToolButton;
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setToolTip(caption);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
 }
 
 void DocumentEditor::openDocument() {

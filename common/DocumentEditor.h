@@ -45,6 +45,10 @@
 #include "common/DocumentLines.h"
 #include "common/MaintenanceWindows.h"
 
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +87,24 @@ protected:
     // disabled, a line left unposted is cancelled when the dialog closes, and
     // the totals are worked out again.
     void showLineDialog(tallora::ui::ChildWindow* dialog, tallora::data::Dataset& lines);
+
+    // The "Añadir", "Remover" and "Modificar" buttons (cmdAnadir, cmdRemover,
+    // cmdModificar) stacked in `column` at the right of `lines` in `row`, each
+    // running its handler; F5, F6 and F7 on each of `grids` click them while
+    // enabled, and Ctrl+Tab runs `leave` when one is given
+    // (common/LineGridKeys.h). A window's own line buttons (LineButton) go in
+    // the column after them, before its stretch.
+    struct LineButtons {
+        QToolButton* add;
+        QToolButton* remove;
+        QToolButton* modify;
+        QVBoxLayout* column;
+        QHBoxLayout* row;
+    };
+    LineButtons addLineButtons(QWidget* lines, const QList<QWidget*>& grids,
+                               std::function<void()> add, std::function<void()> remove,
+                               std::function<void()> modify, std::function<void()> leave = {});
+    static QToolButton* LineButton(const char* name, const QString& caption);
 
     // Recomputes the totals shown (from lineSet().sumOf()).
     virtual void totales() {}

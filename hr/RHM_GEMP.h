@@ -6,6 +6,9 @@
 // application, its lines copied into the editor's working set) or reject.
 // "&Contratación" stays disabled along the chain and is enabled by the form
 // that closes last without going on.
+//
+// One unit: the application list is the options' second step and is opened by
+// nothing else.
 
 #include "ui/ChildWindow.h"
 

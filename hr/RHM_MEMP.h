@@ -2,6 +2,8 @@
 // TfrmMan_EMP: the employee list ("Mantenimiento - Empleados") with its
 // editor and its guarded delete, and TfrmBus_EMP, its search by number.
 // Employees are added only by hiring.
+//
+// One unit: the search by number serves only this list.
 
 #include "common/MaintenanceWindows.h"
 

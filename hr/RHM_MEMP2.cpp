@@ -40,10 +40,6 @@ const QString AccountMask = QStringLiteral("9999\\-9999\\-9999\\-9999;0;_");
 // the column's 20 digits and nothing else.
 const QString CompanyAccountMask = QStringLiteral("99999999999999999999;0;_");
 
-// The language flags the editor reads and writes by hand, in box order.
-const char* const LanguageColumns[] = {"ING_HAB", "ING_ESC",  "FRA_HAB",
-                                       "FRA_ESC", "OTRO_HAB", "OTRO_ESC"};
-
 ui::LineEdit* Edit(data::Dataset& ds, const char* column, const QString& mask = {}) {
     auto* edit = new ui::LineEdit;
     edit->setObjectName(QString::fromLatin1(column));
@@ -137,10 +133,7 @@ TfrmMan_EMP2::TfrmMan_EMP2(TfrmMen_RHM& main, QWidget* parent)
 
     // The language flags are shown by hand and written back by the save.
     data::Dataset& employee = dataset();
-    const QList<QCheckBox*> boxes{chkHablaIngles,    chkEscribeIngles, chkHablaFrances,
-                                  chkEscribeFrances, chkHablaOtros,    chkEscribeOtros};
-    for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setChecked(employee.field(QString::fromLatin1(LanguageColumns[i])).asInt() == 1);
+    languages.show(employee);
 
     // A stored employee's photo, read through the reader's caps.
     if (employee.state() == DatasetState::Edit) {
@@ -293,25 +286,7 @@ QWidget* TfrmMan_EMP2::educationPage() {
     data::Dataset& ds = dataset();
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    auto* languages = new QGroupBox(QStringLiteral("Educacion Idiomas"));
-    auto* grid = new QGridLayout(languages);
-    chkHablaIngles = new QCheckBox(QStringLiteral("Habla Ingles"));
-    chkEscribeIngles = new QCheckBox(QStringLiteral("Escribe Ingles"));
-    chkHablaFrances = new QCheckBox(QStringLiteral("Habla Frances"));
-    chkEscribeFrances = new QCheckBox(QStringLiteral("Escribe Frances"));
-    chkHablaOtros = new QCheckBox(QStringLiteral("Habla Otros Idiomas"));
-    chkEscribeOtros = new QCheckBox(QStringLiteral("Escribe Otros Idiomas"));
-    grid->addWidget(chkHablaIngles, 0, 0);
-    grid->addWidget(chkEscribeIngles, 0, 1);
-    grid->addWidget(chkHablaFrances, 1, 0);
-    grid->addWidget(chkEscribeFrances, 1, 1);
-    auto* others = new QGroupBox(QStringLiteral("Otros Idiomas"));
-    auto* othersLayout = new QHBoxLayout(others);
-    othersLayout->addWidget(Edit(ds, "OTRO_IDMS"), 1);
-    othersLayout->addWidget(chkHablaOtros);
-    othersLayout->addWidget(chkEscribeOtros);
-    grid->addWidget(others, 2, 0, 1, 2);
-    layout->addWidget(languages);
+    layout->addWidget(languages.build(ds));
     QWidget* lines = linesPage(grdEducacion, *main_.data().EMP_DTA1,
                                {{"CDE_EMP", "Centro de Estudios", 160},
                                 {"NED_EMP", "Nivel o Titulo", 120},
@@ -490,10 +465,7 @@ void TfrmMan_EMP2::cmdRemoverComentarioClick() {
 }
 
 void TfrmMan_EMP2::beforeHeaderPost(DatasetState) {
-    const QList<QCheckBox*> boxes{chkHablaIngles,    chkEscribeIngles, chkHablaFrances,
-                                  chkEscribeFrances, chkHablaOtros,    chkEscribeOtros};
-    for (int i = 0; i < boxes.size(); ++i)
-        dataset().setValue(QString::fromLatin1(LanguageColumns[i]), boxes[i]->isChecked() ? 1 : 0);
+    languages.store(dataset());
 }
 
 void TfrmMan_EMP2::postEntries(int id, DatasetState) {

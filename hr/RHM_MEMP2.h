@@ -7,11 +7,11 @@
 // twin as they were. The photo is held here and written with the save.
 
 #include "common/DocumentEditor.h"
+#include "hr/LanguageBoxes.h"
 
 #include <QByteArray>
 #include <functional>
 
-class QCheckBox;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -37,8 +37,7 @@ public:
     QLabel* imgEmpleado;
     QMenu* ppmImagen;
     QAction *Abrir1, *Guardar1, *Limpiar1;
-    QCheckBox *chkHablaIngles, *chkEscribeIngles, *chkHablaFrances, *chkEscribeFrances,
-        *chkHablaOtros, *chkEscribeOtros;
+    LanguageBoxes languages;
     tallora::ui::Grid *grdDeducciones, *grdEducacion, *grdExperiencia, *grdReferencias,
         *grdComentarios;
 

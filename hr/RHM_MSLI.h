@@ -3,6 +3,8 @@
 // Empleo"): edit (not a rejected or approved one) and a guarded delete that
 // takes the application's lines with it; TfrmBus_SLI, its search by number.
 // New applications come from "&Generar".
+//
+// One unit: the search by number serves only this list.
 
 #include "common/MaintenanceWindows.h"
 

@@ -7,8 +7,6 @@
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -21,9 +19,6 @@ using namespace tallora;
 using data::DatasetState;
 
 namespace {
-
-const char* const LanguageColumns[] = {"ING_HAB", "ING_ESC",  "FRA_HAB",
-                                       "FRA_ESC", "OTRO_HAB", "OTRO_ESC"};
 
 ui::LineEdit* Edit(data::Dataset& ds, const char* column, const QString& mask = {}) {
     auto* edit = new ui::LineEdit;
@@ -91,25 +86,7 @@ TfrmMan_SLI2::TfrmMan_SLI2(TfrmMen_RHM& main, QWidget* parent)
 
     auto* education = new QWidget;
     auto* educationLayout = new QVBoxLayout(education);
-    auto* languages = new QGroupBox(QStringLiteral("Educacion Idiomas"));
-    auto* grid = new QGridLayout(languages);
-    chkHablaIngles = new QCheckBox(QStringLiteral("Habla Ingles"));
-    chkEscribeIngles = new QCheckBox(QStringLiteral("Escribe Ingles"));
-    chkHablaFrances = new QCheckBox(QStringLiteral("Habla Frances"));
-    chkEscribeFrances = new QCheckBox(QStringLiteral("Escribe Frances"));
-    chkHablaOtros = new QCheckBox(QStringLiteral("Habla Otros Idiomas"));
-    chkEscribeOtros = new QCheckBox(QStringLiteral("Escribe Otros Idiomas"));
-    grid->addWidget(chkHablaIngles, 0, 0);
-    grid->addWidget(chkEscribeIngles, 0, 1);
-    grid->addWidget(chkHablaFrances, 1, 0);
-    grid->addWidget(chkEscribeFrances, 1, 1);
-    auto* others = new QGroupBox(QStringLiteral("Otros Idiomas"));
-    auto* othersLayout = new QHBoxLayout(others);
-    othersLayout->addWidget(Edit(ds, "OTRO_IDMS"), 1);
-    othersLayout->addWidget(chkHablaOtros);
-    othersLayout->addWidget(chkEscribeOtros);
-    grid->addWidget(others, 2, 0, 1, 2);
-    educationLayout->addWidget(languages);
+    educationLayout->addWidget(languages.build(ds));
     educationLayout->addWidget(linesPage(0, grdEducacion,
                                          {{"CDE_SLI", "Centro de Estudios", 150},
                                           {"NED_SLI", "Nivel o Titulo", 110},
@@ -136,10 +113,7 @@ TfrmMan_SLI2::TfrmMan_SLI2(TfrmMen_RHM& main, QWidget* parent)
     addLineSet(*data.SLI_DTA3, QStringLiteral("SLI_DTA3"), QStringLiteral("COD_SLI"));
     openDocument();
 
-    const QList<QCheckBox*> boxes{chkHablaIngles,    chkEscribeIngles, chkHablaFrances,
-                                  chkEscribeFrances, chkHablaOtros,    chkEscribeOtros};
-    for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setChecked(ds.field(QString::fromLatin1(LanguageColumns[i])).asInt() == 1);
+    languages.show(ds);
 }
 
 QWidget* TfrmMan_SLI2::linesPage(int lines, ui::Grid*& grid,
@@ -225,10 +199,7 @@ bool TfrmMan_SLI2::checkDocument() {
 }
 
 void TfrmMan_SLI2::beforeHeaderPost(DatasetState) {
-    const QList<QCheckBox*> boxes{chkHablaIngles,    chkEscribeIngles, chkHablaFrances,
-                                  chkEscribeFrances, chkHablaOtros,    chkEscribeOtros};
-    for (int i = 0; i < boxes.size(); ++i)
-        dataset().setValue(QString::fromLatin1(LanguageColumns[i]), boxes[i]->isChecked() ? 1 : 0);
+    languages.store(dataset());
 }
 
 } // namespace tallora::hr

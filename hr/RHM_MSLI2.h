@@ -5,8 +5,8 @@
 // under one temporary key. Applications are never copied to the mirror.
 
 #include "common/DocumentEditor.h"
+#include "hr/LanguageBoxes.h"
 
-class QCheckBox;
 class QTabWidget;
 
 namespace tallora::ui {
@@ -25,8 +25,7 @@ public:
     int DTA_COD() const { return temporaryKey(); }
 
     QTabWidget* pctSolicitud;
-    QCheckBox *chkHablaIngles, *chkEscribeIngles, *chkHablaFrances, *chkEscribeFrances,
-        *chkHablaOtros, *chkEscribeOtros;
+    LanguageBoxes languages;
     tallora::ui::Grid *grdEducacion, *grdExperiencia, *grdReferencias;
 
     // The line buttons of each tab (0 education, 1 experience, 2 references);

@@ -10,6 +10,9 @@
 // number (NCCL_FAC) and the currency's symbol (SBL_MND). Annulled invoices are
 // no sales: the summary and the invoicing by customer leave them out, the
 // history lists them with their state.
+//
+// One unit: the frame of the three queries and the two small ones over it, a
+// few lines each; the invoicing by customer, the larger, has its own unit.
 
 #include "invoicing/InvoicingContext.h"
 #include "services/queries/QueryWindow.h"

@@ -7,6 +7,9 @@
 // the invoice editor. "&Generar" > "&Facturas" stays off through the whole
 // chain: a choice closed without choosing opens the options again, the
 // options closed without a way give the item back.
+//
+// One unit: the options and the two choices are one chain, and each choice is a
+// few lines over InvoiceChoice.
 
 #include "data/Money.h"
 #include "invoicing/FCT_MFAC2.h"

@@ -5,6 +5,9 @@
 // annulled. Each hands over to the editor TfrmMan_NTC2 over a new note:
 // from an invoice, its lines scaled by the deductible factor and the first
 // service line taking the rounding; blank, empty.
+//
+// One unit: the invoice choice is the options' second step and is opened by
+// nothing else.
 
 #include "invoicing/InvoicingContext.h"
 #include "ui/ChildWindow.h"

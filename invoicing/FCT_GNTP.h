@@ -5,6 +5,9 @@
 // TfrmGen_NTP2, "Seleccionar Cotizacion": an open quotation whose customer,
 // terms, totals and lines the new note takes; closed without a choice it
 // gives the options back.
+//
+// One unit: the quotation choice is the options' second step and is opened by
+// nothing else.
 
 #include "invoicing/InvoicingContext.h"
 #include "ui/ChildWindow.h"

@@ -5,6 +5,9 @@
 // supervisor (group 1 or 2) authorised it, closing the form puts the earlier
 // percentage back. AuthoriseDiscount() is the check itself, shared with the
 // order notes' authorisation, which logs a text of its own.
+//
+// One unit: DiscountAuthorisation is the form's check, kept beside the form it
+// decides.
 
 #include "common/MaintenanceWindows.h"
 #include "invoicing/InvoicingContext.h"

@@ -9,6 +9,9 @@
 // "&Siguiente" bills the vehicle's insurer when it has one and opens the
 // editor, "&Anterior" goes back to the owner step; closed any other way, the
 // new invoice is cancelled.
+//
+// One unit: both windows are VehicleSearch with a different end, a few lines
+// each.
 
 #include "common/MaintenanceWindows.h"
 

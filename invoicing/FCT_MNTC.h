@@ -6,6 +6,8 @@
 // A note is edited or deleted only while no other note is being worked on;
 // an annulled note is not edited; only administrators delete, and a delete
 // takes away everything the note's save wrote and reopens its invoice.
+//
+// One unit: the print question and the printed note serve only this list.
 
 #include "common/MaintenanceWindows.h"
 #include "invoicing/InvoicingContext.h"

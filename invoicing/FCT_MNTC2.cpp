@@ -27,13 +27,6 @@ const SaleLineKind CreditNoteLines{QStringLiteral("NTC"), QStringLiteral("Notas 
 
 namespace {
 
-QToolButton* LineButton(const QString& hint) {
-    auto* button = new QToolButton;
-    button->setText(hint);
-    button->setToolTip(hint);
-    return button;
-}
-
 ui::LineEdit* Total(data::Dataset& note, const char* field, bool money = true) {
     auto* edit = new ui::LineEdit;
     edit->setObjectName(QStringLiteral("txt") + QString::fromLatin1(field));
@@ -102,20 +95,12 @@ TfrmMan_NTC2::TfrmMan_NTC2(InvoicingContext main, QWidget* parent)
     memNotas->setObjectName(QStringLiteral("memNotas"));
     memNotas->bind(note, "NOT_NTC");
     memNotas->setFixedHeight(50);
-    cmdAnadir = LineButton(QStringLiteral("Añadir"));
-    cmdAnadir->setObjectName(QStringLiteral("cmdAnadir"));
-    cmdRemover = LineButton(QStringLiteral("Remover"));
-    cmdRemover->setObjectName(QStringLiteral("cmdRemover"));
-    cmdModificar = LineButton(QStringLiteral("Modificar"));
-    cmdModificar->setObjectName(QStringLiteral("cmdModificar"));
-
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(pctDetalles, 1);
-    linesRow->addLayout(lineButtons);
+    const LineButtons buttons = addLineButtons(
+        pctDetalles, {grdDetalles1, grdDetalles2}, [this] { cmdAnadirClick(); },
+        [this] { cmdRemoverClick(); }, [this] { cmdModificarClick(); });
+    cmdAnadir = buttons.add;
+    cmdRemover = buttons.remove;
+    cmdModificar = buttons.modify;
 
     auto* totals = new QFormLayout;
     totals->addRow(QStringLiteral("Sub-Total (Servicios):"), Total(note, "STOT1_NTC"));
@@ -138,16 +123,13 @@ TfrmMan_NTC2::TfrmMan_NTC2(InvoicingContext main, QWidget* parent)
     fields()->addRow(QStringLiteral("Entregado a:"), memEntregadoa);
     fields()->addRow(QStringLiteral("Moneda:"), cbxMoneda);
     fields()->addRow(QStringLiteral("Numero de C.F.:"), txtNumerodeCF);
-    fields()->addRow(linesRow);
+    fields()->addRow(buttons.row);
     fields()->addRow(QStringLiteral("Notas:"), memNotas);
     fields()->addRow(totalsRow);
 
     connect(cbxCliente, &QComboBox::activated, this,
             [this] { ui::runReportingErrors([this] { cbxClienteClick(); }); });
     connect(pctDetalles, &QTabWidget::currentChanged, this, [this] { pctDetallesChange(); });
-    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_NTC2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
 
     addLineSet(lines_, QStringLiteral("NTC_DTA"), QStringLiteral("COD_NTC"));
     openDocument();

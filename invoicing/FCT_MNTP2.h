@@ -10,6 +10,8 @@
 // TfrmMan_PNTP22, "Desea Añadir un Producto:": "&Nuevo" or "&De la Cartera
 // del Cliente" (offered when the customer keeps products).
 // TfrmMan_PNTP23, the customer's kept products: the chosen one becomes a line.
+//
+// One unit: the two product dialogs are opened only by this editor's "Añadir".
 
 #include "invoicing/NoteEditor.h"
 #include "posting/InterDatCom.h"

@@ -30,14 +30,6 @@ ui::LineEdit* Amount(const char* name, data::Dataset& on, const QString& column)
 
 } // namespace
 
-QToolButton* NoteEditor::LineButton(const char* name, const QString& caption) {
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(caption);
-    button->setToolTip(caption);
-    return button;
-}
-
 NoteEditor::NoteEditor(InvoicingContext main, data::Dataset& header, data::Dataset& lines,
                        const QString& suffix, QWidget* parent)
     : DocumentEditor(header, QStringLiteral("ID_") + suffix, parent), main_(main), lines_(lines),
@@ -81,9 +73,12 @@ NoteEditor::NoteEditor(InvoicingContext main, data::Dataset& header, data::Datas
                                         {column("VAL_"), "Valor", 90, data::DisplayFormat::Money},
                                         {"DSC_ATR", "Descripcion", 180}});
     grdProductos->setObjectName(QStringLiteral("grdProductos"));
-    cmdAnadir = LineButton("cmdAnadir", QStringLiteral("Añadir"));
-    cmdRemover = LineButton("cmdRemover", QStringLiteral("Remover"));
-    cmdModificar = LineButton("cmdModificar", QStringLiteral("Modificar"));
+    lineButtons_ = addLineButtons(
+        grdProductos, {grdProductos}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = lineButtons_.add;
+    cmdRemover = lineButtons_.remove;
+    cmdModificar = lineButtons_.modify;
     memNotas = new ui::Memo;
     memNotas->setObjectName(QStringLiteral("memNotas"));
     memNotas->setMaxLength(255);
@@ -103,9 +98,6 @@ NoteEditor::NoteEditor(InvoicingContext main, data::Dataset& header, data::Datas
     txtTotal = Amount("txtTotal", note, column("TOT_"));
 
     connect(cbxCliente, &ui::LookupCombo::keyChosen, this, [this] { cbxClienteClick(); });
-    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QToolButton::clicked, this, &NoteEditor::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
 }
 
 NoteEditor::~NoteEditor() = default;
@@ -121,14 +113,9 @@ void NoteEditor::layOut(const QList<QPair<QString, QWidget*>>& afterHeader,
         fields()->addRow(label, widget);
     fields()->addRow(QStringLiteral("Entregado a:"), txtEntregadoa);
     fields()->addRow(QStringLiteral("Moneda:"), cbxMoneda);
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : QList<QToolButton*>{cmdAnadir, cmdRemover, cmdModificar} + buttons)
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(grdProductos, 1);
-    linesRow->addLayout(lineButtons);
-    fields()->addRow(linesRow);
+    for (QToolButton* b : buttons) // before the stretch
+        lineButtons_.column->insertWidget(lineButtons_.column->count() - 1, b);
+    fields()->addRow(lineButtons_.row);
     fields()->addRow(QStringLiteral("Notas:"), memNotas);
     auto* totals = new QHBoxLayout;
     const QList<QPair<QString, QWidget*>> shown{

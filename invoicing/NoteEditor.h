@@ -64,11 +64,11 @@ protected:
     // A new empty line in the working set.
     void startEmptyLine();
     QString column(const char* prefix) const { return QString::fromLatin1(prefix) + suffix_; }
-    static QToolButton* LineButton(const char* name, const QString& caption);
 
     InvoicingContext main_;
     tallora::data::Dataset& lines_;
     QString suffix_;
+    LineButtons lineButtons_;
     QString deliveryMessage_; // "Tiene que especificar quien recibe la ..."
 };
 

@@ -9,6 +9,9 @@
 //
 // TfrmMan_PNTD2 works on NTD_DTA under DAT_NTD, TfrmMan_PNTP2 on NTP_DTA
 // under DAT_NTP; the order note's also checks the stock of its article.
+//
+// One unit: the two line editors are NoteLineEditor with their table and, for
+// the order note, the stock check.
 
 #include "common/MaintenanceWindows.h"
 #include "invoicing/InvoicingContext.h"

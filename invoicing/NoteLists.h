@@ -5,6 +5,8 @@
 // the pop-up "Buscar" with their searches ("Buscar - Nota de Debito", "Buscar
 // - Nota de Pedido": by the note's number, the customer's or the salesman's
 // name).
+//
+// One unit: the two lists are NoteList with their table, captions and searches.
 
 #include "common/MaintenanceWindows.h"
 #include "invoicing/InvoicingContext.h"

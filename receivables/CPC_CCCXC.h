@@ -3,6 +3,8 @@
 // Cuentas por Cobrar"): opening balances still owed, credit invoices still
 // owed, returned checks and the three together, for every customer that owes something; printed
 // as rptCLT_CXC. TfrmCon_HCXC asks the same at the end of a period.
+//
+// One unit: the period query is the same window asked at another date.
 
 #include "receivables/queries/ReceivablesQuery.h"
 

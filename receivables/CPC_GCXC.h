@@ -5,6 +5,11 @@
 // currency, TfrmMan_CXC3 an opening balance) with the amount and date, and
 // the receipt TfrmGen_CRec ("Recibos") that completes and saves it
 // (CollectionPosting.h). The menu item stays off through the chain.
+//
+// One unit: the chooser, the three choices (a few lines each over
+// CollectionChoice) and the receipt that ends them are one chain, opened by
+// nothing else; TfrmMan_RecC is the same receipt editing a stored collection,
+// with its own wording.
 
 #include "receivables/CPC_MREC2.h"
 #include "ui/ChildWindow.h"

@@ -8,6 +8,9 @@
 // editor. The menu item stays off through the whole chain: a picker closed
 // without a choice opens the chooser again, the chooser closed without one
 // gives the item back.
+//
+// One unit: the two pickers are one chain with the chooser, each a few lines
+// over ReceiptPicker.
 
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"

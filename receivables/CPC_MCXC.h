@@ -3,6 +3,8 @@
 // receipts of kinds 3 to 5 of this book: edit one (undo and recompute on the
 // same entry, TfrmMan_RecC), delete one with everything it applied, print
 // it, search it by number (TfrmBus_CXC) and open its journal entry.
+//
+// One unit: the search by number serves only this list.
 
 #include "common/MaintenanceWindows.h"
 #include "receivables/ReceivablesContext.h"

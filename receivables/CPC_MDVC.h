@@ -3,6 +3,8 @@
 // Devueltos"): edit one in TfrmMan_DVC2, delete one with its entry, ledger
 // rows and twins, find one by its number (TfrmBus_DVC) and open its journal
 // entry.
+//
+// One unit: the search by number serves only this list.
 
 #include "common/MaintenanceWindows.h"
 #include "receivables/ReceivablesContext.h"

@@ -135,6 +135,16 @@ SmallChart AddSmallChart() {
     return c;
 }
 
+SaleAccounts AddSaleAccounts(const SmallChart& chart) {
+    return {
+        AddAccount(
+            {.code = 1201, .name = "Ctas por Cobrar Clientes", .superior = chart.currentAssets}),
+        AddAccount({.code = 2201,
+                    .name = "Ctas por Pagar Clientes",
+                    .superior = chart.currentLiabilities}),
+        AddAccount({.code = 2202, .name = "ITBIS Cobrado", .superior = chart.currentLiabilities})};
+}
+
 int AddSupplier(const NewSupplier& supplier) {
     return insert(QStringLiteral("INSERT INTO DAT_PVD (NOM_PVD, DCL_PVD) VALUES (?, ?)"),
                   {supplier.name, supplier.taxId});

@@ -67,6 +67,13 @@ struct SmallChart {
 };
 SmallChart AddSmallChart();
 
+// The accounts a sale posts to beside the small chart's: 1201 Ctas por
+// Cobrar Clientes, 2201 Ctas por Pagar Clientes and 2202 ITBIS Cobrado.
+struct SaleAccounts {
+    int receivables, customerCredit, itbis;
+};
+SaleAccounts AddSaleAccounts(const SmallChart& chart);
+
 struct NewSupplier {
     QString name = QStringLiteral("Repuestos y Pinturas del Cibao"); // NOM_PVD
     QString taxId = QStringLiteral("101000011");                     // DCL_PVD, RNC or cedula

@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/Money.h"
 #include "testing/Fixtures.h"
+#include "testing/SavedRows.h"
 #include "testing/TestInstallation.h"
 
 #include <QCoreApplication>
@@ -21,17 +22,7 @@ namespace invoice_testing {
 
 using tallora::data::Money;
 
-inline tallora::data::Connection& db() {
-    return tallora::testing::TestInstallation::get().connection();
-}
-
-inline QVariant value(const QString& sql, const QVariantList& params = {}) {
-    return db().scalar(sql, params);
-}
-
-inline QString mirror(const char* table) {
-    return tallora::testing::MirrorTable(QString::fromLatin1(table));
-}
+using namespace tallora::testing::saved;
 
 // Every table a supplier invoice's save or delete writes.
 inline const QStringList InvoiceTables{"DAT_FDC", "FDC_CTA", "FDC_CXP", "CXP_ABN",
@@ -40,24 +31,7 @@ inline const QStringList InvoiceTables{"DAT_FDC", "FDC_CTA", "FDC_CXP", "CXP_ABN
 
 // Every row of those tables in both databases, as comparable text.
 inline QString everything() {
-    QStringList all;
-    for (const QString& table : InvoiceTables)
-        all << tallora::testing::WholeRows(table, "1, 2, 3, 4")
-            << tallora::testing::WholeRows(tallora::testing::MirrorTable(table), "1, 2, 3, 4");
-    return all.join(QLatin1Char('\n'));
-}
-
-// The lines of entry `entry` in `table` (DRO_CTA or the mirror's) as
-// "account:debit:credit" in their stored order, accounts by code.
-inline QString entryLines(int entry, const QString& table = QStringLiteral("DRO_CTA"),
-                          const QString& accounts = QStringLiteral("DAT_CTC")) {
-    return value(
-               QStringLiteral("SELECT GROUP_CONCAT(CONCAT(c.IDN_CTC, ':', ROUND(l.DR_CTA, 2), ':', "
-                              "ROUND(l.CR_CTA, 2)) ORDER BY l.DR_CTA > 0, c.IDN_CTC SEPARATOR ' ') "
-                              "FROM %1 l JOIN %2 c ON c.ID_CTC = l.COD_CTC WHERE l.COD_DRO = ?")
-                   .arg(table, accounts),
-               {entry})
-        .toString();
+    return AllRows(InvoiceTables, "1, 2, 3, 4");
 }
 
 class InvoiceTest : public ::testing::Test {
@@ -114,13 +88,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The twin of row `id` of `table` (its IDC_DOC).
-    static int twinOf(const char* table, const char* key, int id) {
-        return value(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?")
-                         .arg(QString::fromLatin1(table), QString::fromLatin1(key)),
-                     {id})
-            .toInt();
-    }
     static int count(const QString& sql, const QVariantList& params = {}) {
         return value(sql, params).toInt();
     }

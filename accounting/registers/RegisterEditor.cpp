@@ -61,9 +61,12 @@ RegisterEditor::RegisterEditor(TfrmMen_Con& main, const RegisterKind& kind, data
     cbxCtaBanco->setList(*data.DAT_CBN, "ID_CBN", "NOM_CBN");
     cbxCtaBanco->bind(doc, "COD_DOC");
     grdDatos = new ui::Grid(lines, columns);
-    cmdAnadir = LineButton(QStringLiteral("Añadir"));
-    cmdRemover = LineButton(QStringLiteral("Remover"));
-    cmdModificar = LineButton(QStringLiteral("Modificar"));
+    const LineButtons buttons = addLineButtons(
+        grdDatos, {grdDatos}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = buttons.add;
+    cmdRemover = buttons.remove;
+    cmdModificar = buttons.modify;
     txtTotal = readOnlyBox(QStringLiteral("0.00"));
     txtTotal->setAlignment(Qt::AlignRight);
     txtTotal->setFixedWidth(130);
@@ -78,14 +81,7 @@ RegisterEditor::RegisterEditor(TfrmMen_Con& main, const RegisterKind& kind, data
     nextRow_ = fields()->rowCount();
     fields()->addRow(QStringLiteral("Tipo de Pago:"), cbxTipoPago);
     fields()->addRow(QStringLiteral("Cta. de Banco:"), cbxCtaBanco);
-    auto* buttons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(grdDatos, 1);
-    linesRow->addLayout(buttons);
-    fields()->addRow(linesRow);
+    fields()->addRow(buttons.row);
     lineBar_ = new QHBoxLayout;
     lineBar_->addStretch();
     lineBar_->addWidget(new QLabel(QStringLiteral("Total del Dia:")));

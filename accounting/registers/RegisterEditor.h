@@ -89,6 +89,10 @@ public:
     // What the payment dialog is given to pay, before the save.
     tallora::data::Money paymentAmount() const { return registerAmounts(temporaryKey()).payment(); }
     virtual QString beneficiary() const = 0;
+    // The line buttons and their keys.
+    virtual void cmdAnadirClick() = 0;
+    virtual void cmdRemoverClick() = 0;
+    virtual void cmdModificarClick() = 0;
 
     void totales() final;
     void cbxTipoPagoChange();

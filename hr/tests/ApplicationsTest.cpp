@@ -80,7 +80,7 @@ TEST_F(ApplicationsTest, OnlyApplicationsNeitherApprovedNorRejectedAreEditable) 
         if (editor) {
             EXPECT_EQ(editor->windowTitle(), "Solicitudes de Empleo - Edicion");
             EXPECT_FALSE(p->SolicitudesdeEmpleo1->isEnabled());
-            EXPECT_TRUE(editor->chkHablaIngles->isChecked());
+            EXPECT_TRUE(editor->languages.chkHablaIngles->isChecked());
             editor->close();
             settle();
             EXPECT_TRUE(p->SolicitudesdeEmpleo1->isEnabled());
@@ -106,7 +106,7 @@ TEST_F(ApplicationsTest, BothNamesAreRequiredAndTheLinesAreSavedWithTheApplicati
                   "AnaDiaz");
         p.data->DAT_SLI->setValue(emptied, QStringLiteral("X"));
     }
-    editor->chkEscribeFrances->setChecked(true);
+    editor->languages.chkEscribeFrances->setChecked(true);
     editor->cmdAceptarClick();
     settle();
     EXPECT_EQ(db().scalar("SELECT CONCAT(NOM_SLI, APE_SLI, FRA_ESC) FROM DAT_SLI").toString(),
@@ -199,7 +199,7 @@ TEST_F(ApplicationsTest, ApprovedApplicationFillsTheEditorAndIsHiredOnlyWhenItSa
     EXPECT_EQ(p.data->EMP_DTA1->recordCount(), 2);
     EXPECT_EQ(p.data->EMP_DTA2->recordCount(), 1);
     EXPECT_EQ(p.data->EMP_DTA3->recordCount(), 3);
-    EXPECT_TRUE(editor->chkHablaIngles->isChecked());
+    EXPECT_TRUE(editor->languages.chkHablaIngles->isChecked());
     EXPECT_FALSE(p->Contratacion1->isEnabled());
     editor->close();
     settle();

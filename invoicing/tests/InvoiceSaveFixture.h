@@ -14,6 +14,7 @@
 #include "data/Transaction.h"
 #include "invoicing/InvoicePosting.h"
 #include "testing/Fixtures.h"
+#include "testing/SavedRows.h"
 #include "testing/TestInstallation.h"
 
 #include <QStringList>
@@ -24,17 +25,7 @@ namespace invoice_save_testing {
 
 using tallora::data::Money;
 
-inline tallora::data::Connection& db() {
-    return tallora::testing::TestInstallation::get().connection();
-}
-
-inline QVariant value(const QString& sql, const QVariantList& params = {}) {
-    return db().scalar(sql, params);
-}
-
-inline QString mirror(const char* table) {
-    return tallora::testing::MirrorTable(QString::fromLatin1(table));
-}
+using namespace tallora::testing::saved;
 
 inline Money M(const char* text) {
     return Money::parse(QString::fromLatin1(text));
@@ -50,30 +41,7 @@ inline const QStringList SaveTables{"DAT_FAC", "FAC_DTA", "FAC_CXC", "CXC_ABN", 
 
 // Every row of those tables in both databases, as comparable text.
 inline QString everything() {
-    QStringList all;
-    for (const QString& table : SaveTables)
-        all << tallora::testing::WholeRows(table, "1, 2, 3")
-            << tallora::testing::WholeRows(tallora::testing::MirrorTable(table), "1, 2, 3");
-    return all.join(QLatin1Char('\n'));
-}
-
-// The lines of entry `entry` as "account:debit:credit", credits first, by code.
-inline QString entryLines(int entry, const QString& table = QStringLiteral("DRO_CTA"),
-                          const QString& accounts = QStringLiteral("DAT_CTC")) {
-    return value(
-               QStringLiteral("SELECT GROUP_CONCAT(CONCAT(c.IDN_CTC, ':', ROUND(l.DR_CTA, 2), ':', "
-                              "ROUND(l.CR_CTA, 2)) ORDER BY l.DR_CTA > 0, c.IDN_CTC SEPARATOR ' ') "
-                              "FROM %1 l JOIN %2 c ON c.ID_CTC = l.COD_CTC WHERE l.COD_DRO = ?")
-                   .arg(table, accounts),
-               {entry})
-        .toString();
-}
-
-inline int twinOf(const char* table, const char* key, int id) {
-    return value(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?")
-                     .arg(QString::fromLatin1(table), QString::fromLatin1(key)),
-                 {id})
-        .toInt();
+    return AllRows(SaveTables, "1, 2, 3");
 }
 
 struct Line {
@@ -108,13 +76,10 @@ protected:
             db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable(table)));
         ClearAccounts();
         chart = AddSmallChart();
-        receivables = AddAccount(
-            {.code = 1201, .name = "Ctas por Cobrar Clientes", .superior = chart.currentAssets});
-        customerCredit = AddAccount({.code = 2201,
-                                     .name = "Ctas por Pagar Clientes",
-                                     .superior = chart.currentLiabilities});
-        itbis = AddAccount(
-            {.code = 2202, .name = "ITBIS Cobrado", .superior = chart.currentLiabilities});
+        const SaleAccounts sale = AddSaleAccounts(chart);
+        receivables = sale.receivables;
+        customerCredit = sale.customerCredit;
+        itbis = sale.itbis;
         db().exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1, CON_PMT = 1, ANC_PMT = 1, "
                   "TDC_PMT = 57.5, TDC2_PMT = 58, IMP_PMT = 16, CXC_CTC = ?, CCLT_CTC = ?, "
                   "IMP_CTC = ?, IVC_CTC = ?",

@@ -10,6 +10,7 @@
 #include "data/Money.h"
 #include "receivables/tests/ReceivablesProgram.h"
 #include "testing/Fixtures.h"
+#include "testing/SavedRows.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -20,17 +21,7 @@ namespace receivable_testing {
 
 using tallora::data::Money;
 
-inline tallora::data::Connection& db() {
-    return tallora::testing::TestInstallation::get().connection();
-}
-
-inline QVariant value(const QString& sql, const QVariantList& params = {}) {
-    return db().scalar(sql, params);
-}
-
-inline QString mirror(const char* table) {
-    return tallora::testing::MirrorTable(QString::fromLatin1(table));
-}
+using namespace tallora::testing::saved;
 
 // Every table a receivables document writes.
 inline const QStringList DocumentTables{"DAT_REC", "CLT_BIC", "DAT_FAC", "FAC_CXC",
@@ -38,31 +29,7 @@ inline const QStringList DocumentTables{"DAT_REC", "CLT_BIC", "DAT_FAC", "FAC_CX
 
 // Every row of those tables in both databases, as comparable text.
 inline QString everything() {
-    QStringList all;
-    for (const QString& table : DocumentTables)
-        all << tallora::testing::WholeRows(table, "1, 2, 3, 4")
-            << tallora::testing::WholeRows(tallora::testing::MirrorTable(table), "1, 2, 3, 4");
-    return all.join(QLatin1Char('\n'));
-}
-
-// The lines of entry `entry` as "account:debit:credit", credits first, by code.
-inline QString entryLines(int entry, const QString& table = QStringLiteral("DRO_CTA"),
-                          const QString& accounts = QStringLiteral("DAT_CTC")) {
-    return value(
-               QStringLiteral("SELECT GROUP_CONCAT(CONCAT(c.IDN_CTC, ':', ROUND(l.DR_CTA, 2), ':', "
-                              "ROUND(l.CR_CTA, 2)) ORDER BY l.DR_CTA > 0, c.IDN_CTC SEPARATOR ' ') "
-                              "FROM %1 l JOIN %2 c ON c.ID_CTC = l.COD_CTC WHERE l.COD_DRO = ?")
-                   .arg(table, accounts),
-               {entry})
-        .toString();
-}
-
-// The twin of row `id` of `table` (its IDC_DOC).
-inline int twinOf(const char* table, const char* key, int id) {
-    return value(QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?")
-                     .arg(QString::fromLatin1(table), QString::fromLatin1(key)),
-                 {id})
-        .toInt();
+    return AllRows(DocumentTables, "1, 2, 3, 4");
 }
 
 class ReceivableDocumentTest : public ::testing::Test {
@@ -75,13 +42,10 @@ protected:
             db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable(table)));
         ClearAccounts();
         chart = AddSmallChart();
-        receivables = AddAccount(
-            {.code = 1201, .name = "Ctas por Cobrar Clientes", .superior = chart.currentAssets});
-        customerCredit = AddAccount({.code = 2201,
-                                     .name = "Ctas por Pagar Clientes",
-                                     .superior = chart.currentLiabilities});
-        itbis = AddAccount(
-            {.code = 2202, .name = "ITBIS Cobrado", .superior = chart.currentLiabilities});
+        const SaleAccounts sale = AddSaleAccounts(chart);
+        receivables = sale.receivables;
+        customerCredit = sale.customerCredit;
+        itbis = sale.itbis;
         cashSales =
             AddAccount({.code = 4201, .name = "Ventas de Contado", .superior = chart.salesIncome});
         discounts = AddAccount(
