@@ -66,6 +66,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace tallora::accounting;
 
@@ -105,10 +106,12 @@ struct Tally {
     quint64 retries = 0;
     qint64 start = 0; // the clock's milliseconds when saving began and ended
     qint64 end = 0;
-    double cpu = 0;     // seconds of processor time spent saving
-    qint64 slowest = 0; // milliseconds of the longest document
+    double cpu = 0;           // seconds of processor time spent saving
+    qint64 slowest = 0;       // milliseconds of the longest document
+    std::vector<qint64> took; // milliseconds of each document, in order
     void timed(qint64 begun) {
-        slowest = std::max(slowest, QDateTime::currentMSecsSinceEpoch() - begun);
+        took.push_back(QDateTime::currentMSecsSinceEpoch() - begun);
+        slowest = std::max(slowest, took.back());
     }
 };
 
@@ -303,6 +306,10 @@ Tally editorWriter(const QString& folder, int row) {
 int runWriter(const QString& kind, const QString& folder, int row) {
     try {
         const Tally t = kind == "editor" ? editorWriter(folder, row) : documentWriter(folder, row);
+        std::cout << "times";
+        for (qint64 ms : t.took)
+            std::cout << ' ' << ms;
+        std::cout << std::endl;
         std::cout << "result " << t.saved << ' ' << t.failed << ' ' << t.retries << ' ' << t.start
                   << ' ' << t.end << ' ' << t.cpu << ' ' << t.slowest << std::endl;
         return 0;
@@ -412,8 +419,9 @@ Round runRound(const QString& kind, int writers, qint64 clearing) {
             round.error = QStringLiteral("a writer failed");
             return round;
         }
+        // The last line is the result; a line of each document's time comes before it.
         const QStringList result =
-            QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(' ');
+            QString::fromLatin1(p->readAllStandardOutput()).trimmed().split('\n').last().split(' ');
         if (result.size() != 8 || result[0] != "result") {
             round.error = QStringLiteral("a writer gave no result");
             return round;

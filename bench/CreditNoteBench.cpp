@@ -4,12 +4,17 @@
 // credit) against the same rows written by plain statements. Both are checked
 // to write the same rows first, then alternated; the medians are reported.
 // Fiscal numbers are not assigned (ANC_PMT 0): the note claims none.
+// Beside it, a master's save: a new customer through the customer list's
+// "&Agregar" and its form (the customer and its twin) against the same rows
+// written by plain statements.
 // Run: <build>/bench/credit_note_bench (needs the test server; scripts/bench does it).
 
 #include "bench/EditorSave.h"
 #include "data/Dataset.h"
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/FCT_GNTC.h"
+#include "invoicing/FCT_MCLT.h"
+#include "invoicing/FCT_MCLT2.h"
 #include "invoicing/FCT_MEN.h"
 #include "invoicing/FCT_MNTC.h"
 #include "invoicing/FCT_MNTC2.h"
@@ -111,6 +116,26 @@ struct Fixture {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return db.scalar("SELECT MAX(ID_NTC) FROM DAT_NTC").toInt();
     }
+
+    // A new customer typed into the form the customer list's "&Agregar"
+    // opened; its key, or 0 (the benchmark told why) when it was not saved.
+    int savedCustomer(benchmark::State& state, bench::Clock::duration* took) {
+        TfrmMan_CLT31* list =
+            program->opened(state, program->main().Clientes1Click(), "the customer list");
+        if (!list)
+            return 0;
+        TfrmMan_CLT32* editor =
+            program->opened(state, list->cmdAgregarClick(), "the customer form");
+        if (!editor)
+            return 0;
+        data::Dataset& customer = editor->dataset();
+        customer.setValue("NOM_CLT", QStringLiteral("Talleres Unidos"));
+        customer.setValue("DCL_CLT", QStringLiteral("131245678"));
+        customer.setValue("DIR_CLT", QStringLiteral("Av. Duarte 12"));
+        if (!program->accepted(state, editor, took))
+            return 0;
+        return db.scalar("SELECT MAX(ID_CLT) FROM DAT_CLT").toInt();
+    }
 };
 
 // The note's parts as the raw path writes them: the entry with its lines,
@@ -158,6 +183,28 @@ BENCHMARK(BM_CreditNoteSaveVersusRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(100);
+
+const bench::raw::Family& customerFamily() {
+    static const bench::raw::Family family{.root = "DAT_CLT",
+                                           .parts = {{.table = "DAT_CLT",
+                                                      .key = "ID_CLT",
+                                                      .find = "ID_CLT = ?",
+                                                      .mirror = bench::raw::Mirror::Twin}}};
+    return family;
+}
+
+void BM_CustomerSaveVersusRaw(benchmark::State& state) {
+    static std::optional<bench::raw::Checked> checked;
+    Fixture& f = Fixture::get();
+    bench::EditorVersusRaw(
+        state, f.db, f.mirror, customerFamily(), checked,
+        [&](bench::Clock::duration* took) { return f.savedCustomer(state, took); },
+        "customer (a master) save against raw");
+}
+BENCHMARK(BM_CustomerSaveVersusRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
 
 } // namespace
 

@@ -182,12 +182,13 @@ inline std::vector<QVariantList> valuesOf(Connection& db, const QString& sql, in
     return rows;
 }
 
-// The columns of a table that a statement writes (all but the auto-increment key).
+// The columns of a table that a statement writes (all but the auto-increment
+// key and the columns the server computes).
 inline QStringList writtenColumns(Connection& db, const QString& table) {
     QStringList columns;
     Command q(db, "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
                   "DATABASE() AND TABLE_NAME = ? AND EXTRA NOT LIKE '%auto_increment%' "
-                  "ORDER BY ORDINAL_POSITION");
+                  "AND IS_GENERATED = 'NEVER' ORDER BY ORDINAL_POSITION");
     q.bind(table).exec();
     while (q.next())
         columns << q.value(0).toString();

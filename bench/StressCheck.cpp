@@ -55,11 +55,13 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace tallora;
 using tallora::data::Command;
@@ -84,7 +86,17 @@ struct Tally {
     int failed = 0;
     int refused = 0; // exits refused for want of stock
     quint64 retries = 0;
+    std::vector<qint64> took; // milliseconds of each save, retries included
 };
+
+// The value below which `percent` of `values` fall (nearest rank); 0 for none.
+qint64 percentile(std::vector<qint64> values, int percent) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t rank = (values.size() * size_t(percent) + 99) / 100;
+    return values[std::max<size_t>(rank, 1) - 1];
+}
 
 void readyThenWait() {
     std::cout << "ready" << std::endl;
@@ -231,10 +243,15 @@ int runWriter(const QString& kind, const QString& folder) {
                 std::cerr << kind.toStdString() << " save failed: " << e.what() << std::endl;
                 ++tally.failed;
             }
-            slowest = std::max(slowest, QDateTime::currentMSecsSinceEpoch() - begun);
+            tally.took.push_back(QDateTime::currentMSecsSinceEpoch() - begun);
+            slowest = std::max(slowest, tally.took.back());
         }
         const qint64 end = QDateTime::currentMSecsSinceEpoch();
         std::cout << "refused " << tally.refused << std::endl;
+        std::cout << "times";
+        for (qint64 ms : tally.took)
+            std::cout << ' ' << ms;
+        std::cout << std::endl;
         std::cout << "result " << tally.saved << ' ' << tally.failed << ' '
                   << Transaction::retryCount() << ' ' << start << ' ' << end << ' '
                   << double(std::clock() - cpuStart) / CLOCKS_PER_SEC << ' ' << slowest
@@ -591,6 +608,9 @@ int run() {
             const QStringList f = line.trimmed().split(' ');
             if (f[0] == "refused" && f.size() == 2)
                 total.refused += f[1].toInt();
+            if (f[0] == "times")
+                for (qsizetype i = 1; i < f.size(); ++i)
+                    total.took.push_back(f[i].toLongLong());
             if (f[0] == "result" && f.size() == 8) {
                 total.saved += f[1].toInt();
                 total.failed += f[2].toInt();
@@ -600,16 +620,18 @@ int run() {
         }
     }
     std::printf("%d s, %zu writers\n", seconds, writers.size());
-    std::printf("  %-10s %8s %8s %8s %8s\n", "writers", "saved", "retries", "failed", "refused");
+    std::printf("  %-12s %8s %8s %8s %8s %10s %10s\n", "writers", "saved", "retries", "failed",
+                "refused", "median ms", "p99 ms");
     Tally all;
     for (const auto& [kind, t] : totals) {
-        std::printf("  %-10s %8d %8llu %8d %8d\n", qPrintable(kind), t.saved,
-                    (unsigned long long)t.retries, t.failed, t.refused);
+        std::printf("  %-12s %8d %8llu %8d %8d %10lld %10lld\n", qPrintable(kind), t.saved,
+                    (unsigned long long)t.retries, t.failed, t.refused,
+                    (long long)percentile(t.took, 50), (long long)percentile(t.took, 99));
         all.saved += t.saved;
         all.retries += t.retries;
         all.failed += t.failed;
     }
-    std::printf("  %-10s %8d %8llu %8d\n", "all", all.saved, (unsigned long long)all.retries,
+    std::printf("  %-12s %8d %8llu %8d\n", "all", all.saved, (unsigned long long)all.retries,
                 all.failed);
     std::printf("  deadlocks %lld, row lock waits %lld, slowest document %lld ms\n",
                 status("INNODB_DEADLOCKS") - deadlocks, status("INNODB_ROW_LOCK_WAITS") - waits,

@@ -272,8 +272,10 @@ void EditWindow::cmdAceptarClick() {
     });
     if (!keyColumn_.isEmpty()) {
         // The copy may have written the twin's key into the row: read it again.
+        // Reading again stays on the saved row; look for it only if it did not.
         dataset_.requery();
-        dataset_.locate(keyColumn_, key);
+        if (dataset_.position() < 0 || dataset_.field(keyColumn_).asInt() != key)
+            dataset_.locate(keyColumn_, key);
     }
     afterSave(key);
     close();

@@ -273,4 +273,48 @@ TEST(EditWindow, AcceptsOnlyWhatItsBoxesShow) {
     db.exec("DELETE FROM DAT_CJS");
 }
 
+// After "&Aceptar" the list stands on the saved row as the server holds it,
+// with what the save wrote after the post (a twin's key) read back, whether
+// the row was new or edited among others.
+TEST(EditWindow, LeavesTheListOnTheSavedRowAsStored) {
+    class CopyingWindow : public EditWindow {
+    public:
+        using EditWindow::EditWindow;
+
+    protected:
+        void mirrorCopy(int key, data::DatasetState) override {
+            connection().exec("UPDATE DAT_CJS SET DSC_CJS = 'copiada' WHERE ID_CJS = ?", {key});
+        }
+    };
+    data::Connection& db = TestInstallation::get().connection();
+    const struct {
+        const char* what;
+        bool isNew;
+    } cases[] = {{"a new row", true}, {"an edited row", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM DAT_CJS");
+        for (const char* name : {"Caja A", "Caja B", "Caja C"})
+            db.exec("INSERT INTO DAT_CJS (NOM_CJS) VALUES (?)", {QString::fromLatin1(name)});
+        data::Dataset boxes(db);
+        boxes.openTable("DAT_CJS", {.orderBy = "ID_CJS"});
+        if (c.isNew) {
+            boxes.append();
+        } else {
+            boxes.first();
+            boxes.next();
+            boxes.edit();
+        }
+        boxes.setValue("NOM_CJS", QStringLiteral("Caja del Taller"));
+        CopyingWindow window(boxes, "ID_CJS");
+        window.cmdAceptarClick();
+        const int saved =
+            db.scalar("SELECT ID_CJS FROM DAT_CJS WHERE NOM_CJS = 'Caja del Taller'").toInt();
+        EXPECT_EQ(boxes.field("ID_CJS").asInt(), saved);
+        EXPECT_EQ(boxes.field("DSC_CJS").asString(), "copiada");
+        EXPECT_EQ(boxes.recordCount(), c.isNew ? 4 : 3);
+    }
+    db.exec("DELETE FROM DAT_CJS");
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -185,6 +186,8 @@ constexpr int SampleRows = 50;
 constexpr int NcfCharacters = 19;
 // Pixels a column keeps beyond what its text measures.
 constexpr int Spare = 6;
+// Cell texts whose widths a grid keeps.
+constexpr int MeasuredTexts = 4096;
 
 // Sizes a grid's columns to their headers and the rows of its first page,
 // an NCF column to 19 characters (a column never narrows below that), when
@@ -227,6 +230,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == grid_ && event->type() == QEvent::Show)
             widenLater();
+        if (watched == grid_ &&
+            (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+            advances_.clear();
         // A window made narrower after it showed (fitted into its area, or by
         // the user) leaves its columns less room.
         if (watched == grid_ && event->type() == QEvent::Resize && grid_->isVisible())
@@ -258,12 +264,24 @@ private:
                     headerMargin + 1;
         const int rows = std::min(model.rowCount(), SampleRows);
         for (int row = 0; row < rows; ++row)
-            width = std::max(width,
-                             cells.horizontalAdvance(model.index(row, column).data().toString()) +
-                                 cellMargin);
+            width = std::max(width, advance(cells, model.index(row, column).data().toString()) +
+                                        cellMargin);
         if (model.columns().at(column).field.startsWith(QLatin1String("NCF"), Qt::CaseInsensitive))
             width =
                 std::max(width, cells.horizontalAdvance(QString(NcfCharacters, u'0')) + cellMargin);
+        return width;
+    }
+
+    // A cell text's width in the grid's font. The same rows are measured again
+    // each time the list is read again (after every save): each text is
+    // shaped once.
+    int advance(const QFontMetrics& cells, const QString& text) const {
+        if (auto known = advances_.constFind(text); known != advances_.cend())
+            return *known;
+        if (advances_.size() >= MeasuredTexts)
+            advances_.clear();
+        const int width = cells.horizontalAdvance(text);
+        advances_.insert(text, width);
         return width;
     }
 
@@ -345,6 +363,7 @@ private:
     }
 
     Grid* grid_;
+    mutable QHash<QString, int> advances_; // cell texts measured in the grid's font
     bool widenedWithRows_ = false;
 };
 
