@@ -24,21 +24,11 @@ namespace {
 
 // The bank program over a chart with a bank account and its twin, both
 // mirror switches on. Ended by main() while the application is still there.
-struct Fixture {
+struct Fixture : bench::OneFixture<Fixture> {
     data::Connection& db = TestInstallation::get().connection();
     QString mirror = TestInstallation::get().mirrorDatabase();
     int bankAccount = 0, credited = 0;
     std::optional<bench::ProgramUnderBench<TfrmMen_Ban, TBan_Dat>> program;
-
-    static std::unique_ptr<Fixture>& instance() {
-        static std::unique_ptr<Fixture> f;
-        return f;
-    }
-    static Fixture& get() {
-        if (!instance())
-            instance() = std::make_unique<Fixture>();
-        return *instance();
-    }
 
     Fixture() {
         using namespace tallora::testing;

@@ -35,22 +35,12 @@ constexpr int Lines = 20;
 // The invoicing program over the notes' posting accounts, both mirror
 // switches on, a customer and 20 spare parts with their twins. Ended by
 // main() while the application is still there.
-struct Fixture {
+struct Fixture : bench::OneFixture<Fixture> {
     data::Connection& db = TestInstallation::get().connection();
     QString mirror = TestInstallation::get().mirrorDatabase();
     int customer = 0;
     std::vector<int> articles;
     std::optional<bench::ProgramUnderBench<TfrmMen_FCT, TFCT_Dat>> program;
-
-    static std::unique_ptr<Fixture>& instance() {
-        static std::unique_ptr<Fixture> f;
-        return f;
-    }
-    static Fixture& get() {
-        if (!instance())
-            instance() = std::make_unique<Fixture>();
-        return *instance();
-    }
 
     Fixture() {
         using namespace tallora::testing;

@@ -29,21 +29,11 @@ namespace {
 
 constexpr int Samples = 10;
 
-struct Fixture {
+struct Fixture : bench::OneFixture<Fixture> {
     data::Connection& db = TestInstallation::get().connection();
     int customer = 0;
     int size = 0;
     std::optional<bench::ProgramUnderBench<TfrmMen_FCT, TFCT_Dat>> program;
-
-    static std::unique_ptr<Fixture>& instance() {
-        static std::unique_ptr<Fixture> f;
-        return f;
-    }
-    static Fixture& get() {
-        if (!instance())
-            instance() = std::make_unique<Fixture>();
-        return *instance();
-    }
 
     Fixture() {
         TestInstallation::get().clearTables({"DAT_FAC", "FAC_DTA", "FAC_CXC", "DAT_NTC", "NTC_DTA",

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int Lines = 50;
 
-struct Fixture {
+struct Fixture : bench::OneFixture<Fixture> {
     data::Connection& db = TestInstallation::get().connection();
     std::unique_ptr<TfrmMen_Con> main;
     std::unique_ptr<TCon_Dat> data;
@@ -42,15 +42,6 @@ struct Fixture {
 
     // Made by the first benchmark, ended by main() while the application and
     // the installation it relies on are still there.
-    static std::unique_ptr<Fixture>& instance() {
-        static std::unique_ptr<Fixture> f;
-        return f;
-    }
-    static Fixture& get() {
-        if (!instance())
-            instance() = std::make_unique<Fixture>();
-        return *instance();
-    }
 
     Fixture() {
         ui::setPresenter(&dialogs);

@@ -16,8 +16,24 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QString>
+#include <memory>
 
 namespace tallora::bench {
+
+// A benchmark's fixture, built on its first use and dropped by main() while
+// the application is still there (`Fixture::instance().reset()`):
+//   struct Fixture : OneFixture<Fixture> { ... };   Fixture::get()
+template <class T> struct OneFixture {
+    static std::unique_ptr<T>& instance() {
+        static std::unique_ptr<T> f;
+        return f;
+    }
+    static T& get() {
+        if (!instance())
+            instance() = std::make_unique<T>();
+        return *instance();
+    }
+};
 
 // Logs the installation's administrator in, as a user would; true once the
 // session is open. A session open already keeps its user, and the login

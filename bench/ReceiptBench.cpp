@@ -27,21 +27,11 @@ namespace {
 // The receivables program over the receipts' posting accounts (each with its
 // twin), both mirror switches on, a customer and a work order on side A with
 // their twins. Ended by main() while the application is still there.
-struct Fixture {
+struct Fixture : bench::OneFixture<Fixture> {
     data::Connection& db = TestInstallation::get().connection();
     QString mirror = TestInstallation::get().mirrorDatabase();
     int order = 0;
     std::optional<bench::ProgramUnderBench<TfrmMen_CPC, TCPC_Dat>> program;
-
-    static std::unique_ptr<Fixture>& instance() {
-        static std::unique_ptr<Fixture> f;
-        return f;
-    }
-    static Fixture& get() {
-        if (!instance())
-            instance() = std::make_unique<Fixture>();
-        return *instance();
-    }
 
     Fixture() {
         using namespace tallora::testing;
