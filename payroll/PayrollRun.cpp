@@ -899,28 +899,35 @@ bool PayrollRun::hasLine(Book book, int employee) {
                                    .toInt() > 0;
 }
 
+// A line is written, or removed, whole and started over after a deadlock
+// with another run's rows of the same index.
 void PayrollRun::writeLine(Book book, int employee, const LineValues& values) {
-    if (!hasLine(book, employee))
-        db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP) VALUES (?, ?)")
-                     .arg(t(book, "NMN_DTA")),
-                 {key_, employee});
     QStringList sets;
     for (const char* c : LineColumns)
         sets << QStringLiteral("%1 = ?").arg(QString::fromLatin1(c));
     QVariantList params = LineValuesList(values);
     params << key_ << employee;
-    db_.exec(QStringLiteral("UPDATE %1 SET %2, %3 WHERE COD_NMN = ? AND COD_EMP = ?")
-                 .arg(t(book, "NMN_DTA"), sets.join(QStringLiteral(", ")), ChangeStampRenewal()),
-             params);
+    Transaction::retrying(db_, [&] {
+        if (!hasLine(book, employee))
+            db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP) VALUES (?, ?)")
+                         .arg(t(book, "NMN_DTA")),
+                     {key_, employee});
+        db_.exec(
+            QStringLiteral("UPDATE %1 SET %2, %3 WHERE COD_NMN = ? AND COD_EMP = ?")
+                .arg(t(book, "NMN_DTA"), sets.join(QStringLiteral(", ")), ChangeStampRenewal()),
+            params);
+    });
 }
 
 void PayrollRun::removeEmployeeLine(Book book, int employee) {
-    db_.exec(
-        QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ?").arg(t(book, "NMN_DTA")),
-        {key_, employee});
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_FDC = 0")
-                 .arg(t(book, "NMN_DTA2")),
-             {key_, employee});
+    Transaction::retrying(db_, [&] {
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ?")
+                     .arg(t(book, "NMN_DTA")),
+                 {key_, employee});
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_FDC = 0")
+                     .arg(t(book, "NMN_DTA2")),
+                 {key_, employee});
+    });
 }
 
 void PayrollRun::chooseEmployee(Book book, int employee, Money income) {
