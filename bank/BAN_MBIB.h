@@ -5,15 +5,13 @@
 // first balance ("Buscar - Cuenta").
 
 #include "bank/BankContext.h"
+#include "bank/OpeningBalancePosting.h"
 #include "common/MaintenanceWindows.h"
 #include "posting/InterDatCom.h"
 
 namespace tallora::bank {
 
 class TfrmMan_BIB2;
-
-// The bank-ledger movement type of an opening balance (a credit).
-inline constexpr int OpeningBalanceLedgerType = 1;
 
 // An opening balance as the mirror copy sees it: its account and entry are the twins'.
 extern const DocumentMirror BankOpeningBalanceMirror;
