@@ -13,13 +13,17 @@ using data::Money;
 
 namespace {
 
-// What its collections already paid stays paid: the value cannot fall below it.
-std::optional<QString> BelowWhatWasPaid(data::Connection& db, data::Dataset& bic) {
+// What its collections already paid stays paid: the value cannot fall below
+// it. Inside the save the row is locked as a collection of it locks it, so
+// one being saved is waited for and counted.
+std::optional<QString> BelowWhatWasPaid(data::Connection& db, data::Dataset& bic, bool locking) {
     if (bic.state() != data::DatasetState::Edit)
         return std::nullopt;
     const int id = bic.field("ID_BIC").asInt();
     const QVariant stored =
-        db.scalar(QStringLiteral("SELECT VAL_BIC FROM CLT_BIC WHERE ID_BIC = ?"), {id});
+        db.scalar(QStringLiteral("SELECT VAL_BIC FROM CLT_BIC WHERE ID_BIC = ?") +
+                      (locking ? QStringLiteral(" FOR UPDATE") : QString()),
+                  {id});
     const Money paid =
         stored.isNull() ? Money() : Money::parse(stored.toString()) - OpeningBalanceOwed(db, id);
     if (bic.field("VAL_BIC").asMoney() < paid)

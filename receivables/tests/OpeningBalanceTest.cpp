@@ -8,9 +8,12 @@
 #include "receivables/CPC_MBIC2.h"
 #include "receivables/DAT_CPC.h"
 #include "receivables/tests/ReceivableFixture.h"
+#include "testing/Sessions.h"
 #include "testing/UnsetAccounts.h"
 
 #include <QLineEdit>
+#include <QThread>
+#include <atomic>
 
 using namespace tallora;
 using namespace receivable_testing;
@@ -181,6 +184,46 @@ TEST_F(OpeningBalanceTest, WhatCollectionsPaidHoldsTheBalanceAndOnlyThat) {
             << table;
     }
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(mirror("DRO_CTA"))).toInt(), 2);
+}
+
+// A collection of the balance is being saved, holding the balance's row,
+// when an edit lowering its value is accepted: the edit waits for it and is
+// refused for what that collection paid, as it would be after it.
+TEST_F(OpeningBalanceTest, AnEditWaitsForACollectionBeingSavedAndCountsWhatItPaid) {
+    const int id = save(ana, "1000");
+    ASSERT_TRUE(bic().locate("ID_BIC", id));
+    TfrmMan_BIC2* editor = list->cmdEditarClick();
+    ASSERT_NE(editor, nullptr);
+    bic().setValue("VAL_BIC", Money::parse("300"));
+    const qlonglong me = p->connection().scalar("SELECT CONNECTION_ID()").toLongLong();
+    std::atomic<bool> holding{false}, saved{false};
+    tallora::testing::OtherSession collection([&](data::Connection& db) {
+        data::Transaction tx(db);
+        db.exec("SELECT ID_BIC FROM CLT_BIC WHERE ID_BIC = ? FOR UPDATE", {id});
+        db.exec("INSERT INTO DAT_REC (TIP_REC, COD_DOC, COD_CLT, MNT_REC, MNT_RPD, SIS_REC) "
+                "VALUES (5, ?, ?, 400, 0, 1)",
+                {id, ana});
+        holding = true;
+        tallora::testing::SessionWaitsForALock(me, [&] { return saved.load(); });
+        tx.commit();
+    });
+    while (!holding && !collection.ended())
+        QThread::msleep(10);
+    ASSERT_TRUE(holding) << collection.error().toStdString();
+    try {
+        editor->cmdAceptarClick();
+        ADD_FAILURE() << "saved below what was paid";
+    } catch (const data::DataError& refused) {
+        EXPECT_EQ(refused.message(), "El Valor no puede ser menor a lo ya Abonado");
+    }
+    saved = true;
+    collection.finish();
+    EXPECT_EQ(collection.error(), "");
+    EXPECT_TRUE(bic().isEditing());
+    EXPECT_EQ(value("SELECT ROUND(VAL_BIC, 2) FROM CLT_BIC WHERE ID_BIC = ?", {id}).toString(),
+              QStringLiteral("1000.00"));
+    editor->close();
+    Settle();
 }
 
 TEST_F(OpeningBalanceTest, TheSearchFindsTheFirstBalanceOfACustomer) {

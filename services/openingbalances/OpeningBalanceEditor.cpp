@@ -1,5 +1,6 @@
 #include "services/openingbalances/OpeningBalanceEditor.h"
 
+#include "data/DataError.h"
 #include "data/Dataset.h"
 #include "services/openingbalances/OpeningBalanceEntry.h"
 #include "ui/Dialogs.h"
@@ -98,7 +99,7 @@ std::optional<QString> OpeningBalanceEditor::refusal() {
     if (foreign() && !(row.field(column("TDC_")).asDouble() > 0))
         return QStringLiteral("Tiene que especificar la Tasa");
     if (shape_.check)
-        return shape_.check(connection(), row);
+        return shape_.check(connection(), row, false);
     return std::nullopt;
 }
 
@@ -114,6 +115,12 @@ bool OpeningBalanceEditor::checkRecord() {
 
 void OpeningBalanceEditor::beforePost(data::DatasetState) {
     data::Connection& db = connection();
+    // The program's check reads what another user may be saving (what the
+    // collections of the balance paid): read again here, with the row locked,
+    // it stands until the commit.
+    if (shape_.check)
+        if (const std::optional<QString> message = shape_.check(db, dataset(), true))
+            throw data::DataError(*message);
     const ParameterRow pmt(db);
     party_ = shape_.partyAccount(db, pmt, dataset());
     adjustments_ = ParameterAccount("CDA_CTC", pmt.account("CDA_CTC"));

@@ -98,8 +98,12 @@ public:
         QString choiceMessage = {};
         bool valueRequired = false;
         Currency currency = {};
-        // The program's last check: its refusal, or none.
-        std::function<std::optional<QString>(tallora::data::Connection&, tallora::data::Dataset&)>
+        // The program's last check: its refusal, or none. It runs again first
+        // inside the save's unit of work with `locking` true, reading what it
+        // depends on with a lock (FOR UPDATE); a refusal there is thrown as
+        // DataError.
+        std::function<std::optional<QString>(tallora::data::Connection&, tallora::data::Dataset&,
+                                             bool locking)>
             check = {};
         QString (*tag)(const QString& id) = nullptr;
         // The entry's detail: this, the text of box `detailBox`, " y de Valor
