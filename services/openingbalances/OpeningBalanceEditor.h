@@ -22,9 +22,10 @@
 // ("Tiene que especificar un Nombre"), then the declared choice, a value above
 // 0 ("Tiene que especificar el Valor") and, in another currency, a rate above
 // 0 ("Tiene que especificar la Tasa"), then the program's own check. Inside
-// the unit of work the parameter row gives the adjustments account
-// (CDA_CTC); the row is posted, its entry (PostOpeningBalanceEntry) and its
-// key in COD_DRO, then `afterEntry`; the row's twin, then `afterTwin`.
+// the unit of work that check runs again with its reads locked, the
+// parameter row gives the adjustments account (CDA_CTC); the row is posted,
+// its entry (PostOpeningBalanceEntry) and its key in COD_DRO, then
+// `afterEntry`; the row's twin, then `afterTwin`.
 
 #include "common/MaintenanceWindows.h"
 #include "common/ParameterRow.h"
