@@ -3,9 +3,11 @@
 #include "bank/Deposits.h"
 
 #include "common/NamedMasters.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
+#include "data/Formats.h"
 #include "data/Transaction.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
@@ -195,6 +197,100 @@ void RemoveBankNote(data::Connection& db, const BankNoteKind& kind, int id) {
     db.exec(QStringLiteral("DELETE FROM DAT_%1 WHERE ID_%1 = ?").arg(s), {id});
 }
 
+void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dataset& note,
+                       int id) {
+    const QString s = kind.suffix;
+    auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + s; };
+    data::Command bank(
+        db,
+        QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(note.field("COD_CBN").asInt()).exec();
+    const bool found = bank.next();
+    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
+    const bool foreign = found && bank.value(1).toInt() != 0;
+    const QString detail = QStringLiteral("Notas de %1 de la Cta. de Banco:%2 de Numero:%3")
+                               .arg(kind.name, found ? bank.value(2).toString() : QString(),
+                                    found ? bank.value(3).toString() : QString());
+
+    const Money total = note.field(column("TOT_")).asMoney();
+    const double rate = note.field(column("TDC2_")).asDouble();
+    const QDate date = note.field(column("FCH_")).asDate();
+    const QString tag = kind.tag(QString::number(id));
+    const int stored = note.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    // The bank's line is the note's total exactly; every line at the note's one rate.
+    if (kind.bankDebited)
+        entry.add(ledgerAccount, total, Money(), rate, foreign).keepExact();
+    else
+        entry.add(ledgerAccount, Money(), total, rate, foreign).keepExact();
+    // One line per ledger account of the concepts used.
+    const QString c = kind.conceptSuffix;
+    data::Command shares(
+        db, QStringLiteral("SELECT DAT_%2.COD_CTC, SUM(%1_DTA.MNT_%1) FROM %1_DTA JOIN DAT_%2 ON "
+                           "DAT_%2.ID_%2 = %1_DTA.COD_%2 WHERE %1_DTA.COD_%1 = ? GROUP BY "
+                           "DAT_%2.COD_CTC ORDER BY DAT_%2.COD_CTC")
+                .arg(s, c));
+    shares.bind(id).exec();
+    while (shares.next()) {
+        const Money share = Money::parse(shares.value(1).toString());
+        const SettingAccount conceptAccount{
+            shares.value(0).toInt(), QStringLiteral("la Cuenta del Catalogo de cada Concepto")};
+        if (kind.bankDebited)
+            entry.add(conceptAccount, Money(), share, rate, foreign);
+        else
+            entry.add(conceptAccount, share, Money(), rate, foreign);
+    }
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        note.edit();
+        note.setValue("COD_DRO", dro);
+        note.post();
+    }
+}
+
+void MirrorBankNote(data::Connection& db, const BankNoteKind& kind, data::Dataset& note, int id,
+                    data::DatasetState state) {
+    auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + kind.suffix; };
+    const int twin = MirrorSave(db, NoteMirror(kind), id, state);
+    const Money total = note.field(column("TOT_")).asMoney();
+    const QDate date = note.field(column("FCH_")).asDate();
+    QString text = QStringLiteral("Nota de %1, Fecha: %2-%3-%4")
+                       .arg(kind.name)
+                       .arg(date.month())
+                       .arg(date.day())
+                       .arg(date.year());
+    if (kind.fiscalNumber)
+        text += QStringLiteral(" y NCF: ") + note.field("NCF_NDB").asString();
+    text += QStringLiteral(" y Monto Total: ") + GeneralNumber(total);
+    const Money debit = kind.bankDebited ? Money() : total;
+    const Money credit = kind.bankDebited ? total : Money();
+    const int account = note.field("COD_CBN").asInt();
+    PostBankLedger(db, db.databaseName(), account, date, id, kind.ledgerType, id, debit, credit,
+                   text);
+    if (twin != 0) {
+        const QString mirror = db.mirrorDatabaseName();
+        PostBankLedger(
+            db, mirror,
+            MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account, QStringLiteral("ID_CBN")),
+            date, twin, kind.ledgerType, id, debit, credit, text);
+    }
+}
+
+void DeleteBankNote(data::Connection& db, const BankNoteKind& kind, int id, int entry) {
+    RemoveJournalEntry(db, entry);
+    // Its ledger rows, its twin with the twin's lines, its lines and itself.
+    RemoveBankNote(db, kind, id);
+}
+
+QString GeneralNumber(Money value) {
+    return QString::number(value.toDouble(), 'g', 17).contains(QLatin1Char('e'))
+               ? QString::number(value.toDouble(), 'f', 4)
+               : QString::number(value.toDouble(), 'g', 15);
+}
+
 const DocumentMirror CardDepositMirror{
     QStringLiteral("DAT_DPT"),
     QStringLiteral("ID_DPT"),
@@ -331,6 +427,10 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     }
 }
 
+void MirrorCardDeposit(data::Connection& db, int id, data::DatasetState state) {
+    MirrorSave(db, CardDepositMirror, id, state, true);
+}
+
 void RemoveCardDeposit(data::Connection& db, int id, int entry) {
     const int invoice = CardDepositInvoice(db, entry);
     const int deposit = SystemDepositOf(db, entry);
@@ -381,6 +481,65 @@ void UpdateLoanState(data::Connection& db, int loan) {
                     .arg(data::Connection::qualified(db.mirrorDatabaseName(),
                                                      QStringLiteral("DAT_PBC"))),
                 {state, twin});
+}
+
+void PostLoanEntry(data::Connection& db, data::Dataset& pbc, int id) {
+    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(pbc.field("COD_CBN").asInt()).exec();
+    const bool found = bank.next();
+    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
+    const bool foreign = found && bank.value(1).toInt() != 0;
+    const SettingAccount loanAccount = LoanParameter(db, pbc.field("COD_TIP").asInt());
+
+    const Money amount = pbc.field("MNT_PBC").asMoney();
+    const double rate = pbc.field("TDC2_PBC").asDouble();
+    const QDate date = pbc.field("FCH_PBC").asDate();
+    const QString number = pbc.field("NUM_PBC").asString();
+    const QString detail = QStringLiteral("Prestamo No.:") + number +
+                           QStringLiteral(", de Fecha:") + data::formatDate(date) +
+                           QStringLiteral(", de Monto:") + amount.format();
+    const QString tag = JournalTag::BankLoan(QString::number(id));
+    const int stored = pbc.field("COD_DRO").asInt();
+    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                                    : JournalEntry(tag, date, detail);
+    entry.add(ledgerAccount, amount, Money(), rate, foreign)
+        .keepExact()
+        .add(loanAccount, Money(), amount, rate, foreign);
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        pbc.edit();
+        pbc.setValue("COD_DRO", dro);
+        pbc.post();
+    }
+    PostBankLedger(db, db.databaseName(), pbc.field("COD_CBN").asInt(), date, id, LoanLedgerType,
+                   id, Money(), amount,
+                   QStringLiteral("Registo de Prestamo: No.:") + number + QStringLiteral(", ") +
+                       pbc.field("NTS_PBC").asString());
+}
+
+void MirrorLoan(data::Connection& db, data::Dataset& pbc, int id, data::DatasetState state) {
+    const int twin = MirrorSave(db, LoanMirror, id, state);
+    if (twin == 0)
+        return;
+    // The twin's row carries the twin's account and key, and the own key as reference.
+    const QString mirror = db.mirrorDatabaseName();
+    PostBankLedger(db, mirror,
+                   MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), pbc.field("COD_CBN").asInt(),
+                                QStringLiteral("ID_CBN")),
+                   pbc.field("FCH_PBC").asDate(), twin, LoanLedgerType, id, Money(),
+                   pbc.field("MNT_PBC").asMoney(),
+                   QStringLiteral("Registo de Prestamo: No.:") + pbc.field("NUM_PBC").asString() +
+                       QStringLiteral(", ") + pbc.field("NTS_PBC").asString());
+}
+
+void RemoveLoan(data::Connection& db, int id, int twin, int entry) {
+    DeleteBankLedger(db, db.databaseName(), id, LoanLedgerType);
+    if (twin != 0)
+        DeleteBankLedger(db, db.mirrorDatabaseName(), twin, LoanLedgerType);
+    RemoveJournalEntry(db, entry);
+    MirrorRemove(db, LoanMirror, id);
 }
 
 const DocumentMirror LoanPaymentMirror{
@@ -507,6 +666,23 @@ void RemoveLoanPayment(data::Connection& db, int payment, int loan) {
     // The loan owes again what this payment paid.
     db.exec(QStringLiteral("DELETE FROM DAT_PDP WHERE ID_PDP = ?"), {payment});
     UpdateLoanState(db, loan);
+}
+
+void DeleteLoanPayment(data::Connection& db, int payment, int loan, int entry) {
+    RemoveChecksOfEntry(db, entry);
+    RemoveJournalEntry(db, entry);
+    RemoveLoanPayment(db, payment, loan);
+}
+
+std::vector<CheckLine> LoanPaymentCheckLines(data::Connection& db, data::Dataset& pdp) {
+    const int loanType = db.scalar(QStringLiteral("SELECT COD_TIP FROM DAT_PBC WHERE ID_PBC = ?"),
+                                   {pdp.field("COD_PBC").asInt()})
+                             .toInt();
+    std::vector<CheckLine> lines{{LoanAccount(db, loanType), pdp.field("MNT_PDP").asMoney()}};
+    const Money charges = pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
+    if (!charges.isZero())
+        lines.push_back({ParameterRow(db).account("GFN_CTC"), charges});
+    return lines;
 }
 
 } // namespace tallora::bank
