@@ -310,12 +310,9 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     const int bankLedger = found ? bank.value(0).toInt() : 0;
     const int currency = found ? bank.value(1).toInt() : 0;
     const bool foreign = currency != 0;
-    data::Command params(db, QStringLiteral("SELECT CCG_CTC, IMP3_CTC FROM DAT_PMT ORDER BY "
-                                            "ID_PMT LIMIT 1"));
-    params.exec();
-    params.next();
-    const int cash = params.value(0).toInt();
-    const int taxAccount = params.value(1).toInt();
+    const ParameterRow pmt(db);
+    const int cash = pmt.account("CCG_CTC");
+    const int taxAccount = pmt.account("IMP3_CTC");
     const int supplier = dpt.field("COD_PVD").asInt();
     const QVariant supplierAccount =
         db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_PVD WHERE ID_PVD = ?"), {supplier});
@@ -596,11 +593,9 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
                              : payType == 2 ? "CCG_CTC"
                              : payType == 3 ? "CPE_CTC"
                                             : nullptr;
+    const ParameterRow pmt(db);
     if (cashColumn)
-        pdp.setValue("COD_CTC",
-                     db.scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
-                                   .arg(QString::fromLatin1(cashColumn)))
-                         .toInt());
+        pdp.setValue("COD_CTC", pmt.account(cashColumn));
     else if (byCheck)
         pdp.setValue("COD_CTC",
                      db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
@@ -609,8 +604,7 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
     pdp.post();
     const int id = pdp.field("ID_PDP").asInt();
 
-    const int expenses =
-        db.scalar(QStringLiteral("SELECT GFN_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const int expenses = pmt.account("GFN_CTC");
     const bool foreign = db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_CBN WHERE ID_CBN = ?"),
                                    {pdp.field("COD_CBN").asInt()})
                              .toInt() != 0;
