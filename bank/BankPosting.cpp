@@ -109,6 +109,34 @@ const DocumentMirror CashPaymentMirror{
 
 } // namespace
 
+BankAccountPosting ReadBankAccountPosting(data::Connection& db, int bankAccount) {
+    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(bankAccount).exec();
+    const bool found = bank.next();
+    return {BankLedgerAccount(found ? bank.value(0).toInt() : 0),
+            found && bank.value(1).toInt() != 0};
+}
+
+JournalEntry BankDocumentEntry(data::Dataset& document, const QString& tag, const QDate& date,
+                               const QString& detail) {
+    const int stored = document.field("COD_DRO").asInt();
+    return stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                      : JournalEntry(tag, date, detail);
+}
+
+int PostBankDocumentEntry(data::Connection& db, JournalEntry& entry, data::Dataset& document) {
+    const int stored = document.field("COD_DRO").asInt();
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        document.edit();
+        document.setValue("COD_DRO", dro);
+        document.post();
+    }
+    return dro;
+}
+
 const DocumentMirror TransferMirror{
     QStringLiteral("DAT_TCE"),
     QStringLiteral("ID_TCE"),
@@ -216,9 +244,7 @@ void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dat
     const double rate = note.field(column("TDC2_")).asDouble();
     const QDate date = note.field(column("FCH_")).asDate();
     const QString tag = kind.tag(QString::number(id));
-    const int stored = note.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
+    JournalEntry entry = BankDocumentEntry(note, tag, date, detail);
     // The bank's line is the note's total exactly; every line at the note's one rate.
     if (kind.bankDebited)
         entry.add(ledgerAccount, total, Money(), rate, foreign).keepExact();
@@ -241,14 +267,7 @@ void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dat
         else
             entry.add(conceptAccount, share, Money(), rate, foreign);
     }
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        note.edit();
-        note.setValue("COD_DRO", dro);
-        note.post();
-    }
+    PostBankDocumentEntry(db, entry, note);
 }
 
 void MirrorBankNote(data::Connection& db, const BankNoteKind& kind, data::Dataset& note, int id,
@@ -481,11 +500,9 @@ void UpdateLoanState(data::Connection& db, int loan) {
 }
 
 void PostLoanEntry(data::Connection& db, data::Dataset& pbc, int id) {
-    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(pbc.field("COD_CBN").asInt()).exec();
-    const bool found = bank.next();
-    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
-    const bool foreign = found && bank.value(1).toInt() != 0;
+    const BankAccountPosting bank = ReadBankAccountPosting(db, pbc.field("COD_CBN").asInt());
+    const SettingAccount ledgerAccount = bank.ledger;
+    const bool foreign = bank.foreign;
     const SettingAccount loanAccount = LoanParameter(db, pbc.field("COD_TIP").asInt());
 
     const Money amount = pbc.field("MNT_PBC").asMoney();
@@ -496,20 +513,11 @@ void PostLoanEntry(data::Connection& db, data::Dataset& pbc, int id) {
                            QStringLiteral(", de Fecha:") + data::formatDate(date) +
                            QStringLiteral(", de Monto:") + amount.format();
     const QString tag = JournalTag::BankLoan(QString::number(id));
-    const int stored = pbc.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
+    JournalEntry entry = BankDocumentEntry(pbc, tag, date, detail);
     entry.add(ledgerAccount, amount, Money(), rate, foreign)
         .keepExact()
         .add(loanAccount, Money(), amount, rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        pbc.edit();
-        pbc.setValue("COD_DRO", dro);
-        pbc.post();
-    }
+    PostBankDocumentEntry(db, entry, pbc);
     PostBankLedger(db, db.databaseName(), pbc.field("COD_CBN").asInt(), date, id, LoanLedgerType,
                    id, Money(), amount,
                    QStringLiteral("Registo de Prestamo: No.:") + number + QStringLiteral(", ") +
@@ -614,9 +622,7 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
     const QString tag = JournalTag::LoanPayment(QString::number(id));
     const QString detail = QStringLiteral("Pago de Prestamo del Banco: ") + bankName +
                            QStringLiteral(" y de Numero: ") + number;
-    const int stored = pdp.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
+    JournalEntry entry = BankDocumentEntry(pdp, tag, date, detail);
     const int paidFrom = pdp.field("COD_CTC").asInt();
     entry
         .add(cashColumn ? ParameterAccount(cashColumn, paidFrom) : BankLedgerAccount(paidFrom),
@@ -625,14 +631,7 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
         .add(LoanParameter(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
     if (!charges.isZero())
         entry.add(ParameterAccount("GFN_CTC", expenses), charges, Money(), rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        pdp.edit();
-        pdp.setValue("COD_DRO", dro);
-        pdp.post();
-    }
+    const int dro = PostBankDocumentEntry(db, entry, pdp);
     // A payment no longer made by check loses its check, lines, ledger rows and twins.
     if (!byCheck)
         RemoveChecksOfEntry(db, dro);

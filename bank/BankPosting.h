@@ -17,6 +17,7 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "posting/JournalEntry.h"
 #include "posting/PaymentDocuments.h"
 #include "posting/SettingAccounts.h"
 
@@ -24,6 +25,25 @@
 #include <vector>
 
 namespace tallora::bank {
+
+// ---- What every bank document's entry starts from ----
+
+// A bank account's ledger account and whether the account is kept in another
+// currency; an account not found gives account 0, kept locally.
+struct BankAccountPosting {
+    SettingAccount ledger;
+    bool foreign = false;
+};
+BankAccountPosting ReadBankAccountPosting(tallora::data::Connection& db, int bankAccount);
+
+// The entry of the document whose header `document` holds: a new one, or its
+// stored one (COD_DRO) replaced, with `tag`, `date` and `detail`.
+JournalEntry BankDocumentEntry(tallora::data::Dataset& document, const QString& tag,
+                               const QDate& date, const QString& detail);
+// Posts `entry` (from BankDocumentEntry) with its twin; COD_DRO of `document`
+// follows. Returns the entry.
+int PostBankDocumentEntry(tallora::data::Connection& db, JournalEntry& entry,
+                          tallora::data::Dataset& document);
 
 // ---- Transfers (DAT_TCE) ----
 

@@ -21,11 +21,9 @@ const OutgoingKind TransferKind{QStringLiteral("TCE"), QStringLiteral("Transfere
 void PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::Dataset& document,
                     int id) {
     auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + kind.suffix; };
-    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(document.field("COD_CBN").asInt()).exec();
-    const bool found = bank.next();
-    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
-    const bool foreign = found && bank.value(1).toInt() != 0;
+    const BankAccountPosting bank = ReadBankAccountPosting(db, document.field("COD_CBN").asInt());
+    const SettingAccount ledgerAccount = bank.ledger;
+    const bool foreign = bank.foreign;
 
     const Money amount = document.field(column("MNT_")).asMoney();
     const double rate = document.field(column("TDC2_")).asDouble();
@@ -36,9 +34,7 @@ void PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::Datase
                                .arg(document.field(column("NUM_")).asInt())
                                .arg(data::formatDate(date), amount.format(),
                                     document.field(column("BNF_")).asString(), kind.name);
-    const int stored = document.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
+    JournalEntry entry = BankDocumentEntry(document, tag, date, detail);
     // The bank's line is the amount exactly; a conversion remainder lands on
     // one of the lines, all at the one rate of the document.
     entry.add(ledgerAccount, Money(), amount, rate, foreign).keepExact();
@@ -50,14 +46,7 @@ void PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::Datase
         entry.add(SettingAccount{lines.value(0).toInt(),
                                  QStringLiteral("la Cuenta de cada linea del ") + kind.name},
                   Money::parse(lines.value(1).toString()), Money(), rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        document.edit();
-        document.setValue("COD_DRO", dro);
-        document.post();
-    }
+    PostBankDocumentEntry(db, entry, document);
 }
 
 void MirrorCheck(data::Connection& db, data::Dataset& chq, int id, data::DatasetState state) {

@@ -1,5 +1,6 @@
 #include "bank/Deposits.h"
 
+#include "bank/BankPosting.h"
 #include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
@@ -95,11 +96,9 @@ data::Money CashBalance(data::Connection& db, int account, int leaving) {
 
 void PostDepositEntry(data::Connection& db, data::Dataset& dpo, int id) {
     using data::Money;
-    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(dpo.field("COD_CBN").asInt()).exec();
-    const bool found = bank.next();
-    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
-    const bool foreign = found && bank.value(1).toInt() != 0;
+    const BankAccountPosting bank = ReadBankAccountPosting(db, dpo.field("COD_CBN").asInt());
+    const SettingAccount ledgerAccount = bank.ledger;
+    const bool foreign = bank.foreign;
 
     const Money amount = dpo.field("MNT_DPO").asMoney();
     const double rate = dpo.field("TDC2_DPO").asDouble();
@@ -108,21 +107,12 @@ void PostDepositEntry(data::Connection& db, data::Dataset& dpo, int id) {
     const QString detail = QStringLiteral("Deposito No.:%1, de Fecha:%2, de Monto:%3")
                                .arg(dpo.field("NUM_DPO").asInt())
                                .arg(data::formatDate(date), amount.format());
-    const int stored = dpo.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
+    JournalEntry entry = BankDocumentEntry(dpo, tag, date, detail);
     entry.add(ledgerAccount, amount, Money(), rate, foreign).keepExact();
     entry.add(
         SettingAccount{dpo.field("COD_CTC").asInt(), QStringLiteral("la Cuenta del Catalogo")},
         Money(), amount, rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        dpo.edit();
-        dpo.setValue("COD_DRO", dro);
-        dpo.post();
-    }
+    PostBankDocumentEntry(db, entry, dpo);
 }
 
 void MirrorDeposit(data::Connection& db, data::Dataset& dpo, int id, data::DatasetState state) {
