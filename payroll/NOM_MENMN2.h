@@ -8,7 +8,6 @@
 #include "payroll/PayrollRun.h"
 #include "ui/ChildWindow.h"
 
-#include <QComboBox>
 #include <QPushButton>
 #include <map>
 #include <memory>

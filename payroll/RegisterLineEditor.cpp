@@ -1,0 +1,71 @@
+#include "payroll/RegisterLineEditor.h"
+
+#include "data/Formats.h"
+#include "payroll/DAT_NOM.h"
+#include "ui/DataControls.h"
+#include "ui/Dialogs.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tallora::payroll {
+
+using namespace tallora;
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+RegisterLineEditor::RegisterLineEditor(PayrollContext main, const RegisterKind& kind,
+                                       data::Dataset& lines, QWidget* parent)
+    : ChildWindow(parent), kind_(kind), lines_(lines) {
+    setObjectName(QStringLiteral("frmMan_E") + S(kind.name) + QLatin1Char('2'));
+    setWindowTitle(QStringLiteral("Empleados"));
+    setFixedClientSize(400, 110);
+    cbxEmpleado = new ui::LookupCombo;
+    cbxEmpleado->setObjectName(QStringLiteral("cbxEmpleado"));
+    cbxEmpleado->setList(*main.data().DAT_EMP, QStringLiteral("ID_EMP"), QStringLiteral("NOM_EMP"));
+    cbxEmpleado->bind(lines, QStringLiteral("COD_EMP"));
+    txtValor = new ui::LineEdit;
+    txtValor->setObjectName(QStringLiteral("txtValor"));
+    if (kind.money)
+        txtValor->setDisplayFormat(data::DisplayFormat::Money);
+    txtValor->bind(lines, S(kind.value));
+    // "&Aceptar" refuses a value not above 0 with its own message.
+    txtValor->setNegativeAllowed(true);
+    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
+    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
+    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Empleado:"), cbxEmpleado);
+    form->addRow(S(kind.label), txtValor);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAceptar);
+    buttons->addWidget(cmdCancelar);
+    auto* layout = new QVBoxLayout(body());
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+}
+
+void RegisterLineEditor::cmdAceptarClick() {
+    if (lines_.field("COD_EMP").asInt() == 0 || cbxEmpleado->currentIndex() < 0) {
+        ui::error(QStringLiteral("Tiene que especificar el Empleado"), this);
+        return;
+    }
+    const bool positive = kind_.money ? lines_.field(S(kind_.value)).asMoney() > data::Money()
+                                      : lines_.field(S(kind_.value)).asInt() > 0;
+    if (!positive) {
+        ui::error(QStringLiteral("Tiene que especificar la Cantidad"), this);
+        return;
+    }
+    lines_.post();
+    close();
+}
+
+} // namespace tallora::payroll
