@@ -3,6 +3,7 @@
 
 #include "accounting/tax/PurchaseRegister.h"
 #include "accounting/CON_GRBS.h"
+#include "accounting/CON_GRBS2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRBS.h"
 #include "accounting/CON_MRBS2.h"
