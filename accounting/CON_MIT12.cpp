@@ -3,6 +3,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/FormControls.h"
+#include "common/ParameterRow.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 
@@ -164,7 +165,7 @@ void TfrmMan_IT12::totales() {
     It1Values boxes;
     for (const It1Box& box : It1Boxes())
         boxes[size_t(box.number)] = it1.field(QString::fromLatin1(box.column)).asMoney();
-    ComputeIt1Totals(boxes, It1Rate(main_.data().DAT_PMT->field("IMP_PMT").asInt()));
+    ComputeIt1Totals(boxes, It1Rate(ParameterRow(main_.connection()).itbisPercent()));
     for (const It1Box& box : It1Boxes())
         if (!box.input)
             it1.setValue(QString::fromLatin1(box.column), boxes[size_t(box.number)]);
