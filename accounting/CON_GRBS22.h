@@ -1,6 +1,7 @@
 #pragma once
 // TfrmGen_RBS22: the year of a sales register (607) generated from invoices
 // ("Seleccionar Periodo"); "&Cancelar" goes back to the options.
+// On ChildWindow itself: a year alone, not RegisterPeriodChoice's year and month.
 
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"

@@ -4,6 +4,7 @@
 // ordered by "Organizar:", and a report of the listed entries with their
 // lines. TfrmCon_DRO (CON_CDRO) lists every entry, TfrmCon_DRO2 (CON_CDRO2)
 // only the entries made by documents.
+// On ChildWindow itself: a base; its "Ver:" is by entry key, not QueryWindow's party.
 
 #include "data/Dataset.h"
 #include "ui/ChildWindow.h"

@@ -1,6 +1,7 @@
 #pragma once
 // TfrmMan_ANMN2: one adjustment between the books of a run ("Empleados"),
 // written to the run's working set.
+// On ChildWindow itself: PayrollRun writes the row, not a dataset post as EditWindow's.
 
 #include "payroll/PayrollRun.h"
 #include "ui/ChildWindow.h"

@@ -4,6 +4,7 @@
 // TfrmMan_ENMN22 (book B), on the line and its deductions. They work on the
 // run's working set only, and every amount they show is PayrollLine's.
 // TfrmMan_ENMN22 stays here: it is TfrmMan_ENMN2 opened on book B, nothing more.
+// On ChildWindow itself: PayrollRun writes the line, not a dataset post as EditWindow's.
 
 #include "payroll/PayrollRun.h"
 #include "ui/ChildWindow.h"

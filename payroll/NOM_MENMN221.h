@@ -3,6 +3,7 @@
 // employee's line of a run ("Empleados"), opened from the line editor and
 // written to the run's working set. TfrmMan_ENMN222 stays here: it is
 // TfrmMan_ENMN221 opened from a book-B line, nothing more.
+// On ChildWindow itself: PayrollRun writes the row, not a dataset post as EditWindow's.
 
 #include "payroll/PayrollRun.h"
 #include "ui/ChildWindow.h"

@@ -1,6 +1,7 @@
 #pragma once
 // TfrmMan_NMN3: the print options ("Nomina - Imprimir") of the current run,
 // book A or B, and the bank payment file.
+// On ChildWindow itself: print choices over no record, which no base holds.
 
 #include "payroll/PayrollContext.h"
 #include "payroll/PayrollLine.h"

@@ -4,9 +4,6 @@
 #include "payroll/DAT_NOM.h"
 #include "ui/DataControls.h"
 #include "ui/Dialogs.h"
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace tallora::payroll {
 
@@ -22,7 +19,7 @@ QString S(const char* text) {
 
 RegisterLineEditor::RegisterLineEditor(PayrollContext main, const RegisterKind& kind,
                                        data::Dataset& lines, QWidget* parent)
-    : ChildWindow(parent), kind_(kind), lines_(lines) {
+    : EditWindow(lines, parent), kind_(kind), lines_(lines) {
     setObjectName(QStringLiteral("frmMan_E") + S(kind.name) + QLatin1Char('2'));
     setWindowTitle(QStringLiteral("Empleados"));
     setFixedClientSize(400, 110);
@@ -37,20 +34,8 @@ RegisterLineEditor::RegisterLineEditor(PayrollContext main, const RegisterKind& 
     txtValor->bind(lines, S(kind.value));
     // "&Aceptar" refuses a value not above 0 with its own message.
     txtValor->setNegativeAllowed(true);
-    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Empleado:"), cbxEmpleado);
-    form->addRow(S(kind.label), txtValor);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAceptar);
-    buttons->addWidget(cmdCancelar);
-    auto* layout = new QVBoxLayout(body());
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    fields()->addRow(QStringLiteral("Empleado:"), cbxEmpleado);
+    fields()->addRow(S(kind.label), txtValor);
 }
 
 void RegisterLineEditor::cmdAceptarClick() {

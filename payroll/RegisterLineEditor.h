@@ -1,12 +1,12 @@
 #pragma once
 // RegisterLineEditor: one line of a register of employee lines (Registers.h),
-// its employee and hours or value, written to the editor's staged lines.
+// its employee and hours or value, written to the editor's staged lines: a
+// line dialog, whose "&Aceptar" posts the line and leaves the save to the
+// register's editor.
 
+#include "common/MaintenanceWindows.h"
 #include "payroll/PayrollContext.h"
 #include "payroll/Registers.h"
-#include "ui/ChildWindow.h"
-
-#include <QPushButton>
 
 namespace tallora::ui {
 class LineEdit;
@@ -16,7 +16,7 @@ class LookupCombo;
 namespace tallora::payroll {
 
 // TfrmMan_ENHE2, TfrmMan_EADEM2: one line, its employee and hours or value.
-class RegisterLineEditor : public tallora::ui::ChildWindow {
+class RegisterLineEditor : public EditWindow {
     Q_OBJECT
 public:
     RegisterLineEditor(PayrollContext main, const RegisterKind& kind, tallora::data::Dataset& lines,
@@ -24,9 +24,8 @@ public:
 
     tallora::ui::LookupCombo* cbxEmpleado;
     tallora::ui::LineEdit* txtValor;
-    QPushButton *cmdAceptar, *cmdCancelar;
 
-    void cmdAceptarClick();
+    void cmdAceptarClick() override;
 
 private:
     const RegisterKind& kind_;

@@ -5,6 +5,7 @@
 // chosen), "&Seleccionar" and "&Cancelar". Closed without a choice, it
 // cancels the new row. A form derives from it and connects the buttons to its
 // own handlers.
+// On ChildWindow itself: a base, of the register period forms.
 
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"

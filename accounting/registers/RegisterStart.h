@@ -7,6 +7,7 @@
 //
 // A form derives from it, connects the buttons to its own handlers and
 // appends or opens its own register.
+// On ChildWindow itself: a base, of the register options forms.
 
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
