@@ -3,19 +3,13 @@
 // written to the run's working set.
 // On ChildWindow itself: PayrollRun writes the row, not a dataset post as EditWindow's.
 
+#include "data/Dataset.h"
 #include "payroll/PayrollRun.h"
 #include "ui/ChildWindow.h"
+#include "ui/DataControls.h"
 
 #include <QPushButton>
 #include <memory>
-
-namespace tallora::data {
-class Dataset;
-}
-namespace tallora::ui {
-class LineEdit;
-class LookupCombo;
-} // namespace tallora::ui
 
 namespace tallora::payroll {
 

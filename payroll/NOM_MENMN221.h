@@ -5,20 +5,14 @@
 // TfrmMan_ENMN221 opened from a book-B line, nothing more.
 // On ChildWindow itself: PayrollRun writes the row, not a dataset post as EditWindow's.
 
+#include "data/Dataset.h"
 #include "payroll/PayrollRun.h"
 #include "ui/ChildWindow.h"
+#include "ui/DataControls.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <memory>
-
-namespace tallora::data {
-class Dataset;
-}
-namespace tallora::ui {
-class LineEdit;
-class LookupCombo;
-} // namespace tallora::ui
 
 namespace tallora::payroll {
 

@@ -14,29 +14,21 @@ namespace tallora::payroll {
 
 using namespace tallora;
 
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
-
 RegisterEditor::RegisterEditor(PayrollContext main, const RegisterKind& kind, QWidget* parent)
-    : DocumentEditor(HeaderOf(main, kind), S(kind.key), parent), main_(main), kind_(kind),
+    : DocumentEditor(HeaderOf(main, kind), KindText(kind.key), parent), main_(main), kind_(kind),
       lines_(LinesOf(main, kind)) {
-    setObjectName(QStringLiteral("frmMan_") + S(kind.name) + QLatin1Char('2'));
+    setObjectName(QStringLiteral("frmMan_") + KindText(kind.name) + QLatin1Char('2'));
     setWindowTitle(kind.editor);
     setClientSize(520, 380);
     data::Dataset& header = dataset();
     txtCodigo = new ui::LineEdit;
     txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
-    txtCodigo->bind(header, S(kind.key));
+    txtCodigo->bind(header, KindText(kind.key));
     txtCodigo->setReadOnly(true);
     txtFecha = new ui::LineEdit;
     txtFecha->setObjectName(QStringLiteral("txtFecha"));
     txtFecha->setEditMask(QStringLiteral("!99/99/0000;1;_"));
-    txtFecha->bind(header, S(kind.date));
+    txtFecha->bind(header, KindText(kind.date));
     fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
     fields()->addRow(QStringLiteral("Fecha:"), txtFecha);
     if (!kind.project.isEmpty()) {
@@ -75,9 +67,9 @@ RegisterEditor::RegisterEditor(PayrollContext main, const RegisterKind& kind, QW
     fields()->addRow(row);
     memNotas = new ui::Memo;
     memNotas->setObjectName(QStringLiteral("memNotas"));
-    memNotas->bind(header, S(kind.notes));
+    memNotas->bind(header, KindText(kind.notes));
     fields()->addRow(QStringLiteral("Notas:"), memNotas);
-    addLineSet(lines_, S(kind.lineTable), S(kind.lineKey));
+    addLineSet(lines_, KindText(kind.lineTable), KindText(kind.lineKey));
     openDocument();
 }
 
@@ -112,7 +104,7 @@ RegisterLineEditor* RegisterEditor::cmdAnadirClick() {
         return nullptr;
     startNewLine(lines_);
     lines_.setValue("COD_EMP", 0);
-    lines_.setValue(S(kind_.value), 0);
+    lines_.setValue(KindText(kind_.value), 0);
     if (!kind_.money)
         lines_.setValue("VAL_NHE", 0);
     lines_.setValue("COD_EDM", 0);
@@ -147,8 +139,8 @@ RegisterEditor* OpenNewRegister(PayrollContext main, const RegisterKind& kind, Q
         return nullptr;
     header.append();
     header.setValue("IDC_DOC", 0);
-    header.setValue(S(kind.date), QDate::currentDate());
-    header.setValue(S(kind.notes), QString());
+    header.setValue(KindText(kind.date), QDate::currentDate());
+    header.setValue(KindText(kind.notes), QString());
     header.setValue("COD_EDM", 0);
     auto* editor = new RegisterEditor(main, kind);
     editor->setWindowTitle(kind.creation);

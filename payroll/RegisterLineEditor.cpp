@@ -9,18 +9,10 @@ namespace tallora::payroll {
 
 using namespace tallora;
 
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
-
 RegisterLineEditor::RegisterLineEditor(PayrollContext main, const RegisterKind& kind,
                                        data::Dataset& lines, QWidget* parent)
     : EditWindow(lines, parent), kind_(kind), lines_(lines) {
-    setObjectName(QStringLiteral("frmMan_E") + S(kind.name) + QLatin1Char('2'));
+    setObjectName(QStringLiteral("frmMan_E") + KindText(kind.name) + QLatin1Char('2'));
     setWindowTitle(QStringLiteral("Empleados"));
     setFixedClientSize(400, 110);
     cbxEmpleado = new ui::LookupCombo;
@@ -31,11 +23,11 @@ RegisterLineEditor::RegisterLineEditor(PayrollContext main, const RegisterKind& 
     txtValor->setObjectName(QStringLiteral("txtValor"));
     if (kind.money)
         txtValor->setDisplayFormat(data::DisplayFormat::Money);
-    txtValor->bind(lines, S(kind.value));
+    txtValor->bind(lines, KindText(kind.value));
     // "&Aceptar" refuses a value not above 0 with its own message.
     txtValor->setNegativeAllowed(true);
     fields()->addRow(QStringLiteral("Empleado:"), cbxEmpleado);
-    fields()->addRow(S(kind.label), txtValor);
+    fields()->addRow(KindText(kind.label), txtValor);
 }
 
 void RegisterLineEditor::cmdAceptarClick() {
@@ -43,8 +35,9 @@ void RegisterLineEditor::cmdAceptarClick() {
         ui::error(QStringLiteral("Tiene que especificar el Empleado"), this);
         return;
     }
-    const bool positive = kind_.money ? lines_.field(S(kind_.value)).asMoney() > data::Money()
-                                      : lines_.field(S(kind_.value)).asInt() > 0;
+    const bool positive = kind_.money
+                              ? lines_.field(KindText(kind_.value)).asMoney() > data::Money()
+                              : lines_.field(KindText(kind_.value)).asInt() > 0;
     if (!positive) {
         ui::error(QStringLiteral("Tiene que especificar la Cantidad"), this);
         return;

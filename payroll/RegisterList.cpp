@@ -7,20 +7,12 @@ namespace tallora::payroll {
 
 using namespace tallora;
 
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
-
 RegisterList::RegisterList(PayrollContext main, const RegisterKind& kind, QWidget* parent)
     : ListWindow(kind.list, HeaderOf(main, kind),
                  {{kind.key, "ID#", 60}, {kind.date, "Fecha", 90}, {kind.notes, "Notas", 330}},
                  parent),
       main_(main), kind_(kind) {
-    setObjectName(QStringLiteral("frmMan_") + S(kind.name));
+    setObjectName(QStringLiteral("frmMan_") + KindText(kind.name));
     setClientSize(539, 327);
     setMinimumSize(539, 327);
     cmdEditar = addButton(QStringLiteral("&Editar"), [this] { cmdEditarClick(); });
@@ -42,10 +34,10 @@ void RegisterList::cmdEliminarClick() {
         ui::error(kind_.noneToDelete, this);
         return;
     }
-    const int id = dataset().field(S(kind_.key)).asInt();
+    const int id = dataset().field(KindText(kind_.key)).asInt();
     // The lines go with their register.
-    const QString lines =
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(S(kind_.lineTable), S(kind_.lineKey));
+    const QString lines = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                              .arg(KindText(kind_.lineTable), KindText(kind_.lineKey));
     if (deleteCurrentRow(kind_.deleteQuestion,
                          [lines, id](data::Connection& db) { db.exec(lines, {id}); }))
         LinesOf(main_, kind_).requery();
@@ -53,8 +45,8 @@ void RegisterList::cmdEliminarClick() {
 
 CodeSearchWindow* RegisterList::BuscarClick() {
     auto* search = new CodeSearchWindow(kind_.search, QStringLiteral("ID. Salida:"), dataset(),
-                                        S(kind_.key), CodeSearchWindow::Kind::Int32);
-    search->setObjectName(QStringLiteral("frmBus_") + S(kind_.name));
+                                        KindText(kind_.key), CodeSearchWindow::Kind::Int32);
+    search->setObjectName(QStringLiteral("frmBus_") + KindText(kind_.name));
     search->setBusyMessage(QStringLiteral("En este momento no se puede realizar la Busqueda"));
     openChild(search);
     return search;

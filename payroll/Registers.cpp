@@ -8,12 +8,12 @@ using namespace tallora;
 
 data::Dataset& HeaderOf(PayrollContext main, const RegisterKind& kind) {
     TNom_Dat& d = main.data();
-    return QString::fromLatin1(kind.table) == QStringLiteral("DAT_NHE") ? *d.DAT_NHE : *d.DAT_ADEM;
+    return KindText(kind.table) == QStringLiteral("DAT_NHE") ? *d.DAT_NHE : *d.DAT_ADEM;
 }
 
 data::Dataset& LinesOf(PayrollContext main, const RegisterKind& kind) {
     TNom_Dat& d = main.data();
-    return QString::fromLatin1(kind.table) == QStringLiteral("DAT_NHE") ? *d.NHE_DTA : *d.ADEM_DTA;
+    return KindText(kind.table) == QStringLiteral("DAT_NHE") ? *d.NHE_DTA : *d.ADEM_DTA;
 }
 
 const RegisterKind& OvertimeRegisters() {

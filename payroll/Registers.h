@@ -26,6 +26,11 @@ struct RegisterKind {
     QString noneToEdit, noneToDelete, deleteQuestion;
     QString project; // the header's project column, when it has one
 };
+// One of a kind's names (a table, a column) as text.
+inline QString KindText(const char* name) {
+    return QString::fromLatin1(name);
+}
+
 const RegisterKind& OvertimeRegisters();
 const RegisterKind& Advances();
 
