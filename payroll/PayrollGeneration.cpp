@@ -265,9 +265,11 @@ std::map<int, Money> PayrollRun::charges(const RunHeader& header) {
 }
 
 void PayrollRun::totales() {
-    buildJournal(Book::A);
-    if (books_.two)
-        buildJournal(Book::B);
+    Transaction::retrying(db_, [&] {
+        buildJournal(Book::A);
+        if (books_.two)
+            buildJournal(Book::B);
+    });
 }
 
 void PayrollRun::buildJournal(Book book) {
