@@ -13,7 +13,6 @@
 
 namespace tallora::payroll {
 
-using namespace tallora;
 using namespace runrows;
 using data::Command;
 using data::Transaction;

@@ -17,7 +17,6 @@
 
 namespace tallora::payroll {
 
-using namespace tallora;
 using namespace runrows;
 using data::Command;
 using data::Connection;

@@ -24,6 +24,17 @@ Rate ReadRate(Command& q, const char* value, const char* type) {
     return {money(q.value(QString::fromLatin1(value))), q.value(QString::fromLatin1(type)).toInt()};
 }
 
+// The twin in `accounts` of `account` of `others`: the row whose IDC_DOC
+// names it, or the row its IDC_DOC names; 0 when it has none.
+int AccountTwin(Connection& db, const QString& accounts, const QString& others, int account) {
+    return db
+        .scalar(QStringLiteral("SELECT ID_CTC FROM %1 WHERE IDC_DOC = ? UNION SELECT IDC_DOC FROM "
+                               "%2 WHERE ID_CTC = ? AND IDC_DOC > 0 LIMIT 1")
+                    .arg(accounts, others),
+                {account, account})
+        .toInt();
+}
+
 } // namespace
 
 QString RunHeader::periodText() const {
@@ -140,23 +151,13 @@ void PayrollRun::discard() {
 int PayrollRun::bookAccount(Book book, int account) {
     if (books_.of(book) == books_.own || account == 0)
         return account;
-    const QVariant twin = db_.scalar(QStringLiteral("SELECT ID_CTC FROM %1 WHERE IDC_DOC = ? "
-                                                    "UNION SELECT IDC_DOC FROM %2 WHERE ID_CTC "
-                                                    "= ? AND IDC_DOC > 0 LIMIT 1")
-                                         .arg(t(book, "DAT_CTC"), own("DAT_CTC")),
-                                     {account, account});
-    return twin.toInt();
+    return AccountTwin(db_, t(book, "DAT_CTC"), own("DAT_CTC"), account);
 }
 
 int PayrollRun::ownAccount(Book book, int account) {
     if (books_.of(book) == books_.own || account == 0)
         return account;
-    const QVariant twin = db_.scalar(QStringLiteral("SELECT ID_CTC FROM %1 WHERE IDC_DOC = ? "
-                                                    "UNION SELECT IDC_DOC FROM %2 WHERE ID_CTC "
-                                                    "= ? AND IDC_DOC > 0 LIMIT 1")
-                                         .arg(own("DAT_CTC"), t(book, "DAT_CTC")),
-                                     {account, account});
-    return twin.toInt();
+    return AccountTwin(db_, own("DAT_CTC"), t(book, "DAT_CTC"), account);
 }
 
 void PayrollRun::putHandLine(Book book, int account, Money debit, Money credit,
