@@ -4,6 +4,7 @@
 // for accounts of nature 0 and the credit column otherwise; the totals count
 // the level-1 accounts only. Its balances are this window's own rows of the
 // session's work table CTC_BAL1 (BalanceWork).
+// On ChildWindow itself: no filter or "Ver:" for QueryWindow; its rows are a work table's.
 
 #include "data/Dataset.h"
 #include "services/books/BalanceEngine.h"

@@ -2,6 +2,7 @@
 // TfrmCon_CFE: the stock of fiscal numbers ("Consulta - Comprobantes Fiscales
 // (Existencia)"): each series with its unused numbers and its state
 // 'Suficiente', 'En el minimo' or 'Agotado'; printed as rptNCF_EXT.
+// On ChildWindow itself: its "Ver:" is by series type, not one of QueryWindow's views.
 
 #include "common/FilterRow.h"
 #include "ui/ChildWindow.h"

@@ -4,6 +4,7 @@
 // "Estado de Ingresos" and "Estado de Costos", each on a tab and printed by
 // its own report. The balances are this window's own rows of the session's
 // work tables (BalanceWork); closing the window takes them away.
+// On ChildWindow itself: four statements on tabs over a work table, not one result grid.
 
 #include "data/Dataset.h"
 #include "services/books/BalanceEngine.h"

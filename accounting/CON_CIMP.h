@@ -4,6 +4,7 @@
 // between two dates, both included, and the difference to pay; each figure
 // with its report (rptANA_COM, rptANA_VEN, rptRES_IMP), none when it has no
 // rows. The consolidation choice is the books' (Consolidation.h).
+// On ChildWindow itself: three totals and three reports, not one result grid.
 
 #include "data/Dataset.h"
 #include "services/books/Consolidation.h"

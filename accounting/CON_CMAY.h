@@ -3,6 +3,7 @@
 // dates: its own lines (not its sub-accounts'), each with its nature-signed
 // amount, and the balance before the start and at the end. The account is
 // chosen by code ("Buscar") or by name on the query windows' filter row.
+// On ChildWindow itself: one account's ledger with its balances, not QueryWindow's "Ver:".
 
 #include "common/FilterRow.h"
 #include "data/Dataset.h"

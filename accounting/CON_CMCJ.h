@@ -2,6 +2,7 @@
 // TfrmCon_MCJ: the movements of a petty-cash box between two dates
 // ("Consulta - Movimientos Caja Chica"), with the balance before the first
 // day and at the last; printed as rptCJS_MOV.
+// On ChildWindow itself: one box's movements with its balances, not QueryWindow's "Ver:".
 
 #include "common/FilterRow.h"
 #include "data/Money.h"

@@ -2,9 +2,7 @@
 // TfrmGen_RBS: how a new purchase register 606 starts ("Generacion -
 // Opciones"): from a period's documents or blank. Either option appends the
 // new DAT_RBS row (today, this year and month, no period yet, totals 0).
-// TfrmGen_RBS2: the period of a register generated from the documents
-// ("Seleccionar Periodo"); "&Seleccionar" opens the register form and runs
-// "&Regenerar" on it.
+// "En Base a un &Periodo" goes on to the period (TfrmGen_RBS2).
 
 #include "accounting/registers/RegisterStart.h"
 
@@ -24,18 +22,6 @@ public:
 private:
     void appendRegister();
 
-    TfrmMen_Con& main_;
-};
-
-class TfrmGen_RBS2 : public RegisterPeriodChoice {
-    Q_OBJECT
-public:
-    explicit TfrmGen_RBS2(TfrmMen_Con& main, QWidget* parent = nullptr);
-
-    TfrmMan_RBS2* cmdSeleccionarClick();
-    TfrmGen_RBS* cmdCancelarClick();
-
-private:
     TfrmMen_Con& main_;
 };
 

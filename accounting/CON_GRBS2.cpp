@@ -1,105 +1,38 @@
 #include "accounting/CON_GRBS2.h"
 
+#include "accounting/CON_GRBS.h"
 #include "accounting/CON_MEN.h"
-#include "accounting/CON_MRBS22.h"
+#include "accounting/CON_MRBS2.h"
 #include "accounting/DAT_CON.h"
-
-#include <QCloseEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace tallora::accounting {
 
 using namespace tallora;
 
-TfrmGen_RBS21::TfrmGen_RBS21(TfrmMen_Con& main, QWidget* parent)
-    : RegisterOptions(QStringLiteral("frmGen_RBS21"),
-                      QStringLiteral("Ventas de Bienes y Servicios"), parent),
+TfrmGen_RBS2::TfrmGen_RBS2(TfrmMen_Con& main, QWidget* parent)
+    : RegisterPeriodChoice(main, *main.data().DAT_RBS, QStringLiteral("PAN_RBS"),
+                           QStringLiteral("PRD_RBS"), QStringLiteral("frmGen_RBS2"), parent),
       main_(main) {
-    connect(cmdPeriodo, &QPushButton::clicked, this, [this] { cmdPeriodoClick(); });
-    connect(cmdBlanco, &QPushButton::clicked, this, [this] { cmdBlancoClick(); });
-}
-
-void TfrmGen_RBS21::appendRegister() {
-    data::Dataset& rbs = *main_.data().DAT_RBS2;
-    const QDate today = QDate::currentDate();
-    rbs.append();
-    rbs.setValue("FCH_RBS", today);
-    rbs.setValue("PAN_RBS", QString::number(today.year()));
-    rbs.setValue("TMFC_RBS", data::Money());
-    rbs.setValue("TIMP_RBS", data::Money());
-    close();
-}
-
-TfrmGen_RBS22* TfrmGen_RBS21::cmdPeriodoClick() {
-    TfrmMen_Con& main = main_;
-    appendRegister();
-    auto* period = new TfrmGen_RBS22(main);
-    period->setOpenedBy(main.VentasdeBienesyServicios1);
-    main.showChild(period);
-    return period;
-}
-
-TfrmMan_RBS22* TfrmGen_RBS21::cmdBlancoClick() {
-    TfrmMen_Con& main = main_;
-    appendRegister();
-    return OpenNewSalesRegister(main);
-}
-
-TfrmGen_RBS22::TfrmGen_RBS22(TfrmMen_Con& main, QWidget* parent)
-    : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_RBS22"));
-    setWindowTitle(QStringLiteral("Seleccionar Periodo"));
-    setFixedClientSize(300, 120);
-    txtAno = new ui::LineEdit;
-    txtAno->setObjectName(QStringLiteral("txtAno"));
-    txtAno->setEditMask(QStringLiteral("!0000;0;_"));
-    txtAno->bind(*main.data().DAT_RBS2, "PAN_RBS");
-    txtAno->setFixedWidth(60);
-    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    auto* group = new QGroupBox(QStringLiteral("Periodo"));
-    auto* year = new QHBoxLayout(group);
-    year->addWidget(new QLabel(QStringLiteral("Año:")));
-    year->addWidget(txtAno);
-    year->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSeleccionar);
-    buttons->addWidget(cmdCancelar);
-    auto* rows = new QVBoxLayout(body());
-    rows->addWidget(group);
-    rows->addLayout(buttons);
     connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionarClick(); });
     connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelarClick(); });
 }
 
-TfrmMan_RBS22* TfrmGen_RBS22::cmdSeleccionarClick() {
-    TfrmMen_Con& main = main_;
-    // Closed first, so that the menu item it holds goes over to the register form.
-    selected_ = true;
+TfrmMan_RBS2* TfrmGen_RBS2::cmdSeleccionarClick() {
+    showPeriod();
+    markSelected();
+    TfrmMan_RBS2* editor = OpenNewPurchaseRegister(main_);
+    editor->cmdRegenerarClick();
     close();
-    TfrmMan_RBS22* editor = OpenNewSalesRegister(main);
-    editor->generate();
     return editor;
 }
 
-TfrmGen_RBS21* TfrmGen_RBS22::cmdCancelarClick() {
+TfrmGen_RBS* TfrmGen_RBS2::cmdCancelarClick() {
     TfrmMen_Con& main = main_;
     close();
-    auto* options = new TfrmGen_RBS21(main);
-    options->setOpenedBy(main.VentasdeBienesyServicios1);
+    auto* options = new TfrmGen_RBS(main);
+    options->setOpenedBy(main.ComprasdeBienesyServicios1);
     main.showChild(options);
     return options;
-}
-
-void TfrmGen_RBS22::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
-    data::Dataset& rbs = *main_.data().DAT_RBS2;
-    if (event->isAccepted() && !selected_ && rbs.isEditing())
-        rbs.cancel();
 }
 
 } // namespace tallora::accounting

@@ -3,8 +3,7 @@
 // Opciones"): from a period's petty-cash disbursements or blank. Either
 // option appends the new DAT_RGM row (today, this month) and closes the form;
 // the menu item stays disabled until the register is done with.
-// TfrmGen_RGM2: the period of a register generated from disbursements
-// ("Seleccionar Periodo").
+// "En Base a un &Periodo" goes on to the period (TfrmGen_RGM2).
 
 #include "accounting/registers/RegisterStart.h"
 
@@ -24,18 +23,6 @@ public:
 private:
     void appendRegister();
 
-    TfrmMen_Con& main_;
-};
-
-class TfrmGen_RGM2 : public RegisterPeriodChoice {
-    Q_OBJECT
-public:
-    explicit TfrmGen_RGM2(TfrmMen_Con& main, QWidget* parent = nullptr);
-
-    TfrmMan_RGM2* cmdSeleccionarClick();
-    TfrmGen_RGM* cmdCancelarClick();
-
-private:
     TfrmMen_Con& main_;
 };
 

@@ -5,15 +5,12 @@
 #include "services/accounts/AccountPicker.h"
 #include "ui/Dialogs.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 namespace tallora::accounting {
 
 using namespace tallora;
 
 TfrmMan_CCGC2::TfrmMan_CCGC2(TfrmMen_Con& main, QWidget* parent)
-    : ChildWindow(parent), main_(main) {
+    : EditWindow(*main.data().CGC_DTA, parent), main_(main) {
     setObjectName(QStringLiteral("frmMan_CCGC2"));
     setFixedClientSize(520, 110);
     pckCuenta = new AccountPicker(*main.data().CNS2_CTC);
@@ -21,17 +18,7 @@ TfrmMan_CCGC2::TfrmMan_CCGC2(TfrmMen_Con& main, QWidget* parent)
     pckCuenta->setSearch(&AccountPicker::anyAccount);
     pckCuenta->setNotFound(QStringLiteral("No se encontro la Cuenta en el Catalogo"), false);
     pckCuenta->bind(*main.data().CGC_DTA, QStringLiteral("COD_CTC"));
-    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAceptar);
-    buttons->addWidget(cmdCancelar);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(pckCuenta);
-    layout->addLayout(buttons);
-    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &TfrmMan_CCGC2::cmdCancelarClick);
+    fields()->addRow(pckCuenta);
 }
 
 void TfrmMan_CCGC2::cmdAceptarClick() {

@@ -3,9 +3,7 @@
 // Añadir" or "Cuentas - Modificar"): any account of the chart, active or not,
 // by its code or by name.
 
-#include "ui/ChildWindow.h"
-
-#include <QPushButton>
+#include "common/MaintenanceWindows.h"
 
 class AccountPicker;
 
@@ -13,17 +11,15 @@ namespace tallora::accounting {
 
 class TfrmMen_Con;
 
-class TfrmMan_CCGC2 : public tallora::ui::ChildWindow {
+class TfrmMan_CCGC2 : public EditWindow {
     Q_OBJECT
 public:
     explicit TfrmMan_CCGC2(TfrmMen_Con& main, QWidget* parent = nullptr);
 
     AccountPicker* pckCuenta; // "Codigo:", "Buscar" and "Cuenta:"
-    QPushButton* cmdAceptar;
-    QPushButton* cmdCancelar;
 
-    void cmdAceptarClick();
-    void cmdCancelarClick() { close(); }
+    // A line dialog: posts the line into the class form's working set.
+    void cmdAceptarClick() override;
 
 private:
     TfrmMen_Con& main_;

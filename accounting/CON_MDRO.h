@@ -6,26 +6,12 @@
 
 #include "common/MaintenanceWindows.h"
 #include "data/Dataset.h"
-#include "report/ReportEngine.h"
 
 #include <memory>
 
 namespace tallora::accounting {
 
 class TfrmMen_Con;
-
-// rptDRO on one entry: its header and its lines with account code and name.
-class JournalEntryReport {
-public:
-    JournalEntryReport(tallora::data::Connection& connection, const QString& programFolder,
-                       int entry);
-    tallora::report::ReportEngine& engine() { return engine_; }
-
-private:
-    tallora::data::Dataset DAT_DRO_;
-    tallora::data::Dataset DRO_CTA_;
-    tallora::report::ReportEngine engine_;
-};
 
 class TfrmMan_DRO : public ListWindow {
     Q_OBJECT

@@ -36,7 +36,7 @@
 #include "accounting/CON_MIT1.h"
 #include "accounting/CON_MIT12.h"
 // The sales register 607.
-#include "accounting/CON_GRBS2.h"
+#include "accounting/CON_GRBS21.h"
 #include "accounting/CON_MRBS21.h"
 #include "common/ParameterRow.h"
 

@@ -1,5 +1,6 @@
 #include "accounting/CON_MIT1.h"
 
+#include "accounting/CON_BIT1.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MIT12.h"
 #include "accounting/DAT_CON.h"
@@ -58,13 +59,6 @@ void TfrmMan_IT1::cmdImprimirClick() {
 
 void TfrmMan_IT1::BuscarClick() {
     openChild(new TfrmBus_IT1(dataset()));
-}
-
-TfrmBus_IT1::TfrmBus_IT1(tallora::data::Dataset& returns, QWidget* parent)
-    : CodeSearchWindow(QStringLiteral("Buscar - Formulario IT1"),
-                       QStringLiteral("ID. Formulario IT1:"), returns, QStringLiteral("ID_IT1"),
-                       CodeSearchWindow::Kind::Int32, parent) {
-    setObjectName(QStringLiteral("frmBus_IT1"));
 }
 
 TfrmMan_IT12* OpenNewIt1Return(TfrmMen_Con& main) {

@@ -29,13 +29,6 @@ private:
     TfrmMen_Con& main_;
 };
 
-// "Buscar - Formulario IT1": a return by its key.
-class TfrmBus_IT1 : public CodeSearchWindow {
-    Q_OBJECT
-public:
-    explicit TfrmBus_IT1(tallora::data::Dataset& returns, QWidget* parent = nullptr);
-};
-
 // The menu's new return: a DAT_IT1 row of today's month with every box 0, in
 // the return form ("Formulario de IT1 - Generar") with its totals worked out.
 TfrmMan_IT12* OpenNewIt1Return(TfrmMen_Con& main);

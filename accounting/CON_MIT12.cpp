@@ -3,6 +3,7 @@
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
 #include "accounting/FormControls.h"
+#include "common/ParameterRow.h"
 #include "report/ReportEngine.h"
 #include "ui/Dialogs.h"
 
@@ -164,7 +165,7 @@ void TfrmMan_IT12::totales() {
     It1Values boxes;
     for (const It1Box& box : It1Boxes())
         boxes[size_t(box.number)] = it1.field(QString::fromLatin1(box.column)).asMoney();
-    ComputeIt1Totals(boxes, It1Rate(main_.data().DAT_PMT->field("IMP_PMT").asInt()));
+    ComputeIt1Totals(boxes, It1Rate(ParameterRow(main_.connection()).itbisPercent()));
     for (const It1Box& box : It1Boxes())
         if (!box.input)
             it1.setValue(QString::fromLatin1(box.column), boxes[size_t(box.number)]);
@@ -195,23 +196,6 @@ bool TfrmMan_IT12::checkRecord() {
 void TfrmMan_IT12::afterSave(int) {
     if (ui::confirm(QStringLiteral("Desea Imprimir el Formulario de IT1?"), this))
         PrintIt1Return(main_, dataset().field("ID_IT1").asInt());
-}
-
-It1ReturnReport::It1ReturnReport(TfrmMen_Con& main, int id)
-    : row_(std::make_unique<data::Dataset>(main.connection())),
-      engine_(std::make_unique<report::ReportEngine>(main.Wdir)) {
-    row_->openQuery(QStringLiteral("SELECT DAT_IT1.*, DAT_MES.DSC_MES AS MES_IT1 FROM DAT_IT1 "
-                                   "LEFT JOIN DAT_MES ON DAT_MES.ID_MES = DAT_IT1.COD_MES "
-                                   "WHERE DAT_IT1.ID_IT1=?"),
-                    {.params = {id}});
-    engine_->open(QStringLiteral("rptIT1"));
-    engine_->bind(QStringLiteral("DAT_IT1"), *row_);
-}
-
-It1ReturnReport::~It1ReturnReport() = default;
-
-void PrintIt1Return(TfrmMen_Con& main, int id) {
-    It1ReturnReport(main, id).engine().preview(&main);
 }
 
 } // namespace tallora::accounting

@@ -5,16 +5,13 @@
 // of It1Return.h); "&Regenerar" fills boxes 1 and 3 from the month's
 // invoices; "&Aceptar" saves the return and offers its print.
 
+#include "accounting/It1ReturnReport.h"
 #include "accounting/tax/It1Return.h"
 #include "common/MaintenanceWindows.h"
 
 #include <QTabWidget>
 #include <array>
 #include <memory>
-
-namespace tallora::report {
-class ReportEngine;
-}
 
 namespace tallora::accounting {
 
@@ -48,21 +45,5 @@ private:
 
     TfrmMen_Con& main_;
 };
-
-// rptIT1 of return `id`, the return's row (with its month's name MES_IT1) as
-// its data connection DAT_IT1.
-class It1ReturnReport {
-public:
-    It1ReturnReport(TfrmMen_Con& main, int id);
-    ~It1ReturnReport();
-    tallora::report::ReportEngine& engine() const { return *engine_; }
-
-private:
-    std::unique_ptr<tallora::data::Dataset> row_;
-    std::unique_ptr<tallora::report::ReportEngine> engine_;
-};
-
-// Shows rptIT1 of return `id`.
-void PrintIt1Return(TfrmMen_Con& main, int id);
 
 } // namespace tallora::accounting

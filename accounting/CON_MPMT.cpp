@@ -10,79 +10,12 @@
 #include "ui/Geometry.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <algorithm>
 
 namespace tallora::accounting {
 
 using namespace tallora;
-
-std::span<const PostingAccount> PostingAccounts() {
-    return ParameterAccountLabels();
-}
-
-PostingAccountPages::PostingAccountPages(data::Dataset& row, data::Dataset& accounts,
-                                         QWidget* parent)
-    : QTabWidget(parent) {
-    setObjectName(QStringLiteral("pgcCuentas"));
-    QGridLayout* page = nullptr;
-    QString caption;
-    for (const PostingAccount& account : PostingAccounts()) {
-        if (!page || caption != QLatin1String(account.page)) {
-            caption = QString::fromUtf8(account.page);
-            auto* sheet = new QWidget;
-            page = new QGridLayout(sheet);
-            page->setColumnStretch(1, 1);
-            page->addWidget(new QLabel(QStringLiteral("Codigo:")), 0, 1);
-            addTab(sheet, caption);
-        }
-        auto* picker = new AccountPicker(accounts);
-        picker->setObjectName(QStringLiteral("picker_") + QLatin1String(account.column));
-        picker->bind(row, QString::fromUtf8(account.column));
-        const int line = page->rowCount();
-        page->addWidget(new QLabel(QString::fromUtf8(account.label)), line, 0);
-        page->addWidget(picker, line, 1);
-        pickers_.insert(QString::fromUtf8(account.column), picker);
-    }
-    // Every page lines its code boxes up with the other pages' and starts its
-    // rows at the top, whatever the longest label and the tallest page.
-    int labelWidth = 0;
-    for (const PostingAccount& account : PostingAccounts())
-        labelWidth =
-            std::max(labelWidth, fontMetrics().horizontalAdvance(QString::fromUtf8(account.label)));
-    for (int i = 0; i < count(); ++i) {
-        auto* page = static_cast<QGridLayout*>(widget(i)->layout());
-        page->setColumnMinimumWidth(0, labelWidth + 8);
-        page->setRowStretch(page->rowCount(), 1);
-    }
-}
-
-PendingChanges::PendingChanges(data::Dataset& row) : row_(row) {
-    for (int i = 0; i < row.fieldCount(); ++i) {
-        const QString name = row.fieldName(i);
-        if (row.isModified(name))
-            changes_.append({name, row.value(name)});
-    }
-}
-
-void PendingChanges::reapply() const {
-    if (!row_.isEditing())
-        StartEditingParameterRow(row_);
-    for (const auto& [name, value] : changes_)
-        row_.setValue(name, value);
-}
-
-void StartEditingParameterRow(data::Dataset& row) {
-    if (row.isEditing())
-        return;
-    // Another program (the audit program's switches) may have written it since
-    // this one started.
-    row.requery();
-    row.first();
-    row.edit(); // appends the row when the table has none
-}
 
 TfrmMan_PMT::TfrmMan_PMT(TfrmMen_Con& main, QWidget* parent)
     : EditWindow(*main.data().DAT_PMT, parent), main_(main) {

@@ -1,5 +1,6 @@
 #include "accounting/CON_MRBS21.h"
 
+#include "accounting/CON_BRBS21.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRBS22.h"
 #include "accounting/DAT_CON.h"
@@ -65,13 +66,6 @@ void TfrmMan_RBS21::cmdGenerarClick() {
 
 void TfrmMan_RBS21::BuscarClick() {
     openChild(new TfrmBus_RBS21(dataset()));
-}
-
-TfrmBus_RBS21::TfrmBus_RBS21(tallora::data::Dataset& registers, QWidget* parent)
-    : CodeSearchWindow(QStringLiteral("Buscar - Reg. de Venta de Bienes y Servicios"),
-                       QStringLiteral("ID. Reg. de Venta de B y S:"), registers,
-                       QStringLiteral("ID_RBS"), CodeSearchWindow::Kind::Int32, parent) {
-    setObjectName(QStringLiteral("frmBus_RBS21"));
 }
 
 } // namespace tallora::accounting

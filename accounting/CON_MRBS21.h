@@ -30,11 +30,4 @@ private:
     TfrmMen_Con& main_;
 };
 
-// "Buscar - Reg. de Venta de Bienes y Servicios": a register by its key.
-class TfrmBus_RBS21 : public CodeSearchWindow {
-    Q_OBJECT
-public:
-    explicit TfrmBus_RBS21(tallora::data::Dataset& registers, QWidget* parent = nullptr);
-};
-
 } // namespace tallora::accounting

@@ -1,9 +1,9 @@
 #include "accounting/CON_MRBS3.h"
 
 #include "accounting/CON_MEN.h"
-#include "accounting/DAT_CON.h"
 #include "accounting/tax/DgiiFiles.h"
 #include "accounting/tax/PurchaseRegister.h"
+#include "common/ParameterRow.h"
 #include "ui/Dialogs.h"
 
 #include <QDir>
@@ -50,10 +50,7 @@ TfrmMan_RBS3::TfrmMan_RBS3(TfrmMen_Con& main, int id, QWidget* parent)
 }
 
 QString TfrmMan_RBS3::fileFolder() const {
-    data::Dataset& parameters = *main_.data().DAT_PMT;
-    parameters.first();
-    const QString folder =
-        parameters.isEmpty() ? QString() : parameters.field("DDS_PMT").asString().trimmed();
+    const QString folder = ParameterRow(main_.connection()).documentsFolder().trimmed();
     return folder.isEmpty() ? main_.Wdir : folder;
 }
 

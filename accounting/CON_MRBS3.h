@@ -3,6 +3,7 @@
 // Bienes y Servicios - Imprimir"): its lines (rptRBS), its sums per 606 class
 // (rptRBS2) and its DGII 606 file, written into the parameters' documents
 // folder (DAT_PMT.DDS_PMT) or, when none is set, the program folder.
+// On ChildWindow itself: print choices over no record, which no base holds.
 
 #include "ui/ChildWindow.h"
 

@@ -8,8 +8,6 @@
 // they post nothing again, and no other register takes them.
 
 #include "accounting/registers/RegisterEditor.h"
-#include "data/Dataset.h"
-#include "report/ReportEngine.h"
 
 class QGroupBox;
 
@@ -70,19 +68,6 @@ QString UpdateRegisterPeriod(tallora::data::Dataset& rgm);
 // The same into `periodField` of another register of a month.
 QString UpdateRegisterPeriod(tallora::data::Dataset& header, const QString& yearField,
                              const QString& periodField);
-
-// rptRGM on one register: the company, its number, period, payment and
-// total, and its lines with account code and name.
-class MinorExpenseRegisterReport {
-public:
-    MinorExpenseRegisterReport(tallora::data::Connection& db, const QString& programFolder, int id);
-    tallora::report::ReportEngine& engine() { return engine_; }
-
-private:
-    tallora::data::Dataset DAT_RGM_;
-    tallora::data::Dataset RGM_DTA_;
-    tallora::report::ReportEngine engine_;
-};
 
 // rptRGM on register `id`, previewed.
 void PrintMinorExpenseRegister(TfrmMen_Con& main, int id, QWidget* parent);

@@ -2,6 +2,7 @@
 // TfrmCon_ACT: the asset query ("Consulta - Activos Fijos"): every asset with
 // its accumulated depreciation, current value and state, seen all, by its
 // key, by acquisition day or between two days, and printed as rptACT.
+// On ChildWindow itself: its "Ver:" is by asset key or day, not by QueryWindow's party.
 
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"

@@ -5,6 +5,10 @@
 // depreciation history, the depreciation brackets and the runs with their
 // lines. A post or delete of an asset, a bracket or a run raises the change
 // flags of DAT_ACT and ACT_DTA.
+//
+// DAT_PMT is here only as the asset report's data connection (rptACT shows
+// its ITBIS rate); the program's reads of the parameter row go through
+// ParameterRow.
 
 #include "common/DataModule.h"
 #include "data/Dataset.h"

@@ -3,6 +3,7 @@
 // Empleados - Pagos"): filtered by employee or date, ordered by four keys,
 // printed with rptNMN20. With two books "Desea ver los Datos Consolidados?"
 // decides whether the other book's lines are listed beside the own ones.
+// On ChildWindow itself: its filter (txtEmpleado, dtpFecha1/2) is not QueryWindow's "Ver:".
 
 #include "payroll/PayrollContext.h"
 #include "ui/ChildWindow.h"

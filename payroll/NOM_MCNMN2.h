@@ -4,6 +4,8 @@
 // credit, the amount. The line is kept with the run's working set in its
 // book's database (its account as that database knows it) and stays through
 // the rebuilds of the automatic lines.
+// TfrmMan_CNMN22 stays here: it is TfrmMan_CNMN2 opened on book B, nothing more.
+// On ChildWindow itself: PayrollRun writes the line, not a dataset post as EditWindow's.
 
 #include "payroll/PayrollRun.h"
 #include "ui/ChildWindow.h"

@@ -7,7 +7,9 @@
 #include "payroll/NOM_MNPMT.h"
 #include "payroll/NOM_MPTEM.h"
 #include "payroll/NOM_MPTEM2.h"
-#include "payroll/Registers.h"
+#include "payroll/RegisterEditor.h"
+#include "payroll/RegisterLineEditor.h"
+#include "payroll/RegisterList.h"
 
 #include <QDate>
 #include <QMenu>

@@ -1,5 +1,8 @@
 #include "payroll/NOM_MENMN2.h"
 
+#include "payroll/NOM_MENMN221.h"
+#include "payroll/RunRowControls.h"
+
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "ui/DataControls.h"
@@ -9,8 +12,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMdiArea>
 #include <QVBoxLayout>
 
@@ -79,39 +80,6 @@ template <typename F> void ForEachBox(F f) {
         f(b);
     for (const Box& b : Pagos)
         f(b);
-}
-
-std::unique_ptr<data::Dataset> EmployeeList(Connection& db, const QString& database) {
-    auto set = std::make_unique<data::Dataset>(db);
-    set->openQuery(QStringLiteral("SELECT ID_EMP, CONCAT(NOM_EMP, ' ', APE_EMP) AS EMP_NMN FROM "
-                                  "%1 ORDER BY EMP_NMN")
-                       .arg(Connection::qualified(database, QStringLiteral("DAT_EMP"))));
-    return set;
-}
-
-// A row of `table` that is never posted: the boxes work on it, the run
-// writes what it holds.
-std::unique_ptr<data::Dataset> ScratchRow(Connection& db, const char* table) {
-    auto set = std::make_unique<data::Dataset>(db);
-    set->openTable(QString::fromLatin1(table), {.filter = QStringLiteral("1 = 0")});
-    set->append();
-    return set;
-}
-
-ui::LineEdit* MoneyBox(data::Dataset& row, const QString& field) {
-    auto* box = new ui::LineEdit;
-    box->setDisplayFormat(data::DisplayFormat::Money);
-    box->setAlignment(Qt::AlignRight);
-    box->bind(row, field);
-    return box;
-}
-
-QHBoxLayout* Buttons(std::initializer_list<QPushButton*> buttons) {
-    auto* layout = new QHBoxLayout;
-    layout->addStretch();
-    for (QPushButton* b : buttons)
-        layout->addWidget(b);
-    return layout;
 }
 
 } // namespace
@@ -320,147 +288,6 @@ void TfrmMan_ENMN2::closeEvent(QCloseEvent* event) {
     if (isNew_ && employee() != 0 && !run_.hasLine(book_, employee()))
         run_.removeEmployeeLine(book_, employee());
     isNew_ = false;
-    if (done_) {
-        auto done = std::move(done_);
-        done_ = nullptr;
-        done();
-    }
-    ChildWindow::closeEvent(event);
-}
-
-TfrmMan_ENMN221::TfrmMan_ENMN221(TfrmMan_ENMN2& line, PayrollRun& run, const RunHeader& header,
-                                 std::optional<PayrollRun::DeductionRow> editing, QWidget* parent)
-    : ChildWindow(parent), line_(line), run_(run), header_(header), editing_(std::move(editing)) {
-    setObjectName(line.book() == Book::A ? QStringLiteral("frmMan_ENMN221")
-                                         : QStringLiteral("frmMan_ENMN222"));
-    setWindowTitle(QStringLiteral("Empleados"));
-    setFixedClientSize(420, 180);
-    Connection& db = run.connection();
-    types_ = std::make_unique<data::Dataset>(db);
-    types_->openTable(QStringLiteral("DAT_TCP"));
-    row_ = ScratchRow(db, "NMN_DTA2");
-    row_->setValue("COD_TCP", editing_ ? editing_->calcType : 2);
-    row_->setValue("VAL_DDC", editing_ ? editing_->value : Money());
-    row_->setValue("VAL2_DDC", editing_ ? editing_->real : Money());
-
-    cbxDescripcion = new QComboBox;
-    cbxDescripcion->setObjectName(QStringLiteral("cbxDescripcion"));
-    cbxDescripcion->setEditable(true);
-    cbxDescripcion->addItems(run.deductionDescriptions(line.book()));
-    cbxDescripcion->setCurrentText(editing_ ? editing_->description : QString());
-    txtValor = MoneyBox(*row_, QStringLiteral("VAL_DDC"));
-    txtValor->setObjectName(QStringLiteral("txtValor"));
-    cbxTipodeCalculo = new ui::LookupCombo;
-    cbxTipodeCalculo->setObjectName(QStringLiteral("cbxTipodeCalculo"));
-    cbxTipodeCalculo->setList(*types_, QStringLiteral("ID_TCP"), QStringLiteral("DSC_TCP"));
-    cbxTipodeCalculo->bind(*row_, QStringLiteral("COD_TCP"));
-    connect(cbxTipodeCalculo, &ui::LookupCombo::keyChosen, this,
-            [this] { cbxTipodeCalculoClick(); });
-    txtValorReal = MoneyBox(*row_, QStringLiteral("VAL2_DDC"));
-    txtValorReal->setObjectName(QStringLiteral("txtValorReal"));
-    txtValorReal->setReadOnly(true);
-    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Descripcion:"), cbxDescripcion);
-    form->addRow(QStringLiteral("Valor:"), txtValor);
-    form->addRow(QStringLiteral("Tipo de Calculo:"), cbxTipodeCalculo);
-    form->addRow(QStringLiteral("Valor Real:"), txtValorReal);
-    auto* layout = new QVBoxLayout(body());
-    layout->addLayout(form);
-    layout->addLayout(Buttons({cmdAceptar, cmdCancelar}));
-}
-
-TfrmMan_ENMN221::~TfrmMan_ENMN221() {
-    if (row_ && row_->isEditing())
-        row_->cancel();
-}
-
-void TfrmMan_ENMN221::cbxTipodeCalculoClick() {
-    // A percentage is of the total income of the line being edited.
-    row_->setValue("VAL2_DDC",
-                   RateAmount({row_->field("VAL_DDC").asMoney(), row_->field("COD_TCP").asInt()},
-                              line_.values().TING));
-}
-
-void TfrmMan_ENMN221::cmdAceptarClick() {
-    cbxTipodeCalculoClick();
-    PayrollRun::DeductionRow row = editing_ ? *editing_ : PayrollRun::DeductionRow{};
-    row.employee = editing_ ? editing_->employee : line_.employee();
-    row.description = cbxDescripcion->currentText();
-    row.calcType = row_->field("COD_TCP").asInt();
-    row.value = row_->field("VAL_DDC").asMoney();
-    row.real = row_->field("VAL2_DDC").asMoney();
-    if (line_.book() == Book::A) {
-        row.month = header_.month;
-        row.period = header_.period;
-    }
-    run_.putDeduction(line_.book(), row, editing_);
-    close();
-}
-
-TfrmMan_ANMN2::TfrmMan_ANMN2(PayrollRun& run, const RunHeader& header,
-                             std::optional<PayrollRun::Adjustment> editing,
-                             std::function<void()> done, QWidget* parent)
-    : ChildWindow(parent), run_(run), header_(header), editing_(std::move(editing)),
-      done_(std::move(done)) {
-    setObjectName(QStringLiteral("frmMan_ANMN2"));
-    setWindowTitle(QStringLiteral("Empleados"));
-    setFixedClientSize(420, 160);
-    Connection& db = run.connection();
-    employees_ = EmployeeList(db, run.books().own);
-    types_ = std::make_unique<data::Dataset>(db);
-    types_->openTable(QStringLiteral("NMN_TAJ"));
-    row_ = ScratchRow(db, "NMN_DTA3");
-    row_->setValue("COD_EMP", editing_ ? editing_->employee : 0);
-    row_->setValue("COD_TAJ", editing_ ? editing_->type : 0);
-    row_->setValue("VAL_AJT", editing_ ? editing_->value : Money());
-    cbxEmpleado = new ui::LookupCombo;
-    cbxEmpleado->setObjectName(QStringLiteral("cbxEmpleado"));
-    cbxEmpleado->setList(*employees_, QStringLiteral("ID_EMP"), QStringLiteral("EMP_NMN"));
-    cbxEmpleado->bind(*row_, QStringLiteral("COD_EMP"));
-    cbxAjuste = new ui::LookupCombo;
-    cbxAjuste->setObjectName(QStringLiteral("cbxAjuste"));
-    cbxAjuste->setList(*types_, QStringLiteral("ID_TAJ"), QStringLiteral("DSC_TAJ"));
-    cbxAjuste->bind(*row_, QStringLiteral("COD_TAJ"));
-    txtValor = MoneyBox(*row_, QStringLiteral("VAL_AJT"));
-    txtValor->setObjectName(QStringLiteral("txtValor"));
-    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    ui::ConnectAccept(cmdAceptar, *this, [this] { cmdAceptarClick(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Empleado"), cbxEmpleado);
-    form->addRow(QStringLiteral("Ajuste:"), cbxAjuste);
-    form->addRow(QStringLiteral("Valor"), txtValor);
-    auto* layout = new QVBoxLayout(body());
-    layout->addLayout(form);
-    layout->addLayout(Buttons({cmdAceptar, cmdCancelar}));
-}
-
-TfrmMan_ANMN2::~TfrmMan_ANMN2() {
-    if (row_ && row_->isEditing())
-        row_->cancel();
-}
-
-void TfrmMan_ANMN2::cmdAceptarClick() {
-    const PayrollRun::Adjustment now{row_->field("COD_EMP").asInt(), row_->field("COD_TAJ").asInt(),
-                                     row_->field("VAL_AJT").asMoney().roundedToCents(), 0};
-    try {
-        if (editing_)
-            run_.modifyAdjustment(*editing_, now);
-        else
-            run_.addAdjustment(now, header_);
-    } catch (const RunRefused& refused) {
-        ui::error(refused.message(), this);
-        return;
-    }
-    close();
-}
-
-void TfrmMan_ANMN2::closeEvent(QCloseEvent* event) {
     if (done_) {
         auto done = std::move(done_);
         done_ = nullptr;

@@ -2,16 +2,13 @@
 // TfrmMan_NMN: the run list ("Mantenimiento - Nominas"): "&Editar" opens the
 // run form on the current run, "&Imprimir" the print options; the pop-up
 // searches by number ("Buscar - Nomina") and shows each book's journal entry
-// from the database that book's entry lives in. TfrmMan_NMN3: the print
-// options ("Nomina - Imprimir") of the current run, book A or B, and the
-// bank payment file.
+// from the database that book's entry lives in.
 
 #include "common/MaintenanceWindows.h"
+#include "payroll/NOM_MNMN3.h"
 #include "payroll/PayrollContext.h"
 #include "payroll/PayrollLine.h"
 
-#include <QCheckBox>
-#include <QRadioButton>
 #include <memory>
 #include <vector>
 
@@ -27,7 +24,6 @@ class Dataset;
 namespace tallora::payroll {
 
 class TfrmMan_NMN2;
-class TfrmMan_NMN3;
 
 class TfrmMan_NMN : public ListWindow {
     Q_OBJECT
@@ -46,32 +42,6 @@ public:
 private:
     TfrmCon_DROG* openEntry(Book book, QAction* item);
     PayrollContext main_;
-};
-
-class TfrmMan_NMN3 : public tallora::ui::ChildWindow {
-    Q_OBJECT
-public:
-    // On the current run of the data module's DAT_NMN.
-    explicit TfrmMan_NMN3(PayrollContext main, QWidget* parent = nullptr);
-
-    int COD_ORG = 1; // 1 from the list, 2 after a save
-    QString SIS_BD1, SIS_BD2, DDS_PMT;
-
-    QCheckBox *chkHojas, *chkDatosGenerales, *chkEgresos, *chkDeducciones, *chkIR4, *chkArchivo;
-    QRadioButton *rbtA, *rbtB;
-    QPushButton *cmdAceptar, *cmdCancelar;
-
-    void cmdAceptarClick();
-    Book book() const { return rbtB->isChecked() ? Book::B : Book::A; }
-
-    enum class Printout { Hojas, DatosGenerales, Egresos, Deducciones, IR4 };
-    // The report of `printout` for run `run` in `book`, its datasets read.
-    std::unique_ptr<tallora::report::ReportEngine> report(Printout printout, Book book, int run);
-
-private:
-    tallora::data::Dataset& query(const QString& sql, int run);
-    PayrollContext main_;
-    std::vector<std::unique_ptr<tallora::data::Dataset>> sets_;
 };
 
 } // namespace tallora::payroll

@@ -6,6 +6,7 @@
 // as it was.
 
 #include "common/MaintenanceWindows.h"
+#include "payroll/NOM_MANMN2.h"
 #include "payroll/NOM_MCNMN2.h"
 #include "payroll/NOM_MENMN2.h"
 #include "payroll/PayrollContext.h"

@@ -2,10 +2,10 @@
 // TfrmMan_NPMT: the payroll parameters of the own database ("Mantenimiento -
 // Parametros"): the contributions with their calculation types, the ISR scale
 // (kept, read by no computation) and the accounts of each posted run total,
-// the lunch-discount pair among them. TfrmMan_NPMT2: one row of the scale
-// ("Escala ISR").
+// the lunch-discount pair among them.
 
 #include "common/MaintenanceWindows.h"
+#include "payroll/NOM_MNPMT2.h"
 #include "payroll/PayrollContext.h"
 
 #include <QTabWidget>
@@ -15,8 +15,6 @@
 class AccountPicker;
 
 namespace tallora::payroll {
-
-class TfrmMan_NPMT2;
 
 class TfrmMan_NPMT : public EditWindow {
     Q_OBJECT
@@ -42,18 +40,6 @@ private:
     TfrmMan_NPMT2* openScale(const QString& caption);
     PayrollContext main_;
     std::unique_ptr<tallora::data::Dataset> accounts_;
-};
-
-class TfrmMan_NPMT2 : public EditWindow {
-    Q_OBJECT
-public:
-    explicit TfrmMan_NPMT2(PayrollContext main, QWidget* parent = nullptr);
-
-    tallora::ui::LineEdit *txtDesde, *txtHasta, *txtISR;
-    tallora::ui::CheckBox* chkFinal;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 };
 
 } // namespace tallora::payroll

@@ -32,6 +32,10 @@
 // Inputs kept in another database than the line's (worker payments and
 // adjustments for book A, loans and invoices for book B) reach the line
 // through the employee's twin (DAT_EMP.IDC_DOC), never by the raw key.
+//
+// The class is defined in three files, as its declarations are grouped:
+// PayrollRun.cpp the working set, PayrollGeneration.cpp the generation,
+// PayrollPosting.cpp the save and its postings.
 
 #include "data/Connection.h"
 #include "data/Money.h"
@@ -97,26 +101,11 @@ public:
     int temporaryKey() const { return key_; }
     int runId() const { return runId_; }
 
+    // The working set (PayrollRun.cpp).
+
     // Opens saved run `id` (0: a new one): its rows copied under the
     // temporary key, its journal lines rebuilt.
     void open(int id);
-    // Builds every line of the run's type in each book anew (adjustments and
-    // journal lines entered by hand stay), then the journal lines. Throws
-    // RunRefused naming an employee whose payment form is not 0-2; nothing
-    // is written then.
-    void generate(const RunHeader& header);
-    // Rebuilds the automatic journal lines of each book from its lines.
-    void totales();
-    // Saves the run in one transaction: `postHeader` posts DAT_NMN and
-    // returns its key; the working set becomes the run's rows, pending rows
-    // are claimed, loan instalments recorded and each book's entry written
-    // in its database. With one book the entry and the run's header are
-    // copied to the mirror database, whatever its switches say. Throws
-    // RunRefused (nothing written) for a run without lines or journal lines,
-    // without type or period, with a net pay below 0, with a posted total on
-    // an account the parameters leave unset, or with a pending row or loan
-    // instalment another run took meanwhile.
-    int save(const RunHeader& header, const std::function<int()>& postHeader);
     // Removes the working set (closing without saving).
     void discard();
 
@@ -193,17 +182,41 @@ public:
     void modifyAdjustment(const Adjustment& old, const Adjustment& now);
     void removeAdjustment(const Adjustment& adjustment);
 
+    // The generation (PayrollGeneration.cpp).
+
+    // Builds every line of the run's type in each book anew (adjustments and
+    // journal lines entered by hand stay), then the journal lines. Throws
+    // RunRefused naming an employee whose payment form is not 0-2; nothing
+    // is written then.
+    void generate(const RunHeader& header);
+    // Rebuilds the automatic journal lines of each book from its lines.
+    void totales();
+
+    // The save (PayrollPosting.cpp).
+
+    // Saves the run in one transaction: `postHeader` posts DAT_NMN and
+    // returns its key; the working set becomes the run's rows, pending rows
+    // are claimed, loan instalments recorded and each book's entry written
+    // in its database. With one book the entry and the run's header are
+    // copied to the mirror database, whatever its switches say. Throws
+    // RunRefused (nothing written) for a run without lines or journal lines,
+    // without type or period, with a net pay below 0, with a posted total on
+    // an account the parameters leave unset, or with a pending row or loan
+    // instalment another run took meanwhile.
+    int save(const RunHeader& header, const std::function<int()>& postHeader);
+
 private:
     QString t(Book book, const char* table) const;
     QString own(const char* table) const;
     std::vector<QString> ownTables() const;
+    void copyStored(int id);
+
     struct LoanShare {
         int loan = 0;
         int employee = 0; // book A's
         Money amount;
     };
     std::vector<LoanShare> loanShares(const RunHeader& header, bool lock);
-    void copyStored(int id);
     void generateBook(Book book, const RunHeader& header, const std::map<int, int>& aToB,
                       const std::map<int, int>& ownToA, const std::map<int, int>& ownToB,
                       const std::map<int, Money>& christmas);
@@ -212,6 +225,7 @@ private:
     std::map<int, Money> charges(const RunHeader& header);
     void adopt(Book book, const RunHeader& header);
     void buildJournal(Book book);
+
     void claimPending(Book book, int id);
     void refuseNegativeNets(const std::vector<Book>& books);
     void recordLoans(const RunHeader& header, int id);

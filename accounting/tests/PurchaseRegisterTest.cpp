@@ -3,6 +3,7 @@
 
 #include "accounting/tax/PurchaseRegister.h"
 #include "accounting/CON_GRBS.h"
+#include "accounting/CON_GRBS2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRBS.h"
 #include "accounting/CON_MRBS2.h"
@@ -310,6 +311,11 @@ TEST_F(PurchaseRegisterTest, PrintFileAndDelete) {
     QTemporaryDir documents;
     db().exec("UPDATE DAT_PMT SET DDS_PMT = ?", {documents.path()});
     auto a = start();
+    // Another folder typed in the open parameter form, not accepted: the
+    // file goes where the stored parameters say.
+    QTemporaryDir typed;
+    a->Parametros1Click();
+    a.data->DAT_PMT->setValue("DDS_PMT", typed.path());
     a->ComprasdeBienesyServicios2Click();
     auto* list = a->mdiArea()->findChild<TfrmMan_RBS*>();
     ASSERT_NE(list, nullptr);

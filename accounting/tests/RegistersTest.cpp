@@ -3,6 +3,7 @@
 // the register's print.
 
 #include "accounting/CON_GRGM.h"
+#include "accounting/CON_GRGM2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/CON_MRGM.h"
 #include "accounting/CON_MRGM2.h"
@@ -11,6 +12,7 @@
 #include "accounting/CON_MRPI2.h"
 #include "accounting/CON_MRRPI2.h"
 #include "accounting/DAT_CON.h"
+#include "accounting/MinorExpenseRegisterReport.h"
 #include "accounting/registers/RegisterPosting.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "common/MaintenanceWindows.h"

@@ -5,6 +5,7 @@
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MDRO.h"
 #include "accounting/DAT_CON.h"
+#include "accounting/JournalEntryReport.h"
 #include "accounting/tests/AccountingProgram.h"
 #include "common/Program.h"
 #include "data/Command.h"

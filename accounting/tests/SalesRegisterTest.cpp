@@ -2,7 +2,8 @@
 // the line form's checks, staged line changes, save with the file question,
 // the list's "&Generar" and deletion.
 
-#include "accounting/CON_GRBS2.h"
+#include "accounting/CON_GRBS21.h"
+#include "accounting/CON_GRBS22.h"
 #include "accounting/CON_MRBS21.h"
 #include "accounting/CON_MRBS22.h"
 #include "accounting/CON_MRRBS22.h"

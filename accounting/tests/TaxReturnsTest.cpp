@@ -92,6 +92,19 @@ TEST_F(TaxReturnsTest, It1TotalsCascadeFromTheTypedBoxes) {
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_IT1").toInt(), 0);
 }
 
+TEST_F(TaxReturnsTest, It1TotalsTakeTheStoredItbisRateNotOneTypedAndNotAccepted) {
+    auto a = start();
+    // The parameter form is open with 18 typed over the stored 16.
+    a->Parametros1Click();
+    a.data->DAT_PMT->setValue("IMP_PMT", 18);
+    TfrmMan_IT12* form = newReturn(a);
+    setBox(form, 1, "1000");
+    form->totales();
+    EXPECT_EQ(box(form, 6), money("160"));
+    form->close();
+    flush();
+}
+
 TEST_F(TaxReturnsTest, It1LeavingOrEnteringABoxWorksTheTotalsOut) {
     auto a = start();
     TfrmMan_IT12* form = newReturn(a);

@@ -5,7 +5,7 @@
 #include "accounting/CON_CEFN.h"
 #include "accounting/CON_CMAY.h"
 #include "accounting/CON_GRBS.h"
-#include "accounting/CON_GRBS2.h"
+#include "accounting/CON_GRBS21.h"
 #include "accounting/CON_GRGM.h"
 #include "accounting/CON_MCCGC2.h"
 #include "accounting/CON_MCGC.h"
