@@ -271,10 +271,11 @@ void EditWindow::cmdAceptarClick() {
         return saveRecord();
     });
     if (!keyColumn_.isEmpty()) {
-        // The copy may have written the twin's key into the row: read it again.
-        // Reading again stays on the saved row; look for it only if it did not.
-        dataset_.requery();
-        if (dataset_.position() < 0 || dataset_.field(keyColumn_).asInt() != key)
+        // The copy may have written the twin's key into the row: read that
+        // row again, the list around it as it is. Reading again stays on the
+        // saved row; look for it only if it did not.
+        dataset_.refreshRow();
+        if (dataset_.field(keyColumn_).asInt() != key)
             dataset_.locate(keyColumn_, key);
     }
     afterSave(key);
