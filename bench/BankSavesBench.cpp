@@ -9,6 +9,8 @@
 #include "bank/BAN_MCHQ2.h"
 #include "bank/BAN_MEN.h"
 #include "bank/BAN_MNCB2.h"
+#include "bank/BAN_MPBC2.h"
+#include "bank/BAN_MPDP2.h"
 #include "bank/BAN_MTCE2.h"
 #include "bank/DAT_BAN.h"
 #include "bench/EditorSave.h"
@@ -32,7 +34,7 @@ constexpr int Lines = 5;
 struct Fixture : bench::OneFixture<Fixture> {
     data::Connection& db = TestInstallation::get().connection();
     QString mirror = TestInstallation::get().mirrorDatabase();
-    int bankAccount = 0, expenses = 0, creditConcept = 0;
+    int bankAccount = 0, expenses = 0, creditConcept = 0, loan = 0;
     std::optional<bench::ProgramUnderBench<TfrmMen_Ban, TBan_Dat>> program;
 
     Fixture() {
@@ -54,12 +56,27 @@ struct Fixture : bench::OneFixture<Fixture> {
         AddTwin("DAT_CCT", "ID_CCT", creditConcept, "COD_CTC",
                 {db.scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {chart.cash})});
         db.exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1, CON_PMT = 1, CCG_CTC = ?, "
-                "TDC2_PMT = 0",
-                {chart.cash});
+                "TDC2_PMT = 0, PBC1_CTC = ?, PBC2_CTC = ?, GFN_CTC = ?, CCC_CTC = ?, CPE_CTC = ?",
+                {chart.cash, chart.payables, chart.currentLiabilities, chart.sales, chart.cash,
+                 chart.salesIncome});
         program.emplace(QStringLiteral("BANCO"));
         program->data().CNS_CTC->requery();
         program->data().DAT_CBN->requery();
         program->data().DAT_CCT->requery();
+        // A loan large enough for every payment the benchmark makes, saved
+        // through its editor (with its twin).
+        if (TfrmMan_PBC2* editor = program->main().ListadoPBC1Click()) {
+            data::Dataset& pbc = *program->data().DAT_PBC;
+            pbc.setValue("COD_CBN", bankAccount);
+            pbc.setValue("FCH_PBC", QDate(2026, 3, 2));
+            pbc.setValue("NUM_PBC", "P-77");
+            pbc.setValue("COD_TIP", 1);
+            pbc.setValue("MNT_PBC", data::Money::parse("100000000"));
+            pbc.setValue("NTS_PBC", "Capital");
+            editor->cmdAceptarClick();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            loan = db.scalar("SELECT COALESCE(MAX(ID_PBC), 0) FROM DAT_PBC").toInt();
+        }
     }
 
     // `editor`'s lines through its line editor (`lines` the line dataset),
@@ -141,6 +158,38 @@ struct Fixture : bench::OneFixture<Fixture> {
             return 0;
         return db.scalar("SELECT MAX(ID_NCB) FROM DAT_NCB").toInt();
     }
+
+    // A payment in cash of 5,000.00 of the loan, with 800.00 of interest and
+    // 200.00 of charges.
+    int savedLoanPayment(benchmark::State& state, bench::Clock::duration* took) {
+        if (loan == 0) {
+            state.SkipWithError("the loan was not saved");
+            return 0;
+        }
+        TfrmGen_PDP* choice =
+            program->opened(state, program->main().PagosPDP1Click(), "the loan chooser");
+        if (!choice)
+            return 0;
+        if (!choice->loans().locate("ID_PBC", loan)) {
+            state.SkipWithError("the loan chooser does not show the loan");
+            return 0;
+        }
+        choice->cmdAceptarClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TfrmMan_PDP2* editor =
+            program->opened(state, program->main().newPayment(), "the loan payment editor");
+        if (!editor)
+            return 0;
+        data::Dataset& pdp = *program->data().DAT_PDP;
+        pdp.setValue("FCH_PDP", QDate(2026, 3, 10));
+        pdp.setValue("MNT_PDP", data::Money::parse("5000"));
+        pdp.setValue("INT_PDP", data::Money::parse("800"));
+        pdp.setValue("OCF_PDP", data::Money::parse("200"));
+        pdp.setValue("COD_TPG", 1);
+        if (!program->accepted(state, editor, took))
+            return 0;
+        return db.scalar("SELECT MAX(ID_PDP) FROM DAT_PDP").toInt();
+    }
 };
 
 // A bank document's parts as the raw path writes them: the entry with its
@@ -212,6 +261,46 @@ void BM_BankNoteSaveVersusRaw(benchmark::State& state) {
         "bank credit note save against raw");
 }
 BENCHMARK(BM_BankNoteSaveVersusRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+// The payment's parts: the entry with its lines, the payment (its twin's
+// links translated); the loan's state set last, here and in its twin.
+const bench::raw::Family& loanPaymentFamily() {
+    using bench::raw::Mirror;
+    static const bench::raw::Family family{
+        .root = "DAT_PDP",
+        .parts = bench::raw::postedEntryThen("DAT_PDP", {{.table = "DAT_PDP",
+                                                          .key = "ID_PDP",
+                                                          .find = "ID_PDP = ?",
+                                                          .links = {{"COD_DRO", "DAT_DRO"}},
+                                                          .mirror = Mirror::Twin,
+                                                          .translated = {{"COD_DRO", "DAT_DRO"},
+                                                                         {"COD_PBC", "DAT_PBC"},
+                                                                         {"COD_CBN", "DAT_CBN"},
+                                                                         {"COD_CTC", "DAT_CTC"}}}}),
+        .updates = {{.table = "DAT_PBC",
+                     .key = "ID_PBC",
+                     .columns = {"EST_PBC"},
+                     .find = "ID_PBC IN (SELECT COD_PBC FROM DAT_PDP WHERE ID_PDP = ?)",
+                     .mirrored = true}},
+        .varying = {"REF_DRO"},
+        .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
+            bench::raw::tagEntry(db, keys, "[PDP][%1]", "DAT_PDP");
+        }};
+    return family;
+}
+
+void BM_LoanPaymentSaveVersusRaw(benchmark::State& state) {
+    static std::optional<bench::raw::Checked> checked;
+    Fixture& f = Fixture::get();
+    bench::EditorVersusRaw(
+        state, f.db, f.mirror, loanPaymentFamily(), checked,
+        [&](bench::Clock::duration* took) { return f.savedLoanPayment(state, took); },
+        "loan payment save against raw");
+}
+BENCHMARK(BM_LoanPaymentSaveVersusRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(100);
