@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -856,6 +857,12 @@ void ConnectAccept(QAbstractButton* button, QWidget& window, std::function<void(
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent), link_([this] { showField(); }) {
     connect(this, &QPlainTextEdit::textChanged, this, &Memo::userEdited);
+    // Any change of the text but the field's own showing: what it shows is
+    // to be read from the document again.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!showing_)
+            shownKnown_ = false;
+    });
 }
 
 void Memo::bind(Dataset& dataset, const QString& field) {
@@ -874,12 +881,19 @@ int Memo::maxLength() const {
 }
 
 void Memo::showField() {
+    // The controls show their fields again at every change of the dataset's
+    // state or row; reading the text out of the document walks all of it, so
+    // the text shown last is compared first.
     const QString text = link_.value().toString();
-    if (text == toPlainText())
+    if (shownKnown_ && text == shown_)
         return;
-    showing_ = true;
-    setPlainText(text);
-    showing_ = false;
+    if (text != toPlainText()) {
+        showing_ = true;
+        setPlainText(text);
+        showing_ = false;
+    }
+    shown_ = text;
+    shownKnown_ = true;
 }
 
 void Memo::userEdited() {

@@ -289,6 +289,8 @@ private:
     int maxLength_ = 0;
     bool maxLengthSet_ = false;
     bool showing_ = false;
+    QString shown_;           // the field's text the document holds, when shownKnown_
+    bool shownKnown_ = false; // no change since shown_ was shown
 };
 
 // A drop-down list of the rows of a lookup dataset, showing `displayField`;
