@@ -1,6 +1,7 @@
 #include "DataControls.h"
 
 #include "data/Dataset.h"
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Geometry.h"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace tallora::ui {
 
@@ -119,10 +121,10 @@ void FieldLink::bind(Dataset& dataset, const QString& field) {
     unbind();
     dataset_ = &dataset;
     field_ = field;
-    connections_ << connect(&dataset, &Dataset::rowsReset, this, &FieldLink::refresh)
-                 << connect(&dataset, &Dataset::rowChanged, this, &FieldLink::refresh)
-                 << connect(&dataset, &Dataset::currentRowChanged, this, &FieldLink::refresh)
-                 << connect(&dataset, &Dataset::stateChanged, this, &FieldLink::refresh)
+    connections_ << connect(&dataset, &Dataset::rowsReset, this, &FieldLink::changed)
+                 << connect(&dataset, &Dataset::rowChanged, this, &FieldLink::changed)
+                 << connect(&dataset, &Dataset::currentRowChanged, this, &FieldLink::changed)
+                 << connect(&dataset, &Dataset::stateChanged, this, &FieldLink::changed)
                  << connect(&dataset, &QObject::destroyed, this, [this] {
                         dataset_ = nullptr;
                         refresh();
@@ -175,6 +177,59 @@ void FieldLink::write(const QVariant& value) {
 void FieldLink::refresh() {
     if (!writing_ && refresh_)
         refresh_();
+}
+
+namespace {
+
+// The holds on each dataset, and the links that missed a change meanwhile.
+QHash<const data::Dataset*, int>& holds() {
+    static QHash<const data::Dataset*, int> h;
+    return h;
+}
+std::vector<QPointer<FieldLink>>& missedLinks() {
+    static std::vector<QPointer<FieldLink>> m;
+    return m;
+}
+
+} // namespace
+
+void FieldLink::changed() {
+    if (dataset_ && holds().value(dataset_.data()) > 0) {
+        if (!missed_)
+            missedLinks().emplace_back(this);
+        missed_ = true;
+        return;
+    }
+    refresh();
+}
+
+FieldLink::Hold::Hold(data::Dataset& dataset) : held_(&dataset) {
+    ++holds()[held_];
+}
+
+FieldLink::Hold::~Hold() {
+    const data::Dataset* held = held_;
+    if (--holds()[held] > 0)
+        return;
+    holds().remove(held);
+    std::vector<QPointer<FieldLink>> due;
+    auto& missed = missedLinks();
+    for (auto it = missed.begin(); it != missed.end();) {
+        if (!*it || (*it)->dataset() == held) {
+            if (*it)
+                due.push_back(*it);
+            it = missed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A control that cannot show its field says why, as after any change.
+    for (const QPointer<FieldLink>& link : due)
+        if (link)
+            runReportingErrors([&] {
+                link->missed_ = false;
+                link->refresh();
+            });
 }
 
 // --- Grid -------------------------------------------------------------------
