@@ -103,38 +103,27 @@ struct Fixture : bench::OneFixture<Fixture> {
             .toInt();
     }
 
-    // A check of 1,250.00 in five lines.
-    int savedCheck(benchmark::State& state, bench::Clock::duration* took) {
-        auto* editor = program->opened(state, program->main().Cheques1Click(), "the check editor");
+    // A check or a transfer (`suffix` CHQ or TCE: its columns' and tables'
+    // ending) of 1,250.00 in five lines, in the editor its menu item opened.
+    template <class Editor>
+    int savedPayment(benchmark::State& state, Editor* opened, const QString& suffix,
+                     bench::Clock::duration* took) {
+        auto* editor = program->opened(state, opened, "the check or transfer editor");
         if (!editor)
             return 0;
-        data::Dataset& chq = *program->data().DAT_CHQ;
-        chq.setValue("COD_CBN", bankAccount);
-        chq.setValue("FCH_CHQ", QDate(2026, 2, 3));
-        chq.setValue("NUM_CHQ", 101);
-        chq.setValue("BNF_CHQ", "PINTURAS DEL ESTE");
-        chq.setValue("MNT_CHQ", data::Money::parse("1250"));
-        chq.setValue("CCT_CHQ", "Pintura");
-        return withLines(state, editor, *program->data().CHQ_CTA, "DAT_CHQ", took);
+        data::Dataset& header = editor->dataset();
+        header.setValue("COD_CBN", bankAccount);
+        header.setValue("FCH_" + suffix, QDate(2026, 2, 3));
+        header.setValue("NUM_" + suffix, 101);
+        header.setValue("BNF_" + suffix, "PINTURAS DEL ESTE");
+        header.setValue("MNT_" + suffix, data::Money::parse("1250"));
+        header.setValue("CCT_" + suffix, "Pintura");
+        data::Dataset& lines =
+            suffix == QLatin1String("CHQ") ? *program->data().CHQ_CTA : *program->data().TCE_CTA;
+        return withLines(state, editor, lines, "DAT_" + suffix, took);
     }
 
-    // A transfer of 1,250.00 in five lines.
-    int savedTransfer(benchmark::State& state, bench::Clock::duration* took) {
-        auto* editor =
-            program->opened(state, program->main().Transferencias1Click(), "the transfer editor");
-        if (!editor)
-            return 0;
-        data::Dataset& tce = *program->data().DAT_TCE;
-        tce.setValue("COD_CBN", bankAccount);
-        tce.setValue("FCH_TCE", QDate(2026, 2, 3));
-        tce.setValue("NUM_TCE", 55);
-        tce.setValue("BNF_TCE", "TALLERES UNIDOS");
-        tce.setValue("MNT_TCE", data::Money::parse("1250"));
-        tce.setValue("CCT_TCE", "Pago");
-        return withLines(state, editor, *program->data().TCE_CTA, "DAT_TCE", took);
-    }
-
-    // A bank credit note of five creditConcept lines of 250.00.
+    // A bank credit note of five concept lines of 250.00.
     int savedBankNote(benchmark::State& state, bench::Clock::duration* took) {
         auto* editor = program->opened(state, program->main().NotasdeCredito1Click(),
                                        "the bank credit note editor");
@@ -231,7 +220,9 @@ void BM_CheckSaveVersusRaw(benchmark::State& state) {
     Fixture& f = Fixture::get();
     bench::EditorVersusRaw(
         state, f.db, f.mirror, family, checked,
-        [&](bench::Clock::duration* took) { return f.savedCheck(state, took); },
+        [&](bench::Clock::duration* took) {
+            return f.savedPayment(state, f.program->main().Cheques1Click(), "CHQ", took);
+        },
         "bank check save against raw");
 }
 BENCHMARK(BM_CheckSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
@@ -242,7 +233,9 @@ void BM_TransferSaveVersusRaw(benchmark::State& state) {
     Fixture& f = Fixture::get();
     bench::EditorVersusRaw(
         state, f.db, f.mirror, family, checked,
-        [&](bench::Clock::duration* took) { return f.savedTransfer(state, took); },
+        [&](bench::Clock::duration* took) {
+            return f.savedPayment(state, f.program->main().Transferencias1Click(), "TCE", took);
+        },
         "transfer save against raw");
 }
 BENCHMARK(BM_TransferSaveVersusRaw)
