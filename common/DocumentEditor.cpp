@@ -128,7 +128,14 @@ void DocumentEditor::routeSave() {
     // undoes it and puts the header dataset back in edit with what was typed;
     // the lines stay in their sets. That is also what lets a save that met
     // another program's in a deadlock run again as it stands.
-    finishSave(data::Transaction::retrying(connection(), [&] { return lockedSave(); }));
+    int key = 0;
+    {
+        // The header's controls show it once it is saved (or back as it was
+        // typed), not at each post and edit of the save.
+        const ui::FieldLink::Hold hold(dataset());
+        key = data::Transaction::retrying(connection(), [&] { return lockedSave(); });
+    }
+    finishSave(key);
 }
 
 int DocumentEditor::lockedSave() {

@@ -264,18 +264,25 @@ void EditWindow::cmdAceptarClick() {
     // of work. A failure undoes it and the dataset is back in edit with what
     // was typed, on its row; that is also what lets a save that met another
     // program's in a deadlock run again as it stands.
-    const int key = data::Transaction::retrying(connection(), [this] {
-        // A customer, supplier, article... the record names that another user
-        // deleted meanwhile refuses the save; one deleted later waits for it.
-        LockNamedMasters(connection(), dataset_);
-        return saveRecord();
-    });
-    if (!keyColumn_.isEmpty()) {
-        // The copy may have written the twin's key into the row: read it again.
-        // Reading again stays on the saved row; look for it only if it did not.
-        dataset_.requery();
-        if (dataset_.position() < 0 || dataset_.field(keyColumn_).asInt() != key)
-            dataset_.locate(keyColumn_, key);
+    int key = 0;
+    {
+        // The window's controls show the record once it is saved (or back
+        // as it was typed), not at each post and edit of the save.
+        const ui::FieldLink::Hold hold(dataset_);
+        key = data::Transaction::retrying(connection(), [this] {
+            // A customer, supplier, article... the record names that another user
+            // deleted meanwhile refuses the save; one deleted later waits for it.
+            LockNamedMasters(connection(), dataset_);
+            return saveRecord();
+        });
+        if (!keyColumn_.isEmpty()) {
+            // The copy may have written the twin's key into the row: read that
+            // row again, the list around it as it is. Reading again stays on the
+            // saved row; look for it only if it did not.
+            dataset_.refreshRow();
+            if (dataset_.field(keyColumn_).asInt() != key)
+                dataset_.locate(keyColumn_, key);
+        }
     }
     afterSave(key);
     close();

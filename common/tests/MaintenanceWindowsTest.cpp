@@ -275,7 +275,7 @@ TEST(EditWindow, AcceptsOnlyWhatItsBoxesShow) {
 
 // After "&Aceptar" the list stands on the saved row as the server holds it,
 // with what the save wrote after the post (a twin's key) read back, whether
-// the row was new or edited among others.
+// the row was new or edited among others, at its place in the list's order.
 TEST(EditWindow, LeavesTheListOnTheSavedRowAsStored) {
     class CopyingWindow : public EditWindow {
     public:
@@ -290,14 +290,19 @@ TEST(EditWindow, LeavesTheListOnTheSavedRowAsStored) {
     const struct {
         const char* what;
         bool isNew;
-    } cases[] = {{"a new row", true}, {"an edited row", false}};
+        const char* order;
+        int position; // of the saved row in the list's order
+    } cases[] = {{"a new row", true, "ID_CJS", 3},
+                 {"an edited row", false, "ID_CJS", 1},
+                 {"a new row placed by its name", true, "NOM_CJS", 3},
+                 {"an edited row that moves in the list's order", false, "NOM_CJS", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db.exec("DELETE FROM DAT_CJS");
         for (const char* name : {"Caja A", "Caja B", "Caja C"})
             db.exec("INSERT INTO DAT_CJS (NOM_CJS) VALUES (?)", {QString::fromLatin1(name)});
         data::Dataset boxes(db);
-        boxes.openTable("DAT_CJS", {.orderBy = "ID_CJS"});
+        boxes.openTable("DAT_CJS", {.orderBy = QString::fromLatin1(c.order)});
         if (c.isNew) {
             boxes.append();
         } else {
@@ -312,6 +317,7 @@ TEST(EditWindow, LeavesTheListOnTheSavedRowAsStored) {
             db.scalar("SELECT ID_CJS FROM DAT_CJS WHERE NOM_CJS = 'Caja del Taller'").toInt();
         EXPECT_EQ(boxes.field("ID_CJS").asInt(), saved);
         EXPECT_EQ(boxes.field("DSC_CJS").asString(), "copiada");
+        EXPECT_EQ(boxes.position(), c.position);
         EXPECT_EQ(boxes.recordCount(), c.isNew ? 4 : 3);
     }
     db.exec("DELETE FROM DAT_CJS");

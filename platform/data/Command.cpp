@@ -81,6 +81,7 @@ int Command::execOnce() {
             query_->setNumericalPrecisionPolicy(QSql::HighPrecision);
             query_->setForwardOnly(true);
         }
+        queryRecord_.reset();
         if (!query_->exec(sql_))
             throwQueryError(connection_, *query_);
         rowsAffected_ = query_->isSelect() ? 0 : query_->numRowsAffected();
@@ -122,8 +123,16 @@ QVariant Command::value(int column) const {
 }
 
 QVariant Command::value(const QString& column) const {
-    if (!statement_)
-        return query_ ? query_->value(column) : QVariant();
+    if (!statement_) {
+        if (!query_)
+            return {};
+        const int index = queryRecord().indexOf(column);
+        if (index < 0) {
+            qWarning("Command::value: unknown field name '%s'", qPrintable(column));
+            return {};
+        }
+        return query_->value(index);
+    }
     const int index = statement_->indexOf(column);
     if (index < 0)
         qWarning("Command::value: unknown field name '%s'", qPrintable(column));
@@ -133,19 +142,25 @@ QVariant Command::value(const QString& column) const {
 int Command::columnCount() const {
     if (statement_)
         return statement_->columnCount();
-    return query_ ? query_->record().count() : 0;
+    return query_ ? int(queryRecord().count()) : 0;
 }
 
 QString Command::columnName(int column) const {
     if (statement_)
         return statement_->columnName(column);
-    return query_ ? query_->record().fieldName(column) : QString();
+    return query_ ? queryRecord().fieldName(column) : QString();
 }
 
 QSqlRecord Command::record() const {
     if (statement_)
         return statement_->record();
-    return query_ ? query_->record() : QSqlRecord();
+    return query_ ? queryRecord() : QSqlRecord();
+}
+
+const QSqlRecord& Command::queryRecord() const {
+    if (!queryRecord_)
+        queryRecord_ = query_->record();
+    return *queryRecord_;
 }
 
 } // namespace tallora::data

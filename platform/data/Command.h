@@ -26,6 +26,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 namespace tallora::data {
 
@@ -68,6 +69,10 @@ private:
     QVariantList params_;
     std::unique_ptr<Statement> statement_; // with values: from the connection's cache
     std::unique_ptr<QSqlQuery> query_;     // without values
+    // query_'s columns, asked once per result: Qt Sql builds them anew at
+    // each ask, field after field.
+    const QSqlRecord& queryRecord() const;
+    mutable std::optional<QSqlRecord> queryRecord_;
     int rowsAffected_ = 0;
     quint64 generation_ = 0; // the connection's generation statement_ was prepared in
 };

@@ -402,6 +402,7 @@ void Dataset::close() {
 
 void Dataset::resetRows() {
     positionPending_ = false;
+    placeChanged_ = false;
     pages_.clear();
     fences_.clear();
     firstPageRead_ = false;
@@ -516,6 +517,33 @@ void Dataset::requery() {
         return;
     }
     moveToNearest(oldPosition);
+}
+
+void Dataset::refreshRow() {
+    settle();
+    checkBrowsable("volver a leer");
+    if (keyFields_.empty() || placeChanged_ || (current_ == NoRow && !pinned_)) {
+        requery();
+        return;
+    }
+    const Row row = currentStoredRow();
+    const std::optional<Row> found = findInSet(row);
+    if (!found || !samePlace(*found, row)) {
+        requery();
+        return;
+    }
+    storeCurrent(*found);
+    emit rowChanged(held(current_));
+}
+
+bool Dataset::samePlace(const Row& a, const Row& b) const {
+    const std::vector<OrderColumn> order = keyset_.empty() ? plainOrder() : keyset_;
+    if (order.empty())
+        return false; // ordered by what the rows do not show: it may stand anywhere
+    for (const OrderColumn& c : order)
+        if (!sameValue(a[size_t(c.field)], b[size_t(c.field)], fields_[size_t(c.field)].type))
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- SQL pieces
@@ -1966,6 +1994,7 @@ void Dataset::postUpdate() {
         params << stamp;
     }
     Row posted = buffer_;
+    placeChanged_ = placeChanged_ || !samePlace(original_, buffer_);
     if (!sets.isEmpty()) {
         QString where = rowCondition(original_, params);
         if (!keyFields_.empty()) {

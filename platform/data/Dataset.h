@@ -192,6 +192,12 @@ public:
     bool isOpen() const { return state_ != DatasetState::Inactive; }
     // Re-reads from the server keeping the current row (by key, else by position).
     void requery();
+    // Reads the current row again from the server, in place, the rows around
+    // it as they are held (what a save wrote into it after its post, such as
+    // a twin's key): one row read by its key. When the row may stand
+    // elsewhere in the order now (its order columns changed since it was
+    // read), has left the set, or the dataset has no key, it is requery().
+    void refreshRow();
     // Changes the filter (and its values) of a table dataset and re-reads.
     void setFilter(const QString& filter, const QVariantList& params = {});
     // As setFilter, but the rows are read at their first need, as for a table
@@ -437,6 +443,8 @@ private:
     // The order's plain stored columns; empty when some term is not one.
     std::vector<OrderColumn> plainOrder() const;
     std::vector<QVariant> orderValues(const Row& row) const;
+    // Whether two copies of a row stand at the same place in the order.
+    bool samePlace(const Row& a, const Row& b) const;
     // The condition "comes `side` the row with these order values", over `order`.
     QString orderCondition(const std::vector<OrderColumn>& order,
                            const std::vector<QVariant>& values, Side side,
@@ -571,6 +579,7 @@ private:
     // the current row until the next move.
     std::optional<Row> pinned_;
     bool positionPending_ = false; // pinned_ is a new row whose place is not worked out yet
+    bool placeChanged_ = false;    // an update changed the current row's order columns
 
     std::vector<Handler> newRecord_, beforePost_, afterPost_, beforeDelete_, afterDelete_,
         afterScroll_, beforeEdit_, afterCancel_, afterOpen_;

@@ -1,6 +1,7 @@
 #include "DataControls.h"
 
 #include "data/Dataset.h"
+#include "ui/Application.h"
 #include "ui/Dialogs.h"
 #include "ui/Geometry.h"
 
@@ -15,12 +16,14 @@
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace tallora::ui {
 
@@ -118,10 +121,10 @@ void FieldLink::bind(Dataset& dataset, const QString& field) {
     unbind();
     dataset_ = &dataset;
     field_ = field;
-    connections_ << connect(&dataset, &Dataset::rowsReset, this, &FieldLink::refresh)
-                 << connect(&dataset, &Dataset::rowChanged, this, &FieldLink::refresh)
-                 << connect(&dataset, &Dataset::currentRowChanged, this, &FieldLink::refresh)
-                 << connect(&dataset, &Dataset::stateChanged, this, &FieldLink::refresh)
+    connections_ << connect(&dataset, &Dataset::rowsReset, this, &FieldLink::changed)
+                 << connect(&dataset, &Dataset::rowChanged, this, &FieldLink::changed)
+                 << connect(&dataset, &Dataset::currentRowChanged, this, &FieldLink::changed)
+                 << connect(&dataset, &Dataset::stateChanged, this, &FieldLink::changed)
                  << connect(&dataset, &QObject::destroyed, this, [this] {
                         dataset_ = nullptr;
                         refresh();
@@ -174,6 +177,59 @@ void FieldLink::write(const QVariant& value) {
 void FieldLink::refresh() {
     if (!writing_ && refresh_)
         refresh_();
+}
+
+namespace {
+
+// The holds on each dataset, and the links that missed a change meanwhile.
+QHash<const data::Dataset*, int>& holds() {
+    static QHash<const data::Dataset*, int> h;
+    return h;
+}
+std::vector<QPointer<FieldLink>>& missedLinks() {
+    static std::vector<QPointer<FieldLink>> m;
+    return m;
+}
+
+} // namespace
+
+void FieldLink::changed() {
+    if (dataset_ && holds().value(dataset_.data()) > 0) {
+        if (!missed_)
+            missedLinks().emplace_back(this);
+        missed_ = true;
+        return;
+    }
+    refresh();
+}
+
+FieldLink::Hold::Hold(data::Dataset& dataset) : held_(&dataset) {
+    ++holds()[held_];
+}
+
+FieldLink::Hold::~Hold() {
+    const data::Dataset* held = held_;
+    if (--holds()[held] > 0)
+        return;
+    holds().remove(held);
+    std::vector<QPointer<FieldLink>> due;
+    auto& missed = missedLinks();
+    for (auto it = missed.begin(); it != missed.end();) {
+        if (!*it || (*it)->dataset() == held) {
+            if (*it)
+                due.push_back(*it);
+            it = missed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A control that cannot show its field says why, as after any change.
+    for (const QPointer<FieldLink>& link : due)
+        if (link)
+            runReportingErrors([&] {
+                link->missed_ = false;
+                link->refresh();
+            });
 }
 
 // --- Grid -------------------------------------------------------------------
@@ -856,6 +912,12 @@ void ConnectAccept(QAbstractButton* button, QWidget& window, std::function<void(
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent), link_([this] { showField(); }) {
     connect(this, &QPlainTextEdit::textChanged, this, &Memo::userEdited);
+    // Any change of the text but the field's own showing: what it shows is
+    // to be read from the document again.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!showing_)
+            shownKnown_ = false;
+    });
 }
 
 void Memo::bind(Dataset& dataset, const QString& field) {
@@ -874,12 +936,19 @@ int Memo::maxLength() const {
 }
 
 void Memo::showField() {
+    // The controls show their fields again at every change of the dataset's
+    // state or row; reading the text out of the document walks all of it, so
+    // the text shown last is compared first.
     const QString text = link_.value().toString();
-    if (text == toPlainText())
+    if (shownKnown_ && text == shown_)
         return;
-    showing_ = true;
-    setPlainText(text);
-    showing_ = false;
+    if (text != toPlainText()) {
+        showing_ = true;
+        setPlainText(text);
+        showing_ = false;
+    }
+    shown_ = text;
+    shownKnown_ = true;
 }
 
 void Memo::userEdited() {

@@ -81,12 +81,29 @@ public:
     // Shows the field's value now, unless this control is the one writing.
     void refresh();
 
+    // While a Hold on a dataset lives, the links bound to it do not follow
+    // its changes (a save posting, editing and posting its row again); each
+    // one that missed a change shows its field once, when the last hold ends.
+    class Hold {
+    public:
+        explicit Hold(data::Dataset& dataset);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        const data::Dataset* held_; // the key of its count, even once the dataset is gone
+    };
+
 private:
+    void changed();
+
     QPointer<data::Dataset> dataset_;
     QString field_;
     std::function<void()> refresh_;
     QList<QMetaObject::Connection> connections_;
     bool writing_ = false;
+    bool missed_ = false; // a change went by while the dataset was held
 };
 
 // A read-only grid on a dataset; its current row is the dataset's. A page it
@@ -289,6 +306,8 @@ private:
     int maxLength_ = 0;
     bool maxLengthSet_ = false;
     bool showing_ = false;
+    QString shown_;           // the field's text the document holds, when shownKnown_
+    bool shownKnown_ = false; // no change since shown_ was shown
 };
 
 // A drop-down list of the rows of a lookup dataset, showing `displayField`;

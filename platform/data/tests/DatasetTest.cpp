@@ -538,6 +538,80 @@ TEST_F(DatasetTest, EditingTheRowJustPostedReadsOnlyThatRow) {
     }
 }
 
+// Reading the saved row again after a save (what the save wrote into it
+// after its post, such as a twin's key) reads that row alone and stays on it;
+// a row whose place in the order changed, or that left the set, reads the set
+// again and stands on the row at its new place, or on the row after it.
+TEST_F(DatasetTest, RefreshRowReadsTheCurrentRowAgainInPlace) {
+    const struct {
+        const char* what;
+        std::function<void(Dataset&)> save; // leaves the saved row current
+        QString name;                       // of the row current afterwards
+        int position;
+        bool alone; // one statement, the row by its key
+        int rows;   // in the set afterwards
+    } cases[] = {
+        {"a new row",
+         [](Dataset& ds) {
+             ds.append();
+             ds.setValue("NOM_K", "E");
+             ds.setValue("COD_G", 1);
+             ds.post();
+         },
+         "E", 2, true, 5},
+        {"an edited row",
+         [](Dataset& ds) {
+             ASSERT_TRUE(ds.locate("NOM_K", "D"));
+             ds.edit();
+             ds.setValue("MNT_K", Money::parse("3"));
+             ds.post();
+         },
+         "D", 1, true, 4},
+        {"an edited row moved in the order",
+         [](Dataset& ds) {
+             ASSERT_TRUE(ds.locate("NOM_K", "B"));
+             ds.edit();
+             ds.setValue("NOM_K", "G");
+             ds.post();
+         },
+         "G", 2, false, 4},
+        {"an edited row the save took out of the set",
+         [this](Dataset& ds) {
+             ASSERT_TRUE(ds.locate("NOM_K", "D"));
+             ds.edit();
+             ds.setValue("MNT_K", Money::parse("3"));
+             ds.post();
+             db().exec("UPDATE T_KEYED SET COD_G = 2 WHERE NOM_K = 'D'");
+         },
+         "F", 1, false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM T_KEYED");
+        for (const char* n : {"B", "D", "F", "H"})
+            addKeyed(n);
+        Dataset ds(db());
+        ds.openTable("T_KEYED", {.filter = "COD_G = ?", .params = {1}, .orderBy = "NOM_K"});
+        c.save(ds);
+        // What the save wrote after the post.
+        db().exec("UPDATE T_KEYED SET TDC_K = 2.5 WHERE ID_K = ?", {ds.field("ID_K").asInt()});
+        QStringList sent;
+        db().setStatementHook([&](const QString& sql) { sent << sql; });
+        ds.refreshRow();
+        db().setStatementHook({});
+        EXPECT_EQ(sent.size() == 1, c.alone) << sent.join("\n").toStdString();
+        EXPECT_EQ(ds.field("NOM_K").asString(), c.name);
+        EXPECT_EQ(ds.position(), c.position);
+        if (c.name != "F")
+            EXPECT_EQ(ds.field("TDC_K").asDouble(), 2.5);
+        ds.first();
+        QStringList names;
+        for (; !ds.eof(); ds.next())
+            names << ds.field("NOM_K").asString();
+        EXPECT_EQ(names.size(), c.rows) << names.join(",").toStdString();
+    }
+}
+
 TEST_F(DatasetTest, LookupAndCalculatedFields) {
     db().exec("INSERT INTO T_GROUPS (ID_G, NOM_G) VALUES (1, 'Administrador'), (2, 'Contable')");
     addKeyed("A", "10", 1);

@@ -555,6 +555,36 @@ TEST_F(DataControls, ACodeBoxLooksItsCodeUpOnEveryWayOut) {
     EXPECT_FALSE(textLookup->isPending());
 }
 
+// While a save holds the dataset its controls follow none of the posts and
+// edits it goes through; each shows the row once, when the last hold ends,
+// and follows the dataset again after.
+TEST_F(DataControls, AHeldDatasetsControlsShowItOnceTheLastHoldEnds) {
+    int shown = 0;
+    FieldLink counted([&] { ++shown; });
+    counted.bind(demo, "DSC_DEM");
+    LineEdit txtDescripcion;
+    txtDescripcion.bind(demo, "DSC_DEM");
+    shown = 0;
+    {
+        const FieldLink::Hold save(demo);
+        {
+            const FieldLink::Hold inner(demo);
+            demo.edit();
+            demo.setValue("DSC_DEM", "Guardada");
+            demo.post();
+        }
+        demo.edit();
+        demo.post();
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(txtDescripcion.text(), "Primera");
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(txtDescripcion.text(), "Guardada");
+    demo.next();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(txtDescripcion.text(), "Segunda");
+}
+
 TEST_F(DataControls, AMemoWritesUpToTheColumnsLength) {
     Memo memDescripcion;
     memDescripcion.bind(demo, "DSC_DEM");
