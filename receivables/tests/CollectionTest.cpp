@@ -12,6 +12,7 @@
 #include "receivables/CPC_MEN.h"
 #include "receivables/CPC_MREC2.h"
 #include "receivables/CollectionPosting.h"
+#include "receivables/CollectionReceipt.h"
 #include "receivables/DAT_CPC.h"
 #include "receivables/ReceiptPosting.h"
 #include "receivables/tests/ReceivableFixture.h"

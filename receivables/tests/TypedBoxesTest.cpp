@@ -13,6 +13,7 @@
 #include "receivables/CPC_MPCLT2.h"
 #include "receivables/CPC_MREC2.h"
 #include "receivables/CPC_MRPD2.h"
+#include "receivables/CollectionReceipt.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "ui/WindowsOnScreen.h"
 
