@@ -9,8 +9,8 @@
 // One unit: the invoice choice is the options' second step and is opened by
 // nothing else.
 
+#include "common/ListChoice.h"
 #include "invoicing/InvoicingContext.h"
-#include "invoicing/ListChoice.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 

@@ -3,9 +3,9 @@
 // (every invoice but the annulled ones). "&Seleccionar" starts the note with
 // the invoice's customer, lines, totals and currency and opens its editor.
 
+#include "common/ListChoice.h"
 #include "data/Money.h"
 #include "invoicing/InvoicingContext.h"
-#include "invoicing/ListChoice.h"
 
 namespace tallora::invoicing {
 

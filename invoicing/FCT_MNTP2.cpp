@@ -216,40 +216,25 @@ void TfrmMan_PNTP22::closeEvent(QCloseEvent* event) {
 }
 
 TfrmMan_PNTP23::TfrmMan_PNTP23(TfrmMan_NTP2& editor, InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), editor_(&editor),
-      products_(std::make_unique<data::Dataset>(main.connection())) {
-    setObjectName(QStringLiteral("frmMan_PNTP23"));
-    setWindowTitle(QStringLiteral("Productos"));
-    setClientSize(560, 280);
-    products_->openQuery(QStringLiteral("SELECT k.*, a.IDN_ATR, a.NOM_ATR FROM CLT_DTA k LEFT JOIN "
+    : ListChoice(main.connection(),
+                 {.objectName = QStringLiteral("frmMan_PNTP23"),
+                  .caption = QStringLiteral("Productos"),
+                  .size = {560, 280},
+                  .sql = QStringLiteral("SELECT k.*, a.IDN_ATR, a.NOM_ATR FROM CLT_DTA k LEFT JOIN "
                                         "DAT_ATR a ON a.ID_ATR = k.COD_ATR WHERE k.COD_CLT = ?"),
-                         {.params = {editor.dataset().field("COD_CLT").asInt()}});
-    grdProductos =
-        new ui::Grid(*products_, {{"CTD_ATR", "Cantidad", 60},
-                                  {"IDN_ATR", "Codigo", 80},
-                                  {"NOM_ATR", "Producto", 160},
-                                  {"DSC_ATR", "Descripcion", 160},
-                                  {"PRE_ATR", "Precio", 90, data::DisplayFormat::Money}});
-    grdProductos->setObjectName(QStringLiteral("grdProductos"));
-    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
-    cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionarClick(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSeleccionar);
-    buttons->addWidget(cmdCancelar);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(grdProductos);
-    layout->addLayout(buttons);
-}
-
-TfrmMan_PNTP23::~TfrmMan_PNTP23() = default;
+                  .query = {.params = {editor.dataset().field("COD_CLT").asInt()}},
+                  .columns = {{"CTD_ATR", "Cantidad", 60},
+                              {"IDN_ATR", "Codigo", 80},
+                              {"NOM_ATR", "Producto", 160},
+                              {"DSC_ATR", "Descripcion", 160},
+                              {"PRE_ATR", "Precio", 90, data::DisplayFormat::Money}},
+                  .gridName = QStringLiteral("grdProductos"),
+                  .chooseOnRow = false},
+                 parent),
+      grdProductos(grdDatos), editor_(&editor) {}
 
 NoteLineEditor* TfrmMan_PNTP23::cmdSeleccionarClick() {
-    data::Dataset& row = *products_;
+    data::Dataset& row = products();
     if (!editor_ || row.isEmpty() || row.field("NOM_ATR").isNull())
         return nullptr;
     Gen = true;
@@ -261,7 +246,7 @@ NoteLineEditor* TfrmMan_PNTP23::cmdSeleccionarClick() {
 }
 
 void TfrmMan_PNTP23::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
+    ListChoice::closeEvent(event);
     if (event->isAccepted() && !Gen && editor_)
         editor_->setEnabled(true);
 }

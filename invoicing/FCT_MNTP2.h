@@ -13,6 +13,7 @@
 //
 // One unit: the two product dialogs are opened only by this editor's "Añadir".
 
+#include "common/ListChoice.h"
 #include "invoicing/NoteEditor.h"
 #include "posting/InterDatCom.h"
 
@@ -75,25 +76,21 @@ private:
     bool Gen = false;
 };
 
-class TfrmMan_PNTP23 : public tallora::ui::ChildWindow {
+class TfrmMan_PNTP23 : public ListChoice {
     Q_OBJECT
 public:
     TfrmMan_PNTP23(TfrmMan_NTP2& editor, InvoicingContext main, QWidget* parent = nullptr);
-    ~TfrmMan_PNTP23() override;
 
     tallora::ui::Grid* grdProductos;
-    QPushButton* cmdSeleccionar;
-    QPushButton* cmdCancelar;
-    tallora::data::Dataset& products() const { return *products_; }
-
+    tallora::data::Dataset& products() const { return list(); }
     NoteLineEditor* cmdSeleccionarClick();
 
 protected:
+    void choose() override { cmdSeleccionarClick(); }
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QPointer<TfrmMan_NTP2> editor_;
-    std::unique_ptr<tallora::data::Dataset> products_;
     bool Gen = false;
 };
 

@@ -3,8 +3,8 @@
 // choice (FCT_GFAC22) share: the chosen row starts the invoice, which opens in
 // its editor; closed without choosing, the options (FCT_GFAC) again.
 
+#include "common/ListChoice.h"
 #include "invoicing/FCT_GFAC.h"
-#include "invoicing/ListChoice.h"
 
 namespace tallora::invoicing {
 

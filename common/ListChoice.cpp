@@ -1,9 +1,7 @@
-#include "invoicing/ListChoice.h"
+#include "common/ListChoice.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace tallora::invoicing {
 
 using namespace tallora;
 
@@ -18,21 +16,21 @@ ListChoice::ListChoice(data::Connection& db, const Settings& s, QWidget* parent)
     grdDatos->setObjectName(s.gridName);
     cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
     cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { choose(); });
     if (s.chooseOnRow)
         connect(grdDatos, &ui::Grid::rowChosen, this, [this] { choose(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSeleccionar);
-    buttons->addWidget(cmdCancelar);
+    if (s.cancelButton) {
+        cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
+        cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+        connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
+        buttons->addWidget(cmdCancelar);
+    }
     auto* layout = new QVBoxLayout(body());
     layout->addWidget(grdDatos);
     layout->addLayout(buttons);
 }
 
 ListChoice::~ListChoice() = default;
-
-} // namespace tallora::invoicing

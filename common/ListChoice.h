@@ -1,9 +1,10 @@
 #pragma once
-// ListChoice: the frame of the choices that start a document from a row of
-// another: a read-only grid over the window's own query, "&Seleccionar" (and,
-// where the window says so, a double click or Enter on a row) and
-// "&Cancelar". A window declares its query, its columns and its size, and
-// says in choose() what the chosen row starts.
+// ListChoice: the frame of the windows that choose one row to start from (the
+// invoice a note starts from, the order an invoice bills, the kept product a
+// line takes): a read-only grid over the window's own query, "&Seleccionar"
+// (and, where the window says so, a double click or Enter on a row) and,
+// where it has one, "&Cancelar". A window declares its query, its columns and
+// its size, and says in choose() what the chosen row starts.
 //
 //   : ListChoice(main.connection(), {.objectName = "frmGen_NTD", .caption = "Seleccionar Factura",
 //                                    .sql = ..., .columns = {...}}, parent)
@@ -20,8 +21,6 @@ namespace tallora::data {
 class Connection;
 }
 
-namespace tallora::invoicing {
-
 class ListChoice : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
@@ -29,7 +28,7 @@ public:
 
     tallora::ui::Grid* grdDatos;
     QPushButton* cmdSeleccionar;
-    QPushButton* cmdCancelar;
+    QPushButton* cmdCancelar = nullptr; // null in a window without it
     tallora::data::Dataset& list() const { return *list_; }
 
 protected:
@@ -41,7 +40,8 @@ protected:
         tallora::data::QueryOptions query = {};
         QList<tallora::data::GridColumn> columns = {};
         QString gridName = QStringLiteral("grdDatos");
-        bool chooseOnRow = true; // a double click or Enter on a row chooses it
+        bool chooseOnRow = true;  // a double click or Enter on a row chooses it
+        bool cancelButton = true; // "&Cancelar", which closes the window
     };
     ListChoice(tallora::data::Connection& db, const Settings& settings, QWidget* parent);
 
@@ -51,5 +51,3 @@ protected:
 private:
     std::unique_ptr<tallora::data::Dataset> list_;
 };
-
-} // namespace tallora::invoicing
