@@ -8,6 +8,7 @@
 #include "data/Transaction.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
+#include "receivables/CPC_GREC2.h"
 #include "receivables/CPC_MCXC.h"
 #include "receivables/CPC_MEN.h"
 #include "receivables/CPC_MREC2.h"
