@@ -19,10 +19,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace tallora::invoicing {
 
@@ -107,21 +104,18 @@ void AppendBlankInvoice(data::Dataset& fac, const InvoiceStartParameters& pmt, i
     fac.setValue("COD_USR2", 0);
 }
 
-TfrmGen_FAC::TfrmGen_FAC(TfrmMen_FCT& main, QWidget* parent) : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_FAC"));
-    setWindowTitle(QStringLiteral("Generacion - Opciones"));
-    setFixedClientSize(300, 150);
-    cmdOrden = new QPushButton(QStringLiteral("En Base a una &Orden de Trabajo"));
-    cmdDeducible = new QPushButton(QStringLiteral("En Base a un &Deducible"));
-    cmdBlanco = new QPushButton(QStringLiteral("En &Blanco"));
-    connect(cmdOrden, &QPushButton::clicked, this, [this] { cmdOrdenClick(); });
-    connect(cmdDeducible, &QPushButton::clicked, this, [this] { cmdDeducibleClick(); });
-    connect(cmdBlanco, &QPushButton::clicked, this, [this] { cmdBlancoClick(); });
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(new QLabel(QStringLiteral("Como desea generar la Facturas?")));
-    layout->addWidget(cmdOrden);
-    layout->addWidget(cmdDeducible);
-    layout->addWidget(cmdBlanco);
+TfrmGen_FAC::TfrmGen_FAC(TfrmMen_FCT& main, QWidget* parent)
+    : OptionsWindow({.objectName = QStringLiteral("frmGen_FAC"),
+                     .caption = QStringLiteral("Generacion - Opciones"),
+                     .size = {300, 150},
+                     .question = QStringLiteral("Como desea generar la Facturas?")},
+                    parent),
+      main_(main) {
+    cmdOrden = addOption(QStringLiteral("En Base a una &Orden de Trabajo"), "cmdOrden",
+                         [this] { cmdOrdenClick(); });
+    cmdDeducible = addOption(QStringLiteral("En Base a un &Deducible"), "cmdDeducible",
+                             [this] { cmdDeducibleClick(); });
+    cmdBlanco = addOption(QStringLiteral("En &Blanco"), "cmdBlanco", [this] { cmdBlancoClick(); });
 }
 
 TfrmGen_FAC2* TfrmGen_FAC::cmdOrdenClick() {

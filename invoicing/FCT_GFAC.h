@@ -8,6 +8,7 @@
 // chain: a choice closed without choosing opens the options again, the
 // options closed without a way give the item back.
 
+#include "common/OptionsWindow.h"
 #include "invoicing/FCT_MFAC2.h"
 #include "ui/ChildWindow.h"
 
@@ -49,7 +50,7 @@ using StartingLines = std::optional<QList<InvoiceLine>>;
 TfrmMan_FAC2* OpenStartedInvoice(TfrmMen_FCT& main, const QString& caption,
                                  const StartingLines& lines);
 
-class TfrmGen_FAC : public tallora::ui::ChildWindow {
+class TfrmGen_FAC : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmGen_FAC(TfrmMen_FCT& main, QWidget* parent = nullptr);

@@ -9,9 +9,6 @@
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace tallora::invoicing {
 
@@ -49,22 +46,17 @@ TfrmMan_NTC2* OpenNewCreditNote(InvoicingContext main, const QString& caption,
 }
 
 TfrmGen_NTC::TfrmGen_NTC(InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_NTC"));
-    setWindowTitle(QStringLiteral("Generacion - Opciones"));
-    setFixedClientSize(330, 110);
-    cmdFactura = new QPushButton(QStringLiteral("En Base a una &Factura"));
-    cmdBlanco = new QPushButton(QStringLiteral("En &Blanco"));
-    connect(cmdFactura, &QPushButton::clicked, this,
-            [this] { ui::runReportingErrors([this] { cmdFacturaClick(); }); });
-    connect(cmdBlanco, &QPushButton::clicked, this,
-            [this] { ui::runReportingErrors([this] { cmdBlancoClick(); }); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdFactura);
-    buttons->addWidget(cmdBlanco);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(new QLabel(QStringLiteral("Como desea generar la Notas de Credito?")));
-    layout->addLayout(buttons);
+    : OptionsWindow({.objectName = QStringLiteral("frmGen_NTC"),
+                     .caption = QStringLiteral("Generacion - Opciones"),
+                     .size = {330, 110},
+                     .question = QStringLiteral("Como desea generar la Notas de Credito?"),
+                     .sideBySide = true},
+                    parent),
+      main_(main) {
+    cmdFactura = addOption(QStringLiteral("En Base a una &Factura"), "cmdFactura",
+                           [this] { ui::runReportingErrors([this] { cmdFacturaClick(); }); });
+    cmdBlanco = addOption(QStringLiteral("En &Blanco"), "cmdBlanco",
+                          [this] { ui::runReportingErrors([this] { cmdBlancoClick(); }); });
 }
 
 TfrmGen_NTC2* TfrmGen_NTC::cmdFacturaClick() {

@@ -10,6 +10,7 @@
 // nothing else.
 
 #include "common/ListChoice.h"
+#include "common/OptionsWindow.h"
 #include "invoicing/InvoicingContext.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
@@ -23,7 +24,7 @@ namespace tallora::invoicing {
 class TfrmMan_NTC2;
 class TfrmGen_NTC2;
 
-class TfrmGen_NTC : public tallora::ui::ChildWindow {
+class TfrmGen_NTC : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmGen_NTC(InvoicingContext main, QWidget* parent = nullptr);

@@ -9,9 +9,6 @@
 #include "invoicing/FCT_MNTP2.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace tallora::invoicing {
 
@@ -48,20 +45,15 @@ void TfrmGen_NTP::StartNote(data::Connection& db, data::Dataset& note) {
 }
 
 TfrmGen_NTP::TfrmGen_NTP(InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_NTP"));
-    setWindowTitle(QStringLiteral("Generacion - Opciones"));
-    setFixedClientSize(300, 110);
-    cmdCotizacion = new QPushButton(QStringLiteral("En Base a una &Cotizacion"));
-    cmdCotizacion->setObjectName(QStringLiteral("cmdCotizacion"));
-    cmdBlanco = new QPushButton(QStringLiteral("En &Blanco"));
-    cmdBlanco->setObjectName(QStringLiteral("cmdBlanco"));
-    connect(cmdCotizacion, &QPushButton::clicked, this, [this] { cmdCotizacionClick(); });
-    connect(cmdBlanco, &QPushButton::clicked, this, [this] { cmdBlancoClick(); });
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(new QLabel(QStringLiteral("Como desea generar la Nota  de Pedido?")));
-    layout->addWidget(cmdCotizacion);
-    layout->addWidget(cmdBlanco);
+    : OptionsWindow({.objectName = QStringLiteral("frmGen_NTP"),
+                     .caption = QStringLiteral("Generacion - Opciones"),
+                     .size = {300, 110},
+                     .question = QStringLiteral("Como desea generar la Nota  de Pedido?")},
+                    parent),
+      main_(main) {
+    cmdCotizacion = addOption(QStringLiteral("En Base a una &Cotizacion"), "cmdCotizacion",
+                              [this] { cmdCotizacionClick(); });
+    cmdBlanco = addOption(QStringLiteral("En &Blanco"), "cmdBlanco", [this] { cmdBlancoClick(); });
 }
 
 TfrmGen_NTP2* TfrmGen_NTP::cmdCotizacionClick() {

@@ -10,6 +10,7 @@
 // nothing else.
 
 #include "common/ListChoice.h"
+#include "common/OptionsWindow.h"
 #include "invoicing/InvoicingContext.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
@@ -27,7 +28,7 @@ namespace tallora::invoicing {
 class TfrmMan_NTP2;
 class TfrmGen_NTP2;
 
-class TfrmGen_NTP : public tallora::ui::ChildWindow {
+class TfrmGen_NTP : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmGen_NTP(InvoicingContext main, QWidget* parent = nullptr);

@@ -14,9 +14,6 @@
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace tallora::invoicing {
 
@@ -171,22 +168,16 @@ void TfrmMan_NTP2::afterSave(int id) {
 }
 
 TfrmMan_PNTP22::TfrmMan_PNTP22(TfrmMan_NTP2& editor, QWidget* parent)
-    : ChildWindow(parent), editor_(&editor) {
-    setObjectName(QStringLiteral("frmMan_PNTP22"));
-    setWindowTitle(QStringLiteral("Productos"));
-    setFixedClientSize(300, 100);
-    cmdNuevo = new QPushButton(QStringLiteral("&Nuevo"));
-    cmdNuevo->setObjectName(QStringLiteral("cmdNuevo"));
-    cmdCartera = new QPushButton(QStringLiteral("&De la Cartera del Cliente"));
-    cmdCartera->setObjectName(QStringLiteral("cmdCartera"));
-    connect(cmdNuevo, &QPushButton::clicked, this, [this] { cmdNuevoClick(); });
-    connect(cmdCartera, &QPushButton::clicked, this, [this] { cmdCarteraClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdNuevo);
-    buttons->addWidget(cmdCartera);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(new QLabel(QStringLiteral("Desea Añadir un Producto:")));
-    layout->addLayout(buttons);
+    : OptionsWindow({.objectName = QStringLiteral("frmMan_PNTP22"),
+                     .caption = QStringLiteral("Productos"),
+                     .size = {300, 100},
+                     .question = QStringLiteral("Desea Añadir un Producto:"),
+                     .sideBySide = true},
+                    parent),
+      editor_(&editor) {
+    cmdNuevo = addOption(QStringLiteral("&Nuevo"), "cmdNuevo", [this] { cmdNuevoClick(); });
+    cmdCartera = addOption(QStringLiteral("&De la Cartera del Cliente"), "cmdCartera",
+                           [this] { cmdCarteraClick(); });
 }
 
 NoteLineEditor* TfrmMan_PNTP22::cmdNuevoClick() {
@@ -210,7 +201,7 @@ TfrmMan_PNTP23* TfrmMan_PNTP22::cmdCarteraClick() {
 }
 
 void TfrmMan_PNTP22::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
+    OptionsWindow::closeEvent(event);
     if (event->isAccepted() && !Gen && editor_)
         editor_->setEnabled(true);
 }

@@ -14,6 +14,7 @@
 // One unit: the two product dialogs are opened only by this editor's "Añadir".
 
 #include "common/ListChoice.h"
+#include "common/OptionsWindow.h"
 #include "invoicing/NoteEditor.h"
 #include "posting/InterDatCom.h"
 
@@ -57,7 +58,7 @@ protected:
     void afterSave(int id) override;
 };
 
-class TfrmMan_PNTP22 : public tallora::ui::ChildWindow {
+class TfrmMan_PNTP22 : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmMan_PNTP22(TfrmMan_NTP2& editor, QWidget* parent = nullptr);

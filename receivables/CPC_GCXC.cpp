@@ -5,26 +5,21 @@
 #include "receivables/CPC_MCXC3.h"
 #include "receivables/CPC_MEN.h"
 
-#include <QVBoxLayout>
-
 namespace tallora::receivables {
 
 using namespace tallora;
 
-TfrmGen_CXC::TfrmGen_CXC(TfrmMen_CPC& main, QWidget* parent) : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_CXC"));
-    setWindowTitle(QStringLiteral("Cuentas por Cobrar"));
-    setFixedClientSize(260, 150);
-    cmdPago = new QPushButton(QStringLiteral("&Pago de Factura"));
-    cmdAbono = new QPushButton(QStringLiteral("&Abono a Cuenta"));
-    cmdAbnBalanceIni = new QPushButton(QStringLiteral("&Abono a Balance Inicial"));
-    connect(cmdPago, &QPushButton::clicked, this, [this] { cmdPagoClick(); });
-    connect(cmdAbono, &QPushButton::clicked, this, [this] { cmdAbonoClick(); });
-    connect(cmdAbnBalanceIni, &QPushButton::clicked, this, [this] { cmdAbnBalanceIniClick(); });
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(cmdPago);
-    layout->addWidget(cmdAbono);
-    layout->addWidget(cmdAbnBalanceIni);
+TfrmGen_CXC::TfrmGen_CXC(TfrmMen_CPC& main, QWidget* parent)
+    : OptionsWindow({.objectName = QStringLiteral("frmGen_CXC"),
+                     .caption = QStringLiteral("Cuentas por Cobrar"),
+                     .size = {260, 150}},
+                    parent),
+      main_(main) {
+    cmdPago = addOption(QStringLiteral("&Pago de Factura"), "cmdPago", [this] { cmdPagoClick(); });
+    cmdAbono =
+        addOption(QStringLiteral("&Abono a Cuenta"), "cmdAbono", [this] { cmdAbonoClick(); });
+    cmdAbnBalanceIni = addOption(QStringLiteral("&Abono a Balance Inicial"), "cmdAbnBalanceIni",
+                                 [this] { cmdAbnBalanceIniClick(); });
 }
 
 CollectionChoice* TfrmGen_CXC::choose(CollectionChoice* choice) {

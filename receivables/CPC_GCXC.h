@@ -5,6 +5,7 @@
 // (CPC_MCXC3). The choice's receipt (CollectionReceipt) completes and saves it
 // (CollectionPosting.h). The menu item stays off through the chain.
 
+#include "common/OptionsWindow.h"
 #include "receivables/CollectionChoice.h"
 #include "ui/ChildWindow.h"
 
@@ -14,7 +15,7 @@ namespace tallora::receivables {
 
 class TfrmMen_CPC;
 
-class TfrmGen_CXC : public tallora::ui::ChildWindow {
+class TfrmGen_CXC : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmGen_CXC(TfrmMen_CPC& main, QWidget* parent = nullptr);

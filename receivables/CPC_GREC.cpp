@@ -4,23 +4,19 @@
 #include "receivables/CPC_GREC3.h"
 #include "receivables/CPC_MEN.h"
 
-#include <QVBoxLayout>
-
 namespace tallora::receivables {
 
 using namespace tallora;
 
-TfrmGen_Rec::TfrmGen_Rec(TfrmMen_CPC& main, QWidget* parent) : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_Rec"));
-    setWindowTitle(QStringLiteral("Generar - Recibo de Ingreso"));
-    setFixedClientSize(280, 110);
-    cmdAdelanto = new QPushButton(QStringLiteral("&Adelanto a Orden de Pedido"));
-    cmdPago = new QPushButton(QStringLiteral("&Pago de Factura"));
-    connect(cmdAdelanto, &QPushButton::clicked, this, [this] { cmdAdelantoClick(); });
-    connect(cmdPago, &QPushButton::clicked, this, [this] { cmdPagoClick(); });
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(cmdAdelanto);
-    layout->addWidget(cmdPago);
+TfrmGen_Rec::TfrmGen_Rec(TfrmMen_CPC& main, QWidget* parent)
+    : OptionsWindow({.objectName = QStringLiteral("frmGen_Rec"),
+                     .caption = QStringLiteral("Generar - Recibo de Ingreso"),
+                     .size = {280, 110}},
+                    parent),
+      main_(main) {
+    cmdAdelanto = addOption(QStringLiteral("&Adelanto a Orden de Pedido"), "cmdAdelanto",
+                            [this] { cmdAdelantoClick(); });
+    cmdPago = addOption(QStringLiteral("&Pago de Factura"), "cmdPago", [this] { cmdPagoClick(); });
 }
 
 TfrmGen_Rec2* TfrmGen_Rec::cmdAdelantoClick() {

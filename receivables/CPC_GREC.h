@@ -8,6 +8,7 @@
 // off through the whole chain: a picker closed without a choice opens the
 // chooser again, the chooser closed without one gives the item back.
 
+#include "common/OptionsWindow.h"
 #include "ui/ChildWindow.h"
 
 #include <QPushButton>
@@ -18,7 +19,7 @@ class TfrmMen_CPC;
 class TfrmGen_Rec2;
 class TfrmGen_Rec3;
 
-class TfrmGen_Rec : public tallora::ui::ChildWindow {
+class TfrmGen_Rec : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmGen_Rec(TfrmMen_CPC& main, QWidget* parent = nullptr);
