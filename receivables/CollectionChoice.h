@@ -3,6 +3,9 @@
 // CPC_MCXC2, CPC_MCXC3) share: the list of what can be paid, with its
 // balance, the scratch "Monto:" and "Fecha:" of a CXC_ABN row never posted,
 // and "&Aceptar", which opens the collection's receipt (CollectionReceipt).
+//
+// On ChildWindow: it is itself the base of the three choices, the list with the amount and date
+// under it.
 
 #include "data/Money.h"
 #include "ui/ChildWindow.h"
