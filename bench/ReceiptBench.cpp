@@ -8,6 +8,7 @@
 #include "bench/EditorSave.h"
 #include "data/Dataset.h"
 #include "receivables/CPC_GREC.h"
+#include "receivables/CPC_GREC2.h"
 #include "receivables/CPC_MEN.h"
 #include "receivables/CPC_MREC2.h"
 #include "receivables/DAT_CPC.h"
