@@ -9,14 +9,16 @@
 // (COD_NCCL) none.
 //
 //   bench::SaveOverHistory(state, db, mirror, receiptFamily(),
-//                          [&](bench::Clock::duration* took) { return f.saved(state, took); },
+//                          [&](auto* took) { return f.saved(state, took); },
 //                          "customer receipt save");
 
-#include "bench/EditorSave.h"
 #include "bench/History.h"
 #include "bench/RawSave.h"
 
 #include <QSet>
+#include <chrono>
+#include <functional>
+#include <map>
 
 namespace tallora::bench {
 
@@ -158,8 +160,8 @@ private:
 // the large history's median over the small one's.
 inline void SaveOverHistory(benchmark::State& state, data::Connection& db, const QString& mirror,
                             const raw::Family& family,
-                            const std::function<int(Clock::duration*)>& saved, const char* label,
-                            std::map<QString, QString> distinct = {}) {
+                            const std::function<int(std::chrono::steady_clock::duration*)>& saved,
+                            const char* label, std::map<QString, QString> distinct = {}) {
     const int first = saved(nullptr);
     if (first == 0)
         return;
@@ -169,12 +171,12 @@ inline void SaveOverHistory(benchmark::State& state, data::Connection& db, const
     LargeOverSmall(
         state, {}, [&](int n) { copies.fill(n); },
         [&] {
-            Clock::duration took{};
+            std::chrono::steady_clock::duration took{};
             if (saved(&took) == 0)
                 return -1.0;
             return std::chrono::duration<double, std::milli>(took).count();
         },
-        20, 1.2, label, "the document was not saved", 3);
+        20, 1.2, label, "the document was not saved");
 }
 
 } // namespace tallora::bench
