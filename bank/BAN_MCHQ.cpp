@@ -1,12 +1,11 @@
 #include "bank/BAN_MCHQ.h"
 
 #include "bank/BAN_MCHQ2.h"
+#include "bank/CheckPosting.h"
 #include "bank/DAT_BAN.h"
 #include "common/DocumentDelete.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalMirror.h"
-#include "posting/PaymentDocuments.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
@@ -84,12 +83,7 @@ void TfrmMan_CHQ::cmdEliminarClick() {
                               QStringLiteral("No se puede eliminar un Cheque del Sistema"),
                               DocumentDelete::Shown::AsInformation}},
                 .question = question,
-                .removals =
-                    [=](data::Connection& c) {
-                        RemoveJournalEntry(c, entry);
-                        // Its ledger rows, its twin with the twin's lines, its lines and itself.
-                        RemoveCheck(c, id);
-                    },
+                .removals = [=](data::Connection& c) { DeleteCheck(c, id, entry); },
                 .removalsDeleteRow = true});
 }
 

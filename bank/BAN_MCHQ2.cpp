@@ -1,13 +1,8 @@
 #include "bank/BAN_MCHQ2.h"
 
 #include "bank/DAT_BAN.h"
-#include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalEntry.h"
-#include "posting/JournalMirror.h"
-#include "posting/JournalTags.h"
-#include "posting/PaymentDocuments.h"
 #include "services/accounts/ExpenseClassCheck.h"
 #include "ui/Dialogs.h"
 
@@ -18,11 +13,6 @@ namespace tallora::bank {
 
 using namespace tallora;
 using data::Money;
-
-const OutgoingKind CheckKind{QStringLiteral("CHQ"), QStringLiteral("Cheque"),
-                             QStringLiteral("Cheques"), &JournalTag::Check};
-const OutgoingKind TransferKind{QStringLiteral("TCE"), QStringLiteral("Transferencia"),
-                                QStringLiteral("Transferencias"), &JournalTag::Transfer};
 
 namespace {
 
@@ -177,50 +167,11 @@ bool TfrmMan_CHQ2::checkDocument() {
 }
 
 void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
-    data::Dataset& chq = dataset();
-    data::Connection& db = connection();
-    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(chq.field("COD_CBN").asInt()).exec();
-    const bool found = bank.next();
-    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
-    const bool foreign = found && bank.value(1).toInt() != 0;
-
-    const Money amount = chq.field(column("MNT_")).asMoney();
-    const double rate = chq.field(column("TDC2_")).asDouble();
-    const QDate date = chq.field(column("FCH_")).asDate();
-    const QString tag = kind_.tag(QString::number(id));
-    const QString detail = QStringLiteral("Emicion del %5 No.:%1, de Fecha:%2, de Monto:%3, "
-                                          "con %4 como Beneficiario")
-                               .arg(chq.field(column("NUM_")).asInt())
-                               .arg(data::formatDate(date), amount.format(),
-                                    chq.field(column("BNF_")).asString(), kind_.name);
-    const int stored = chq.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
-    // The bank's line is the check's amount exactly; a conversion remainder
-    // lands on one of the lines, all at the one rate of the check.
-    entry.add(ledgerAccount, Money(), amount, rate, foreign).keepExact();
-    data::Command lines(
-        db,
-        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM %1_CTA WHERE COD_%1 = ?").arg(kind_.suffix));
-    lines.bind(id).exec();
-    while (lines.next())
-        entry.add(SettingAccount{lines.value(0).toInt(),
-                                 QStringLiteral("la Cuenta de cada linea del ") + kind_.name},
-                  Money::parse(lines.value(1).toString()), Money(), rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        chq.edit();
-        chq.setValue("COD_DRO", dro);
-        chq.post();
-    }
+    PostCheckEntry(connection(), kind_, dataset(), id);
 }
 
 void TfrmMan_CHQ2::mirrorCopy(int id, data::DatasetState state) {
-    PostCheck(connection(), id, state,
-              QStringLiteral("Registo de Cheques: ") + dataset().field(column("CCT_")).asString());
+    MirrorCheck(connection(), dataset(), id, state);
 }
 
 TfrmMan_CCHQ2::TfrmMan_CCHQ2(BankContext main, int bankAccount, data::Dataset& lines,

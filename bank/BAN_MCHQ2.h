@@ -5,27 +5,19 @@
 // transaction, the check and its lines, its entry "[CHQ][<id>]" (the bank
 // account's ledger account credited, each line debited, at the check's sell
 // rate when the account is in another currency), its bank-ledger row of type
-// 3 and the twins of all of them. "&Cancelar" leaves everything as it was.
+// 3 and the twins of all of them (bank/CheckPosting.h). "&Cancelar" leaves
+// everything as it was.
 //
 // TfrmMan_CCHQ2: one account line ("Cuentas - Añadir/Modificar"): an active
 // account, chosen by name or by code, and its amount.
 
 #include "bank/BankContext.h"
+#include "bank/CheckPosting.h"
 #include "common/DocumentEditor.h"
 
 #include <QToolButton>
 
 namespace tallora::bank {
-
-// What tells a check from a transfer: its tables' suffix, its name in the
-// texts, its tag. Both leave the bank account the same way.
-struct OutgoingKind {
-    QString suffix; // CHQ: DAT_CHQ, CHQ_CTA, ID_CHQ, MNT_CHQ ...
-    QString name;   // "Cheque": "... del Cheque"
-    QString plural; // "Cheques"
-    QString (*tag)(const QString& id);
-};
-extern const OutgoingKind CheckKind, TransferKind;
 
 class TfrmMan_CHQ2 : public DocumentEditor {
     Q_OBJECT

@@ -6,7 +6,6 @@
 #include "common/DocumentDelete.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalMirror.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
@@ -71,12 +70,7 @@ void TfrmMan_DPO::cmdEliminarClick() {
                        QStringLiteral("No se puede eliminar un Deposito del Sistema"),
                        DocumentDelete::Shown::AsInformation}},
          .question = question,
-         .removals =
-             [=](data::Connection& c) {
-                 RemoveJournalEntry(c, entry);
-                 // Its ledger rows, its twin and itself.
-                 RemoveDeposit(c, id);
-             },
+         .removals = [=](data::Connection& c) { DeleteDeposit(c, id, entry); },
          .removalsDeleteRow = true});
 }
 

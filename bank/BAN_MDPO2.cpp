@@ -3,12 +3,8 @@
 #include "bank/DAT_BAN.h"
 #include "bank/Deposits.h"
 #include "common/ParameterRow.h"
-#include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalEntry.h"
-#include "posting/JournalMirror.h"
-#include "posting/JournalTags.h"
 #include "services/accounts/AccountPicker.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -175,36 +171,7 @@ bool TfrmMan_DPO2::checkRecord() {
 }
 
 void TfrmMan_DPO2::postEntries(int id, data::DatasetState) {
-    data::Dataset& dpo = dataset();
-    data::Connection& db = connection();
-    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(dpo.field("COD_CBN").asInt()).exec();
-    const bool found = bank.next();
-    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
-    const bool foreign = found && bank.value(1).toInt() != 0;
-
-    const Money amount = dpo.field("MNT_DPO").asMoney();
-    const double rate = dpo.field("TDC2_DPO").asDouble();
-    const QDate date = dpo.field("FCH_DPO").asDate();
-    const QString tag = JournalTag::Deposit(QString::number(id));
-    const QString detail = QStringLiteral("Deposito No.:%1, de Fecha:%2, de Monto:%3")
-                               .arg(dpo.field("NUM_DPO").asInt())
-                               .arg(data::formatDate(date), amount.format());
-    const int stored = dpo.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
-    entry.add(ledgerAccount, amount, Money(), rate, foreign).keepExact();
-    entry.add(
-        SettingAccount{dpo.field("COD_CTC").asInt(), QStringLiteral("la Cuenta del Catalogo")},
-        Money(), amount, rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        dpo.edit();
-        dpo.setValue("COD_DRO", dro);
-        dpo.post();
-    }
+    PostDepositEntry(connection(), dataset(), id);
 }
 
 void TfrmMan_DPO2::closeEvent(QCloseEvent* event) {
@@ -216,8 +183,7 @@ void TfrmMan_DPO2::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMan_DPO2::mirrorCopy(int id, data::DatasetState state) {
-    PostDeposit(connection(), id, state,
-                QStringLiteral("Registo de Depositos: ") + dataset().field("CCT_DPO").asString());
+    MirrorDeposit(connection(), dataset(), id, state);
 }
 
 } // namespace tallora::bank

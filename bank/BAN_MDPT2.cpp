@@ -4,12 +4,8 @@
 #include "bank/DAT_BAN.h"
 #include "bank/Deposits.h"
 #include "common/DocumentDelete.h"
-#include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalEntry.h"
-#include "posting/JournalMirror.h"
-#include "posting/JournalTags.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "services/payments/PurchaseInvoice.h"
 #include "ui/Application.h"
@@ -175,8 +171,7 @@ void TfrmMan_DPT2::postEntries(int, data::DatasetState) {
 }
 
 void TfrmMan_DPT2::mirrorCopy(int id, data::DatasetState state) {
-    // The card deposit is copied whatever the switches say.
-    MirrorSave(connection(), CardDepositMirror, id, state, true);
+    MirrorCardDeposit(connection(), id, state);
 }
 
 void TfrmMan_DPT2::closeEvent(QCloseEvent* event) {

@@ -5,7 +5,6 @@
 #include "common/DocumentDelete.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalMirror.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
@@ -64,12 +63,7 @@ void TfrmMan_NCB::cmdEliminarClick() {
                               QStringLiteral("No hay Notas de %1 para ELIMINAR").arg(kind_.name),
                               DocumentDelete::Shown::AsInformation}},
                 .question = question,
-                .removals =
-                    [=, &kind](data::Connection& c) {
-                        RemoveJournalEntry(c, entry);
-                        // Its ledger rows, its twin with the twin's lines, its lines and itself.
-                        RemoveBankNote(c, kind, id);
-                    },
+                .removals = [=, &kind](data::Connection& c) { DeleteBankNote(c, kind, id, entry); },
                 .removalsDeleteRow = true});
 }
 

@@ -1,14 +1,9 @@
 #include "bank/BAN_MNCB2.h"
 
 #include "bank/DAT_BAN.h"
-#include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "posting/InterDatCom.h"
-#include "posting/JournalEntry.h"
-#include "posting/JournalMirror.h"
-#include "posting/JournalTags.h"
-#include "posting/Posting.h"
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -33,12 +28,6 @@ QString TypedFiscalNumberRefusal(const QString& ncf, bool taken) {
     if (taken)
         return TakenFiscalNumberMessage;
     return {};
-}
-
-QString GeneralNumber(Money value) {
-    return QString::number(value.toDouble(), 'g', 17).contains(QLatin1Char('e'))
-               ? QString::number(value.toDouble(), 'f', 4)
-               : QString::number(value.toDouble(), 'g', 15);
 }
 
 namespace {
@@ -208,85 +197,11 @@ void TfrmMan_NCB2::beforeHeaderPost(data::DatasetState) {
 }
 
 void TfrmMan_NCB2::postEntries(int id, data::DatasetState) {
-    data::Dataset& note = dataset();
-    data::Connection& db = connection();
-    data::Command bank(
-        db,
-        QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(note.field("COD_CBN").asInt()).exec();
-    const bool found = bank.next();
-    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
-    const bool foreign = found && bank.value(1).toInt() != 0;
-    const QString detail = QStringLiteral("Notas de %1 de la Cta. de Banco:%2 de Numero:%3")
-                               .arg(kind_.name, found ? bank.value(2).toString() : QString(),
-                                    found ? bank.value(3).toString() : QString());
-
-    const Money total = note.field(column("TOT_")).asMoney();
-    const double rate = note.field(column("TDC2_")).asDouble();
-    const QDate date = note.field(column("FCH_")).asDate();
-    const QString tag = kind_.tag(QString::number(id));
-    const int stored = note.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
-    // The bank's line is the note's total exactly; every line at the note's one rate.
-    if (kind_.bankDebited)
-        entry.add(ledgerAccount, total, Money(), rate, foreign).keepExact();
-    else
-        entry.add(ledgerAccount, Money(), total, rate, foreign).keepExact();
-    // One line per ledger account of the concepts used.
-    const QString s = kind_.suffix;
-    const QString c = kind_.conceptSuffix;
-    data::Command shares(
-        db, QStringLiteral("SELECT DAT_%2.COD_CTC, SUM(%1_DTA.MNT_%1) FROM %1_DTA JOIN DAT_%2 ON "
-                           "DAT_%2.ID_%2 = %1_DTA.COD_%2 WHERE %1_DTA.COD_%1 = ? GROUP BY "
-                           "DAT_%2.COD_CTC ORDER BY DAT_%2.COD_CTC")
-                .arg(s, c));
-    shares.bind(id).exec();
-    while (shares.next()) {
-        const Money share = Money::parse(shares.value(1).toString());
-        const SettingAccount conceptAccount{
-            shares.value(0).toInt(), QStringLiteral("la Cuenta del Catalogo de cada Concepto")};
-        if (kind_.bankDebited)
-            entry.add(conceptAccount, Money(), share, rate, foreign);
-        else
-            entry.add(conceptAccount, share, Money(), rate, foreign);
-    }
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        note.edit();
-        note.setValue("COD_DRO", dro);
-        note.post();
-    }
+    PostBankNoteEntry(connection(), kind_, dataset(), id);
 }
 
 void TfrmMan_NCB2::mirrorCopy(int id, data::DatasetState state) {
-    data::Connection& db = connection();
-    data::Dataset& note = dataset();
-    const int twin = MirrorSave(db, NoteMirror(kind_), id, state);
-    const Money total = note.field(column("TOT_")).asMoney();
-    const QDate date = note.field(column("FCH_")).asDate();
-    QString text = QStringLiteral("Nota de %1, Fecha: %2-%3-%4")
-                       .arg(kind_.name)
-                       .arg(date.month())
-                       .arg(date.day())
-                       .arg(date.year());
-    if (kind_.fiscalNumber)
-        text += QStringLiteral(" y NCF: ") + note.field("NCF_NDB").asString();
-    text += QStringLiteral(" y Monto Total: ") + GeneralNumber(total);
-    const Money debit = kind_.bankDebited ? Money() : total;
-    const Money credit = kind_.bankDebited ? total : Money();
-    const int account = note.field("COD_CBN").asInt();
-    PostBankLedger(db, db.databaseName(), account, date, id, kind_.ledgerType, id, debit, credit,
-                   text);
-    if (twin != 0) {
-        const QString mirror = db.mirrorDatabaseName();
-        PostBankLedger(
-            db, mirror,
-            MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account, QStringLiteral("ID_CBN")),
-            date, twin, kind_.ledgerType, id, debit, credit, text);
-    }
+    MirrorBankNote(connection(), kind_, dataset(), id, state);
 }
 
 TfrmMan_CNCB2::TfrmMan_CNCB2(BankContext main, const BankNoteKind& kind, QWidget* parent)

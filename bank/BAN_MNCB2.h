@@ -24,10 +24,6 @@
 
 namespace tallora::bank {
 
-// The "general number format" of a total in the ledger's description: the
-// shortest form, a point for decimals, no thousands separator.
-QString GeneralNumber(tallora::data::Money value);
-
 class TfrmMan_NCB2 : public DocumentEditor {
     Q_OBJECT
 public:

@@ -5,8 +5,6 @@
 #include "common/DocumentDelete.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalMirror.h"
-#include "posting/Posting.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
@@ -79,14 +77,7 @@ void TfrmMan_PBC::cmdEliminarClick() {
                                                          : QString();
                                           }},
          .question = question,
-         .removals =
-             [=](data::Connection& c) {
-                 DeleteBankLedger(c, c.databaseName(), id, LoanLedgerType);
-                 if (twin != 0)
-                     DeleteBankLedger(c, c.mirrorDatabaseName(), twin, LoanLedgerType);
-                 RemoveJournalEntry(c, entry);
-             },
-         .mirrorRemovals = [=](data::Connection& c) { MirrorRemove(c, LoanMirror, id); }});
+         .removals = [=](data::Connection& c) { RemoveLoan(c, id, twin, entry); }});
 }
 
 void TfrmMan_PBC::BuscarClick() {

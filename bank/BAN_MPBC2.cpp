@@ -1,13 +1,8 @@
 #include "bank/BAN_MPBC2.h"
 
 #include "bank/DAT_BAN.h"
-#include "data/Command.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalEntry.h"
-#include "posting/JournalMirror.h"
-#include "posting/JournalTags.h"
-#include "posting/Posting.h"
 #include "ui/Dialogs.h"
 
 namespace tallora::bank {
@@ -94,58 +89,11 @@ void TfrmMan_PBC2::beforePost(data::DatasetState) {
 }
 
 void TfrmMan_PBC2::postEntries(int id, data::DatasetState) {
-    data::Dataset& pbc = dataset();
-    data::Connection& db = connection();
-    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(pbc.field("COD_CBN").asInt()).exec();
-    const bool found = bank.next();
-    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
-    const bool foreign = found && bank.value(1).toInt() != 0;
-    const SettingAccount loanAccount = LoanParameter(db, pbc.field("COD_TIP").asInt());
-
-    const Money amount = pbc.field("MNT_PBC").asMoney();
-    const double rate = pbc.field("TDC2_PBC").asDouble();
-    const QDate date = pbc.field("FCH_PBC").asDate();
-    const QString number = pbc.field("NUM_PBC").asString();
-    const QString detail = QStringLiteral("Prestamo No.:") + number +
-                           QStringLiteral(", de Fecha:") + data::formatDate(date) +
-                           QStringLiteral(", de Monto:") + amount.format();
-    const QString tag = JournalTag::BankLoan(QString::number(id));
-    const int stored = pbc.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
-    entry.add(ledgerAccount, amount, Money(), rate, foreign)
-        .keepExact()
-        .add(loanAccount, Money(), amount, rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        pbc.edit();
-        pbc.setValue("COD_DRO", dro);
-        pbc.post();
-    }
-    PostBankLedger(db, db.databaseName(), pbc.field("COD_CBN").asInt(), date, id, LoanLedgerType,
-                   id, Money(), amount,
-                   QStringLiteral("Registo de Prestamo: No.:") + number + QStringLiteral(", ") +
-                       pbc.field("NTS_PBC").asString());
+    PostLoanEntry(connection(), dataset(), id);
 }
 
 void TfrmMan_PBC2::mirrorCopy(int id, data::DatasetState state) {
-    data::Dataset& pbc = dataset();
-    data::Connection& db = connection();
-    const int twin = MirrorSave(db, LoanMirror, id, state);
-    if (twin == 0)
-        return;
-    // The twin's row carries the twin's account and key, and the own key as reference.
-    const QString mirror = db.mirrorDatabaseName();
-    PostBankLedger(db, mirror,
-                   MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), pbc.field("COD_CBN").asInt(),
-                                QStringLiteral("ID_CBN")),
-                   pbc.field("FCH_PBC").asDate(), twin, LoanLedgerType, id, Money(),
-                   pbc.field("MNT_PBC").asMoney(),
-                   QStringLiteral("Registo de Prestamo: No.:") + pbc.field("NUM_PBC").asString() +
-                       QStringLiteral(", ") + pbc.field("NTS_PBC").asString());
+    MirrorLoan(connection(), dataset(), id, state);
 }
 
 } // namespace tallora::bank

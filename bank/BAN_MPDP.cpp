@@ -6,8 +6,6 @@
 #include "common/DocumentDelete.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalMirror.h"
-#include "posting/PaymentDocuments.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
@@ -66,12 +64,7 @@ void TfrmMan_PDP::cmdEliminarClick() {
         *this, {.refusals = {{[&] { return empty; }, QStringLiteral("No hay Pagos para ELIMINAR"),
                               DocumentDelete::Shown::AsInformation}},
                 .question = question,
-                .removals =
-                    [=](data::Connection& c) {
-                        RemoveChecksOfEntry(c, entry);
-                        RemoveJournalEntry(c, entry);
-                    },
-                .mirrorRemovals = [=](data::Connection& c) { RemoveLoanPayment(c, id, loan); },
+                .removals = [=](data::Connection& c) { DeleteLoanPayment(c, id, loan, entry); },
                 .removalsDeleteRow = true});
     TBan_Dat& data = main_.data();
     if (!data.DAT_PBC->isEditing())

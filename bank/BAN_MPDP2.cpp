@@ -4,11 +4,7 @@
 #include "bank/DAT_BAN.h"
 #include "common/NamedMasters.h"
 #include "common/ParameterRow.h"
-#include "data/Command.h"
 #include "data/Dataset.h"
-#include "posting/JournalEntry.h"
-#include "posting/JournalMirror.h"
-#include "posting/JournalTags.h"
 #include "posting/PaymentDocuments.h"
 #include "services/payments/CPP_MCHQC.h"
 #include "ui/Dialogs.h"
@@ -156,26 +152,7 @@ TfrmMan_CHQC* TfrmMan_PDP2::openCheck() {
              },
          .saved = [this] { close(); },
          // The check is charged to what the payment pays: principal and charges.
-         .lines =
-             [this] {
-                 data::Dataset& pdp = dataset();
-                 data::Connection& c = main_.connection();
-                 const int loanType =
-                     c.scalar(QStringLiteral("SELECT COD_TIP FROM DAT_PBC WHERE ID_PBC = ?"),
-                              {pdp.field("COD_PBC").asInt()})
-                         .toInt();
-                 std::vector<CheckLine> lines{
-                     {LoanAccount(c, loanType), pdp.field("MNT_PDP").asMoney()}};
-                 const Money charges =
-                     pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
-                 if (!charges.isZero())
-                     lines.push_back(
-                         {c.scalar(QStringLiteral("SELECT GFN_CTC FROM DAT_PMT ORDER BY ID_PMT "
-                                                  "LIMIT 1"))
-                              .toInt(),
-                          charges});
-                 return lines;
-             },
+         .lines = [this] { return LoanPaymentCheckLines(main_.connection(), dataset()); },
          .ledgerType = CheckLedgerType,
          .ledgerText =
              [](const QString&, const QString& conceptText) {

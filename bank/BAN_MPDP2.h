@@ -55,6 +55,8 @@ private:
     QPointer<TfrmMan_CHQC> check_;
 };
 
+// On ChildWindow itself: a fixed list to pick from, with no search value for
+// ChoiceSearchWindow and no data-module dataset for ListWindow.
 class TfrmGen_PDP : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

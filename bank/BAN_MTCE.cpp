@@ -1,11 +1,11 @@
 #include "bank/BAN_MTCE.h"
 
 #include "bank/BAN_MTCE2.h"
+#include "bank/CheckPosting.h"
 #include "bank/DAT_BAN.h"
 #include "common/DocumentDelete.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
-#include "posting/JournalMirror.h"
 #include "services/journalview/GEN_CDRO.h"
 #include "ui/Dialogs.h"
 
@@ -73,12 +73,7 @@ void TfrmMan_TCE::cmdEliminarClick() {
                        QStringLiteral("No se puede eliminar una Transferencia del Sistema"),
                        DocumentDelete::Shown::AsInformation}},
          .question = question,
-         .removals =
-             [=](data::Connection& c) {
-                 RemoveJournalEntry(c, entry);
-                 // Its ledger rows, its twin with the twin's lines, its lines and itself.
-                 RemoveTransfer(c, id);
-             },
+         .removals = [=](data::Connection& c) { DeleteTransfer(c, id, entry); },
          .removalsDeleteRow = true});
 }
 

@@ -3,9 +3,11 @@
 #include "bank/Deposits.h"
 
 #include "common/NamedMasters.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Dataset.h"
+#include "data/Formats.h"
 #include "data/Transaction.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
@@ -107,6 +109,34 @@ const DocumentMirror CashPaymentMirror{
 
 } // namespace
 
+BankAccountPosting ReadBankAccountPosting(data::Connection& db, int bankAccount) {
+    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(bankAccount).exec();
+    const bool found = bank.next();
+    return {BankLedgerAccount(found ? bank.value(0).toInt() : 0),
+            found && bank.value(1).toInt() != 0};
+}
+
+JournalEntry BankDocumentEntry(data::Dataset& document, const QString& tag, const QDate& date,
+                               const QString& detail) {
+    const int stored = document.field("COD_DRO").asInt();
+    return stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
+                      : JournalEntry(tag, date, detail);
+}
+
+int PostBankDocumentEntry(data::Connection& db, JournalEntry& entry, data::Dataset& document) {
+    const int stored = document.field("COD_DRO").asInt();
+    const int dro = entry.post(db);
+    MirrorSave(db, JournalEntryMirror, dro,
+               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
+    if (dro != stored) {
+        document.edit();
+        document.setValue("COD_DRO", dro);
+        document.post();
+    }
+    return dro;
+}
+
 const DocumentMirror TransferMirror{
     QStringLiteral("DAT_TCE"),
     QStringLiteral("ID_TCE"),
@@ -195,6 +225,91 @@ void RemoveBankNote(data::Connection& db, const BankNoteKind& kind, int id) {
     db.exec(QStringLiteral("DELETE FROM DAT_%1 WHERE ID_%1 = ?").arg(s), {id});
 }
 
+void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dataset& note,
+                       int id) {
+    const QString s = kind.suffix;
+    auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + s; };
+    data::Command bank(
+        db,
+        QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(note.field("COD_CBN").asInt()).exec();
+    const bool found = bank.next();
+    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
+    const bool foreign = found && bank.value(1).toInt() != 0;
+    const QString detail = QStringLiteral("Notas de %1 de la Cta. de Banco:%2 de Numero:%3")
+                               .arg(kind.name, found ? bank.value(2).toString() : QString(),
+                                    found ? bank.value(3).toString() : QString());
+
+    const Money total = note.field(column("TOT_")).asMoney();
+    const double rate = note.field(column("TDC2_")).asDouble();
+    const QDate date = note.field(column("FCH_")).asDate();
+    const QString tag = kind.tag(QString::number(id));
+    JournalEntry entry = BankDocumentEntry(note, tag, date, detail);
+    // The bank's line is the note's total exactly; every line at the note's one rate.
+    if (kind.bankDebited)
+        entry.add(ledgerAccount, total, Money(), rate, foreign).keepExact();
+    else
+        entry.add(ledgerAccount, Money(), total, rate, foreign).keepExact();
+    // One line per ledger account of the concepts used.
+    const QString c = kind.conceptSuffix;
+    data::Command shares(
+        db, QStringLiteral("SELECT DAT_%2.COD_CTC, SUM(%1_DTA.MNT_%1) FROM %1_DTA JOIN DAT_%2 ON "
+                           "DAT_%2.ID_%2 = %1_DTA.COD_%2 WHERE %1_DTA.COD_%1 = ? GROUP BY "
+                           "DAT_%2.COD_CTC ORDER BY DAT_%2.COD_CTC")
+                .arg(s, c));
+    shares.bind(id).exec();
+    while (shares.next()) {
+        const Money share = Money::parse(shares.value(1).toString());
+        const SettingAccount conceptAccount{
+            shares.value(0).toInt(), QStringLiteral("la Cuenta del Catalogo de cada Concepto")};
+        if (kind.bankDebited)
+            entry.add(conceptAccount, Money(), share, rate, foreign);
+        else
+            entry.add(conceptAccount, share, Money(), rate, foreign);
+    }
+    PostBankDocumentEntry(db, entry, note);
+}
+
+void MirrorBankNote(data::Connection& db, const BankNoteKind& kind, data::Dataset& note, int id,
+                    data::DatasetState state) {
+    auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + kind.suffix; };
+    const int twin = MirrorSave(db, NoteMirror(kind), id, state);
+    const Money total = note.field(column("TOT_")).asMoney();
+    const QDate date = note.field(column("FCH_")).asDate();
+    QString text = QStringLiteral("Nota de %1, Fecha: %2-%3-%4")
+                       .arg(kind.name)
+                       .arg(date.month())
+                       .arg(date.day())
+                       .arg(date.year());
+    if (kind.fiscalNumber)
+        text += QStringLiteral(" y NCF: ") + note.field("NCF_NDB").asString();
+    text += QStringLiteral(" y Monto Total: ") + GeneralNumber(total);
+    const Money debit = kind.bankDebited ? Money() : total;
+    const Money credit = kind.bankDebited ? total : Money();
+    const int account = note.field("COD_CBN").asInt();
+    PostBankLedger(db, db.databaseName(), account, date, id, kind.ledgerType, id, debit, credit,
+                   text);
+    if (twin != 0) {
+        const QString mirror = db.mirrorDatabaseName();
+        PostBankLedger(
+            db, mirror,
+            MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account, QStringLiteral("ID_CBN")),
+            date, twin, kind.ledgerType, id, debit, credit, text);
+    }
+}
+
+void DeleteBankNote(data::Connection& db, const BankNoteKind& kind, int id, int entry) {
+    RemoveJournalEntry(db, entry);
+    // Its ledger rows, its twin with the twin's lines, its lines and itself.
+    RemoveBankNote(db, kind, id);
+}
+
+QString GeneralNumber(Money value) {
+    return QString::number(value.toDouble(), 'g', 17).contains(QLatin1Char('e'))
+               ? QString::number(value.toDouble(), 'f', 4)
+               : QString::number(value.toDouble(), 'g', 15);
+}
+
 const DocumentMirror CardDepositMirror{
     QStringLiteral("DAT_DPT"),
     QStringLiteral("ID_DPT"),
@@ -214,12 +329,9 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     const int bankLedger = found ? bank.value(0).toInt() : 0;
     const int currency = found ? bank.value(1).toInt() : 0;
     const bool foreign = currency != 0;
-    data::Command params(db, QStringLiteral("SELECT CCG_CTC, IMP3_CTC FROM DAT_PMT ORDER BY "
-                                            "ID_PMT LIMIT 1"));
-    params.exec();
-    params.next();
-    const int cash = params.value(0).toInt();
-    const int taxAccount = params.value(1).toInt();
+    const ParameterRow pmt(db);
+    const int cash = pmt.account("CCG_CTC");
+    const int taxAccount = pmt.account("IMP3_CTC");
     const int supplier = dpt.field("COD_PVD").asInt();
     const QVariant supplierAccount =
         db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_PVD WHERE ID_PVD = ?"), {supplier});
@@ -331,6 +443,10 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     }
 }
 
+void MirrorCardDeposit(data::Connection& db, int id, data::DatasetState state) {
+    MirrorSave(db, CardDepositMirror, id, state, true);
+}
+
 void RemoveCardDeposit(data::Connection& db, int id, int entry) {
     const int invoice = CardDepositInvoice(db, entry);
     const int deposit = SystemDepositOf(db, entry);
@@ -381,6 +497,54 @@ void UpdateLoanState(data::Connection& db, int loan) {
                     .arg(data::Connection::qualified(db.mirrorDatabaseName(),
                                                      QStringLiteral("DAT_PBC"))),
                 {state, twin});
+}
+
+void PostLoanEntry(data::Connection& db, data::Dataset& pbc, int id) {
+    const BankAccountPosting bank = ReadBankAccountPosting(db, pbc.field("COD_CBN").asInt());
+    const SettingAccount ledgerAccount = bank.ledger;
+    const bool foreign = bank.foreign;
+    const SettingAccount loanAccount = LoanParameter(db, pbc.field("COD_TIP").asInt());
+
+    const Money amount = pbc.field("MNT_PBC").asMoney();
+    const double rate = pbc.field("TDC2_PBC").asDouble();
+    const QDate date = pbc.field("FCH_PBC").asDate();
+    const QString number = pbc.field("NUM_PBC").asString();
+    const QString detail = QStringLiteral("Prestamo No.:") + number +
+                           QStringLiteral(", de Fecha:") + data::formatDate(date) +
+                           QStringLiteral(", de Monto:") + amount.format();
+    const QString tag = JournalTag::BankLoan(QString::number(id));
+    JournalEntry entry = BankDocumentEntry(pbc, tag, date, detail);
+    entry.add(ledgerAccount, amount, Money(), rate, foreign)
+        .keepExact()
+        .add(loanAccount, Money(), amount, rate, foreign);
+    PostBankDocumentEntry(db, entry, pbc);
+    PostBankLedger(db, db.databaseName(), pbc.field("COD_CBN").asInt(), date, id, LoanLedgerType,
+                   id, Money(), amount,
+                   QStringLiteral("Registo de Prestamo: No.:") + number + QStringLiteral(", ") +
+                       pbc.field("NTS_PBC").asString());
+}
+
+void MirrorLoan(data::Connection& db, data::Dataset& pbc, int id, data::DatasetState state) {
+    const int twin = MirrorSave(db, LoanMirror, id, state);
+    if (twin == 0)
+        return;
+    // The twin's row carries the twin's account and key, and the own key as reference.
+    const QString mirror = db.mirrorDatabaseName();
+    PostBankLedger(db, mirror,
+                   MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), pbc.field("COD_CBN").asInt(),
+                                QStringLiteral("ID_CBN")),
+                   pbc.field("FCH_PBC").asDate(), twin, LoanLedgerType, id, Money(),
+                   pbc.field("MNT_PBC").asMoney(),
+                   QStringLiteral("Registo de Prestamo: No.:") + pbc.field("NUM_PBC").asString() +
+                       QStringLiteral(", ") + pbc.field("NTS_PBC").asString());
+}
+
+void RemoveLoan(data::Connection& db, int id, int twin, int entry) {
+    DeleteBankLedger(db, db.databaseName(), id, LoanLedgerType);
+    if (twin != 0)
+        DeleteBankLedger(db, db.mirrorDatabaseName(), twin, LoanLedgerType);
+    RemoveJournalEntry(db, entry);
+    MirrorRemove(db, LoanMirror, id);
 }
 
 const DocumentMirror LoanPaymentMirror{
@@ -437,11 +601,9 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
                              : payType == 2 ? "CCG_CTC"
                              : payType == 3 ? "CPE_CTC"
                                             : nullptr;
+    const ParameterRow pmt(db);
     if (cashColumn)
-        pdp.setValue("COD_CTC",
-                     db.scalar(QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
-                                   .arg(QString::fromLatin1(cashColumn)))
-                         .toInt());
+        pdp.setValue("COD_CTC", pmt.account(cashColumn));
     else if (byCheck)
         pdp.setValue("COD_CTC",
                      db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
@@ -450,8 +612,7 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
     pdp.post();
     const int id = pdp.field("ID_PDP").asInt();
 
-    const int expenses =
-        db.scalar(QStringLiteral("SELECT GFN_CTC FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
+    const int expenses = pmt.account("GFN_CTC");
     const bool foreign = db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_CBN WHERE ID_CBN = ?"),
                                    {pdp.field("COD_CBN").asInt()})
                              .toInt() != 0;
@@ -461,9 +622,7 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
     const QString tag = JournalTag::LoanPayment(QString::number(id));
     const QString detail = QStringLiteral("Pago de Prestamo del Banco: ") + bankName +
                            QStringLiteral(" y de Numero: ") + number;
-    const int stored = pdp.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
+    JournalEntry entry = BankDocumentEntry(pdp, tag, date, detail);
     const int paidFrom = pdp.field("COD_CTC").asInt();
     entry
         .add(cashColumn ? ParameterAccount(cashColumn, paidFrom) : BankLedgerAccount(paidFrom),
@@ -472,14 +631,7 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
         .add(LoanParameter(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
     if (!charges.isZero())
         entry.add(ParameterAccount("GFN_CTC", expenses), charges, Money(), rate, foreign);
-    const int dro = entry.post(db);
-    MirrorSave(db, JournalEntryMirror, dro,
-               stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored) {
-        pdp.edit();
-        pdp.setValue("COD_DRO", dro);
-        pdp.post();
-    }
+    const int dro = PostBankDocumentEntry(db, entry, pdp);
     // A payment no longer made by check loses its check, lines, ledger rows and twins.
     if (!byCheck)
         RemoveChecksOfEntry(db, dro);
@@ -507,6 +659,23 @@ void RemoveLoanPayment(data::Connection& db, int payment, int loan) {
     // The loan owes again what this payment paid.
     db.exec(QStringLiteral("DELETE FROM DAT_PDP WHERE ID_PDP = ?"), {payment});
     UpdateLoanState(db, loan);
+}
+
+void DeleteLoanPayment(data::Connection& db, int payment, int loan, int entry) {
+    RemoveChecksOfEntry(db, entry);
+    RemoveJournalEntry(db, entry);
+    RemoveLoanPayment(db, payment, loan);
+}
+
+std::vector<CheckLine> LoanPaymentCheckLines(data::Connection& db, data::Dataset& pdp) {
+    const int loanType = db.scalar(QStringLiteral("SELECT COD_TIP FROM DAT_PBC WHERE ID_PBC = ?"),
+                                   {pdp.field("COD_PBC").asInt()})
+                             .toInt();
+    std::vector<CheckLine> lines{{LoanAccount(db, loanType), pdp.field("MNT_PDP").asMoney()}};
+    const Money charges = pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
+    if (!charges.isZero())
+        lines.push_back({ParameterRow(db).account("GFN_CTC"), charges});
+    return lines;
 }
 
 } // namespace tallora::bank

@@ -1,9 +1,11 @@
 #pragma once
 // What the bank program's saves and deletes write below their windows: the
-// transfers' ledger rows, the bank notes' removal, the card deposit with its
-// invoice and system deposit, the loans' state and the loan payment with its
-// entry. A window fills its dataset and calls one of these inside its save's
-// transaction; each throws DataError, leaving the transaction to roll back.
+// transfers' ledger rows, the bank notes with their entry and ledger rows, the
+// card deposit with its invoice and system deposit, the loans with their
+// entry, ledger rows and state, and the loan payment with its entry. A window
+// fills its dataset and calls one of these inside its save's transaction (a
+// list inside its delete's); each throws DataError, leaving the transaction to
+// roll back. Checks are in bank/CheckPosting.h, deposits in bank/Deposits.h.
 //
 // Transfers: the receiving account's ledger row is in its own currency: the
 // line's value when both accounts share a currency; from a foreign account
@@ -15,11 +17,33 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "posting/JournalEntry.h"
+#include "posting/PaymentDocuments.h"
 #include "posting/SettingAccounts.h"
 
 #include <QString>
+#include <vector>
 
 namespace tallora::bank {
+
+// ---- What every bank document's entry starts from ----
+
+// A bank account's ledger account and whether the account is kept in another
+// currency; an account not found gives account 0, kept locally.
+struct BankAccountPosting {
+    SettingAccount ledger;
+    bool foreign = false;
+};
+BankAccountPosting ReadBankAccountPosting(tallora::data::Connection& db, int bankAccount);
+
+// The entry of the document whose header `document` holds: a new one, or its
+// stored one (COD_DRO) replaced, with `tag`, `date` and `detail`.
+JournalEntry BankDocumentEntry(tallora::data::Dataset& document, const QString& tag,
+                               const QDate& date, const QString& detail);
+// Posts `entry` (from BankDocumentEntry) with its twin; COD_DRO of `document`
+// follows. Returns the entry.
+int PostBankDocumentEntry(tallora::data::Connection& db, JournalEntry& entry,
+                          tallora::data::Dataset& document);
 
 // ---- Transfers (DAT_TCE) ----
 
@@ -56,6 +80,25 @@ DocumentMirror NoteMirror(const BankNoteKind& kind);
 // with the twin's lines, its lines and itself. Its journal entry is the caller's.
 void RemoveBankNote(tallora::data::Connection& connection, const BankNoteKind& kind, int id);
 
+// The entry of note `id` of `kind`, whose header `note` holds (posted, its
+// lines stored under `id`): the bank account's ledger account takes the
+// total (a debit when `kind.bankDebited`, else a credit) and one line per
+// ledger account of the concepts used the other side, at the note's sell
+// rate when the account is in another currency; written or replaced with its
+// twin, COD_DRO of `note` following.
+void PostBankNoteEntry(tallora::data::Connection& connection, const BankNoteKind& kind,
+                       tallora::data::Dataset& note, int id);
+// Its copy into the mirror database and its bank-ledger rows, own and twin.
+void MirrorBankNote(tallora::data::Connection& connection, const BankNoteKind& kind,
+                    tallora::data::Dataset& note, int id, tallora::data::DatasetState state);
+// Deletes note `id` of `kind` with its entry `entry` (0 none).
+void DeleteBankNote(tallora::data::Connection& connection, const BankNoteKind& kind, int id,
+                    int entry);
+
+// The "general number format" of a total in the ledger's description: the
+// shortest form, a point for decimals, no thousands separator.
+QString GeneralNumber(tallora::data::Money value);
+
 // ---- Card deposits (DAT_DPT) ----
 
 extern const DocumentMirror CardDepositMirror;
@@ -64,6 +107,10 @@ extern const DocumentMirror CardDepositMirror;
 // invoice with its lines and entry, the system deposit of the net with its
 // ledger row, and their twins; COD_DRO and COD_MND of `dpt` follow.
 void PostCardDeposit(tallora::data::Connection& connection, tallora::data::Dataset& dpt);
+
+// Its copy into the mirror database, whatever the switches say.
+void MirrorCardDeposit(tallora::data::Connection& connection, int id,
+                       tallora::data::DatasetState state);
 
 // The invoice of the card deposit whose entry is `entry` (0 none).
 int CardDepositInvoice(tallora::data::Connection& connection, int entry);
@@ -90,6 +137,21 @@ QString LoanState(tallora::data::Connection& db, int loan, tallora::data::Money 
 // principal reaches its amount, else 'PP'.
 void UpdateLoanState(tallora::data::Connection& db, int loan);
 
+// The entry of the loan `pbc` holds (posted as `id`): the bank account's
+// ledger account debited and the loan account of its type credited with the
+// amount, written or replaced with its twin; COD_DRO of `pbc` follows; and its
+// own bank-ledger row (a credit of the amount).
+void PostLoanEntry(tallora::data::Connection& db, tallora::data::Dataset& pbc, int id);
+// Its copy into the mirror database and, when it has a twin, the twin's
+// bank-ledger row, which carries the twin's account and key and the own key
+// as reference.
+void MirrorLoan(tallora::data::Connection& db, tallora::data::Dataset& pbc, int id,
+                tallora::data::DatasetState state);
+// What the delete of loan `id` (twin `twin`, entry `entry`) removes besides
+// its row, which the list removes: its bank-ledger rows, own and twin, its
+// entry and its twin.
+void RemoveLoan(tallora::data::Connection& db, int id, int twin, int entry);
+
 // A payment as the mirror copy sees it: its entry, loan, credited account
 // and check account are the twins'.
 extern const DocumentMirror LoanPaymentMirror;
@@ -115,5 +177,14 @@ void SaveLoanPayment(tallora::data::Connection& db, tallora::data::Dataset& pdp)
 // Removes the row of payment `payment` of loan `loan` with its twin, and sets
 // the loan's state again. Its entry and check are the caller's.
 void RemoveLoanPayment(tallora::data::Connection& db, int payment, int loan);
+// Deletes payment `payment` of loan `loan` with its entry `entry` (0 none) and
+// the check of that entry.
+void DeleteLoanPayment(tallora::data::Connection& db, int payment, int loan, int entry);
+
+// The lines a payment's check `pdp` holds is charged to: the principal to the
+// loan account of the loan's type, interest and other charges to the
+// financial expenses (GFN_CTC) when there are any.
+std::vector<CheckLine> LoanPaymentCheckLines(tallora::data::Connection& db,
+                                             tallora::data::Dataset& pdp);
 
 } // namespace tallora::bank

@@ -1,9 +1,14 @@
 #include "bank/Deposits.h"
 
+#include "bank/BankPosting.h"
 #include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
+#include "data/Formats.h"
 #include "data/Transaction.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
 #include "posting/Posting.h"
 
 namespace tallora::bank {
@@ -87,6 +92,38 @@ data::Money CashBalance(data::Connection& db, int account, int leaving) {
             .arg(twins),
         {account, leaving});
     return data::Money::parse(sum.toString());
+}
+
+void PostDepositEntry(data::Connection& db, data::Dataset& dpo, int id) {
+    using data::Money;
+    const BankAccountPosting bank = ReadBankAccountPosting(db, dpo.field("COD_CBN").asInt());
+    const SettingAccount ledgerAccount = bank.ledger;
+    const bool foreign = bank.foreign;
+
+    const Money amount = dpo.field("MNT_DPO").asMoney();
+    const double rate = dpo.field("TDC2_DPO").asDouble();
+    const QDate date = dpo.field("FCH_DPO").asDate();
+    const QString tag = JournalTag::Deposit(QString::number(id));
+    const QString detail = QStringLiteral("Deposito No.:%1, de Fecha:%2, de Monto:%3")
+                               .arg(dpo.field("NUM_DPO").asInt())
+                               .arg(data::formatDate(date), amount.format());
+    JournalEntry entry = BankDocumentEntry(dpo, tag, date, detail);
+    entry.add(ledgerAccount, amount, Money(), rate, foreign).keepExact();
+    entry.add(
+        SettingAccount{dpo.field("COD_CTC").asInt(), QStringLiteral("la Cuenta del Catalogo")},
+        Money(), amount, rate, foreign);
+    PostBankDocumentEntry(db, entry, dpo);
+}
+
+void MirrorDeposit(data::Connection& db, data::Dataset& dpo, int id, data::DatasetState state) {
+    PostDeposit(db, id, state,
+                QStringLiteral("Registo de Depositos: ") + dpo.field("CCT_DPO").asString());
+}
+
+void DeleteDeposit(data::Connection& db, int id, int entry) {
+    RemoveJournalEntry(db, entry);
+    // Its ledger rows, its twin and itself.
+    RemoveDeposit(db, id);
 }
 
 } // namespace tallora::bank

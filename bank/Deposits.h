@@ -37,6 +37,18 @@ int PostDeposit(tallora::data::Connection& connection, int deposit,
 // itself. Its journal entry is the caller's.
 void RemoveDeposit(tallora::data::Connection& connection, int deposit);
 
+// The bank's own deposit (TfrmMan_DPO2's), whose header `dpo` holds, posted
+// as `id`: its entry "[DPO][<id>]" (the bank account's ledger account debited,
+// the account the money comes from credited, at the deposit's sell rate when
+// the bank account is in another currency) written or replaced with its twin;
+// COD_DRO of `dpo` follows.
+void PostDepositEntry(tallora::data::Connection& connection, tallora::data::Dataset& dpo, int id);
+// Its copy and ledger rows (PostDeposit), the ledger text naming its concept.
+void MirrorDeposit(tallora::data::Connection& connection, tallora::data::Dataset& dpo, int id,
+                   tallora::data::DatasetState state);
+// Deletes the bank's own deposit `id` with its entry `entry` (0 none).
+void DeleteDeposit(tallora::data::Connection& connection, int id, int entry);
+
 // The balance (debits − credits) of ledger account `account` in the journal,
 // counting the entries the general cash counts: every entry when the
 // parameter row's CON_PMT is 1, only those without a twin otherwise. The lines

@@ -200,12 +200,15 @@ void PayrollRun::discard() {
     std::vector<Book> bookList{Book::A};
     if (!books_.b.isEmpty())
         bookList.push_back(Book::B);
-    for (Book b : bookList)
-        for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, table)), {key_});
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {key_});
-    for (const QString& table : ownTables())
-        ForgetWorkingSet(db_, key_, table);
+    Transaction::retrying(db_, [&] {
+        for (Book b : bookList)
+            for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
+                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, table)),
+                         {key_});
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {key_});
+        for (const QString& table : ownTables())
+            ForgetWorkingSet(db_, key_, table);
+    });
 }
 
 int PayrollRun::bookAccount(Book book, int account) {
@@ -516,9 +519,11 @@ Money PayrollRun::yearToDateGross(Book book, int employee, const QString& year) 
 }
 
 void PayrollRun::totales() {
-    buildJournal(Book::A);
-    if (books_.two)
-        buildJournal(Book::B);
+    Transaction::retrying(db_, [&] {
+        buildJournal(Book::A);
+        if (books_.two)
+            buildJournal(Book::B);
+    });
 }
 
 void PayrollRun::buildJournal(Book book) {
@@ -931,25 +936,27 @@ void PayrollRun::removeEmployeeLine(Book book, int employee) {
 }
 
 void PayrollRun::chooseEmployee(Book book, int employee, Money income) {
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_FDC = 0")
-                 .arg(t(book, "NMN_DTA2")),
-             {key_, employee});
-    Command s(db_, QStringLiteral("SELECT DSC_DDC, COD_TCP, VAL_DDC FROM %1 WHERE COD_EMP = ?")
-                       .arg(t(book, "EMP_DTA5")));
-    s.bind(employee).exec();
-    std::vector<DeductionRow> rows;
-    while (s.next()) {
-        DeductionRow r;
-        r.employee = employee;
-        r.description = s.value(0).toString();
-        r.calcType = s.value(1).toInt();
-        r.value = money(s.value(2));
-        // The real value at once, as a generated line takes it.
-        r.real = RateAmount({r.value, r.calcType}, income);
-        rows.push_back(r);
-    }
-    for (const DeductionRow& r : rows)
-        putDeduction(book, r, std::nullopt);
+    Transaction::retrying(db_, [&] {
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_FDC = 0")
+                     .arg(t(book, "NMN_DTA2")),
+                 {key_, employee});
+        Command s(db_, QStringLiteral("SELECT DSC_DDC, COD_TCP, VAL_DDC FROM %1 WHERE COD_EMP = ?")
+                           .arg(t(book, "EMP_DTA5")));
+        s.bind(employee).exec();
+        std::vector<DeductionRow> rows;
+        while (s.next()) {
+            DeductionRow r;
+            r.employee = employee;
+            r.description = s.value(0).toString();
+            r.calcType = s.value(1).toInt();
+            r.value = money(s.value(2));
+            // The real value at once, as a generated line takes it.
+            r.real = RateAmount({r.value, r.calcType}, income);
+            rows.push_back(r);
+        }
+        for (const DeductionRow& r : rows)
+            putDeduction(book, r, std::nullopt);
+    });
 }
 
 std::vector<PayrollRun::DeductionRow> PayrollRun::deductionRows(Book book, int employee) {
@@ -983,24 +990,27 @@ QVariantList DeductionKey(int key, const PayrollRun::DeductionRow& r) {
 
 void PayrollRun::putDeduction(Book book, const DeductionRow& row,
                               const std::optional<DeductionRow>& replacing) {
-    Transaction tx(db_);
-    if (replacing)
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
-                     .arg(t(book, "NMN_DTA2"), DeductionMatch()),
-                 DeductionKey(key_, *replacing));
-    db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, COD_PMES, "
-                            "DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, COD_EDM) VALUES (?, ?, ?, ?, ?, "
-                            "?, ?, ?, ?, ?)")
-                 .arg(t(book, "NMN_DTA2")),
-             {key_, row.invoice, row.employee, row.period, row.month, row.description, row.calcType,
-              bound(row.value), bound(row.real), NewChangeStamp(0)});
-    tx.commit();
+    Transaction::retrying(db_, [&] {
+        if (replacing)
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
+                         .arg(t(book, "NMN_DTA2"), DeductionMatch()),
+                     DeductionKey(key_, *replacing));
+        db_.exec(
+            QStringLiteral("INSERT INTO %1 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, COD_PMES, "
+                           "DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, COD_EDM) VALUES (?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?)")
+                .arg(t(book, "NMN_DTA2")),
+            {key_, row.invoice, row.employee, row.period, row.month, row.description, row.calcType,
+             bound(row.value), bound(row.real), NewChangeStamp(0)});
+    });
 }
 
 void PayrollRun::removeDeduction(Book book, const DeductionRow& row) {
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
-                 .arg(t(book, "NMN_DTA2"), DeductionMatch()),
-             DeductionKey(key_, row));
+    Transaction::retrying(db_, [&] {
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
+                     .arg(t(book, "NMN_DTA2"), DeductionMatch()),
+                 DeductionKey(key_, row));
+    });
 }
 
 QStringList PayrollRun::deductionDescriptions(Book book) {
@@ -1015,63 +1025,66 @@ QStringList PayrollRun::deductionDescriptions(Book book) {
 }
 
 void PayrollRun::addAdjustment(const Adjustment& a, const RunHeader& header) {
-    Transaction tx(db_);
-    db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM) VALUES "
-                            "(?, ?, ?, ?, ?)")
-                 .arg(own("NMN_DTA3")),
-             {key_, a.employee, a.type, bound(a.value), NewChangeStamp(0)});
-    auto twin = [&](Book book) {
-        if (books_.of(book) == books_.own)
-            return a.employee;
-        const auto map = TwinMap(db_, books_.own, books_.of(book));
-        auto it = map.find(a.employee);
-        return it == map.end() ? 0 : it->second;
-    };
-    const int empA = twin(Book::A);
-    const int empB = books_.two ? twin(Book::B) : 0;
-    if (!hasLine(Book::A, empA)) {
-        tx.commit();
-        return;
-    }
-    const bool pays = PaysChristmas(header.month, header.period);
-    auto recompute = [&](Book book, int employee, LineValues& l) {
-        QString name;
-        const int form = PaymentFormOf(db_, t(book, "DAT_EMP"), employee, name);
-        try {
-            RecomputeAdjusted(book, l, deductionsOf(book, employee), contributions(), form, pays,
-                              yearToDateGross(book, employee, header.year));
-        } catch (const PaymentFormError&) {
-            throw PaymentFormRefused(name);
+    Transaction::retrying(db_, [&] {
+        db_.exec(
+            QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM) VALUES "
+                           "(?, ?, ?, ?, ?)")
+                .arg(own("NMN_DTA3")),
+            {key_, a.employee, a.type, bound(a.value), NewChangeStamp(0)});
+        auto twin = [&](Book book) {
+            if (books_.of(book) == books_.own)
+                return a.employee;
+            const auto map = TwinMap(db_, books_.own, books_.of(book));
+            auto it = map.find(a.employee);
+            return it == map.end() ? 0 : it->second;
+        };
+        const int empA = twin(Book::A);
+        const int empB = books_.two ? twin(Book::B) : 0;
+        if (!hasLine(Book::A, empA))
+            return;
+        const bool pays = PaysChristmas(header.month, header.period);
+        auto recompute = [&](Book book, int employee, LineValues& l) {
+            QString name;
+            const int form = PaymentFormOf(db_, t(book, "DAT_EMP"), employee, name);
+            try {
+                RecomputeAdjusted(book, l, deductionsOf(book, employee), contributions(), form,
+                                  pays, yearToDateGross(book, employee, header.year));
+            } catch (const PaymentFormError&) {
+                throw PaymentFormRefused(name);
+            }
+            writeLine(book, employee, l);
+        };
+        LineValues a1 = lineOf(Book::A, empA);
+        if (hasLine(Book::B, empB)) {
+            LineValues b1 = lineOf(Book::B, empB);
+            const Money moved = a.type == 1 ? a.value : a.type == 2 ? -a.value : Money();
+            a1.PNB -= moved;
+            b1.PNB += moved;
+            recompute(Book::B, empB, b1);
         }
-        writeLine(book, employee, l);
-    };
-    LineValues a1 = lineOf(Book::A, empA);
-    if (hasLine(Book::B, empB)) {
-        LineValues b1 = lineOf(Book::B, empB);
-        const Money moved = a.type == 1 ? a.value : a.type == 2 ? -a.value : Money();
-        a1.PNB -= moved;
-        b1.PNB += moved;
-        recompute(Book::B, empB, b1);
-    }
-    recompute(Book::A, empA, a1);
-    tx.commit();
+        recompute(Book::A, empA, a1);
+    });
 }
 
 void PayrollRun::modifyAdjustment(const Adjustment& old, const Adjustment& now) {
-    Transaction tx(db_);
-    removeAdjustment(old);
-    db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM) VALUES "
-                            "(?, ?, ?, ?, ?)")
-                 .arg(own("NMN_DTA3")),
-             {key_, now.employee, now.type, bound(now.value), NewChangeStamp(0)});
-    tx.commit();
+    Transaction::retrying(db_, [&] {
+        removeAdjustment(old);
+        db_.exec(
+            QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_TAJ, VAL_AJT, COD_EDM) VALUES "
+                           "(?, ?, ?, ?, ?)")
+                .arg(own("NMN_DTA3")),
+            {key_, now.employee, now.type, bound(now.value), NewChangeStamp(0)});
+    });
 }
 
 void PayrollRun::removeAdjustment(const Adjustment& a) {
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_TAJ = ? AND "
-                            "VAL_AJT = ? AND COD_EDM = ? LIMIT 1")
-                 .arg(own("NMN_DTA3")),
-             {key_, a.employee, a.type, bound(a.value), a.stamp});
+    Transaction::retrying(db_, [&] {
+        db_.exec(
+            QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_TAJ = ? AND "
+                           "VAL_AJT = ? AND COD_EDM = ? LIMIT 1")
+                .arg(own("NMN_DTA3")),
+            {key_, a.employee, a.type, bound(a.value), a.stamp});
+    });
 }
 
 } // namespace tallora::payroll

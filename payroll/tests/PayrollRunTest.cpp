@@ -1,10 +1,12 @@
 #include "PayrollFixture.h"
 #include "common/WorkingSets.h"
+#include "data/DataError.h"
 #include "testing/Fixtures.h"
 #include "testing/UnsetAccounts.h"
 #include "ui/Application.h"
 
 #include <QDeadlineTimer>
+#include <QSqlRecord>
 #include <QThread>
 
 using namespace payrolltest;
@@ -549,4 +551,120 @@ TEST_F(TwoBooks, EachBooksEntryStaysInItsBooksDatabaseAlone) {
                   1);
     }
     EXPECT_GT(entryOf(id, "COD_DRO2"), 0);
+}
+
+namespace {
+
+// A run's working set as text, without its temporary key and change stamps, so
+// that two runs' sets compare.
+std::string WorkingSetOf(Connection& c, int key) {
+    QStringList rows;
+    for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA", "NMN_DTA3"}) {
+        tallora::data::Command q(
+            c,
+            QStringLiteral("SELECT * FROM %1 WHERE COD_NMN = ?").arg(QString::fromLatin1(table)));
+        q.bind(key).exec();
+        while (q.next()) {
+            QStringList fields{QString::fromLatin1(table)};
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                if (r.fieldName(i) != QLatin1String("COD_NMN") &&
+                    r.fieldName(i) != QLatin1String("COD_EDM"))
+                    fields << r.fieldName(i) + QLatin1Char('=') + q.value(i).toString();
+            rows << fields.join(QLatin1Char(' '));
+        }
+    }
+    rows.sort();
+    return rows.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+// Every edit of an open run may meet another run's rows in a deadlock, in or
+// out of a transaction of its own: each is started over whole and leaves the
+// working set one clean edit leaves.
+TEST_F(WorkedExample, EachEditOfAnOpenRunIsStartedOverAfterADeadlock) {
+    const RunHeader h = Header();
+    const PayrollRun::DeductionRow added{.employee = 5,
+                                         .description = QStringLiteral("Cooperativa"),
+                                         .value = M("100"),
+                                         .real = M("100")};
+    // Each edit reads what it needs first, then returns the edit itself: only
+    // the edit's statements are made to meet the deadlock.
+    using Action = std::function<void()>;
+    struct Edit {
+        const char* name;
+        std::function<Action(PayrollRun&)> prepare;
+    };
+    const std::vector<Edit> edits = {
+        {"totals", [](PayrollRun& r) -> Action { return [&r] { r.totales(); }; }},
+        {"deduction added",
+         [&](PayrollRun& r) -> Action {
+             return [&] { r.putDeduction(Book::A, added, std::nullopt); };
+         }},
+        {"deduction replaced",
+         [&](PayrollRun& r) -> Action {
+             const auto first = r.deductionRows(Book::A, 5).front();
+             return [&r, &added, first] { r.putDeduction(Book::A, added, first); };
+         }},
+        {"deduction removed",
+         [](PayrollRun& r) -> Action {
+             const auto first = r.deductionRows(Book::A, 5).front();
+             return [&r, first] { r.removeDeduction(Book::A, first); };
+         }},
+        {"employee chosen",
+         [](PayrollRun& r) -> Action {
+             return [&r] { r.chooseEmployee(Book::A, 5, M("15000")); };
+         }},
+        {"line written",
+         [](PayrollRun& r) -> Action {
+             LineValues v = r.lineOf(Book::A, 5);
+             v.PRE = M("100");
+             v = r.recomputeLine(Book::A, 5, v);
+             return [&r, v] { r.writeLine(Book::A, 5, v); };
+         }},
+        {"line removed",
+         [](PayrollRun& r) -> Action { return [&r] { r.removeEmployeeLine(Book::A, 5); }; }},
+        {"adjustment added",
+         [&](PayrollRun& r) -> Action {
+             return [&r, &h] { r.addAdjustment({.employee = 5, .type = 1, .value = M("50")}, h); };
+         }},
+        {"discarded", [](PayrollRun& r) -> Action { return [&r] { r.discard(); }; }},
+    };
+    int key = -777100;
+    auto opened = [&] {
+        auto run = std::make_unique<PayrollRun>(db(), --key);
+        run->open(0);
+        run->generate(h);
+        return run;
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        auto clean = opened();
+        const Action cleanEdit = edit.prepare(*clean);
+        int statements = 0;
+        db().setStatementHook([&](const QString&) { ++statements; });
+        cleanEdit();
+        db().setStatementHook({});
+        const std::string expected = WorkingSetOf(db(), clean->temporaryKey());
+        clean->discard();
+        ASSERT_GT(statements, 0);
+        for (int k = 1; k <= statements; ++k) {
+            SCOPED_TRACE(k);
+            auto run = opened();
+            const Action faulted = edit.prepare(*run);
+            int seen = 0;
+            db().setStatementHook([&](const QString&) {
+                if (++seen == k)
+                    throw tallora::data::DataError(
+                        QStringLiteral("Deadlock found when trying to get lock; try restarting "
+                                       "transaction"),
+                        QStringLiteral("40001"), 1213);
+            });
+            EXPECT_NO_THROW(faulted());
+            db().setStatementHook({});
+            EXPECT_EQ(WorkingSetOf(db(), run->temporaryKey()), expected);
+            run->discard();
+        }
+    }
 }

@@ -1,0 +1,67 @@
+#include "bank/CheckPosting.h"
+
+#include "bank/BankPosting.h"
+#include "data/Command.h"
+#include "data/Formats.h"
+#include "posting/JournalEntry.h"
+#include "posting/JournalMirror.h"
+#include "posting/JournalTags.h"
+#include "posting/PaymentDocuments.h"
+
+namespace tallora::bank {
+
+using namespace tallora;
+using data::Money;
+
+const OutgoingKind CheckKind{QStringLiteral("CHQ"), QStringLiteral("Cheque"),
+                             QStringLiteral("Cheques"), &JournalTag::Check};
+const OutgoingKind TransferKind{QStringLiteral("TCE"), QStringLiteral("Transferencia"),
+                                QStringLiteral("Transferencias"), &JournalTag::Transfer};
+
+void PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::Dataset& document,
+                    int id) {
+    auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + kind.suffix; };
+    const BankAccountPosting bank = ReadBankAccountPosting(db, document.field("COD_CBN").asInt());
+    const SettingAccount ledgerAccount = bank.ledger;
+    const bool foreign = bank.foreign;
+
+    const Money amount = document.field(column("MNT_")).asMoney();
+    const double rate = document.field(column("TDC2_")).asDouble();
+    const QDate date = document.field(column("FCH_")).asDate();
+    const QString tag = kind.tag(QString::number(id));
+    const QString detail = QStringLiteral("Emicion del %5 No.:%1, de Fecha:%2, de Monto:%3, "
+                                          "con %4 como Beneficiario")
+                               .arg(document.field(column("NUM_")).asInt())
+                               .arg(data::formatDate(date), amount.format(),
+                                    document.field(column("BNF_")).asString(), kind.name);
+    JournalEntry entry = BankDocumentEntry(document, tag, date, detail);
+    // The bank's line is the amount exactly; a conversion remainder lands on
+    // one of the lines, all at the one rate of the document.
+    entry.add(ledgerAccount, Money(), amount, rate, foreign).keepExact();
+    data::Command lines(
+        db,
+        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM %1_CTA WHERE COD_%1 = ?").arg(kind.suffix));
+    lines.bind(id).exec();
+    while (lines.next())
+        entry.add(SettingAccount{lines.value(0).toInt(),
+                                 QStringLiteral("la Cuenta de cada linea del ") + kind.name},
+                  Money::parse(lines.value(1).toString()), Money(), rate, foreign);
+    PostBankDocumentEntry(db, entry, document);
+}
+
+void MirrorCheck(data::Connection& db, data::Dataset& chq, int id, data::DatasetState state) {
+    PostCheck(db, id, state,
+              QStringLiteral("Registo de Cheques: ") + chq.field("CCT_CHQ").asString());
+}
+
+void DeleteCheck(data::Connection& db, int id, int entry) {
+    RemoveJournalEntry(db, entry);
+    RemoveCheck(db, id);
+}
+
+void DeleteTransfer(data::Connection& db, int id, int entry) {
+    RemoveJournalEntry(db, entry);
+    RemoveTransfer(db, id);
+}
+
+} // namespace tallora::bank

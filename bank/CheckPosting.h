@@ -1,0 +1,48 @@
+#pragma once
+// What the save and the delete of a check (DAT_CHQ) or a transfer (DAT_TCE)
+// write below their windows. Both leave the bank account the same way: the
+// entry credits the bank account's ledger account with the amount and debits
+// each line's account, at the document's sell rate when the account is in
+// another currency. The editor calls them inside its save's transaction, the
+// list inside its delete's; each throws DataError, leaving the transaction to
+// roll back.
+//
+//   PostCheckEntry(db, CheckKind, chq, id);          // postEntries
+//   MirrorCheck(db, chq, id, state);                 // mirrorCopy (a transfer: PostTransfer)
+//   DeleteCheck(db, id, entry);                      // the list's delete
+
+#include "data/Connection.h"
+#include "data/Dataset.h"
+
+#include <QString>
+
+namespace tallora::bank {
+
+// What tells a check from a transfer: its tables' suffix, its name in the
+// texts, its tag.
+struct OutgoingKind {
+    QString suffix; // CHQ: DAT_CHQ, CHQ_CTA, ID_CHQ, MNT_CHQ ...
+    QString name;   // "Cheque": "... del Cheque"
+    QString plural; // "Cheques"
+    QString (*tag)(const QString& id);
+};
+extern const OutgoingKind CheckKind, TransferKind;
+
+// The entry of document `id` of `kind`, whose header `document` holds
+// (posted, its lines stored under `id`): written or replaced, with its twin;
+// COD_DRO of `document` follows.
+void PostCheckEntry(tallora::data::Connection& db, const OutgoingKind& kind,
+                    tallora::data::Dataset& document, int id);
+
+// The check `chq` holds, stored as `id`: its copy into the mirror database
+// and its bank-ledger rows, own and twin.
+void MirrorCheck(tallora::data::Connection& db, tallora::data::Dataset& chq, int id,
+                 tallora::data::DatasetState state);
+
+// Deletes check `id` with its entry `entry` (0 none): its ledger rows, its
+// twin with the twin's lines, its lines and itself.
+void DeleteCheck(tallora::data::Connection& db, int id, int entry);
+// The same for transfer `id` (see RemoveTransfer, bank/BankPosting.h).
+void DeleteTransfer(tallora::data::Connection& db, int id, int entry);
+
+} // namespace tallora::bank
