@@ -3,6 +3,8 @@
 #include "payroll/NOM_MENMN221.h"
 #include "payroll/RunRowControls.h"
 
+#include "common/LineButtons.h"
+
 #include "data/Dataset.h"
 #include "data/Formats.h"
 #include "ui/DataControls.h"
@@ -134,14 +136,13 @@ TfrmMan_ENMN2::TfrmMan_ENMN2(PayrollRun& run, Book book, int employee, const Run
                                     {"VAL_DDC", "Valor", 80, data::DisplayFormat::Money},
                                     {"VAL2_DDC", "Valor Real", 80, data::DisplayFormat::Money}});
     grdDeducciones->setObjectName(QStringLiteral("grdDeducciones"));
-    dl->addWidget(grdDeducciones);
-    cmdAnadir = new QPushButton(QStringLiteral("Añadir"));
-    cmdRemover = new QPushButton(QStringLiteral("Remover"));
-    cmdModificar = new QPushButton(QStringLiteral("Modificar"));
-    dl->addLayout(Buttons({cmdAnadir, cmdRemover, cmdModificar}));
-    connect(cmdAnadir, &QPushButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QPushButton::clicked, this, [this] { cmdRemoverClick(); });
-    connect(cmdModificar, &QPushButton::clicked, this, [this] { cmdModificarClick(); });
+    const LineButtons lineButtons = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
+    dl->addLayout(ButtonsUnder(grdDeducciones, lineButtons));
     auto* totals = new QFormLayout;
     for (const Box& b : Totals)
         totals->addRow(QString::fromLatin1(b.caption), boxes[QString::fromLatin1(b.column)]);

@@ -10,6 +10,7 @@
 #include "ui/ChildWindow.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <map>
 #include <memory>
 
@@ -40,7 +41,8 @@ public:
     // The amount boxes by column (PNB_EMP, NHE_EMP, ...).
     std::map<QString, tallora::ui::LineEdit*> boxes;
     tallora::ui::Grid* grdDeducciones;
-    QPushButton *cmdAnadir, *cmdRemover, *cmdModificar, *cmdAceptar, *cmdCancelar;
+    QToolButton *cmdAnadir, *cmdRemover, *cmdModificar;
+    QPushButton *cmdAceptar, *cmdCancelar;
 
     Book book() const { return book_; }
     int employee() const;
