@@ -118,6 +118,25 @@ inline void tagEntry(Connection& db, const std::map<QString, int>& keys, const Q
             {tag.arg(keys.at(part)), keys.at(QStringLiteral("DAT_DRO"))});
 }
 
+// Adds `quantity` of each of `articles` to their running stock in `database`
+// (the own one when empty), one statement as every save of moves does.
+inline void addToRunningStock(Connection& db, const QString& database,
+                              const std::vector<int>& articles, double quantity) {
+    QStringList rows;
+    QVariantList values;
+    for (int article : articles) {
+        rows << QStringLiteral("(?, ?)");
+        values << article << quantity;
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (COD_ATR, CNT_EXA) VALUES %2 ON DUPLICATE KEY UPDATE "
+                           "CNT_EXA = CNT_EXA + VALUES(CNT_EXA)")
+                .arg(database.isEmpty()
+                         ? QStringLiteral("ATR_EXA")
+                         : Connection::qualified(database, QStringLiteral("ATR_EXA")),
+                     rows.join(QStringLiteral(", "))),
+            values);
+}
+
 // The key column of a DAT_<X> table.
 inline QString keyOf(const QString& table) {
     return QStringLiteral("ID_") + table.section(QLatin1Char('_'), 1);
