@@ -81,6 +81,18 @@ struct Fixture : bench::OneFixture<Fixture> {
         program.emplace(QStringLiteral("FACTURACION"));
     }
 
+    // One line of each part under `owner`: `insert` with a row `line` (the
+    // owner's and the article's keys as ?) for each.
+    void insertLines(const QString& insert, const QString& line, int owner) {
+        QStringList rows;
+        QVariantList values;
+        for (int article : articles) {
+            rows << line;
+            values << owner << article;
+        }
+        db.exec(insert + QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", ")), values);
+    }
+
     // A blank note of 20 lines (2 units at 150.00 each) for the customer,
     // saved through its editor; its key, or 0 (the benchmark told why) when
     // it was not saved.
@@ -97,16 +109,8 @@ struct Fixture : bench::OneFixture<Fixture> {
         data::Dataset& note = *program->data().DAT_NTC;
         note.setValue("COD_CLT", customer);
         editor->cbxClienteClick();
-        QStringList rows;
-        QVariantList values;
-        for (int article : articles) {
-            rows << QStringLiteral("(?, 2, ?, 150, 300, 1)");
-            values << editor->DTA_COD() << article;
-        }
-        db.exec(QStringLiteral("INSERT INTO NTC_DTA (COD_NTC, CTD_NTC, COD_ATR, PRE_NTC, VAL_NTC, "
-                               "COD_CLF) VALUES ") +
-                    rows.join(QStringLiteral(", ")),
-                values);
+        insertLines("INSERT INTO NTC_DTA (COD_NTC, CTD_NTC, COD_ATR, PRE_NTC, VAL_NTC, COD_CLF)",
+                    "(?, 2, ?, 150, 300, 1)", editor->DTA_COD());
         editor->pctDetallesChange();
         editor->recompute();
         note.setValue("ENA_NTC", QStringLiteral("Juan Rosario"));
@@ -137,16 +141,9 @@ struct Fixture : bench::OneFixture<Fixture> {
                 "'Juan Rosario', 6000, 16, 960, 6960, 'PC')",
                 {customer, salesman});
         const int invoice = db.scalar("SELECT MAX(ID_FAC) FROM DAT_FAC").toInt();
-        QStringList rows;
-        QVariantList values;
-        for (int article : articles) {
-            rows << QStringLiteral("(?, 2, ?, ' ', 150, 300, 3)");
-            values << invoice << article;
-        }
-        db.exec(QStringLiteral("INSERT INTO FAC_DTA (COD_FAC, CTD_FAC, COD_ATR, DSC_ATR, PRE_FAC, "
-                               "VAL_FAC, COD_CLF) VALUES ") +
-                    rows.join(QStringLiteral(", ")),
-                values);
+        insertLines("INSERT INTO FAC_DTA (COD_FAC, CTD_FAC, COD_ATR, DSC_ATR, PRE_FAC, VAL_FAC, "
+                    "COD_CLF)",
+                    "(?, 2, ?, ' ', 150, 300, 3)", invoice);
         const int twin =
             AddTwin("DAT_FAC", "ID_FAC", invoice,
                     "FCH_FAC, COD_CLT, COD_CND, COD_VND, ENA_FAC, STOT2_FAC, IMP_FAC, "
