@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLayoutItem>
 #include <QVBoxLayout>
 
@@ -34,15 +33,14 @@ TfrmMan_CGC2::TfrmMan_CGC2(TfrmMen_Con& main, int classId, const QString& descri
     txtClasificacion->setReadOnly(true);
     grdDatos = new ui::Grid(cgc, {{"IDN_CTC", "Cuenta No.", 140}, {"NOM_CTC", "Cuenta", 320}});
     grdDatos->setObjectName(QStringLiteral("grdDatos"));
-    grdDatos->installEventFilter(this);
-    auto speed = [](const QString& caption) {
-        auto* b = new QToolButton;
-        b->setText(caption);
-        return b;
-    };
-    cmdAnadir = speed(QStringLiteral("Añadir"));
-    cmdRemover = speed(QStringLiteral("Remover"));
-    cmdModificar = speed(QStringLiteral("Modificar"));
+    // F5, F6 and F7 work in the grid.
+    const LineButtons lineButtons = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    AddLineKeys(lineButtons, {grdDatos});
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
 
     // The header above the grid, the line buttons left of "&Aceptar" and "&Cancelar".
     fields()->addRow(QStringLiteral("Codigo:"), txtCodigo);
@@ -59,33 +57,9 @@ TfrmMan_CGC2::TfrmMan_CGC2(TfrmMen_Con& main, int classId, const QString& descri
     txtClasificacion->setFocusPolicy(Qt::NoFocus);
     grdDatos->setFocus();
     grdDatos->setTabTargets(nullptr, cmdAceptar);
-
-    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_CGC2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
 }
 
 TfrmMan_CGC2::~TfrmMan_CGC2() = default;
-
-bool TfrmMan_CGC2::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grdDatos && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_F5:
-            cmdAnadirClick();
-            return true;
-        case Qt::Key_F6:
-            cmdRemoverClick();
-            return true;
-        case Qt::Key_F7:
-            cmdModificarClick();
-            return true;
-        default:
-            break;
-        }
-    }
-    return ChildWindow::eventFilter(watched, event);
-}
 
 TfrmMan_CCGC2* TfrmMan_CGC2::openPicker(const QString& caption) {
     auto* picker = new TfrmMan_CCGC2(main_);

@@ -42,7 +42,6 @@ public:
     void cmdRemoverClick();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool checkDocument() override;
     // Only the accounts and their copy, forced whatever the switches.
     int saveDocument() override;

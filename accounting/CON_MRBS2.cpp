@@ -32,13 +32,6 @@ ui::LineEdit* totalBox(data::Dataset& header, const char* field) {
     return box;
 }
 
-QToolButton* lineButton(const QString& caption) {
-    auto* b = new QToolButton;
-    b->setText(caption);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return b;
-}
-
 } // namespace
 
 TfrmMan_RBS2* OpenNewPurchaseRegister(TfrmMen_Con& main) {
@@ -97,9 +90,13 @@ TfrmMan_RBS2::TfrmMan_RBS2(TfrmMen_Con& main, QWidget* parent)
                                     {"IMP2_RBS", "ITBIS Retenido", 95},
                                     {"MFC_RBS", "Monto Facturado", 100}});
     grdDatos->setMinimumHeight(360);
-    cmdAnadir = lineButton(QStringLiteral("Añadir"));
-    cmdRemover = lineButton(QStringLiteral("Remover"));
-    cmdModificar = lineButton(QStringLiteral("Modificar"));
+    // The line buttons stand in a row above the grid, without keys.
+    const LineButtons lineButtons = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
     txtTMFC = totalBox(rbs, "TMFC_RBS");
     txtTIMP1 = totalBox(rbs, "TIMP1_RBS");
     txtTIMP2 = totalBox(rbs, "TIMP2_RBS");
@@ -116,8 +113,10 @@ TfrmMan_RBS2::TfrmMan_RBS2(TfrmMen_Con& main, QWidget* parent)
     fields()->addRow(top);
     fields()->addRow(period.group);
     auto* buttons = new QHBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
+    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         buttons->addWidget(b);
+    }
     fields()->addRow(buttons);
     fields()->addRow(grdDatos);
     auto* totals = new QHBoxLayout;
@@ -131,9 +130,6 @@ TfrmMan_RBS2::TfrmMan_RBS2(TfrmMen_Con& main, QWidget* parent)
     totals->addWidget(txtTMFC);
     fields()->addRow(totals);
 
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_RBS2::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_RBS2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_RBS2::cmdModificarClick);
     connect(cmdRegenerar, &QPushButton::clicked, this, &TfrmMan_RBS2::cmdRegenerarClick);
     connect(cbxMes, &ui::LookupCombo::keyChosen, this, [this] { totales(); });
     connect(txtAno, &QLineEdit::editingFinished, this, [this] { totales(); });

@@ -168,25 +168,15 @@ TfrmMan_USR2::TfrmMan_USR2(TfrmMen_Seg& main, QWidget* parent)
     grdAlmacenes = new ui::Grid;
     grdAlmacenes->setObjectName(QStringLiteral("grdAlmacenes"));
     grdAlmacenes->setDataset(*data.ALM_DTA, {{"COD_ALM", "ID#", 50}, {"NOM_ALM", "Almacen", 300}});
-    auto speed = [](const QString& caption) {
-        auto* b = new QToolButton;
-        b->setText(caption);
-        return b;
-    };
-    cmdAnadir = speed(QStringLiteral("Añadir"));
-    cmdRemover = speed(QStringLiteral("Remover"));
-    cmdModificar = speed(QStringLiteral("Modificar"));
-    auto* warehouseButtons = new QHBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        warehouseButtons->addWidget(b);
-    warehouseButtons->addStretch();
-    auto* warehousesLayout = new QVBoxLayout(warehouses);
-    warehousesLayout->addWidget(grdAlmacenes, 1);
-    warehousesLayout->addLayout(warehouseButtons);
+    // The line buttons stand in a row under the grid, without keys.
+    const LineButtons lineButtons = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
+    warehouses->setLayout(ButtonsUnder(grdAlmacenes, lineButtons));
     pctUsuarios->addTab(warehouses, QStringLiteral("In&ventario (Almacenes)"));
-    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_USR2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
 
     fields()->addRow(pctUsuarios);
     openDocument();

@@ -13,6 +13,7 @@
 #include "data/Dataset.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
+#include "receivables/CPC_GREC2.h"
 #include "receivables/CPC_MEN.h"
 #include "receivables/CPC_MREC2.h"
 #include "receivables/DAT_CPC.h"

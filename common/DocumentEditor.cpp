@@ -1,6 +1,5 @@
 #include "common/DocumentEditor.h"
 
-#include "common/LineGridKeys.h"
 #include "common/NamedMasters.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
@@ -30,30 +29,14 @@ DocumentEditor::LineButtons
 DocumentEditor::addLineButtons(QWidget* lines, const QList<QWidget*>& grids,
                                std::function<void()> add, std::function<void()> remove,
                                std::function<void()> modify, std::function<void()> leave) {
-    auto button = [this](const char* name, const QString& caption, std::function<void()> run) {
-        QToolButton* b = LineButton(name, caption);
-        connect(b, &QToolButton::clicked, this, std::move(run));
-        return b;
-    };
-    LineButtons buttons{button("cmdAnadir", QStringLiteral("Añadir"), std::move(add)),
-                        button("cmdRemover", QStringLiteral("Remover"), std::move(remove)),
-                        button("cmdModificar", QStringLiteral("Modificar"), std::move(modify)),
-                        new QVBoxLayout, new QHBoxLayout};
-    for (QToolButton* b : {buttons.add, buttons.remove, buttons.modify})
-        buttons.column->addWidget(b);
-    buttons.column->addStretch();
-    buttons.row->addWidget(lines, 1);
-    buttons.row->addLayout(buttons.column);
-    for (QWidget* grid : grids)
-        AddLineGridKeys(grid, buttons.add, buttons.remove, buttons.modify, leave);
+    const LineButtons buttons =
+        MakeLineButtons(this, lines, std::move(add), std::move(remove), std::move(modify));
+    AddLineKeys(buttons, grids, std::move(leave));
     return buttons;
 }
 
 QToolButton* DocumentEditor::LineButton(const char* name, const QString& caption) {
-    auto* b = new QToolButton;
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(caption);
+    QToolButton* b = ::LineButton(name, caption);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
 }

@@ -43,6 +43,7 @@
 //   };
 
 #include "common/DocumentLines.h"
+#include "common/LineButtons.h"
 #include "common/MaintenanceWindows.h"
 
 #include <QHBoxLayout>
@@ -92,15 +93,9 @@ protected:
     // cmdModificar) stacked in `column` at the right of `lines` in `row`, each
     // running its handler; F5, F6 and F7 on each of `grids` click them while
     // enabled, and Ctrl+Tab runs `leave` when one is given
-    // (common/LineGridKeys.h). A window's own line buttons (LineButton) go in
+    // (common/LineButtons.h). A window's own line buttons (LineButton) go in
     // the column after them, before its stretch.
-    struct LineButtons {
-        QToolButton* add;
-        QToolButton* remove;
-        QToolButton* modify;
-        QVBoxLayout* column;
-        QHBoxLayout* row;
-    };
+    using LineButtons = ::LineButtons;
     LineButtons addLineButtons(QWidget* lines, const QList<QWidget*>& grids,
                                std::function<void()> add, std::function<void()> remove,
                                std::function<void()> modify, std::function<void()> leave = {});

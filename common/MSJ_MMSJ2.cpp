@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -36,14 +35,13 @@ TfrmMan_MSJ2::TfrmMan_MSJ2(data::Connection& connection, QWidget* parent)
                                {QStringLiteral("DSC_EST"), QStringLiteral("Estado"), 70}});
     grdDestinatarios->setObjectName(QStringLiteral("grdDestinatarios"));
 
-    auto button = [](const QString& text, const char* name) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    cmdAnadir = button(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdModificar = button(QStringLiteral("Modificar"), "cmdModificar");
-    cmdRemover = button(QStringLiteral("Remover"), "cmdRemover");
+    // The line buttons, "Modificar" before "Remover", without keys.
+    const LineButtons lineButtons = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = lineButtons.add;
+    cmdModificar = lineButtons.modify;
+    cmdRemover = lineButtons.remove;
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Asunto:")), 0, 0);
@@ -54,19 +52,16 @@ TfrmMan_MSJ2::TfrmMan_MSJ2(data::Connection& connection, QWidget* parent)
     auto* recipients = new QHBoxLayout;
     recipients->addWidget(grdDestinatarios, 1);
     auto* recipientButtons = new QVBoxLayout;
-    recipientButtons->addWidget(cmdAnadir);
-    recipientButtons->addWidget(cmdModificar);
-    recipientButtons->addWidget(cmdRemover);
+    for (QToolButton* b : {cmdAnadir, cmdModificar, cmdRemover}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        recipientButtons->addWidget(b);
+    }
     recipientButtons->addStretch();
     recipients->addLayout(recipientButtons);
     fields->addLayout(recipients, 2, 1);
     fields->setRowStretch(1, 3);
     fields->setRowStretch(2, 2);
     this->fields()->addRow(fields);
-
-    connect(cmdAnadir, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdAnadirClick);
-    connect(cmdModificar, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdModificarClick);
-    connect(cmdRemover, &QPushButton::clicked, this, &TfrmMan_MSJ2::cmdRemoverClick);
 }
 
 void TfrmMan_MSJ2::openLists() {

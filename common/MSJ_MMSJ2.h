@@ -41,9 +41,9 @@ public:
     tallora::ui::LineEdit* txtAsunto;
     tallora::ui::Memo* memMensaje;
     tallora::ui::Grid* grdDestinatarios;
-    QPushButton* cmdAnadir;
-    QPushButton* cmdModificar;
-    QPushButton* cmdRemover;
+    QToolButton* cmdAnadir;
+    QToolButton* cmdModificar;
+    QToolButton* cmdRemover;
 
     // A new message of IDU_Act.
     void inicio1();

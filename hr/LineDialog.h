@@ -12,6 +12,8 @@
 
 namespace tallora::hr {
 
+// On ChildWindow: its button is "&Guardar" and it only posts a line into an editor's working set,
+// no record save of EditWindow's.
 class LineDialog : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

@@ -28,6 +28,7 @@ namespace tallora::hr {
 class TfrmMen_RHM;
 class TfrmMan_EMP2;
 
+// On ChildWindow: two choices that open the next step, no dataset to list or edit.
 class TfrmGen_EMP : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
@@ -47,6 +48,8 @@ private:
     bool GEN_EMP = false;
 };
 
+// On ChildWindow: a chooser of applications whose "&Aprobar" and "&Rechazar" go on along the hiring
+// chain; no moving buttons nor edit window of a ListWindow.
 class TfrmGen_EMP2 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

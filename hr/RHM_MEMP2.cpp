@@ -105,17 +105,18 @@ TfrmMan_EMP2::TfrmMan_EMP2(TfrmMen_RHM& main, QWidget* parent)
     QWidget* comments = linesPage(grdComentarios, *data.EMP_DTA4, {{"NTS_EMP", "Notas", 500}});
     auto* commentBox = new QGroupBox(QStringLiteral("Comentarios"));
     auto* commentButtons = new QHBoxLayout(commentBox);
-    auto* add = new QPushButton(QStringLiteral("&Añadir"));
-    auto* change = new QPushButton(QStringLiteral("&Modificar"));
-    auto* remove = new QPushButton(QStringLiteral("&Remover"));
-    add->setObjectName(QStringLiteral("cmdAnadirComentario"));
-    change->setObjectName(QStringLiteral("cmdModificarComentario"));
-    remove->setObjectName(QStringLiteral("cmdRemoverComentario"));
-    for (QPushButton* b : {add, change, remove})
+    // In a row, "Modificar" before "Remover", each with its Alt key.
+    const LineButtons comment = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirComentarioClick(); },
+        [this] { cmdRemoverComentarioClick(); }, [this] { cmdModificarComentarioClick(); },
+        "Comentario");
+    comment.add->setText(QStringLiteral("&Añadir"));
+    comment.modify->setText(QStringLiteral("&Modificar"));
+    comment.remove->setText(QStringLiteral("&Remover"));
+    for (QToolButton* b : {comment.add, comment.modify, comment.remove}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         commentButtons->addWidget(b);
-    connect(add, &QPushButton::clicked, this, [this] { cmdAnadirComentarioClick(); });
-    connect(change, &QPushButton::clicked, this, [this] { cmdModificarComentarioClick(); });
-    connect(remove, &QPushButton::clicked, this, [this] { cmdRemoverComentarioClick(); });
+    }
     static_cast<QVBoxLayout*>(comments->layout())->addWidget(commentBox);
     pctEmpleado->addTab(comments, QStringLiteral("C&omentarios"));
     fields()->addRow(pctEmpleado);
@@ -257,27 +258,16 @@ QWidget* TfrmMan_EMP2::jobPage() {
     layout->addWidget(accounts);
 
     auto* deductions = new QGroupBox(QStringLiteral("Otras Deducciones"));
-    auto* deductionLayout = new QHBoxLayout(deductions);
     grdDeducciones =
         new ui::Grid(*data.EMP_DTA5, {{"DSC_DDC", "Descripcion", 250},
                                       {"TCP_DDC", "Tipo de Calculo", 100},
                                       {"VAL_DDC", "Valor", 100, data::DisplayFormat::Money}});
     grdDeducciones->setObjectName(QStringLiteral("grdDeducciones"));
-    deductionLayout->addWidget(grdDeducciones, 1);
-    auto* buttons = new QVBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Añadir"));
-    auto* remove = new QPushButton(QStringLiteral("Remover"));
-    auto* change = new QPushButton(QStringLiteral("Modificar"));
-    add->setObjectName(QStringLiteral("cmdAnadirDeduccion"));
-    remove->setObjectName(QStringLiteral("cmdRemoverDeduccion"));
-    change->setObjectName(QStringLiteral("cmdModificarDeduccion"));
-    connect(add, &QPushButton::clicked, this, [this] { cmdAnadirDeduccionClick(); });
-    connect(remove, &QPushButton::clicked, this, [this] { cmdRemoverDeduccionClick(); });
-    connect(change, &QPushButton::clicked, this, [this] { cmdModificarDeduccionClick(); });
-    for (QPushButton* button : {add, remove, change})
-        buttons->addWidget(button);
-    buttons->addStretch();
-    deductionLayout->addLayout(buttons);
+    deductions->setLayout(MakeLineButtons(
+                              this, grdDeducciones, [this] { cmdAnadirDeduccionClick(); },
+                              [this] { cmdRemoverDeduccionClick(); },
+                              [this] { cmdModificarDeduccionClick(); }, "Deduccion")
+                              .row);
     layout->addWidget(deductions, 1);
     return page;
 }

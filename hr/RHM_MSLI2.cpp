@@ -9,7 +9,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -119,21 +118,14 @@ TfrmMan_SLI2::TfrmMan_SLI2(TfrmMen_RHM& main, QWidget* parent)
 QWidget* TfrmMan_SLI2::linesPage(int lines, ui::Grid*& grid,
                                  const QList<data::GridColumn>& columns) {
     auto* page = new QWidget;
-    auto* layout = new QHBoxLayout(page);
+    const QString table = lineData(lines).tableName();
     grid = new ui::Grid(lineData(lines), columns);
-    grid->setObjectName(QStringLiteral("grd") + lineData(lines).tableName());
-    layout->addWidget(grid, 1);
-    auto* buttons = new QVBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Añadir"));
-    auto* remove = new QPushButton(QStringLiteral("Remover"));
-    auto* change = new QPushButton(QStringLiteral("Modificar"));
-    connect(add, &QPushButton::clicked, this, [this, lines] { cmdAnadirClick(lines); });
-    connect(remove, &QPushButton::clicked, this, [this, lines] { cmdRemoverClick(lines); });
-    connect(change, &QPushButton::clicked, this, [this, lines] { cmdModificarClick(lines); });
-    for (QPushButton* b : {add, remove, change})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    grid->setObjectName(QStringLiteral("grd") + table);
+    page->setLayout(MakeLineButtons(
+                        this, grid, [this, lines] { cmdAnadirClick(lines); },
+                        [this, lines] { cmdRemoverClick(lines); },
+                        [this, lines] { cmdModificarClick(lines); }, qPrintable(table))
+                        .row);
     return page;
 }
 

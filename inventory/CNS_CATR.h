@@ -34,6 +34,8 @@ namespace tallora::inventory {
 class TfrmMen_Inv;
 class TfrmCon_ATR2;
 
+// On ChildWindow: a lookup over rows it computes when it opens and deletes when it closes, searched
+// by name; not a period query of InventoryQuery.
 class TfrmCon_ATR : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:
@@ -86,6 +88,7 @@ private:
     QPointer<TfrmCon_ATR2> detail_;
 };
 
+// On ChildWindow: one article shown read only, nothing saved.
 class TfrmCon_ATR2 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

@@ -43,6 +43,7 @@ namespace tallora::inventory {
 extern const QString EntryReportHeader;
 extern const QString EntryReportLines;
 
+// On ChildWindow: it is itself the base of the inventory's queries.
 class InventoryQuery : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

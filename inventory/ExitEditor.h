@@ -138,6 +138,8 @@ private:
 // plate box) listing the orders of that state whose vehicle's plate holds the
 // text, and "&Seleccionar" (double click, Enter in the grid) that hands the
 // order to `chosen` and closes. Not modal: the exit stays usable.
+// On ChildWindow: a plate and the state seen ("Ver:") together choose, not one value of a
+// SearchWindow.
 class OrderChooser : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

@@ -2,11 +2,9 @@
 
 #include "common/MaintenanceWindows.h"
 
-#include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace tallora::inventory {
 
@@ -30,6 +28,13 @@ QToolButton* NamedButton(const QString& caption, const char* name) {
     return b;
 }
 
+void SignLineButtons(const LineButtons& buttons, QWidget* form) {
+    buttons.add->setText(QStringLiteral("+"));
+    buttons.remove->setText(QStringLiteral("-"));
+    buttons.modify->setText(QStringLiteral("..."));
+    AddFormLineKeys(buttons, form);
+}
+
 void FormKeys(QWidget* form,
               std::initializer_list<std::pair<Qt::Key, std::function<void()>>> keys) {
     for (const auto& [key, handler] : keys) {
@@ -49,17 +54,6 @@ CodeSearchWindow* OpenNumberSearch(ListWindow& list, const QString& caption, con
         QRegularExpression(QStringLiteral("[1-9][0-9]{0,8}")), search->txtValor));
     list.openChild(search);
     return search;
-}
-
-QHBoxLayout* GridWithButtons(QWidget* grid, std::initializer_list<QToolButton*> buttons) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(grid, 1);
-    auto* column = new QVBoxLayout;
-    for (QToolButton* b : buttons)
-        column->addWidget(b);
-    column->addStretch();
-    row->addLayout(column);
-    return row;
 }
 
 } // namespace tallora::inventory

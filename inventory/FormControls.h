@@ -3,6 +3,7 @@
 // dataset (named as the field, amounts right-aligned in their format) and a
 // small named tool button.
 
+#include "common/LineButtons.h"
 #include "data/Formats.h"
 #include "ui/DataControls.h"
 
@@ -13,7 +14,6 @@
 class QToolButton;
 class ListWindow;
 class CodeSearchWindow;
-class QHBoxLayout;
 
 namespace tallora::inventory {
 
@@ -22,9 +22,9 @@ FieldBox(tallora::data::Dataset& dataset, const char* field,
          tallora::data::DisplayFormat format = tallora::data::DisplayFormat::Plain);
 QToolButton* NamedButton(const QString& caption, const char* name);
 
-// `grid` with `buttons` (a document's "Añadir", "Remover", "Modificar") in a
-// column at its right.
-QHBoxLayout* GridWithButtons(QWidget* grid, std::initializer_list<QToolButton*> buttons);
+// The formula's and the paint exit's line buttons: "+", "-" and "...", their
+// names as hints, and F5, F6 and F7 from any field of `form`.
+void SignLineButtons(const LineButtons& buttons, QWidget* form);
 
 // Keys that run their handler while the focus is anywhere in `form` (F5 add,
 // F6 remove, F7 modify...).

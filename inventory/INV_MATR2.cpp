@@ -160,39 +160,38 @@ TfrmMan_ATR2::TfrmMan_ATR2(InventoryContext main, QWidget* parent)
                                {"PSO_EVS", "Peso", 80, data::DisplayFormat::Money},
                                {"PTA_EVS", "Peso Tolerancia", 100, data::DisplayFormat::Money}});
     grdEnvases->setObjectName(QStringLiteral("grdEnvases"));
-    cmdAnadir = NamedButton(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdRemover = NamedButton(QStringLiteral("Remover"), "cmdRemover");
-    cmdModificar = NamedButton(QStringLiteral("Modificar"), "cmdModificar");
-    cmdAnadirEVS = NamedButton(QStringLiteral("Añadir"), "cmdAnadirEVS");
-    cmdRemoverEVS = NamedButton(QStringLiteral("Remover"), "cmdRemoverEVS");
-    cmdModificarEVS = NamedButton(QStringLiteral("Modificar"), "cmdModificarEVS");
-    auto lineBox = [](const QString& title, ui::Grid* grid, QToolButton* a, QToolButton* b,
-                      QToolButton* c) {
+    // Each grid in its box with its line buttons in a row under it, without keys.
+    const LineButtons classButtons = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    const LineButtons packagingButtons = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirEVSClick(); }, [this] { cmdRemoverEVSClick(); },
+        [this] { cmdModificarEVSClick(); }, "EVS");
+    cmdAnadir = classButtons.add;
+    cmdRemover = classButtons.remove;
+    cmdModificar = classButtons.modify;
+    cmdAnadirEVS = packagingButtons.add;
+    cmdRemoverEVS = packagingButtons.remove;
+    cmdModificarEVS = packagingButtons.modify;
+    auto lineBox = [](const QString& title, ui::Grid* grid, const LineButtons& buttons) {
         auto* box = new QGroupBox(title);
         auto* v = new QVBoxLayout(box);
         v->addWidget(grid, 1);
         auto* h = new QHBoxLayout;
         h->addStretch();
-        h->addWidget(a);
-        h->addWidget(b);
-        h->addWidget(c);
+        h->addWidget(buttons.add);
+        h->addWidget(buttons.remove);
+        h->addWidget(buttons.modify);
         v->addLayout(h);
         return box;
     };
     auto* lines = new QHBoxLayout;
-    lines->addWidget(lineBox(QStringLiteral("Clasificaciones Servicios:"), grdClasificaciones,
-                             cmdAnadir, cmdRemover, cmdModificar));
-    lines->addWidget(lineBox(QStringLiteral("Envases:"), grdEnvases, cmdAnadirEVS, cmdRemoverEVS,
-                             cmdModificarEVS));
+    lines->addWidget(
+        lineBox(QStringLiteral("Clasificaciones Servicios:"), grdClasificaciones, classButtons));
+    lines->addWidget(lineBox(QStringLiteral("Envases:"), grdEnvases, packagingButtons));
     fields()->addRow(lines);
 
     connect(chkCargaAutomatica, &QCheckBox::clicked, this, &TfrmMan_ATR2::chkCargaAutomaticaClick);
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_ATR2::cmdAnadirClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_ATR2::cmdModificarClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_ATR2::cmdRemoverClick);
-    connect(cmdAnadirEVS, &QToolButton::clicked, this, &TfrmMan_ATR2::cmdAnadirEVSClick);
-    connect(cmdModificarEVS, &QToolButton::clicked, this, &TfrmMan_ATR2::cmdModificarEVSClick);
-    connect(cmdRemoverEVS, &QToolButton::clicked, this, &TfrmMan_ATR2::cmdRemoverEVSClick);
 
     // Both line tables share one temporary key.
     addLineSet(*data.ATR_DTA, QStringLiteral("ATR_DTA"), QStringLiteral("COD_ATR"));

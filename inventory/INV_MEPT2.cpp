@@ -126,17 +126,23 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
          {QStringLiteral("CTA_EPT"), QStringLiteral("Cuenta"), 300},
          {QStringLiteral("VAL_CTC"), QStringLiteral("Valor"), 120, data::DisplayFormat::Money}});
     // The account lines follow from the origin, so their buttons stay off.
-    cmdAnadirCTA = NamedButton(QStringLiteral("Añadir"), "cmdAnadirCTA");
-    cmdRemoverCTA = NamedButton(QStringLiteral("Remover"), "cmdRemoverCTA");
-    cmdModificarCTA = NamedButton(QStringLiteral("Modificar"), "cmdModificarCTA");
+    const LineButtons accountLines = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirCTAClick(); }, [] {}, [this] { cmdModificarCTAClick(); },
+        "CTA");
+    cmdAnadirCTA = accountLines.add;
+    cmdRemoverCTA = accountLines.remove;
+    cmdModificarCTA = accountLines.modify;
     for (QToolButton* b : {cmdAnadirCTA, cmdRemoverCTA, cmdModificarCTA})
         b->setEnabled(false);
 
     grdProductos = new ui::Grid;
     grdProductos->setObjectName(QStringLiteral("grdProductos"));
-    cmdAnadir = NamedButton(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdModificar = NamedButton(QStringLiteral("Modificar"), "cmdModificar");
-    cmdRemover = NamedButton(QStringLiteral("Remover"), "cmdRemover");
+    const LineButtons productButtons = addLineButtons(
+        grdProductos, {}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = productButtons.add;
+    cmdRemover = productButtons.remove;
+    cmdModificar = productButtons.modify;
     rbResumen = new QRadioButton(QStringLiteral("Resumen"));
     rbResumen->setObjectName(QStringLiteral("rbResumen"));
     rbEdicion = new QRadioButton(QStringLiteral("Edicion"));
@@ -211,14 +217,7 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
     vistaLayout->addWidget(rbEdicion);
     top->addWidget(vista);
     p->addLayout(top);
-    auto* lines = new QHBoxLayout;
-    lines->addWidget(grdProductos, 1);
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    lines->addLayout(lineButtons);
-    p->addLayout(lines);
+    p->addLayout(productButtons.row);
     auto* notes = new QHBoxLayout;
     notes->addWidget(new QLabel(QStringLiteral("Notas:")));
     notes->addWidget(txtNotas2);
@@ -245,11 +244,6 @@ TfrmMan_EPT2::TfrmMan_EPT2(TfrmMen_Inv& main, QWidget* parent)
     auto* supplierSearch = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), cbxProveedor);
     supplierSearch->setContext(Qt::WidgetWithChildrenShortcut);
     connect(supplierSearch, &QShortcut::activated, this, &TfrmMan_EPT2::cmdBuscarPVDClick);
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdAnadirClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdModificarClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdRemoverClick);
-    connect(cmdAnadirCTA, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdAnadirCTAClick);
-    connect(cmdModificarCTA, &QToolButton::clicked, this, &TfrmMan_EPT2::cmdModificarCTAClick);
     connect(rbResumen, &QRadioButton::toggled, this, [this] { rgpVistaClick(); });
     for (ui::LineEdit* amount : {txtSubTotal, txtITBIS, txtTotal, txtITBISRetenido})
         connect(amount, &QLineEdit::editingFinished, this, [this] { totales(); });

@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,12 +56,13 @@ TfrmMan_FPT2::TfrmMan_FPT2(InventoryContext main, data::Dataset& formula, QWidge
         *FPT_DTA,
         {{QStringLiteral("NOM_ATR"), QStringLiteral("Producto"), 380},
          {QStringLiteral("CNT_ATR"), QStringLiteral("Partes"), 100, data::DisplayFormat::Rate}});
-    cmdAnadir = NamedButton(QStringLiteral("+"), "cmdAnadir");
-    cmdAnadir->setToolTip(QStringLiteral("Añadir"));
-    cmdRemover = NamedButton(QStringLiteral("-"), "cmdRemover");
-    cmdRemover->setToolTip(QStringLiteral("Remover"));
-    cmdModificar = NamedButton(QStringLiteral("..."), "cmdModificar");
-    cmdModificar->setToolTip(QStringLiteral("Modificar"));
+    const LineButtons lineButtons = addLineButtons(
+        grdProductos, {}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    SignLineButtons(lineButtons, this);
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
 
     auto* plate = new QHBoxLayout;
     plate->addWidget(txtPlaca, 1);
@@ -74,7 +74,7 @@ TfrmMan_FPT2::TfrmMan_FPT2(InventoryContext main, data::Dataset& formula, QWidge
     fields()->addRow(QStringLiteral("Descripcion:"), txtDescripcion);
     fields()->addRow(QStringLiteral("Total Peso en Unidad Partes:"), txtTotal);
     fields()->addRow(QStringLiteral("Cantidad de Onzas a Preparar:"), txtOnzas);
-    fields()->addRow(GridWithButtons(grdProductos, {cmdAnadir, cmdRemover, cmdModificar}));
+    fields()->addRow(lineButtons.row);
 
     // Enter, the search button, or leaving the box after typing a plate, searches it.
     auto* lookup = new ui::CodeLookup(txtPlaca, [this] {
@@ -83,13 +83,7 @@ TfrmMan_FPT2::TfrmMan_FPT2(InventoryContext main, data::Dataset& formula, QWidge
     });
     connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
     connect(cbxVehiculo, &ui::LookupCombo::keyChosen, this, &TfrmMan_FPT2::cbxVehiculoClick);
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_FPT2::cmdModificarClick);
     grdProductos->setTabTargets(txtNombre, cmdAceptar);
-    FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
-                    {Qt::Key_F6, [this] { cmdRemoverClick(); }},
-                    {Qt::Key_F7, [this] { cmdModificarClick(); }}});
 
     addLineSet(*FPT_DTA, QStringLiteral("FPT_DTA"), QStringLiteral("COD_FPT"));
     openDocument();

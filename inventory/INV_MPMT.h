@@ -17,6 +17,8 @@ namespace tallora::inventory {
 
 namespace scale {
 
+// On ChildWindow: its row is the local settings file's, not a dataset of the books that EditWindow
+// saves.
 class TfrmMan_PMT : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

@@ -21,6 +21,8 @@ namespace tallora::inventory {
 class TfrmMan_PRSPT2;
 class WeighedQuantity;
 
+// On ChildWindow: a worklist whose lines are settled one by one at once; no document is edited and
+// saved as a whole.
 class TfrmMan_RSPT2 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

@@ -73,30 +73,21 @@ TfrmMan_SPT2::TfrmMan_SPT2(InventoryContext main, QWidget* parent)
         connect(cmdPosicion[i], &QPushButton::clicked, this, [this, i] { cmdPosicionClick(i); });
     }
     fields()->addRow(positions);
-    cmdAnadir = NamedButton(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdAnadirRetorno = NamedButton(QStringLiteral("Añadir con Retorno"), "cmdAnadirRetorno");
-    cmdRemover = NamedButton(QStringLiteral("Remover"), "cmdRemover");
-    cmdModificar = NamedButton(QStringLiteral("Modificar"), "cmdModificar");
-    auto* grid = new QHBoxLayout;
-    grid->addWidget(grdDatos, 1);
-    auto* buttons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdAnadirRetorno, cmdRemover, cmdModificar}) {
-        b->setToolTip(b->text());
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    grid->addLayout(buttons);
-    fields()->addRow(grid);
+    // The line buttons, "Añadir con Retorno" (F8) under "Añadir"; the keys work from any field.
+    const LineButtons lineButtons = addLineButtons(
+        grdDatos, {}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    AddFormLineKeys(lineButtons, this);
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
+    cmdAnadirRetorno = LineButton("cmdAnadirRetorno", QStringLiteral("Añadir con Retorno"));
+    lineButtons.column->insertWidget(1, cmdAnadirRetorno);
+    fields()->addRow(lineButtons.row);
     fields()->addRow(QStringLiteral("Notas:"), txtNotas);
 
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdAnadirClick);
     connect(cmdAnadirRetorno, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdAnadirRetornoClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_SPT2::cmdModificarClick);
-    FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
-                    {Qt::Key_F8, [this] { cmdAnadirRetornoClick(); }},
-                    {Qt::Key_F6, [this] { cmdRemoverClick(); }},
-                    {Qt::Key_F7, [this] { cmdModificarClick(); }}});
+    FormKeys(this, {{Qt::Key_F8, [this] { cmdAnadirRetornoClick(); }}});
     grdDatos->setTabTargets(cbxAjustero, cmdAceptar);
 
     DTA_COD = 0;

@@ -16,7 +16,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,12 +55,13 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
     OpenFormulaView(*formulaView_, 0, 0, true);
     grdFormula = new ui::Grid(*formulaView_, FormulaViewColumns());
     grdFormula->setObjectName(QStringLiteral("grdFormula"));
-    cmdAnadir = NamedButton(QStringLiteral("+"), "cmdAnadir");
-    cmdAnadir->setToolTip(QStringLiteral("Añadir"));
-    cmdRemover = NamedButton(QStringLiteral("-"), "cmdRemover");
-    cmdRemover->setToolTip(QStringLiteral("Remover"));
-    cmdModificar = NamedButton(QStringLiteral("..."), "cmdModificar");
-    cmdModificar->setToolTip(QStringLiteral("Modificar"));
+    const LineButtons lineButtons = addLineButtons(
+        grdDatos, {}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    SignLineButtons(lineButtons, this);
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
     cmdCargarFormulas = new QPushButton(QStringLiteral("&Cargar Formulas"));
     cmdCargarFormulas->setObjectName(QStringLiteral("cmdCargarFormulas"));
 
@@ -75,7 +75,7 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
     colour->addWidget(txtCodigoColor, 1);
     header_->addLayout(colour, r, 1, 1, 2);
     fields()->addRow(header_);
-    auto* grids = GridWithButtons(grdDatos, {cmdAnadir, cmdRemover, cmdModificar});
+    QHBoxLayout* grids = lineButtons.row;
     grids->addWidget(grdFormula, 1);
     fields()->addRow(grids);
     auto* totals = new QHBoxLayout;
@@ -90,13 +90,7 @@ TfrmMan_SPT22::TfrmMan_SPT22(TfrmMen_Inv& main, data::Dataset& header, QWidget* 
 
     for (QLineEdit* box : {txtColor, txtCodigoColor})
         connect(box, &QLineEdit::returnPressed, this, &ExitEditor::txtPlacaSearch);
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_SPT22::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_SPT22::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_SPT22::cmdModificarClick);
     connect(cmdCargarFormulas, &QPushButton::clicked, this, &TfrmMan_SPT22::cmdCargarFormulasClick);
-    FormKeys(this, {{Qt::Key_F5, [this] { cmdAnadirClick(); }},
-                    {Qt::Key_F6, [this] { cmdRemoverClick(); }},
-                    {Qt::Key_F7, [this] { cmdModificarClick(); }}});
     for (ui::Grid* grid : {grdDatos, grdFormula})
         grid->setTabTargets(cbxAjustero, cmdAceptar);
 

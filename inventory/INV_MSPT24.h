@@ -27,6 +27,7 @@ void OpenFormulaView(tallora::data::Dataset& view, int formula, double ounces, b
 // The view's columns: code, product, quantity (also those of the exit's lines).
 QList<tallora::data::GridColumn> FormulaViewColumns();
 
+// On ChildWindow: a chooser that hands a computed view to the exit form, not a search of one value.
 class TfrmMan_SPT24 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

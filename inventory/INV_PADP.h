@@ -14,6 +14,7 @@
 
 namespace tallora::inventory {
 
+// On ChildWindow: a process over every article of a family, no record edited.
 class TfrmPrc_ADP : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

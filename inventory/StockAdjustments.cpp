@@ -5,7 +5,6 @@
 #include "ui/Dialogs.h"
 
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,32 +49,13 @@ SpecialDocumentEditor::SpecialDocumentEditor(InventoryContext main, const Specia
 
     grdProductos = new ui::Grid;
     grdProductos->setObjectName(QStringLiteral("grdProductos"));
-    cmdAnadir = NamedButton(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdRemover = NamedButton(QStringLiteral("Remover"), "cmdRemover");
-    cmdModificar = NamedButton(QStringLiteral("Modificar"), "cmdModificar");
-    auto* grid = new QHBoxLayout;
-    grid->addWidget(grdProductos, 1);
-    auto* buttons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar}) {
-        b->setToolTip(b->text());
-        buttons->addWidget(b);
-    }
-    buttons->addStretch();
-    grid->addLayout(buttons);
-    fields()->addRow(grid);
-
-    connect(cmdAnadir, &QToolButton::clicked, this, &SpecialDocumentEditor::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &SpecialDocumentEditor::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &SpecialDocumentEditor::cmdModificarClick);
-    const std::pair<Qt::Key, void (SpecialDocumentEditor::*)()> keys[] = {
-        {Qt::Key_F5, &SpecialDocumentEditor::cmdAnadirClick},
-        {Qt::Key_F6, &SpecialDocumentEditor::cmdRemoverClick},
-        {Qt::Key_F7, &SpecialDocumentEditor::cmdModificarClick}};
-    for (const auto& [key, handler] : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(key), grdProductos);
-        shortcut->setContext(Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, handler);
-    }
+    const LineButtons lineButtons = addLineButtons(
+        grdProductos, {grdProductos}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
+    fields()->addRow(lineButtons.row);
 }
 
 void SpecialDocumentEditor::openLines(const QList<data::GridColumn>& columns) {

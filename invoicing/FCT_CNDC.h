@@ -5,6 +5,9 @@
 // consolidated or of this book only (asked in the second book), and its
 // report rptNTC_C; "&Abrir Mantenimiento" opens the chosen note's editor
 // through the list. A note without fiscal number is listed too.
+//
+// Not on QueryWindow: its "Buscar1:"/"Buscar2:" boxes, "Organizar:" and "&Abrir Mantenimiento" do
+// not fit the query frame's rows.
 
 #include "invoicing/InvoicingContext.h"
 #include "ui/ChildWindow.h"

@@ -9,9 +9,6 @@
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace tallora::invoicing {
 
@@ -49,22 +46,17 @@ TfrmMan_NTC2* OpenNewCreditNote(InvoicingContext main, const QString& caption,
 }
 
 TfrmGen_NTC::TfrmGen_NTC(InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_NTC"));
-    setWindowTitle(QStringLiteral("Generacion - Opciones"));
-    setFixedClientSize(330, 110);
-    cmdFactura = new QPushButton(QStringLiteral("En Base a una &Factura"));
-    cmdBlanco = new QPushButton(QStringLiteral("En &Blanco"));
-    connect(cmdFactura, &QPushButton::clicked, this,
-            [this] { ui::runReportingErrors([this] { cmdFacturaClick(); }); });
-    connect(cmdBlanco, &QPushButton::clicked, this,
-            [this] { ui::runReportingErrors([this] { cmdBlancoClick(); }); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdFactura);
-    buttons->addWidget(cmdBlanco);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(new QLabel(QStringLiteral("Como desea generar la Notas de Credito?")));
-    layout->addLayout(buttons);
+    : OptionsWindow({.objectName = QStringLiteral("frmGen_NTC"),
+                     .caption = QStringLiteral("Generacion - Opciones"),
+                     .size = {330, 110},
+                     .question = QStringLiteral("Como desea generar la Notas de Credito?"),
+                     .sideBySide = true},
+                    parent),
+      main_(main) {
+    cmdFactura = addOption(QStringLiteral("En Base a una &Factura"), "cmdFactura",
+                           [this] { ui::runReportingErrors([this] { cmdFacturaClick(); }); });
+    cmdBlanco = addOption(QStringLiteral("En &Blanco"), "cmdBlanco",
+                          [this] { ui::runReportingErrors([this] { cmdBlancoClick(); }); });
 }
 
 TfrmGen_NTC2* TfrmGen_NTC::cmdFacturaClick() {
@@ -94,61 +86,50 @@ TfrmMan_NTC2* TfrmGen_NTC::cmdBlancoClick() {
 }
 
 TfrmGen_NTC2::TfrmGen_NTC2(InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), main_(main), invoices_(std::make_unique<Dataset>(main.connection())) {
-    setObjectName(QStringLiteral("frmGen_NTC2"));
-    setWindowTitle(QStringLiteral("Seleccionar Factura"));
-    setClientSize(760, 380);
-    // An annulled invoice has nothing left to credit.
-    invoices_->openQuery(
-        QStringLiteral(
-            "SELECT DAT_FAC.*, DAT_CLT.NOM_CLT AS CLT_FAC, DAT_MND.SBL_MND FROM DAT_FAC LEFT JOIN "
-            "DAT_CLT ON DAT_CLT.ID_CLT = DAT_FAC.COD_CLT LEFT JOIN DAT_MND ON DAT_MND.ID_MND = "
-            "DAT_FAC.COD_MND WHERE DAT_FAC.EST_FAC <> 'AN' ORDER BY DAT_FAC.ID_FAC"),
-        // Paged and located by the key: the newest invoices, at the end, are
-        // as near as the oldest.
-        {.orderedBy = QStringLiteral("ID_FAC")});
-    grdFacturas =
-        new ui::Grid(*invoices_, {{"ID_FAC", "Codigo", 60},
-                                  {"FCH_FAC", "Fecha", 80, data::DisplayFormat::Date},
-                                  {"CLT_FAC", "Cliente", 180},
-                                  {"STOT1_FAC", "Sub-Total 1", 90, data::DisplayFormat::Money},
-                                  {"STOT2_FAC", "Sub-Total 2", 90, data::DisplayFormat::Money},
-                                  {"DES_FAC", "Desc. %", 50},
-                                  {"DES2_FAC", "Descuento", 80, data::DisplayFormat::Money},
-                                  {"DES21_FAC", "Desc. %", 50},
-                                  {"DES22_FAC", "Descuento", 80, data::DisplayFormat::Money},
-                                  {"IMP_FAC", "ITBIS %", 50},
-                                  {"IMP2_FAC", "ITBIS", 80, data::DisplayFormat::Money},
-                                  {"SBL_MND", "Simbolo", 50},
-                                  {"TOT_FAC", "Total", 90, data::DisplayFormat::Money},
-                                  {"NOT_FAC", "Notas", 160},
-                                  {"EST_FAC", "Estado", 50}});
-    grdFacturas->setObjectName(QStringLiteral("grdFacturas"));
-    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    connect(cmdSeleccionar, &QPushButton::clicked, this,
-            [this] { ui::runReportingErrors([this] { cmdSeleccionarClick(); }); });
-    connect(cmdCancelar, &QPushButton::clicked, this, [this] {
-        GEN_NTC = false;
-        close();
-    });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSeleccionar);
-    buttons->addWidget(cmdCancelar);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(grdFacturas);
-    layout->addLayout(buttons);
+    : ListChoice(
+          main.connection(),
+          {.objectName = QStringLiteral("frmGen_NTC2"),
+           .caption = QStringLiteral("Seleccionar Factura"),
+           .size = {760, 380},
+           // An annulled invoice has nothing left to credit.
+           .sql = QStringLiteral(
+               "SELECT DAT_FAC.*, DAT_CLT.NOM_CLT AS CLT_FAC, DAT_MND.SBL_MND FROM DAT_FAC LEFT "
+               "JOIN DAT_CLT ON DAT_CLT.ID_CLT = DAT_FAC.COD_CLT LEFT JOIN DAT_MND ON "
+               "DAT_MND.ID_MND = DAT_FAC.COD_MND WHERE DAT_FAC.EST_FAC <> 'AN' ORDER BY "
+               "DAT_FAC.ID_FAC"),
+           // Paged and located by the key: the newest invoices, at the end, are
+           // as near as the oldest.
+           .query = {.orderedBy = QStringLiteral("ID_FAC")},
+           .columns = {{"ID_FAC", "Codigo", 60},
+                       {"FCH_FAC", "Fecha", 80, data::DisplayFormat::Date},
+                       {"CLT_FAC", "Cliente", 180},
+                       {"STOT1_FAC", "Sub-Total 1", 90, data::DisplayFormat::Money},
+                       {"STOT2_FAC", "Sub-Total 2", 90, data::DisplayFormat::Money},
+                       {"DES_FAC", "Desc. %", 50},
+                       {"DES2_FAC", "Descuento", 80, data::DisplayFormat::Money},
+                       {"DES21_FAC", "Desc. %", 50},
+                       {"DES22_FAC", "Descuento", 80, data::DisplayFormat::Money},
+                       {"IMP_FAC", "ITBIS %", 50},
+                       {"IMP2_FAC", "ITBIS", 80, data::DisplayFormat::Money},
+                       {"SBL_MND", "Simbolo", 50},
+                       {"TOT_FAC", "Total", 90, data::DisplayFormat::Money},
+                       {"NOT_FAC", "Notas", 160},
+                       {"EST_FAC", "Estado", 50}},
+           .gridName = QStringLiteral("grdFacturas"),
+           .chooseOnRow = false},
+          parent),
+      grdFacturas(grdDatos), main_(main) {}
+
+void TfrmGen_NTC2::choose() {
+    ui::runReportingErrors([this] { cmdSeleccionarClick(); });
 }
 
-TfrmGen_NTC2::~TfrmGen_NTC2() = default;
-
 TfrmMan_NTC2* TfrmGen_NTC2::cmdSeleccionarClick() {
-    if (invoices_->isEmpty()) {
+    if (invoices().isEmpty()) {
         ui::error(QStringLiteral("No hay Facturas para Seleccionar"), this);
         return nullptr;
     }
-    const int invoice = invoices_->field("ID_FAC").asInt();
+    const int invoice = invoices().field("ID_FAC").asInt();
     const int user = main_.context().userId();
     data::Connection& db = main_.connection();
     TfrmMan_NTC2* editor = OpenNewCreditNote(
@@ -169,7 +150,7 @@ TfrmMan_NTC2* TfrmGen_NTC2::cmdSeleccionarClick() {
 }
 
 void TfrmGen_NTC2::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
+    ListChoice::closeEvent(event);
     if (GEN_NTC || !event->isAccepted())
         return;
     auto* options = new TfrmGen_NTC(main_);

@@ -9,12 +9,13 @@
 // One unit: the invoice choice is the options' second step and is opened by
 // nothing else.
 
+#include "common/ListChoice.h"
+#include "common/OptionsWindow.h"
 #include "invoicing/InvoicingContext.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
 
 #include <QPushButton>
-#include <memory>
 
 class QAction;
 
@@ -23,7 +24,7 @@ namespace tallora::invoicing {
 class TfrmMan_NTC2;
 class TfrmGen_NTC2;
 
-class TfrmGen_NTC : public tallora::ui::ChildWindow {
+class TfrmGen_NTC : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmGen_NTC(InvoicingContext main, QWidget* parent = nullptr);
@@ -42,28 +43,25 @@ private:
     InvoicingContext main_;
 };
 
-class TfrmGen_NTC2 : public tallora::ui::ChildWindow {
+class TfrmGen_NTC2 : public ListChoice {
     Q_OBJECT
 public:
     explicit TfrmGen_NTC2(InvoicingContext main, QWidget* parent = nullptr);
-    ~TfrmGen_NTC2() override;
 
     tallora::ui::Grid* grdFacturas;
-    QPushButton* cmdSeleccionar;
-    QPushButton* cmdCancelar;
 
-    tallora::data::Dataset& invoices() const { return *invoices_; }
+    tallora::data::Dataset& invoices() const { return list(); }
     TfrmMan_NTC2* cmdSeleccionarClick();
     bool GEN_NTC = false;
     QAction* menuItem = nullptr;
 
 protected:
+    void choose() override;
     // Closed without handing over: the options come back.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     InvoicingContext main_;
-    std::unique_ptr<tallora::data::Dataset> invoices_;
 };
 
 // Opens the editor over a new note the way the two starts share: the note

@@ -7,61 +7,38 @@
 #include "invoicing/FCT_MNTD2.h"
 #include "ui/Dialogs.h"
 
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 namespace tallora::invoicing {
 
 using namespace tallora;
 using data::Money;
 
 TfrmGen_NTD::TfrmGen_NTD(InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), main_(main),
-      invoices_(std::make_unique<data::Dataset>(main.connection())) {
-    setObjectName(QStringLiteral("frmGen_NTD"));
-    setWindowTitle(QStringLiteral("Seleccionar Factura"));
-    setClientSize(760, 360);
-    invoices_->openQuery(
-        QStringLiteral(
-            "SELECT f.*, c.NOM_CLT AS CLT_FAC, v.NOM_VND AS VND_FAC, d.DSC_CND AS CND_FAC, NULL AS "
-            "EPP_FAC FROM DAT_FAC f LEFT JOIN DAT_CLT c ON c.ID_CLT = f.COD_CLT LEFT JOIN DAT_VND "
-            "v ON "
-            "v.ID_VND = f.COD_VND LEFT JOIN DAT_CND d ON d.ID_CND = f.COD_CND WHERE f.EST_FAC <> "
-            "'AN' ORDER BY f.ID_FAC"),
-        // Paged and located by the key: the newest invoices, at the end, are
-        // as near as the oldest.
-        {.orderedBy = QStringLiteral("ID_FAC")});
-    grdFacturas =
-        new ui::Grid(*invoices_, {{"ID_FAC", "Codigo", 60},
-                                  {"FCH_FAC", "Fecha", 80, data::DisplayFormat::Date},
-                                  {"CLT_FAC", "Cliente", 160},
-                                  {"COD_CLT", "ID. Cliente", 60},
-                                  {"VND_FAC", "Vendedor", 120},
-                                  {"ENA_FAC", "Entregado a", 120},
-                                  {"CND_FAC", "Condiciones", 90},
-                                  {"EPP_FAC", "Entrega Prometida Para", 90},
-                                  {"STOT_FAC", "Sub-Total", 90, data::DisplayFormat::Money},
-                                  {"DES_FAC", "Desc. %", 50},
-                                  {"IMP2_FAC", "ITBIS", 80, data::DisplayFormat::Money},
-                                  {"TOT_FAC", "Total", 90, data::DisplayFormat::Money}});
-    grdFacturas->setObjectName(QStringLiteral("grdFacturas"));
-    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
-    cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionarClick(); });
-    connect(grdFacturas, &ui::Grid::rowChosen, this, [this] { cmdSeleccionarClick(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSeleccionar);
-    buttons->addWidget(cmdCancelar);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(grdFacturas);
-    layout->addLayout(buttons);
-}
-
-TfrmGen_NTD::~TfrmGen_NTD() = default;
+    : ListChoice(main.connection(),
+                 {.objectName = QStringLiteral("frmGen_NTD"),
+                  .caption = QStringLiteral("Seleccionar Factura"),
+                  .sql = QStringLiteral(
+                      "SELECT f.*, c.NOM_CLT AS CLT_FAC, v.NOM_VND AS VND_FAC, d.DSC_CND AS "
+                      "CND_FAC, NULL AS EPP_FAC FROM DAT_FAC f LEFT JOIN DAT_CLT c ON c.ID_CLT = "
+                      "f.COD_CLT LEFT JOIN DAT_VND v ON v.ID_VND = f.COD_VND LEFT JOIN DAT_CND d "
+                      "ON d.ID_CND = f.COD_CND WHERE f.EST_FAC <> 'AN' ORDER BY f.ID_FAC"),
+                  // Paged and located by the key: the newest invoices, at the end,
+                  // are as near as the oldest.
+                  .query = {.orderedBy = QStringLiteral("ID_FAC")},
+                  .columns = {{"ID_FAC", "Codigo", 60},
+                              {"FCH_FAC", "Fecha", 80, data::DisplayFormat::Date},
+                              {"CLT_FAC", "Cliente", 160},
+                              {"COD_CLT", "ID. Cliente", 60},
+                              {"VND_FAC", "Vendedor", 120},
+                              {"ENA_FAC", "Entregado a", 120},
+                              {"CND_FAC", "Condiciones", 90},
+                              {"EPP_FAC", "Entrega Prometida Para", 90},
+                              {"STOT_FAC", "Sub-Total", 90, data::DisplayFormat::Money},
+                              {"DES_FAC", "Desc. %", 50},
+                              {"IMP2_FAC", "ITBIS", 80, data::DisplayFormat::Money},
+                              {"TOT_FAC", "Total", 90, data::DisplayFormat::Money}},
+                  .gridName = QStringLiteral("grdFacturas")},
+                 parent),
+      grdFacturas(grdDatos), main_(main) {}
 
 void TfrmGen_NTD::StartNote(data::Dataset& note, data::Dataset& invoice, Money linesSum) {
     const Money discount =
@@ -91,10 +68,10 @@ void TfrmGen_NTD::StartNote(data::Dataset& note, data::Dataset& invoice, Money l
 TfrmMan_NTD2* TfrmGen_NTD::cmdSeleccionarClick() {
     if (!main_.mayDo(InvoicingRights().rightsFor(InvoicingMenu::Generar)))
         return nullptr;
-    if (invoices_->isEmpty())
+    if (invoices().isEmpty())
         return nullptr;
     data::Connection& db = main_.connection();
-    data::Dataset& invoice = *invoices_;
+    data::Dataset& invoice = invoices();
     const int id = invoice.field("ID_FAC").asInt();
     const Money linesSum = Money::parse(
         db.scalar(QStringLiteral("SELECT COALESCE(SUM(VAL_FAC), 0) FROM FAC_DTA WHERE COD_FAC = ?"),

@@ -9,9 +9,6 @@
 #include "invoicing/FCT_MNTP2.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace tallora::invoicing {
 
@@ -48,20 +45,15 @@ void TfrmGen_NTP::StartNote(data::Connection& db, data::Dataset& note) {
 }
 
 TfrmGen_NTP::TfrmGen_NTP(InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_NTP"));
-    setWindowTitle(QStringLiteral("Generacion - Opciones"));
-    setFixedClientSize(300, 110);
-    cmdCotizacion = new QPushButton(QStringLiteral("En Base a una &Cotizacion"));
-    cmdCotizacion->setObjectName(QStringLiteral("cmdCotizacion"));
-    cmdBlanco = new QPushButton(QStringLiteral("En &Blanco"));
-    cmdBlanco->setObjectName(QStringLiteral("cmdBlanco"));
-    connect(cmdCotizacion, &QPushButton::clicked, this, [this] { cmdCotizacionClick(); });
-    connect(cmdBlanco, &QPushButton::clicked, this, [this] { cmdBlancoClick(); });
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(new QLabel(QStringLiteral("Como desea generar la Nota  de Pedido?")));
-    layout->addWidget(cmdCotizacion);
-    layout->addWidget(cmdBlanco);
+    : OptionsWindow({.objectName = QStringLiteral("frmGen_NTP"),
+                     .caption = QStringLiteral("Generacion - Opciones"),
+                     .size = {300, 110},
+                     .question = QStringLiteral("Como desea generar la Nota  de Pedido?")},
+                    parent),
+      main_(main) {
+    cmdCotizacion = addOption(QStringLiteral("En Base a una &Cotizacion"), "cmdCotizacion",
+                              [this] { cmdCotizacionClick(); });
+    cmdBlanco = addOption(QStringLiteral("En &Blanco"), "cmdBlanco", [this] { cmdBlancoClick(); });
 }
 
 TfrmGen_NTP2* TfrmGen_NTP::cmdCotizacionClick() {
@@ -88,54 +80,37 @@ TfrmMan_NTP2* TfrmGen_NTP::cmdBlancoClick() {
 }
 
 TfrmGen_NTP2::TfrmGen_NTP2(InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), main_(main),
-      quotations_(std::make_unique<data::Dataset>(main.connection())) {
-    setObjectName(QStringLiteral("frmGen_NTP2"));
-    setWindowTitle(QStringLiteral("Seleccionar Cotizacion"));
-    setClientSize(760, 360);
-    quotations_->openQuery(QStringLiteral(
-        "SELECT q.*, c.NOM_CLT AS CLT_CTZ, v.NOM_VND AS VND_CTZ, d.DSC_CND AS CND_CTZ FROM "
-        "DAT_CTZ q LEFT JOIN DAT_CLT c ON c.ID_CLT = q.COD_CLT LEFT JOIN DAT_VND v ON v.ID_VND = "
-        "q.COD_VND LEFT JOIN DAT_CND d ON d.ID_CND = q.COD_CND WHERE q.EST_CTZ = 'PR'"));
-    grdCotizaciones =
-        new ui::Grid(*quotations_, {{"ID_CTZ", "Codigo", 60},
-                                    {"CLT_CTZ", "Cliente", 160},
-                                    {"ENA_CTZ", "Entregado a", 120},
-                                    {"FCH_CTZ", "Fecha", 80, data::DisplayFormat::Date},
-                                    {"FCHV_CTZ", "Fecha Venc.", 80, data::DisplayFormat::Date},
-                                    {"VND_CTZ", "Vendedor", 120},
-                                    {"CND_CTZ", "Condiciones", 90},
-                                    {"TPE_CTZ", "Tiempo de Entrega", 90},
-                                    {"STOT_CTZ", "Sub-Total", 90, data::DisplayFormat::Money},
-                                    {"DES_CTZ", "Desc. %", 50},
-                                    {"IMP_CTZ", "ITBIS %", 50},
-                                    {"IMP2_CTZ", "ITBIS", 80, data::DisplayFormat::Money},
-                                    {"TOT_CTZ", "Total", 90, data::DisplayFormat::Money},
-                                    {"EST_CTZ", "Estado", 40}});
-    grdCotizaciones->setObjectName(QStringLiteral("grdCotizaciones"));
-    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
-    cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionarClick(); });
-    connect(grdCotizaciones, &ui::Grid::rowChosen, this, [this] { cmdSeleccionarClick(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSeleccionar);
-    buttons->addWidget(cmdCancelar);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(grdCotizaciones);
-    layout->addLayout(buttons);
-}
-
-TfrmGen_NTP2::~TfrmGen_NTP2() = default;
+    : ListChoice(main.connection(),
+                 {.objectName = QStringLiteral("frmGen_NTP2"),
+                  .caption = QStringLiteral("Seleccionar Cotizacion"),
+                  .sql = QStringLiteral(
+                      "SELECT q.*, c.NOM_CLT AS CLT_CTZ, v.NOM_VND AS VND_CTZ, d.DSC_CND AS "
+                      "CND_CTZ FROM DAT_CTZ q LEFT JOIN DAT_CLT c ON c.ID_CLT = q.COD_CLT LEFT "
+                      "JOIN DAT_VND v ON v.ID_VND = q.COD_VND LEFT JOIN DAT_CND d ON d.ID_CND = "
+                      "q.COD_CND WHERE q.EST_CTZ = 'PR'"),
+                  .columns = {{"ID_CTZ", "Codigo", 60},
+                              {"CLT_CTZ", "Cliente", 160},
+                              {"ENA_CTZ", "Entregado a", 120},
+                              {"FCH_CTZ", "Fecha", 80, data::DisplayFormat::Date},
+                              {"FCHV_CTZ", "Fecha Venc.", 80, data::DisplayFormat::Date},
+                              {"VND_CTZ", "Vendedor", 120},
+                              {"CND_CTZ", "Condiciones", 90},
+                              {"TPE_CTZ", "Tiempo de Entrega", 90},
+                              {"STOT_CTZ", "Sub-Total", 90, data::DisplayFormat::Money},
+                              {"DES_CTZ", "Desc. %", 50},
+                              {"IMP_CTZ", "ITBIS %", 50},
+                              {"IMP2_CTZ", "ITBIS", 80, data::DisplayFormat::Money},
+                              {"TOT_CTZ", "Total", 90, data::DisplayFormat::Money},
+                              {"EST_CTZ", "Estado", 40}},
+                  .gridName = QStringLiteral("grdCotizaciones")},
+                 parent),
+      grdCotizaciones(grdDatos), main_(main) {}
 
 TfrmMan_NTP2* TfrmGen_NTP2::cmdSeleccionarClick() {
-    if (!MayGenerate(main_) || quotations_->isEmpty())
+    if (!MayGenerate(main_) || quotations().isEmpty())
         return nullptr;
     data::Connection& db = main_.connection();
-    data::Dataset& q = *quotations_;
+    data::Dataset& q = quotations();
     data::Dataset& note = *main_.data().DAT_NTP;
     TfrmGen_NTP::StartNote(db, note);
     const int id = q.field("ID_CTZ").asInt();
@@ -163,7 +138,7 @@ TfrmMan_NTP2* TfrmGen_NTP2::cmdSeleccionarClick() {
 }
 
 void TfrmGen_NTP2::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
+    ListChoice::closeEvent(event);
     if (event->isAccepted() && !GEN_NTP)
         main_.showChild(new TfrmGen_NTP(main_));
 }

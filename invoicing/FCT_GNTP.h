@@ -9,6 +9,8 @@
 // One unit: the quotation choice is the options' second step and is opened by
 // nothing else.
 
+#include "common/ListChoice.h"
+#include "common/OptionsWindow.h"
 #include "invoicing/InvoicingContext.h"
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"
@@ -26,7 +28,7 @@ namespace tallora::invoicing {
 class TfrmMan_NTP2;
 class TfrmGen_NTP2;
 
-class TfrmGen_NTP : public tallora::ui::ChildWindow {
+class TfrmGen_NTP : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmGen_NTP(InvoicingContext main, QWidget* parent = nullptr);
@@ -46,25 +48,22 @@ private:
     bool GEN_NTP = false;
 };
 
-class TfrmGen_NTP2 : public tallora::ui::ChildWindow {
+class TfrmGen_NTP2 : public ListChoice {
     Q_OBJECT
 public:
     explicit TfrmGen_NTP2(InvoicingContext main, QWidget* parent = nullptr);
-    ~TfrmGen_NTP2() override;
 
     tallora::ui::Grid* grdCotizaciones;
-    QPushButton* cmdSeleccionar;
-    QPushButton* cmdCancelar;
-    tallora::data::Dataset& quotations() const { return *quotations_; }
+    tallora::data::Dataset& quotations() const { return list(); }
 
     TfrmMan_NTP2* cmdSeleccionarClick();
 
 protected:
+    void choose() override { cmdSeleccionarClick(); }
     void closeEvent(QCloseEvent* event) override;
 
 private:
     InvoicingContext main_;
-    std::unique_ptr<tallora::data::Dataset> quotations_;
     bool GEN_NTP = false;
 };
 

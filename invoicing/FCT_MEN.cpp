@@ -1,5 +1,6 @@
 #include "invoicing/FCT_MEN.h"
 
+#include "common/ParameterRow.h"
 #include "common/ProgramReport.h"
 #include "data/Connection.h"
 #include "data/Money.h"
@@ -45,12 +46,12 @@ const ActionRights<InvoicingMenu>& InvoicingRights() {
 QString CashBalanceText(data::Connection& db) {
     // Every stored journal line of the account, whatever its date or entry;
     // an account the parameters leave unset (0) has none.
-    const auto balance = [&db](const char* account) {
+    const ParameterRow pmt(db);
+    const auto balance = [&db, &pmt](const char* account) {
         const QVariant sum = db.scalar(
             QStringLiteral("SELECT COALESCE(SUM(DRO_CTA.DR_CTA - DRO_CTA.CR_CTA), 0) FROM DRO_CTA "
-                           "WHERE DRO_CTA.COD_DRO > 0 AND DRO_CTA.COD_CTC = (SELECT %1 FROM "
-                           "DAT_PMT ORDER BY ID_PMT LIMIT 1)")
-                .arg(QString::fromLatin1(account)));
+                           "WHERE DRO_CTA.COD_DRO > 0 AND DRO_CTA.COD_CTC = ?"),
+            {pmt.account(account)});
         return data::Money::parse(sum.toString()).roundedToCents().format();
     };
     return QStringLiteral("El Balance de Caja es el Siguiente\r\nCaja Chica: RD$ ") +

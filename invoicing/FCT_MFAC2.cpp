@@ -150,9 +150,13 @@ TfrmMan_FAC2::TfrmMan_FAC2(InvoicingContext main, QWidget* parent)
     pctDetalles->setObjectName(QStringLiteral("pctDetalles"));
     pctDetalles->addTab(grdTrabajos, QStringLiteral("Todos los Trabajos"));
     pctDetalles->addTab(grdPiezas, QStringLiteral("Piezas Requeridas"));
-    cmdAnadir = SpeedButton("cmdAnadir", QStringLiteral("Añadir"));
-    cmdRemover = SpeedButton("cmdRemover", QStringLiteral("Remover"));
-    cmdModificar = SpeedButton("cmdModificar", QStringLiteral("Modificar"));
+    // The line buttons have no keys here.
+    const LineButtons buttons = addLineButtons(
+        pctDetalles, {}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = buttons.add;
+    cmdRemover = buttons.remove;
+    cmdModificar = buttons.modify;
 
     // The header in two columns, the lines with their buttons, the totals.
     auto* header = new QGridLayout;
@@ -182,14 +186,7 @@ TfrmMan_FAC2::TfrmMan_FAC2(InvoicingContext main, QWidget* parent)
     put(5, 1, QStringLiteral("Numero de Siniestro:"), TXTNUMSINIESTRO);
     fields()->addRow(header);
 
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* linesRow = new QHBoxLayout;
-    linesRow->addWidget(pctDetalles, 1);
-    linesRow->addLayout(lineButtons);
-    fields()->addRow(linesRow);
+    fields()->addRow(buttons.row);
 
     auto* totals = new QGridLayout;
     const auto total = [&](int row, int column, const QString& label, QWidget* field,
@@ -222,9 +219,6 @@ TfrmMan_FAC2::TfrmMan_FAC2(InvoicingContext main, QWidget* parent)
     connect(cmdBuscarVHC, &QToolButton::clicked, this, [this] { cmdBuscarVHCClick(); });
     connect(cmdModDescuento, &QToolButton::clicked, this, [this] { cmdModDescuentoClick(1); });
     connect(cmdModDescuento2, &QToolButton::clicked, this, [this] { cmdModDescuentoClick(2); });
-    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_FAC2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
     connect(pctDetalles, &QTabWidget::currentChanged, this, [this] { pctDetallesChange(); });
 
     addLineSet(lines, QStringLiteral("FAC_DTA"), QStringLiteral("COD_FAC"));

@@ -2,6 +2,9 @@
 // TfrmMan_FAC3: the section chooser of a new sale line ("Productos -
 // Añadir"): one button per vehicle section; a section opens the article list
 // of that section (TfrmMan_PFAC3) and the chooser closes.
+//
+// On ChildWindow: a grid of one button per vehicle section over "&Cerrar", which no window base
+// lays out.
 
 #include "invoicing/InvoicingContext.h"
 #include "invoicing/SaleLines.h"

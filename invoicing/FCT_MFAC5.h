@@ -6,6 +6,9 @@
 // (COD_ORG 1) and by the save of an edited invoice (COD_ORG 2); the opener
 // says what stays disabled while it is open. PrintInvoice is the printing
 // both share with the administrators' print.
+//
+// Not an EditWindow: its row is posted only after the print, and only when a reason was
+// typed; nothing else is saved.
 
 #include "common/MaintenanceWindows.h"
 #include "invoicing/InvoiceReports.h"

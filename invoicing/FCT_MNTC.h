@@ -68,6 +68,7 @@ private:
 };
 
 // The print question; `origin` 1 the list (disabled meanwhile), 2 the save.
+// On ChildWindow: a question over "&Aceptar" (the print) and "&Cancelar"; nothing is saved.
 class TfrmMan_NTC7 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

@@ -14,9 +14,6 @@
 #include "ui/Dialogs.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace tallora::invoicing {
 
@@ -171,22 +168,16 @@ void TfrmMan_NTP2::afterSave(int id) {
 }
 
 TfrmMan_PNTP22::TfrmMan_PNTP22(TfrmMan_NTP2& editor, QWidget* parent)
-    : ChildWindow(parent), editor_(&editor) {
-    setObjectName(QStringLiteral("frmMan_PNTP22"));
-    setWindowTitle(QStringLiteral("Productos"));
-    setFixedClientSize(300, 100);
-    cmdNuevo = new QPushButton(QStringLiteral("&Nuevo"));
-    cmdNuevo->setObjectName(QStringLiteral("cmdNuevo"));
-    cmdCartera = new QPushButton(QStringLiteral("&De la Cartera del Cliente"));
-    cmdCartera->setObjectName(QStringLiteral("cmdCartera"));
-    connect(cmdNuevo, &QPushButton::clicked, this, [this] { cmdNuevoClick(); });
-    connect(cmdCartera, &QPushButton::clicked, this, [this] { cmdCarteraClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdNuevo);
-    buttons->addWidget(cmdCartera);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(new QLabel(QStringLiteral("Desea Añadir un Producto:")));
-    layout->addLayout(buttons);
+    : OptionsWindow({.objectName = QStringLiteral("frmMan_PNTP22"),
+                     .caption = QStringLiteral("Productos"),
+                     .size = {300, 100},
+                     .question = QStringLiteral("Desea Añadir un Producto:"),
+                     .sideBySide = true},
+                    parent),
+      editor_(&editor) {
+    cmdNuevo = addOption(QStringLiteral("&Nuevo"), "cmdNuevo", [this] { cmdNuevoClick(); });
+    cmdCartera = addOption(QStringLiteral("&De la Cartera del Cliente"), "cmdCartera",
+                           [this] { cmdCarteraClick(); });
 }
 
 NoteLineEditor* TfrmMan_PNTP22::cmdNuevoClick() {
@@ -210,46 +201,31 @@ TfrmMan_PNTP23* TfrmMan_PNTP22::cmdCarteraClick() {
 }
 
 void TfrmMan_PNTP22::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
+    OptionsWindow::closeEvent(event);
     if (event->isAccepted() && !Gen && editor_)
         editor_->setEnabled(true);
 }
 
 TfrmMan_PNTP23::TfrmMan_PNTP23(TfrmMan_NTP2& editor, InvoicingContext main, QWidget* parent)
-    : ChildWindow(parent), editor_(&editor),
-      products_(std::make_unique<data::Dataset>(main.connection())) {
-    setObjectName(QStringLiteral("frmMan_PNTP23"));
-    setWindowTitle(QStringLiteral("Productos"));
-    setClientSize(560, 280);
-    products_->openQuery(QStringLiteral("SELECT k.*, a.IDN_ATR, a.NOM_ATR FROM CLT_DTA k LEFT JOIN "
+    : ListChoice(main.connection(),
+                 {.objectName = QStringLiteral("frmMan_PNTP23"),
+                  .caption = QStringLiteral("Productos"),
+                  .size = {560, 280},
+                  .sql = QStringLiteral("SELECT k.*, a.IDN_ATR, a.NOM_ATR FROM CLT_DTA k LEFT JOIN "
                                         "DAT_ATR a ON a.ID_ATR = k.COD_ATR WHERE k.COD_CLT = ?"),
-                         {.params = {editor.dataset().field("COD_CLT").asInt()}});
-    grdProductos =
-        new ui::Grid(*products_, {{"CTD_ATR", "Cantidad", 60},
-                                  {"IDN_ATR", "Codigo", 80},
-                                  {"NOM_ATR", "Producto", 160},
-                                  {"DSC_ATR", "Descripcion", 160},
-                                  {"PRE_ATR", "Precio", 90, data::DisplayFormat::Money}});
-    grdProductos->setObjectName(QStringLiteral("grdProductos"));
-    cmdSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"));
-    cmdSeleccionar->setObjectName(QStringLiteral("cmdSeleccionar"));
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"));
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { cmdSeleccionarClick(); });
-    connect(cmdCancelar, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSeleccionar);
-    buttons->addWidget(cmdCancelar);
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(grdProductos);
-    layout->addLayout(buttons);
-}
-
-TfrmMan_PNTP23::~TfrmMan_PNTP23() = default;
+                  .query = {.params = {editor.dataset().field("COD_CLT").asInt()}},
+                  .columns = {{"CTD_ATR", "Cantidad", 60},
+                              {"IDN_ATR", "Codigo", 80},
+                              {"NOM_ATR", "Producto", 160},
+                              {"DSC_ATR", "Descripcion", 160},
+                              {"PRE_ATR", "Precio", 90, data::DisplayFormat::Money}},
+                  .gridName = QStringLiteral("grdProductos"),
+                  .chooseOnRow = false},
+                 parent),
+      grdProductos(grdDatos), editor_(&editor) {}
 
 NoteLineEditor* TfrmMan_PNTP23::cmdSeleccionarClick() {
-    data::Dataset& row = *products_;
+    data::Dataset& row = products();
     if (!editor_ || row.isEmpty() || row.field("NOM_ATR").isNull())
         return nullptr;
     Gen = true;
@@ -261,7 +237,7 @@ NoteLineEditor* TfrmMan_PNTP23::cmdSeleccionarClick() {
 }
 
 void TfrmMan_PNTP23::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
+    ListChoice::closeEvent(event);
     if (event->isAccepted() && !Gen && editor_)
         editor_->setEnabled(true);
 }

@@ -13,6 +13,8 @@
 //
 // One unit: the two product dialogs are opened only by this editor's "Añadir".
 
+#include "common/ListChoice.h"
+#include "common/OptionsWindow.h"
 #include "invoicing/NoteEditor.h"
 #include "posting/InterDatCom.h"
 
@@ -56,7 +58,7 @@ protected:
     void afterSave(int id) override;
 };
 
-class TfrmMan_PNTP22 : public tallora::ui::ChildWindow {
+class TfrmMan_PNTP22 : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmMan_PNTP22(TfrmMan_NTP2& editor, QWidget* parent = nullptr);
@@ -75,25 +77,21 @@ private:
     bool Gen = false;
 };
 
-class TfrmMan_PNTP23 : public tallora::ui::ChildWindow {
+class TfrmMan_PNTP23 : public ListChoice {
     Q_OBJECT
 public:
     TfrmMan_PNTP23(TfrmMan_NTP2& editor, InvoicingContext main, QWidget* parent = nullptr);
-    ~TfrmMan_PNTP23() override;
 
     tallora::ui::Grid* grdProductos;
-    QPushButton* cmdSeleccionar;
-    QPushButton* cmdCancelar;
-    tallora::data::Dataset& products() const { return *products_; }
-
+    tallora::data::Dataset& products() const { return list(); }
     NoteLineEditor* cmdSeleccionarClick();
 
 protected:
+    void choose() override { cmdSeleccionarClick(); }
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QPointer<TfrmMan_NTP2> editor_;
-    std::unique_ptr<tallora::data::Dataset> products_;
     bool Gen = false;
 };
 

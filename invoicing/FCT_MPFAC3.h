@@ -3,6 +3,8 @@
 // <section>"), all or those whose name contains a text; "&Seleccionar" adds a
 // line of the chosen article under the document's working key and opens the
 // line form on it (TfrmMan_PFAC2), which prices it.
+//
+// Not on ChoiceSearchWindow: the list is read again on "&Buscar", not as the text is typed.
 
 #include "invoicing/InvoicingContext.h"
 #include "invoicing/SaleLines.h"

@@ -2,6 +2,7 @@
 
 #include "common/ChangeStamps.h"
 #include "common/NamedMasters.h"
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "invoicing/InvoiceTotals.h"
@@ -40,9 +41,9 @@ Money MoneyOf(const QVariant& value) {
     return value.isNull() ? Money() : Money::parse(value.toString());
 }
 
-// What the save reads before it writes, in one round trip: the parameter
-// row's values with the billed party's credit limit and fiscal type, the
-// line sums, and the order's advances with its earlier invoices' totals.
+// What the save reads before it writes: the parameter row's values, then in
+// one round trip the billed party's credit limit and fiscal type, the line
+// sums, and the order's advances with its earlier invoices' totals.
 struct SaveReads {
     int CON_PMT = 1, ANC_PMT = 0, CXC_CTC = 0, IVC_CTC = 0, IMP_CTC = 0, CCLT_CTC = 0;
     Money LDC_CLT;
@@ -52,39 +53,41 @@ struct SaveReads {
 };
 
 SaveReads ReadForSave(Connection& db, int customer, int linesKey, int order, int invoice) {
-    // Rows by kind K: 0 the parameters, 1 and 2 the advance rows, 3 a line;
+    SaveReads r;
+    const ParameterRow pmt(db);
+    if (pmt.found()) {
+        r.CON_PMT = pmt.book();
+        r.ANC_PMT = pmt.value("ANC_PMT").toInt();
+        r.CXC_CTC = pmt.account("CXC_CTC");
+        r.IVC_CTC = pmt.account("IVC_CTC");
+        r.IMP_CTC = pmt.account("IMP_CTC");
+        r.CCLT_CTC = pmt.account("CCLT_CTC");
+    }
+    // Rows by kind K: 0 the billed party, 1 and 2 the advance rows, 3 a line;
     // each column mixes only integers with doubles or with decimals, so that
     // no amount is read through a double. Nothing is grouped on the server:
     // the lines and the advances are added up here.
     QVariantList params{customer, linesKey};
     QString sql =
-        QStringLiteral("SELECT 0 AS K, P.CON_PMT, C.LDC_CLT, C.NCTP_CLT, P.ANC_PMT, P.CXC_CTC, "
-                       "P.IVC_CTC, P.IMP_CTC, P.CCLT_CTC FROM DAT_PMT P LEFT JOIN DAT_CLT C ON "
-                       "C.ID_CLT = ? WHERE P.ID_PMT = (SELECT MIN(ID_PMT) FROM DAT_PMT) UNION ALL "
-                       "SELECT 3, L.COD_CLF, L.V, L.E, L.D, L.Q, NULL, NULL, NULL FROM (") +
+        QStringLiteral("SELECT 0 AS K, NULL, C.LDC_CLT, C.NCTP_CLT, NULL, NULL FROM DAT_CLT C "
+                       "WHERE C.ID_CLT = ? UNION ALL SELECT 3, L.COD_CLF, L.V, L.E, L.D, L.Q "
+                       "FROM (") +
         InvoiceLineRowsSql() + QStringLiteral(") AS L");
     if (order > 0) {
-        const DebtStatement advances = InvoiceAdvanceRows(
-            order, invoice, QStringLiteral(", NULL, NULL, NULL, NULL, NULL, NULL"));
+        const DebtStatement advances =
+            InvoiceAdvanceRows(order, invoice, QStringLiteral(", NULL, NULL, NULL"));
         sql += QStringLiteral(" UNION ALL ") + advances.sql;
         params += advances.params;
     }
     Command q(db, sql);
     q.bindAll(params).exec();
-    SaveReads r;
     InvoiceLineSumsReader lines;
     const auto whole = [&q](int i) { return qRound(q.value(i).toDouble()); };
     while (q.next()) {
         switch (whole(0)) {
         case 0:
-            r.CON_PMT = whole(1);
             r.LDC_CLT = MoneyOf(q.value(2));
             r.NCTP_CLT = whole(3);
-            r.ANC_PMT = whole(4);
-            r.CXC_CTC = whole(5);
-            r.IVC_CTC = whole(6);
-            r.IMP_CTC = whole(7);
-            r.CCLT_CTC = whole(8);
             break;
         case 3:
             lines.add(whole(1), MoneyOf(q.value(2)), MoneyOf(q.value(3)), q.value(5).toDouble(),
@@ -420,11 +423,12 @@ QString OtherOrderInProcessMessage(Connection& db, int invoice) {
 }
 
 std::optional<DeductibleInvoiceStart> DeductibleInvoiceFor(Connection& db, int invoice) {
+    const ParameterRow pmt(db);
+    if (!pmt.found())
+        return std::nullopt;
     Command q(db, QStringLiteral("SELECT F.DDC_FAC, F.COD_ORD, F.COD_CLT2, F.COD_VHC, F.IMP_FAC, "
-                                 "F.COD_MND, P.ANC_PMT, P.TDC_PMT, P.TDC2_PMT, "
-                                 "(SELECT COD_ATR FROM DAT_FPMT LIMIT 1) FROM DAT_FAC F, "
-                                 "(SELECT ANC_PMT, TDC_PMT, TDC2_PMT FROM DAT_PMT ORDER BY ID_PMT "
-                                 "LIMIT 1) P WHERE F.ID_FAC = ?"));
+                                 "F.COD_MND, (SELECT COD_ATR FROM DAT_FPMT LIMIT 1) FROM DAT_FAC F "
+                                 "WHERE F.ID_FAC = ?"));
     q.bind(invoice).exec();
     if (!q.next())
         return std::nullopt;
@@ -436,12 +440,12 @@ std::optional<DeductibleInvoiceStart> DeductibleInvoiceFor(Connection& db, int i
     d.COD_CLT = q.value(2).toInt();
     d.COD_VHC = q.value(3).toInt();
     const int rate = q.value(4).toInt();
-    d.IMP_FAC = q.value(6).toInt() == 1 ? rate : 0;
+    d.IMP_FAC = pmt.value("ANC_PMT").toInt() == 1 ? rate : 0;
     d.COD_MND = q.value(5).toInt();
-    d.TDC_FAC = q.value(7).toDouble();
-    d.TDC2_FAC = q.value(8).toDouble();
+    d.TDC_FAC = pmt.rate();
+    d.TDC2_FAC = pmt.rate2();
     d.FCH_FAC = QDate::currentDate();
-    d.COD_ATR = q.value(9).toInt();
+    d.COD_ATR = q.value(6).toInt();
     d.PRE_FAC = NetDeductible(deductible, rate).roundedToCents();
     return d;
 }

@@ -24,63 +24,15 @@ const QString NoRateMessage = QStringLiteral("Tiene que especificar la Tasa de C
 
 NoteLineEditor::NoteLineEditor(InvoicingContext main, data::Dataset& header, data::Dataset& lines,
                                const QString& suffix, QWidget* parent)
-    : EditWindow(lines, parent), main_(main), header_(header), suffix_(suffix) {
-    setObjectName(QStringLiteral("frmMan_P") + suffix + QStringLiteral("2"));
-    setWindowTitle(QStringLiteral("Productos"));
-    setFixedClientSize(480, 190);
-    data::Dataset& line = dataset();
-    main.data().DAT_ATR->requery();
-
-    txtCantidad = new ui::LineEdit;
-    txtCantidad->setObjectName(QStringLiteral("txtCantidad"));
-    txtCantidad->setAlignment(Qt::AlignRight);
-    txtCantidad->bind(line, column("CTD_"));
-    txtCodigo = new QLineEdit;
-    txtCodigo->setObjectName(QStringLiteral("txtCodigo"));
-    txtCodigo->setMaxLength(10);
-    cmdBuscar = new QToolButton;
-    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
-    cmdBuscar->setText(QStringLiteral("Buscar"));
-    cmdBuscar->setToolTip(QStringLiteral("Buscar"));
+    : ArticleLineEditor(lines, *main.data().DAT_ATR,
+                        {.objectName = QStringLiteral("frmMan_P") + suffix + QStringLiteral("2"),
+                         .quantity = QStringLiteral("CTD_") + suffix,
+                         .price = QStringLiteral("PRE_") + suffix},
+                        parent),
+      main_(main), header_(header), suffix_(suffix) {
     cmdBuscar->setAutoRaise(true);
-    cbxProducto = new ui::LookupCombo;
-    cbxProducto->setObjectName(QStringLiteral("cbxProducto"));
-    cbxProducto->setList(*main.data().DAT_ATR, QStringLiteral("ID_ATR"), QStringLiteral("NOM_ATR"));
-    cbxProducto->bind(line, QStringLiteral("COD_ATR"));
-    txtDescripcion = new ui::LineEdit;
-    txtDescripcion->setObjectName(QStringLiteral("txtDescripcion"));
-    txtDescripcion->bind(line, QStringLiteral("DSC_ATR"));
-    txtPrecio = new ui::LineEdit;
-    txtPrecio->setObjectName(QStringLiteral("txtPrecio"));
-    txtPrecio->setAlignment(Qt::AlignRight);
-    txtPrecio->setDisplayFormat(data::DisplayFormat::Money);
-    txtPrecio->bind(line, column("PRE_"));
     // A note's line may take a negative price (a credit within the note).
     txtPrecio->setNegativeAllowed(true);
-
-    auto* code = new QHBoxLayout;
-    code->addWidget(txtCodigo, 1);
-    code->addWidget(cmdBuscar);
-    fields()->addRow(QStringLiteral("Cantidad:"), txtCantidad);
-    fields()->addRow(QStringLiteral("Codigo:"), code);
-    fields()->addRow(QStringLiteral("Producto:"), cbxProducto);
-    fields()->addRow(QStringLiteral("Descripcion:"), txtDescripcion);
-    fields()->addRow(QStringLiteral("Precio:"), txtPrecio);
-
-    // Enter, "Buscar", or leaving the box after typing a code, looks it up.
-    auto* lookup = new ui::CodeLookup(txtCodigo, [this] { return cmdBuscarClick(); });
-    connect(cmdBuscar, &QToolButton::clicked, lookup, &ui::CodeLookup::lookUp);
-    connect(cbxProducto, &ui::LookupCombo::keyChosen, this, &NoteLineEditor::cbxProductoClick);
-
-    ATR_Ant = line.field("COD_ATR").asInt();
-    showCode();
-}
-
-void NoteLineEditor::showCode() {
-    txtCodigo->setText(main_.connection()
-                           .scalar(QStringLiteral("SELECT IDN_ATR FROM DAT_ATR WHERE ID_ATR = ?"),
-                                   {dataset().field("COD_ATR").asInt()})
-                           .toString());
 }
 
 std::optional<Money> NoteLineEditor::PriceFor(data::Connection& db, data::Dataset& header,
@@ -105,31 +57,10 @@ std::optional<Money> NoteLineEditor::PriceFor(data::Connection& db, data::Datase
     return price;
 }
 
-bool NoteLineEditor::cmdBuscarClick() {
-    data::Dataset& line = dataset();
-    const QString code = txtCodigo->text();
-    if (code.isEmpty() || !line.isEditing())
-        return true;
-    const QVariant found = main_.connection().scalar(
-        QStringLiteral("SELECT ID_ATR FROM DAT_ATR WHERE IDN_ATR = ? ORDER BY ID_ATR LIMIT 1"),
-        {code});
-    if (!found.isValid()) {
-        line.setValue("COD_ATR", ATR_Ant);
-        showCode();
-        ui::error(QStringLiteral("No se encontro el Producto"), this);
-        return false;
-    }
-    ATR_Ant = found.toInt();
-    line.setValue("COD_ATR", ATR_Ant);
-    cbxProductoClick();
-    return true;
-}
-
-void NoteLineEditor::cbxProductoClick() {
+void NoteLineEditor::articleChosen(int article) {
     data::Dataset& line = dataset();
     if (!line.isEditing())
         return;
-    const int article = line.field("COD_ATR").asInt();
     ATR_Ant = article;
     // A level other than 1 to 3 keeps the price typed.
     const int level = main_.connection()
@@ -150,32 +81,12 @@ void NoteLineEditor::cbxProductoClick() {
     showCode();
 }
 
-void NoteLineEditor::cmdAceptarClick() {
+void NoteLineEditor::beforeLinePost() {
     data::Dataset& line = dataset();
-    if (!line.isEditing())
-        return;
-    if (!(line.field(column("CTD_")).asDouble() > 0)) {
-        ui::error(QStringLiteral("Tiene que especificar una Cantidad"), this);
-        return;
-    }
-    if (line.field(column("PRE_")).asMoney().isZero()) {
-        ui::error(QStringLiteral("Tiene que especificar un Precio"), this);
-        return;
-    }
-    if (line.field("COD_ATR").asInt() == 0) {
-        ui::error(QStringLiteral("Tiene que seleccionar un Producto"), this);
-        return;
-    }
-    if (const std::optional<QString> refusal = lineRefusal()) {
-        ui::error(*refusal, this);
-        return;
-    }
     line.setValue("DSC_ATR", StoredLineDescription(line.field("DSC_ATR").asString()));
     line.setValue(
         column("VAL_"),
         line.field(column("PRE_")).asMoney().multipliedBy(line.field(column("CTD_")).asDouble()));
-    line.post();
-    close();
 }
 
 TfrmMan_PNTD2::TfrmMan_PNTD2(InvoicingContext main, QWidget* parent)

@@ -13,36 +13,20 @@
 // One unit: the two line editors are NoteLineEditor with their table and, for
 // the order note, the stock check.
 
-#include "common/MaintenanceWindows.h"
 #include "invoicing/InvoicingContext.h"
+#include "services/articles/ArticleLineEditor.h"
 
 #include <optional>
 
-class QToolButton;
-
 namespace tallora::invoicing {
 
-class NoteLineEditor : public EditWindow {
+class NoteLineEditor : public tallora::articles::ArticleLineEditor {
     Q_OBJECT
 public:
     // `suffix` names the columns: CTD_<suffix>, PRE_<suffix>, VAL_<suffix>,
     // and the header's COD_CLT, COD_MND, TDC_<suffix>, TDC2_<suffix>.
     NoteLineEditor(InvoicingContext main, tallora::data::Dataset& header,
                    tallora::data::Dataset& lines, const QString& suffix, QWidget* parent = nullptr);
-
-    tallora::ui::LineEdit* txtCantidad;
-    QLineEdit* txtCodigo; // unbound: the article's code
-    QToolButton* cmdBuscar;
-    tallora::ui::LookupCombo* cbxProducto;
-    tallora::ui::LineEdit* txtDescripcion;
-    tallora::ui::LineEdit* txtPrecio;
-
-    // "Buscar" or Enter in "Codigo:": the article with that code.
-    bool cmdBuscarClick();
-    // A product chosen by name: its price.
-    void cbxProductoClick();
-    // The checks in their order, then the line posted into the working set.
-    void cmdAceptarClick() override;
 
     // The price of `article` for the note's customer, rate and currency;
     // none when the note is in dollars without its sell rate (nothing to
@@ -52,16 +36,15 @@ public:
                                                         const QString& suffix, int article);
 
 protected:
-    // A further refusal of the posted line (its message), or none.
-    virtual std::optional<QString> lineRefusal() { return std::nullopt; }
+    // Its price at the customer's level and the line's value.
+    void articleChosen(int article) override;
+    void beforeLinePost() override;
     InvoicingContext main_;
     tallora::data::Dataset& header_;
     QString suffix_;
 
 private:
     QString column(const char* prefix) const { return QString::fromLatin1(prefix) + suffix_; }
-    void showCode();
-    int ATR_Ant = 0; // the article shown when the form opened or last found
 };
 
 class TfrmMan_PNTD2 : public NoteLineEditor {

@@ -8,6 +8,9 @@
 // A line names a vehicle section (COD_TIP), an article, a classification
 // COD_CLF (1 replacement, 2 repair, 3 spare part, 0 other) that picks the
 // article's price list by the customer's price level, a quantity and a price.
+//
+// One unit: the host interface and the open-windows helper are what every
+// sale line window and its editor share, a few lines each.
 
 #include "ui/ChildWindow.h"
 #include <QList>

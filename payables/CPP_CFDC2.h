@@ -1,9 +1,9 @@
 #pragma once
 // TfrmCon_FDC2: the invoices of one or every supplier, by supplier name
-// (see CPP_CFDC.h).
+// (see queries/InvoiceHistoryQuery.h).
 
-#include "payables/CPP_CFDC.h"
 #include "payables/PayablesContext.h"
+#include "payables/queries/InvoiceHistoryQuery.h"
 
 namespace tallora::payables {
 

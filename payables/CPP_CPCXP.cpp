@@ -21,22 +21,14 @@ TfrmCon_PCXP::TfrmCon_PCXP(PayablesContext main, QWidget* parent)
 }
 
 TfrmCon_PCXP::TfrmCon_PCXP(PayablesContext main, Settings settings, QWidget* parent)
-    : PayablesQuery(main, std::move(settings), parent),
-      moneda_(std::make_unique<FilterRow>(main.connection(), *main.data().DAT_MND,
-                                          QStringLiteral("ID_MND"), QStringLiteral("DSC_MND"),
-                                          QStringLiteral("DSC_MND"))) {
-    cbxMoneda = FilterCombo(*moneda_, *main.data().DAT_MND, QStringLiteral("ID_MND"),
-                            QStringLiteral("DSC_MND"), "cbxMoneda");
-    choices->insertWidget(choices->count() - 1, new QLabel(QStringLiteral("Moneda:")));
-    choices->insertWidget(choices->count() - 1, cbxMoneda);
+    : PayablesQuery(main, std::move(settings), parent) {
+    addCurrencyChoice(*main.data().DAT_MND);
 }
-
-TfrmCon_PCXP::~TfrmCon_PCXP() = default;
 
 void TfrmCon_PCXP::cmdFiltrarClick() {
     const Consolidation c = consolidation();
     DebtStatement debts = SupplierDebts(
-        {.currency = moneda_->key(), .idcComparison = c.comparison(), .asOf = asOf()});
+        {.currency = moneda().key(), .idcComparison = c.comparison(), .asOf = asOf()});
     QString sql = QStringLiteral("SELECT DEU.ID_PVD, DEU.NOM_PVD, DEU.BAL_PBI, DEU.BAL_FDC, "
                                  "DEU.BAL_PVD FROM ") +
                   debts.sql + QStringLiteral(" AS DEU WHERE DEU.BAL_PVD <> 0");

@@ -13,10 +13,8 @@ class TfrmCon_PCXP : public PayablesQuery {
     Q_OBJECT
 public:
     explicit TfrmCon_PCXP(PayablesContext main, QWidget* parent = nullptr);
-    ~TfrmCon_PCXP() override;
 
-    tallora::ui::LookupCombo* cbxMoneda;
-    FilterRow& moneda() { return *moneda_; }
+    FilterRow& moneda() { return *currency(); }
 
     void cmdFiltrarClick() override;
 
@@ -24,9 +22,6 @@ protected:
     TfrmCon_PCXP(PayablesContext main, Settings settings, QWidget* parent);
     // Null: the debt now; else at the end of that day.
     virtual QDate asOf() const { return {}; }
-
-private:
-    std::unique_ptr<FilterRow> moneda_;
 };
 
 } // namespace tallora::payables

@@ -7,24 +7,20 @@
 #include "payables/CPP_MEN.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 namespace tallora::payables {
 
-TfrmGen_CXP::TfrmGen_CXP(TfrmMen_CPP& main, QWidget* parent) : ChildWindow(parent), main_(main) {
-    setObjectName(QStringLiteral("frmGen_CXP"));
-    setWindowTitle(QStringLiteral("Cuentas por Pagar"));
-    setFixedClientSize(260, 150);
-    cmdPago = new QPushButton(QStringLiteral("&Pago de Factura"));
-    cmdAbono = new QPushButton(QStringLiteral("&Abono a Cuenta"));
-    cmdAbnBalanceIni = new QPushButton(QStringLiteral("&Abono a Balance Inicial"));
-    connect(cmdPago, &QPushButton::clicked, this, [this] { cmdPagoClick(); });
-    connect(cmdAbono, &QPushButton::clicked, this, [this] { cmdAbonoClick(); });
-    connect(cmdAbnBalanceIni, &QPushButton::clicked, this, [this] { cmdAbnBalanceIniClick(); });
-    auto* layout = new QVBoxLayout(body());
-    layout->addWidget(cmdPago);
-    layout->addWidget(cmdAbono);
-    layout->addWidget(cmdAbnBalanceIni);
+TfrmGen_CXP::TfrmGen_CXP(TfrmMen_CPP& main, QWidget* parent)
+    : OptionsWindow({.objectName = QStringLiteral("frmGen_CXP"),
+                     .caption = QStringLiteral("Cuentas por Pagar"),
+                     .size = {260, 150}},
+                    parent),
+      main_(main) {
+    cmdPago = addOption(QStringLiteral("&Pago de Factura"), "cmdPago", [this] { cmdPagoClick(); });
+    cmdAbono =
+        addOption(QStringLiteral("&Abono a Cuenta"), "cmdAbono", [this] { cmdAbonoClick(); });
+    cmdAbnBalanceIni = addOption(QStringLiteral("&Abono a Balance Inicial"), "cmdAbnBalanceIni",
+                                 [this] { cmdAbnBalanceIniClick(); });
 }
 
 PaymentSelection* TfrmGen_CXP::choose(PaymentSelection* selection) {
@@ -47,7 +43,7 @@ PaymentSelection* TfrmGen_CXP::cmdAbnBalanceIniClick() {
 }
 
 void TfrmGen_CXP::closeEvent(QCloseEvent* event) {
-    ChildWindow::closeEvent(event);
+    OptionsWindow::closeEvent(event);
     if (event->isAccepted() && !GEN_CPP)
         main_.CuentasporPagar1->setEnabled(true);
 }

@@ -4,6 +4,7 @@
 // button opens its selection form and closes the chooser; closed by the user,
 // the chooser gives "Cuentas por &Pagar" back.
 
+#include "common/OptionsWindow.h"
 #include "ui/ChildWindow.h"
 
 #include <QPushButton>
@@ -13,7 +14,7 @@ namespace tallora::payables {
 class TfrmMen_CPP;
 class PaymentSelection;
 
-class TfrmGen_CXP : public tallora::ui::ChildWindow {
+class TfrmGen_CXP : public OptionsWindow {
     Q_OBJECT
 public:
     explicit TfrmGen_CXP(TfrmMen_CPP& main, QWidget* parent = nullptr);

@@ -57,17 +57,11 @@ ui::LookupCombo* lookup(data::Dataset& list, const char* key, const char* displa
     return combo;
 }
 
-// A grid with its Añadir, Remover and Modificar buttons beside it.
-QWidget* linesWithButtons(ui::Grid* grid, std::initializer_list<QToolButton*> buttons) {
+// A grid with its line buttons, as one widget for the page's layout.
+QWidget* LinesBox(const LineButtons& buttons) {
     auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(grid, 1);
-    auto* column = new QVBoxLayout;
-    for (QToolButton* b : buttons)
-        column->addWidget(b);
-    column->addStretch();
-    row->addLayout(column);
+    box->setLayout(buttons.row);
+    buttons.row->setContentsMargins(0, 0, 0, 0);
     return box;
 }
 
@@ -116,18 +110,24 @@ TfrmMan_DVP2::TfrmMan_DVP2(TfrmMen_CPP& main, QWidget* parent)
                                      {"CTA_DVP", "Cuenta", 260},
                                      {"VAL_CTC", "Valor", 110, data::DisplayFormat::Money}});
     grdCuentas->setObjectName(QStringLiteral("grdCuentas"));
-    cmdAnadirCTC = button(QStringLiteral("Añadir"), "cmdAnadirCTC");
-    cmdRemoverCTC = button(QStringLiteral("Remover"), "cmdRemoverCTC");
-    cmdModificarCTC = button(QStringLiteral("Modificar"), "cmdModificarCTC");
+    const LineButtons accountButtons = MakeLineButtons(
+        this, grdCuentas, [this] { cmdAnadirCTCClick(); }, [this] { cmdRemoverCTCClick(); },
+        [this] { cmdModificarCTCClick(); }, "CTC");
+    cmdAnadirCTC = accountButtons.add;
+    cmdRemoverCTC = accountButtons.remove;
+    cmdModificarCTC = accountButtons.modify;
     grdProductos =
         new ui::Grid(*data.DVP_DTA, {{"CNT_ATR", "Cantidad", 80},
                                      {"ATR_DVP", "Producto", 260},
                                      {"PRU_ATR", "Prc. Unitario", 100, data::DisplayFormat::Money},
                                      {"VAL_ATR", "Valor", 110, data::DisplayFormat::Money}});
     grdProductos->setObjectName(QStringLiteral("grdProductos"));
-    cmdAnadir = button(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdRemover = button(QStringLiteral("Remover"), "cmdRemover");
-    cmdModificar = button(QStringLiteral("Modificar"), "cmdModificar");
+    const LineButtons productButtons = addLineButtons(
+        grdProductos, {}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = productButtons.add;
+    cmdRemover = productButtons.remove;
+    cmdModificar = productButtons.modify;
     txtInventario = edit(dvp, "TINV_DVP", "txtInventario", data::DisplayFormat::Money);
     txtInventario->setReadOnly(true);
 
@@ -158,14 +158,12 @@ TfrmMan_DVP2::TfrmMan_DVP2(TfrmMen_CPP& main, QWidget* parent)
     place(7, 1, QStringLiteral("Total:"), txtTotal);
     grid->addWidget(new QLabel(QStringLiteral("Notas:")), 8, 0);
     grid->addWidget(memNotas, 8, 1, 1, 3);
-    grid->addWidget(linesWithButtons(grdCuentas, {cmdAnadirCTC, cmdRemoverCTC, cmdModificarCTC}), 9,
-                    0, 1, 4);
+    grid->addWidget(LinesBox(accountButtons), 9, 0, 1, 4);
     grid->setRowStretch(9, 1);
     // "&Productos": the goods given back and their value.
     auto* products = new QWidget;
     auto* productRows = new QVBoxLayout(products);
-    productRows->addWidget(linesWithButtons(grdProductos, {cmdAnadir, cmdRemover, cmdModificar}),
-                           1);
+    productRows->addWidget(LinesBox(productButtons), 1);
     auto* inventory = new QHBoxLayout;
     inventory->addStretch();
     inventory->addWidget(new QLabel(QStringLiteral("Inventario:")));
@@ -179,12 +177,6 @@ TfrmMan_DVP2::TfrmMan_DVP2(TfrmMen_CPP& main, QWidget* parent)
     setClientSize(720, 560);
 
     connect(cbxOrigen, &ui::LookupCombo::keyChosen, this, &TfrmMan_DVP2::cbxOrigenClick);
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_DVP2::cmdAnadirClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_DVP2::cmdModificarClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_DVP2::cmdRemoverClick);
-    connect(cmdAnadirCTC, &QToolButton::clicked, this, &TfrmMan_DVP2::cmdAnadirCTCClick);
-    connect(cmdModificarCTC, &QToolButton::clicked, this, &TfrmMan_DVP2::cmdModificarCTCClick);
-    connect(cmdRemoverCTC, &QToolButton::clicked, this, &TfrmMan_DVP2::cmdRemoverCTCClick);
     connect(cmdBuscarPVD, &QToolButton::clicked, this, &TfrmMan_DVP2::cmdBuscarPVDClick);
     for (ui::LineEdit* amount : {txtSubTotal, txtITBIS, txtITBISRetenido, txtTotal})
         connect(amount, &QLineEdit::editingFinished, this, [this] { totales(); });

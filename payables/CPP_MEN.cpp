@@ -3,6 +3,7 @@
 #include "common/ProgramReport.h"
 #include "data/Command.h"
 #include "data/Dataset.h"
+#include "payables/CPP_CFDC.h"
 #include "payables/CPP_CFDC2.h"
 #include "payables/CPP_CHCXP.h"
 #include "payables/CPP_CNDC.h"

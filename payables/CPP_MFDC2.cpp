@@ -178,9 +178,14 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
                                      {"CTA_FDC", "Cuenta", 260},
                                      {"VAL_CTC", "Valor", 110, data::DisplayFormat::Money}});
     grdCuentas->setObjectName(QStringLiteral("grdCuentas"));
-    cmdAnadir = button(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdRemover = button(QStringLiteral("Remover"), "cmdRemover");
-    cmdModificar = button(QStringLiteral("Modificar"), "cmdModificar");
+    const LineButtons lineButtons = addLineButtons(
+        grdCuentas, {}, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    // F5, F6 and F7 add, remove and modify a line from any field.
+    AddFormLineKeys(lineButtons, this);
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
     chxEmpleado = new QCheckBox(QStringLiteral("Cargar a Empleado:"));
     chxEmpleado->setObjectName(QStringLiteral("chxEmpleado"));
     cbxEmpleado = lookup(*data.DAT_EMP, "ID_EMP", "NOM_EMP", "cbxEmpleado");
@@ -224,13 +229,6 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     place(10, 1, QStringLiteral("ITBIS Retenido:"), txtITBISRetenido);
     grid->addWidget(new QLabel(QStringLiteral("Notas:")), 11, 0);
     grid->addWidget(memNotas, 11, 1, 1, 3);
-    auto* lineButtons = new QVBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        lineButtons->addWidget(b);
-    lineButtons->addStretch();
-    auto* lines = new QHBoxLayout;
-    lines->addWidget(grdCuentas, 1);
-    lines->addLayout(lineButtons);
     auto* employee = new QGroupBox;
     auto* employeeRow = new QHBoxLayout(employee);
     employeeRow->addWidget(chxEmpleado);
@@ -241,7 +239,7 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     employeeRow->addWidget(new QLabel(QStringLiteral("Monto:")));
     employeeRow->addWidget(txtMontoEmp, 1);
     fields()->addRow(grid);
-    fields()->addRow(lines);
+    fields()->addRow(lineButtons.row);
     fields()->addRow(employee);
     setClientSize(760, 620);
 
@@ -249,9 +247,6 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     connect(cbxTipodePago, &ui::LookupCombo::keyChosen, this, &TfrmMan_FDC2::cbxTipodePagoClick);
     connect(cbxCondiciones, &ui::LookupCombo::keyChosen, this, &TfrmMan_FDC2::cbxTipodePagoClick);
     connect(chxEmpleado, &QCheckBox::clicked, this, &TfrmMan_FDC2::chxEmpleadoClick);
-    connect(cmdAnadir, &QToolButton::clicked, this, &TfrmMan_FDC2::cmdAnadirClick);
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_FDC2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, &TfrmMan_FDC2::cmdModificarClick);
     connect(cmdBuscarPVD, &QToolButton::clicked, this, &TfrmMan_FDC2::cmdBuscarPVDClick);
     connect(cmdAgregarPVD, &QToolButton::clicked, this, &TfrmMan_FDC2::cmdAgregarPVDClick);
     for (ui::LineEdit* amount : {txtSubTotal, txtITBIS, txtITBISRetenido})
@@ -272,15 +267,6 @@ TfrmMan_FDC2::TfrmMan_FDC2(TfrmMen_CPP& main, QWidget* parent)
     next(txtITBIS, txtTotal);
     next(txtITBISRetenido, txtTotal);
     next(txtTotal, memNotas);
-    // F5, F6 and F7 add, remove and modify a line from any field.
-    auto key = [this](Qt::Key k, void (TfrmMan_FDC2::*handler)()) {
-        auto* shortcut = new QShortcut(QKeySequence(k), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, handler);
-    };
-    key(Qt::Key_F5, &TfrmMan_FDC2::cmdAnadirClick);
-    key(Qt::Key_F6, &TfrmMan_FDC2::cmdRemoverClick);
-    key(Qt::Key_F7, &TfrmMan_FDC2::cmdModificarClick);
     auto* search = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), cbxProveedor);
     search->setContext(Qt::WidgetWithChildrenShortcut);
     connect(search, &QShortcut::activated, this, &TfrmMan_FDC2::cmdBuscarPVDClick);

@@ -9,6 +9,9 @@
 //
 // A form fills in its list, its texts and openRegister(); inicio() opens the
 // list and, when it is empty, says so and closes the form.
+//
+// On ChildWindow: it is itself the base of the selections, the list with the amount and date under
+// it.
 
 #include "services/debts/SupplierDebt.h"
 #include "ui/ChildWindow.h"

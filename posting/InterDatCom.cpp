@@ -1,5 +1,6 @@
 #include "posting/InterDatCom.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/DataSources.h"
@@ -22,10 +23,7 @@ const QString LinkColumn = QStringLiteral("IDC_DOC");
 
 // EBD_PMT of the first parameter row of `database`: whether documents go to the mirror.
 bool sendsToMirror(Connection& connection, const QString& database) {
-    return connection
-               .scalar(QStringLiteral("SELECT EBD_PMT FROM %1 ORDER BY ID_PMT LIMIT 1")
-                           .arg(Connection::qualified(database, QStringLiteral("DAT_PMT"))))
-               .toInt() == 1;
+    return ParameterRow(connection, database).value("EBD_PMT").toInt() == 1;
 }
 
 // Names given by the callers are our own constants; anything else is refused

@@ -21,22 +21,14 @@ TfrmCon_CCXC::TfrmCon_CCXC(ReceivablesContext main, QWidget* parent)
 }
 
 TfrmCon_CCXC::TfrmCon_CCXC(ReceivablesContext main, Settings settings, QWidget* parent)
-    : ReceivablesQuery(main, std::move(settings), parent),
-      moneda_(std::make_unique<FilterRow>(main.connection(), *main.data().DAT_MND,
-                                          QStringLiteral("ID_MND"), QStringLiteral("DSC_MND"),
-                                          QStringLiteral("DSC_MND"))) {
-    cbxMoneda = FilterCombo(*moneda_, *main.data().DAT_MND, QStringLiteral("ID_MND"),
-                            QStringLiteral("DSC_MND"), "cbxMoneda");
-    choices->insertWidget(choices->count() - 1, new QLabel(QStringLiteral("Moneda:")));
-    choices->insertWidget(choices->count() - 1, cbxMoneda);
+    : ReceivablesQuery(main, std::move(settings), parent) {
+    addCurrencyChoice(*main.data().DAT_MND);
 }
-
-TfrmCon_CCXC::~TfrmCon_CCXC() = default;
 
 void TfrmCon_CCXC::cmdFiltrarClick() {
     const Consolidation c = consolidation();
     DebtStatement debts =
-        CustomerDebts({.currency = moneda_->key(), .idcComparison = c.comparison()}, asOf());
+        CustomerDebts({.currency = moneda().key(), .idcComparison = c.comparison()}, asOf());
     QString sql =
         QStringLiteral("SELECT DEU.ID_CLT, DEU.NOM_CLT, DEU.COD_MND, DAT_MND.DSC_MND AS "
                        "MND_CLT, DEU.BAL_BIC AS BAL_CBI, DEU.BAL_FAC, DEU.BAL_DVC, DEU.BAL_CLT "

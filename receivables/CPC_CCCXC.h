@@ -14,10 +14,8 @@ class TfrmCon_CCXC : public ReceivablesQuery {
     Q_OBJECT
 public:
     explicit TfrmCon_CCXC(ReceivablesContext main, QWidget* parent = nullptr);
-    ~TfrmCon_CCXC() override;
 
-    tallora::ui::LookupCombo* cbxMoneda;
-    FilterRow& moneda() { return *moneda_; }
+    FilterRow& moneda() { return *currency(); }
 
     void cmdFiltrarClick() override;
 
@@ -25,9 +23,6 @@ protected:
     TfrmCon_CCXC(ReceivablesContext main, Settings settings, QWidget* parent);
     // Null: the debt now; else at the end of that day.
     virtual QDate asOf() const { return {}; }
-
-private:
-    std::unique_ptr<FilterRow> moneda_;
 };
 
 // TfrmCon_HCXC: each customer's debt in one currency at the end of a period

@@ -3,6 +3,9 @@
 // every kind: all, one customer's, one salesman's, one day's or between two
 // days (either order), consolidated or of this book only, and its report
 // rptREC2. Dates are compared as dates, never as text.
+//
+// Not on QueryWindow: one number box serves the customer and the salesman views, which the query
+// frame's one party does not.
 
 #include "receivables/ReceivablesContext.h"
 #include "services/books/Consolidation.h"

@@ -5,6 +5,9 @@
 // "&Aceptar" opens the discount (TfrmMan_RPD2) on a new row of the data
 // module's DAT_RPD. The generator waits disabled while the discount is open
 // and closes once it is saved.
+//
+// Not on CollectionChoice: the same list and boxes, but "&Aceptar" starts a discount on the
+// shared DAT_RPD, with its own refusals, instead of a collection's receipt.
 
 #include "ui/ChildWindow.h"
 #include "ui/DataControls.h"

@@ -121,27 +121,15 @@ TfrmMan_CLT2::TfrmMan_CLT2(ReceivablesContext main, QWidget* parent)
                                              {"PRO_CLT", "Producto", 200},
                                              {"PRE_ATR", "Precio", 90},
                                              {"DSC_ATR", "Descripcion", 180}});
-    auto speed = [](const QString& hint, const char* name) {
-        auto* b = new QToolButton;
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(hint);
-        b->setToolTip(hint);
-        return b;
-    };
-    cmdAnadir = speed(QStringLiteral("Añadir"), "cmdAnadir");
-    cmdRemover = speed(QStringLiteral("Remover"), "cmdRemover");
-    cmdModificar = speed(QStringLiteral("Modificar"), "cmdModificar");
-    auto* productButtons = new QHBoxLayout;
-    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar})
-        productButtons->addWidget(b);
-    productButtons->addStretch();
-    auto* productsLayout = new QVBoxLayout(products);
-    productsLayout->addWidget(grdProductos, 1);
-    productsLayout->addLayout(productButtons);
+    // The line buttons stand in a row under the grid, without keys.
+    const LineButtons lineButtons = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
+    products->setLayout(ButtonsUnder(grdProductos, lineButtons));
     pctClientes->addTab(products, QStringLiteral("&Cartera de Productos"));
-    connect(cmdAnadir, &QToolButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QToolButton::clicked, this, &TfrmMan_CLT2::cmdRemoverClick);
-    connect(cmdModificar, &QToolButton::clicked, this, [this] { cmdModificarClick(); });
 
     fields()->addRow(pctClientes);
     openDocument();

@@ -1,7 +1,7 @@
 #include "receivables/CPC_MCXC.h"
 
-#include "receivables/CPC_GCXC.h"
 #include "receivables/CollectionPosting.h"
+#include "receivables/CollectionReceipt.h"
 #include "receivables/DAT_CPC.h"
 #include "receivables/ReceiptPosting.h"
 #include "receivables/ReceiptReports.h"

@@ -18,6 +18,8 @@ namespace tallora::workshop {
 
 class TfrmMen_ADJ;
 
+// On ChildWindow: it posts the list's row as it stands with its own log text; EditWindow's save
+// would lock the masters the row names and read the list again.
 class TfrmMan_DORD8 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

@@ -24,6 +24,8 @@ class TfrmMen_ADJ;
 class TfrmMan_DORD8;
 class OrderLinesView;
 
+// On ChildWindow: a worklist read by worker name and state through its own query, without the
+// moving buttons of a ListWindow.
 class TfrmMan_ORD8 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

@@ -22,6 +22,8 @@ class TfrmMen_ADT;
 class TfrmMan_ORD2222;
 class OrderLinesView;
 
+// On ChildWindow: a query of the main window's orders by filter and order, opening other windows;
+// nothing maintained here.
 class TfrmCon_ORD12 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

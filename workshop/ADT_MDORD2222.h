@@ -21,6 +21,8 @@ namespace tallora::workshop {
 
 class TfrmMan_ORD2222;
 
+// On ChildWindow: it lays out its own worker boxes and posts one line of the registration's working
+// set, no record save.
 class TfrmMan_DORD2222 : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

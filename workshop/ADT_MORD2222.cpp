@@ -21,9 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QShortcut>
 #include <QVBoxLayout>
-#include <functional>
 
 namespace tallora::workshop {
 
@@ -111,19 +109,22 @@ TfrmMan_ORD2222::TfrmMan_ORD2222(TfrmMen_ADT& main, int orderId, QWidget* parent
     data::Dataset& assignments = *data.ORD2_DTA;
     grdAjusteros = new ui::Grid;
     grdAjusteros->setObjectName(QStringLiteral("grdAjusteros"));
-    cmdAnadir = new QPushButton(QStringLiteral("Añadir"));
-    cmdRemover = new QPushButton(QStringLiteral("Remover"));
-    cmdModificar = new QPushButton(QStringLiteral("Modificar"));
-    connect(cmdAnadir, &QPushButton::clicked, this, [this] { cmdAnadirClick(); });
-    connect(cmdRemover, &QPushButton::clicked, this, [this] { cmdRemoverClick(); });
-    connect(cmdModificar, &QPushButton::clicked, this, [this] { cmdModificarClick(); });
+    // The line buttons in a row under the grid; F5, F6 and F7 work anywhere in the form.
+    const LineButtons lineButtons = MakeLineButtons(
+        this, nullptr, [this] { cmdAnadirClick(); }, [this] { cmdRemoverClick(); },
+        [this] { cmdModificarClick(); });
+    AddFormLineKeys(lineButtons, this);
+    cmdAnadir = lineButtons.add;
+    cmdRemover = lineButtons.remove;
+    cmdModificar = lineButtons.modify;
     auto* workersBox = new QGroupBox(QStringLiteral("Ajusteros"));
     auto* workersLayout = new QVBoxLayout(workersBox);
     workersLayout->addWidget(grdAjusteros);
     auto* workerButtons = new QHBoxLayout;
-    workerButtons->addWidget(cmdAnadir);
-    workerButtons->addWidget(cmdRemover);
-    workerButtons->addWidget(cmdModificar);
+    for (QToolButton* b : {cmdAnadir, cmdRemover, cmdModificar}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        workerButtons->addWidget(b);
+    }
     workersLayout->addLayout(workerButtons);
 
     txtComentarios = new ui::Memo;
@@ -146,16 +147,6 @@ TfrmMan_ORD2222::TfrmMan_ORD2222(TfrmMen_ADT& main, int orderId, QWidget* parent
     layout->addLayout(buttons);
     delete body()->layout();
     body()->setLayout(layout);
-
-    // F5, F6 and F7 anywhere in the form.
-    for (auto [k, handler] : std::initializer_list<std::pair<int, std::function<void()>>>{
-             {Qt::Key_F5, [this] { cmdAnadirClick(); }},
-             {Qt::Key_F6, [this] { cmdRemoverClick(); }},
-             {Qt::Key_F7, [this] { cmdModificarClick(); }}}) {
-        auto* s = new QShortcut(QKeySequence(k), this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, handler);
-    }
 
     showHeader();
     addLineSet(assignments, QStringLiteral("ORD2_DTA"), QStringLiteral("COD_ORD"));

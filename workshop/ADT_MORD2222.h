@@ -47,9 +47,9 @@ public:
     QLabel* lblTotalPiezas;                              // "Cnt. Total de Piezas:" value
     std::array<tallora::ui::CheckBox*, 6> chkPosiciones; // "Armador" .. "Lavador"
     tallora::ui::Grid* grdAjusteros;
-    QPushButton* cmdAnadir;
-    QPushButton* cmdRemover;
-    QPushButton* cmdModificar;
+    QToolButton* cmdAnadir;
+    QToolButton* cmdRemover;
+    QToolButton* cmdModificar;
     tallora::ui::Memo* txtComentarios;
 
     // Each returns the worker dialog it opened, or null when refused.

@@ -20,6 +20,7 @@ class Grid;
 
 namespace tallora::workshop {
 
+// On ChildWindow: read-only lines with "&Cerrar", nothing searched or saved.
 class OrderLinesView : public tallora::ui::ChildWindow {
     Q_OBJECT
 public:

@@ -6,7 +6,9 @@
 #include "data/Dataset.h"
 #include "testing/TestInstallation.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -97,6 +99,42 @@ TEST(DocumentLineButtonsTest, ButtonsAndKeysOnEveryGridRunTheLineHandlers) {
     EXPECT_NE(editor->column->itemAt(4)->spacerItem(), nullptr);
     editor->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A form whose keys work from any field (an exit, a supplier invoice): F5, F6
+// and F7 from a box click the buttons, a disabled one not, the rest nothing.
+TEST(DocumentLineButtonsTest, FormKeysClickTheButtonsFromAnyFieldWhileEnabled) {
+    QWidget form;
+    QString ran;
+    auto* box = new QLineEdit(&form);
+    const LineButtons buttons = MakeLineButtons(
+        &form, nullptr, [&] { ran += QStringLiteral("add "); },
+        [&] { ran += QStringLiteral("remove "); }, [&] { ran += QStringLiteral("modify "); },
+        "CTA");
+    EXPECT_EQ(buttons.add->objectName(), QStringLiteral("cmdAnadirCTA"));
+    EXPECT_EQ(buttons.modify->toolTip(), QStringLiteral("Modificar"));
+    EXPECT_EQ(buttons.column, nullptr);
+    for (QToolButton* b : {buttons.add, buttons.remove, buttons.modify})
+        b->setParent(&form);
+    AddFormLineKeys(buttons, &form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    box->setFocus();
+
+    const struct {
+        Qt::Key key;
+        const char* ran;
+    } keys[] = {
+        {Qt::Key_F5, "add "}, {Qt::Key_F6, "remove "}, {Qt::Key_F7, "modify "}, {Qt::Key_F8, ""}};
+    for (const auto& k : keys) {
+        ran.clear();
+        QTest::keyClick(box, k.key);
+        EXPECT_EQ(ran, QString::fromLatin1(k.ran)) << k.key;
+    }
+    buttons.add->setEnabled(false);
+    ran.clear();
+    QTest::keyClick(box, Qt::Key_F5);
+    EXPECT_EQ(ran, QString());
 }
 
 } // namespace

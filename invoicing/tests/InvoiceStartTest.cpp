@@ -5,6 +5,8 @@
 // billed.
 
 #include "invoicing/FCT_GFAC.h"
+#include "invoicing/FCT_GFAC2.h"
+#include "invoicing/FCT_GFAC22.h"
 #include "invoicing/FCT_GFAC3.h"
 #include "invoicing/FCT_MCLT2.h"
 #include "invoicing/FCT_MFAC2.h"

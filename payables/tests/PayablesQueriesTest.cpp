@@ -5,6 +5,7 @@
 
 #include "data/Dataset.h"
 #include "data/Transaction.h"
+#include "payables/CPP_CFDC.h"
 #include "payables/CPP_CFDC2.h"
 #include "payables/CPP_CHCXP.h"
 #include "payables/CPP_CNDC.h"

@@ -4,6 +4,8 @@
 #include "testing/TypedBoxes.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
+#include "receivables/CPC_GREC2.h"
+#include "receivables/CPC_GREC3.h"
 #include "receivables/CPC_GRPD.h"
 #include "receivables/CPC_MBIC.h"
 #include "receivables/CPC_MBIC2.h"
@@ -13,6 +15,8 @@
 #include "receivables/CPC_MPCLT2.h"
 #include "receivables/CPC_MREC2.h"
 #include "receivables/CPC_MRPD2.h"
+#include "receivables/CollectionReceipt.h"
+#include "receivables/ReceiptPicker.h"
 #include "receivables/tests/ReceivableFixture.h"
 #include "ui/WindowsOnScreen.h"
 

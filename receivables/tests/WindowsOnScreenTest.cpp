@@ -9,6 +9,7 @@
 #include "ui/WindowsOnScreen.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
+#include "receivables/CPC_GREC2.h"
 #include "receivables/CPC_MCLT.h"
 #include "receivables/CPC_MCLT2.h"
 #include "receivables/CPC_MPCLT2.h"

@@ -66,13 +66,8 @@ QString otherBook(Connection& db) {
 // database is the one holding book 1 (DAT_PMT.CON_PMT); when both or neither
 // do, the one whose name sorts first.
 bool locksOwnFirst(Connection& db, const QString& other) {
-    Command q(db, QStringLiteral("SELECT (SELECT CON_PMT FROM %1 ORDER BY ID_PMT LIMIT 1), "
-                                 "(SELECT CON_PMT FROM %2 ORDER BY ID_PMT LIMIT 1)")
-                      .arg(Connection::qualified(db.databaseName(), QStringLiteral("DAT_PMT")),
-                           Connection::qualified(other, QStringLiteral("DAT_PMT"))));
-    q.exec();
-    const bool ownMain = q.next() && q.value(0).toInt() == 1;
-    const bool otherMain = q.value(1).toInt() == 1;
+    const bool ownMain = ParameterRow(db, db.databaseName()).book() == 1;
+    const bool otherMain = ParameterRow(db, other).book() == 1;
     if (ownMain != otherMain)
         return ownMain;
     return db.databaseName() < other;

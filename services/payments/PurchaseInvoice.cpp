@@ -1,5 +1,6 @@
 #include "services/payments/PurchaseInvoice.h"
 
+#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
@@ -40,19 +41,11 @@ struct Accounts {
     int cce1 = 0, cce2 = 0, imp3 = 0, ccc = 0, ccg = 0, cpe = 0, cxp1 = 0, cxp2 = 0;
 };
 
-Accounts accountsAt(const data::Command& q) {
-    auto at = [&q](int i) { return q.value(i).toInt(); };
-    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
-}
-
 Accounts postingAccounts(data::Connection& db) {
-    data::Command q(db, QStringLiteral("SELECT CCE1_CTC, CCE2_CTC, IMP3_CTC, CCC_CTC, CCG_CTC, "
-                                       "CPE_CTC, CXP1_CTC, CXP2_CTC FROM DAT_PMT ORDER BY ID_PMT "
-                                       "LIMIT 1"));
-    q.exec();
-    if (!q.next())
-        return {};
-    return accountsAt(q);
+    const ParameterRow pmt(db);
+    return {pmt.account("CCE1_CTC"), pmt.account("CCE2_CTC"), pmt.account("IMP3_CTC"),
+            pmt.account("CCC_CTC"),  pmt.account("CCG_CTC"),  pmt.account("CPE_CTC"),
+            pmt.account("CXP1_CTC"), pmt.account("CXP2_CTC")};
 }
 
 // An invoice's account line: the account and the amount it debits.
@@ -68,30 +61,6 @@ std::vector<InvoiceLine> invoiceLines(data::Connection& db, int linesKey) {
     while (q.next())
         lines.push_back({q.value(0).toInt(), q.value(1)});
     return lines;
-}
-
-// The posting accounts and the invoice's lines under `linesKey`, in one
-// round trip: a row for each line (one with no line when there are none),
-// every row with the accounts.
-Accounts accountsAndLines(data::Connection& db, int linesKey, std::vector<InvoiceLine>& lines) {
-    // The first parameter row by its key: the lowest key is found in the index alone.
-    data::Command q(db, QStringLiteral("SELECT p.CCE1_CTC, p.CCE2_CTC, p.IMP3_CTC, p.CCC_CTC, "
-                                       "p.CCG_CTC, p.CPE_CTC, p.CXP1_CTC, p.CXP2_CTC, l.COD_CTC, "
-                                       "l.VAL_CTC FROM DAT_PMT AS p LEFT JOIN FDC_CTA AS l ON "
-                                       "l.COD_FDC = ? WHERE p.ID_PMT = (SELECT MIN(ID_PMT) FROM "
-                                       "DAT_PMT)"));
-    q.bind(linesKey).exec();
-    if (!q.next()) {
-        // No parameter row: no accounts, and the lines on their own.
-        lines = invoiceLines(db, linesKey);
-        return {};
-    }
-    const Accounts accounts = accountsAt(q);
-    do {
-        if (!q.value(8).isNull())
-            lines.push_back({q.value(8).toInt(), q.value(9)});
-    } while (q.next());
-    return accounts;
 }
 
 // With what gives it, so that an unset one refuses the entry naming it: a
@@ -222,11 +191,9 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     const int stockEntry = fdc.field("COD_EPT").asInt();
     const QDate date = fdc.field("FCH_FDC").asDate();
 
-    // With the lines where they wait, they are read with the accounts.
-    std::vector<InvoiceLine> workingLines;
-    const Accounts accounts = save.workingKey != 0
-                                  ? accountsAndLines(db, save.workingKey, workingLines)
-                                  : postingAccounts(db);
+    const Accounts accounts = postingAccounts(db);
+    const std::vector<InvoiceLine> workingLines =
+        save.workingKey != 0 ? invoiceLines(db, save.workingKey) : std::vector<InvoiceLine>{};
     const SettingAccount credited =
         creditedAccount(db, accounts, terms, paymentType, fdc.field("COD_ORG").asInt(),
                         fdc.field("DOC_TPG").asInt(), fdc.field("COD_CTC").asInt());

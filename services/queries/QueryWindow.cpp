@@ -137,6 +137,16 @@ QueryWindow::QueryWindow(ProgramContext& context, Settings settings, QWidget* pa
 
 QueryWindow::~QueryWindow() = default;
 
+void QueryWindow::addCurrencyChoice(data::Dataset& currencies) {
+    currency_ =
+        std::make_unique<FilterRow>(context_.connection(), currencies, QStringLiteral("ID_MND"),
+                                    QStringLiteral("DSC_MND"), QStringLiteral("DSC_MND"));
+    cbxMoneda = FilterCombo(*currency_, currencies, QStringLiteral("ID_MND"),
+                            QStringLiteral("DSC_MND"), "cbxMoneda");
+    choices->insertWidget(choices->count() - 1, new QLabel(QStringLiteral("Moneda:")));
+    choices->insertWidget(choices->count() - 1, cbxMoneda);
+}
+
 QueryWindow::View QueryWindow::view() const {
     return View(cbxFiltro->currentData().toInt());
 }

@@ -63,12 +63,15 @@ public:
     QLabel *lblDia, *lblDesde, *lblHasta;
     tallora::ui::DateEdit *dtpDia, *dtpDesde, *dtpHasta;
     ConsolidationCheck* chkConsolidados = nullptr; // null where the window asks
+    tallora::ui::LookupCombo* cbxMoneda = nullptr; // null where no currency is chosen
     QPushButton* cmdFiltrar;
     QPushButton* cmdGenerar;
     tallora::ui::Grid* grdDatos;
 
     tallora::data::Dataset& result() const { return *result_; }
     FilterRow* party() const { return party_.get(); }
+    // The currency chosen in "Moneda:"; null where the window has none.
+    FilterRow* currency() const { return currency_.get(); }
     View view() const;
     void setView(View view);
 
@@ -96,6 +99,9 @@ protected:
         tallora::data::Dataset* company = nullptr; // the company row of the report
     };
     QueryWindow(ProgramContext& context, Settings settings, QWidget* parent);
+    // "Moneda:" at the end of the choices: one currency of `currencies`
+    // (DAT_MND), starting at 0, the local currency.
+    void addCurrencyChoice(tallora::data::Dataset& currencies);
 
     // The consolidation choice from the box or the question; sets PDContabilidad.
     Consolidation consolidation();
@@ -128,6 +134,7 @@ private:
     ProgramContext& context_;
     Settings settings_;
     std::unique_ptr<FilterRow> party_;
+    std::unique_ptr<FilterRow> currency_;
     std::unique_ptr<tallora::data::Dataset> result_;
 };
 
