@@ -16,6 +16,8 @@
 #include "receivables/CPC_GREC2.h"
 #include "receivables/CPC_MEN.h"
 #include "receivables/CPC_MREC2.h"
+#include "receivables/CollectionChoice.h"
+#include "receivables/CollectionReceipt.h"
 #include "receivables/DAT_CPC.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
