@@ -9,6 +9,7 @@
 #include "bank/BAN_MEN.h"
 #include "bank/DAT_BAN.h"
 #include "bench/EditorSave.h"
+#include "bench/SaveHistory.h"
 #include "data/Dataset.h"
 #include "testing/Fixtures.h"
 #include "testing/TestInstallation.h"
@@ -95,6 +96,15 @@ void BM_DepositSaveVersusRaw(benchmark::State& state) {
         "bank deposit save against raw");
 }
 BENCHMARK(BM_DepositSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// The deposit's save on a small and a large history of deposits.
+void BM_DepositSaveOverHistory(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    bench::SaveOverHistory(
+        state, f.db, f.mirror, depositFamily(),
+        [&](bench::Clock::duration* took) { return f.saved(state, took); }, "bank deposit save");
+}
+BENCHMARK(BM_DepositSaveOverHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "accounting/CON_MCTC.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "bench/History.h"
 #include "bench/ProgramSession.h"
 #include "common/INC_SIS.h"
 #include "common/Program.h"
@@ -28,27 +29,6 @@ using namespace tallora::accounting;
 using tallora::testing::TestInstallation;
 
 namespace {
-
-// Set once the watched widget has been drawn and the repaint has returned to
-// the event loop (the drawing flushed to the screen).
-class OnScreen : public QObject {
-public:
-    explicit OnScreen(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
-    bool shown = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            QMetaObject::invokeMethod(
-                this, [this] { shown = true; }, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool painted_ = false;
-};
 
 struct Fixture {
     std::unique_ptr<TfrmMen_Con> main;
@@ -85,24 +65,17 @@ struct Fixture {
             std::make_unique<TCon_Dat>(*main, *new TfrmInc_SIS, QStringList{"CONTABILIDAD"});
         data->DataModuleCreate();
         const bool in = bench::LogIn(*main);
-        QCoreApplication::processEvents();
-        const auto started = std::chrono::steady_clock::now();
-        if (in)
-            main->CatalogodeCuentas1Click();
-        auto* list = bench::OpenedWindow<TfrmMan_CTC>(*main);
-        if (!list) {
+        const double ms = bench::MillisecondsToScreen([&]() -> QWidget* {
+            if (in)
+                main->CatalogodeCuentas1Click();
+            return bench::OpenedWindow<TfrmMan_CTC>(*main);
+        });
+        closeAll(*data);
+        if (ms < 0) {
             error = in ? "the chart of accounts list did not open from its menu item"
                        : "the administrator could not log in";
-            closeAll(*data);
             return std::nullopt;
         }
-        auto* probe = new OnScreen(list);
-        while (!probe->shown)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                .count();
-        closeAll(*data);
         return ms;
     }
 

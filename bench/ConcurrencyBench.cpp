@@ -10,6 +10,8 @@
 //  BM_ConcurrentJournalEditor   a journal entry of 20 lines saved through its
 //      editor ("&Aceptar" of TfrmMan_DRO2): the editor is opened, its lines
 //      typed into the working set, and saved, with the mirror copy and flags.
+//  BM_ConcurrentMixedSaves   both in turns in each writer, on the program's
+//      one connection (half the writers begin with each).
 //
 // DAT_SMOD holds one row per writer. With clears:1 each writer also clears its
 // own row's flags once a second, as a program polling for changes would (none
@@ -62,8 +64,10 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -153,29 +157,24 @@ QList<int> ids(Connection& db, const QString& sql, const QVariantList& params = 
     return result;
 }
 
-// The document of posting_bench, saved as a save does it.
-Tally documentWriter(const QString& folder, int row) {
-    Connection db(data::DataSources::load(),
-                  data::ConfigFile::read(data::ConfigFile::pathIn(folder)));
-    const QList<int> accounts =
-        ids(db, "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= ? AND IDN_CTC < ? ORDER BY IDN_CTC",
-            {FirstAccount, FirstAccount + Lines});
-    const QList<int> parties =
-        ids(db, "SELECT ID_CLT FROM DAT_CLT WHERE NOM_CLT IN (?, ?) ORDER BY ID_CLT",
-            {"CLIENTE", "PROPIETARIO"});
-    const int vendor =
-        db.scalar("SELECT ID_VND FROM DAT_VND WHERE NOM_VND = ?", {"VENDEDOR"}).toInt();
-    if (accounts.size() != Lines || parties.size() != 2)
-        throw DataError(QStringLiteral("Faltan las cuentas o los clientes de la prueba"));
-    FlagReader flags(db, row, {"DAT_FAC", "DAT_DRO", "DRO_CTA"});
+// The document of posting_bench, saved as a save does it, one at a time.
+class DocumentSaver {
+public:
+    explicit DocumentSaver(Connection& db) : db_(db) {
+        accounts_ = ids(db,
+                        "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= ? AND IDN_CTC < ? ORDER "
+                        "BY IDN_CTC",
+                        {FirstAccount, FirstAccount + Lines});
+        parties_ = ids(db, "SELECT ID_CLT FROM DAT_CLT WHERE NOM_CLT IN (?, ?) ORDER BY ID_CLT",
+                       {"CLIENTE", "PROPIETARIO"});
+        vendor_ = db.scalar("SELECT ID_VND FROM DAT_VND WHERE NOM_VND = ?", {"VENDEDOR"}).toInt();
+        if (accounts_.size() != Lines || parties_.size() != 2)
+            throw DataError(QStringLiteral("Faltan las cuentas o los clientes de la prueba"));
+    }
 
-    Tally tally;
-    readyThenWait();
-    tally.start = QDateTime::currentMSecsSinceEpoch();
-    const std::clock_t cpuStart = std::clock();
-    while (QDateTime::currentMSecsSinceEpoch() - tally.start < seconds * 1000) {
-        flags.tick();
-        const qint64 begun = QDateTime::currentMSecsSinceEpoch();
+    // One document saved; a failure is counted in `tally`.
+    void save(Tally& tally) {
+        Connection& db = db_;
         DocumentLines lines(db, "FAC_DTA", "COD_FAC");
         try {
             // Typed while the invoice is open: its working set.
@@ -195,7 +194,7 @@ Tally documentWriter(const QString& folder, int row) {
                 Command header(db, "INSERT INTO DAT_FAC (FCH_FAC, COD_CLT, COD_CLT2, COD_VND, "
                                    "COD_NCCL, STOT_FAC, IMP2_FAC, TOT_FAC) VALUES (?, ?, ?, ?, ?, "
                                    "?, ?, ?)");
-                header.bindAll({QDate(2013, 6, 1), parties[0], parties[1], vendor, 0,
+                header.bindAll({QDate(2013, 6, 1), parties_[0], parties_[1], vendor_, 0,
                                 QVariant::fromValue(Money::fromInteger(2000)),
                                 QVariant::fromValue(Money::fromInteger(360)),
                                 QVariant::fromValue(Money::fromInteger(2360))});
@@ -207,8 +206,8 @@ Tally documentWriter(const QString& folder, int row) {
                 JournalEntry journal(QStringLiteral("[FAC][CXC][%1]").arg(invoice),
                                      QDate(2013, 6, 1), QStringLiteral("Factura %1").arg(invoice));
                 for (int i = 0; i < Lines - 1; ++i)
-                    journal.add(accounts[i], Money(), Money::fromInteger(100));
-                journal.add(accounts.back(), Money::fromInteger(1900), Money());
+                    journal.add(accounts_[i], Money(), Money::fromInteger(100));
+                journal.add(accounts_.back(), Money::fromInteger(1900), Money());
                 const int entry = journal.post(db);
                 SetTableChanged(db, "DAT_DRO");
                 SetTableChanged(db, "DRO_CTA");
@@ -221,64 +220,71 @@ Tally documentWriter(const QString& folder, int row) {
             std::cerr << "save failed: " << e.what() << std::endl;
             ++tally.failed;
         }
-        tally.timed(begun);
     }
-    tally.end = QDateTime::currentMSecsSinceEpoch();
-    tally.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    tally.retries = Transaction::retryCount();
-    return tally;
-}
 
-// Journal entries saved through their editor.
-Tally editorWriter(const QString& folder, int row) {
-    tallora::bench::NoQuestions dialogs;
-    ui::setPresenter(&dialogs);
-    SetEndProgramHandler([] {});
-    auto main = std::make_unique<TfrmMen_Con>();
-    main->Wdir = folder;
-    auto module = std::make_unique<TCon_Dat>(*main, *new TfrmInc_SIS, QStringList{"CONTABILIDAD"});
-    module->DataModuleCreate();
-    if (!tallora::bench::LogIn(*main))
-        throw std::runtime_error("the administrator could not log in");
-    Connection& db = module->SIS_BD();
-    const QList<int> accounts =
-        ids(db, "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= ? AND IDN_CTC < ? ORDER BY IDN_CTC",
-            {FirstAccount, FirstAccount + Lines});
-    FlagReader flags(db, row, {"DAT_DRO", "DRO_CTA"});
-    auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+private:
+    Connection& db_;
+    QList<int> accounts_, parties_;
+    int vendor_ = 0;
+};
 
-    Tally tally;
-    readyThenWait();
-    tally.start = QDateTime::currentMSecsSinceEpoch();
-    const std::clock_t cpuStart = std::clock();
-    while (QDateTime::currentMSecsSinceEpoch() - tally.start < seconds * 1000) {
-        flags.tick();
-        const qint64 begun = QDateTime::currentMSecsSinceEpoch();
-        main->Diario1Click();
-        auto* editor = tallora::bench::OpenedWindow<TfrmMan_DRO2>(*main);
+// The journal entry program with the administrator logged in, saving entries
+// through their editor one at a time.
+class EditorSaver {
+public:
+    EditorSaver(const QString& folder) {
+        ui::setPresenter(&dialogs_);
+        SetEndProgramHandler([] {});
+        main_ = std::make_unique<TfrmMen_Con>();
+        main_->Wdir = folder;
+        module_ = std::make_unique<TCon_Dat>(*main_, *new TfrmInc_SIS, QStringList{"CONTABILIDAD"});
+        module_->DataModuleCreate();
+        if (!tallora::bench::LogIn(*main_))
+            throw std::runtime_error("the administrator could not log in");
+        accounts_ = ids(db(),
+                        "SELECT ID_CTC FROM DAT_CTC WHERE IDN_CTC >= ? AND IDN_CTC < ? "
+                        "ORDER BY IDN_CTC",
+                        {FirstAccount, FirstAccount + Lines});
+    }
+    ~EditorSaver() {
+        for (QMdiSubWindow* w : main_->mdiArea()->subWindowList())
+            w->close();
+        flush();
+        CloseProgram(*main_, *module_);
+        module_.reset();
+        main_.reset();
+        ui::setPresenter(nullptr);
+    }
+
+    Connection& db() { return module_->SIS_BD(); }
+
+    // One entry saved; a failure or refusal is counted in `tally`.
+    void save(Tally& tally) {
+        main_->Diario1Click();
+        auto* editor = tallora::bench::OpenedWindow<TfrmMan_DRO2>(*main_);
         if (!editor)
             throw std::runtime_error("the journal entry editor did not open from its menu item");
         try {
-            module->DAT_DRO->setValue("REF_DRO", "CONCURRENCIA");
-            module->DAT_DRO->setValue("DTA_DRO", "Entrada de 20 lineas");
+            module_->DAT_DRO->setValue("REF_DRO", "CONCURRENCIA");
+            module_->DAT_DRO->setValue("DTA_DRO", "Entrada de 20 lineas");
             QStringList rows;
             QVariantList values;
             for (int i = 0; i < Lines; ++i) {
                 rows << QStringLiteral("(?, ?, ?, ?)");
                 const bool debit = i < Lines / 2;
-                values << editor->temporaryKey() << accounts[i] << (debit ? 100 : 0)
+                values << editor->temporaryKey() << accounts_[i] << (debit ? 100 : 0)
                        << (debit ? 0 : 100);
             }
-            db.exec(
+            db().exec(
                 QStringLiteral("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) VALUES ") +
                     rows.join(", "),
                 values);
-            dialogs.refusal.clear();
+            dialogs_.refusal.clear();
             editor->cmdAceptarClick();
             if (editor->saved()) {
                 ++tally.saved;
             } else {
-                std::cerr << "save refused: " << dialogs.refusal.toStdString() << std::endl;
+                std::cerr << "save refused: " << dialogs_.refusal.toStdString() << std::endl;
                 ++tally.failed;
                 editor->close();
             }
@@ -288,24 +294,72 @@ Tally editorWriter(const QString& folder, int row) {
             editor->close();
         }
         flush();
+    }
+
+private:
+    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    tallora::bench::NoQuestions dialogs_;
+    std::unique_ptr<TfrmMen_Con> main_;
+    std::unique_ptr<TCon_Dat> module_;
+    QList<int> accounts_;
+};
+
+// Saves with `saveOne` for the fixed time from the benchmark's go.
+Tally savingFor(const std::function<void(Tally&)>& saveOne, FlagReader& flags) {
+    Tally tally;
+    readyThenWait();
+    tally.start = QDateTime::currentMSecsSinceEpoch();
+    const std::clock_t cpuStart = std::clock();
+    while (QDateTime::currentMSecsSinceEpoch() - tally.start < seconds * 1000) {
+        flags.tick();
+        const qint64 begun = QDateTime::currentMSecsSinceEpoch();
+        saveOne(tally);
         tally.timed(begun);
     }
     tally.end = QDateTime::currentMSecsSinceEpoch();
     tally.cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     tally.retries = Transaction::retryCount();
-    for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
-        w->close();
-    flush();
-    CloseProgram(*main, *module);
-    module.reset();
-    main.reset();
-    ui::setPresenter(nullptr);
     return tally;
+}
+
+Tally documentWriter(const QString& folder, int row) {
+    Connection db(data::DataSources::load(),
+                  data::ConfigFile::read(data::ConfigFile::pathIn(folder)));
+    DocumentSaver documents(db);
+    FlagReader flags(db, row, {"DAT_FAC", "DAT_DRO", "DRO_CTA"});
+    return savingFor([&](Tally& tally) { documents.save(tally); }, flags);
+}
+
+Tally editorWriter(const QString& folder, int row) {
+    EditorSaver editor(folder);
+    FlagReader flags(editor.db(), row, {"DAT_DRO", "DRO_CTA"});
+    return savingFor([&](Tally& tally) { editor.save(tally); }, flags);
+}
+
+// Documents and journal entries through the editor in turns, on the
+// program's one connection, as a user of several windows saves them.
+Tally mixedWriter(const QString& folder, int row) {
+    EditorSaver editor(folder);
+    DocumentSaver documents(editor.db());
+    FlagReader flags(editor.db(), row, {"DAT_FAC", "DAT_DRO", "DRO_CTA"});
+    bool document = row % 2 == 1;
+    return savingFor(
+        [&](Tally& tally) {
+            if (document)
+                documents.save(tally);
+            else
+                editor.save(tally);
+            document = !document;
+        },
+        flags);
 }
 
 int runWriter(const QString& kind, const QString& folder, int row) {
     try {
-        const Tally t = kind == "editor" ? editorWriter(folder, row) : documentWriter(folder, row);
+        const Tally t = kind == "editor"  ? editorWriter(folder, row)
+                        : kind == "mixed" ? mixedWriter(folder, row)
+                                          : documentWriter(folder, row);
         std::cout << "times";
         for (qint64 ms : t.took)
             std::cout << ' ' << ms;
@@ -513,6 +567,16 @@ void BM_ConcurrentJournalEditor(benchmark::State& state) {
     runWriters(state, QStringLiteral("editor"));
 }
 BENCHMARK(BM_ConcurrentJournalEditor)
+    ->ArgNames({"writers", "clears"})
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+void BM_ConcurrentMixedSaves(benchmark::State& state) {
+    runWriters(state, QStringLiteral("mixed"));
+}
+BENCHMARK(BM_ConcurrentMixedSaves)
     ->ArgNames({"writers", "clears"})
     ->ArgsProduct({{1, 2, 4, 8}, {0, 1}})
     ->Iterations(1)

@@ -13,6 +13,7 @@
 // Run: <build>/bench/credit_note_bench (needs the test server; scripts/bench does it).
 
 #include "bench/EditorSave.h"
+#include "bench/SaveHistory.h"
 #include "data/Dataset.h"
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/FCT_GNTC.h"
@@ -343,6 +344,31 @@ BENCHMARK(BM_CustomerSaveVersusRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(200);
+
+// The note's save on a small and a large history of notes, each of the
+// history's for a customer of its own; a new customer's on as many customers.
+void BM_CreditNoteSaveOverHistory(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    bench::SaveOverHistory(state, f.db, f.mirror, noteFamily(),
+                           [&](bench::Clock::duration* took) { return f.saved(state, took); },
+                           "credit note save", {{"COD_CLT", "1000000 + seq"}});
+}
+BENCHMARK(BM_CreditNoteSaveOverHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+void BM_CustomerSaveOverHistory(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    bench::SaveOverHistory(
+        state, f.db, f.mirror, customerFamily(),
+        [&](bench::Clock::duration* took) { return f.savedCustomer(state, took); },
+        "customer (a master) save");
+}
+BENCHMARK(BM_CustomerSaveOverHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -7,7 +7,11 @@
 //   bench::LargeOverSmall(state, {1000, 100000}, fill, [&] { return msOfOneReach(); }, 1.5,
 //                         "newest invoice in the credit-note chooser");
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QString>
+#include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -76,6 +80,43 @@ inline void LargeOverSmall(benchmark::State& state, HistorySizes sizes,
 inline double MillisecondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Set once the watched widget has been drawn and the repaint has returned to
+// the event loop (the drawing flushed to the screen).
+class OnScreen : public QObject {
+public:
+    explicit OnScreen(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { shown = true; }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool painted_ = false;
+};
+
+// Milliseconds from `open` (a menu item's click, which returns the window it
+// opened, or null) to that window drawn on the screen; negative when no
+// window opened.
+inline double MillisecondsToScreen(const std::function<QWidget*()>& open) {
+    QCoreApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    QWidget* window = open();
+    if (!window)
+        return -1;
+    auto* probe = new OnScreen(window);
+    while (!probe->shown)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }

@@ -3,7 +3,9 @@
 // journal entries with four lines each, filled by the server itself):
 // reaching the newest and the oldest invoice in the credit-note and the
 // debit-note choosers (each opened afresh), and "Último" in the invoice list
-// and on the journal entries as their list holds them. Each figure is the
+// and on the journal entries as their list holds them; the first screen of
+// the invoice list and of the customer list (with as many customers), each
+// in a program started afresh. Each figure is the
 // large history's median over the small one's (bench/History.h).
 // Run: <build>/bench/history_bench (needs the test server; scripts/bench does it).
 
@@ -13,6 +15,7 @@
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/FCT_GNTC.h"
 #include "invoicing/FCT_GNTD.h"
+#include "invoicing/FCT_MCLT.h"
 #include "invoicing/FCT_MEN.h"
 #include "invoicing/FCT_MFAC.h"
 #include "testing/Fixtures.h"
@@ -69,9 +72,24 @@ struct Fixture : bench::OneFixture<Fixture> {
                                "DIV 4 + 1, seq MOD 4 + 1, IF(seq MOD 2, 0, 580), IF(seq MOD 2, "
                                "580, 0) FROM seq_0_to_%1")
                     .arg(4 * n - 1));
-        for (const char* table : {"DAT_FAC", "FAC_DTA", "DAT_DRO", "DRO_CTA"})
+        // As many customers, the fixture's one among them.
+        db.exec("DELETE FROM DAT_CLT WHERE ID_CLT <> ?", {customer});
+        db.exec(QStringLiteral("INSERT INTO DAT_CLT (ID_CLT, NOM_CLT, DCL_CLT) SELECT ? + seq, "
+                               "CONCAT('Cliente ', seq), LPAD(seq, 11, '0') FROM seq_1_to_%1")
+                    .arg(n - 1),
+                {customer});
+        for (const char* table : {"DAT_FAC", "FAC_DTA", "DAT_DRO", "DRO_CTA", "DAT_CLT"})
             db.exec(QStringLiteral("ANALYZE TABLE %1").arg(QLatin1String(table)));
         size = n;
+    }
+
+    // The program started afresh (its data module just made, no row read
+    // yet, as after a start), its main window on the screen.
+    void restart() {
+        program.reset();
+        program.emplace(QStringLiteral("FACTURACION"));
+        program->main().resize(1280, 800);
+        program->main().show();
     }
 };
 
@@ -184,6 +202,34 @@ void BM_JournalListLast(benchmark::State& state) {
         "the journal did not reach the last entry");
 }
 BENCHMARK(BM_JournalListLast)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A list window's first screen, from its menu item's click to the list drawn,
+// in a program started afresh before each sample (not timed).
+template <class Window>
+void ListFirstScreen(benchmark::State& state, Window* (TfrmMen_FCT::*click)(), const char* label) {
+    Fixture& f = Fixture::get();
+    bench::LargeOverSmall(
+        state, {}, [&](int n) { f.fill(n); },
+        [&] {
+            f.restart();
+            return bench::MillisecondsToScreen(
+                [&]() -> QWidget* { return (f.program->main().*click)(); });
+        },
+        Samples, 1.5, label, "the list did not open from its menu item");
+}
+
+void BM_InvoiceListFirstScreen(benchmark::State& state) {
+    ListFirstScreen(state, &TfrmMen_FCT::Facturas2Click, "first screen of the invoice list");
+}
+BENCHMARK(BM_InvoiceListFirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_CustomerListFirstScreen(benchmark::State& state) {
+    ListFirstScreen(state, &TfrmMen_FCT::Clientes1Click, "first screen of the customer list");
+}
+BENCHMARK(BM_CustomerListFirstScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 // Run: <build>/bench/invoice_bench (needs the test server; scripts/bench does it).
 
 #include "bench/RawSave.h"
+#include "bench/SaveHistory.h"
 #include "common/ChangeStamps.h"
 #include "common/DocumentLines.h"
 #include "data/ChangeStamp.h"
@@ -397,6 +398,37 @@ void BM_ReturnSaveVersusRaw(benchmark::State& state) {
         "supplier return save against raw");
 }
 BENCHMARK(BM_ReturnSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// Each save on a small and a large history of its documents: invoices each
+// of a supplier of its own, payments and returns each on an invoice and
+// payable of their own.
+void BM_InvoiceSaveOverHistory(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    bench::SaveOverHistory(state, f.db, f.mirror, invoiceFamily(),
+                           [&](std::chrono::steady_clock::duration* took) {
+                               return saveWithTheUnit(f, nullptr, took);
+                           },
+                           "purchase invoice save", {{"COD_PVD", "1000000 + seq"}});
+}
+BENCHMARK(BM_InvoiceSaveOverHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_PaymentSaveOverHistory(benchmark::State& state) {
+    PaymentFixture& p = PaymentFixture::get();
+    bench::SaveOverHistory(state, p.f.db, p.f.mirror, p.family(),
+                           [&](std::chrono::steady_clock::duration* took) { return p.save(took); },
+                           "supplier payment save",
+                           {{"COD_DOC", "1000000 + seq"}, {"COD_CXP", "1000000 + seq"}});
+}
+BENCHMARK(BM_PaymentSaveOverHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_ReturnSaveOverHistory(benchmark::State& state) {
+    ReturnFixture& r = ReturnFixture::get();
+    bench::SaveOverHistory(state, r.f.db, r.f.mirror, r.family(),
+                           [&](std::chrono::steady_clock::duration* took) { return r.save(took); },
+                           "supplier return save",
+                           {{"COD_FDC", "1000000 + seq"}, {"COD_CXP", "1000000 + seq"}});
+}
+BENCHMARK(BM_ReturnSaveOverHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

@@ -4,11 +4,13 @@
 // lines, in one transaction. Filling the editor is not timed. A second case
 // opens a stored 50-line entry for editing (its lines copied to the working
 // set) and saves it again. items_per_second is entries per second.
+// BM_SaveNewEntryOverHistory saves a new entry on a small and a large journal.
 // Run: <build>/bench/journal_bench (needs the test server; scripts/bench does it).
 
 #include "accounting/CON_MDRO2.h"
 #include "accounting/CON_MEN.h"
 #include "accounting/DAT_CON.h"
+#include "bench/History.h"
 #include "bench/ProgramSession.h"
 #include "bench/RawSave.h"
 #include "common/INC_SIS.h"
@@ -222,6 +224,66 @@ BENCHMARK(BM_SaveNewEntryVersusRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(100);
+
+// The editor's save of a new entry over a small and a large journal (1,000
+// against 100,000 entries of four lines each, dated over ten years before
+// today, with their twins and the twins' lines in the mirror, filled by the
+// server itself); the large journal's median over the small one's.
+void BM_SaveNewEntryOverHistory(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    f.setMirror(true);
+    constexpr int HistoryKeys = 1000000; // the history's entries (and twins): keys from here on
+    const QString own = f.db.databaseName();
+    const QString mirror = TestInstallation::get().mirrorDatabase();
+    bench::LargeOverSmall(
+        state, {},
+        [&](int n) {
+            for (const QString& database : {own, mirror}) {
+                const QString lines = data::Connection::qualified(database, "DRO_CTA");
+                const QString entries = data::Connection::qualified(database, "DAT_DRO");
+                f.db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_DRO >= ?").arg(lines),
+                          {HistoryKeys});
+                f.db.exec(QStringLiteral("DELETE FROM %1 WHERE ID_DRO >= ?").arg(entries),
+                          {HistoryKeys});
+                // Each entry its own database's key and its twin's the same.
+                f.db.exec(QStringLiteral("INSERT INTO %1 (ID_DRO, IDC_DOC, REF_DRO, FCH_DRO, "
+                                         "DTA_DRO) SELECT ? + seq, ? + seq, 'HISTORIA', "
+                                         "CURDATE() - INTERVAL 3650 DAY + INTERVAL (seq * 3650 "
+                                         "DIV %2) DAY, 'Entrada' FROM seq_0_to_%3")
+                              .arg(entries)
+                              .arg(n)
+                              .arg(n - 1),
+                          {HistoryKeys, HistoryKeys});
+                // Line l of entry seq: the (4 seq + l)th account, 100 debit or credit;
+                // the mirror's names the accounts' twins.
+                const QString account =
+                    database == own ? QStringLiteral("ID_CTC") : QStringLiteral("IDC_DOC");
+                f.db.exec(QStringLiteral("INSERT INTO %1 (COD_DRO, COD_CTC, DR_CTA, CR_CTA) "
+                                         "SELECT ? + seq DIV 4, A.%2, IF(seq MOD 2, 0, 100), "
+                                         "IF(seq MOD 2, 100, 0) FROM seq_0_to_%3 JOIN (SELECT "
+                                         "%2, ROW_NUMBER() OVER (ORDER BY ID_CTC) - 1 AS N FROM "
+                                         "DAT_CTC WHERE IDN_CTC >= 990000 AND IDN_CTC < %4) AS A "
+                                         "ON A.N = seq MOD %5")
+                              .arg(lines, account)
+                              .arg(4 * n - 1)
+                              .arg(990000 + Lines)
+                              .arg(Lines),
+                          {HistoryKeys});
+                f.db.exec(QStringLiteral("ANALYZE TABLE %1, %2").arg(entries, lines));
+            }
+        },
+        [&] {
+            std::chrono::steady_clock::duration took{};
+            if (savedNewEntry(f, state, &took) == 0)
+                return -1.0;
+            return std::chrono::duration<double, std::milli>(took).count();
+        },
+        20, 1.2, "journal entry save", "the entry was not saved", 3);
+}
+BENCHMARK(BM_SaveNewEntryOverHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

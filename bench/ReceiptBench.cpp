@@ -10,6 +10,7 @@
 // Run: <build>/bench/receipt_bench (needs the test server; scripts/bench does it).
 
 #include "bench/EditorSave.h"
+#include "bench/SaveHistory.h"
 #include "data/Dataset.h"
 #include "receivables/CPC_GCXC.h"
 #include "receivables/CPC_GREC.h"
@@ -205,6 +206,16 @@ BENCHMARK(BM_CollectionSaveVersusRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(200);
+
+// The receipt's save on a small and a large history of receipts, each
+// advance of the history on an order of its own.
+void BM_ReceiptSaveOverHistory(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    bench::SaveOverHistory(state, f.db, f.mirror, receiptFamily(),
+                           [&](bench::Clock::duration* took) { return f.saved(state, took); },
+                           "customer receipt save", {{"COD_DOC", "1000000 + seq"}});
+}
+BENCHMARK(BM_ReceiptSaveOverHistory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 // Run: <build>/bench/sales_invoice_bench (needs the test server; scripts/bench does it).
 
 #include "bench/RawSave.h"
+#include "bench/SaveHistory.h"
 #include "common/ChangeStamps.h"
 #include "common/DocumentLines.h"
 #include "data/Command.h"
@@ -232,6 +233,22 @@ BENCHMARK(BM_SalesInvoiceSaveVersusRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(200);
+
+// The save on a small and a large history of invoices, each of the
+// history's for a customer of its own (its order one of its own too).
+void BM_SalesInvoiceSaveOverHistory(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    bench::SaveOverHistory(state, f.db, f.mirror, invoiceFamily(),
+                           [&](std::chrono::steady_clock::duration* took) {
+                               return saveWithTheUnit(f, nullptr, took);
+                           },
+                           "sales invoice save",
+                           {{"COD_CLT", "1000000 + seq"}, {"COD_CLT2", "1000000 + seq"}});
+}
+BENCHMARK(BM_SalesInvoiceSaveOverHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -13,7 +13,8 @@
 // lines, then the articles' average cost set in both databases. Both paths
 // are checked to write the same rows first, then alternated.
 // BM_StockExitSaveOverHistory times the exit's save with its stock check on
-// a small and a large history of moves.
+// a small and a large history of moves, BM_StockEntrySaveOverHistory the
+// entry's save on a small and a large history of entries.
 // Run: <build>/bench/stock_entry_bench (needs the test server; scripts/bench does it).
 
 #include "bench/EditorSave.h"
@@ -334,6 +335,95 @@ void BM_StockExitSaveOverHistory(benchmark::State& state) {
     db.exec("UPDATE DAT_ATR SET VEX_ATR = 0");
 }
 BENCHMARK(BM_StockExitSaveOverHistory)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// The entry's save (its stock side: moves, cost rows and each line's average
+// cost in both databases) over a small and a large history of stock entries
+// (1,000 against 100,000 entries of two lines each, over ten years before
+// the new entry's date, with their moves and cost rows in both databases and
+// the running stock worked out from them), saved through the editor; the
+// large history's median over the small one's.
+void BM_StockEntrySaveOverHistory(benchmark::State& state) {
+    ProgramFixture& p = ProgramFixture::get();
+    Connection& db = p.f.db;
+    constexpr int HistoryKeys = 1000000; // the history's entries: keys from here on
+    const QString own = db.databaseName();
+    const QString mirror = p.mirror;
+    const auto in = [](const QString& database, const char* table) {
+        return Connection::qualified(database, QString::fromLatin1(table));
+    };
+    bench::LargeOverSmall(
+        state, {},
+        [&](int n) {
+            for (const QString& database : {own, mirror}) {
+                db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_TIP = 1 AND COD_DOC >= ?")
+                            .arg(in(database, "ATR_EXT")),
+                        {HistoryKeys});
+                db.exec(QStringLiteral("DELETE FROM %1 WHERE COD_EPT >= ?")
+                            .arg(in(database, "ATR_HCV")),
+                        {HistoryKeys});
+            }
+            db.exec("DELETE FROM EPT_DTA WHERE COD_EPT >= ?", {HistoryKeys});
+            db.exec("DELETE FROM DAT_EPT WHERE ID_EPT >= ?", {HistoryKeys});
+            const QString dated =
+                QStringLiteral("DATE '2016-03-10' + INTERVAL (seq * 3650 DIV %1) DAY").arg(n);
+            db.exec(QStringLiteral("INSERT INTO DAT_EPT (ID_EPT, IDC_DOC, FCH_EPT, COD_PVD, "
+                                   "COD_CND, COD_ORG, STOT_EPT, TOT_EPT, EST_EPT) SELECT ? + seq, "
+                                   "? + seq, %1, ?, 1, 1, 200, 200, 'FC' FROM seq_0_to_%2")
+                        .arg(dated)
+                        .arg(n - 1),
+                    {HistoryKeys, HistoryKeys, p.f.supplier});
+            // Line l of entry seq: article (2 seq + l) mod 20 + 1.
+            const QString lines =
+                QStringLiteral("SELECT seq, l, (2 * seq + l) MOD %1 + 1 AS article, %2 AS day "
+                               "FROM seq_0_to_%3 JOIN (SELECT 0 AS l UNION ALL SELECT 1) AS L")
+                    .arg(Lines)
+                    .arg(dated)
+                    .arg(n - 1);
+            db.exec(QStringLiteral("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT_ATR, PUS_ATR, "
+                                   "PRU_ATR, VAL_ATR, CNT2_ATR) SELECT ? + seq, article, 10, 10, "
+                                   "10, 100, 10 FROM (%1) AS H")
+                        .arg(lines),
+                    {HistoryKeys});
+            // The mirror's rows name the articles' twins.
+            for (const QString& database : {own, mirror}) {
+                const QString article = database == own
+                                            ? QStringLiteral("article")
+                                            : QStringLiteral("(SELECT IDC_DOC FROM DAT_ATR "
+                                                             "WHERE ID_ATR = article)");
+                db.exec(QStringLiteral("INSERT INTO %1 (COD_CON, COD_TIP, COD_DOC, FCH_EXT, "
+                                       "CNT_EXT, COD_ATR) SELECT 1, 1, ? + seq, day, 10, %2 "
+                                       "FROM (%3) AS H")
+                            .arg(in(database, "ATR_EXT"), article, lines),
+                        {HistoryKeys});
+                db.exec(QStringLiteral("INSERT INTO %1 (COD_CON, COD_ATR, COD_EPT, FCH_HCV, "
+                                       "CDV_ATR) SELECT 1, %2, ? + seq, day, 10 FROM (%3) AS H "
+                                       "ORDER BY seq, l")
+                            .arg(in(database, "ATR_HCV"), article, lines),
+                        {HistoryKeys});
+                db.exec(QStringLiteral("DELETE FROM %1").arg(in(database, "ATR_EXA")));
+                db.exec(QStringLiteral("INSERT INTO %1 (COD_ATR, CNT_EXA) SELECT COD_ATR, "
+                                       "SUM(CASE WHEN COD_TIP IN (1, 12, 4, 5) THEN CNT_EXT WHEN "
+                                       "COD_TIP IN (2, 3) THEN -CNT_EXT ELSE 0 END) FROM %2 "
+                                       "WHERE COD_DOC > 0 AND FCH_EXT IS NOT NULL GROUP BY "
+                                       "COD_ATR")
+                            .arg(in(database, "ATR_EXA"), in(database, "ATR_EXT")));
+                for (const char* table : {"ATR_EXT", "ATR_HCV"})
+                    db.exec(QStringLiteral("ANALYZE TABLE %1").arg(in(database, table)));
+            }
+            db.exec("ANALYZE TABLE DAT_EPT, EPT_DTA");
+        },
+        [&] {
+            bench::Clock::duration took{};
+            if (p.savedEntry(state, &took) == 0)
+                return -1.0;
+            return std::chrono::duration<double, std::milli>(took).count();
+        },
+        20, 1.2, "stock entry save", "the entry was not saved", 3);
+}
+BENCHMARK(BM_StockEntrySaveOverHistory)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

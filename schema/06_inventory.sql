@@ -337,7 +337,10 @@ CREATE TABLE IF NOT EXISTS ATR_EXT (
   COD_ATR INT NOT NULL DEFAULT 0,
   COD_EDM INT NOT NULL DEFAULT 0,
   KEY DOCUMENT (COD_CON, COD_TIP, COD_DOC),
-  KEY ARTICLE_DATE (COD_ATR, FCH_EXT)
+  KEY ARTICLE_DATE (COD_ATR, FCH_EXT),
+  -- An article's moves of one type (its returns to suppliers, its moves
+  -- under keys of 0 or below) without reading the rest of its history.
+  KEY ARTICLE_TYPE (COD_ATR, COD_TIP, COD_DOC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The running stock of each article: the sum of its stock moves as the stock
@@ -366,7 +369,10 @@ CREATE TABLE IF NOT EXISTS ATR_HCV (
   SEQ_HCV INT NOT NULL AUTO_INCREMENT,
   PRIMARY KEY (SEQ_HCV),
   KEY COD_ATR (COD_ATR, FCH_HCV),
-  KEY COD_EPT (COD_EPT)
+  KEY COD_EPT (COD_EPT),
+  -- An article's rows in their order: its latest cost before a line is one
+  -- row read backwards, however long its history.
+  KEY ARTICLE_ORDER (COD_ATR, FCH_HCV, COD_EPT, COD_CON, SEQ_HCV)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The article lookup's computed rows, tagged by the lookup's session key.

@@ -4,6 +4,7 @@
 #include "services/stock/EntryStock.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
+#include "services/stock/DocumentStock.h"
 #include "testing/Fixtures.h"
 #include "testing/Sessions.h"
 #include "testing/TestInstallation.h"
@@ -148,10 +149,10 @@ TEST_F(EntryStockTest, SavingAgainGivesTheSameRowsWhateverTheOrderOfOneDate) {
 }
 
 TEST_F(EntryStockTest, TheOtherBooksEntryOfTheSameNumberCountsInTheStockBefore) {
-    // The mirror copied in its own entry 2 (book 2) before this one.
-    db().exec("INSERT INTO ATR_EXT (COD_CON, COD_TIP, COD_DOC, FCH_EXT, CNT_EXT, COD_ATR) "
-              "VALUES (2, 1, 2, ?, 10, 5)",
-              {Day.addDays(-1)});
+    // The mirror copied in its own entry 2 (book 2) before this one, its
+    // move written as every save writes one, running stock included.
+    stock::WriteMoves(db(), db().databaseName(), 2, stock::EntryMove, 2, Day.addDays(-1),
+                      {{5, 10}});
     db().exec("INSERT INTO ATR_HCV (COD_CON, COD_ATR, COD_EPT, FCH_HCV, CDV_ATR) VALUES "
               "(2, 5, 2, ?, 5)",
               {Day.addDays(-1)});

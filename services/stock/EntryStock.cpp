@@ -3,6 +3,7 @@
 #include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
+#include "schema/StockMoves.h"
 #include "services/stock/DocumentStock.h"
 #include "services/stock/LedgerStock.h"
 
@@ -90,45 +91,113 @@ struct ArticleBefore {
 // row before the entry. Earlier lines of the entry never count in these
 // reads (its own moves and cost rows are left out by entry and book), so
 // one read serves every line.
+//
+// The stock before is the running stock (ATR_EXA) less the moves dated after
+// the line and the later entries' moves of its date, plus the moves under
+// keys of 0 or below other than entries', which the running stock leaves out
+// and the cost has always counted. Each figure is one part of the read
+// (its kind, the article, the figure), over the articles at once, so that
+// the server reads each by its index range: a few rows, however long the
+// articles' history.
+
+enum class Before { Twin, Running, After, LaterOfItsDate, UnderKeysOfZero, Other, This, Cost };
 
 QHash<int, ArticleBefore> ReadArticlesBefore(Connection& db, const QList<int>& articles,
                                              const CostLine& l) {
     QHash<int, ArticleBefore> found;
     if (articles.isEmpty())
         return found;
-    QVariantList values = {l.date, l.date,    l.entry,   l.entry, l.book,  // stock
-                           l.book, l.date,    l.invoice,                   // other returns
-                           l.book, l.invoice, l.invoice,                   // this invoice's
-                           l.date, l.date,    l.entry,   l.entry, l.book}; // cost
-    values << Values(articles);
-    Command rows(
-        db,
-        QStringLiteral(
-            "SELECT KEYS_.K, (SELECT IDC_DOC FROM DAT_ATR WHERE ID_ATR = KEYS_.K), "
-            "(SELECT COALESCE(SUM(CASE WHEN COD_TIP IN (1, 12, 4, 5) THEN CNT_EXT "
-            "WHEN COD_TIP IN (2, 3) THEN -CNT_EXT ELSE 0 END), 0) FROM ATR_EXT "
-            "WHERE COD_ATR = KEYS_.K AND FCH_EXT <= ? AND NOT (COD_TIP = 1 AND (COD_DOC <= 0 OR "
-            "(FCH_EXT = ? AND (COD_DOC > ? OR (COD_DOC = ? AND COD_CON >= ?)))))), "
-            "(SELECT COALESCE(SUM(CNT_EXT), 0) FROM ATR_EXT WHERE COD_CON = ? "
-            "AND COD_TIP = 32 AND COD_ATR = KEYS_.K AND FCH_EXT <= ? AND COD_DOC "
-            "NOT IN (SELECT ID_DVP FROM DAT_DVP WHERE COD_FDC = ? AND COD_FDC > 0)), "
-            "(SELECT COALESCE(SUM(CNT_EXT), 0) FROM ATR_EXT WHERE COD_CON = ? "
-            "AND COD_TIP = 32 AND COD_ATR = KEYS_.K AND ? > 0 AND COD_DOC IN (SELECT ID_DVP "
-            "FROM DAT_DVP WHERE COD_FDC = ?)), "
-            "(SELECT CDV_ATR FROM ATR_HCV WHERE COD_ATR = KEYS_.K AND (FCH_HCV < ? OR "
-            "(FCH_HCV = ? AND (COD_EPT < ? OR (COD_EPT = ? AND COD_CON < ?)))) "
-            "ORDER BY FCH_HCV DESC, COD_EPT DESC, COD_CON DESC, SEQ_HCV DESC LIMIT 1) "
-            "FROM %1")
-            .arg(KeyTable(articles)));
+    const QString in = QStringList(articles.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QString quantity = QString::fromLatin1(tallora::schema::StockMoveQuantity);
+    const QVariantList keys = Values(articles);
+    struct Part {
+        Before kind;
+        QString sql;                // its rows: the article, the figure
+        QVariantList before, after; // values before and after the articles' keys
+    };
+    // Each part's rows: the article, the figure.
+    const auto over = [&](const char* sql) { return QString::fromLatin1(sql).arg(in); };
+    const auto signedOver = [&](const char* sql) {
+        return QString::fromLatin1(sql).arg(in, quantity);
+    };
+    const Part parts[] = {
+        {Before::Twin, over("ID_ATR, IDC_DOC FROM DAT_ATR WHERE ID_ATR IN (%1)"), {}, {}},
+        {Before::Running, over("COD_ATR, CNT_EXA FROM ATR_EXA WHERE COD_ATR IN (%1)"), {}, {}},
+        {Before::After,
+         signedOver(
+             "COD_ATR, SUM(%2) FROM ATR_EXT WHERE COD_ATR IN (%1) AND FCH_EXT > ? AND COD_DOC > "
+             "0 GROUP BY COD_ATR"),
+         {},
+         {l.date}},
+        {Before::LaterOfItsDate,
+         over("COD_ATR, SUM(CNT_EXT) FROM ATR_EXT WHERE COD_ATR IN (%1) AND FCH_EXT = ? AND "
+              "COD_TIP = 1 AND COD_DOC > 0 AND (COD_DOC > ? OR (COD_DOC = ? AND COD_CON >= ?)) "
+              "GROUP BY COD_ATR"),
+         {},
+         {l.date, l.entry, l.entry, l.book}},
+        {Before::UnderKeysOfZero,
+         signedOver(
+             "COD_ATR, SUM(%2) FROM ATR_EXT WHERE COD_ATR IN (%1) AND COD_TIP IN (2, 3, 4, 5, "
+             "12) AND COD_DOC <= 0 AND FCH_EXT <= ? GROUP BY COD_ATR"),
+         {},
+         {l.date}},
+        {Before::Other,
+         over("COD_ATR, SUM(CNT_EXT) FROM ATR_EXT WHERE COD_CON = ? AND COD_TIP = 32 AND COD_ATR "
+              "IN (%1) AND FCH_EXT <= ? AND COD_DOC NOT IN (SELECT ID_DVP FROM DAT_DVP WHERE "
+              "COD_FDC = ? AND COD_FDC > 0) GROUP BY COD_ATR"),
+         {l.book},
+         {l.date, l.invoice}},
+        {Before::This,
+         over("COD_ATR, SUM(CNT_EXT) FROM ATR_EXT WHERE COD_CON = ? AND COD_TIP = 32 AND COD_ATR "
+              "IN (%1) AND ? > 0 AND COD_DOC IN (SELECT ID_DVP FROM DAT_DVP WHERE COD_FDC = ?) "
+              "GROUP BY COD_ATR"),
+         {l.book},
+         {l.invoice, l.invoice}},
+        {Before::Cost,
+         QStringLiteral("KEYS_.K, (SELECT CDV_ATR FROM ATR_HCV WHERE COD_ATR = KEYS_.K AND "
+                        "(FCH_HCV < ? OR (FCH_HCV = ? AND (COD_EPT < ? OR (COD_EPT = ? AND "
+                        "COD_CON < ?)))) ORDER BY FCH_HCV DESC, COD_EPT DESC, COD_CON DESC, "
+                        "SEQ_HCV DESC LIMIT 1) FROM %1")
+             .arg(KeyTable(articles)),
+         {l.date, l.date, l.entry, l.entry, l.book},
+         {}},
+    };
+    QStringList selects;
+    QVariantList values;
+    for (const Part& part : parts) {
+        selects << QStringLiteral("(SELECT %1, %2)").arg(int(part.kind)).arg(part.sql);
+        values << part.before << keys << part.after;
+    }
+    Command rows(db, selects.join(QStringLiteral(" UNION ALL ")));
     rows.bindAll(values).exec();
+    for (int article : articles)
+        found[article];
     while (rows.next()) {
-        ArticleBefore& a = found[rows.value(0).toInt()];
-        a.twin = rows.value(1).toInt();
-        a.rows.stock = rows.value(2).toDouble();
-        a.rows.returnedOfOtherInvoices = rows.value(3).toDouble();
-        a.rows.returnedOfThisInvoice = rows.value(4).toDouble();
-        if (!rows.value(5).isNull())
-            a.rows.cost = rows.value(5).toDouble();
+        ArticleBefore& a = found[rows.value(1).toInt()];
+        const QVariant figure = rows.value(2);
+        switch (Before(rows.value(0).toInt())) {
+        case Before::Twin:
+            a.twin = figure.toInt();
+            break;
+        case Before::Running:
+        case Before::UnderKeysOfZero:
+            a.rows.stock += figure.toDouble();
+            break;
+        case Before::After:
+        case Before::LaterOfItsDate:
+            a.rows.stock -= figure.toDouble();
+            break;
+        case Before::Other:
+            a.rows.returnedOfOtherInvoices = figure.toDouble();
+            break;
+        case Before::This:
+            a.rows.returnedOfThisInvoice = figure.toDouble();
+            break;
+        case Before::Cost:
+            if (!figure.isNull())
+                a.rows.cost = figure.toDouble();
+            break;
+        }
     }
     return found;
 }
