@@ -77,22 +77,9 @@ struct Fixture : bench::OneFixture<Fixture> {
 // the deposit, the bank-ledger row here and under the twin in the mirror;
 // the entry's tag names the deposit, so it is written once its key is known.
 const bench::raw::Family& depositFamily() {
-    using bench::raw::Mirror;
     static const bench::raw::Family family{
         .root = "DAT_DPO",
-        .parts = bench::raw::postedEntryThen("DAT_DPO", {{.table = "DAT_DPO",
-                                                          .key = "ID_DPO",
-                                                          .find = "ID_DPO = ?",
-                                                          .links = {{"COD_DRO", "DAT_DRO"}},
-                                                          .mirror = Mirror::Twin,
-                                                          .translated = {{"COD_DRO", "DAT_DRO"},
-                                                                         {"COD_CBN", "DAT_CBN"},
-                                                                         {"COD_CTC", "DAT_CTC"}}},
-                                                         {.table = "CBN_LBN",
-                                                          .owner = "DAT_DPO",
-                                                          .ownerColumn = "COD_DOC",
-                                                          .filter = "COD_TIP = 2",
-                                                          .mirror = Mirror::ValuesUnderTwin}}),
+        .parts = bench::raw::postedEntryThen("DAT_DPO", bench::raw::depositParts("ID_DPO = ?")),
         .varying = {"REF_DRO"},
         .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
             bench::raw::tagEntry(db, keys, "[DPO][%1]", "DAT_DPO");

@@ -1,12 +1,12 @@
 // The bank's documents saved as the bank program saves them ("&Aceptar" of a
-// new check, transfer, bank credit note... through its editor, its lines
-// through the line editor: the document and its lines, its journal entry, the
-// bank-ledger row, the twins of all of them) against the same rows written by
-// plain statements. Each is checked to write the same rows first, then the
-// two are alternated; the medians are reported.
-// Run: <build>/bench/bank_saves_bench (needs the test server; scripts/bench does it).
+// new check, transfer, bank credit note, loan payment, card deposit... through its editor, its
+// lines through the line editor: the document and its lines, its journal entry, the bank-ledger
+// row, the twins of all of them) against the same rows written by plain statements. Each is checked
+// to write the same rows first, then the two are alternated; the medians are reported. Run:
+// <build>/bench/bank_saves_bench (needs the test server; scripts/bench does it).
 
 #include "bank/BAN_MCHQ2.h"
+#include "bank/BAN_MDPT2.h"
 #include "bank/BAN_MEN.h"
 #include "bank/BAN_MNCB2.h"
 #include "bank/BAN_MPBC2.h"
@@ -34,13 +34,16 @@ constexpr int Lines = 5;
 struct Fixture : bench::OneFixture<Fixture> {
     data::Connection& db = TestInstallation::get().connection();
     QString mirror = TestInstallation::get().mirrorDatabase();
-    int bankAccount = 0, expenses = 0, creditConcept = 0, loan = 0;
+    int bankAccount = 0, expenses = 0, creditConcept = 0, loan = 0, cardCompany = 0,
+        cardDeposits = 0;
     std::optional<bench::ProgramUnderBench<TfrmMen_Ban, TBan_Dat>> program;
 
     Fixture() {
         using namespace tallora::testing;
-        const QStringList tables{"DAT_CHQ", "CHQ_CTA", "DAT_TCE", "TCE_CTA", "DAT_NCB", "NCB_DTA",
-                                 "DAT_CCT", "CBN_LBN", "DAT_DRO", "DRO_CTA", "DAT_CBN", "DAT_BAN"};
+        const QStringList tables{"DAT_CHQ", "CHQ_CTA", "DAT_TCE", "TCE_CTA", "DAT_NCB",
+                                 "NCB_DTA", "DAT_CCT", "CBN_LBN", "DAT_DRO", "DRO_CTA",
+                                 "DAT_CBN", "DAT_BAN", "DAT_DPT", "DAT_FDC", "FDC_CTA",
+                                 "FDC_CXP", "CXP_ABN", "DAT_DPO", "DAT_PVD"};
         TestInstallation::get().clearTables(QStringList{"USR_BTR", "DAT_SMOD"} + tables);
         for (const QString& t : tables)
             db.exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable(t)));
@@ -55,14 +58,21 @@ struct Fixture : bench::OneFixture<Fixture> {
         creditConcept = db.scalar("SELECT MAX(ID_CCT) FROM DAT_CCT").toInt();
         AddTwin("DAT_CCT", "ID_CCT", creditConcept, "COD_CTC",
                 {db.scalar("SELECT IDC_DOC FROM DAT_CTC WHERE ID_CTC = ?", {chart.cash})});
+        // A card company (its account the payables) with its twin.
+        cardCompany = AddSupplier({.name = "TARJETAS DEL CARIBE"});
+        db.exec("UPDATE DAT_PVD SET COD_TPV = 4, COD_CTC = ? WHERE ID_PVD = ?",
+                {chart.payables, cardCompany});
+        AddTwin("DAT_PVD", "ID_PVD", cardCompany);
         db.exec("UPDATE DAT_PMT SET EBD_PMT = 1, CGM_PMT = 1, CON_PMT = 1, CCG_CTC = ?, "
-                "TDC2_PMT = 0, PBC1_CTC = ?, PBC2_CTC = ?, GFN_CTC = ?, CCC_CTC = ?, CPE_CTC = ?",
+                "TDC2_PMT = 0, PBC1_CTC = ?, PBC2_CTC = ?, GFN_CTC = ?, CCC_CTC = ?, CPE_CTC = ?, "
+                "IMP3_CTC = ?",
                 {chart.cash, chart.payables, chart.currentLiabilities, chart.sales, chart.cash,
-                 chart.salesIncome});
+                 chart.salesIncome, chart.sales});
         program.emplace(QStringLiteral("BANCO"));
         program->data().CNS_CTC->requery();
         program->data().DAT_CBN->requery();
         program->data().DAT_CCT->requery();
+        program->data().DAT_PVD->requery();
         // A loan large enough for every payment the benchmark makes, saved
         // through its editor (with its twin).
         if (TfrmMan_PBC2* editor = program->main().ListadoPBC1Click()) {
@@ -146,6 +156,30 @@ struct Fixture : bench::OneFixture<Fixture> {
         if (!program->accepted(state, editor, took))
             return 0;
         return db.scalar("SELECT MAX(ID_NCB) FROM DAT_NCB").toInt();
+    }
+
+    // A card deposit of 1,000.00 of card sales less 35.00 of charges and 6.30
+    // of retained ITBIS, each with an invoice number and fiscal number of
+    // its own.
+    int savedCardDeposit(benchmark::State& state, bench::Clock::duration* took) {
+        auto* editor = program->opened(state, program->main().DepositoTarjetasCr1Click(),
+                                       "the card deposit editor");
+        if (!editor)
+            return 0;
+        ++cardDeposits;
+        data::Dataset& dpt = *program->data().DAT_DPT;
+        dpt.setValue("COD_CBN", bankAccount);
+        dpt.setValue("FCH_DPT", QDate(2026, 2, 3));
+        dpt.setValue("NDPO_DPT", 808);
+        dpt.setValue("COD_PVD", cardCompany);
+        dpt.setValue("NFAC_DPT", cardDeposits);
+        dpt.setValue("NCF_DPT", QStringLiteral("B01%1").arg(cardDeposits, 8, 10, QLatin1Char('0')));
+        dpt.setValue("MNT_DPT", data::Money::parse("1000"));
+        dpt.setValue("DYC_DPT", data::Money::parse("35"));
+        dpt.setValue("IMP_DPT", data::Money::parse("6.30"));
+        if (!program->accepted(state, editor, took))
+            return 0;
+        return db.scalar("SELECT MAX(ID_DPT) FROM DAT_DPT").toInt();
     }
 
     // A payment in cash of 5,000.00 of the loan, with 800.00 of interest and
@@ -294,6 +328,48 @@ void BM_LoanPaymentSaveVersusRaw(benchmark::State& state) {
         "loan payment save against raw");
 }
 BENCHMARK(BM_LoanPaymentSaveVersusRaw)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+
+// The card deposit's parts as the raw path writes them: the entry with its
+// lines, the card company's invoice with its account lines, the system
+// deposit of the net with its bank-ledger row (both posted to the entry),
+// the card deposit; the entry's tag names the invoice, so it is written once
+// the invoice's key is known.
+const bench::raw::Family& cardDepositFamily() {
+    using bench::raw::Mirror;
+    const QString onTheEntry = "COD_DRO IN (SELECT COD_DRO FROM DAT_DPT WHERE ID_DPT = ?)";
+    static const bench::raw::Family family{
+        .root = "DAT_DPT",
+        .parts = bench::raw::postedEntryThen(
+            "DAT_DPT",
+            bench::raw::joined(bench::raw::joined(bench::raw::purchaseInvoiceParts(onTheEntry),
+                                                  bench::raw::depositParts(onTheEntry)),
+                               {{.table = "DAT_DPT",
+                                 .key = "ID_DPT",
+                                 .find = "ID_DPT = ?",
+                                 .links = {{"COD_DRO", "DAT_DRO"}},
+                                 .mirror = Mirror::Twin,
+                                 .translated = {{"COD_DRO", "DAT_DRO"},
+                                                {"COD_CBN", "DAT_CBN"},
+                                                {"COD_PVD", "DAT_PVD"}}}})),
+        .varying = {"REF_DRO"},
+        .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
+            bench::raw::tagEntry(db, keys, "[FDC][%1]", "DAT_FDC");
+        }};
+    return family;
+}
+
+void BM_CardDepositSaveVersusRaw(benchmark::State& state) {
+    static std::optional<bench::raw::Checked> checked;
+    Fixture& f = Fixture::get();
+    bench::EditorVersusRaw(
+        state, f.db, f.mirror, cardDepositFamily(), checked,
+        [&](bench::Clock::duration* took) { return f.savedCardDeposit(state, took); },
+        "card deposit save against raw");
+}
+BENCHMARK(BM_CardDepositSaveVersusRaw)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(100);

@@ -110,12 +110,74 @@ inline std::vector<Part> postedEntryThen(const QString& root, std::vector<Part> 
     return parts;
 }
 
+// A purchase invoice (`find` its rows) posted to the entry, with its account
+// lines: the parts every family that saves one begins with.
+inline std::vector<Part> purchaseInvoiceParts(const QString& find) {
+    return {{.table = QStringLiteral("DAT_FDC"),
+             .key = QStringLiteral("ID_FDC"),
+             .find = find,
+             .links = {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO")}},
+             .mirror = Mirror::Twin,
+             .translated = {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO")},
+                            {QStringLiteral("COD_PVD"), QStringLiteral("DAT_PVD")},
+                            {QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC")},
+                            {QStringLiteral("COD_CTC2"), QStringLiteral("DAT_CTC")}}},
+            {.table = QStringLiteral("FDC_CTA"),
+             .owner = QStringLiteral("DAT_FDC"),
+             .ownerColumn = QStringLiteral("COD_FDC"),
+             .mirror = Mirror::LinesUnderTwin,
+             .translated = {{QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC")}}}};
+}
+
+// A bank deposit (`find` its rows) posted to the entry, with its bank-ledger row.
+inline std::vector<Part> depositParts(const QString& find) {
+    return {{.table = QStringLiteral("DAT_DPO"),
+             .key = QStringLiteral("ID_DPO"),
+             .find = find,
+             .links = {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO")}},
+             .mirror = Mirror::Twin,
+             .translated = {{QStringLiteral("COD_DRO"), QStringLiteral("DAT_DRO")},
+                            {QStringLiteral("COD_CBN"), QStringLiteral("DAT_CBN")},
+                            {QStringLiteral("COD_CTC"), QStringLiteral("DAT_CTC")}}},
+            {.table = QStringLiteral("CBN_LBN"),
+             .owner = QStringLiteral("DAT_DPO"),
+             .ownerColumn = QStringLiteral("COD_DOC"),
+             .filter = QStringLiteral("COD_TIP = 2"),
+             .mirror = Mirror::ValuesUnderTwin}};
+}
+
+// `parts` and then `more`.
+inline std::vector<Part> joined(std::vector<Part> parts, std::vector<Part> more) {
+    parts.insert(parts.end(), std::make_move_iterator(more.begin()),
+                 std::make_move_iterator(more.end()));
+    return parts;
+}
+
 // Writes the tag of the posted entry (`tag` with the key of `part` in place
 // of %1) once the document has its key, as the saves do.
 inline void tagEntry(Connection& db, const std::map<QString, int>& keys, const QString& tag,
                      const QString& part) {
     db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"),
             {tag.arg(keys.at(part)), keys.at(QStringLiteral("DAT_DRO"))});
+}
+
+// Adds `quantity` of each of `articles` to their running stock in `database`
+// (the own one when empty), one statement as every save of moves does.
+inline void addToRunningStock(Connection& db, const QString& database,
+                              const std::vector<int>& articles, double quantity) {
+    QStringList rows;
+    QVariantList values;
+    for (int article : articles) {
+        rows << QStringLiteral("(?, ?)");
+        values << article << quantity;
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (COD_ATR, CNT_EXA) VALUES %2 ON DUPLICATE KEY UPDATE "
+                           "CNT_EXA = CNT_EXA + VALUES(CNT_EXA)")
+                .arg(database.isEmpty()
+                         ? QStringLiteral("ATR_EXA")
+                         : Connection::qualified(database, QStringLiteral("ATR_EXA")),
+                     rows.join(QStringLiteral(", "))),
+            values);
 }
 
 // The key column of a DAT_<X> table.

@@ -116,7 +116,7 @@ int DifferingFromOneAtATime(Connection& db, int& lines) {
 
 } // namespace
 
-void PrepareDepreciation(Connection& db) {
+void PrepareDepreciation(Connection& db, int count) {
     const int expense = testing::AddAccount({.code = 6105, .name = "Depreciacion Activos"});
     const int accumulated = testing::AddAccount({.code = 1290, .name = "Depreciacion Acumulada"});
     db.exec("UPDATE DAT_PMT SET ADA_CTC = ?", {accumulated});
@@ -126,9 +126,9 @@ void PrepareDepreciation(Connection& db) {
         int assetClass;
         const char* value;
     } assets[] = {{1, "1000.00"}, {1, "2000.00"}, {1, "3000.00"}, {1, "4000.00"}, {2, "5000.00"}};
-    int n = 0;
-    for (const auto& asset : assets) {
-        const QString name = QStringLiteral("Activo %1").arg(++n);
+    for (int n = 1; n <= count; ++n) {
+        const auto& asset = assets[(n - 1) % std::size(assets)];
+        const QString name = QStringLiteral("Activo %1").arg(n);
         Command insert(db, "INSERT INTO DAT_ACT (DSC_ACT, COD_CLS, FCH_ACT, VAL_ACT, COD_CTC, "
                            "EST_ACT) VALUES (?, ?, ?, ?, ?, 'AC')");
         insert

@@ -29,8 +29,9 @@ namespace tallora::bench {
 
 // The assets and brackets the writers depreciate, with their accounts and
 // twins: four assets of a class charged 10 % in its first two years and one
-// of a class whose bracket of 150 % was stored before brackets were checked.
-void PrepareDepreciation(data::Connection& db);
+// of a class whose bracket of 150 % was stored before brackets were checked;
+// `assets` more than five repeat those five.
+void PrepareDepreciation(data::Connection& db, int assets = 5);
 
 class DepreciationWriter {
 public:
