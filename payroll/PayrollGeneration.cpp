@@ -47,22 +47,37 @@ std::vector<PayrollRun::LoanShare> PayrollRun::loanShares(const RunHeader& heade
                            .arg(t(Book::A, "DAT_PTEM"), t(Book::A, "PTEM_NMN"),
                                 lock ? QStringLiteral(" FOR UPDATE") : QString()));
     loans.bind(header.date).bind(header.id > 0 ? header.id : 0).exec();
+    struct Loan {
+        int id, employee, count;
+        Money value;
+    };
+    std::vector<Loan> read;
+    QStringList ids;
     while (loans.next()) {
-        const int loan = loans.value(0).toInt();
-        const Money value = money(loans.value(2));
-        const int count = loans.value(3).toInt();
-        Command taken(db_, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(VAL_CUO), 0) FROM %1 "
-                                          "WHERE COD_PTEM = ? AND COD_NMN <> ?")
-                               .arg(t(Book::A, "PTEM_NMN")));
-        taken.bind(loan).bind(header.id).exec();
-        taken.next();
-        const int before = taken.value(0).toInt();
-        const Money owed = value - money(taken.value(1));
-        const Money amount = before >= count - 1
-                                 ? owed
-                                 : std::min(Kept(value.dividedBy(Money::fromInteger(count))), owed);
+        read.push_back({loans.value(0).toInt(), loans.value(1).toInt(), loans.value(3).toInt(),
+                        money(loans.value(2))});
+        ids << QString::number(read.back().id);
+    }
+    if (read.empty())
+        return shares;
+    // What the other runs recorded, for all the loans in one read.
+    std::map<int, std::pair<int, Money>> taken;
+    Command recorded(db_, QStringLiteral("SELECT COD_PTEM, COUNT(*), COALESCE(SUM(VAL_CUO), 0) "
+                                         "FROM %1 WHERE COD_PTEM IN (%2) AND COD_NMN <> ? GROUP "
+                                         "BY COD_PTEM")
+                              .arg(t(Book::A, "PTEM_NMN"), ids.join(QLatin1Char(','))));
+    recorded.bind(header.id).exec();
+    while (recorded.next())
+        taken[recorded.value(0).toInt()] = {recorded.value(1).toInt(), money(recorded.value(2))};
+    for (const Loan& loan : read) {
+        const auto [before, paid] = taken[loan.id];
+        const Money owed = loan.value - paid;
+        const Money amount =
+            before >= loan.count - 1
+                ? owed
+                : std::min(Kept(loan.value.dividedBy(Money::fromInteger(loan.count))), owed);
         if (amount > Money())
-            shares.push_back({loan, loans.value(1).toInt(), amount});
+            shares.push_back({loan.id, loan.employee, amount});
     }
     return shares;
 }
