@@ -35,7 +35,7 @@ const DocumentMirror RunMirror{
 
 } // namespace
 
-void PayrollRun::claimPending(Book book, int id) {
+void PayrollRun::claimPending(Book book, int id, bool stored) {
     // Claimed in one order by every run, so that two saves never wait on each other in turn.
     Command rows(db_, QStringLiteral("SELECT DISTINCT COD_FDC FROM %1 WHERE COD_NMN = ? AND "
                                      "COD_FDC > 0 ORDER BY COD_FDC")
@@ -58,17 +58,21 @@ void PayrollRun::claimPending(Book book, int id) {
                                             "Nomina; tiene que Regenerar la Nomina")
                                  .arg(invoice.toInt()));
     }
-    // Rows the run held and no longer carries go back to pending.
-    QString keep = QStringLiteral("0");
-    for (const QVariant& invoice : invoices)
-        keep += QLatin1Char(',') + QString::number(invoice.toInt());
-    db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = 0 WHERE COD_NMN = ? AND COD_FDC > 0 AND "
-                            "COD_FDC NOT IN (%2)")
-                 .arg(t(book, "NMN_DTA2"), keep),
-             {id});
-    db_.exec(
-        QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC > 0").arg(t(book, "NMN_DTA2")),
-        {key_});
+    // Rows the stored run held and no longer carries go back to pending.
+    if (stored) {
+        QString keep = QStringLiteral("0");
+        for (const QVariant& invoice : invoices)
+            keep += QLatin1Char(',') + QString::number(invoice.toInt());
+        db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = 0 WHERE COD_NMN = ? AND COD_FDC > 0 AND "
+                                "COD_FDC NOT IN (%2)")
+                     .arg(t(book, "NMN_DTA2"), keep),
+                 {id});
+    }
+    // The working set's copies of the claimed rows.
+    if (!invoices.isEmpty())
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC > 0")
+                     .arg(t(book, "NMN_DTA2")),
+                 {key_});
 }
 
 void PayrollRun::recordLoans(const RunHeader& header, int id) {
@@ -121,28 +125,38 @@ void PayrollRun::recordLoans(const RunHeader& header, int id) {
     }
     const QString recorded = t(Book::A, "PTEM_NMN");
     std::set<int> touched;
-    {
+    // A new run has recorded nothing yet.
+    if (header.id > 0) {
         Command before(db_,
                        QStringLiteral("SELECT COD_PTEM FROM %1 WHERE COD_NMN = ?").arg(recorded));
         before.bind(id).exec();
         while (before.next())
             touched.insert(before.value(0).toInt());
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(recorded), {id});
     }
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(recorded), {id});
-    for (const LoanShare& r : records) {
-        db_.exec(QStringLiteral("INSERT INTO %1 (COD_PTEM, COD_NMN, VAL_CUO) VALUES (?, ?, ?)")
-                     .arg(recorded),
-                 {r.loan, id, bound(r.amount)});
-        touched.insert(r.loan);
+    if (!records.empty()) {
+        QStringList tuples;
+        QVariantList values;
+        for (const LoanShare& r : records) {
+            tuples << QStringLiteral("(?, ?, ?)");
+            values << r.loan << id << bound(r.amount);
+            touched.insert(r.loan);
+        }
+        db_.exec(QStringLiteral("INSERT INTO %1 (COD_PTEM, COD_NMN, VAL_CUO) VALUES %2")
+                     .arg(recorded, tuples.join(QStringLiteral(", "))),
+                 values);
     }
-    // A loan is paid when what the runs recorded adds up to it.
+    if (touched.empty())
+        return;
+    // A loan is paid when what the runs recorded adds up to it (the loans
+    // locked in key order, as the generation read them).
+    QStringList paid;
     for (int loan : touched)
-        db_.exec(
-            QStringLiteral("UPDATE %1 AS p SET EST_PTEM = IF((SELECT COALESCE(SUM(r.VAL_CUO), "
-                           "0) FROM %2 AS r WHERE r.COD_PTEM = p.ID_PTEM) >= p.VAL_PTEM, 'PG', "
-                           "'PC') WHERE p.ID_PTEM = ?")
-                .arg(t(Book::A, "DAT_PTEM"), recorded),
-            {loan});
+        paid << QString::number(loan);
+    db_.exec(QStringLiteral("UPDATE %1 AS p SET EST_PTEM = IF((SELECT COALESCE(SUM(r.VAL_CUO), "
+                            "0) FROM %2 AS r WHERE r.COD_PTEM = p.ID_PTEM) >= p.VAL_PTEM, 'PG', "
+                            "'PC') WHERE p.ID_PTEM IN (%3)")
+                 .arg(t(Book::A, "DAT_PTEM"), recorded, paid.join(QLatin1Char(','))));
 }
 
 int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry) {
@@ -153,14 +167,13 @@ int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry)
                                       "GROUP BY COD_CTC")
                            .arg(t(book, "NMN_CTA")));
     lines.bind(id).bind(id).exec();
-    const QString period =
-        db_.scalar(QStringLiteral("SELECT DSC_PNM FROM %1 WHERE ID_PNM = ?").arg(own("NMN_PNM")),
-                   {header.period})
-            .toString();
-    const QString month =
-        db_.scalar(QStringLiteral("SELECT DSC_MES FROM %1 WHERE ID_MES = ?").arg(own("DAT_MES")),
-                   {header.month})
-            .toString();
+    Command names(db_, QStringLiteral("SELECT (SELECT DSC_PNM FROM %1 WHERE ID_PNM = ?), (SELECT "
+                                      "DSC_MES FROM %2 WHERE ID_MES = ?)")
+                           .arg(own("NMN_PNM"), own("DAT_MES")));
+    names.bind(header.period).bind(header.month).exec();
+    names.next();
+    const QString period = names.value(0).toString();
+    const QString month = names.value(1).toString();
     const QString tag =
         JournalTag::PayrollRun(QString::number(id), header.periodText(), book == Book::A ? 1 : 2);
     const QString detail = QStringLiteral("Nomina %1 de %2").arg(period, month);
@@ -212,17 +225,15 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
         // An employee deleted since his line was made refuses the run.
         for (const QString& table : ownTables())
             LockNamedMastersOfRows(db_, table, QStringLiteral("COD_NMN"), key_);
-        auto count = [&](Book b, const char* table, const char* extra) {
-            return db_
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN = ?%2")
-                            .arg(t(b, table), QString::fromLatin1(extra)),
-                        {key_})
-                .toInt();
-        };
-        if (count(Book::A, "NMN_DTA", "") == 0)
+        Command held(db_, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE COD_NMN = ?), "
+                                         "EXISTS (SELECT 1 FROM %2 WHERE COD_NMN = ?)")
+                              .arg(t(Book::A, "NMN_DTA"), t(Book::A, "NMN_CTA")));
+        held.bind(key_).bind(key_).exec();
+        held.next();
+        if (held.value(0).toInt() == 0)
             throw RunRefused(QStringLiteral(
                 "Tiene que especificar al Menos un Empleado para Guardar la Nomina"));
-        if (count(Book::A, "NMN_CTA", "") == 0)
+        if (held.value(1).toInt() == 0)
             throw RunRefused(
                 QStringLiteral("Tiene que especificar el Registro Contable de la Nomina"));
         if (header.type == 0)
@@ -254,32 +265,43 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
             }
         }
         const int id = postHeader();
+        // A stored run's rows give way to the working set's; a new run has none.
+        const bool stored = header.id > 0;
         for (Book b : bookList)
-            claimPending(b, id);
+            claimPending(b, id, stored);
         for (Book b : bookList) {
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")), {id});
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC = 0")
-                         .arg(t(b, "NMN_DTA2")),
-                     {id});
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_CTA")), {id});
+            if (stored) {
+                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")),
+                         {id});
+                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC = 0")
+                             .arg(t(b, "NMN_DTA2")),
+                         {id});
+                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_CTA")),
+                         {id});
+            }
             for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
                 db_.exec(
                     QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(t(b, table)),
                     {id, key_});
         }
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {id});
+        if (stored)
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {id});
         db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(own("NMN_DTA3")),
                  {id, key_});
         recordLoans(header, id);
-        for (const QString& table : ownTables())
-            ForgetWorkingSet(db_, key_, table);
+        ForgetWorkingSets(db_, key_, ownTables());
 
-        Command entries(db_, QStringLiteral("SELECT COD_DRO, COD_DRO2 FROM %1 WHERE ID_NMN = ?")
-                                 .arg(own("DAT_NMN")));
-        entries.bind(id).exec();
-        entries.next();
-        const int entryA = postEntry(Book::A, header, id, entries.value(0).toInt());
-        int entryB = entries.value(1).toInt();
+        // A new run's header was posted without entries.
+        int entryA = 0, entryB = 0;
+        if (stored) {
+            Command entries(db_, QStringLiteral("SELECT COD_DRO, COD_DRO2 FROM %1 WHERE ID_NMN = ?")
+                                     .arg(own("DAT_NMN")));
+            entries.bind(id).exec();
+            entries.next();
+            entryA = entries.value(0).toInt();
+            entryB = entries.value(1).toInt();
+        }
+        entryA = postEntry(Book::A, header, id, entryA);
         if (books_.two)
             entryB = postEntry(Book::B, header, id, entryB);
         db_.exec(QStringLiteral("UPDATE %1 SET COD_DRO = ?, COD_DRO2 = ? WHERE ID_NMN = ?")

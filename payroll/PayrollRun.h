@@ -208,7 +208,7 @@ public:
 private:
     QString t(Book book, const char* table) const;
     QString own(const char* table) const;
-    std::vector<QString> ownTables() const;
+    QStringList ownTables() const;
     void copyStored(int id);
 
     struct LoanShare {
@@ -226,7 +226,7 @@ private:
     void adopt(Book book, const RunHeader& header);
     void buildJournal(Book book);
 
-    void claimPending(Book book, int id);
+    void claimPending(Book book, int id, bool stored);
     void refuseNegativeNets(const std::vector<Book>& books);
     void recordLoans(const RunHeader& header, int id);
     int postEntry(Book book, const RunHeader& header, int id, int entry);
