@@ -200,10 +200,12 @@ int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry)
     return journal.post(db_, database);
 }
 
-void PayrollRun::refuseNegativeNets(const std::vector<Book>& bookList) {
+void PayrollRun::refuseNegativeNets(const std::vector<Book>& bookList, bool negativeInA) {
     // A net pay below 0 would post less to the bank than its file pays.
     QStringList names;
     for (Book b : bookList) {
+        if (b == Book::A && !negativeInA)
+            continue;
         Command q(db_, QStringLiteral("SELECT COALESCE(CONCAT(e.NOM_EMP, ' ', e.APE_EMP), "
                                       "CONCAT('ID# ', l.COD_EMP)) FROM %1 AS l LEFT JOIN %2 AS e "
                                       "ON e.ID_EMP = l.COD_EMP WHERE l.COD_NMN = ? AND l.PNN_EMP "
@@ -223,13 +225,18 @@ void PayrollRun::refuseNegativeNets(const std::vector<Book>& bookList) {
 int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHeader) {
     return Transaction::retrying(db_, [&] {
         // An employee deleted since his line was made refuses the run.
-        for (const QString& table : ownTables())
-            LockNamedMastersOfRows(db_, table, QStringLiteral("COD_NMN"), key_);
+        LockNamedMastersOfRows(db_, ownTables(), QStringLiteral("COD_NMN"), key_);
+        // Whether book A has lines, journal lines, an automatic one on no
+        // account, and a line paying below 0.
         Command held(db_, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE COD_NMN = ?), "
-                                         "EXISTS (SELECT 1 FROM %2 WHERE COD_NMN = ?)")
+                                         "EXISTS (SELECT 1 FROM %2 WHERE COD_NMN = ?), EXISTS "
+                                         "(SELECT 1 FROM %2 WHERE COD_NMN = ? AND COD_CTC = 0 AND "
+                                         "AUT_CTA = 1), EXISTS (SELECT 1 FROM %1 WHERE COD_NMN = "
+                                         "? AND PNN_EMP < 0)")
                               .arg(t(Book::A, "NMN_DTA"), t(Book::A, "NMN_CTA")));
-        held.bind(key_).bind(key_).exec();
+        held.bind(key_).bind(key_).bind(key_).bind(key_).exec();
         held.next();
+        const bool unsetInA = held.value(2).toInt() != 0;
         if (held.value(0).toInt() == 0)
             throw RunRefused(QStringLiteral(
                 "Tiene que especificar al Menos un Empleado para Guardar la Nomina"));
@@ -243,14 +250,18 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
         std::vector<Book> bookList{Book::A};
         if (books_.two)
             bookList.push_back(Book::B);
-        refuseNegativeNets(bookList);
+        refuseNegativeNets(bookList, held.value(3).toInt() != 0);
         // A posted total on an account the parameters leave unset.
         for (Book b : bookList) {
-            Command unset(db_, QStringLiteral("SELECT DR_CTA + CR_CTA FROM %1 WHERE COD_NMN = ? "
-                                              "AND COD_CTC = 0 AND AUT_CTA = 1")
+            bool unset = unsetInA;
+            if (b == Book::B) {
+                Command q(db_, QStringLiteral("SELECT 1 FROM %1 WHERE COD_NMN = ? AND COD_CTC = 0 "
+                                              "AND AUT_CTA = 1 LIMIT 1")
                                    .arg(t(b, "NMN_CTA")));
-            unset.bind(key_).exec();
-            if (unset.next()) {
+                q.bind(key_).exec();
+                unset = q.next();
+            }
+            if (unset) {
                 const PairTotals read =
                     ReadPairTotals(db_, t(b, "NMN_DTA"), t(b, "DAT_NPMT"), key_);
                 for (size_t i = 0; i < JournalPairs().size(); ++i) {

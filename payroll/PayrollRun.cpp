@@ -42,9 +42,12 @@ QString RunHeader::periodText() const {
 }
 
 RunBooks ReadBooks(Connection& db) {
+    return BooksOf(db, ParameterRow(db).book());
+}
+
+RunBooks BooksOf(Connection& db, int book) {
     RunBooks books;
     books.own = db.databaseName();
-    const int book = ParameterRow(db).book();
     if (book == 1 || db.mirrorDatabaseName().isEmpty()) {
         books.a = db.databaseName();
         books.b = db.mirrorDatabaseName();

@@ -70,6 +70,8 @@ struct RunBooks {
 };
 // The books of the connection's databases.
 RunBooks ReadBooks(tallora::data::Connection& db);
+// The same when the own parameter row says the own database keeps `ownBook` (CON_PMT).
+RunBooks BooksOf(tallora::data::Connection& db, int ownBook);
 
 // The run's header as the form holds it.
 struct RunHeader {
@@ -227,7 +229,8 @@ private:
     void buildJournal(Book book);
 
     void claimPending(Book book, int id, bool stored);
-    void refuseNegativeNets(const std::vector<Book>& books);
+    // `negativeInA`: book A has a line paying below 0 (its names are read only then).
+    void refuseNegativeNets(const std::vector<Book>& books, bool negativeInA);
     void recordLoans(const RunHeader& header, int id);
     int postEntry(Book book, const RunHeader& header, int id, int entry);
 
