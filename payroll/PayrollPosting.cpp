@@ -79,28 +79,6 @@ void PayrollRun::recordLoans(const RunHeader& header, int id) {
     RunHeader asSaved = header;
     asSaved.id = id;
     const std::vector<LoanShare> now = loanShares(asSaved, true);
-    // What the saved lines deducted for loans, per employee of book A: his
-    // receivables in both books less the invoices charged to him.
-    std::map<int, Money> deducted;
-    {
-        Command a(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ?")
-                           .arg(t(Book::A, "NMN_DTA")));
-        a.bind(id).exec();
-        while (a.next())
-            deducted[a.value(0).toInt()] += money(a.value(1));
-        if (books_.two) {
-            const std::map<int, int> bToA = TwinMap(db_, books_.b, books_.a);
-            Command b(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ?")
-                               .arg(t(Book::B, "NMN_DTA")));
-            b.bind(id).exec();
-            while (b.next())
-                if (auto twin = bToA.find(b.value(0).toInt()); twin != bToA.end())
-                    deducted[twin->second] += money(b.value(1));
-        }
-        for (const auto& [employee, amount] : charges(header))
-            if (auto it = deducted.find(employee); it != deducted.end())
-                it->second -= amount;
-    }
     // Each loan, in loan order, takes what is left of it up to its instalment:
     // the one the generation gave, else the one it takes now.
     std::map<int, LoanShare> loans;
@@ -108,6 +86,31 @@ void PayrollRun::recordLoans(const RunHeader& header, int id) {
         loans[n.loan] = n;
     for (const LoanShare& s : shares_)
         loans[s.loan] = s;
+    // What the saved lines deducted for loans, per employee of book A: his
+    // receivables in both books less the invoices charged to him.
+    std::map<int, Money> deducted;
+    if (!loans.empty()) {
+        Command a(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ? AND "
+                                      "PRE_EMP <> 0")
+                           .arg(t(Book::A, "NMN_DTA")));
+        a.bind(id).exec();
+        while (a.next())
+            deducted[a.value(0).toInt()] += money(a.value(1));
+        if (books_.two) {
+            const std::map<int, int> bToA = TwinMap(db_, books_.b, books_.a);
+            Command b(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ? AND "
+                                          "PRE_EMP <> 0")
+                               .arg(t(Book::B, "NMN_DTA")));
+            b.bind(id).exec();
+            while (b.next())
+                if (auto twin = bToA.find(b.value(0).toInt()); twin != bToA.end())
+                    deducted[twin->second] += money(b.value(1));
+        }
+        if (!deducted.empty())
+            for (const auto& [employee, amount] : charges(header))
+                if (auto it = deducted.find(employee); it != deducted.end())
+                    it->second -= amount;
+    }
     std::vector<LoanShare> records;
     for (const auto& [loan, share] : loans) {
         auto left = deducted.find(share.employee);
