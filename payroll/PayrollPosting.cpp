@@ -162,7 +162,8 @@ void PayrollRun::recordLoans(const RunHeader& header, int id) {
                  .arg(t(Book::A, "DAT_PTEM"), recorded, paid.join(QLatin1Char(','))));
 }
 
-int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry) {
+int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry,
+                          const QString& detail) {
     const QString database = books_.of(book);
     Command lines(db_, QStringLiteral("SELECT COD_CTC, SUM(DR_CTA), 0 FROM %1 WHERE COD_NMN = ? "
                                       "AND DR_CTA > 0 GROUP BY COD_CTC UNION ALL SELECT COD_CTC, "
@@ -170,16 +171,8 @@ int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry)
                                       "GROUP BY COD_CTC")
                            .arg(t(book, "NMN_CTA")));
     lines.bind(id).bind(id).exec();
-    Command names(db_, QStringLiteral("SELECT (SELECT DSC_PNM FROM %1 WHERE ID_PNM = ?), (SELECT "
-                                      "DSC_MES FROM %2 WHERE ID_MES = ?)")
-                           .arg(own("NMN_PNM"), own("DAT_MES")));
-    names.bind(header.period).bind(header.month).exec();
-    names.next();
-    const QString period = names.value(0).toString();
-    const QString month = names.value(1).toString();
     const QString tag =
         JournalTag::PayrollRun(QString::number(id), header.periodText(), book == Book::A ? 1 : 2);
-    const QString detail = QStringLiteral("Nomina %1 de %2").arg(period, month);
     const bool exists =
         entry > 0 &&
         db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_DRO = ?")
@@ -230,16 +223,23 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
         // An employee deleted since his line was made refuses the run.
         LockNamedMastersOfRows(db_, ownTables(), QStringLiteral("COD_NMN"), key_);
         // Whether book A has lines, journal lines, an automatic one on no
-        // account, and a line paying below 0.
+        // account, and a line paying below 0; the names of the run's period
+        // and month, which its entries' detail gives.
         Command held(db_, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE COD_NMN = ?), "
                                          "EXISTS (SELECT 1 FROM %2 WHERE COD_NMN = ?), EXISTS "
                                          "(SELECT 1 FROM %2 WHERE COD_NMN = ? AND COD_CTC = 0 AND "
                                          "AUT_CTA = 1), EXISTS (SELECT 1 FROM %1 WHERE COD_NMN = "
-                                         "? AND PNN_EMP < 0)")
-                              .arg(t(Book::A, "NMN_DTA"), t(Book::A, "NMN_CTA")));
-        held.bind(key_).bind(key_).bind(key_).bind(key_).exec();
+                                         "? AND PNN_EMP < 0), (SELECT DSC_PNM FROM %3 WHERE "
+                                         "ID_PNM = ?), (SELECT DSC_MES FROM %4 WHERE ID_MES = ?)")
+                              .arg(t(Book::A, "NMN_DTA"), t(Book::A, "NMN_CTA"), own("NMN_PNM"),
+                                   own("DAT_MES")));
+        held.bind(key_).bind(key_).bind(key_).bind(key_).bind(header.period).bind(header.month);
+        held.exec();
         held.next();
+        const QString detail = QStringLiteral("Nomina %1 de %2")
+                                   .arg(held.value(4).toString(), held.value(5).toString());
         const bool unsetInA = held.value(2).toInt() != 0;
+        const bool negativeInA = held.value(3).toInt() != 0;
         if (held.value(0).toInt() == 0)
             throw RunRefused(QStringLiteral(
                 "Tiene que especificar al Menos un Empleado para Guardar la Nomina"));
@@ -253,7 +253,7 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
         std::vector<Book> bookList{Book::A};
         if (books_.two)
             bookList.push_back(Book::B);
-        refuseNegativeNets(bookList, held.value(3).toInt() != 0);
+        refuseNegativeNets(bookList, negativeInA);
         // A posted total on an account the parameters leave unset.
         for (Book b : bookList) {
             bool unset = unsetInA;
@@ -315,9 +315,9 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
             entryA = entries.value(0).toInt();
             entryB = entries.value(1).toInt();
         }
-        entryA = postEntry(Book::A, header, id, entryA);
+        entryA = postEntry(Book::A, header, id, entryA, detail);
         if (books_.two)
-            entryB = postEntry(Book::B, header, id, entryB);
+            entryB = postEntry(Book::B, header, id, entryB, detail);
         db_.exec(QStringLiteral("UPDATE %1 SET COD_DRO = ?, COD_DRO2 = ? WHERE ID_NMN = ?")
                      .arg(own("DAT_NMN")),
                  {entryA, entryB, id});

@@ -232,7 +232,8 @@ private:
     // `negativeInA`: book A has a line paying below 0 (its names are read only then).
     void refuseNegativeNets(const std::vector<Book>& books, bool negativeInA);
     void recordLoans(const RunHeader& header, int id);
-    int postEntry(Book book, const RunHeader& header, int id, int entry);
+    // `detail`: the entry's detail ("Nomina <period> de <month>").
+    int postEntry(Book book, const RunHeader& header, int id, int entry, const QString& detail);
 
     tallora::data::Connection& db_;
     RunBooks books_;
