@@ -2,7 +2,9 @@
 // ("&Depreciaciones", the run's date, "&Recalcular", "&Aceptar": the run and
 // its lines, its entry, the twins of all of them) against the same rows
 // written by plain statements. Both are checked to write the same rows first,
-// then alternated; the medians are reported.
+// then alternated; the medians are reported. The runs are removed before each
+// save (not timed), so every one charges what the first did, as the raw path
+// writes it, instead of less and less of assets the earlier runs used up.
 // Run: <build>/bench/depreciation_bench (needs the test server; scripts/bench does it).
 
 #include "assets/CDA_MADA2.h"
@@ -46,9 +48,19 @@ struct Fixture : bench::OneFixture<Fixture> {
         program.emplace(QStringLiteral("PATRIMONIO"));
     }
 
+    // Every run gone, in both databases.
+    void removeRuns() {
+        for (const char* table : {"ADA_DTA", "DAT_ADA"}) {
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+            db.exec(QStringLiteral("DELETE FROM %1")
+                        .arg(testing::MirrorTable(QString::fromLatin1(table))));
+        }
+    }
+
     // A run of every active asset on the 24th of December, worked out and
     // saved through its editor; its key, or 0 (the benchmark told why).
     int saved(benchmark::State& state, bench::Clock::duration* took) {
+        removeRuns();
         TfrmMan_ADA2* editor =
             program->opened(state, program->main().Depreciaciones1Click(), "the run editor");
         if (!editor)
