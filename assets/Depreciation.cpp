@@ -40,49 +40,39 @@ QList<int> Distinct(QList<int> ids) {
     return ids;
 }
 
-// The assets of `ids` that exist, each with what is left of it for `runId`:
-// one statement for the assets, one for the other runs' lines.
+// The assets of `ids` that exist, each with what is left of it for `runId`,
+// in one statement: each asset's other runs summed over its own lines.
 std::map<int, Asset> ReadAssets(data::Connection& db, const QList<int>& ids, int runId) {
     std::map<int, Asset> assets;
     if (ids.isEmpty())
         return assets;
-    const QString in = Marks(ids);
-    const QVariantList values = Values(ids);
-    data::Command read(db, QStringLiteral("SELECT ID_ACT, FCH_ACT, VAL_ACT, COD_CLS FROM DAT_ACT "
-                                          "WHERE ID_ACT IN (%1)")
-                               .arg(in));
-    read.bindAll(values).exec();
+    // Stored runs only (the join), every one but this run, whatever its date.
+    data::Command read(db, QStringLiteral("SELECT ID_ACT, FCH_ACT, VAL_ACT, COD_CLS, (SELECT "
+                                          "COALESCE(SUM(ADA_DTA.VAL_ADA), 0) FROM ADA_DTA INNER "
+                                          "JOIN DAT_ADA ON DAT_ADA.ID_ADA = ADA_DTA.COD_ADA WHERE "
+                                          "ADA_DTA.COD_ACT = DAT_ACT.ID_ACT AND DAT_ADA.ID_ADA <> "
+                                          "?) FROM DAT_ACT WHERE ID_ACT IN (%1)")
+                               .arg(Marks(ids)));
+    read.bindAll(QVariantList{runId} + Values(ids)).exec();
     while (read.next())
         assets[read.value(0).toInt()] = {read.value(1).toDate(),
-                                         data::Money::parse(read.value(2).toString()),
+                                         data::Money::parse(read.value(2).toString()) -
+                                             data::Money::parse(read.value(4).toString()),
                                          read.value(3).toInt()};
-    // Stored runs only (the join), every one but this run, whatever its date.
-    data::Command others(db, QStringLiteral("SELECT ADA_DTA.COD_ACT, SUM(ADA_DTA.VAL_ADA) FROM "
-                                            "ADA_DTA INNER JOIN DAT_ADA ON DAT_ADA.ID_ADA = "
-                                            "ADA_DTA.COD_ADA WHERE ADA_DTA.COD_ACT IN (%1) AND "
-                                            "DAT_ADA.ID_ADA <> ? GROUP BY ADA_DTA.COD_ACT")
-                                 .arg(in));
-    others.bindAll(values + QVariantList{runId}).exec();
-    while (others.next()) {
-        const auto asset = assets.find(others.value(0).toInt());
-        if (asset != assets.end())
-            asset->second.left -= data::Money::parse(others.value(1).toString());
-    }
     return assets;
 }
 
 } // namespace
 
-std::map<int, data::Money> RunDepreciations(data::Connection& db, const QList<int>& ids,
-                                            const QDate& runDate, int runId) {
-    const QList<int> distinct = Distinct(ids);
-    std::map<int, data::Money> charges;
-    for (const int id : distinct)
-        charges[id] = data::Money();
-    const std::map<int, Asset> assets = ReadAssets(db, distinct, runId);
+std::map<int, RunCharge> RunCharges(data::Connection& db, const QList<int>& ids,
+                                    const QDate& runDate, int runId) {
+    const std::map<int, Asset> assets = ReadAssets(db, Distinct(ids), runId);
+    std::map<int, RunCharge> charges;
     QList<int> classes;
-    for (const auto& [id, asset] : assets)
+    for (const auto& [id, asset] : assets) {
+        charges[id] = {data::Money(), asset.left};
         classes << asset.assetClass;
+    }
     classes = Distinct(classes);
     if (classes.isEmpty() || !runDate.isValid())
         return charges;
@@ -111,33 +101,23 @@ std::map<int, data::Money> RunDepreciations(data::Connection& db, const QList<in
                 charge = asset.left.multipliedBy(b.percent / 100.0);
         // Never past what is left (a bracket above 100 % stored before the
         // brackets were checked), never below 0.
-        charges[id] = std::clamp(charge, data::Money(), asset.left);
+        charges[id].charge = std::clamp(charge, data::Money(), asset.left);
     }
+    return charges;
+}
+
+std::map<int, data::Money> RunDepreciations(data::Connection& db, const QList<int>& ids,
+                                            const QDate& runDate, int runId) {
+    std::map<int, data::Money> charges;
+    for (const int id : ids)
+        charges[id] = data::Money();
+    for (const auto& [id, charge] : RunCharges(db, ids, runDate, runId))
+        charges[id] = charge.charge;
     return charges;
 }
 
 data::Money RunDepreciation(data::Connection& db, int asset, const QDate& runDate, int runId) {
     return RunDepreciations(db, {asset}, runDate, runId)[asset];
-}
-
-std::map<int, data::Money> ValuesLeft(data::Connection& db, const QList<int>& ids, int runId) {
-    std::map<int, data::Money> left;
-    for (const auto& [id, asset] : ReadAssets(db, Distinct(ids), runId))
-        left[id] = asset.left;
-    return left;
-}
-
-void LockAssets(data::Connection& db, const QList<int>& ids) {
-    if (db.transactionDepth() == 0)
-        throw data::DataError(
-            QStringLiteral("Los Activos Fijos se reservan dentro de una transaccion"));
-    const QList<int> distinct = Distinct(ids);
-    if (distinct.isEmpty())
-        return;
-    db.exec(QStringLiteral("SELECT ID_ACT FROM DAT_ACT WHERE ID_ACT IN (%1) ORDER BY ID_ACT "
-                           "FOR UPDATE")
-                .arg(Marks(distinct)),
-            Values(distinct));
 }
 
 } // namespace tallora::assets
