@@ -120,13 +120,31 @@ TfrmMan_ADA2::TfrmMan_ADA2(TfrmMen_CDA& main, QWidget* parent)
 TfrmMan_ADA2::~TfrmMan_ADA2() = default;
 
 void TfrmMan_ADA2::addActiveAssets() {
-    // The lines and their amounts come in together, or not at all.
+    // The lines and their amounts come in together, or not at all: one
+    // statement writes them as worked out.
     computed_ = data::Transaction::retrying(main_.connection(), [this] {
-        main_.connection().exec(
-            QStringLiteral("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA, COD_EDM) SELECT ?, "
-                           "ID_ACT, 0, 0 FROM DAT_ACT WHERE EST_ACT = 'AC' ORDER BY ID_ACT"),
-            {DTA_COD});
-        return recalculateLines();
+        data::Connection& db = main_.connection();
+        data::Dataset& run = dataset();
+        QList<int> assets;
+        data::Command active(
+            db, QStringLiteral("SELECT ID_ACT FROM DAT_ACT WHERE EST_ACT = 'AC' ORDER BY ID_ACT"));
+        active.exec();
+        while (active.next())
+            assets << active.value(0).toInt();
+        std::map<int, data::Money> charges = RunDepreciations(
+            db, assets, run.field("FCH_ADA").asDate(), run.field("ID_ADA").asInt());
+        if (assets.isEmpty())
+            return charges;
+        QStringList rows;
+        QVariantList values;
+        for (const int asset : assets) {
+            rows << QStringLiteral("(?, ?, ?, 0)");
+            values << DTA_COD << asset << QVariant::fromValue(charges.at(asset));
+        }
+        db.exec(QStringLiteral("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA, COD_EDM) VALUES %1")
+                    .arg(rows.join(QStringLiteral(", "))),
+                values);
+        return charges;
     });
     showLines();
 }
