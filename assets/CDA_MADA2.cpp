@@ -214,7 +214,8 @@ void TfrmMan_ADA2::cmdRemoverClick() {
 }
 
 bool TfrmMan_ADA2::checkDocument() {
-    totales();
+    // The total shown follows every change of the lines; the save writes the
+    // one it charges.
     if (lineSet().count() == 0) {
         ui::error(QStringLiteral("No se han Detallado Activos para Registrar"), this);
         return false;
