@@ -75,7 +75,7 @@ struct Fixture : bench::OneFixture<Fixture> {
 
 // The run's parts as the raw path writes them: the entry with its lines, the
 // run with its lines; the entry's tag and detail name the run, so they are
-// written once its key is known.
+// written once its key is known; then the change flags.
 const bench::raw::Family& runFamily() {
     using bench::raw::Mirror;
     static const bench::raw::Family family{
@@ -99,6 +99,9 @@ const bench::raw::Family& runFamily() {
                     {JournalTag::DepreciationRun(QString::number(run)),
                      QStringLiteral("Depreciacion de Activos No.:%1").arg(run),
                      keys.at(QStringLiteral("DAT_DRO"))});
+            // The change flags of the assets, which a run's save raises.
+            db.exec("UPDATE DAT_SMOD SET DAT_ACT = TRUE, ACT_DTA = TRUE WHERE DAT_ACT = FALSE OR "
+                    "ACT_DTA = FALSE");
         }};
     return family;
 }
