@@ -58,7 +58,7 @@ void UpdateLines(data::Connection& db, const QStringList& whens, QVariantList pa
 }
 
 int AccumulatedDepreciationAccount(data::Connection& db) {
-    return ParameterRow(db).account("ADA_CTC");
+    return ParameterRow::only(db, {QStringLiteral("ADA_CTC")}).account("ADA_CTC");
 }
 
 } // namespace
