@@ -40,25 +40,35 @@ QList<int> Distinct(QList<int> ids) {
     return ids;
 }
 
-// The assets of `ids` that exist, each with what is left of it for `runId`,
-// in one statement: each asset's other runs summed over its own lines.
+// The assets of `ids` that exist, each with what is left of it for `runId`:
+// one statement for the assets, one for the other runs' lines (each cheaper
+// than one statement summing each asset's lines on its own).
 std::map<int, Asset> ReadAssets(data::Connection& db, const QList<int>& ids, int runId) {
     std::map<int, Asset> assets;
     if (ids.isEmpty())
         return assets;
-    // Stored runs only (the join), every one but this run, whatever its date.
-    data::Command read(db, QStringLiteral("SELECT ID_ACT, FCH_ACT, VAL_ACT, COD_CLS, (SELECT "
-                                          "COALESCE(SUM(ADA_DTA.VAL_ADA), 0) FROM ADA_DTA INNER "
-                                          "JOIN DAT_ADA ON DAT_ADA.ID_ADA = ADA_DTA.COD_ADA WHERE "
-                                          "ADA_DTA.COD_ACT = DAT_ACT.ID_ACT AND DAT_ADA.ID_ADA <> "
-                                          "?) FROM DAT_ACT WHERE ID_ACT IN (%1)")
-                               .arg(Marks(ids)));
-    read.bindAll(QVariantList{runId} + Values(ids)).exec();
+    const QString in = Marks(ids);
+    const QVariantList values = Values(ids);
+    data::Command read(db, QStringLiteral("SELECT ID_ACT, FCH_ACT, VAL_ACT, COD_CLS FROM DAT_ACT "
+                                          "WHERE ID_ACT IN (%1)")
+                               .arg(in));
+    read.bindAll(values).exec();
     while (read.next())
         assets[read.value(0).toInt()] = {read.value(1).toDate(),
-                                         data::Money::parse(read.value(2).toString()) -
-                                             data::Money::parse(read.value(4).toString()),
+                                         data::Money::parse(read.value(2).toString()),
                                          read.value(3).toInt()};
+    // Stored runs only (the join), every one but this run, whatever its date.
+    data::Command others(db, QStringLiteral("SELECT ADA_DTA.COD_ACT, SUM(ADA_DTA.VAL_ADA) FROM "
+                                            "ADA_DTA INNER JOIN DAT_ADA ON DAT_ADA.ID_ADA = "
+                                            "ADA_DTA.COD_ADA WHERE ADA_DTA.COD_ACT IN (%1) AND "
+                                            "DAT_ADA.ID_ADA <> ? GROUP BY ADA_DTA.COD_ACT")
+                                 .arg(in));
+    others.bindAll(values + QVariantList{runId}).exec();
+    while (others.next()) {
+        const auto asset = assets.find(others.value(0).toInt());
+        if (asset != assets.end())
+            asset->second.left -= data::Money::parse(others.value(1).toString());
+    }
     return assets;
 }
 

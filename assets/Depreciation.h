@@ -56,8 +56,8 @@ struct RunCharge {
     tallora::data::Money charge;
     tallora::data::Money left;
 };
-// Both for each of `assets` that exists (a gone asset is left out), in two
-// statements: the assets with what the other runs charged them, the brackets.
+// Both for each of `assets` that exists (a gone asset is left out), in three
+// statements: the assets, what the other runs charged them, the brackets.
 std::map<int, RunCharge> RunCharges(tallora::data::Connection& db, const QList<int>& assets,
                                     const QDate& runDate, int runId);
 
