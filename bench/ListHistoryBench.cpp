@@ -1,0 +1,158 @@
+// The first screen of the stock entries' and the stock exits' lists
+// ("Mantenimiento - Entradas", "Mantenimiento - Materia Prima - Salidas" of
+// INVENTARIO) and of the journal list ("Mantenimiento - Diario" of
+// CONTABILIDAD), on a small and a large history (1,000 against 100,000
+// documents, each with its lines, filled by the server itself): from the menu
+// item's click to the list drawn, in a program started afresh before each
+// sample (not timed). Each figure is the large history's median over the
+// small one's (bench/History.h).
+// Run: <build>/bench/list_history_bench (needs the test server; scripts/bench does it).
+
+#include "accounting/CON_MDRO.h"
+#include "accounting/CON_MEN.h"
+#include "accounting/DAT_CON.h"
+#include "bench/EditorSave.h"
+#include "bench/History.h"
+#include "inventory/DAT_INV.h"
+#include "inventory/INV_MEN.h"
+#include "inventory/INV_MEPT.h"
+#include "inventory/INV_MSPT.h"
+#include "testing/ScaleSettings.h"
+#include "testing/TestInstallation.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <optional>
+
+using namespace tallora;
+using tallora::testing::TestInstallation;
+
+namespace {
+
+constexpr int Samples = 10;
+
+data::Connection& db() {
+    return TestInstallation::get().connection();
+}
+
+void Analyze(const QStringList& tables) {
+    for (const QString& table : tables)
+        db().exec(QStringLiteral("ANALYZE TABLE %1").arg(table));
+}
+
+// `n` stock entries dated over ten years, the newest last, each with two
+// article lines and two account lines.
+void FillEntries(int n) {
+    const QStringList tables{"DAT_EPT", "EPT_DTA", "EPT_CTA"};
+    TestInstallation::get().clearTables(tables);
+    db().exec(QStringLiteral("INSERT INTO DAT_EPT (ID_EPT, FCH_EPT, NFAC_EPT, COD_CND, STOT_EPT, "
+                             "TOT_EPT, EST_EPT) SELECT seq, DATE '2016-01-01' + INTERVAL (seq * "
+                             "3650 DIV %1) DAY, seq, 1, 1000, 1180, IF(seq MOD 3, 'FC', 'PR') "
+                             "FROM seq_1_to_%1")
+                  .arg(n));
+    db().exec(QStringLiteral("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT_ATR, PRU_ATR, VAL_ATR) "
+                             "SELECT seq DIV 2 + 1, seq MOD 2 + 1, 1, 500, 500 FROM seq_0_to_%1")
+                  .arg(2 * n - 1));
+    db().exec(QStringLiteral("INSERT INTO EPT_CTA (COD_EPT, COD_CTC, VAL_CTC) SELECT seq DIV 2 + "
+                             "1, seq MOD 2 + 1, 590 FROM seq_0_to_%1")
+                  .arg(2 * n - 1));
+    Analyze(tables);
+}
+
+// `n` stock exits dated over ten years, the newest last, two lines each.
+void FillExits(int n) {
+    const QStringList tables{"DAT_SPT", "SPT_DTA"};
+    TestInstallation::get().clearTables(tables);
+    db().exec(QStringLiteral("INSERT INTO DAT_SPT (ID_SPT, FCH_SPT, COD_TIP, TOT_SPT, NOT_SPT) "
+                             "SELECT seq, DATE '2016-01-01' + INTERVAL (seq * 3650 DIV %1) DAY, "
+                             "1, 1000, 'Salida' FROM seq_1_to_%1")
+                  .arg(n));
+    db().exec(QStringLiteral("INSERT INTO SPT_DTA (COD_SPT, COD_ATR, CNT_ATR, PRU_ATR, VAL_SPT) "
+                             "SELECT seq DIV 2 + 1, seq MOD 2 + 1, 1, 500, 500 FROM seq_0_to_%1")
+                  .arg(2 * n - 1));
+    Analyze(tables);
+}
+
+// `n` journal entries dated over ten years, the newest last, four lines each.
+void FillJournal(int n) {
+    const QStringList tables{"DAT_DRO", "DRO_CTA"};
+    TestInstallation::get().clearTables(tables);
+    db().exec(QStringLiteral("INSERT INTO DAT_DRO (ID_DRO, FCH_DRO, DTA_DRO) SELECT seq, DATE "
+                             "'2016-01-01' + INTERVAL (seq * 3650 DIV %1) DAY, 'Factura' FROM "
+                             "seq_1_to_%1")
+                  .arg(n));
+    db().exec(QStringLiteral("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) SELECT seq "
+                             "DIV 4 + 1, seq MOD 4 + 1, IF(seq MOD 2, 0, 580), IF(seq MOD 2, "
+                             "580, 0) FROM seq_0_to_%1")
+                  .arg(4 * n - 1));
+    Analyze(tables);
+}
+
+// A list's first screen: the program `name` started afresh for each sample
+// (its data module just made, no row read yet), then from `open` (the menu
+// item's click) to the window of type Window drawn on the screen.
+template <class Main, class Data, class Window>
+void FirstScreen(benchmark::State& state, const QString& name, const std::function<void(int)>& fill,
+                 const std::function<void(Main&)>& open, const char* label) {
+    std::optional<bench::ProgramUnderBench<Main, Data>> program;
+    bench::LargeOverSmall(
+        state, {}, fill,
+        [&] {
+            program.reset();
+            program.emplace(name);
+            program->main().resize(1280, 800);
+            program->main().show();
+            if (!program->loggedIn())
+                return -1.0;
+            return bench::MillisecondsToScreen([&]() -> QWidget* {
+                open(program->main());
+                return bench::OpenedWindow<Window>(program->main());
+            });
+        },
+        Samples, 1.5, label, "the list did not open from its menu item");
+    program.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_StockEntryListFirstScreen(benchmark::State& state) {
+    InstallScaleSettings(); // the program does not start without them
+    FirstScreen<inventory::TfrmMen_Inv, inventory::TInv_Dat, inventory::TfrmMan_EPT>(
+        state, QStringLiteral("INVENTARIO"), FillEntries,
+        [](inventory::TfrmMen_Inv& main) { main.Entradas2Click(); },
+        "first screen of the stock entries' list");
+    TestInstallation::get().clearTables({"DAT_EPT", "EPT_DTA", "EPT_CTA"});
+}
+BENCHMARK(BM_StockEntryListFirstScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+void BM_StockExitListFirstScreen(benchmark::State& state) {
+    InstallScaleSettings();
+    FirstScreen<inventory::TfrmMen_Inv, inventory::TInv_Dat, inventory::TfrmMan_SPT>(
+        state, QStringLiteral("INVENTARIO"), FillExits,
+        [](inventory::TfrmMen_Inv& main) { main.Salidas2Click(); },
+        "first screen of the stock exits' list");
+    TestInstallation::get().clearTables({"DAT_SPT", "SPT_DTA"});
+}
+BENCHMARK(BM_StockExitListFirstScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+void BM_JournalListFirstScreen(benchmark::State& state) {
+    FirstScreen<accounting::TfrmMen_Con, accounting::TCon_Dat, accounting::TfrmMan_DRO>(
+        state, QStringLiteral("CONTABILIDAD"), FillJournal,
+        [](accounting::TfrmMen_Con& main) { main.Diario2Click(); },
+        "first screen of the journal list");
+    TestInstallation::get().clearTables({"DAT_DRO", "DRO_CTA"});
+}
+BENCHMARK(BM_JournalListFirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return tallora::bench::RunWithApplication(argc, argv, QStringLiteral("Listas"), [] {});
+}
