@@ -37,68 +37,83 @@ data::Connection& db() {
     return TestInstallation::get().connection();
 }
 
-void Analyze(const QStringList& tables) {
+// A kind of document as the server fills it: the header table, its rows
+// (over `seq` from 1 to n, `%1` standing for n), and its line tables, each
+// with its rows (over `seq` from 0) and how many lines a document has.
+struct Documents {
+    QString header, headerRows;
+    struct Lines {
+        QString table, rows;
+        int each;
+    };
+    QList<Lines> lines;
+};
+
+// The kind's tables emptied.
+QStringList Clear(const Documents& kind) {
+    QStringList tables{kind.header};
+    for (const Documents::Lines& l : kind.lines)
+        tables << l.table;
+    TestInstallation::get().clearTables(tables);
+    return tables;
+}
+
+// `n` documents of the kind dated over ten years, the newest last, with their lines.
+void Fill(const Documents& kind, int n) {
+    const QStringList tables = Clear(kind);
+    db().exec(QStringLiteral("INSERT INTO %1 %2 FROM seq_1_to_%3")
+                  .arg(kind.header, kind.headerRows.arg(n))
+                  .arg(n));
+    for (const Documents::Lines& l : kind.lines)
+        db().exec(QStringLiteral("INSERT INTO %1 %2 FROM seq_0_to_%3")
+                      .arg(l.table, l.rows)
+                      .arg(l.each * n - 1));
     for (const QString& table : tables)
         db().exec(QStringLiteral("ANALYZE TABLE %1").arg(table));
 }
 
-// `n` stock entries dated over ten years, the newest last, each with two
-// article lines and two account lines.
-void FillEntries(int n) {
-    const QStringList tables{"DAT_EPT", "EPT_DTA", "EPT_CTA"};
-    TestInstallation::get().clearTables(tables);
-    db().exec(QStringLiteral("INSERT INTO DAT_EPT (ID_EPT, FCH_EPT, NFAC_EPT, COD_CND, STOT_EPT, "
-                             "TOT_EPT, EST_EPT) SELECT seq, DATE '2016-01-01' + INTERVAL (seq * "
-                             "3650 DIV %1) DAY, seq, 1, 1000, 1180, IF(seq MOD 3, 'FC', 'PR') "
-                             "FROM seq_1_to_%1")
-                  .arg(n));
-    db().exec(QStringLiteral("INSERT INTO EPT_DTA (COD_EPT, COD_ATR, CNT_ATR, PRU_ATR, VAL_ATR) "
-                             "SELECT seq DIV 2 + 1, seq MOD 2 + 1, 1, 500, 500 FROM seq_0_to_%1")
-                  .arg(2 * n - 1));
-    db().exec(QStringLiteral("INSERT INTO EPT_CTA (COD_EPT, COD_CTC, VAL_CTC) SELECT seq DIV 2 + "
-                             "1, seq MOD 2 + 1, 590 FROM seq_0_to_%1")
-                  .arg(2 * n - 1));
-    Analyze(tables);
-}
+// Stock entries with two article lines and two account lines each.
+const Documents Entries{
+    "DAT_EPT",
+    "(ID_EPT, FCH_EPT, NFAC_EPT, COD_CND, STOT_EPT, TOT_EPT, EST_EPT) SELECT seq, DATE "
+    "'2016-01-01' + INTERVAL (seq * 3650 DIV %1) DAY, seq, 1, 1000, 1180, IF(seq MOD 3, 'FC', "
+    "'PR')",
+    {{"EPT_DTA",
+      "(COD_EPT, COD_ATR, CNT_ATR, PRU_ATR, VAL_ATR) SELECT seq DIV 2 + 1, seq MOD 2 + 1, 1, "
+      "500, 500",
+      2},
+     {"EPT_CTA", "(COD_EPT, COD_CTC, VAL_CTC) SELECT seq DIV 2 + 1, seq MOD 2 + 1, 590", 2}}};
 
-// `n` stock exits dated over ten years, the newest last, two lines each.
-void FillExits(int n) {
-    const QStringList tables{"DAT_SPT", "SPT_DTA"};
-    TestInstallation::get().clearTables(tables);
-    db().exec(QStringLiteral("INSERT INTO DAT_SPT (ID_SPT, FCH_SPT, COD_TIP, TOT_SPT, NOT_SPT) "
-                             "SELECT seq, DATE '2016-01-01' + INTERVAL (seq * 3650 DIV %1) DAY, "
-                             "1, 1000, 'Salida' FROM seq_1_to_%1")
-                  .arg(n));
-    db().exec(QStringLiteral("INSERT INTO SPT_DTA (COD_SPT, COD_ATR, CNT_ATR, PRU_ATR, VAL_SPT) "
-                             "SELECT seq DIV 2 + 1, seq MOD 2 + 1, 1, 500, 500 FROM seq_0_to_%1")
-                  .arg(2 * n - 1));
-    Analyze(tables);
-}
+// Stock exits with two lines each.
+const Documents Exits{
+    "DAT_SPT",
+    "(ID_SPT, FCH_SPT, COD_TIP, TOT_SPT, NOT_SPT) SELECT seq, DATE '2016-01-01' + INTERVAL (seq "
+    "* 3650 DIV %1) DAY, 1, 1000, 'Salida'",
+    {{"SPT_DTA",
+      "(COD_SPT, COD_ATR, CNT_ATR, PRU_ATR, VAL_SPT) SELECT seq DIV 2 + 1, seq MOD 2 + 1, 1, "
+      "500, 500",
+      2}}};
 
-// `n` journal entries dated over ten years, the newest last, four lines each.
-void FillJournal(int n) {
-    const QStringList tables{"DAT_DRO", "DRO_CTA"};
-    TestInstallation::get().clearTables(tables);
-    db().exec(QStringLiteral("INSERT INTO DAT_DRO (ID_DRO, FCH_DRO, DTA_DRO) SELECT seq, DATE "
-                             "'2016-01-01' + INTERVAL (seq * 3650 DIV %1) DAY, 'Factura' FROM "
-                             "seq_1_to_%1")
-                  .arg(n));
-    db().exec(QStringLiteral("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) SELECT seq "
-                             "DIV 4 + 1, seq MOD 4 + 1, IF(seq MOD 2, 0, 580), IF(seq MOD 2, "
-                             "580, 0) FROM seq_0_to_%1")
-                  .arg(4 * n - 1));
-    Analyze(tables);
-}
+// Journal entries with four lines each.
+const Documents Journal{
+    "DAT_DRO",
+    "(ID_DRO, FCH_DRO, DTA_DRO) SELECT seq, DATE '2016-01-01' + INTERVAL (seq * 3650 DIV %1) "
+    "DAY, 'Factura'",
+    {{"DRO_CTA",
+      "(COD_DRO, COD_CTC, DR_CTA, CR_CTA) SELECT seq DIV 4 + 1, seq MOD 4 + 1, IF(seq MOD 2, 0, "
+      "580), IF(seq MOD 2, 580, 0)",
+      4}}};
 
-// A list's first screen: the program `name` started afresh for each sample
-// (its data module just made, no row read yet), then from `open` (the menu
-// item's click) to the window of type Window drawn on the screen.
+// A list's first screen over documents of `kind`: the program `name`
+// started afresh for each sample (its data module just made, no row read
+// yet), then from `open` (the menu item's click) to the window of type
+// Window drawn on the screen.
 template <class Main, class Data, class Window>
-void FirstScreen(benchmark::State& state, const QString& name, const std::function<void(int)>& fill,
+void FirstScreen(benchmark::State& state, const QString& name, const Documents& kind,
                  const std::function<void(Main&)>& open, const char* label) {
     std::optional<bench::ProgramUnderBench<Main, Data>> program;
     bench::LargeOverSmall(
-        state, {}, fill,
+        state, {}, [&](int n) { Fill(kind, n); },
         [&] {
             program.reset();
             program.emplace(name);
@@ -114,15 +129,15 @@ void FirstScreen(benchmark::State& state, const QString& name, const std::functi
         Samples, 1.5, label, "the list did not open from its menu item");
     program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Clear(kind);
 }
 
 void BM_StockEntryListFirstScreen(benchmark::State& state) {
     InstallScaleSettings(); // the program does not start without them
     FirstScreen<inventory::TfrmMen_Inv, inventory::TInv_Dat, inventory::TfrmMan_EPT>(
-        state, QStringLiteral("INVENTARIO"), FillEntries,
+        state, QStringLiteral("INVENTARIO"), Entries,
         [](inventory::TfrmMen_Inv& main) { main.Entradas2Click(); },
         "first screen of the stock entries' list");
-    TestInstallation::get().clearTables({"DAT_EPT", "EPT_DTA", "EPT_CTA"});
 }
 BENCHMARK(BM_StockEntryListFirstScreen)
     ->Unit(benchmark::kMillisecond)
@@ -132,10 +147,9 @@ BENCHMARK(BM_StockEntryListFirstScreen)
 void BM_StockExitListFirstScreen(benchmark::State& state) {
     InstallScaleSettings();
     FirstScreen<inventory::TfrmMen_Inv, inventory::TInv_Dat, inventory::TfrmMan_SPT>(
-        state, QStringLiteral("INVENTARIO"), FillExits,
+        state, QStringLiteral("INVENTARIO"), Exits,
         [](inventory::TfrmMen_Inv& main) { main.Salidas2Click(); },
         "first screen of the stock exits' list");
-    TestInstallation::get().clearTables({"DAT_SPT", "SPT_DTA"});
 }
 BENCHMARK(BM_StockExitListFirstScreen)
     ->Unit(benchmark::kMillisecond)
@@ -144,10 +158,9 @@ BENCHMARK(BM_StockExitListFirstScreen)
 
 void BM_JournalListFirstScreen(benchmark::State& state) {
     FirstScreen<accounting::TfrmMen_Con, accounting::TCon_Dat, accounting::TfrmMan_DRO>(
-        state, QStringLiteral("CONTABILIDAD"), FillJournal,
+        state, QStringLiteral("CONTABILIDAD"), Journal,
         [](accounting::TfrmMen_Con& main) { main.Diario2Click(); },
         "first screen of the journal list");
-    TestInstallation::get().clearTables({"DAT_DRO", "DRO_CTA"});
 }
 BENCHMARK(BM_JournalListFirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
