@@ -258,6 +258,28 @@ protected:
                     {id, id})
             .toString();
     }
+    // The same in the mirror: the twin applications filed under the twin of
+    // the note's entry, naming the note's twin.
+    static QString mirrorApplications(int id) {
+        return db()
+            .scalar(QStringLiteral("SELECT GROUP_CONCAT(ROUND(MNT_ABN, 2) ORDER BY MNT_ABN) FROM "
+                                   "%1 WHERE COD_DRO = (SELECT e.IDC_DOC FROM DAT_DRO e JOIN "
+                                   "DAT_NTC n ON n.COD_DRO = e.ID_DRO WHERE n.ID_NTC = ?) AND "
+                                   "COD_TPG = 3 AND COD_DOC = (SELECT IDC_DOC FROM DAT_NTC WHERE "
+                                   "ID_NTC = ?)")
+                        .arg(MirrorTable("CXC_ABN")),
+                    {id, id})
+            .toString();
+    }
+    // The tag of the note's entry and of its twin.
+    static QStringList tags(int id) {
+        const QVariant entry = note(id, "COD_DRO");
+        return {db().scalar("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
+                db().scalar(QStringLiteral("SELECT REF_DRO FROM %1 WHERE IDC_DOC = ?")
+                                .arg(MirrorTable("DAT_DRO")),
+                            {entry})
+                    .toString()};
+    }
     // The note's entry as "account:debit:credit", credits first.
     static QString entry(int id) {
         return db()
@@ -405,6 +427,8 @@ TEST_F(CreditNoteTest, TheSettlementAppliesAtMostTheOpenBalanceAndCreditsTheRest
         const int id = save(editor);
         ASSERT_GT(id, 0);
         EXPECT_EQ(applications(id), QString::fromLatin1(c.applied));
+        EXPECT_EQ(mirrorApplications(id), QString::fromLatin1(c.applied));
+        EXPECT_EQ(tags(id), QStringList(2, QStringLiteral("[NTC][CXC][%1]").arg(id)));
         EXPECT_EQ(Money::parse(note(id, "CCLT_NTC").toString()), M(c.customerCredit));
         EXPECT_EQ(entry(id), QString::fromLatin1(c.entry));
         EXPECT_TRUE(balanced(id));
