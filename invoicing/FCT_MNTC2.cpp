@@ -251,9 +251,11 @@ bool TfrmMan_NTC2::checkDocument() {
         ui::error(message, this);
         return false;
     };
-    totales();
-    // Both pages: a note of spare parts only has lines too.
-    if (lineSet().count() == 0)
+    // The totals the note is posted with are worked out in the save, from its
+    // lines as they are then; those shown follow every change of the lines.
+    // Both pages: a note of spare parts only has lines too (the page shown
+    // having one says so without counting).
+    if (lines_.isEmpty() && lineSet().count() == 0)
         return refuse(QStringLiteral("No se han Detallado Productos para Registrar"));
     if (note.field("COD_CLT").asInt() == 0)
         return refuse(QStringLiteral("Tiene que seleccionar un Cliente"));

@@ -359,6 +359,53 @@ TEST_F(CreditNoteTest, StartingFromAnInvoiceScalesItsLinesAndCorrectsTheFirst) {
 
 // A note on an invoice bears that invoice's ITBIS, whatever its customer is
 // now; a blank note its customer's.
+// "&Aceptar" refuses a note without lines on either page, without customer
+// or without whom receives it, and the editor stays open; a note of spare
+// parts only is saved while the services page, empty, is shown.
+TEST_F(CreditNoteTest, TheChecksRefuseANoteWithoutLinesCustomerOrReceiver) {
+    const struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        bool customer;
+        const char* receiver;
+        const char* refusal; // nullptr: saved
+    } cases[] = {
+        {"no lines", {}, true, "Juan Rosario", "No se han Detallado Productos para Registrar"},
+        {"no customer",
+         {{1, service, 1, "500"}},
+         false,
+         "Juan Rosario",
+         "Tiene que seleccionar un Cliente"},
+        {"nobody receives it",
+         {{1, service, 1, "500"}},
+         true,
+         " ",
+         "Tiene que especificar quien recibe la Nota De Credito"},
+        {"spare parts only", {{3, part, 1, "500"}}, true, "Juan Rosario", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt();
+        QPointer<TfrmMan_NTC2> editor = blank(c.customer ? ana : 0);
+        ASSERT_FALSE(editor.isNull());
+        setLines(editor, c.lines);
+        p.data->DAT_NTC->setValue("ENA_NTC", QString::fromLatin1(c.receiver));
+        if (c.refusal)
+            dialogs.expectError(QString::fromLatin1(c.refusal));
+        editor->cmdAceptarClick();
+        settle();
+        dialogs.verify();
+        EXPECT_EQ(editor.isNull(), c.refusal == nullptr);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt(),
+                  before + (c.refusal ? 0 : 1));
+        if (editor)
+            editor->close();
+        for (TfrmMan_NTC7* question : p->findChildren<TfrmMan_NTC7*>())
+            question->close();
+        settle();
+    }
+}
+
 TEST_F(CreditNoteTest, TheNotesItbisFollowsItsInvoiceOrItsCustomer) {
     const int untaxed = invoice(2, "1000", 0, {{1, service, 1, "1000"}});
     const int taxed = invoice(2, "1160", 16, {{1, service, 1, "1000"}}, "PC", "0", 0, luis);
