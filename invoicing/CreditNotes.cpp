@@ -3,6 +3,7 @@
 #include "common/ChangeStamps.h"
 #include "common/ParameterRow.h"
 #include "data/Command.h"
+#include "invoicing/NoteMirror.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
@@ -411,19 +412,8 @@ void PostCreditNote(Connection& db, Dataset& note, int id) {
 
 void MirrorCreditNote(Connection& db, const CreditNoteParameters& p, int id,
                       const CreditNotePosting& posting, DatasetState state) {
-    // The entry first (the note names it), the note, then the applications
-    // (they name both): each row set once.
-    MirrorSave(db, JournalEntryMirror, posting.entry,
-               posting.newEntry ? DatasetState::Insert : DatasetState::Edit);
-    const int twin = MirrorSave(db, CreditNoteMirror, id, state);
-    // A new entry's twin has no applications to replace; a stored one's may.
-    if (posting.applied > Money() || !posting.newEntry) {
-        const MirrorLineSet& applications = NoteEntryMirror.lines.back();
-        MirrorDocument(db, db.databaseName(), db.mirrorDatabaseName(), NoteEntryMirror.table,
-                       applications.table, posting.entry, NoteEntryMirror.keyColumn,
-                       applications.headerKeyColumn, applications.foreignKeys,
-                       MirrorMode::LinesUnderTwin, DatasetState::Edit, false);
-    }
+    const int twin = MirrorNoteWithEntry(db, CreditNoteMirror, id, NoteEntryMirror, posting.entry,
+                                         posting.newEntry, posting.applied > Money(), state);
 
     // A new note has no moves yet.
     if (state != DatasetState::Insert)

@@ -4,6 +4,7 @@
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Money.h"
+#include "invoicing/NoteMirror.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
@@ -221,20 +222,9 @@ int PostDebitNote(Connection& db, int note, int entry) {
 
 void MirrorDebitNote(Connection& db, const DebitNoteParameters& p, int note,
                      const DebitNotePosting& posting, DatasetState state) {
-    // The entry first (the note names it), the note, then the application
-    // (it names both): each row set once.
-    MirrorSave(db, JournalEntryMirror, posting.entry,
-               posting.newEntry ? DatasetState::Insert : DatasetState::Edit);
-    const int twin = MirrorSave(db, DebitNoteMirror, note, state);
-    // A new entry's twin has no application to replace; a stored one's may.
-    if (posting.applied > Money() || !posting.newEntry) {
-        const MirrorLineSet& application = DebitNoteEntryMirror.lines.back();
-        MirrorDocument(db, db.databaseName(), db.mirrorDatabaseName(), DebitNoteEntryMirror.table,
-                       application.table, posting.entry, DebitNoteEntryMirror.keyColumn,
-                       application.headerKeyColumn, application.foreignKeys,
-                       MirrorMode::LinesUnderTwin, DatasetState::Edit, false);
-    }
-
+    const int twin =
+        MirrorNoteWithEntry(db, DebitNoteMirror, note, DebitNoteEntryMirror, posting.entry,
+                            posting.newEntry, posting.applied > Money(), state);
     const int book = p.CON_PMT;
     // A new note has no moves yet.
     if (state != DatasetState::Insert)
