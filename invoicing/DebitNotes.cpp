@@ -134,11 +134,15 @@ DebitNotePosting DebitNotePosting::of(tallora::data::Dataset& note) {
 void PostDebitNoteEntry(Connection& db, const DebitNoteParameters& p, DebitNotePosting& posting,
                         int note, int entry) {
     const int invoice = posting.invoice;
-    Command f(db, QStringLiteral("SELECT COD_ORD FROM DAT_FAC WHERE ID_FAC = ? FOR UPDATE"));
+    // The invoice and its receivable, locked together.
+    Command f(db, QStringLiteral("SELECT DAT_FAC.COD_ORD, FAC_CXC.ID_CXC FROM DAT_FAC LEFT JOIN "
+                                 "FAC_CXC ON FAC_CXC.COD_FAC = DAT_FAC.ID_FAC WHERE "
+                                 "DAT_FAC.ID_FAC = ? FOR UPDATE"));
     f.bind(invoice).exec();
     if (!f.next())
         throw data::DataError(QStringLiteral("La Factura No.: %1 no existe").arg(invoice));
     posting.order = f.value(0).toInt();
+    const QVariant receivable = f.value(1);
     // One invoice is annulled once: a second note would reverse its sale again.
     if (db.scalar(QStringLiteral("SELECT 1 FROM DAT_NTD WHERE COD_FAC = ? AND ID_NTD <> ? LIMIT 1"),
                   {invoice, note})
@@ -150,8 +154,6 @@ void PostDebitNoteEntry(Connection& db, const DebitNoteParameters& p, DebitNoteP
     if (note > 0)
         db.exec(QStringLiteral("DELETE FROM CXC_ABN WHERE COD_TPG = ? AND COD_DOC = ?"),
                 {DebitNoteApplication, note});
-    const QVariant receivable = db.scalar(
-        QStringLiteral("SELECT ID_CXC FROM FAC_CXC WHERE COD_FAC = ? FOR UPDATE"), {invoice});
     const Money total = posting.total;
     Money applied;
     if (receivable.isValid() && !receivable.isNull()) {
