@@ -393,6 +393,29 @@ TEST_F(DebitNoteTest, TheNoteTakesTheInvoicesTwoDiscountsAsOne) {
               value("SELECT IMP2_FAC FROM DAT_FAC WHERE ID_FAC = ?", {f.id}).toString());
 }
 
+// The note's totals: every line counts, one whose article is gone too; the
+// exempt articles stay out of the ITBIS base.
+TEST_F(DebitNoteTest, TheTotalsLeaveTheExemptArticlesOutOfTheItbis) {
+    db().exec("UPDATE DAT_ATR SET PEI_ATR = 1 WHERE ID_ATR = ?", {loosePart});
+    const Invoice f = invoice(false);
+    QPointer<TfrmMan_NTD2> editor = startNote(f.id);
+    ASSERT_FALSE(editor.isNull());
+    data::Dataset& note = *p.data->DAT_NTD;
+    // 1,000.00 of lines, 100.00 of them exempt: ITBIS 16 % of 900.00.
+    editor->totales();
+    EXPECT_EQ(note.field("STOT_NTD").asMoney(), Money::fromInteger(1000));
+    EXPECT_EQ(note.field("IMP2_NTD").asMoney(), Money::fromInteger(144));
+    EXPECT_EQ(note.field("TOT_NTD").asMoney(), Money::fromInteger(1144));
+    db().exec("INSERT INTO NTD_DTA (COD_NTD, CTD_NTD, COD_ATR, DSC_ATR, PRE_NTD, VAL_NTD) VALUES "
+              "(?, 1, 0, ' ', 50, 50)",
+              {editor->temporaryKey()});
+    editor->totales();
+    EXPECT_EQ(note.field("STOT_NTD").asMoney(), Money::fromInteger(1050));
+    EXPECT_EQ(note.field("IMP2_NTD").asMoney(), Money::fromInteger(152));
+    editor->close();
+    settle();
+}
+
 TEST_F(DebitNoteTest, TheFiscalNumberFollowsTheParametersAndTheCustomersType) {
     const struct Case {
         const char* what;
