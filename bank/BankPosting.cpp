@@ -31,11 +31,9 @@ TCampos key(const char* column, const char* table, const char* referenced) {
     return key(QString::fromLatin1(column), table, referenced);
 }
 
-// Writes the transfer's rows in `database` (the own or the mirror one): the
-// bank account's debit and each receiving account's credit. `accounts` maps
-// an own database's account key to the one of `database`.
-void WriteLedger(data::Connection& db, const QString& database, int transfer, int document,
-                 const std::function<int(int)>& accounts) {
+// The transfer's bank-ledger rows: the bank account's debit and each
+// receiving account's credit.
+std::vector<BankLedgerRow> TransferLedger(data::Connection& db, int transfer) {
     data::Command row(db, QStringLiteral("SELECT DAT_TCE.COD_CBN, FCH_TCE, NUM_TCE, MNT_TCE, "
                                          "CCT_TCE, TDC2_TCE, DAT_CBN.COD_CTC, DAT_CBN.COD_MND "
                                          "FROM DAT_TCE LEFT JOIN DAT_CBN ON DAT_CBN.ID_CBN = "
@@ -52,9 +50,13 @@ void WriteLedger(data::Connection& db, const QString& database, int transfer, in
     const int ownLedger = row.value(6).toInt();
     const int currency = row.value(7).toInt();
 
-    PostBankLedger(db, database, accounts(bankAccount), date, document, TransferLedgerType, number,
-                   amount, Money(), text);
-    const QString table = data::Connection::qualified(database, QStringLiteral("CBN_LBN"));
+    std::vector<BankLedgerRow> rows{{.account = bankAccount,
+                                     .date = date,
+                                     .document = transfer,
+                                     .type = TransferLedgerType,
+                                     .reference = number,
+                                     .debit = amount,
+                                     .description = text}};
     // Each line on another company account's ledger account brings the money in there.
     data::Command lines(db, QStringLiteral("SELECT DAT_CBN.ID_CBN, DAT_CBN.COD_MND, "
                                            "TCE_CTA.VAL_CTC FROM TCE_CTA JOIN DAT_CBN ON "
@@ -63,7 +65,6 @@ void WriteLedger(data::Connection& db, const QString& database, int transfer, in
                                            "ORDER BY DAT_CBN.ID_CBN"));
     lines.bind(transfer).bind(ownLedger).exec();
     while (lines.next()) {
-        const int receiving = lines.value(0).toInt();
         const int theirs = lines.value(1).toInt();
         const Money value = Money::parse(lines.value(2).toString());
         Money in = value;
@@ -71,13 +72,15 @@ void WriteLedger(data::Connection& db, const QString& database, int transfer, in
             in = value.multipliedBy(rate);
         else if (currency == 0 && theirs != 0)
             in = rate > 0 ? value.dividedBy(rate).roundedToCents() : Money();
-        db.exec(QStringLiteral("INSERT INTO %1 (COD_CBN, FCH_LBN, COD_TIP, COD_DOC, COD_REF, "
-                               "DR_LBN, CR_LBN, DSC_LBN, COD_EDM) VALUES (?, ?, ?, ?, ?, 0, ?, ?, "
-                               "0)")
-                    .arg(table),
-                {accounts(receiving), date, TransferLedgerType, document, number,
-                 QVariant::fromValue(in), text});
+        rows.push_back({.account = lines.value(0).toInt(),
+                        .date = date,
+                        .document = transfer,
+                        .type = TransferLedgerType,
+                        .reference = number,
+                        .credit = in,
+                        .description = text});
     }
+    return rows;
 }
 
 // The system deposit of the card deposit whose invoice's entry is `entry`.
@@ -150,16 +153,7 @@ const DocumentMirror TransferMirror{
 int PostTransfer(data::Connection& db, int transfer, data::DatasetState state) {
     data::Transaction tx(db);
     const int twin = MirrorSave(db, TransferMirror, transfer, state);
-    DeleteBankLedger(db, db.databaseName(), transfer, TransferLedgerType);
-    WriteLedger(db, db.databaseName(), transfer, transfer, [](int account) { return account; });
-    if (twin != 0) {
-        const QString mirror = db.mirrorDatabaseName();
-        DeleteBankLedger(db, mirror, twin, TransferLedgerType);
-        WriteLedger(db, mirror, transfer, twin, [&](int account) {
-            return MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account,
-                                QStringLiteral("ID_CBN"));
-        });
-    }
+    PostBankLedgerRows(db, TransferLedger(db, transfer), twin, state != data::DatasetState::Insert);
     tx.commit();
     return twin;
 }
@@ -286,16 +280,16 @@ void MirrorBankNote(data::Connection& db, const BankNoteKind& kind, data::Datase
     text += QStringLiteral(" y Monto Total: ") + GeneralNumber(total);
     const Money debit = kind.bankDebited ? Money() : total;
     const Money credit = kind.bankDebited ? total : Money();
-    const int account = note.field("COD_CBN").asInt();
-    PostBankLedger(db, db.databaseName(), account, date, id, kind.ledgerType, id, debit, credit,
-                   text);
-    if (twin != 0) {
-        const QString mirror = db.mirrorDatabaseName();
-        PostBankLedger(
-            db, mirror,
-            MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account, QStringLiteral("ID_CBN")),
-            date, twin, kind.ledgerType, id, debit, credit, text);
-    }
+    PostBankLedgerRows(db,
+                       {{.account = note.field("COD_CBN").asInt(),
+                         .date = date,
+                         .document = id,
+                         .type = kind.ledgerType,
+                         .reference = id,
+                         .debit = debit,
+                         .credit = credit,
+                         .description = text}},
+                       twin, state != data::DatasetState::Insert);
 }
 
 void DeleteBankNote(data::Connection& db, const BankNoteKind& kind, int id, int entry) {

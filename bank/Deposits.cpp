@@ -48,15 +48,15 @@ int PostDeposit(data::Connection& db, int deposit, data::DatasetState state,
     const data::Money amount = data::Money::parse(row.value(3).toString());
 
     const int twin = MirrorSave(db, DepositMirror, deposit, state);
-    PostBankLedger(db, db.databaseName(), bankAccount, date, deposit, DepositLedgerType, number,
-                   data::Money(), amount, ledgerText);
-    if (twin != 0) {
-        const QString mirror = db.mirrorDatabaseName();
-        PostBankLedger(db, mirror,
-                       MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), bankAccount,
-                                    QStringLiteral("ID_CBN")),
-                       date, twin, DepositLedgerType, number, data::Money(), amount, ledgerText);
-    }
+    PostBankLedgerRows(db,
+                       {{.account = bankAccount,
+                         .date = date,
+                         .document = deposit,
+                         .type = DepositLedgerType,
+                         .reference = number,
+                         .credit = amount,
+                         .description = ledgerText}},
+                       twin, state != data::DatasetState::Insert);
     tx.commit();
     return twin;
 }

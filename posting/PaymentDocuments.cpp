@@ -89,15 +89,15 @@ int PostCheck(data::Connection& db, int check, data::DatasetState state, const Q
     const data::Money amount = data::Money::parse(row.value(3).toString());
 
     const int twin = MirrorSave(db, CheckMirror, check, state);
-    PostBankLedger(db, db.databaseName(), bankAccount, date, check, ledgerType, number, amount,
-                   data::Money(), ledgerText);
-    if (twin != 0) {
-        const QString mirror = db.mirrorDatabaseName();
-        PostBankLedger(db, mirror,
-                       MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), bankAccount,
-                                    QStringLiteral("ID_CBN")),
-                       date, twin, ledgerType, number, amount, data::Money(), ledgerText);
-    }
+    PostBankLedgerRows(db,
+                       {{.account = bankAccount,
+                         .date = date,
+                         .document = check,
+                         .type = ledgerType,
+                         .reference = number,
+                         .debit = amount,
+                         .description = ledgerText}},
+                       twin, state != data::DatasetState::Insert);
     tx.commit();
     return twin;
 }
