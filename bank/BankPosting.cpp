@@ -127,6 +127,22 @@ JournalEntry BankDocumentEntry(data::Dataset& document, const QString& tag, cons
                       : JournalEntry(tag, date, detail);
 }
 
+BankEntry PostBankEntryBeforeHeader(data::Connection& db, const JournalEntry& entry,
+                                    data::Dataset& document, bool tagged) {
+    const int stored = document.field("COD_DRO").asInt();
+    const int dro = entry.post(db);
+    if (dro != stored)
+        document.setValue("COD_DRO", dro);
+    return {.id = dro, .isNew = stored <= 0, .tagged = tagged};
+}
+
+void FinishBankEntry(data::Connection& db, const BankEntry& entry, const QString& tag) {
+    if (!entry.tagged)
+        db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"), {tag, entry.id});
+    MirrorSave(db, JournalEntryMirror, entry.id,
+               entry.isNew ? data::DatasetState::Insert : data::DatasetState::Edit);
+}
+
 int PostBankDocumentEntry(data::Connection& db, JournalEntry& entry, data::Dataset& document) {
     const int stored = document.field("COD_DRO").asInt();
     const int dro = entry.post(db);
@@ -219,8 +235,8 @@ void RemoveBankNote(data::Connection& db, const BankNoteKind& kind, int id) {
     db.exec(QStringLiteral("DELETE FROM DAT_%1 WHERE ID_%1 = ?").arg(s), {id});
 }
 
-void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dataset& note,
-                       int id) {
+BankEntry PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dataset& note,
+                            int lineKey) {
     const QString s = kind.suffix;
     auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + s; };
     data::Command bank(
@@ -237,7 +253,9 @@ void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dat
     const Money total = note.field(column("TOT_")).asMoney();
     const double rate = note.field(column("TDC2_")).asDouble();
     const QDate date = note.field(column("FCH_")).asDate();
-    const QString tag = kind.tag(QString::number(id));
+    // A new note has no key for its tag yet.
+    const bool stored = note.state() == data::DatasetState::Edit;
+    const QString tag = kind.tag(QString::number(stored ? note.field(column("ID_")).asInt() : 0));
     JournalEntry entry = BankDocumentEntry(note, tag, date, detail);
     // The bank's line is the note's total exactly; every line at the note's one rate.
     if (kind.bankDebited)
@@ -251,7 +269,7 @@ void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dat
                            "DAT_%2.ID_%2 = %1_DTA.COD_%2 WHERE %1_DTA.COD_%1 = ? GROUP BY "
                            "DAT_%2.COD_CTC ORDER BY DAT_%2.COD_CTC")
                 .arg(s, c));
-    shares.bind(id).exec();
+    shares.bind(lineKey).exec();
     while (shares.next()) {
         const Money share = Money::parse(shares.value(1).toString());
         const SettingAccount conceptAccount{
@@ -261,7 +279,7 @@ void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dat
         else
             entry.add(conceptAccount, share, Money(), rate, foreign);
     }
-    PostBankDocumentEntry(db, entry, note);
+    return PostBankEntryBeforeHeader(db, entry, note, stored);
 }
 
 void MirrorBankNote(data::Connection& db, const BankNoteKind& kind, data::Dataset& note, int id,
