@@ -94,7 +94,7 @@ data::Money CashBalance(data::Connection& db, int account, int leaving) {
     return data::Money::parse(sum.toString());
 }
 
-void PostDepositEntry(data::Connection& db, data::Dataset& dpo, int id) {
+BankEntry PostDepositEntry(data::Connection& db, data::Dataset& dpo) {
     using data::Money;
     const BankAccountPosting bank = ReadBankAccountPosting(db, dpo.field("COD_CBN").asInt());
     const SettingAccount ledgerAccount = bank.ledger;
@@ -103,7 +103,10 @@ void PostDepositEntry(data::Connection& db, data::Dataset& dpo, int id) {
     const Money amount = dpo.field("MNT_DPO").asMoney();
     const double rate = dpo.field("TDC2_DPO").asDouble();
     const QDate date = dpo.field("FCH_DPO").asDate();
-    const QString tag = JournalTag::Deposit(QString::number(id));
+    // A new deposit has no key for its tag yet.
+    const bool stored = dpo.state() == data::DatasetState::Edit;
+    const QString tag =
+        JournalTag::Deposit(QString::number(stored ? dpo.field("ID_DPO").asInt() : 0));
     const QString detail = QStringLiteral("Deposito No.:%1, de Fecha:%2, de Monto:%3")
                                .arg(dpo.field("NUM_DPO").asInt())
                                .arg(data::formatDate(date), amount.format());
@@ -112,7 +115,7 @@ void PostDepositEntry(data::Connection& db, data::Dataset& dpo, int id) {
     entry.add(
         SettingAccount{dpo.field("COD_CTC").asInt(), QStringLiteral("la Cuenta del Catalogo")},
         Money(), amount, rate, foreign);
-    PostBankDocumentEntry(db, entry, dpo);
+    return PostBankEntryBeforeHeader(db, entry, dpo, stored);
 }
 
 void MirrorDeposit(data::Connection& db, data::Dataset& dpo, int id, data::DatasetState state) {

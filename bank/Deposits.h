@@ -12,6 +12,7 @@
 //
 //   RemoveDeposit(db, deposit);   // ledger rows, twin, row (not the entry)
 
+#include "bank/BankPosting.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
@@ -37,12 +38,13 @@ int PostDeposit(tallora::data::Connection& connection, int deposit,
 // itself. Its journal entry is the caller's.
 void RemoveDeposit(tallora::data::Connection& connection, int deposit);
 
-// The bank's own deposit (TfrmMan_DPO2's), whose header `dpo` holds, posted
-// as `id`: its entry "[DPO][<id>]" (the bank account's ledger account debited,
-// the account the money comes from credited, at the deposit's sell rate when
-// the bank account is in another currency) written or replaced with its twin;
-// COD_DRO of `dpo` follows.
-void PostDepositEntry(tallora::data::Connection& connection, tallora::data::Dataset& dpo, int id);
+// The bank's own deposit (TfrmMan_DPO2's), whose header `dpo` holds, before
+// the header's post (in insert or edit state): its entry "[DPO][<id>]" (the
+// bank account's ledger account debited, the account the money comes from
+// credited, at the deposit's sell rate when the bank account is in another
+// currency) written or replaced, COD_DRO of `dpo` set to it. Its tag and twin
+// follow the header's post (FinishBankEntry, bank/BankPosting.h).
+BankEntry PostDepositEntry(tallora::data::Connection& connection, tallora::data::Dataset& dpo);
 // Its copy and ledger rows (PostDeposit), the ledger text naming its concept.
 void MirrorDeposit(tallora::data::Connection& connection, tallora::data::Dataset& dpo, int id,
                    tallora::data::DatasetState state);
