@@ -501,8 +501,11 @@ void UpdateLoanState(data::Connection& db, int loan) {
     row.bind(loan).exec();
     if (!row.next())
         return;
-    const QString state = LoanState(db, loan, Money::parse(row.value(0).toString()));
-    const int twin = row.value(1).toInt();
+    SetLoanState(db, loan, row.value(1).toInt(),
+                 LoanState(db, loan, Money::parse(row.value(0).toString())));
+}
+
+void SetLoanState(data::Connection& db, int loan, int twin, const QString& state) {
     db.exec(QStringLiteral("UPDATE DAT_PBC SET EST_PBC = ? WHERE ID_PBC = ?"), {state, loan});
     if (twin != 0 && !db.mirrorDatabaseName().isEmpty())
         db.exec(QStringLiteral("UPDATE %1 SET EST_PBC = ? WHERE ID_PBC = ?")
@@ -595,15 +598,19 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
         LoanBalance(db, loan, state == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0);
     if (pdp.field("MNT_PDP").asMoney() > owed)
         throw data::DataError(LoanBalanceExceededMessage(owed));
-    // A loan without a bank still has its type.
-    data::Command read(db, QStringLiteral("SELECT P.COD_TIP, COALESCE(B.NOM_BAN, ''), P.NUM_PBC "
-                                          "FROM DAT_PBC P LEFT JOIN DAT_BAN B ON B.ID_BAN = "
-                                          "P.COD_BAN WHERE P.ID_PBC = ?"));
-    read.bind(loan).exec();
+    // A loan without a bank still has its type; the loan's twin and the
+    // payment's bank account's currency come with it.
+    data::Command read(db, QStringLiteral("SELECT P.COD_TIP, COALESCE(B.NOM_BAN, ''), P.NUM_PBC, "
+                                          "P.IDC_DOC, C.COD_MND FROM DAT_PBC P LEFT JOIN DAT_BAN "
+                                          "B ON B.ID_BAN = P.COD_BAN LEFT JOIN DAT_CBN C ON "
+                                          "C.ID_CBN = ? WHERE P.ID_PBC = ?"));
+    read.bind(pdp.field("COD_CBN").asInt()).bind(loan).exec();
     const bool found = read.next();
     const int loanType = found ? read.value(0).toInt() : 0;
     const QString bankName = found ? read.value(1).toString() : QString();
     const QString number = found ? read.value(2).toString() : QString();
+    const int loanTwin = found ? read.value(3).toInt() : 0;
+    const bool foreign = found && read.value(4).toInt() != 0;
 
     const int payType = pdp.field("COD_TPG").asInt();
     const bool byCheck = payType == 4;
@@ -621,35 +628,43 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
                      db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
                                {pdp.field("DOC_TPG").asInt()})
                          .toInt());
-    pdp.post();
-    const int id = pdp.field("ID_PDP").asInt();
 
+    // The entry first, so that the payment's post stores its key; a new
+    // payment's key reaches the entry's tag after the post.
+    const char* loanColumn = loanType == 1 ? "PBC1_CTC" : "PBC2_CTC";
     const int expenses = pmt.account("GFN_CTC");
-    const bool foreign = db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_CBN WHERE ID_CBN = ?"),
-                                   {pdp.field("COD_CBN").asInt()})
-                             .toInt() != 0;
     const double rate = pdp.field("TDC2_PDP").asDouble();
     const Money charges = pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
     const QDate date = pdp.field("FCH_PDP").asDate();
-    const QString tag = JournalTag::LoanPayment(QString::number(id));
+    const bool stored = state == data::DatasetState::Edit;
     const QString detail = QStringLiteral("Pago de Prestamo del Banco: ") + bankName +
                            QStringLiteral(" y de Numero: ") + number;
-    JournalEntry entry = BankDocumentEntry(pdp, tag, date, detail);
+    JournalEntry entry = BankDocumentEntry(
+        pdp, JournalTag::LoanPayment(QString::number(stored ? pdp.field("ID_PDP").asInt() : 0)),
+        date, detail);
     const int paidFrom = pdp.field("COD_CTC").asInt();
     entry
         .add(cashColumn ? ParameterAccount(cashColumn, paidFrom) : BankLedgerAccount(paidFrom),
              Money(), pdp.field("TOT_PDP").asMoney(), rate, foreign)
         .keepExact()
-        .add(LoanParameter(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
+        .add(ParameterAccount(loanColumn, pmt.account(loanColumn)), pdp.field("MNT_PDP").asMoney(),
+             Money(), rate, foreign);
     if (!charges.isZero())
         entry.add(ParameterAccount("GFN_CTC", expenses), charges, Money(), rate, foreign);
-    const int dro = PostBankDocumentEntry(db, entry, pdp);
-    // A payment no longer made by check loses its check, lines, ledger rows and twins.
-    if (!byCheck)
-        RemoveChecksOfEntry(db, dro);
+    const BankEntry posted = PostBankEntryBeforeHeader(db, entry, pdp, stored);
+    pdp.post();
+    const int id = pdp.field("ID_PDP").asInt();
+    FinishBankEntry(db, posted, JournalTag::LoanPayment(QString::number(id)));
+    // A payment no longer made by check loses its check, lines, ledger rows
+    // and twins; a new entry has none.
+    if (!byCheck && !posted.isNew)
+        RemoveChecksOfEntry(db, posted.id);
     MirrorSave(db, byCheck ? LoanPaymentMirror : CashPaymentMirror, id, state);
-    UpdateLoanState(db, loan);
-    return dro;
+    // What the loan owes now, read above under its lock, less this payment.
+    SetLoanState(db, loan, loanTwin,
+                 owed - pdp.field("MNT_PDP").asMoney() > Money() ? QStringLiteral("PP")
+                                                                 : QStringLiteral("PG"));
+    return posted.id;
 }
 
 int CardDepositInvoice(data::Connection& db, int entry) {

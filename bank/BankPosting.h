@@ -162,6 +162,8 @@ QString LoanState(tallora::data::Connection& db, int loan, tallora::data::Money 
 // Sets EST_PBC of loan `loan` and of its twin: 'PG' when its payments'
 // principal reaches its amount, else 'PP'.
 void UpdateLoanState(tallora::data::Connection& db, int loan);
+// Sets EST_PBC of loan `loan` and of its twin `twin` (0 none) to `state`.
+void SetLoanState(tallora::data::Connection& db, int loan, int twin, const QString& state);
 
 // The entry of the loan `pbc` holds (posted as `id`): the bank account's
 // ledger account debited and the loan account of its type credited with the
