@@ -345,11 +345,12 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     const int cash = pmt.account("CCG_CTC");
     const int taxAccount = pmt.account("IMP3_CTC");
     const int supplier = dpt.field("COD_PVD").asInt();
-    const QVariant supplierAccount =
-        db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_PVD WHERE ID_PVD = ?"), {supplier});
-    const QString supplierName =
-        db.scalar(QStringLiteral("SELECT NOM_PVD FROM DAT_PVD WHERE ID_PVD = ?"), {supplier})
-            .toString();
+    data::Command company(db,
+                          QStringLiteral("SELECT COD_CTC, NOM_PVD FROM DAT_PVD WHERE ID_PVD = ?"));
+    company.bind(supplier).exec();
+    const bool companyFound = company.next();
+    const QVariant supplierAccount = companyFound ? company.value(0) : QVariant();
+    const QString supplierName = companyFound ? company.value(1).toString() : QString();
 
     const Money gross = dpt.field("MNT_DPT").asMoney();
     const Money charges = dpt.field("DYC_DPT").asMoney();
@@ -364,16 +365,26 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
         int account;
         Money value;
     } lines[] = {{bankLedger, net}, {supplierAccount.toInt(), charges}, {taxAccount, tax}};
+    // Its expense class: the lowest of the first line whose account has one.
     int expenseClass = 0;
-    for (const auto& line : lines)
-        if (expenseClass == 0)
-            expenseClass = db.scalar(QStringLiteral("SELECT COD_CGC FROM CGC_DTA WHERE COD_CTC = "
-                                                    "? AND COD_CGC > 0 ORDER BY COD_CGC LIMIT 1"),
-                                     {line.account})
-                               .toInt();
+    {
+        data::Command classes(db, QStringLiteral("SELECT COD_CTC, MIN(COD_CGC) FROM CGC_DTA WHERE "
+                                                 "COD_CTC IN (?, ?, ?) AND COD_CGC > 0 GROUP BY "
+                                                 "COD_CTC"));
+        for (const auto& line : lines)
+            classes.bind(line.account);
+        classes.exec();
+        QHash<int, int> classOf;
+        while (classes.next())
+            classOf.insert(classes.value(0).toInt(), classes.value(1).toInt());
+        for (const auto& line : lines)
+            if (expenseClass == 0)
+                expenseClass = classOf.value(line.account);
+    }
     data::Dataset fdc(db);
-    fdc.openTable(QStringLiteral("DAT_FDC"),
-                  {.filter = QStringLiteral("ID_FDC = ?"), .params = {storedInvoice}});
+    fdc.openTable(QStringLiteral("DAT_FDC"), {.filter = QStringLiteral("ID_FDC = ?"),
+                                              .params = {storedInvoice},
+                                              .firstPageWhenNeeded = newInvoice});
     if (!newInvoice && !fdc.isEmpty()) {
         fdc.edit();
     } else {
@@ -410,12 +421,16 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
         save.entryDetail =
             QStringLiteral("Registro Deposito de Tarjetas con el Numero de Comprobante Fiscal: ") +
             ncf;
-    save.saveLines = [&](int invoice, bool) {
-        db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ?"), {invoice});
+    save.saveLines = [&](int invoice, bool isNew) {
+        // A new invoice has no lines to replace.
+        if (!isNew)
+            db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ?"), {invoice});
+        QVariantList values;
         for (const auto& line : lines)
-            db.exec(QStringLiteral("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC, COD_EDM) "
-                                   "VALUES (?, ?, ?, 0)"),
-                    {invoice, line.account, QVariant::fromValue(line.value)});
+            values << invoice << line.account << QVariant::fromValue(line.value);
+        db.exec(QStringLiteral("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC, COD_EDM) VALUES "
+                               "(?, ?, ?, 0), (?, ?, ?, 0), (?, ?, ?, 0)"),
+                values);
     };
     // The card company's deposit settles the gross: the general cash gives
     // it, the bank takes the net and the invoice's charges and ITBIS the rest.
@@ -428,31 +443,38 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
             charges, Money(), rate, foreign);
         entry.add(ParameterAccount("IMP3_CTC", taxAccount), tax, Money(), rate, foreign);
     };
-    const int invoice = SavePurchaseInvoice(db, fdc, save);
-    const int dro = PurchaseInvoiceEntry(db, invoice);
+    SavePurchaseInvoice(db, fdc, save);
+    // Its entry goes first (its lines are given), so the invoice's post stored it.
+    const int dro = fdc.field("COD_DRO").asInt();
 
-    // The system deposit of the net.
+    // The system deposit of the net, written whole.
     int deposit = SystemDepositOf(db, storedEntry);
     const bool newDeposit = deposit == 0;
+    const QVariantList values{
+        date, dpt.field("COD_CBN").asInt(), dpt.field("NDPO_DPT").asInt(),   cash,
+        dro,  QVariant::fromValue(net),     dpt.field("TDC_DPT").asDouble(), rate};
     if (newDeposit) {
-        db.exec(QStringLiteral("INSERT INTO DAT_DPO (IDC_DOC, COD_TIP, COD_CTC, NUM_DPO, MNT_DPO, "
-                               "CCT_DPO, SIS_DPO) VALUES (0, 2, 0, 0, 0, '', 1)"));
-        deposit = db.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
+        data::Command insert(db, QStringLiteral("INSERT INTO DAT_DPO (IDC_DOC, COD_TIP, CCT_DPO, "
+                                                "SIS_DPO, FCH_DPO, COD_CBN, NUM_DPO, COD_CTC, "
+                                                "COD_DRO, MNT_DPO, TDC_DPO, TDC2_DPO) VALUES (0, "
+                                                "2, '', 1, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.bindAll(values).exec();
+        deposit = int(insert.lastInsertId());
+    } else {
+        db.exec(
+            QStringLiteral("UPDATE DAT_DPO SET FCH_DPO = ?, COD_CBN = ?, NUM_DPO = ?, COD_CTC = "
+                           "?, COD_DRO = ?, MNT_DPO = ?, TDC_DPO = ?, TDC2_DPO = ? WHERE "
+                           "ID_DPO = ?"),
+            QVariantList(values) << deposit);
     }
-    db.exec(QStringLiteral("UPDATE DAT_DPO SET FCH_DPO = ?, COD_CBN = ?, NUM_DPO = ?, COD_CTC = "
-                           "?, COD_DRO = ?, MNT_DPO = ?, TDC_DPO = ?, TDC2_DPO = ? WHERE ID_DPO = "
-                           "?"),
-            {date, dpt.field("COD_CBN").asInt(), dpt.field("NDPO_DPT").asInt(), cash, dro,
-             QVariant::fromValue(net), dpt.field("TDC_DPT").asDouble(), rate, deposit});
     PostDeposit(db, deposit, newDeposit ? data::DatasetState::Insert : data::DatasetState::Edit,
                 QStringLiteral("Registo de Depositos por Tarjetas Cr: "));
 
-    if (dro != storedEntry || dpt.field("COD_MND").asInt() != currency) {
-        dpt.edit();
+    // The card deposit, not posted yet, takes its entry and currency with its post.
+    if (dro != storedEntry)
         dpt.setValue("COD_DRO", dro);
+    if (dpt.field("COD_MND").asInt() != currency)
         dpt.setValue("COD_MND", currency);
-        dpt.post();
-    }
 }
 
 void MirrorCardDeposit(data::Connection& db, int id, data::DatasetState state) {

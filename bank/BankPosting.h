@@ -129,9 +129,10 @@ QString GeneralNumber(tallora::data::Money value);
 
 extern const DocumentMirror CardDepositMirror;
 
-// The card deposit `dpt` holds (DAT_DPT, posted): its card company's cash
-// invoice with its lines and entry, the system deposit of the net with its
-// ledger row, and their twins; COD_DRO and COD_MND of `dpt` follow.
+// The card deposit `dpt` holds (DAT_DPT being edited or inserted, before its
+// post): its card company's cash invoice with its lines and entry, the
+// system deposit of the net with its ledger row, and their twins; COD_DRO
+// and COD_MND of `dpt` are set, so its post stores them.
 void PostCardDeposit(tallora::data::Connection& connection, tallora::data::Dataset& dpt);
 
 // Its copy into the mirror database, whatever the switches say.
