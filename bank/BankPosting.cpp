@@ -467,8 +467,15 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
                            "ID_DPO = ?"),
             QVariantList(values) << deposit);
     }
-    PostDeposit(db, deposit, newDeposit ? data::DatasetState::Insert : data::DatasetState::Edit,
-                QStringLiteral("Registo de Depositos por Tarjetas Cr: "));
+    PostDeposit(db,
+                {.account = dpt.field("COD_CBN").asInt(),
+                 .date = date,
+                 .document = deposit,
+                 .type = DepositLedgerType,
+                 .reference = dpt.field("NDPO_DPT").asInt(),
+                 .credit = net,
+                 .description = QStringLiteral("Registo de Depositos por Tarjetas Cr: ")},
+                newDeposit ? data::DatasetState::Insert : data::DatasetState::Edit);
 
     // The card deposit, not posted yet, takes its entry and currency with its post.
     if (dro != storedEntry)

@@ -53,8 +53,17 @@ BankEntry PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::D
 }
 
 void MirrorCheck(data::Connection& db, data::Dataset& chq, int id, data::DatasetState state) {
-    PostCheck(db, id, state,
-              QStringLiteral("Registo de Cheques: ") + chq.field("CCT_CHQ").asString());
+    // The check as just posted: its row need not be read again.
+    PostCheck(
+        db,
+        {.account = chq.field("COD_CBN").asInt(),
+         .date = chq.field("FCH_CHQ").asDate(),
+         .document = id,
+         .type = CheckLedgerType,
+         .reference = chq.field("NUM_CHQ").asInt(),
+         .debit = chq.field("MNT_CHQ").asMoney(),
+         .description = QStringLiteral("Registo de Cheques: ") + chq.field("CCT_CHQ").asString()},
+        state);
 }
 
 void DeleteCheck(data::Connection& db, int id, int entry) {

@@ -42,21 +42,23 @@ int PostDeposit(data::Connection& db, int deposit, data::DatasetState state,
     row.bind(deposit).exec();
     if (!row.next())
         throw data::DataError(QStringLiteral("No existe el deposito %1").arg(deposit));
-    const int bankAccount = row.value(0).toInt();
-    const QDate date = row.value(1).toDate();
-    const int number = row.value(2).toInt();
-    const data::Money amount = data::Money::parse(row.value(3).toString());
+    const int twin = PostDeposit(db,
+                                 {.account = row.value(0).toInt(),
+                                  .date = row.value(1).toDate(),
+                                  .document = deposit,
+                                  .type = DepositLedgerType,
+                                  .reference = row.value(2).toInt(),
+                                  .credit = data::Money::parse(row.value(3).toString()),
+                                  .description = ledgerText},
+                                 state);
+    tx.commit();
+    return twin;
+}
 
-    const int twin = MirrorSave(db, DepositMirror, deposit, state);
-    PostBankLedgerRows(db,
-                       {{.account = bankAccount,
-                         .date = date,
-                         .document = deposit,
-                         .type = DepositLedgerType,
-                         .reference = number,
-                         .credit = amount,
-                         .description = ledgerText}},
-                       twin, state != data::DatasetState::Insert);
+int PostDeposit(data::Connection& db, const BankLedgerRow& ledger, data::DatasetState state) {
+    data::Transaction tx(db);
+    const int twin = MirrorSave(db, DepositMirror, ledger.document, state);
+    PostBankLedgerRows(db, {ledger}, twin, state != data::DatasetState::Insert);
     tx.commit();
     return twin;
 }
@@ -119,8 +121,17 @@ BankEntry PostDepositEntry(data::Connection& db, data::Dataset& dpo) {
 }
 
 void MirrorDeposit(data::Connection& db, data::Dataset& dpo, int id, data::DatasetState state) {
-    PostDeposit(db, id, state,
-                QStringLiteral("Registo de Depositos: ") + dpo.field("CCT_DPO").asString());
+    // The deposit as just posted: its row need not be read again.
+    PostDeposit(
+        db,
+        {.account = dpo.field("COD_CBN").asInt(),
+         .date = dpo.field("FCH_DPO").asDate(),
+         .document = id,
+         .type = DepositLedgerType,
+         .reference = dpo.field("NUM_DPO").asInt(),
+         .credit = dpo.field("MNT_DPO").asMoney(),
+         .description = QStringLiteral("Registo de Depositos: ") + dpo.field("CCT_DPO").asString()},
+        state);
 }
 
 void DeleteDeposit(data::Connection& db, int id, int entry) {

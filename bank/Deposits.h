@@ -33,6 +33,11 @@ extern const DocumentMirror DepositMirror;
 // and its bank-ledger row in both databases. Returns the twin's key (0 none).
 int PostDeposit(tallora::data::Connection& connection, int deposit,
                 tallora::data::DatasetState state, const QString& ledgerText);
+// The same when the caller holds the deposit's posted values: `ledger` is its
+// bank-ledger row (the deposit's key in `document`), and the row is not read
+// again.
+int PostDeposit(tallora::data::Connection& connection, const BankLedgerRow& ledger,
+                tallora::data::DatasetState state);
 
 // Removes deposit `deposit`: its bank-ledger rows (own and twin), its twin and
 // itself. Its journal entry is the caller's.
