@@ -32,23 +32,27 @@ TCampos key(const char* column, const char* table, const char* referenced) {
 }
 
 // The transfer's bank-ledger rows: the bank account's debit and each
-// receiving account's credit.
+// receiving account's credit, read with the transfer in one statement.
 std::vector<BankLedgerRow> TransferLedger(data::Connection& db, int transfer) {
-    data::Command row(db, QStringLiteral("SELECT DAT_TCE.COD_CBN, FCH_TCE, NUM_TCE, MNT_TCE, "
-                                         "CCT_TCE, TDC2_TCE, DAT_CBN.COD_CTC, DAT_CBN.COD_MND "
-                                         "FROM DAT_TCE LEFT JOIN DAT_CBN ON DAT_CBN.ID_CBN = "
-                                         "DAT_TCE.COD_CBN WHERE ID_TCE = ?"));
-    row.bind(transfer).exec();
-    if (!row.next())
+    // Each line on another company account's ledger account brings the money
+    // in there (the transfer's own ledger account, 0 without one, is left out).
+    data::Command read(
+        db, QStringLiteral("SELECT T.COD_CBN, T.FCH_TCE, T.NUM_TCE, T.MNT_TCE, T.CCT_TCE, "
+                           "T.TDC2_TCE, B.COD_MND, R.ID_CBN, R.COD_MND, L.VAL_CTC FROM DAT_TCE T "
+                           "LEFT JOIN DAT_CBN B ON B.ID_CBN = T.COD_CBN LEFT JOIN (TCE_CTA L JOIN "
+                           "DAT_CBN R ON R.COD_CTC = L.COD_CTC) ON L.COD_TCE = T.ID_TCE AND "
+                           "L.COD_CTC <> COALESCE(B.COD_CTC, 0) WHERE T.ID_TCE = ? ORDER BY "
+                           "R.ID_CBN"));
+    read.bind(transfer).exec();
+    if (!read.next())
         throw data::DataError(QStringLiteral("No existe la transferencia %1").arg(transfer));
-    const int bankAccount = row.value(0).toInt();
-    const QDate date = row.value(1).toDate();
-    const int number = row.value(2).toInt();
-    const Money amount = Money::parse(row.value(3).toString());
-    const QString text = QStringLiteral("Registo de Transferencias: ") + row.value(4).toString();
-    const double rate = row.value(5).toDouble();
-    const int ownLedger = row.value(6).toInt();
-    const int currency = row.value(7).toInt();
+    const int bankAccount = read.value(0).toInt();
+    const QDate date = read.value(1).toDate();
+    const int number = read.value(2).toInt();
+    const Money amount = Money::parse(read.value(3).toString());
+    const QString text = QStringLiteral("Registo de Transferencias: ") + read.value(4).toString();
+    const double rate = read.value(5).toDouble();
+    const int currency = read.value(6).toInt();
 
     std::vector<BankLedgerRow> rows{{.account = bankAccount,
                                      .date = date,
@@ -57,29 +61,24 @@ std::vector<BankLedgerRow> TransferLedger(data::Connection& db, int transfer) {
                                      .reference = number,
                                      .debit = amount,
                                      .description = text}};
-    // Each line on another company account's ledger account brings the money in there.
-    data::Command lines(db, QStringLiteral("SELECT DAT_CBN.ID_CBN, DAT_CBN.COD_MND, "
-                                           "TCE_CTA.VAL_CTC FROM TCE_CTA JOIN DAT_CBN ON "
-                                           "DAT_CBN.COD_CTC = TCE_CTA.COD_CTC WHERE "
-                                           "TCE_CTA.COD_TCE = ? AND TCE_CTA.COD_CTC <> ? "
-                                           "ORDER BY DAT_CBN.ID_CBN"));
-    lines.bind(transfer).bind(ownLedger).exec();
-    while (lines.next()) {
-        const int theirs = lines.value(1).toInt();
-        const Money value = Money::parse(lines.value(2).toString());
+    do {
+        if (read.value(7).isNull())
+            continue;
+        const int theirs = read.value(8).toInt();
+        const Money value = Money::parse(read.value(9).toString());
         Money in = value;
         if (currency != 0 && theirs == 0)
             in = value.multipliedBy(rate);
         else if (currency == 0 && theirs != 0)
             in = rate > 0 ? value.dividedBy(rate).roundedToCents() : Money();
-        rows.push_back({.account = lines.value(0).toInt(),
+        rows.push_back({.account = read.value(7).toInt(),
                         .date = date,
                         .document = transfer,
                         .type = TransferLedgerType,
                         .reference = number,
                         .credit = in,
                         .description = text});
-    }
+    } while (read.next());
     return rows;
 }
 
