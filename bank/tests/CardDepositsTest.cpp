@@ -251,8 +251,14 @@ TEST_F(CardDepositsTest, AnEditKeepsItsKeysAndTheDeleteLeavesNothing) {
     settle();
     EXPECT_EQ(keys(), before);
     EXPECT_EQ(value("SELECT MNT_DPO FROM DAT_DPO"), "953.7000");
-    EXPECT_EQ(value("SELECT CR_LBN FROM CBN_LBN"), "953.7000");
     EXPECT_EQ(value("SELECT COUNT(*) FROM DRO_CTA"), "4");
+    // The invoice's lines and the ledger rows replaced, not added.
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(VAL_CTC ORDER BY VAL_CTC) FROM FDC_CTA"),
+              "6.3000,40.0000,953.7000");
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CR_LBN) FROM CBN_LBN"), "953.7000");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT GROUP_CONCAT(CR_LBN) FROM %1").arg(MirrorTable("CBN_LBN"))),
+        "953.7000");
 
     list->dataset().requery();
     dialogs.expectConfirm("Esta seguro que quiere eleminar esta Entrada?", true);
