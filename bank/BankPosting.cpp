@@ -284,7 +284,6 @@ BankEntry PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data
 void MirrorBankNote(data::Connection& db, const BankNoteKind& kind, data::Dataset& note, int id,
                     data::DatasetState state) {
     auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + kind.suffix; };
-    const int twin = MirrorSave(db, NoteMirror(kind), id, state);
     const Money total = note.field(column("TOT_")).asMoney();
     const QDate date = note.field(column("FCH_")).asDate();
     QString text = QStringLiteral("Nota de %1, Fecha: %2-%3-%4")
@@ -297,16 +296,16 @@ void MirrorBankNote(data::Connection& db, const BankNoteKind& kind, data::Datase
     text += QStringLiteral(" y Monto Total: ") + GeneralNumber(total);
     const Money debit = kind.bankDebited ? Money() : total;
     const Money credit = kind.bankDebited ? total : Money();
-    PostBankLedgerRows(db,
-                       {{.account = note.field("COD_CBN").asInt(),
-                         .date = date,
-                         .document = id,
-                         .type = kind.ledgerType,
-                         .reference = id,
-                         .debit = debit,
-                         .credit = credit,
-                         .description = text}},
-                       twin, state != data::DatasetState::Insert);
+    MirrorWithBankLedger(db, NoteMirror(kind),
+                         {.account = note.field("COD_CBN").asInt(),
+                          .date = date,
+                          .document = id,
+                          .type = kind.ledgerType,
+                          .reference = id,
+                          .debit = debit,
+                          .credit = credit,
+                          .description = text},
+                         state);
 }
 
 void DeleteBankNote(data::Connection& db, const BankNoteKind& kind, int id, int entry) {

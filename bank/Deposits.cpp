@@ -56,11 +56,7 @@ int PostDeposit(data::Connection& db, int deposit, data::DatasetState state,
 }
 
 int PostDeposit(data::Connection& db, const BankLedgerRow& ledger, data::DatasetState state) {
-    data::Transaction tx(db);
-    const int twin = MirrorSave(db, DepositMirror, ledger.document, state);
-    PostBankLedgerRows(db, {ledger}, twin, state != data::DatasetState::Insert);
-    tx.commit();
-    return twin;
+    return MirrorWithBankLedger(db, DepositMirror, ledger, state);
 }
 
 void RemoveDeposit(data::Connection& db, int deposit) {

@@ -97,8 +97,13 @@ int PostCheck(data::Connection& db, int check, data::DatasetState state, const Q
 }
 
 int PostCheck(data::Connection& db, const BankLedgerRow& ledger, data::DatasetState state) {
+    return MirrorWithBankLedger(db, CheckMirror, ledger, state);
+}
+
+int MirrorWithBankLedger(data::Connection& db, const DocumentMirror& mirror,
+                         const BankLedgerRow& ledger, data::DatasetState state) {
     data::Transaction tx(db);
-    const int twin = MirrorSave(db, CheckMirror, ledger.document, state);
+    const int twin = MirrorSave(db, mirror, ledger.document, state);
     PostBankLedgerRows(db, {ledger}, twin, state != data::DatasetState::Insert);
     tx.commit();
     return twin;

@@ -68,6 +68,13 @@ int PostCheck(tallora::data::Connection& connection, int check, tallora::data::D
 int PostCheck(tallora::data::Connection& connection, const BankLedgerRow& ledger,
               tallora::data::DatasetState state);
 
+// After a document's row is posted (its key in `ledger.document`, posted as
+// `state`): its copy into the mirror database as `mirror` describes it, and
+// its bank-ledger row `ledger` in both databases (PostBankLedgerRows), the
+// twin's under the twin. Returns the twin's key (0 when none).
+int MirrorWithBankLedger(tallora::data::Connection& connection, const DocumentMirror& mirror,
+                         const BankLedgerRow& ledger, tallora::data::DatasetState state);
+
 // Removes check `check`: its bank-ledger rows (own and twin), its twin with
 // the twin's lines, then its lines and itself.
 void RemoveCheck(tallora::data::Connection& connection, int check,
