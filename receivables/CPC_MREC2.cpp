@@ -258,7 +258,13 @@ void TfrmMan_Rec2::afterSave(int id) {
                     .toString()) > Money();
         ReceiptReport(main_, id, discounted).engine->preview(this);
     }
-    main_.data().DAT_REC->requery();
+    // Saved through the receipts themselves: that row again, as stored (the
+    // copy wrote its twin's key), the rest of the list at its next read.
+    data::Dataset& receipts = *main_.data().DAT_REC;
+    if (&receipts == &dataset())
+        receipts.refreshRow();
+    else
+        receipts.requery();
 }
 
 } // namespace tallora::receivables

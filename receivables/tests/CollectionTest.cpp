@@ -261,6 +261,10 @@ TEST_F(CollectionTest, CollectionsApplyByKindAndPayWhatTheyCover) {
         EXPECT_EQ(twinStates(), states.join(QStringLiteral(", ")));
         const int twin = twinOf("DAT_REC", "ID_REC", id);
         ASSERT_GT(twin, 0);
+        // The receipts stand on the saved one, as stored: its twin's key too.
+        EXPECT_EQ(rec().field("ID_REC").asInt(), id);
+        EXPECT_EQ(rec().field("IDC_DOC").asInt(), twin);
+        EXPECT_EQ(rec().field("COD_DRO").asInt(), entryOf(id));
         EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(ROUND(MNT_ABN, 2) ORDER BY COD_CXC "
                                        "SEPARATOR ' ') FROM %1 WHERE COD_DOC = ?")
                             .arg(mirror("CXC_ABN")),
