@@ -631,6 +631,34 @@ int MirrorSave(Connection& connection, const DocumentMirror& document, int id, D
     return twin;
 }
 
+int MirrorSaveLines(Connection& connection, const DocumentMirror& document, int id, bool force) {
+    const auto [database, mirror] = databasesOf(connection);
+    const SaveStatements& m = connection.keptWithTableInfo<SaveStatements>(
+        descriptionKey(database, mirror, document),
+        [&] { return saveStatements(connection, database, mirror, document); });
+    if (id <= 0)
+        throw DataError(QStringLiteral("La copia espejo de %1 necesita un documento guardado (%2)")
+                            .arg(m.headerName)
+                            .arg(id));
+    const SwitchesFoundOn& found = switchesFoundOn(connection, database);
+    const bool on = force || (connection.transactionDepth() > 0 &&
+                              found.transaction == connection.transactionNumber());
+    const Situation s = readSituation(connection, on ? m.forcedSituation : m.situation, id, on);
+    if (!s.run)
+        return s.sourceLink;
+    Transaction tx(connection);
+    for (const SaveStatements::Lines& set : m.lines) {
+        // Without the header's twin there is no key to file the lines under.
+        if (set.underTwin && s.twinKey == 0)
+            continue;
+        const int under = set.underTwin ? s.twinKey : id;
+        connection.exec(set.remove, {under});
+        connection.exec(set.copy, {under, id});
+    }
+    tx.commit();
+    return s.twinKey;
+}
+
 void MirrorRemove(Connection& connection, const DocumentMirror& document, int id, bool force) {
     const auto [database, mirror] = databasesOf(connection);
     // The whole description is checked, foreign keys included, though only
