@@ -238,11 +238,12 @@ void TfrmMan_Rec2::routeSave() {
 }
 
 void TfrmMan_Rec2::beforeHeaderPost(data::DatasetState) {
-    CheckIncomeReceipt(connection(), dataset());
+    rest_ = CheckIncomeReceipt(connection(), dataset());
+    PostIncomeReceiptEntry(connection(), dataset());
 }
 
-void TfrmMan_Rec2::postEntries(int id, data::DatasetState) {
-    PostIncomeReceipt(connection(), dataset(), id);
+void TfrmMan_Rec2::postEntries(int id, data::DatasetState state) {
+    PostIncomeReceipt(connection(), dataset(), id, state, rest_);
 }
 
 void TfrmMan_Rec2::mirrorCopy(int id, data::DatasetState state) {

@@ -32,11 +32,12 @@ QString TfrmGen_CRec::conceptMessage() const {
 }
 
 void TfrmGen_CRec::beforeHeaderPost(data::DatasetState) {
-    CheckCollection(connection(), dataset(), debtCurrency);
+    plan_ = CheckCollection(connection(), dataset(), debtCurrency);
+    PostCollectionEntry(connection(), dataset(), plan_);
 }
 
 void TfrmGen_CRec::postEntries(int id, data::DatasetState) {
-    PostCollection(connection(), dataset(), id, debtCurrency);
+    PostCollection(connection(), dataset(), id, plan_);
 }
 
 void TfrmGen_CRec::mirrorCopy(int id, data::DatasetState state) {

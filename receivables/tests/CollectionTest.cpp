@@ -82,17 +82,19 @@ int SaveCollection(data::Connection& session, const Collection& c) {
     return data::Transaction::retrying(session, [&] {
         const data::DatasetState state = rec.state();
         if (c.kind <= 2) {
-            CheckIncomeReceipt(session, rec);
+            const Money rest = CheckIncomeReceipt(session, rec);
+            PostIncomeReceiptEntry(session, rec);
             rec.post();
             const int id = rec.field("ID_REC").asInt();
-            PostIncomeReceipt(session, rec, id);
+            PostIncomeReceipt(session, rec, id, state, rest);
             MirrorIncomeReceipt(session, rec, id, state);
             return id;
         }
-        CheckCollection(session, rec, c.debtCurrency);
+        const CollectionPlan plan = CheckCollection(session, rec, c.debtCurrency);
+        PostCollectionEntry(session, rec, plan);
         rec.post();
         const int id = rec.field("ID_REC").asInt();
-        PostCollection(session, rec, id, c.debtCurrency);
+        PostCollection(session, rec, id, plan);
         MirrorCollection(session, rec, id, state);
         return id;
     });
