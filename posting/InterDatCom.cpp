@@ -49,6 +49,41 @@ QString col(const QString& alias, const ColumnInfo& column) {
     return alias + QLatin1Char('.') + Connection::quoted(column.name);
 }
 
+// The outermost transaction of the connection in which a twin's insert found
+// the switches of a database on. That insert read the parameter row with a
+// shared lock, held until the transaction ends, so the switches stay as it
+// found them: later saves in the transaction act as forced, without reading
+// them again (a document's entry, header and payable each had the row joined).
+struct SwitchesFoundOn {
+    mutable quint64 transaction = 0;
+
+    // The twins the outermost transaction `twinsTransaction` inserted, each
+    // with the line tables copied under it since: a later copy of lines alone
+    // finds its twin here, and nothing to delete under it in a table not
+    // copied there yet.
+    struct NewTwin {
+        QString table;
+        int id = 0;
+        int twin = 0;
+        QStringList lines;
+    };
+    mutable quint64 twinsTransaction = 0;
+    mutable std::vector<NewTwin> twins;
+
+    std::vector<NewTwin>& newTwins(Connection& connection) const {
+        if (twinsTransaction != connection.transactionNumber()) {
+            twins.clear();
+            twinsTransaction = connection.transactionNumber();
+        }
+        return twins;
+    }
+};
+
+const SwitchesFoundOn& switchesFoundOn(Connection& connection, const QString& database) {
+    return connection.keptWithTableInfo<SwitchesFoundOn>(
+        QStringLiteral("MirrorSave|switches|") + database, [] { return SwitchesFoundOn{}; });
+}
+
 // What the switches and the twin link say about document Id.
 struct Situation {
     bool run = false;
@@ -385,6 +420,7 @@ void MirrorDelete(Connection& connection, const QString& database, const QString
         return;
     if (!force && !sendsToMirror(connection, database))
         return;
+    switchesFoundOn(connection, database).newTwins(connection).clear();
 
     switch (mode) {
     case MirrorDeleteMode::Header:
@@ -472,6 +508,7 @@ struct SaveStatements {
     QString firstTwin;
     QString updateTwins;
     struct Lines {
+        QString table;
         QString remove;
         QString copy;
         bool underTwin = false;
@@ -483,20 +520,6 @@ struct SaveStatements {
     // chooses the order of the statements only, never what they do.
     mutable bool newDocumentsGotNoTwin = false;
 };
-
-// The outermost transaction of the connection in which a twin's insert found
-// the switches of a database on. That insert read the parameter row with a
-// shared lock, held until the transaction ends, so the switches stay as it
-// found them: later saves in the transaction act as forced, without reading
-// them again (a document's entry, header and payable each had the row joined).
-struct SwitchesFoundOn {
-    mutable quint64 transaction = 0;
-};
-
-const SwitchesFoundOn& switchesFoundOn(Connection& connection, const QString& database) {
-    return connection.keptWithTableInfo<SwitchesFoundOn>(
-        QStringLiteral("MirrorSave|switches|") + database, [] { return SwitchesFoundOn{}; });
-}
 
 SaveStatements saveStatements(Connection& connection, const QString& database,
                               const QString& mirror, const DocumentMirror& document) {
@@ -525,7 +548,7 @@ SaveStatements saveStatements(Connection& connection, const QString& database,
     m.firstTwin = firstTwinSql(mirror, *r.header, *r.key);
     m.updateTwins = updateTwinsSql(mirror, *r.header, *r.key, r.copy);
     for (const ResolvedLines& set : r.lines)
-        m.lines.push_back({deleteLinesSql(mirror, *set.table, *set.key),
+        m.lines.push_back({set.table->name, deleteLinesSql(mirror, *set.table, *set.key),
                            copyLinesSql(mirror, *set.table, *set.key, set.copy),
                            set.mode == MirrorMode::LinesUnderTwin});
     m.link =
@@ -627,6 +650,13 @@ int MirrorSave(Connection& connection, const DocumentMirror& document, int id, D
     // The header's link as read, or unknown when nothing was read.
     if (insertedFirst || s.sourceLink != twin)
         connection.exec(m.link, {twin, id});
+    if (newTwin && inTransaction) {
+        SwitchesFoundOn::NewTwin made{m.headerName, id, twin, {}};
+        for (const SaveStatements::Lines& set : m.lines)
+            if (set.underTwin)
+                made.lines << set.table;
+        found.newTwins(connection).push_back(std::move(made));
+    }
     tx.commit();
     return twin;
 }
@@ -641,22 +671,37 @@ int MirrorSaveLines(Connection& connection, const DocumentMirror& document, int 
                             .arg(m.headerName)
                             .arg(id));
     const SwitchesFoundOn& found = switchesFoundOn(connection, database);
-    const bool on = force || (connection.transactionDepth() > 0 &&
-                              found.transaction == connection.transactionNumber());
-    const Situation s = readSituation(connection, on ? m.forcedSituation : m.situation, id, on);
-    if (!s.run)
-        return s.sourceLink;
+    const bool inTransaction = connection.transactionDepth() > 0;
+    const bool on = force || (inTransaction && found.transaction == connection.transactionNumber());
+    // A twin this transaction inserted, the switches found on: nothing to read.
+    SwitchesFoundOn::NewTwin* made = nullptr;
+    if (on && inTransaction)
+        for (SwitchesFoundOn::NewTwin& t : found.newTwins(connection))
+            if (t.table == m.headerName && t.id == id)
+                made = &t;
+    int twin = 0;
+    if (made) {
+        twin = made->twin;
+    } else {
+        const Situation s = readSituation(connection, on ? m.forcedSituation : m.situation, id, on);
+        if (!s.run)
+            return s.sourceLink;
+        twin = s.twinKey;
+    }
     Transaction tx(connection);
     for (const SaveStatements::Lines& set : m.lines) {
         // Without the header's twin there is no key to file the lines under.
-        if (set.underTwin && s.twinKey == 0)
+        if (set.underTwin && twin == 0)
             continue;
-        const int under = set.underTwin ? s.twinKey : id;
-        connection.exec(set.remove, {under});
+        const int under = set.underTwin ? twin : id;
+        if (!(set.underTwin && made && !made->lines.contains(set.table)))
+            connection.exec(set.remove, {under});
         connection.exec(set.copy, {under, id});
+        if (set.underTwin && made && !made->lines.contains(set.table))
+            made->lines << set.table;
     }
     tx.commit();
-    return s.twinKey;
+    return twin;
 }
 
 void MirrorRemove(Connection& connection, const DocumentMirror& document, int id, bool force) {
@@ -669,6 +714,7 @@ void MirrorRemove(Connection& connection, const DocumentMirror& document, int id
         return;
     if (!force && !sendsToMirror(connection, database))
         return;
+    switchesFoundOn(connection, database).newTwins(connection).clear();
     Transaction tx(connection);
     const QString twins = Connection::qualified(mirror, r.header->name);
     for (const ResolvedLines& set : r.lines) {
