@@ -339,7 +339,8 @@ void TfrmMan_DVP2::routeSave() {
 int TfrmMan_DVP2::saveDocument() {
     return SaveSupplierReturn(connection(), dataset(),
                               {.supplierName = cbxProveedor->currentText(),
-                               .saveLines = [this](int id, bool isNew) { saveLines(id, isNew); }});
+                               .saveLines = [this](int id, bool isNew) { saveLines(id, isNew); },
+                               .accountsKey = lineSet(1).temporaryKey()});
 }
 
 void TfrmMan_DVP2::afterSave(int id) {
