@@ -344,9 +344,12 @@ int TfrmMan_DVP2::saveDocument() {
 }
 
 void TfrmMan_DVP2::afterSave(int id) {
+    // The saved row again, as stored (its entry and twin), the list around it
+    // at its next read; looked for only when reading it again left it.
     data::Dataset& dvp = dataset();
-    dvp.requery();
-    dvp.locate("ID_DVP", id);
+    dvp.refreshRow();
+    if (dvp.field("ID_DVP").asInt() != id)
+        dvp.locate("ID_DVP", id);
     if (ui::confirm(QStringLiteral("Desea imprimir esta Devolucion?"), this))
         main_.printReturn(id);
 }
