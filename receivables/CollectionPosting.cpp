@@ -29,14 +29,14 @@ std::vector<OpenReceivable> LockedReceivables(Connection& db, const QString& whe
                                               const QVariantList& params) {
     Command q(db,
               QStringLiteral("SELECT DAT_FAC.ID_FAC, FAC_CXC.ID_CXC, ") + ReceivableBalance().sql +
-                  QStringLiteral(" FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
-                                 "DAT_FAC.ID_FAC WHERE ") +
+                  QStringLiteral(", DAT_FAC.COD_MND FROM DAT_FAC INNER JOIN FAC_CXC ON "
+                                 "FAC_CXC.COD_FAC = DAT_FAC.ID_FAC WHERE ") +
                   where + QStringLiteral(" ORDER BY DAT_FAC.FCH_FAC, DAT_FAC.ID_FAC FOR UPDATE"));
     q.bindAll(params).exec();
     std::vector<OpenReceivable> rows;
     while (q.next())
-        rows.push_back(
-            {q.value(0).toInt(), q.value(1).toInt(), MoneyOf(q.value(2)).roundedToCents()});
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt(),
+                        MoneyOf(q.value(2)).roundedToCents(), q.value(3).toInt()});
     return rows;
 }
 
@@ -175,14 +175,14 @@ Reach CollectionReach(Connection& db, int kind, int doc, int receiptCurrency, do
     };
     Reach r;
     if (kind == 3) {
-        r.currency =
-            db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_FAC WHERE ID_FAC = ?"), {doc})
-                .toInt();
         r.receivables = LockedReceivables(
             db, QStringLiteral("DAT_FAC.ID_FAC = ? AND DAT_FAC.EST_FAC = 'PC'"), {doc});
+        if (r.receivables.empty())
+            return r;
         // One receivable is collected: the first.
-        r.receivables.resize(std::min<size_t>(r.receivables.size(), 1));
-        r.bound = r.receivables.empty() ? Money() : back(r.receivables.front().balance, r.currency);
+        r.receivables.resize(1);
+        r.currency = r.receivables.front().currency;
+        r.bound = back(r.receivables.front().balance, r.currency);
         return r;
     }
     if (kind == 4) {

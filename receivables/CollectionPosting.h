@@ -38,6 +38,7 @@ struct OpenReceivable {
     int invoice = 0;
     int receivable = 0;
     tallora::data::Money balance;
+    int currency = 0; // the invoice's
 };
 
 // The receivables of the invoices `where` names (a condition on DAT_FAC, our
