@@ -576,10 +576,17 @@ QString descriptionKey(const QString& database, const QString& mirror,
     return key;
 }
 
-} // namespace
+// What a copy of document `id` works with: its statements, the switches as
+// this transaction found them, and whether they count as on (forced, or
+// found on earlier in this transaction).
+struct SaveCall {
+    const SaveStatements& statements;
+    const SwitchesFoundOn& found;
+    bool inTransaction;
+    bool on;
+};
 
-int MirrorSave(Connection& connection, const DocumentMirror& document, int id, DatasetState state,
-               bool force) {
+SaveCall saveCall(Connection& connection, const DocumentMirror& document, int id, bool force) {
     const auto [database, mirror] = databasesOf(connection);
     const SaveStatements& m = connection.keptWithTableInfo<SaveStatements>(
         descriptionKey(database, mirror, document),
@@ -588,11 +595,21 @@ int MirrorSave(Connection& connection, const DocumentMirror& document, int id, D
         throw DataError(QStringLiteral("La copia espejo de %1 necesita un documento guardado (%2)")
                             .arg(m.headerName)
                             .arg(id));
-
-    // Switches found on earlier in this transaction count as forced.
     const SwitchesFoundOn& found = switchesFoundOn(connection, database);
     const bool inTransaction = connection.transactionDepth() > 0;
-    const bool on = force || (inTransaction && found.transaction == connection.transactionNumber());
+    return {m, found, inTransaction,
+            force || (inTransaction && found.transaction == connection.transactionNumber())};
+}
+
+} // namespace
+
+int MirrorSave(Connection& connection, const DocumentMirror& document, int id, DatasetState state,
+               bool force) {
+    const SaveCall call = saveCall(connection, document, id, force);
+    const SaveStatements& m = call.statements;
+    const SwitchesFoundOn& found = call.found;
+    const bool inTransaction = call.inTransaction;
+    const bool on = call.on;
 
     // A document posted as new has no twin yet, as a rule: its twin is
     // inserted by the statement that checks the switches and that no twin
@@ -662,17 +679,11 @@ int MirrorSave(Connection& connection, const DocumentMirror& document, int id, D
 }
 
 int MirrorSaveLines(Connection& connection, const DocumentMirror& document, int id, bool force) {
-    const auto [database, mirror] = databasesOf(connection);
-    const SaveStatements& m = connection.keptWithTableInfo<SaveStatements>(
-        descriptionKey(database, mirror, document),
-        [&] { return saveStatements(connection, database, mirror, document); });
-    if (id <= 0)
-        throw DataError(QStringLiteral("La copia espejo de %1 necesita un documento guardado (%2)")
-                            .arg(m.headerName)
-                            .arg(id));
-    const SwitchesFoundOn& found = switchesFoundOn(connection, database);
-    const bool inTransaction = connection.transactionDepth() > 0;
-    const bool on = force || (inTransaction && found.transaction == connection.transactionNumber());
+    const SaveCall call = saveCall(connection, document, id, force);
+    const SaveStatements& m = call.statements;
+    const SwitchesFoundOn& found = call.found;
+    const bool inTransaction = call.inTransaction;
+    const bool on = call.on;
     // A twin this transaction inserted, the switches found on: nothing to read.
     SwitchesFoundOn::NewTwin* made = nullptr;
     if (on && inTransaction)
