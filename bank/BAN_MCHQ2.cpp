@@ -166,8 +166,14 @@ bool TfrmMan_CHQ2::checkDocument() {
     return true;
 }
 
+void TfrmMan_CHQ2::beforeHeaderPost(data::DatasetState) {
+    // The entry first, from the lines as staged: the header's post then
+    // stores its key.
+    entry_ = PostCheckEntry(connection(), kind_, dataset(), temporaryKey());
+}
+
 void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {
-    PostCheckEntry(connection(), kind_, dataset(), id);
+    FinishBankEntry(connection(), entry_, kind_.tag(QString::number(id)));
 }
 
 void TfrmMan_CHQ2::mirrorCopy(int id, data::DatasetState state) {

@@ -51,6 +51,7 @@ public:
 
 protected:
     bool checkDocument() override;
+    void beforeHeaderPost(tallora::data::DatasetState state) override;
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
 
@@ -60,6 +61,7 @@ protected:
     tallora::data::Dataset& lines_;
 
 private:
+    BankEntry entry_; // posted before the header in the save under way
     EditWindow* openLine(const QString& caption);
 };
 

@@ -5,6 +5,7 @@
 #include "common/ParameterRow.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
+#include "posting/JournalTags.h"
 #include "services/accounts/AccountPicker.h"
 #include "ui/Application.h"
 #include "ui/Dialogs.h"
@@ -170,8 +171,13 @@ bool TfrmMan_DPO2::checkRecord() {
     return true;
 }
 
+void TfrmMan_DPO2::beforePost(data::DatasetState) {
+    // The entry first: the deposit's post then stores its key.
+    entry_ = PostDepositEntry(connection(), dataset());
+}
+
 void TfrmMan_DPO2::postEntries(int id, data::DatasetState) {
-    PostDepositEntry(connection(), dataset(), id);
+    FinishBankEntry(connection(), entry_, JournalTag::Deposit(QString::number(id)));
 }
 
 void TfrmMan_DPO2::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,7 @@
 // row of type 2 and the twins of all of them.
 
 #include "bank/BankContext.h"
+#include "bank/BankPosting.h"
 #include "common/MaintenanceWindows.h"
 #include "data/Money.h"
 
@@ -50,6 +51,7 @@ public:
 
 protected:
     bool checkRecord() override;
+    void beforePost(tallora::data::DatasetState state) override;
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
     // Closing in any way but a save leaves the deposit as it was.
@@ -61,6 +63,7 @@ private:
 
     BankContext main_;
     std::unique_ptr<tallora::data::Dataset> accounts_;
+    BankEntry entry_; // posted before the deposit in the save under way
 };
 
 } // namespace tallora::bank

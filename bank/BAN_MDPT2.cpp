@@ -166,7 +166,8 @@ bool TfrmMan_DPT2::checkRecord() {
     return true;
 }
 
-void TfrmMan_DPT2::postEntries(int, data::DatasetState) {
+void TfrmMan_DPT2::beforePost(data::DatasetState) {
+    // What it writes first: the card deposit's post then stores its entry.
     PostCardDeposit(connection(), dataset());
 }
 

@@ -46,7 +46,7 @@ public:
 
 protected:
     bool checkRecord() override;
-    void postEntries(int id, tallora::data::DatasetState state) override;
+    void beforePost(tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -188,16 +188,19 @@ bool TfrmMan_NCB2::checkDocument() {
 }
 
 void TfrmMan_NCB2::beforeHeaderPost(data::DatasetState) {
-    if (!kind_.fiscalNumber)
-        return;
     data::Dataset& note = dataset();
-    note.setValue("ENC_NDB", chxNumerodeCF->isChecked() ? 1 : 0);
-    if (!chxNumerodeCF->isChecked())
-        note.setValue("NCF_NDB", QString());
+    if (kind_.fiscalNumber) {
+        note.setValue("ENC_NDB", chxNumerodeCF->isChecked() ? 1 : 0);
+        if (!chxNumerodeCF->isChecked())
+            note.setValue("NCF_NDB", QString());
+    }
+    // The entry first, from the lines as staged: the header's post then
+    // stores its key.
+    entry_ = PostBankNoteEntry(connection(), kind_, note, temporaryKey());
 }
 
 void TfrmMan_NCB2::postEntries(int id, data::DatasetState) {
-    PostBankNoteEntry(connection(), kind_, dataset(), id);
+    FinishBankEntry(connection(), entry_, kind_.tag(QString::number(id)));
 }
 
 void TfrmMan_NCB2::mirrorCopy(int id, data::DatasetState state) {

@@ -65,6 +65,7 @@ private:
     BankContext main_;
     const BankNoteKind& kind_;
     tallora::data::Dataset& lines_;
+    BankEntry entry_; // posted before the header in the save under way
 };
 
 class TfrmMan_CNCB2 : public EditWindow {

@@ -31,53 +31,55 @@ TCampos key(const char* column, const char* table, const char* referenced) {
     return key(QString::fromLatin1(column), table, referenced);
 }
 
-// Writes the transfer's rows in `database` (the own or the mirror one): the
-// bank account's debit and each receiving account's credit. `accounts` maps
-// an own database's account key to the one of `database`.
-void WriteLedger(data::Connection& db, const QString& database, int transfer, int document,
-                 const std::function<int(int)>& accounts) {
-    data::Command row(db, QStringLiteral("SELECT DAT_TCE.COD_CBN, FCH_TCE, NUM_TCE, MNT_TCE, "
-                                         "CCT_TCE, TDC2_TCE, DAT_CBN.COD_CTC, DAT_CBN.COD_MND "
-                                         "FROM DAT_TCE LEFT JOIN DAT_CBN ON DAT_CBN.ID_CBN = "
-                                         "DAT_TCE.COD_CBN WHERE ID_TCE = ?"));
-    row.bind(transfer).exec();
-    if (!row.next())
+// The transfer's bank-ledger rows: the bank account's debit and each
+// receiving account's credit, read with the transfer in one statement.
+std::vector<BankLedgerRow> TransferLedger(data::Connection& db, int transfer) {
+    // Each line on another company account's ledger account brings the money
+    // in there (the transfer's own ledger account, 0 without one, is left out).
+    data::Command read(
+        db, QStringLiteral("SELECT T.COD_CBN, T.FCH_TCE, T.NUM_TCE, T.MNT_TCE, T.CCT_TCE, "
+                           "T.TDC2_TCE, B.COD_MND, R.ID_CBN, R.COD_MND, L.VAL_CTC FROM DAT_TCE T "
+                           "LEFT JOIN DAT_CBN B ON B.ID_CBN = T.COD_CBN LEFT JOIN (TCE_CTA L JOIN "
+                           "DAT_CBN R ON R.COD_CTC = L.COD_CTC) ON L.COD_TCE = T.ID_TCE AND "
+                           "L.COD_CTC <> COALESCE(B.COD_CTC, 0) WHERE T.ID_TCE = ? ORDER BY "
+                           "R.ID_CBN"));
+    read.bind(transfer).exec();
+    if (!read.next())
         throw data::DataError(QStringLiteral("No existe la transferencia %1").arg(transfer));
-    const int bankAccount = row.value(0).toInt();
-    const QDate date = row.value(1).toDate();
-    const int number = row.value(2).toInt();
-    const Money amount = Money::parse(row.value(3).toString());
-    const QString text = QStringLiteral("Registo de Transferencias: ") + row.value(4).toString();
-    const double rate = row.value(5).toDouble();
-    const int ownLedger = row.value(6).toInt();
-    const int currency = row.value(7).toInt();
+    const int bankAccount = read.value(0).toInt();
+    const QDate date = read.value(1).toDate();
+    const int number = read.value(2).toInt();
+    const Money amount = Money::parse(read.value(3).toString());
+    const QString text = QStringLiteral("Registo de Transferencias: ") + read.value(4).toString();
+    const double rate = read.value(5).toDouble();
+    const int currency = read.value(6).toInt();
 
-    PostBankLedger(db, database, accounts(bankAccount), date, document, TransferLedgerType, number,
-                   amount, Money(), text);
-    const QString table = data::Connection::qualified(database, QStringLiteral("CBN_LBN"));
-    // Each line on another company account's ledger account brings the money in there.
-    data::Command lines(db, QStringLiteral("SELECT DAT_CBN.ID_CBN, DAT_CBN.COD_MND, "
-                                           "TCE_CTA.VAL_CTC FROM TCE_CTA JOIN DAT_CBN ON "
-                                           "DAT_CBN.COD_CTC = TCE_CTA.COD_CTC WHERE "
-                                           "TCE_CTA.COD_TCE = ? AND TCE_CTA.COD_CTC <> ? "
-                                           "ORDER BY DAT_CBN.ID_CBN"));
-    lines.bind(transfer).bind(ownLedger).exec();
-    while (lines.next()) {
-        const int receiving = lines.value(0).toInt();
-        const int theirs = lines.value(1).toInt();
-        const Money value = Money::parse(lines.value(2).toString());
+    std::vector<BankLedgerRow> rows{{.account = bankAccount,
+                                     .date = date,
+                                     .document = transfer,
+                                     .type = TransferLedgerType,
+                                     .reference = number,
+                                     .debit = amount,
+                                     .description = text}};
+    do {
+        if (read.value(7).isNull())
+            continue;
+        const int theirs = read.value(8).toInt();
+        const Money value = Money::parse(read.value(9).toString());
         Money in = value;
         if (currency != 0 && theirs == 0)
             in = value.multipliedBy(rate);
         else if (currency == 0 && theirs != 0)
             in = rate > 0 ? value.dividedBy(rate).roundedToCents() : Money();
-        db.exec(QStringLiteral("INSERT INTO %1 (COD_CBN, FCH_LBN, COD_TIP, COD_DOC, COD_REF, "
-                               "DR_LBN, CR_LBN, DSC_LBN, COD_EDM) VALUES (?, ?, ?, ?, ?, 0, ?, ?, "
-                               "0)")
-                    .arg(table),
-                {accounts(receiving), date, TransferLedgerType, document, number,
-                 QVariant::fromValue(in), text});
-    }
+        rows.push_back({.account = read.value(7).toInt(),
+                        .date = date,
+                        .document = transfer,
+                        .type = TransferLedgerType,
+                        .reference = number,
+                        .credit = in,
+                        .description = text});
+    } while (read.next());
+    return rows;
 }
 
 // The system deposit of the card deposit whose invoice's entry is `entry`.
@@ -124,6 +126,22 @@ JournalEntry BankDocumentEntry(data::Dataset& document, const QString& tag, cons
                       : JournalEntry(tag, date, detail);
 }
 
+BankEntry PostBankEntryBeforeHeader(data::Connection& db, const JournalEntry& entry,
+                                    data::Dataset& document, bool tagged) {
+    const int stored = document.field("COD_DRO").asInt();
+    const int dro = entry.post(db);
+    if (dro != stored)
+        document.setValue("COD_DRO", dro);
+    return {.id = dro, .isNew = stored <= 0, .tagged = tagged};
+}
+
+void FinishBankEntry(data::Connection& db, const BankEntry& entry, const QString& tag) {
+    if (!entry.tagged)
+        db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"), {tag, entry.id});
+    MirrorSave(db, JournalEntryMirror, entry.id,
+               entry.isNew ? data::DatasetState::Insert : data::DatasetState::Edit);
+}
+
 int PostBankDocumentEntry(data::Connection& db, JournalEntry& entry, data::Dataset& document) {
     const int stored = document.field("COD_DRO").asInt();
     const int dro = entry.post(db);
@@ -150,16 +168,7 @@ const DocumentMirror TransferMirror{
 int PostTransfer(data::Connection& db, int transfer, data::DatasetState state) {
     data::Transaction tx(db);
     const int twin = MirrorSave(db, TransferMirror, transfer, state);
-    DeleteBankLedger(db, db.databaseName(), transfer, TransferLedgerType);
-    WriteLedger(db, db.databaseName(), transfer, transfer, [](int account) { return account; });
-    if (twin != 0) {
-        const QString mirror = db.mirrorDatabaseName();
-        DeleteBankLedger(db, mirror, twin, TransferLedgerType);
-        WriteLedger(db, mirror, transfer, twin, [&](int account) {
-            return MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account,
-                                QStringLiteral("ID_CBN"));
-        });
-    }
+    PostBankLedgerRows(db, TransferLedger(db, transfer), twin, state != data::DatasetState::Insert);
     tx.commit();
     return twin;
 }
@@ -225,8 +234,8 @@ void RemoveBankNote(data::Connection& db, const BankNoteKind& kind, int id) {
     db.exec(QStringLiteral("DELETE FROM DAT_%1 WHERE ID_%1 = ?").arg(s), {id});
 }
 
-void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dataset& note,
-                       int id) {
+BankEntry PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dataset& note,
+                            int lineKey) {
     const QString s = kind.suffix;
     auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + s; };
     data::Command bank(
@@ -243,7 +252,9 @@ void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dat
     const Money total = note.field(column("TOT_")).asMoney();
     const double rate = note.field(column("TDC2_")).asDouble();
     const QDate date = note.field(column("FCH_")).asDate();
-    const QString tag = kind.tag(QString::number(id));
+    // A new note has no key for its tag yet.
+    const bool stored = note.state() == data::DatasetState::Edit;
+    const QString tag = kind.tag(QString::number(stored ? note.field(column("ID_")).asInt() : 0));
     JournalEntry entry = BankDocumentEntry(note, tag, date, detail);
     // The bank's line is the note's total exactly; every line at the note's one rate.
     if (kind.bankDebited)
@@ -257,7 +268,7 @@ void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dat
                            "DAT_%2.ID_%2 = %1_DTA.COD_%2 WHERE %1_DTA.COD_%1 = ? GROUP BY "
                            "DAT_%2.COD_CTC ORDER BY DAT_%2.COD_CTC")
                 .arg(s, c));
-    shares.bind(id).exec();
+    shares.bind(lineKey).exec();
     while (shares.next()) {
         const Money share = Money::parse(shares.value(1).toString());
         const SettingAccount conceptAccount{
@@ -267,13 +278,12 @@ void PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data::Dat
         else
             entry.add(conceptAccount, share, Money(), rate, foreign);
     }
-    PostBankDocumentEntry(db, entry, note);
+    return PostBankEntryBeforeHeader(db, entry, note, stored);
 }
 
 void MirrorBankNote(data::Connection& db, const BankNoteKind& kind, data::Dataset& note, int id,
                     data::DatasetState state) {
     auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + kind.suffix; };
-    const int twin = MirrorSave(db, NoteMirror(kind), id, state);
     const Money total = note.field(column("TOT_")).asMoney();
     const QDate date = note.field(column("FCH_")).asDate();
     QString text = QStringLiteral("Nota de %1, Fecha: %2-%3-%4")
@@ -286,16 +296,16 @@ void MirrorBankNote(data::Connection& db, const BankNoteKind& kind, data::Datase
     text += QStringLiteral(" y Monto Total: ") + GeneralNumber(total);
     const Money debit = kind.bankDebited ? Money() : total;
     const Money credit = kind.bankDebited ? total : Money();
-    const int account = note.field("COD_CBN").asInt();
-    PostBankLedger(db, db.databaseName(), account, date, id, kind.ledgerType, id, debit, credit,
-                   text);
-    if (twin != 0) {
-        const QString mirror = db.mirrorDatabaseName();
-        PostBankLedger(
-            db, mirror,
-            MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), account, QStringLiteral("ID_CBN")),
-            date, twin, kind.ledgerType, id, debit, credit, text);
-    }
+    MirrorWithBankLedger(db, NoteMirror(kind),
+                         {.account = note.field("COD_CBN").asInt(),
+                          .date = date,
+                          .document = id,
+                          .type = kind.ledgerType,
+                          .reference = id,
+                          .debit = debit,
+                          .credit = credit,
+                          .description = text},
+                         state);
 }
 
 void DeleteBankNote(data::Connection& db, const BankNoteKind& kind, int id, int entry) {
@@ -333,11 +343,12 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     const int cash = pmt.account("CCG_CTC");
     const int taxAccount = pmt.account("IMP3_CTC");
     const int supplier = dpt.field("COD_PVD").asInt();
-    const QVariant supplierAccount =
-        db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_PVD WHERE ID_PVD = ?"), {supplier});
-    const QString supplierName =
-        db.scalar(QStringLiteral("SELECT NOM_PVD FROM DAT_PVD WHERE ID_PVD = ?"), {supplier})
-            .toString();
+    data::Command company(db,
+                          QStringLiteral("SELECT COD_CTC, NOM_PVD FROM DAT_PVD WHERE ID_PVD = ?"));
+    company.bind(supplier).exec();
+    const bool companyFound = company.next();
+    const QVariant supplierAccount = companyFound ? company.value(0) : QVariant();
+    const QString supplierName = companyFound ? company.value(1).toString() : QString();
 
     const Money gross = dpt.field("MNT_DPT").asMoney();
     const Money charges = dpt.field("DYC_DPT").asMoney();
@@ -352,16 +363,26 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
         int account;
         Money value;
     } lines[] = {{bankLedger, net}, {supplierAccount.toInt(), charges}, {taxAccount, tax}};
+    // Its expense class: the lowest of the first line whose account has one.
     int expenseClass = 0;
-    for (const auto& line : lines)
-        if (expenseClass == 0)
-            expenseClass = db.scalar(QStringLiteral("SELECT COD_CGC FROM CGC_DTA WHERE COD_CTC = "
-                                                    "? AND COD_CGC > 0 ORDER BY COD_CGC LIMIT 1"),
-                                     {line.account})
-                               .toInt();
+    {
+        data::Command classes(db, QStringLiteral("SELECT COD_CTC, MIN(COD_CGC) FROM CGC_DTA WHERE "
+                                                 "COD_CTC IN (?, ?, ?) AND COD_CGC > 0 GROUP BY "
+                                                 "COD_CTC"));
+        for (const auto& line : lines)
+            classes.bind(line.account);
+        classes.exec();
+        QHash<int, int> classOf;
+        while (classes.next())
+            classOf.insert(classes.value(0).toInt(), classes.value(1).toInt());
+        for (const auto& line : lines)
+            if (expenseClass == 0)
+                expenseClass = classOf.value(line.account);
+    }
     data::Dataset fdc(db);
-    fdc.openTable(QStringLiteral("DAT_FDC"),
-                  {.filter = QStringLiteral("ID_FDC = ?"), .params = {storedInvoice}});
+    fdc.openTable(QStringLiteral("DAT_FDC"), {.filter = QStringLiteral("ID_FDC = ?"),
+                                              .params = {storedInvoice},
+                                              .firstPageWhenNeeded = newInvoice});
     if (!newInvoice && !fdc.isEmpty()) {
         fdc.edit();
     } else {
@@ -398,12 +419,16 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
         save.entryDetail =
             QStringLiteral("Registro Deposito de Tarjetas con el Numero de Comprobante Fiscal: ") +
             ncf;
-    save.saveLines = [&](int invoice, bool) {
-        db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ?"), {invoice});
+    save.saveLines = [&](int invoice, bool isNew) {
+        // A new invoice has no lines to replace.
+        if (!isNew)
+            db.exec(QStringLiteral("DELETE FROM FDC_CTA WHERE COD_FDC = ?"), {invoice});
+        QVariantList values;
         for (const auto& line : lines)
-            db.exec(QStringLiteral("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC, COD_EDM) "
-                                   "VALUES (?, ?, ?, 0)"),
-                    {invoice, line.account, QVariant::fromValue(line.value)});
+            values << invoice << line.account << QVariant::fromValue(line.value);
+        db.exec(QStringLiteral("INSERT INTO FDC_CTA (COD_FDC, COD_CTC, VAL_CTC, COD_EDM) VALUES "
+                               "(?, ?, ?, 0), (?, ?, ?, 0), (?, ?, ?, 0)"),
+                values);
     };
     // The card company's deposit settles the gross: the general cash gives
     // it, the bank takes the net and the invoice's charges and ITBIS the rest.
@@ -416,31 +441,45 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
             charges, Money(), rate, foreign);
         entry.add(ParameterAccount("IMP3_CTC", taxAccount), tax, Money(), rate, foreign);
     };
-    const int invoice = SavePurchaseInvoice(db, fdc, save);
-    const int dro = PurchaseInvoiceEntry(db, invoice);
+    SavePurchaseInvoice(db, fdc, save);
+    // Its entry goes first (its lines are given), so the invoice's post stored it.
+    const int dro = fdc.field("COD_DRO").asInt();
 
-    // The system deposit of the net.
+    // The system deposit of the net, written whole.
     int deposit = SystemDepositOf(db, storedEntry);
     const bool newDeposit = deposit == 0;
+    const QVariantList values{
+        date, dpt.field("COD_CBN").asInt(), dpt.field("NDPO_DPT").asInt(),   cash,
+        dro,  QVariant::fromValue(net),     dpt.field("TDC_DPT").asDouble(), rate};
     if (newDeposit) {
-        db.exec(QStringLiteral("INSERT INTO DAT_DPO (IDC_DOC, COD_TIP, COD_CTC, NUM_DPO, MNT_DPO, "
-                               "CCT_DPO, SIS_DPO) VALUES (0, 2, 0, 0, 0, '', 1)"));
-        deposit = db.scalar(QStringLiteral("SELECT LAST_INSERT_ID()")).toInt();
+        data::Command insert(db, QStringLiteral("INSERT INTO DAT_DPO (IDC_DOC, COD_TIP, CCT_DPO, "
+                                                "SIS_DPO, FCH_DPO, COD_CBN, NUM_DPO, COD_CTC, "
+                                                "COD_DRO, MNT_DPO, TDC_DPO, TDC2_DPO) VALUES (0, "
+                                                "2, '', 1, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.bindAll(values).exec();
+        deposit = int(insert.lastInsertId());
+    } else {
+        db.exec(
+            QStringLiteral("UPDATE DAT_DPO SET FCH_DPO = ?, COD_CBN = ?, NUM_DPO = ?, COD_CTC = "
+                           "?, COD_DRO = ?, MNT_DPO = ?, TDC_DPO = ?, TDC2_DPO = ? WHERE "
+                           "ID_DPO = ?"),
+            QVariantList(values) << deposit);
     }
-    db.exec(QStringLiteral("UPDATE DAT_DPO SET FCH_DPO = ?, COD_CBN = ?, NUM_DPO = ?, COD_CTC = "
-                           "?, COD_DRO = ?, MNT_DPO = ?, TDC_DPO = ?, TDC2_DPO = ? WHERE ID_DPO = "
-                           "?"),
-            {date, dpt.field("COD_CBN").asInt(), dpt.field("NDPO_DPT").asInt(), cash, dro,
-             QVariant::fromValue(net), dpt.field("TDC_DPT").asDouble(), rate, deposit});
-    PostDeposit(db, deposit, newDeposit ? data::DatasetState::Insert : data::DatasetState::Edit,
-                QStringLiteral("Registo de Depositos por Tarjetas Cr: "));
+    PostDeposit(db,
+                {.account = dpt.field("COD_CBN").asInt(),
+                 .date = date,
+                 .document = deposit,
+                 .type = DepositLedgerType,
+                 .reference = dpt.field("NDPO_DPT").asInt(),
+                 .credit = net,
+                 .description = QStringLiteral("Registo de Depositos por Tarjetas Cr: ")},
+                newDeposit ? data::DatasetState::Insert : data::DatasetState::Edit);
 
-    if (dro != storedEntry || dpt.field("COD_MND").asInt() != currency) {
-        dpt.edit();
+    // The card deposit, not posted yet, takes its entry and currency with its post.
+    if (dro != storedEntry)
         dpt.setValue("COD_DRO", dro);
+    if (dpt.field("COD_MND").asInt() != currency)
         dpt.setValue("COD_MND", currency);
-        dpt.post();
-    }
 }
 
 void MirrorCardDeposit(data::Connection& db, int id, data::DatasetState state) {
@@ -489,8 +528,11 @@ void UpdateLoanState(data::Connection& db, int loan) {
     row.bind(loan).exec();
     if (!row.next())
         return;
-    const QString state = LoanState(db, loan, Money::parse(row.value(0).toString()));
-    const int twin = row.value(1).toInt();
+    SetLoanState(db, loan, row.value(1).toInt(),
+                 LoanState(db, loan, Money::parse(row.value(0).toString())));
+}
+
+void SetLoanState(data::Connection& db, int loan, int twin, const QString& state) {
     db.exec(QStringLiteral("UPDATE DAT_PBC SET EST_PBC = ? WHERE ID_PBC = ?"), {state, loan});
     if (twin != 0 && !db.mirrorDatabaseName().isEmpty())
         db.exec(QStringLiteral("UPDATE %1 SET EST_PBC = ? WHERE ID_PBC = ?")
@@ -583,15 +625,19 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
         LoanBalance(db, loan, state == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0);
     if (pdp.field("MNT_PDP").asMoney() > owed)
         throw data::DataError(LoanBalanceExceededMessage(owed));
-    // A loan without a bank still has its type.
-    data::Command read(db, QStringLiteral("SELECT P.COD_TIP, COALESCE(B.NOM_BAN, ''), P.NUM_PBC "
-                                          "FROM DAT_PBC P LEFT JOIN DAT_BAN B ON B.ID_BAN = "
-                                          "P.COD_BAN WHERE P.ID_PBC = ?"));
-    read.bind(loan).exec();
+    // A loan without a bank still has its type; the loan's twin and the
+    // payment's bank account's currency come with it.
+    data::Command read(db, QStringLiteral("SELECT P.COD_TIP, COALESCE(B.NOM_BAN, ''), P.NUM_PBC, "
+                                          "P.IDC_DOC, C.COD_MND FROM DAT_PBC P LEFT JOIN DAT_BAN "
+                                          "B ON B.ID_BAN = P.COD_BAN LEFT JOIN DAT_CBN C ON "
+                                          "C.ID_CBN = ? WHERE P.ID_PBC = ?"));
+    read.bind(pdp.field("COD_CBN").asInt()).bind(loan).exec();
     const bool found = read.next();
     const int loanType = found ? read.value(0).toInt() : 0;
     const QString bankName = found ? read.value(1).toString() : QString();
     const QString number = found ? read.value(2).toString() : QString();
+    const int loanTwin = found ? read.value(3).toInt() : 0;
+    const bool foreign = found && read.value(4).toInt() != 0;
 
     const int payType = pdp.field("COD_TPG").asInt();
     const bool byCheck = payType == 4;
@@ -609,35 +655,43 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
                      db.scalar(QStringLiteral("SELECT COD_CTC FROM DAT_CBN WHERE ID_CBN = ?"),
                                {pdp.field("DOC_TPG").asInt()})
                          .toInt());
-    pdp.post();
-    const int id = pdp.field("ID_PDP").asInt();
 
+    // The entry first, so that the payment's post stores its key; a new
+    // payment's key reaches the entry's tag after the post.
+    const char* loanColumn = loanType == 1 ? "PBC1_CTC" : "PBC2_CTC";
     const int expenses = pmt.account("GFN_CTC");
-    const bool foreign = db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_CBN WHERE ID_CBN = ?"),
-                                   {pdp.field("COD_CBN").asInt()})
-                             .toInt() != 0;
     const double rate = pdp.field("TDC2_PDP").asDouble();
     const Money charges = pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
     const QDate date = pdp.field("FCH_PDP").asDate();
-    const QString tag = JournalTag::LoanPayment(QString::number(id));
+    const bool stored = state == data::DatasetState::Edit;
     const QString detail = QStringLiteral("Pago de Prestamo del Banco: ") + bankName +
                            QStringLiteral(" y de Numero: ") + number;
-    JournalEntry entry = BankDocumentEntry(pdp, tag, date, detail);
+    JournalEntry entry = BankDocumentEntry(
+        pdp, JournalTag::LoanPayment(QString::number(stored ? pdp.field("ID_PDP").asInt() : 0)),
+        date, detail);
     const int paidFrom = pdp.field("COD_CTC").asInt();
     entry
         .add(cashColumn ? ParameterAccount(cashColumn, paidFrom) : BankLedgerAccount(paidFrom),
              Money(), pdp.field("TOT_PDP").asMoney(), rate, foreign)
         .keepExact()
-        .add(LoanParameter(db, loanType), pdp.field("MNT_PDP").asMoney(), Money(), rate, foreign);
+        .add(ParameterAccount(loanColumn, pmt.account(loanColumn)), pdp.field("MNT_PDP").asMoney(),
+             Money(), rate, foreign);
     if (!charges.isZero())
         entry.add(ParameterAccount("GFN_CTC", expenses), charges, Money(), rate, foreign);
-    const int dro = PostBankDocumentEntry(db, entry, pdp);
-    // A payment no longer made by check loses its check, lines, ledger rows and twins.
-    if (!byCheck)
-        RemoveChecksOfEntry(db, dro);
+    const BankEntry posted = PostBankEntryBeforeHeader(db, entry, pdp, stored);
+    pdp.post();
+    const int id = pdp.field("ID_PDP").asInt();
+    FinishBankEntry(db, posted, JournalTag::LoanPayment(QString::number(id)));
+    // A payment no longer made by check loses its check, lines, ledger rows
+    // and twins; a new entry has none.
+    if (!byCheck && !posted.isNew)
+        RemoveChecksOfEntry(db, posted.id);
     MirrorSave(db, byCheck ? LoanPaymentMirror : CashPaymentMirror, id, state);
-    UpdateLoanState(db, loan);
-    return dro;
+    // What the loan owes now, read above under its lock, less this payment.
+    SetLoanState(db, loan, loanTwin,
+                 owed - pdp.field("MNT_PDP").asMoney() > Money() ? QStringLiteral("PP")
+                                                                 : QStringLiteral("PG"));
+    return posted.id;
 }
 
 int CardDepositInvoice(data::Connection& db, int entry) {

@@ -40,8 +40,33 @@ BankAccountPosting ReadBankAccountPosting(tallora::data::Connection& db, int ban
 // stored one (COD_DRO) replaced, with `tag`, `date` and `detail`.
 JournalEntry BankDocumentEntry(tallora::data::Dataset& document, const QString& tag,
                                const QDate& date, const QString& detail);
-// Posts `entry` (from BankDocumentEntry) with its twin; COD_DRO of `document`
-// follows. Returns the entry.
+
+// A document's entry posted before its header, so that the header's one post
+// stores its key:
+//
+//   // inside the save's transaction, the header (DAT_CHQ) in insert or edit state
+//   const BankEntry posted = PostBankEntryBeforeHeader(db, entry, chq);  // COD_DRO set
+//   chq.post();
+//   FinishBankEntry(db, posted, JournalTag::Check(id));                  // tag, twin
+//
+// The tag of a document not stored yet cannot name its key: the entry takes
+// it from FinishBankEntry.
+struct BankEntry {
+    int id = 0;          // ID_DRO
+    bool isNew = false;  // written by this save, not replacing a stored one
+    bool tagged = false; // its tag already names the document
+};
+// Posts `entry` (from BankDocumentEntry; `tagged`: its tag names the stored
+// document) in the own database and sets COD_DRO of `document`, which is
+// being edited or inserted, to it.
+BankEntry PostBankEntryBeforeHeader(tallora::data::Connection& db, const JournalEntry& entry,
+                                    tallora::data::Dataset& document, bool tagged);
+// After the header's post: the entry's tag `tag` when it was not written yet,
+// and the entry's copy into the mirror database.
+void FinishBankEntry(tallora::data::Connection& db, const BankEntry& entry, const QString& tag);
+// Both at once, for a document posted already: COD_DRO of `document` follows
+// the entry (with an edit and post of the header when it changed). Returns the
+// entry.
 int PostBankDocumentEntry(tallora::data::Connection& db, JournalEntry& entry,
                           tallora::data::Dataset& document);
 
@@ -80,14 +105,15 @@ DocumentMirror NoteMirror(const BankNoteKind& kind);
 // with the twin's lines, its lines and itself. Its journal entry is the caller's.
 void RemoveBankNote(tallora::data::Connection& connection, const BankNoteKind& kind, int id);
 
-// The entry of note `id` of `kind`, whose header `note` holds (posted, its
-// lines stored under `id`): the bank account's ledger account takes the
-// total (a debit when `kind.bankDebited`, else a credit) and one line per
-// ledger account of the concepts used the other side, at the note's sell
-// rate when the account is in another currency; written or replaced with its
-// twin, COD_DRO of `note` following.
-void PostBankNoteEntry(tallora::data::Connection& connection, const BankNoteKind& kind,
-                       tallora::data::Dataset& note, int id);
+// The entry of the note of `kind` whose header `note` holds, before the
+// header's post (in insert or edit state; its lines stored under `lineKey`):
+// the bank account's ledger account takes the total (a debit when
+// `kind.bankDebited`, else a credit) and one line per ledger account of the
+// concepts used the other side, at the note's sell rate when the account is
+// in another currency; written or replaced, COD_DRO of `note` set to it. Its
+// tag and twin follow the header's post (FinishBankEntry).
+BankEntry PostBankNoteEntry(tallora::data::Connection& connection, const BankNoteKind& kind,
+                            tallora::data::Dataset& note, int lineKey);
 // Its copy into the mirror database and its bank-ledger rows, own and twin.
 void MirrorBankNote(tallora::data::Connection& connection, const BankNoteKind& kind,
                     tallora::data::Dataset& note, int id, tallora::data::DatasetState state);
@@ -103,9 +129,10 @@ QString GeneralNumber(tallora::data::Money value);
 
 extern const DocumentMirror CardDepositMirror;
 
-// The card deposit `dpt` holds (DAT_DPT, posted): its card company's cash
-// invoice with its lines and entry, the system deposit of the net with its
-// ledger row, and their twins; COD_DRO and COD_MND of `dpt` follow.
+// The card deposit `dpt` holds (DAT_DPT being edited or inserted, before its
+// post): its card company's cash invoice with its lines and entry, the
+// system deposit of the net with its ledger row, and their twins; COD_DRO
+// and COD_MND of `dpt` are set, so its post stores them.
 void PostCardDeposit(tallora::data::Connection& connection, tallora::data::Dataset& dpt);
 
 // Its copy into the mirror database, whatever the switches say.
@@ -136,6 +163,8 @@ QString LoanState(tallora::data::Connection& db, int loan, tallora::data::Money 
 // Sets EST_PBC of loan `loan` and of its twin: 'PG' when its payments'
 // principal reaches its amount, else 'PP'.
 void UpdateLoanState(tallora::data::Connection& db, int loan);
+// Sets EST_PBC of loan `loan` and of its twin `twin` (0 none) to `state`.
+void SetLoanState(tallora::data::Connection& db, int loan, int twin, const QString& state);
 
 // The entry of the loan `pbc` holds (posted as `id`): the bank account's
 // ledger account debited and the loan account of its type credited with the

@@ -18,8 +18,8 @@ const OutgoingKind CheckKind{QStringLiteral("CHQ"), QStringLiteral("Cheque"),
 const OutgoingKind TransferKind{QStringLiteral("TCE"), QStringLiteral("Transferencia"),
                                 QStringLiteral("Transferencias"), &JournalTag::Transfer};
 
-void PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::Dataset& document,
-                    int id) {
+BankEntry PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::Dataset& document,
+                         int lineKey) {
     auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + kind.suffix; };
     const BankAccountPosting bank = ReadBankAccountPosting(db, document.field("COD_CBN").asInt());
     const SettingAccount ledgerAccount = bank.ledger;
@@ -28,7 +28,10 @@ void PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::Datase
     const Money amount = document.field(column("MNT_")).asMoney();
     const double rate = document.field(column("TDC2_")).asDouble();
     const QDate date = document.field(column("FCH_")).asDate();
-    const QString tag = kind.tag(QString::number(id));
+    // A new document has no key for its tag yet.
+    const bool stored = document.state() == data::DatasetState::Edit;
+    const QString tag =
+        kind.tag(QString::number(stored ? document.field(column("ID_")).asInt() : 0));
     const QString detail = QStringLiteral("Emicion del %5 No.:%1, de Fecha:%2, de Monto:%3, "
                                           "con %4 como Beneficiario")
                                .arg(document.field(column("NUM_")).asInt())
@@ -41,17 +44,26 @@ void PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::Datase
     data::Command lines(
         db,
         QStringLiteral("SELECT COD_CTC, VAL_CTC FROM %1_CTA WHERE COD_%1 = ?").arg(kind.suffix));
-    lines.bind(id).exec();
+    lines.bind(lineKey).exec();
     while (lines.next())
         entry.add(SettingAccount{lines.value(0).toInt(),
                                  QStringLiteral("la Cuenta de cada linea del ") + kind.name},
                   Money::parse(lines.value(1).toString()), Money(), rate, foreign);
-    PostBankDocumentEntry(db, entry, document);
+    return PostBankEntryBeforeHeader(db, entry, document, stored);
 }
 
 void MirrorCheck(data::Connection& db, data::Dataset& chq, int id, data::DatasetState state) {
-    PostCheck(db, id, state,
-              QStringLiteral("Registo de Cheques: ") + chq.field("CCT_CHQ").asString());
+    // The check as just posted: its row need not be read again.
+    PostCheck(
+        db,
+        {.account = chq.field("COD_CBN").asInt(),
+         .date = chq.field("FCH_CHQ").asDate(),
+         .document = id,
+         .type = CheckLedgerType,
+         .reference = chq.field("NUM_CHQ").asInt(),
+         .debit = chq.field("MNT_CHQ").asMoney(),
+         .description = QStringLiteral("Registo de Cheques: ") + chq.field("CCT_CHQ").asString()},
+        state);
 }
 
 void DeleteCheck(data::Connection& db, int id, int entry) {

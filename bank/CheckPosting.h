@@ -7,10 +7,12 @@
 // list inside its delete's; each throws DataError, leaving the transaction to
 // roll back.
 //
-//   PostCheckEntry(db, CheckKind, chq, id);          // postEntries
-//   MirrorCheck(db, chq, id, state);                 // mirrorCopy (a transfer: PostTransfer)
+//   posted = PostCheckEntry(db, CheckKind, chq, lineKey); // beforeHeaderPost
+//   FinishBankEntry(db, posted, CheckKind.tag(id));       // postEntries
+//   MirrorCheck(db, chq, id, state);                      // mirrorCopy (a transfer: PostTransfer)
 //   DeleteCheck(db, id, entry);                      // the list's delete
 
+#include "bank/BankPosting.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 
@@ -28,11 +30,12 @@ struct OutgoingKind {
 };
 extern const OutgoingKind CheckKind, TransferKind;
 
-// The entry of document `id` of `kind`, whose header `document` holds
-// (posted, its lines stored under `id`): written or replaced, with its twin;
-// COD_DRO of `document` follows.
-void PostCheckEntry(tallora::data::Connection& db, const OutgoingKind& kind,
-                    tallora::data::Dataset& document, int id);
+// The entry of the document of `kind` whose header `document` holds, before
+// the header's post (in insert or edit state; its lines stored under
+// `lineKey`): written or replaced, COD_DRO of `document` set to it. Its tag
+// and twin follow the header's post (FinishBankEntry, bank/BankPosting.h).
+BankEntry PostCheckEntry(tallora::data::Connection& db, const OutgoingKind& kind,
+                         tallora::data::Dataset& document, int lineKey);
 
 // The check `chq` holds, stored as `id`: its copy into the mirror database
 // and its bank-ledger rows, own and twin.

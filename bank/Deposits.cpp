@@ -42,23 +42,21 @@ int PostDeposit(data::Connection& db, int deposit, data::DatasetState state,
     row.bind(deposit).exec();
     if (!row.next())
         throw data::DataError(QStringLiteral("No existe el deposito %1").arg(deposit));
-    const int bankAccount = row.value(0).toInt();
-    const QDate date = row.value(1).toDate();
-    const int number = row.value(2).toInt();
-    const data::Money amount = data::Money::parse(row.value(3).toString());
-
-    const int twin = MirrorSave(db, DepositMirror, deposit, state);
-    PostBankLedger(db, db.databaseName(), bankAccount, date, deposit, DepositLedgerType, number,
-                   data::Money(), amount, ledgerText);
-    if (twin != 0) {
-        const QString mirror = db.mirrorDatabaseName();
-        PostBankLedger(db, mirror,
-                       MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), bankAccount,
-                                    QStringLiteral("ID_CBN")),
-                       date, twin, DepositLedgerType, number, data::Money(), amount, ledgerText);
-    }
+    const int twin = PostDeposit(db,
+                                 {.account = row.value(0).toInt(),
+                                  .date = row.value(1).toDate(),
+                                  .document = deposit,
+                                  .type = DepositLedgerType,
+                                  .reference = row.value(2).toInt(),
+                                  .credit = data::Money::parse(row.value(3).toString()),
+                                  .description = ledgerText},
+                                 state);
     tx.commit();
     return twin;
+}
+
+int PostDeposit(data::Connection& db, const BankLedgerRow& ledger, data::DatasetState state) {
+    return MirrorWithBankLedger(db, DepositMirror, ledger, state);
 }
 
 void RemoveDeposit(data::Connection& db, int deposit) {
@@ -94,7 +92,7 @@ data::Money CashBalance(data::Connection& db, int account, int leaving) {
     return data::Money::parse(sum.toString());
 }
 
-void PostDepositEntry(data::Connection& db, data::Dataset& dpo, int id) {
+BankEntry PostDepositEntry(data::Connection& db, data::Dataset& dpo) {
     using data::Money;
     const BankAccountPosting bank = ReadBankAccountPosting(db, dpo.field("COD_CBN").asInt());
     const SettingAccount ledgerAccount = bank.ledger;
@@ -103,7 +101,10 @@ void PostDepositEntry(data::Connection& db, data::Dataset& dpo, int id) {
     const Money amount = dpo.field("MNT_DPO").asMoney();
     const double rate = dpo.field("TDC2_DPO").asDouble();
     const QDate date = dpo.field("FCH_DPO").asDate();
-    const QString tag = JournalTag::Deposit(QString::number(id));
+    // A new deposit has no key for its tag yet.
+    const bool stored = dpo.state() == data::DatasetState::Edit;
+    const QString tag =
+        JournalTag::Deposit(QString::number(stored ? dpo.field("ID_DPO").asInt() : 0));
     const QString detail = QStringLiteral("Deposito No.:%1, de Fecha:%2, de Monto:%3")
                                .arg(dpo.field("NUM_DPO").asInt())
                                .arg(data::formatDate(date), amount.format());
@@ -112,12 +113,21 @@ void PostDepositEntry(data::Connection& db, data::Dataset& dpo, int id) {
     entry.add(
         SettingAccount{dpo.field("COD_CTC").asInt(), QStringLiteral("la Cuenta del Catalogo")},
         Money(), amount, rate, foreign);
-    PostBankDocumentEntry(db, entry, dpo);
+    return PostBankEntryBeforeHeader(db, entry, dpo, stored);
 }
 
 void MirrorDeposit(data::Connection& db, data::Dataset& dpo, int id, data::DatasetState state) {
-    PostDeposit(db, id, state,
-                QStringLiteral("Registo de Depositos: ") + dpo.field("CCT_DPO").asString());
+    // The deposit as just posted: its row need not be read again.
+    PostDeposit(
+        db,
+        {.account = dpo.field("COD_CBN").asInt(),
+         .date = dpo.field("FCH_DPO").asDate(),
+         .document = id,
+         .type = DepositLedgerType,
+         .reference = dpo.field("NUM_DPO").asInt(),
+         .credit = dpo.field("MNT_DPO").asMoney(),
+         .description = QStringLiteral("Registo de Depositos: ") + dpo.field("CCT_DPO").asString()},
+        state);
 }
 
 void DeleteDeposit(data::Connection& db, int id, int entry) {

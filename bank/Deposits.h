@@ -12,6 +12,7 @@
 //
 //   RemoveDeposit(db, deposit);   // ledger rows, twin, row (not the entry)
 
+#include "bank/BankPosting.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
@@ -32,17 +33,23 @@ extern const DocumentMirror DepositMirror;
 // and its bank-ledger row in both databases. Returns the twin's key (0 none).
 int PostDeposit(tallora::data::Connection& connection, int deposit,
                 tallora::data::DatasetState state, const QString& ledgerText);
+// The same when the caller holds the deposit's posted values: `ledger` is its
+// bank-ledger row (the deposit's key in `document`), and the row is not read
+// again.
+int PostDeposit(tallora::data::Connection& connection, const BankLedgerRow& ledger,
+                tallora::data::DatasetState state);
 
 // Removes deposit `deposit`: its bank-ledger rows (own and twin), its twin and
 // itself. Its journal entry is the caller's.
 void RemoveDeposit(tallora::data::Connection& connection, int deposit);
 
-// The bank's own deposit (TfrmMan_DPO2's), whose header `dpo` holds, posted
-// as `id`: its entry "[DPO][<id>]" (the bank account's ledger account debited,
-// the account the money comes from credited, at the deposit's sell rate when
-// the bank account is in another currency) written or replaced with its twin;
-// COD_DRO of `dpo` follows.
-void PostDepositEntry(tallora::data::Connection& connection, tallora::data::Dataset& dpo, int id);
+// The bank's own deposit (TfrmMan_DPO2's), whose header `dpo` holds, before
+// the header's post (in insert or edit state): its entry "[DPO][<id>]" (the
+// bank account's ledger account debited, the account the money comes from
+// credited, at the deposit's sell rate when the bank account is in another
+// currency) written or replaced, COD_DRO of `dpo` set to it. Its tag and twin
+// follow the header's post (FinishBankEntry, bank/BankPosting.h).
+BankEntry PostDepositEntry(tallora::data::Connection& connection, tallora::data::Dataset& dpo);
 // Its copy and ledger rows (PostDeposit), the ledger text naming its concept.
 void MirrorDeposit(tallora::data::Connection& connection, tallora::data::Dataset& dpo, int id,
                    tallora::data::DatasetState state);

@@ -83,6 +83,7 @@ const bench::raw::Family& depositFamily() {
         .varying = {"REF_DRO"},
         .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
             bench::raw::tagEntry(db, keys, "[DPO][%1]", "DAT_DPO");
+            bench::raw::raiseChangeFlags(db, {"DAT_DPO", "DAT_DRO", "DRO_CTA"});
         }};
     return family;
 }

@@ -215,13 +215,20 @@ struct Fixture : bench::OneFixture<Fixture> {
     }
 };
 
+// The change flags the saves raise: the bank's check and transfer datasets
+// raise the checks', its deposit datasets the deposits'.
+const QStringList CheckFlags{"DAT_CHQ", "DAT_DRO", "DRO_CTA"};
+const QStringList DepositFlags{"DAT_DPO", "DAT_DRO", "DRO_CTA"};
+
 // A bank document's parts as the raw path writes them: the entry with its
 // lines, the document (its twin's links translated) with its account lines,
 // the bank-ledger row of `ledgerType` here and under the twin in the mirror;
-// the entry's tag names the document, so it is written once its key is known.
-bench::raw::Family
-bankDocument(const QString& root, const QString& lines, int ledgerType, const QString& tag,
-             std::map<QString, QString> translatedInLines = {{"COD_CTC", "DAT_CTC"}}) {
+// the entry's tag names the document, so it is written once its key is known,
+// and the change `flags` raised.
+bench::raw::Family bankDocument(const QString& root, const QString& lines, int ledgerType,
+                                const QString& tag, const QStringList& flags,
+                                std::map<QString, QString> translatedInLines = {
+                                    {"COD_CTC", "DAT_CTC"}}) {
     using bench::raw::Mirror;
     const QString key = bench::raw::keyOf(root);
     return {.root = root,
@@ -243,13 +250,16 @@ bankDocument(const QString& root, const QString& lines, int ledgerType, const QS
                         .filter = QStringLiteral("COD_TIP = %1").arg(ledgerType),
                         .mirror = Mirror::ValuesUnderTwin}}),
             .varying = {"REF_DRO"},
-            .afterInserts = [root, tag](data::Connection& db, const std::map<QString, int>& keys) {
+            .afterInserts = [root, tag, flags](data::Connection& db,
+                                               const std::map<QString, int>& keys) {
                 bench::raw::tagEntry(db, keys, tag, root);
+                bench::raw::raiseChangeFlags(db, flags);
             }};
 }
 
 void BM_CheckSaveVersusRaw(benchmark::State& state) {
-    static const bench::raw::Family family = bankDocument("DAT_CHQ", "CHQ_CTA", 3, "[CHQ][%1]");
+    static const bench::raw::Family family =
+        bankDocument("DAT_CHQ", "CHQ_CTA", 3, "[CHQ][%1]", CheckFlags);
     static std::optional<bench::raw::Checked> checked;
     Fixture& f = Fixture::get();
     bench::EditorVersusRaw(
@@ -262,7 +272,8 @@ void BM_CheckSaveVersusRaw(benchmark::State& state) {
 BENCHMARK(BM_CheckSaveVersusRaw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 void BM_TransferSaveVersusRaw(benchmark::State& state) {
-    static const bench::raw::Family family = bankDocument("DAT_TCE", "TCE_CTA", 4, "[TCE][%1]");
+    static const bench::raw::Family family =
+        bankDocument("DAT_TCE", "TCE_CTA", 4, "[TCE][%1]", CheckFlags);
     static std::optional<bench::raw::Checked> checked;
     Fixture& f = Fixture::get();
     bench::EditorVersusRaw(
@@ -279,7 +290,7 @@ BENCHMARK(BM_TransferSaveVersusRaw)
 
 void BM_BankNoteSaveVersusRaw(benchmark::State& state) {
     static const bench::raw::Family family =
-        bankDocument("DAT_NCB", "NCB_DTA", 5, "[NCB][%1]", {{"COD_CCT", "DAT_CCT"}});
+        bankDocument("DAT_NCB", "NCB_DTA", 5, "[NCB][%1]", {"DAT_NCB"}, {{"COD_CCT", "DAT_CCT"}});
     static std::optional<bench::raw::Checked> checked;
     Fixture& f = Fixture::get();
     bench::EditorVersusRaw(
@@ -315,6 +326,7 @@ const bench::raw::Family& loanPaymentFamily() {
         .varying = {"REF_DRO"},
         .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
             bench::raw::tagEntry(db, keys, "[PDP][%1]", "DAT_PDP");
+            bench::raw::raiseChangeFlags(db, DepositFlags);
         }};
     return family;
 }
@@ -357,6 +369,7 @@ const bench::raw::Family& cardDepositFamily() {
         .varying = {"REF_DRO"},
         .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
             bench::raw::tagEntry(db, keys, "[FDC][%1]", "DAT_FDC");
+            bench::raw::raiseChangeFlags(db, DepositFlags);
         }};
     return family;
 }

@@ -161,6 +161,18 @@ inline void tagEntry(Connection& db, const std::map<QString, int>& keys, const Q
             {tag.arg(keys.at(part)), keys.at(QStringLiteral("DAT_DRO"))});
 }
 
+// Raises the change flags of `tables` in DAT_SMOD, one statement as a save's
+// data-module posts raise them before its commit.
+inline void raiseChangeFlags(Connection& db, const QStringList& tables) {
+    QStringList sets, clear;
+    for (const QString& t : tables) {
+        sets << t + QStringLiteral(" = TRUE");
+        clear << t + QStringLiteral(" = FALSE");
+    }
+    db.exec(QStringLiteral("UPDATE DAT_SMOD SET %1 WHERE %2")
+                .arg(sets.join(QStringLiteral(", ")), clear.join(QStringLiteral(" OR "))));
+}
+
 // Adds `quantity` of each of `articles` to their running stock in `database`
 // (the own one when empty), one statement as every save of moves does.
 inline void addToRunningStock(Connection& db, const QString& database,

@@ -288,18 +288,26 @@ void LockNamedMasters(Connection& db, data::Dataset& row) {
 
 void LockNamedMastersOfRows(Connection& db, const QString& table, const QString& keyColumn,
                             int key) {
+    LockNamedMastersOfRows(db, QStringList{table}, keyColumn, key);
+}
+
+void LockNamedMastersOfRows(Connection& db, const QStringList& tables, const QString& keyColumn,
+                            int key) {
     for (const NamedMaster* master : NamedMasters()) {
+        QStringList reads;
+        for (const QString& table : tables)
+            for (const MasterReference& r : master->references)
+                if (SameTable(r.table, table))
+                    reads << QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %1 > 0")
+                                 .arg(Connection::quoted(r.column), Connection::quoted(table),
+                                      Connection::quoted(keyColumn));
+        if (reads.isEmpty())
+            continue;
         QList<int> ids;
-        for (const MasterReference& r : master->references) {
-            if (!SameTable(r.table, table))
-                continue;
-            Command q(db, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 = ? AND %1 > 0")
-                              .arg(Connection::quoted(r.column), Connection::quoted(table),
-                                   Connection::quoted(keyColumn)));
-            q.bind(key).exec();
-            while (q.next())
-                ids << q.value(0).toInt();
-        }
+        Command q(db, reads.join(QStringLiteral(" UNION ")));
+        q.bindAll(QVariantList(reads.size(), key)).exec();
+        while (q.next())
+            ids << q.value(0).toInt();
         LockRows(db, *master, ids);
     }
 }

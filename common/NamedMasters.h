@@ -21,6 +21,7 @@
 #include "data/DataError.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -100,4 +101,8 @@ void LockNamedMasters(tallora::data::Connection& db, tallora::data::Dataset& row
 // The same for every row of `table` whose `keyColumn` is `key` (a document's
 // lines, or their working set).
 void LockNamedMastersOfRows(tallora::data::Connection& db, const QString& table,
+                            const QString& keyColumn, int key);
+// The same for the rows of several tables under one key: each master's rows
+// read in one statement and locked in one, in key order.
+void LockNamedMastersOfRows(tallora::data::Connection& db, const QStringList& tables,
                             const QString& keyColumn, int key);

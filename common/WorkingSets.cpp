@@ -174,6 +174,20 @@ void ForgetWorkingSet(Connection& connection, int temporaryKey, const QString& t
                     {temporaryKey, table});
 }
 
+void ForgetWorkingSets(Connection& connection, int temporaryKey, const QStringList& tables) {
+    if (tables.isEmpty())
+        return;
+    QVariantList values{temporaryKey};
+    QStringList marks;
+    for (const QString& table : tables) {
+        values << table;
+        marks << QStringLiteral("?");
+    }
+    connection.exec(QStringLiteral("DELETE FROM DAT_TWS WHERE COD_TMP = ? AND TBL_TWS IN (%1)")
+                        .arg(marks.join(QStringLiteral(", "))),
+                    values);
+}
+
 int PurgeAbandonedWorkingSets(Connection& connection) {
     QStringList owners;
     {

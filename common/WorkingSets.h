@@ -17,6 +17,7 @@
 #include "data/Connection.h"
 
 #include <QString>
+#include <QStringList>
 
 // The name of the owner's lock: "tallora.ws.<token>".
 QString WorkingSetLock(const QString& owner);
@@ -35,6 +36,9 @@ void RecordWorkingSet(tallora::data::Connection& connection, int temporaryKey, c
 // Forgets that record (the working set was closed or re-keyed by a save).
 void ForgetWorkingSet(tallora::data::Connection& connection, int temporaryKey,
                       const QString& table);
+// Forgets the records of several tables of one working set, in one statement.
+void ForgetWorkingSets(tallora::data::Connection& connection, int temporaryKey,
+                       const QStringList& tables);
 
 // Records the change-flag row `row` of DAT_SMOD a program registered as this
 // connection's, so that a program killed with it registered loses it as it

@@ -425,6 +425,8 @@ int TfrmMan_NMN2::saveRecord() {
 }
 
 void TfrmMan_NMN2::afterSave(int) {
+    // Committed: the working set is the run's rows now, nothing is left to discard.
+    saved_ = true;
     // The data module's DAT_NMN is back on the saved run, which the options print.
     auto* options = new TfrmMan_NMN3(main_);
     options->COD_ORG = 2;
@@ -433,7 +435,8 @@ void TfrmMan_NMN2::afterSave(int) {
 
 void TfrmMan_NMN2::closeEvent(QCloseEvent* event) {
     // Closing unsaved leaves the stored run, its pending rows and its loans as they were.
-    run_->discard();
+    if (!saved_)
+        run_->discard();
     if (dataset().isEditing())
         dataset().cancel();
     EditWindow::closeEvent(event);

@@ -22,10 +22,11 @@ TfrmMan_NMN3::TfrmMan_NMN3(PayrollContext main, QWidget* parent)
     setWindowTitle(QStringLiteral("Nomina - Imprimir"));
     setFixedClientSize(330, 300);
     data::Connection& db = main.context().connection();
-    const RunBooks books = ReadBooks(db);
+    const ParameterRow parameters(db);
+    const RunBooks books = BooksOf(db, parameters.book());
     SIS_BD1 = books.a;
     SIS_BD2 = books.b;
-    DDS_PMT = ParameterRow(db).documentsFolder();
+    DDS_PMT = parameters.documentsFolder();
 
     auto* layout = new QVBoxLayout(body());
     layout->addWidget(new QLabel(QStringLiteral("Que desea Imprimir?")));

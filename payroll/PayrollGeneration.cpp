@@ -47,22 +47,37 @@ std::vector<PayrollRun::LoanShare> PayrollRun::loanShares(const RunHeader& heade
                            .arg(t(Book::A, "DAT_PTEM"), t(Book::A, "PTEM_NMN"),
                                 lock ? QStringLiteral(" FOR UPDATE") : QString()));
     loans.bind(header.date).bind(header.id > 0 ? header.id : 0).exec();
+    struct Loan {
+        int id, employee, count;
+        Money value;
+    };
+    std::vector<Loan> read;
+    QStringList ids;
     while (loans.next()) {
-        const int loan = loans.value(0).toInt();
-        const Money value = money(loans.value(2));
-        const int count = loans.value(3).toInt();
-        Command taken(db_, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(VAL_CUO), 0) FROM %1 "
-                                          "WHERE COD_PTEM = ? AND COD_NMN <> ?")
-                               .arg(t(Book::A, "PTEM_NMN")));
-        taken.bind(loan).bind(header.id).exec();
-        taken.next();
-        const int before = taken.value(0).toInt();
-        const Money owed = value - money(taken.value(1));
-        const Money amount = before >= count - 1
-                                 ? owed
-                                 : std::min(Kept(value.dividedBy(Money::fromInteger(count))), owed);
+        read.push_back({loans.value(0).toInt(), loans.value(1).toInt(), loans.value(3).toInt(),
+                        money(loans.value(2))});
+        ids << QString::number(read.back().id);
+    }
+    if (read.empty())
+        return shares;
+    // What the other runs recorded, for all the loans in one read.
+    std::map<int, std::pair<int, Money>> taken;
+    Command recorded(db_, QStringLiteral("SELECT COD_PTEM, COUNT(*), COALESCE(SUM(VAL_CUO), 0) "
+                                         "FROM %1 WHERE COD_PTEM IN (%2) AND COD_NMN <> ? GROUP "
+                                         "BY COD_PTEM")
+                              .arg(t(Book::A, "PTEM_NMN"), ids.join(QLatin1Char(','))));
+    recorded.bind(header.id).exec();
+    while (recorded.next())
+        taken[recorded.value(0).toInt()] = {recorded.value(1).toInt(), money(recorded.value(2))};
+    for (const Loan& loan : read) {
+        const auto [before, paid] = taken[loan.id];
+        const Money owed = loan.value - paid;
+        const Money amount =
+            before >= loan.count - 1
+                ? owed
+                : std::min(Kept(loan.value.dividedBy(Money::fromInteger(loan.count))), owed);
         if (amount > Money())
-            shares.push_back({loan, loans.value(1).toInt(), amount});
+            shares.push_back({loan.id, loan.employee, amount});
     }
     return shares;
 }
@@ -206,36 +221,84 @@ void PayrollRun::generateBook(Book book, const RunHeader& header, const std::map
             once(s.employee, &LineInputs::loanInstalments, s.amount);
     }
     const Contributions rates = contributions();
-    const QString sets = LineAssignments();
-    for (auto& [employee, in] : inputs) {
-        std::vector<Deduction> standing;
-        Command s(db_, QStringLiteral("SELECT DSC_DDC, COD_TCP, VAL_DDC FROM %1 WHERE COD_EMP = ?")
-                           .arg(t(book, "EMP_DTA5")));
-        s.bind(employee).exec();
+    // Each employee's standing deductions and the deductions the run holds for
+    // him already (the adopted ones), each read once for all the lines.
+    std::map<int, std::vector<Deduction>> standingOf;
+    {
+        Command s(db_, QStringLiteral("SELECT COD_EMP, DSC_DDC, COD_TCP, VAL_DDC FROM %1 WHERE "
+                                      "COD_EMP IN (SELECT COD_EMP FROM %2 WHERE COD_NMN = ?)")
+                           .arg(t(book, "EMP_DTA5"), t(book, "NMN_DTA")));
+        s.bind(key_).exec();
         while (s.next())
-            standing.push_back(
-                {s.value(0).toString(), s.value(1).toInt(), money(s.value(2)), Money()});
-        const Money other = deductionsOf(book, employee);
+            standingOf[s.value(0).toInt()].push_back(
+                {s.value(1).toString(), s.value(2).toInt(), money(s.value(3)), Money()});
+    }
+    std::map<int, Money> held;
+    {
+        Command d(db_, QStringLiteral("SELECT COD_EMP, COALESCE(SUM(VAL2_DDC), 0) FROM %1 WHERE "
+                                      "COD_NMN = ? GROUP BY COD_EMP")
+                           .arg(t(book, "NMN_DTA2")));
+        d.bind(key_).exec();
+        while (d.next())
+            held[d.value(0).toInt()] = money(d.value(1));
+    }
+    // Every line worked out before anything is written: a refusal writes nothing.
+    std::vector<std::pair<int, LineValues>> lines;
+    for (auto& [employee, in] : inputs) {
+        std::vector<Deduction>& standing = standingOf[employee];
+        const auto other = held.find(employee);
         if (auto kept = christmas.find(employee); kept != christmas.end())
             in.christmas = kept->second;
-        LineValues line;
         try {
-            line = GenerateLine(book, in, standing, other, rates);
+            lines.emplace_back(employee,
+                               GenerateLine(book, in, standing,
+                                            other == held.end() ? Money() : other->second, rates));
         } catch (const PaymentFormError&) {
             throw PaymentFormRefused(names[employee]);
         }
-        for (const Deduction& d : standing)
-            db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_FDC, COD_EMP, COD_PNMN, "
-                                    "COD_PMES, DSC_DDC, COD_TCP, VAL_DDC, VAL2_DDC, COD_EDM) "
-                                    "VALUES (?, 0, ?, 0, 0, ?, ?, ?, ?, 0)")
-                         .arg(t(book, "NMN_DTA2")),
-                     {key_, employee, d.description, d.calcType, bound(d.value), bound(d.real)});
-        QVariantList values = LineValuesList(line);
-        values << key_ << employee;
-        db_.exec(QStringLiteral("UPDATE %1 SET %2, %3 WHERE COD_NMN = ? AND COD_EMP = ?")
-                     .arg(t(book, "NMN_DTA"), sets, ChangeStampRenewal()),
-                 values);
     }
+    // The standing deductions, then the lines in place of the ones adoption
+    // needed, in employee order, a few hundred rows a statement.
+    constexpr size_t Rows = 400;
+    QStringList tuples;
+    QVariantList values;
+    const auto flush = [&](const QString& insert) {
+        if (tuples.isEmpty())
+            return;
+        db_.exec(insert.arg(tuples.join(QStringLiteral(", "))), values);
+        tuples.clear();
+        values.clear();
+    };
+    const QString deductions = QStringLiteral("INSERT INTO %1 (COD_NMN, COD_FDC, COD_EMP, "
+                                              "COD_PNMN, COD_PMES, DSC_DDC, COD_TCP, VAL_DDC, "
+                                              "VAL2_DDC, COD_EDM) VALUES %2")
+                                   .arg(t(book, "NMN_DTA2"));
+    for (const auto& [employee, standing] : standingOf)
+        for (const Deduction& d : standing) {
+            tuples << QStringLiteral("(?, 0, ?, 0, 0, ?, ?, ?, ?, 0)");
+            values << key_ << employee << d.description << d.calcType << bound(d.value)
+                   << bound(d.real);
+            if (size_t(tuples.size()) == Rows)
+                flush(deductions);
+        }
+    flush(deductions);
+    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(book, "NMN_DTA")), {key_});
+    QStringList columns;
+    for (const char* c : LineColumns)
+        columns << QString::fromLatin1(c);
+    const QString tuple =
+        QStringLiteral("(?, ?, %1, ?)")
+            .arg(QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    const QString insertLines = QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, %2, COD_EDM) "
+                                               "VALUES %3")
+                                    .arg(t(book, "NMN_DTA"), columns.join(QStringLiteral(", ")));
+    for (const auto& [employee, line] : lines) {
+        tuples << tuple;
+        values << key_ << employee << LineValuesList(line) << NewChangeStamp(0);
+        if (size_t(tuples.size()) == Rows)
+            flush(insertLines);
+    }
+    flush(insertLines);
 }
 
 std::map<int, Money> PayrollRun::charges(const RunHeader& header) {

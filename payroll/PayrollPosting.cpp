@@ -35,7 +35,7 @@ const DocumentMirror RunMirror{
 
 } // namespace
 
-void PayrollRun::claimPending(Book book, int id) {
+void PayrollRun::claimPending(Book book, int id, bool stored) {
     // Claimed in one order by every run, so that two saves never wait on each other in turn.
     Command rows(db_, QStringLiteral("SELECT DISTINCT COD_FDC FROM %1 WHERE COD_NMN = ? AND "
                                      "COD_FDC > 0 ORDER BY COD_FDC")
@@ -58,45 +58,27 @@ void PayrollRun::claimPending(Book book, int id) {
                                             "Nomina; tiene que Regenerar la Nomina")
                                  .arg(invoice.toInt()));
     }
-    // Rows the run held and no longer carries go back to pending.
-    QString keep = QStringLiteral("0");
-    for (const QVariant& invoice : invoices)
-        keep += QLatin1Char(',') + QString::number(invoice.toInt());
-    db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = 0 WHERE COD_NMN = ? AND COD_FDC > 0 AND "
-                            "COD_FDC NOT IN (%2)")
-                 .arg(t(book, "NMN_DTA2"), keep),
-             {id});
-    db_.exec(
-        QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC > 0").arg(t(book, "NMN_DTA2")),
-        {key_});
+    // Rows the stored run held and no longer carries go back to pending.
+    if (stored) {
+        QString keep = QStringLiteral("0");
+        for (const QVariant& invoice : invoices)
+            keep += QLatin1Char(',') + QString::number(invoice.toInt());
+        db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = 0 WHERE COD_NMN = ? AND COD_FDC > 0 AND "
+                                "COD_FDC NOT IN (%2)")
+                     .arg(t(book, "NMN_DTA2"), keep),
+                 {id});
+    }
+    // The working set's copies of the claimed rows.
+    if (!invoices.isEmpty())
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC > 0")
+                     .arg(t(book, "NMN_DTA2")),
+                 {key_});
 }
 
 void PayrollRun::recordLoans(const RunHeader& header, int id) {
     RunHeader asSaved = header;
     asSaved.id = id;
     const std::vector<LoanShare> now = loanShares(asSaved, true);
-    // What the saved lines deducted for loans, per employee of book A: his
-    // receivables in both books less the invoices charged to him.
-    std::map<int, Money> deducted;
-    {
-        Command a(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ?")
-                           .arg(t(Book::A, "NMN_DTA")));
-        a.bind(id).exec();
-        while (a.next())
-            deducted[a.value(0).toInt()] += money(a.value(1));
-        if (books_.two) {
-            const std::map<int, int> bToA = TwinMap(db_, books_.b, books_.a);
-            Command b(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ?")
-                               .arg(t(Book::B, "NMN_DTA")));
-            b.bind(id).exec();
-            while (b.next())
-                if (auto twin = bToA.find(b.value(0).toInt()); twin != bToA.end())
-                    deducted[twin->second] += money(b.value(1));
-        }
-        for (const auto& [employee, amount] : charges(header))
-            if (auto it = deducted.find(employee); it != deducted.end())
-                it->second -= amount;
-    }
     // Each loan, in loan order, takes what is left of it up to its instalment:
     // the one the generation gave, else the one it takes now.
     std::map<int, LoanShare> loans;
@@ -104,6 +86,31 @@ void PayrollRun::recordLoans(const RunHeader& header, int id) {
         loans[n.loan] = n;
     for (const LoanShare& s : shares_)
         loans[s.loan] = s;
+    // What the saved lines deducted for loans, per employee of book A: his
+    // receivables in both books less the invoices charged to him.
+    std::map<int, Money> deducted;
+    if (!loans.empty()) {
+        Command a(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ? AND "
+                                      "PRE_EMP <> 0")
+                           .arg(t(Book::A, "NMN_DTA")));
+        a.bind(id).exec();
+        while (a.next())
+            deducted[a.value(0).toInt()] += money(a.value(1));
+        if (books_.two) {
+            const std::map<int, int> bToA = TwinMap(db_, books_.b, books_.a);
+            Command b(db_, QStringLiteral("SELECT COD_EMP, PRE_EMP FROM %1 WHERE COD_NMN = ? AND "
+                                          "PRE_EMP <> 0")
+                               .arg(t(Book::B, "NMN_DTA")));
+            b.bind(id).exec();
+            while (b.next())
+                if (auto twin = bToA.find(b.value(0).toInt()); twin != bToA.end())
+                    deducted[twin->second] += money(b.value(1));
+        }
+        if (!deducted.empty())
+            for (const auto& [employee, amount] : charges(header))
+                if (auto it = deducted.find(employee); it != deducted.end())
+                    it->second -= amount;
+    }
     std::vector<LoanShare> records;
     for (const auto& [loan, share] : loans) {
         auto left = deducted.find(share.employee);
@@ -121,31 +128,42 @@ void PayrollRun::recordLoans(const RunHeader& header, int id) {
     }
     const QString recorded = t(Book::A, "PTEM_NMN");
     std::set<int> touched;
-    {
+    // A new run has recorded nothing yet.
+    if (header.id > 0) {
         Command before(db_,
                        QStringLiteral("SELECT COD_PTEM FROM %1 WHERE COD_NMN = ?").arg(recorded));
         before.bind(id).exec();
         while (before.next())
             touched.insert(before.value(0).toInt());
+        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(recorded), {id});
     }
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(recorded), {id});
-    for (const LoanShare& r : records) {
-        db_.exec(QStringLiteral("INSERT INTO %1 (COD_PTEM, COD_NMN, VAL_CUO) VALUES (?, ?, ?)")
-                     .arg(recorded),
-                 {r.loan, id, bound(r.amount)});
-        touched.insert(r.loan);
+    if (!records.empty()) {
+        QStringList tuples;
+        QVariantList values;
+        for (const LoanShare& r : records) {
+            tuples << QStringLiteral("(?, ?, ?)");
+            values << r.loan << id << bound(r.amount);
+            touched.insert(r.loan);
+        }
+        db_.exec(QStringLiteral("INSERT INTO %1 (COD_PTEM, COD_NMN, VAL_CUO) VALUES %2")
+                     .arg(recorded, tuples.join(QStringLiteral(", "))),
+                 values);
     }
-    // A loan is paid when what the runs recorded adds up to it.
+    if (touched.empty())
+        return;
+    // A loan is paid when what the runs recorded adds up to it (the loans
+    // locked in key order, as the generation read them).
+    QStringList paid;
     for (int loan : touched)
-        db_.exec(
-            QStringLiteral("UPDATE %1 AS p SET EST_PTEM = IF((SELECT COALESCE(SUM(r.VAL_CUO), "
-                           "0) FROM %2 AS r WHERE r.COD_PTEM = p.ID_PTEM) >= p.VAL_PTEM, 'PG', "
-                           "'PC') WHERE p.ID_PTEM = ?")
-                .arg(t(Book::A, "DAT_PTEM"), recorded),
-            {loan});
+        paid << QString::number(loan);
+    db_.exec(QStringLiteral("UPDATE %1 AS p SET EST_PTEM = IF((SELECT COALESCE(SUM(r.VAL_CUO), "
+                            "0) FROM %2 AS r WHERE r.COD_PTEM = p.ID_PTEM) >= p.VAL_PTEM, 'PG', "
+                            "'PC') WHERE p.ID_PTEM IN (%3)")
+                 .arg(t(Book::A, "DAT_PTEM"), recorded, paid.join(QLatin1Char(','))));
 }
 
-int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry) {
+int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry,
+                          const QString& detail) {
     const QString database = books_.of(book);
     Command lines(db_, QStringLiteral("SELECT COD_CTC, SUM(DR_CTA), 0 FROM %1 WHERE COD_NMN = ? "
                                       "AND DR_CTA > 0 GROUP BY COD_CTC UNION ALL SELECT COD_CTC, "
@@ -153,17 +171,8 @@ int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry)
                                       "GROUP BY COD_CTC")
                            .arg(t(book, "NMN_CTA")));
     lines.bind(id).bind(id).exec();
-    const QString period =
-        db_.scalar(QStringLiteral("SELECT DSC_PNM FROM %1 WHERE ID_PNM = ?").arg(own("NMN_PNM")),
-                   {header.period})
-            .toString();
-    const QString month =
-        db_.scalar(QStringLiteral("SELECT DSC_MES FROM %1 WHERE ID_MES = ?").arg(own("DAT_MES")),
-                   {header.month})
-            .toString();
     const QString tag =
         JournalTag::PayrollRun(QString::number(id), header.periodText(), book == Book::A ? 1 : 2);
-    const QString detail = QStringLiteral("Nomina %1 de %2").arg(period, month);
     const bool exists =
         entry > 0 &&
         db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE ID_DRO = ?")
@@ -187,10 +196,12 @@ int PayrollRun::postEntry(Book book, const RunHeader& header, int id, int entry)
     return journal.post(db_, database);
 }
 
-void PayrollRun::refuseNegativeNets(const std::vector<Book>& bookList) {
+void PayrollRun::refuseNegativeNets(const std::vector<Book>& bookList, bool negativeInA) {
     // A net pay below 0 would post less to the bank than its file pays.
     QStringList names;
     for (Book b : bookList) {
+        if (b == Book::A && !negativeInA)
+            continue;
         Command q(db_, QStringLiteral("SELECT COALESCE(CONCAT(e.NOM_EMP, ' ', e.APE_EMP), "
                                       "CONCAT('ID# ', l.COD_EMP)) FROM %1 AS l LEFT JOIN %2 AS e "
                                       "ON e.ID_EMP = l.COD_EMP WHERE l.COD_NMN = ? AND l.PNN_EMP "
@@ -210,19 +221,29 @@ void PayrollRun::refuseNegativeNets(const std::vector<Book>& bookList) {
 int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHeader) {
     return Transaction::retrying(db_, [&] {
         // An employee deleted since his line was made refuses the run.
-        for (const QString& table : ownTables())
-            LockNamedMastersOfRows(db_, table, QStringLiteral("COD_NMN"), key_);
-        auto count = [&](Book b, const char* table, const char* extra) {
-            return db_
-                .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN = ?%2")
-                            .arg(t(b, table), QString::fromLatin1(extra)),
-                        {key_})
-                .toInt();
-        };
-        if (count(Book::A, "NMN_DTA", "") == 0)
+        LockNamedMastersOfRows(db_, ownTables(), QStringLiteral("COD_NMN"), key_);
+        // Whether book A has lines, journal lines, an automatic one on no
+        // account, and a line paying below 0; the names of the run's period
+        // and month, which its entries' detail gives.
+        Command held(db_, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE COD_NMN = ?), "
+                                         "EXISTS (SELECT 1 FROM %2 WHERE COD_NMN = ?), EXISTS "
+                                         "(SELECT 1 FROM %2 WHERE COD_NMN = ? AND COD_CTC = 0 AND "
+                                         "AUT_CTA = 1), EXISTS (SELECT 1 FROM %1 WHERE COD_NMN = "
+                                         "? AND PNN_EMP < 0), (SELECT DSC_PNM FROM %3 WHERE "
+                                         "ID_PNM = ?), (SELECT DSC_MES FROM %4 WHERE ID_MES = ?)")
+                              .arg(t(Book::A, "NMN_DTA"), t(Book::A, "NMN_CTA"), own("NMN_PNM"),
+                                   own("DAT_MES")));
+        held.bind(key_).bind(key_).bind(key_).bind(key_).bind(header.period).bind(header.month);
+        held.exec();
+        held.next();
+        const QString detail = QStringLiteral("Nomina %1 de %2")
+                                   .arg(held.value(4).toString(), held.value(5).toString());
+        const bool unsetInA = held.value(2).toInt() != 0;
+        const bool negativeInA = held.value(3).toInt() != 0;
+        if (held.value(0).toInt() == 0)
             throw RunRefused(QStringLiteral(
                 "Tiene que especificar al Menos un Empleado para Guardar la Nomina"));
-        if (count(Book::A, "NMN_CTA", "") == 0)
+        if (held.value(1).toInt() == 0)
             throw RunRefused(
                 QStringLiteral("Tiene que especificar el Registro Contable de la Nomina"));
         if (header.type == 0)
@@ -232,14 +253,18 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
         std::vector<Book> bookList{Book::A};
         if (books_.two)
             bookList.push_back(Book::B);
-        refuseNegativeNets(bookList);
+        refuseNegativeNets(bookList, negativeInA);
         // A posted total on an account the parameters leave unset.
         for (Book b : bookList) {
-            Command unset(db_, QStringLiteral("SELECT DR_CTA + CR_CTA FROM %1 WHERE COD_NMN = ? "
-                                              "AND COD_CTC = 0 AND AUT_CTA = 1")
+            bool unset = unsetInA;
+            if (b == Book::B) {
+                Command q(db_, QStringLiteral("SELECT 1 FROM %1 WHERE COD_NMN = ? AND COD_CTC = 0 "
+                                              "AND AUT_CTA = 1 LIMIT 1")
                                    .arg(t(b, "NMN_CTA")));
-            unset.bind(key_).exec();
-            if (unset.next()) {
+                q.bind(key_).exec();
+                unset = q.next();
+            }
+            if (unset) {
                 const PairTotals read =
                     ReadPairTotals(db_, t(b, "NMN_DTA"), t(b, "DAT_NPMT"), key_);
                 for (size_t i = 0; i < JournalPairs().size(); ++i) {
@@ -254,34 +279,45 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
             }
         }
         const int id = postHeader();
+        // A stored run's rows give way to the working set's; a new run has none.
+        const bool stored = header.id > 0;
         for (Book b : bookList)
-            claimPending(b, id);
+            claimPending(b, id, stored);
         for (Book b : bookList) {
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")), {id});
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC = 0")
-                         .arg(t(b, "NMN_DTA2")),
-                     {id});
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_CTA")), {id});
+            if (stored) {
+                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")),
+                         {id});
+                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC = 0")
+                             .arg(t(b, "NMN_DTA2")),
+                         {id});
+                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_CTA")),
+                         {id});
+            }
             for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
                 db_.exec(
                     QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(t(b, table)),
                     {id, key_});
         }
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {id});
+        if (stored)
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {id});
         db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(own("NMN_DTA3")),
                  {id, key_});
         recordLoans(header, id);
-        for (const QString& table : ownTables())
-            ForgetWorkingSet(db_, key_, table);
+        ForgetWorkingSets(db_, key_, ownTables());
 
-        Command entries(db_, QStringLiteral("SELECT COD_DRO, COD_DRO2 FROM %1 WHERE ID_NMN = ?")
-                                 .arg(own("DAT_NMN")));
-        entries.bind(id).exec();
-        entries.next();
-        const int entryA = postEntry(Book::A, header, id, entries.value(0).toInt());
-        int entryB = entries.value(1).toInt();
+        // A new run's header was posted without entries.
+        int entryA = 0, entryB = 0;
+        if (stored) {
+            Command entries(db_, QStringLiteral("SELECT COD_DRO, COD_DRO2 FROM %1 WHERE ID_NMN = ?")
+                                     .arg(own("DAT_NMN")));
+            entries.bind(id).exec();
+            entries.next();
+            entryA = entries.value(0).toInt();
+            entryB = entries.value(1).toInt();
+        }
+        entryA = postEntry(Book::A, header, id, entryA, detail);
         if (books_.two)
-            entryB = postEntry(Book::B, header, id, entryB);
+            entryB = postEntry(Book::B, header, id, entryB, detail);
         db_.exec(QStringLiteral("UPDATE %1 SET COD_DRO = ?, COD_DRO2 = ? WHERE ID_NMN = ?")
                      .arg(own("DAT_NMN")),
                  {entryA, entryB, id});

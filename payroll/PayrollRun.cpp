@@ -42,9 +42,12 @@ QString RunHeader::periodText() const {
 }
 
 RunBooks ReadBooks(Connection& db) {
+    return BooksOf(db, ParameterRow(db).book());
+}
+
+RunBooks BooksOf(Connection& db, int book) {
     RunBooks books;
     books.own = db.databaseName();
-    const int book = ParameterRow(db).book();
     if (book == 1 || db.mirrorDatabaseName().isEmpty()) {
         books.a = db.databaseName();
         books.b = db.mirrorDatabaseName();
@@ -99,10 +102,10 @@ void PayrollRun::copyStored(int id) {
              {key_, id});
 }
 
-std::vector<QString> PayrollRun::ownTables() const {
+QStringList PayrollRun::ownTables() const {
     // The working set's tables in the own database, which a program that
     // ended without closing the run leaves for the next start-up to remove.
-    std::vector<QString> tables{QStringLiteral("NMN_DTA3")};
+    QStringList tables{QStringLiteral("NMN_DTA3")};
     for (Book b : {Book::A, Book::B})
         if (books_.of(b) == books_.own && (b == Book::A || books_.two))
             for (const char* t : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
@@ -143,8 +146,7 @@ void PayrollRun::discard() {
                 db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, table)),
                          {key_});
         db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {key_});
-        for (const QString& table : ownTables())
-            ForgetWorkingSet(db_, key_, table);
+        ForgetWorkingSets(db_, key_, ownTables());
     });
 }
 

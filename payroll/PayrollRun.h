@@ -70,6 +70,8 @@ struct RunBooks {
 };
 // The books of the connection's databases.
 RunBooks ReadBooks(tallora::data::Connection& db);
+// The same when the own parameter row says the own database keeps `ownBook` (CON_PMT).
+RunBooks BooksOf(tallora::data::Connection& db, int ownBook);
 
 // The run's header as the form holds it.
 struct RunHeader {
@@ -208,7 +210,7 @@ public:
 private:
     QString t(Book book, const char* table) const;
     QString own(const char* table) const;
-    std::vector<QString> ownTables() const;
+    QStringList ownTables() const;
     void copyStored(int id);
 
     struct LoanShare {
@@ -226,10 +228,12 @@ private:
     void adopt(Book book, const RunHeader& header);
     void buildJournal(Book book);
 
-    void claimPending(Book book, int id);
-    void refuseNegativeNets(const std::vector<Book>& books);
+    void claimPending(Book book, int id, bool stored);
+    // `negativeInA`: book A has a line paying below 0 (its names are read only then).
+    void refuseNegativeNets(const std::vector<Book>& books, bool negativeInA);
     void recordLoans(const RunHeader& header, int id);
-    int postEntry(Book book, const RunHeader& header, int id, int entry);
+    // `detail`: the entry's detail ("Nomina <period> de <month>").
+    int postEntry(Book book, const RunHeader& header, int id, int entry, const QString& detail);
 
     tallora::data::Connection& db_;
     RunBooks books_;

@@ -83,21 +83,28 @@ int PostCheck(data::Connection& db, int check, data::DatasetState state, const Q
     row.bind(check).exec();
     if (!row.next())
         throw data::DataError(QStringLiteral("No existe el cheque %1").arg(check));
-    const int bankAccount = row.value(0).toInt();
-    const QDate date = row.value(1).toDate();
-    const int number = row.value(2).toInt();
-    const data::Money amount = data::Money::parse(row.value(3).toString());
+    const int twin = PostCheck(db,
+                               {.account = row.value(0).toInt(),
+                                .date = row.value(1).toDate(),
+                                .document = check,
+                                .type = ledgerType,
+                                .reference = row.value(2).toInt(),
+                                .debit = data::Money::parse(row.value(3).toString()),
+                                .description = ledgerText},
+                               state);
+    tx.commit();
+    return twin;
+}
 
-    const int twin = MirrorSave(db, CheckMirror, check, state);
-    PostBankLedger(db, db.databaseName(), bankAccount, date, check, ledgerType, number, amount,
-                   data::Money(), ledgerText);
-    if (twin != 0) {
-        const QString mirror = db.mirrorDatabaseName();
-        PostBankLedger(db, mirror,
-                       MirrorLookup(db, mirror, QStringLiteral("DAT_CBN"), bankAccount,
-                                    QStringLiteral("ID_CBN")),
-                       date, twin, ledgerType, number, amount, data::Money(), ledgerText);
-    }
+int PostCheck(data::Connection& db, const BankLedgerRow& ledger, data::DatasetState state) {
+    return MirrorWithBankLedger(db, CheckMirror, ledger, state);
+}
+
+int MirrorWithBankLedger(data::Connection& db, const DocumentMirror& mirror,
+                         const BankLedgerRow& ledger, data::DatasetState state) {
+    data::Transaction tx(db);
+    const int twin = MirrorSave(db, mirror, ledger.document, state);
+    PostBankLedgerRows(db, {ledger}, twin, state != data::DatasetState::Insert);
     tx.commit();
     return twin;
 }

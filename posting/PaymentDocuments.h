@@ -25,6 +25,7 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "posting/Posting.h"
 
 #include <QString>
 #include <vector>
@@ -61,6 +62,18 @@ void ReplaceCheckLines(tallora::data::Connection& connection, int check,
 // Returns the twin's key (0 when none).
 int PostCheck(tallora::data::Connection& connection, int check, tallora::data::DatasetState state,
               const QString& ledgerText, int ledgerType = CheckLedgerType);
+// The same when the caller holds the check's posted values: `ledger` is its
+// bank-ledger row (the check's key in `document`), and the row is not read
+// again.
+int PostCheck(tallora::data::Connection& connection, const BankLedgerRow& ledger,
+              tallora::data::DatasetState state);
+
+// After a document's row is posted (its key in `ledger.document`, posted as
+// `state`): its copy into the mirror database as `mirror` describes it, and
+// its bank-ledger row `ledger` in both databases (PostBankLedgerRows), the
+// twin's under the twin. Returns the twin's key (0 when none).
+int MirrorWithBankLedger(tallora::data::Connection& connection, const DocumentMirror& mirror,
+                         const BankLedgerRow& ledger, tallora::data::DatasetState state);
 
 // Removes check `check`: its bank-ledger rows (own and twin), its twin with
 // the twin's lines, then its lines and itself.

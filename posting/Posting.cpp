@@ -68,6 +68,61 @@ void PostBankLedger(Connection& connection, const QString& database, int codCbn,
     tx.commit();
 }
 
+void PostBankLedgerRows(Connection& connection, const std::vector<BankLedgerRow>& rows, int twin,
+                        bool replacing) {
+    if (rows.empty())
+        return;
+    const QString table = QStringLiteral("CBN_LBN");
+    const QString columns = QStringLiteral("(COD_CBN, FCH_LBN, COD_TIP, COD_DOC, COD_REF, DR_LBN, "
+                                           "CR_LBN, DSC_LBN, COD_EDM)");
+    const BankLedgerRow& first = rows.front();
+    Transaction tx(connection);
+    const QString own = connection.databaseName();
+    if (replacing)
+        deleteLedgerRow(connection, own, table, first.document, first.type);
+    QStringList tuples;
+    QVariantList values;
+    for (const BankLedgerRow& row : rows) {
+        tuples << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0)");
+        values << row.account << dateValue(row.date) << row.type << row.document << row.reference
+               << money(row.debit) << money(row.credit) << row.description;
+    }
+    connection.exec(
+        QStringLiteral("INSERT INTO %1 %2 VALUES %3")
+            .arg(Connection::qualified(own, table), columns, tuples.join(QStringLiteral(", "))),
+        values);
+    if (twin != 0) {
+        const QString mirror = connection.mirrorDatabaseName();
+        if (replacing)
+            deleteLedgerRow(connection, mirror, table, twin, first.type);
+        // Each twin account is looked up in the same statement, as
+        // MirrorLookup looks it up; no account (0) is not looked up among the
+        // mirror's own accounts.
+        const QString twinAccount =
+            QStringLiteral("COALESCE((SELECT a.ID_CBN FROM %1 AS a WHERE a.IDC_DOC = ? ORDER BY "
+                           "a.ID_CBN LIMIT 1), ?)")
+                .arg(Connection::qualified(mirror, QStringLiteral("DAT_CBN")));
+        tuples.clear();
+        values.clear();
+        for (const BankLedgerRow& row : rows) {
+            if (row.account == 0) {
+                tuples << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 0)");
+                values << 0;
+            } else {
+                tuples << QStringLiteral("(%1, ?, ?, ?, ?, ?, ?, ?, 0)").arg(twinAccount);
+                values << row.account << (row.account < 0 ? row.account : 0);
+            }
+            values << dateValue(row.date) << row.type << twin << row.reference << money(row.debit)
+                   << money(row.credit) << row.description;
+        }
+        connection.exec(QStringLiteral("INSERT INTO %1 %2 VALUES %3")
+                            .arg(Connection::qualified(mirror, table), columns,
+                                 tuples.join(QStringLiteral(", "))),
+                        values);
+    }
+    tx.commit();
+}
+
 void DeleteBankLedger(Connection& connection, const QString& database, int codDoc, int codTip) {
     deleteLedgerRow(connection, database, QStringLiteral("CBN_LBN"), codDoc, codTip);
 }

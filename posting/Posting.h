@@ -27,6 +27,7 @@
 
 #include <QDate>
 #include <QString>
+#include <vector>
 
 // Appends a DAT_DRO row (IDC_DOC 0, the tag, date and detail, SIS_DRO 1,
 // COD_EDM 0) to the connection's database and returns its ID_DRO. Never reuses
@@ -48,6 +49,28 @@ void PostBankLedger(tallora::data::Connection& connection, const QString& databa
                     const QDate& date, int codDoc, int codTip, int codRef,
                     tallora::data::Money debit, tallora::data::Money credit,
                     const QString& description);
+
+// One document's row in the bank ledger, as PostBankLedger writes it.
+struct BankLedgerRow {
+    int account = 0; // COD_CBN, the bank account of the own database
+    QDate date{};
+    int document = 0;  // COD_DOC
+    int type = 0;      // COD_TIP
+    int reference = 0; // COD_REF
+    tallora::data::Money debit{};
+    tallora::data::Money credit{};
+    QString description{};
+};
+
+// The rows of one document and movement type (`rows`, all of the first
+// row's COD_DOC and COD_TIP) in the connection's own database and, when
+// `twin` is not 0, the twin document's rows in the mirror database: under
+// `twin`, each on its bank account's twin (MirrorLookup's: 0 when it has
+// none), the rest as given. With `replacing` the rows of (type, document)
+// each database held are replaced; a document inserted by the save that
+// posts it has none, so it passes false and each database gets one INSERT.
+void PostBankLedgerRows(tallora::data::Connection& connection,
+                        const std::vector<BankLedgerRow>& rows, int twin, bool replacing);
 
 // Deletes the CBN_LBN rows of (codTip, codDoc) in `database`; none: nothing happens.
 void DeleteBankLedger(tallora::data::Connection& connection, const QString& database, int codDoc,

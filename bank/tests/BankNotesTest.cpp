@@ -274,6 +274,9 @@ TEST_F(BankNotesTest, AnEditReplacesEntryAndLedgerAndACancelLeavesEverything) {
                                      .arg(chart.payables));
     EXPECT_EQ(value("SELECT GROUP_CONCAT(CONCAT(CR_LBN, ' ', FCH_LBN)) FROM CBN_LBN"),
               "150.0000 2026-02-04");
+    EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(CR_LBN, ' ', FCH_LBN)) FROM %1")
+                        .arg(MirrorTable("CBN_LBN"))),
+              "150.0000 2026-02-04");
     EXPECT_EQ(value("SELECT TOT_NCB FROM DAT_NCB"), "150.0000");
 }
 

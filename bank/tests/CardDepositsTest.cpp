@@ -172,6 +172,34 @@ TEST_F(CardDepositsTest, OneSaveWritesInvoiceEntryAndTheNetsDepositAtOneRate) {
     }
 }
 
+// The invoice's expense class is the lowest class of the first of its lines
+// (bank, charges, ITBIS) whose account has one; none: 0.
+TEST_F(CardDepositsTest, TheInvoiceTakesTheClassOfItsFirstLineThatHasOne) {
+    const struct Case {
+        std::vector<std::pair<int, int>> classes; // class, account
+        int expected;
+    } cases[] = {
+        {{}, 0},
+        {{{1, chart.sales}, {7, chart.payables}, {3, chart.payables}}, 3},
+        {{{5, chart.sales}, {0, chart.bank}}, 5},
+        {{{9, chart.bank}, {2, chart.sales}}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        for (const QString& t : CardTables) {
+            db().exec(QStringLiteral("DELETE FROM %1").arg(t));
+            db().exec(QStringLiteral("DELETE FROM %1").arg(MirrorTable(t)));
+        }
+        p.data->DAT_DPT->requery();
+        db().exec("DELETE FROM CGC_DTA");
+        for (const auto& [group, account] : c.classes)
+            db().exec("INSERT INTO CGC_DTA (COD_CGC, COD_CTC) VALUES (?, ?)", {group, account});
+        ASSERT_GT(saved("1000.00", "35.00", "6.30"), 0);
+        EXPECT_EQ(value("SELECT COD_CGC FROM DAT_FDC").toInt(), c.expected);
+    }
+    db().exec("DELETE FROM CGC_DTA");
+}
+
 TEST_F(CardDepositsTest, RefusesAndKeepsThreeLinesWithoutChargesOrTax) {
     const struct Case {
         const char* column;
@@ -223,8 +251,14 @@ TEST_F(CardDepositsTest, AnEditKeepsItsKeysAndTheDeleteLeavesNothing) {
     settle();
     EXPECT_EQ(keys(), before);
     EXPECT_EQ(value("SELECT MNT_DPO FROM DAT_DPO"), "953.7000");
-    EXPECT_EQ(value("SELECT CR_LBN FROM CBN_LBN"), "953.7000");
     EXPECT_EQ(value("SELECT COUNT(*) FROM DRO_CTA"), "4");
+    // The invoice's lines and the ledger rows replaced, not added.
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(VAL_CTC ORDER BY VAL_CTC) FROM FDC_CTA"),
+              "6.3000,40.0000,953.7000");
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CR_LBN) FROM CBN_LBN"), "953.7000");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT GROUP_CONCAT(CR_LBN) FROM %1").arg(MirrorTable("CBN_LBN"))),
+        "953.7000");
 
     list->dataset().requery();
     dialogs.expectConfirm("Esta seguro que quiere eleminar esta Entrada?", true);

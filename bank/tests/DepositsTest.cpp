@@ -264,7 +264,11 @@ TEST_F(DepositsTest, AnEditIsCappedByTheCashWithoutItsOwnCredit) {
     EXPECT_EQ(value("SELECT MNT_DPO FROM DAT_DPO"), "1500.0000");
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO"), "2") << "the entry replaced, not added";
     EXPECT_EQ(CashBalance(db(), chart.cash), Money());
-    EXPECT_EQ(value("SELECT CR_LBN FROM CBN_LBN"), "1500.0000");
+    // The ledger rows replaced in both databases, not added.
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CR_LBN) FROM CBN_LBN"), "1500.0000");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT GROUP_CONCAT(CR_LBN) FROM %1").arg(MirrorTable("CBN_LBN"))),
+        "1500.0000");
 }
 
 TEST_F(DepositsTest, RefusesInOrder) {

@@ -199,6 +199,8 @@ TEST_F(TransfersTest, TheReceivingAccountGetsItsRowInItsCurrencyUntilTheDelete) 
         editor->cmdAceptarClick();
         settle();
         EXPECT_EQ(value("SELECT COUNT(*) FROM CBN_LBN"), "2");
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(MirrorTable("CBN_LBN"))),
+                  "2");
         list->dataset().requery();
         dialogs.expectConfirm("Esta seguro que quiere eleminar esta Transferencia?\r\nDe la "
                               "Cuenta:100-200300-4 Fechado el: 03/02/2026 y de No: 55",

@@ -493,6 +493,16 @@ TEST_F(NominaProgram, AFailedSaveChangesNothingAndCanRunAgain) {
     EXPECT_EQ(pendingRun(bookA(), charge), id);
     EXPECT_EQ(line(bookA(), id, 3).PRE, M("300"));
     EXPECT_GT(entryOf(id, "COD_DRO"), 0);
+    // The saved run's form closed: its working set became the run, nothing of
+    // it is left under the temporary key in either database.
+    for (const QString& database : {own(), mirror()})
+        for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA", "NMN_DTA3"})
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN < 0")
+                                      .arg(in(database, table)))
+                          .toInt(),
+                      0)
+                << database.toStdString() << "." << table;
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_TWS WHERE COD_TMP < 0").toInt(), 0);
 }
 
 TEST_F(NominaProgram, ALoanSaveWhoseCopyFailsKeepsTheForm) {

@@ -49,6 +49,8 @@ TEST_F(WorkedExample, LineAndCashEntry) {
     EXPECT_EQ(entrySide(own(), entry, "CR_CTA"), M("15150"));
     EXPECT_EQ(db().scalar("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
               QStringLiteral("[NMN][%1][202603]").arg(run));
+    EXPECT_EQ(db().scalar("SELECT DTA_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
+              QStringLiteral("Nomina Primera Quincena de Marzo"));
     // One book: no book-B entry, nothing under a temporary key.
     EXPECT_EQ(entryOf(run, "COD_DRO2"), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM NMN_DTA WHERE COD_NMN < 0").toInt(), 0);

@@ -171,6 +171,63 @@ TEST(Ledgers, AFailedPostingKeepsTheRowItWouldHaveReplaced) {
     EXPECT_EQ(t.count(t.main, "CBN_LBN"), 0);
 }
 
+// A document's rows and its twin's: the twin's on the twin accounts (none:
+// 0, and no account is not taken for a mirror account without a twin);
+// posted again they are replaced in both databases, other documents' rows
+// untouched.
+TEST(Ledgers, ADocumentsRowsGoToItsTwinOnTheTwinAccounts) {
+    TwoDatabases t;
+    t.reset({"CBN_LBN", "DAT_CBN"});
+    t.db.exec(QStringLiteral("DELETE FROM %1.CBN_LBN").arg(t.mirror));
+    t.db.exec(QStringLiteral("DELETE FROM %1.DAT_CBN").arg(t.mirror));
+    const int own = t.insert(t.main, "DAT_CBN", {{"NOM_CBN", "CORRIENTE"}});
+    const int untwinned = t.insert(t.main, "DAT_CBN", {{"NOM_CBN", "AHORRO"}});
+    const int twinAccount = t.insert(t.mirror, "DAT_CBN", {{"IDC_DOC", own}});
+    t.insert(t.mirror, "DAT_CBN", {{"IDC_DOC", 0}}); // the mirror's own account
+    const auto rows = [&](int document, const char* amount) {
+        return std::vector<BankLedgerRow>{{.account = own,
+                                           .date = QDate(2013, 5, 6),
+                                           .document = document,
+                                           .type = 4,
+                                           .reference = 55,
+                                           .debit = m(amount),
+                                           .description = "transferencia"},
+                                          {.account = untwinned,
+                                           .date = QDate(2013, 5, 6),
+                                           .document = document,
+                                           .type = 4,
+                                           .reference = 55,
+                                           .credit = m(amount),
+                                           .description = "entra"},
+                                          {.account = 0,
+                                           .date = QDate(2013, 5, 6),
+                                           .document = document,
+                                           .type = 4,
+                                           .reference = 55,
+                                           .credit = m("1"),
+                                           .description = "sin cuenta"}};
+    };
+    const auto ledger = [&](const QString& database) {
+        return t.rows(QStringLiteral("SELECT COD_CBN, COD_TIP, COD_DOC, COD_REF, DR_LBN, CR_LBN, "
+                                     "DSC_LBN FROM %1.CBN_LBN ORDER BY COD_DOC, DSC_LBN")
+                          .arg(database));
+    };
+    PostBankLedgerRows(t.db, rows(7, "3"), 70, false);
+    PostBankLedgerRows(t.db, rows(8, "2"), 0, false); // no twin: nothing in the mirror
+    PostBankLedgerRows(t.db, rows(7, "5"), 70, true);
+    EXPECT_EQ(ledger(t.main),
+              (QStringList{QStringLiteral("%1|4|7|55|0.0000|5.0000|entra").arg(untwinned),
+                           "0|4|7|55|0.0000|1.0000|sin cuenta",
+                           QStringLiteral("%1|4|7|55|5.0000|0.0000|transferencia").arg(own),
+                           QStringLiteral("%1|4|8|55|0.0000|2.0000|entra").arg(untwinned),
+                           "0|4|8|55|0.0000|1.0000|sin cuenta",
+                           QStringLiteral("%1|4|8|55|2.0000|0.0000|transferencia").arg(own)}));
+    EXPECT_EQ(
+        ledger(t.mirror),
+        (QStringList{"0|4|70|55|0.0000|5.0000|entra", "0|4|70|55|0.0000|1.0000|sin cuenta",
+                     QStringLiteral("%1|4|70|55|5.0000|0.0000|transferencia").arg(twinAccount)}));
+}
+
 TEST(Ledgers, DatabaseNamesAreChecked) {
     TwoDatabases t;
     EXPECT_THROW(PostBankLedger(t.db, "x`; DROP TABLE CBN_LBN; --", 1, QDate(2013, 1, 1), 1, 3, 1,

@@ -287,12 +287,13 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
         return entry.post(db);
     };
 
-    // With the lines readable where they wait, the entry goes first and the
-    // header is written once, with its entry and state; a new invoice's entry
-    // has its tag completed once the invoice has its key. Otherwise the header
+    // With the lines readable where they wait (or not needed: the entry's
+    // lines are given), the entry goes first and the header is written once,
+    // with its entry and state; a new invoice's entry has its tag completed
+    // once the invoice has its key. Otherwise the header
     // goes first and, when the entry is a new one, takes it in a second write.
     int dro = 0;
-    if (save.workingKey != 0) {
+    if (save.workingKey != 0 || save.entryLines) {
         dro = postEntry(storedId, workingLines);
         fdc.setValue("COD_DRO", dro);
     } else if (storedEntry > 0) {

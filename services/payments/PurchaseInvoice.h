@@ -75,7 +75,8 @@ struct PurchaseInvoiceSave {
     std::function<void(int invoice, bool isNew)> saveLines = {};
     // The key the lines are under until saveLines moves them (the working
     // set's), when the caller knows it: the entry is then posted from there
-    // first and the header written once. 0: the entry follows the header.
+    // first and the header written once. 0: the entry follows the header,
+    // unless `entryLines` gives its lines.
     int workingKey = 0;
     // The entry's description and lines when they are not the invoice's own
     // (a card deposit: the gross the card company pays credited, its net,
