@@ -339,10 +339,12 @@ struct ReturnFixture {
                 return payables::SaveSupplierReturn(
                     f.db, returns,
                     {.supplierName = QStringLiteral("Pinturas del Cibao"),
-                     .saveLines = [&](int id, bool isNew) {
-                         products.save(id, isNew);
-                         accounts.save(id, isNew);
-                     }});
+                     .saveLines =
+                         [&](int id, bool isNew) {
+                             products.save(id, isNew);
+                             accounts.save(id, isNew);
+                         },
+                     .accountsKey = working});
             });
         });
         return returns.field("ID_DVP").asInt();

@@ -339,13 +339,17 @@ void TfrmMan_DVP2::routeSave() {
 int TfrmMan_DVP2::saveDocument() {
     return SaveSupplierReturn(connection(), dataset(),
                               {.supplierName = cbxProveedor->currentText(),
-                               .saveLines = [this](int id, bool isNew) { saveLines(id, isNew); }});
+                               .saveLines = [this](int id, bool isNew) { saveLines(id, isNew); },
+                               .accountsKey = lineSet(1).temporaryKey()});
 }
 
 void TfrmMan_DVP2::afterSave(int id) {
+    // The saved row again, as stored (its entry and twin), the list around it
+    // at its next read; looked for only when reading it again left it.
     data::Dataset& dvp = dataset();
-    dvp.requery();
-    dvp.locate("ID_DVP", id);
+    dvp.refreshRow();
+    if (dvp.field("ID_DVP").asInt() != id)
+        dvp.locate("ID_DVP", id);
     if (ui::confirm(QStringLiteral("Desea imprimir esta Devolucion?"), this))
         main_.printReturn(id);
 }

@@ -571,8 +571,11 @@ void TfrmMan_FDC2::openDisbursement() {
 
 void TfrmMan_FDC2::afterSave(int id) {
     TCPP_Dat& data = main_.data();
-    data.DAT_FDC->requery();
-    data.DAT_FDC->locate("ID_FDC", id);
+    // The saved row again, as stored (its entry and twin), the list around it
+    // at its next read; looked for only when reading it again left it.
+    data.DAT_FDC->refreshRow();
+    if (data.DAT_FDC->field("ID_FDC").asInt() != id)
+        data.DAT_FDC->locate("ID_FDC", id);
     if (ui::confirm(QStringLiteral("Desea imprimir esta Factura de Gasto?"), this))
         main_.printInvoice(id);
     if (!savingNew_)

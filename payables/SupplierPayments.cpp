@@ -110,7 +110,10 @@ QString BookCondition(int conPmt) {
 }
 
 PayablesParameters PayablesParameters::read(Connection& db) {
-    const ParameterRow q(db);
+    return from(ParameterRow(db));
+}
+
+PayablesParameters PayablesParameters::from(const ParameterRow& q) {
     PayablesParameters p;
     if (q.found()) {
         p.CON_PMT = q.book();

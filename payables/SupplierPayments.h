@@ -15,6 +15,7 @@
 // payable's balance is FDC_CXP.MNT_CXP less its applications; an invoice in
 // 'PC' or 'PG' is 'PG' exactly when that balance is not above 0.
 
+#include "common/ParameterRow.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Money.h"
@@ -55,6 +56,8 @@ struct PayablesParameters {
     double TDC_PMT = 0, TDC2_PMT = 0;
 
     static PayablesParameters read(tallora::data::Connection& db);
+    // From a parameter row already read.
+    static PayablesParameters from(const ParameterRow& row);
     // The list condition on IDC_DOC: book 1 sees every row, book 2 only rows
     // without a twin. A code constant, spliced after "IDC_DOC".
     QString CCondicion() const;

@@ -49,6 +49,41 @@ QString col(const QString& alias, const ColumnInfo& column) {
     return alias + QLatin1Char('.') + Connection::quoted(column.name);
 }
 
+// The outermost transaction of the connection in which a twin's insert found
+// the switches of a database on. That insert read the parameter row with a
+// shared lock, held until the transaction ends, so the switches stay as it
+// found them: later saves in the transaction act as forced, without reading
+// them again (a document's entry, header and payable each had the row joined).
+struct SwitchesFoundOn {
+    mutable quint64 transaction = 0;
+
+    // The twins the outermost transaction `twinsTransaction` inserted, each
+    // with the line tables copied under it since: a later copy of lines alone
+    // finds its twin here, and nothing to delete under it in a table not
+    // copied there yet.
+    struct NewTwin {
+        QString table;
+        int id = 0;
+        int twin = 0;
+        QStringList lines;
+    };
+    mutable quint64 twinsTransaction = 0;
+    mutable std::vector<NewTwin> twins;
+
+    std::vector<NewTwin>& newTwins(Connection& connection) const {
+        if (twinsTransaction != connection.transactionNumber()) {
+            twins.clear();
+            twinsTransaction = connection.transactionNumber();
+        }
+        return twins;
+    }
+};
+
+const SwitchesFoundOn& switchesFoundOn(Connection& connection, const QString& database) {
+    return connection.keptWithTableInfo<SwitchesFoundOn>(
+        QStringLiteral("MirrorSave|switches|") + database, [] { return SwitchesFoundOn{}; });
+}
+
 // What the switches and the twin link say about document Id.
 struct Situation {
     bool run = false;
@@ -385,6 +420,7 @@ void MirrorDelete(Connection& connection, const QString& database, const QString
         return;
     if (!force && !sendsToMirror(connection, database))
         return;
+    switchesFoundOn(connection, database).newTwins(connection).clear();
 
     switch (mode) {
     case MirrorDeleteMode::Header:
@@ -472,6 +508,7 @@ struct SaveStatements {
     QString firstTwin;
     QString updateTwins;
     struct Lines {
+        QString table;
         QString remove;
         QString copy;
         bool underTwin = false;
@@ -483,20 +520,6 @@ struct SaveStatements {
     // chooses the order of the statements only, never what they do.
     mutable bool newDocumentsGotNoTwin = false;
 };
-
-// The outermost transaction of the connection in which a twin's insert found
-// the switches of a database on. That insert read the parameter row with a
-// shared lock, held until the transaction ends, so the switches stay as it
-// found them: later saves in the transaction act as forced, without reading
-// them again (a document's entry, header and payable each had the row joined).
-struct SwitchesFoundOn {
-    mutable quint64 transaction = 0;
-};
-
-const SwitchesFoundOn& switchesFoundOn(Connection& connection, const QString& database) {
-    return connection.keptWithTableInfo<SwitchesFoundOn>(
-        QStringLiteral("MirrorSave|switches|") + database, [] { return SwitchesFoundOn{}; });
-}
 
 SaveStatements saveStatements(Connection& connection, const QString& database,
                               const QString& mirror, const DocumentMirror& document) {
@@ -525,7 +548,7 @@ SaveStatements saveStatements(Connection& connection, const QString& database,
     m.firstTwin = firstTwinSql(mirror, *r.header, *r.key);
     m.updateTwins = updateTwinsSql(mirror, *r.header, *r.key, r.copy);
     for (const ResolvedLines& set : r.lines)
-        m.lines.push_back({deleteLinesSql(mirror, *set.table, *set.key),
+        m.lines.push_back({set.table->name, deleteLinesSql(mirror, *set.table, *set.key),
                            copyLinesSql(mirror, *set.table, *set.key, set.copy),
                            set.mode == MirrorMode::LinesUnderTwin});
     m.link =
@@ -553,10 +576,17 @@ QString descriptionKey(const QString& database, const QString& mirror,
     return key;
 }
 
-} // namespace
+// What a copy of document `id` works with: its statements, the switches as
+// this transaction found them, and whether they count as on (forced, or
+// found on earlier in this transaction).
+struct SaveCall {
+    const SaveStatements& statements;
+    const SwitchesFoundOn& found;
+    bool inTransaction;
+    bool on;
+};
 
-int MirrorSave(Connection& connection, const DocumentMirror& document, int id, DatasetState state,
-               bool force) {
+SaveCall saveCall(Connection& connection, const DocumentMirror& document, int id, bool force) {
     const auto [database, mirror] = databasesOf(connection);
     const SaveStatements& m = connection.keptWithTableInfo<SaveStatements>(
         descriptionKey(database, mirror, document),
@@ -565,11 +595,21 @@ int MirrorSave(Connection& connection, const DocumentMirror& document, int id, D
         throw DataError(QStringLiteral("La copia espejo de %1 necesita un documento guardado (%2)")
                             .arg(m.headerName)
                             .arg(id));
-
-    // Switches found on earlier in this transaction count as forced.
     const SwitchesFoundOn& found = switchesFoundOn(connection, database);
     const bool inTransaction = connection.transactionDepth() > 0;
-    const bool on = force || (inTransaction && found.transaction == connection.transactionNumber());
+    return {m, found, inTransaction,
+            force || (inTransaction && found.transaction == connection.transactionNumber())};
+}
+
+} // namespace
+
+int MirrorSave(Connection& connection, const DocumentMirror& document, int id, DatasetState state,
+               bool force) {
+    const SaveCall call = saveCall(connection, document, id, force);
+    const SaveStatements& m = call.statements;
+    const SwitchesFoundOn& found = call.found;
+    const bool inTransaction = call.inTransaction;
+    const bool on = call.on;
 
     // A document posted as new has no twin yet, as a rule: its twin is
     // inserted by the statement that checks the switches and that no twin
@@ -627,6 +667,50 @@ int MirrorSave(Connection& connection, const DocumentMirror& document, int id, D
     // The header's link as read, or unknown when nothing was read.
     if (insertedFirst || s.sourceLink != twin)
         connection.exec(m.link, {twin, id});
+    if (newTwin && inTransaction) {
+        SwitchesFoundOn::NewTwin made{m.headerName, id, twin, {}};
+        for (const SaveStatements::Lines& set : m.lines)
+            if (set.underTwin)
+                made.lines << set.table;
+        found.newTwins(connection).push_back(std::move(made));
+    }
+    tx.commit();
+    return twin;
+}
+
+int MirrorSaveLines(Connection& connection, const DocumentMirror& document, int id, bool force) {
+    const SaveCall call = saveCall(connection, document, id, force);
+    const SaveStatements& m = call.statements;
+    const SwitchesFoundOn& found = call.found;
+    const bool inTransaction = call.inTransaction;
+    const bool on = call.on;
+    // A twin this transaction inserted, the switches found on: nothing to read.
+    SwitchesFoundOn::NewTwin* made = nullptr;
+    if (on && inTransaction)
+        for (SwitchesFoundOn::NewTwin& t : found.newTwins(connection))
+            if (t.table == m.headerName && t.id == id)
+                made = &t;
+    int twin = 0;
+    if (made) {
+        twin = made->twin;
+    } else {
+        const Situation s = readSituation(connection, on ? m.forcedSituation : m.situation, id, on);
+        if (!s.run)
+            return s.sourceLink;
+        twin = s.twinKey;
+    }
+    Transaction tx(connection);
+    for (const SaveStatements::Lines& set : m.lines) {
+        // Without the header's twin there is no key to file the lines under.
+        if (set.underTwin && twin == 0)
+            continue;
+        const int under = set.underTwin ? twin : id;
+        if (!(set.underTwin && made && !made->lines.contains(set.table)))
+            connection.exec(set.remove, {under});
+        connection.exec(set.copy, {under, id});
+        if (set.underTwin && made && !made->lines.contains(set.table))
+            made->lines << set.table;
+    }
     tx.commit();
     return twin;
 }
@@ -641,6 +725,7 @@ void MirrorRemove(Connection& connection, const DocumentMirror& document, int id
         return;
     if (!force && !sendsToMirror(connection, database))
         return;
+    switchesFoundOn(connection, database).newTwins(connection).clear();
     Transaction tx(connection);
     const QString twins = Connection::qualified(mirror, r.header->name);
     for (const ResolvedLines& set : r.lines) {

@@ -170,6 +170,17 @@ struct DocumentMirror {
 int MirrorSave(tallora::data::Connection& connection, const DocumentMirror& document, int id,
                tallora::data::DatasetState state, bool force = false);
 
+// Copies only the line sets of document `id` as MirrorSave does, leaving its
+// header's twin as it stands: for lines that name twins copied after the
+// header's, in the same transaction (a collection's applications name the
+// receipt's twin, and the receipt's twin names the entry's). Runs when
+// MirrorSave would (switches found on earlier in the transaction count as
+// forced); a LinesUnderTwin set is skipped while the header has no twin.
+// Returns the header twin's key, or the header's IDC_DOC when it does not run.
+// Throws DataError as MirrorSave does.
+int MirrorSaveLines(tallora::data::Connection& connection, const DocumentMirror& document, int id,
+                    bool force = false);
+
 // Deletes the twins of document `id` from the connection's mirror database:
 // each line set first (LinesUnderTwin sets are found through the header's
 // twins, so they go while the twins exist; LinesSameKey sets under `id`), then

@@ -238,11 +238,12 @@ void TfrmMan_Rec2::routeSave() {
 }
 
 void TfrmMan_Rec2::beforeHeaderPost(data::DatasetState) {
-    CheckIncomeReceipt(connection(), dataset());
+    rest_ = CheckIncomeReceipt(connection(), dataset());
+    PostIncomeReceiptEntry(connection(), dataset());
 }
 
-void TfrmMan_Rec2::postEntries(int id, data::DatasetState) {
-    PostIncomeReceipt(connection(), dataset(), id);
+void TfrmMan_Rec2::postEntries(int id, data::DatasetState state) {
+    PostIncomeReceipt(connection(), dataset(), id, state, rest_);
 }
 
 void TfrmMan_Rec2::mirrorCopy(int id, data::DatasetState state) {
@@ -258,7 +259,13 @@ void TfrmMan_Rec2::afterSave(int id) {
                     .toString()) > Money();
         ReceiptReport(main_, id, discounted).engine->preview(this);
     }
-    main_.data().DAT_REC->requery();
+    // Saved through the receipts themselves: that row again, as stored (the
+    // copy wrote its twin's key), the rest of the list at its next read.
+    data::Dataset& receipts = *main_.data().DAT_REC;
+    if (&receipts == &dataset())
+        receipts.refreshRow();
+    else
+        receipts.requery();
 }
 
 } // namespace tallora::receivables

@@ -71,6 +71,8 @@ private:
     // number (or the credit) is emptied.
     void follow(tallora::ui::CheckBox* box, QWidget* number, const char* field,
                 const QVariant& empty);
+    // What the document owed besides the receipt, as the save's check read it.
+    tallora::data::Money rest_;
 
 protected:
     ReceivablesContext main_;

@@ -29,14 +29,14 @@ std::vector<OpenReceivable> LockedReceivables(Connection& db, const QString& whe
                                               const QVariantList& params) {
     Command q(db,
               QStringLiteral("SELECT DAT_FAC.ID_FAC, FAC_CXC.ID_CXC, ") + ReceivableBalance().sql +
-                  QStringLiteral(" FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
-                                 "DAT_FAC.ID_FAC WHERE ") +
+                  QStringLiteral(", DAT_FAC.COD_MND FROM DAT_FAC INNER JOIN FAC_CXC ON "
+                                 "FAC_CXC.COD_FAC = DAT_FAC.ID_FAC WHERE ") +
                   where + QStringLiteral(" ORDER BY DAT_FAC.FCH_FAC, DAT_FAC.ID_FAC FOR UPDATE"));
     q.bindAll(params).exec();
     std::vector<OpenReceivable> rows;
     while (q.next())
-        rows.push_back(
-            {q.value(0).toInt(), q.value(1).toInt(), MoneyOf(q.value(2)).roundedToCents()});
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt(),
+                        MoneyOf(q.value(2)).roundedToCents(), q.value(3).toInt()});
     return rows;
 }
 
@@ -119,6 +119,18 @@ const DocumentMirror EntryWithApplicationsMirror{
       MirrorMode::LinesUnderTwin}},
 };
 
+namespace {
+
+// The applications alone, filed under the entry's twin.
+const DocumentMirror EntryApplicationsMirror{
+    QStringLiteral("DAT_DRO"),
+    QStringLiteral("ID_DRO"),
+    {},
+    {EntryWithApplicationsMirror.lines.back()},
+};
+
+} // namespace
+
 Money Converted(Money amount, int from, int to, double rate) {
     if (from == to)
         return amount;
@@ -139,9 +151,18 @@ int AppliedCurrency(Connection& db, int id, int fallback) {
     return currency.isValid() ? currency.toInt() : fallback;
 }
 
-Money CollectionBound(Connection& db, int kind, int doc, int receiptCurrency, double rate,
-                      int debtCurrency, int except) {
-    const QString condition = ReceivablesParameters::read(db).CCondicion();
+namespace {
+
+// What a collection may reach and the receivables it would apply to, locked,
+// oldest first, in the invoices' currency `currency`.
+struct Reach {
+    Money bound;
+    std::vector<OpenReceivable> receivables;
+    int currency = 0;
+};
+
+Reach CollectionReach(Connection& db, int kind, int doc, int receiptCurrency, double rate,
+                      int debtCurrency, int except, const QString& condition) {
     // Back into the receipt's currency: what it may receive, never more than
     // converts into what is owed.
     auto back = [&](Money owed, int currency) {
@@ -152,28 +173,47 @@ Money CollectionBound(Connection& db, int kind, int doc, int receiptCurrency, do
             bound -= Money::fromCents(1);
         return bound;
     };
+    Reach r;
     if (kind == 3) {
-        const int currency =
-            db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_FAC WHERE ID_FAC = ?"), {doc})
-                .toInt();
-        const std::vector<OpenReceivable> rows = LockedReceivables(
+        r.receivables = LockedReceivables(
             db, QStringLiteral("DAT_FAC.ID_FAC = ? AND DAT_FAC.EST_FAC = 'PC'"), {doc});
-        return rows.empty() ? Money() : back(rows.front().balance, currency);
+        if (r.receivables.empty())
+            return r;
+        // One receivable is collected: the first.
+        r.receivables.resize(1);
+        r.currency = r.receivables.front().currency;
+        r.bound = back(r.receivables.front().balance, r.currency);
+        return r;
     }
     if (kind == 4) {
+        r.currency = debtCurrency;
+        r.receivables = OpenInvoices(db, doc, debtCurrency, condition);
         Money owed;
-        for (const OpenReceivable& r : OpenInvoices(db, doc, debtCurrency, condition))
-            if (r.balance > Money())
-                owed += r.balance;
-        return back(owed, debtCurrency);
+        for (const OpenReceivable& open : r.receivables)
+            if (open.balance > Money())
+                owed += open.balance;
+        r.bound = back(owed, debtCurrency);
+        return r;
     }
     db.scalar(QStringLiteral("SELECT ID_BIC FROM CLT_BIC WHERE ID_BIC = ? FOR UPDATE"), {doc});
     const int currency =
         db.scalar(QStringLiteral("SELECT COD_MND FROM CLT_BIC WHERE ID_BIC = ?"), {doc}).toInt();
-    return back(OpeningBalanceOwed(db, doc, except).roundedToCents(), currency);
+    r.bound = back(OpeningBalanceOwed(db, doc, except).roundedToCents(), currency);
+    return r;
 }
 
-void CheckCollection(Connection& db, Dataset& rec, int debtCurrency) {
+} // namespace
+
+Money CollectionBound(Connection& db, int kind, int doc, int receiptCurrency, double rate,
+                      int debtCurrency, int except) {
+    return CollectionReach(db, kind, doc, receiptCurrency, rate, debtCurrency, except,
+                           kind == 4 ? ReceivablesParameters::read(db).CCondicion() : QString())
+        .bound;
+}
+
+CollectionPlan CheckCollection(Connection& db, Dataset& rec, int debtCurrency) {
+    CollectionPlan plan;
+    plan.pmt = ReceivablesParameters::read(db);
     const int id = rec.state() == DatasetState::Edit ? rec.field("ID_REC").asInt() : 0;
     if (id > 0) {
         // The edit starts from what the collection's undo leaves.
@@ -184,10 +224,12 @@ void CheckCollection(Connection& db, Dataset& rec, int debtCurrency) {
     }
     const Money amount = rec.field("MNT_REC").asMoney();
     const Money received = amount + rec.field("MNT_RPD").asMoney();
-    const Money bound = CollectionBound(db, rec.field("TIP_REC").asInt(),
-                                        rec.field("COD_DOC").asInt(), rec.field("COD_MND").asInt(),
-                                        rec.field("TDC2_REC").asDouble(), debtCurrency, id);
-    if (!(amount > Money()) || received > bound)
+    const int currency = rec.field("COD_MND").asInt();
+    const double rate = rec.field("TDC2_REC").asDouble();
+    const Reach reach =
+        CollectionReach(db, rec.field("TIP_REC").asInt(), rec.field("COD_DOC").asInt(), currency,
+                        rate, debtCurrency, id, plan.pmt.CCondicion());
+    if (!(amount > Money()) || received > reach.bound)
         throw ReceiptRefused(CollectionAmountMessage);
     if (rec.field("PCCLT_REC").asInt() != 0) {
         const Money credit = rec.field("CCLT_REC").asMoney();
@@ -200,16 +242,33 @@ void CheckCollection(Connection& db, Dataset& rec, int debtCurrency) {
     const QString card = rec.field("NTAR_REC").asString().trimmed();
     if (card.size() > 4)
         rec.setValue("NTAR_REC", card.right(4));
+
+    // What each receivable receives, oldest first, in its currency: the
+    // receivables as the bound read them, still locked.
+    Money rest = Converted(received, currency, reach.currency, rate);
+    for (const OpenReceivable& r : reach.receivables) {
+        if (rec.field("TIP_REC").asInt() == 3) {
+            plan.applications.push_back({r, rest});
+            break;
+        }
+        if (!(rest > Money()))
+            break;
+        if (!(r.balance > Money()))
+            continue;
+        const Money applied = r.balance <= rest ? r.balance : rest;
+        rest -= applied;
+        plan.applications.push_back({r, applied});
+    }
+    return plan;
 }
 
-void PostCollection(Connection& db, Dataset& rec, int id, int debtCurrency) {
-    const ReceivablesParameters pmt = ReceivablesParameters::read(db);
+void PostCollectionEntry(Connection& db, Dataset& rec, const CollectionPlan& plan) {
+    const ReceivablesParameters& pmt = plan.pmt;
     const int kind = rec.field("TIP_REC").asInt();
     const int doc = rec.field("COD_DOC").asInt();
     const int customer = CustomerOf(rec);
-    const int currency = rec.field("COD_MND").asInt();
     const double rate = rec.field("TDC2_REC").asDouble();
-    const bool foreign = currency != 0;
+    const bool foreign = rec.field("COD_MND").asInt() != 0;
     const Money amount = rec.field("MNT_REC").asMoney();
     const Money discount = rec.field("MNT_RPD").asMoney();
     const Money received = amount + discount;
@@ -234,41 +293,28 @@ void PostCollection(Connection& db, Dataset& rec, int id, int debtCurrency) {
                                                      : ParameterAccount("RPD_CTC", pmt.RPD_CTC),
                   discount, Money(), rate, foreign);
     const int dro = entry.post(db);
-    if (dro != stored) {
-        rec.edit();
+    if (dro != stored)
         rec.setValue("COD_DRO", dro);
-        rec.post();
-    }
+}
 
-    auto apply = [&](const OpenReceivable& r, Money applied) {
-        db.exec(QStringLiteral("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DOC, COD_DRO, FCH_ABN, "
-                               "MNT_ABN, COD_EDM) VALUES (?, 2, ?, ?, ?, ?, 0)"),
-                {r.receivable, id, dro, date, QVariant::fromValue(applied)});
-    };
+void PostCollection(Connection& db, Dataset& rec, int id, const CollectionPlan& plan) {
+    if (plan.applications.empty())
+        return;
+    const int dro = rec.field("COD_DRO").asInt();
+    const QDate date = rec.field("FCH_REC").asDate();
+    // Every application in one statement.
+    QStringList rows;
+    QVariantList values;
     std::set<int> touched;
-    if (kind == 3) {
-        const int invoiceCurrency =
-            db.scalar(QStringLiteral("SELECT COD_MND FROM DAT_FAC WHERE ID_FAC = ?"), {doc})
-                .toInt();
-        const std::vector<OpenReceivable> rows =
-            LockedReceivables(db, QStringLiteral("DAT_FAC.ID_FAC = ?"), {doc});
-        if (!rows.empty()) {
-            apply(rows.front(), Converted(received, currency, invoiceCurrency, rate));
-            touched.insert(doc);
-        }
-    } else if (kind == 4) {
-        Money rest = Converted(received, currency, debtCurrency, rate);
-        for (const OpenReceivable& r : OpenInvoices(db, doc, debtCurrency, pmt.CCondicion())) {
-            if (!(rest > Money()))
-                break;
-            if (!(r.balance > Money()))
-                continue;
-            const Money applied = r.balance <= rest ? r.balance : rest;
-            rest -= applied;
-            apply(r, applied);
-            touched.insert(r.invoice);
-        }
+    for (const auto& [r, applied] : plan.applications) {
+        rows << QStringLiteral("(?, 2, ?, ?, ?, ?, 0)");
+        values << r.receivable << id << dro << date << QVariant::fromValue(applied);
+        touched.insert(r.invoice);
     }
+    db.exec(QStringLiteral("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DOC, COD_DRO, FCH_ABN, "
+                           "MNT_ABN, COD_EDM) VALUES ") +
+                rows.join(QStringLiteral(", ")),
+            values);
     SettleStates(db, touched);
 }
 
@@ -276,8 +322,9 @@ void MirrorCollection(Connection& db, Dataset& rec, int id, DatasetState state) 
     const int entry = rec.field("COD_DRO").asInt();
     MirrorSave(db, JournalEntryMirror, entry, state);
     MirrorSave(db, ReceiptMirror(rec.field("TIP_REC").asInt()), id, state);
-    // The applications name the receipt's twin.
-    MirrorSave(db, EntryWithApplicationsMirror, entry, DatasetState::Edit);
+    // The applications name the receipt's twin: copied after it, under the
+    // entry's twin as it stands.
+    MirrorSaveLines(db, EntryApplicationsMirror, entry);
 }
 
 void DeleteCollection(Connection& db, int id) {

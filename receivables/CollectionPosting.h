@@ -22,8 +22,10 @@
 #include "data/Dataset.h"
 #include "data/Money.h"
 #include "posting/InterDatCom.h"
+#include "receivables/ReceiptPosting.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace tallora::receivables {
@@ -36,6 +38,7 @@ struct OpenReceivable {
     int invoice = 0;
     int receivable = 0;
     tallora::data::Money balance;
+    int currency = 0; // the invoice's
 };
 
 // The receivables of the invoices `where` names (a condition on DAT_FAC, our
@@ -65,14 +68,26 @@ tallora::data::Money CollectionBound(tallora::data::Connection& db, int kind, in
                                      int receiptCurrency, double rate, int debtCurrency,
                                      int except = 0);
 
+// What the save's check found: the parameters, and each receivable the
+// collection applies to (locked, oldest first) with what it receives in its
+// currency.
+struct CollectionPlan {
+    ReceivablesParameters pmt;
+    std::vector<std::pair<OpenReceivable, tallora::data::Money>> applications;
+};
+
 // Before the row is posted: undoes the stored collection's applications (an
 // edit) and refuses an amount above the bound or a credit above the amount
 // or above what the customer has.
-void CheckCollection(tallora::data::Connection& db, tallora::data::Dataset& rec, int debtCurrency);
-// After: the entry (new, or the same one rewritten), its key in COD_DRO, the
-// applications and the invoices' states.
+CollectionPlan CheckCollection(tallora::data::Connection& db, tallora::data::Dataset& rec,
+                               int debtCurrency);
+// Then, still before: the entry (new, or the same one rewritten) with its key
+// in COD_DRO, so the row is written once.
+void PostCollectionEntry(tallora::data::Connection& db, tallora::data::Dataset& rec,
+                         const CollectionPlan& plan);
+// After: the applications and the invoices' states.
 void PostCollection(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
-                    int debtCurrency);
+                    const CollectionPlan& plan);
 // Last: the twins of the entry, the receipt and the applications.
 void MirrorCollection(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
                       tallora::data::DatasetState state);

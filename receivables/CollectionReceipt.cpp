@@ -32,11 +32,12 @@ QString TfrmGen_CRec::conceptMessage() const {
 }
 
 void TfrmGen_CRec::beforeHeaderPost(data::DatasetState) {
-    CheckCollection(connection(), dataset(), debtCurrency);
+    plan_ = CheckCollection(connection(), dataset(), debtCurrency);
+    PostCollectionEntry(connection(), dataset(), plan_);
 }
 
 void TfrmGen_CRec::postEntries(int id, data::DatasetState) {
-    PostCollection(connection(), dataset(), id, debtCurrency);
+    PostCollection(connection(), dataset(), id, plan_);
 }
 
 void TfrmGen_CRec::mirrorCopy(int id, data::DatasetState state) {
@@ -46,15 +47,7 @@ void TfrmGen_CRec::mirrorCopy(int id, data::DatasetState state) {
 void TfrmGen_CRec::afterSave(int id) {
     if (choice)
         choice->Guar = true;
-    if (ui::confirm(QStringLiteral("Desea imprimir este Recibo de Ingreso?"), this)) {
-        const bool discounted =
-            Money::parse(
-                connection()
-                    .scalar(QStringLiteral("SELECT MNT_RPD FROM DAT_REC WHERE ID_REC = ?"), {id})
-                    .toString()) > Money();
-        ReceiptReport(main_, id, discounted).engine->preview(this);
-    }
-    main_.data().DAT_REC->requery();
+    TfrmMan_Rec2::afterSave(id);
 }
 
 bool TfrmMan_RecC::amountRefused(Money amount, Money received) const {

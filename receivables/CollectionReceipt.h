@@ -6,6 +6,7 @@
 // One unit: TfrmMan_RecC is the same receipt with the stored collection's wording.
 
 #include "receivables/CPC_MREC2.h"
+#include "receivables/CollectionPosting.h"
 
 #include <QPointer>
 
@@ -31,6 +32,9 @@ protected:
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void afterSave(int id) override;
+
+private:
+    CollectionPlan plan_; // what the save's check found, for its applications
 };
 
 // A stored collection edited: its amount up to the maximum, worded as the

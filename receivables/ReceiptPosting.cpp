@@ -115,7 +115,7 @@ Money ReceiptItbis(Connection& db, int invoice, Money received) {
     return received.shareOf(Money::fromInteger(percent), Money::fromInteger(100 + percent), 2);
 }
 
-void CheckIncomeReceipt(Connection& db, Dataset& rec) {
+Money CheckIncomeReceipt(Connection& db, Dataset& rec) {
     const int kind = rec.field("TIP_REC").asInt();
     const int id = rec.state() == DatasetState::Edit ? rec.field("ID_REC").asInt() : 0;
     const Money amount = rec.field("MNT_REC").asMoney();
@@ -123,7 +123,8 @@ void CheckIncomeReceipt(Connection& db, Dataset& rec) {
     // Read again here: the order may have been invoiced since the editor opened.
     if (kind == 1 && id > 0 && AdvanceIsInvoiced(db, id))
         throw ReceiptRefused(ReceiptInvoicedEditMessage);
-    if (!(amount > Money()) || received > ReceiptRest(db, kind, rec.field("COD_DOC").asInt(), id))
+    const Money rest = ReceiptRest(db, kind, rec.field("COD_DOC").asInt(), id);
+    if (!(amount > Money()) || received > rest)
         throw ReceiptRefused(RestExceededMessage);
     if (rec.field("PCCLT_REC").asInt() != 0) {
         const Money credit = rec.field("CCLT_REC").asMoney();
@@ -137,9 +138,10 @@ void CheckIncomeReceipt(Connection& db, Dataset& rec) {
     const QString card = rec.field("NTAR_REC").asString().trimmed();
     if (card.size() > 4)
         rec.setValue("NTAR_REC", card.right(4));
+    return rest;
 }
 
-void PostIncomeReceipt(Connection& db, Dataset& rec, int id) {
+void PostIncomeReceiptEntry(Connection& db, Dataset& rec) {
     const ReceivablesParameters pmt = ReceivablesParameters::read(db);
     const int kind = rec.field("TIP_REC").asInt();
     const int doc = rec.field("COD_DOC").asInt();
@@ -151,7 +153,9 @@ void PostIncomeReceipt(Connection& db, Dataset& rec, int id) {
     const bool foreign = rec.field("COD_MND").asInt() != 0;
     const double rate = rec.field("TDC_REC").asDouble();
 
-    const QString tag = JournalTag::Receipt(QString::number(id));
+    // A new receipt has no key yet: PostIncomeReceipt completes the tag.
+    const int id = rec.state() == DatasetState::Edit ? rec.field("ID_REC").asInt() : 0;
+    const QString tag = JournalTag::Receipt(id > 0 ? QString::number(id) : QString());
     const QString detail = QStringLiteral("Entrada por Recibo de:") + amount.format();
     const QDate date = rec.field("FCH_REC").asDate();
     const int stored = rec.field("COD_DRO").asInt();
@@ -177,14 +181,21 @@ void PostIncomeReceipt(Connection& db, Dataset& rec, int id) {
                                                      : ParameterAccount("RPD_CTC", pmt.RPD_CTC),
                   discount, Money(), rate, foreign);
     const int dro = entry.post(db);
-    if (dro != stored) {
-        rec.edit();
+    if (dro != stored)
         rec.setValue("COD_DRO", dro);
-        rec.post();
-    }
-    if (kind == 2) {
-        const bool covered = !(ReceiptRest(db, 2, doc) > Money());
-        SetInvoiceState(db, doc, covered ? QStringLiteral("PG") : QStringLiteral("PR"));
+}
+
+void PostIncomeReceipt(Connection& db, Dataset& rec, int id, DatasetState state, Money rest) {
+    if (state == DatasetState::Insert)
+        db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"),
+                {JournalTag::Receipt(QString::number(id)), rec.field("COD_DRO").asInt()});
+    if (rec.field("TIP_REC").asInt() == 2) {
+        // What the invoice owed besides this receipt, less what it received:
+        // both to the cent.
+        const Money received = rec.field("MNT_REC").asMoney() + rec.field("MNT_RPD").asMoney();
+        const bool covered = !(rest - received > Money());
+        SetInvoiceState(db, rec.field("COD_DOC").asInt(),
+                        covered ? QStringLiteral("PG") : QStringLiteral("PR"));
     }
 }
 

@@ -77,10 +77,15 @@ tallora::data::Money ReceiptItbis(tallora::data::Connection& db, int invoice,
 // editor's transaction. Before the row is posted: the rest and the credit
 // read again (ReceiptRefused for an amount above the rest, a credit above the
 // amount or above the customer's available credit) and the card number cut to
-// its last four digits. After: the entry, its key in COD_DRO and the
-// invoice's state. Last: the entry's and the receipt's twins.
-void CheckIncomeReceipt(tallora::data::Connection& db, tallora::data::Dataset& rec);
-void PostIncomeReceipt(tallora::data::Connection& db, tallora::data::Dataset& rec, int id);
+// its last four digits; CheckIncomeReceipt returns the rest it read. Then,
+// still before: the entry (new, or the same one rewritten) with its key in
+// COD_DRO, so the row is written once. After: a new receipt's key in its
+// entry's tag and the invoice's state. Last: the entry's and the receipt's
+// twins.
+tallora::data::Money CheckIncomeReceipt(tallora::data::Connection& db, tallora::data::Dataset& rec);
+void PostIncomeReceiptEntry(tallora::data::Connection& db, tallora::data::Dataset& rec);
+void PostIncomeReceipt(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
+                       tallora::data::DatasetState state, tallora::data::Money rest);
 void MirrorIncomeReceipt(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
                          tallora::data::DatasetState state);
 

@@ -39,8 +39,7 @@ struct ReturnAccounts {
     int dvp1 = 0, dvp2 = 0, imp2 = 0, imp3 = 0;
 };
 
-ReturnAccounts returnAccounts(Connection& db) {
-    const ParameterRow q(db);
+ReturnAccounts returnAccounts(const ParameterRow& q) {
     if (!q.found())
         return {};
     return {q.account("DVP1_CTC"), q.account("DVP2_CTC"), q.account("IMP2_CTC"),
@@ -49,9 +48,9 @@ ReturnAccounts returnAccounts(Connection& db) {
 
 // The accounts of a return's main line and of its ITBIS line, with the
 // parameters that give them.
-std::vector<SettingAccount> returnLineAccounts(Connection& db, const ReturnAmounts& a) {
-    const PayablesParameters pmt = PayablesParameters::read(db);
-    const ReturnAccounts accounts = returnAccounts(db);
+std::vector<SettingAccount> returnLineAccounts(const PayablesParameters& pmt,
+                                               const ReturnAccounts& accounts,
+                                               const ReturnAmounts& a) {
     const SettingAccount byOrigin = a.origin == 2 ? ParameterAccount("DVP2_CTC", accounts.dvp2)
                                                   : ParameterAccount("DVP1_CTC", accounts.dvp1);
     SettingAccount main = ParameterAccount("DPP_CTC", pmt.DPP_CTC);
@@ -62,6 +61,11 @@ std::vector<SettingAccount> returnLineAccounts(Connection& db, const ReturnAmoun
         // credit goes to the returns, or the entry would cancel itself.
         main = a.terms == 1 ? byOrigin : ParameterAccount("CCG_CTC", pmt.CCG_CTC);
     return {main, ParameterAccount("IMP2_CTC", accounts.imp2)};
+}
+
+std::vector<SettingAccount> returnLineAccounts(Connection& db, const ReturnAmounts& a) {
+    const ParameterRow row(db);
+    return returnLineAccounts(PayablesParameters::from(row), returnAccounts(row), a);
 }
 
 // The invoice a return is made against, locked for the save.
@@ -297,8 +301,9 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     data::Transaction tx(db);
     const data::DatasetState state = dvp.state();
     const bool isNew = state == data::DatasetState::Insert;
-    const PayablesParameters pmt = PayablesParameters::read(db);
-    const ReturnAccounts accounts = returnAccounts(db);
+    const ParameterRow parameters(db);
+    const PayablesParameters pmt = PayablesParameters::from(parameters);
+    const ReturnAccounts accounts = returnAccounts(parameters);
     const int invoice = dvp.field("COD_FDC").asInt();
     const ReturnedInvoice fdc = lockInvoice(db, invoice);
     const bool credit = fdc.terms != 1;
@@ -347,55 +352,81 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     }
     dvp.setValue("COD_CTC", debited.id);
     dvp.setValue("COD_EDM", data::NewChangeStamp(dvp.field("COD_EDM").asInt()));
-    dvp.post();
-    const int id = dvp.field("ID_DVP").asInt();
-    if (save.saveLines)
-        save.saveLines(id, isNew);
 
-    const QString tag = JournalTag::SupplierReturn(QString::number(id));
     const QString detail = QStringLiteral("Devolucion al Proveedor: ") + save.supplierName +
                            QStringLiteral(" ,y con el Numero de Comprobante Fiscal: ") +
                            dvp.field("NCF_DVP").asString();
-    JournalEntry entry = storedEntry > 0 ? JournalEntry::replacing(storedEntry, tag, date, detail)
-                                         : JournalEntry(tag, date, detail);
-    entry.add(debited, total - withheld, Money(), rate, foreign);
-    if (withheld > Money())
-        entry.add(ParameterAccount("IMP3_CTC", accounts.imp3), withheld, Money(), rate, foreign);
-    {
+    // What the entry debits the bank account: the money the bank ledger
+    // shows coming in.
+    Money deposited;
+    // The entry of return `returnId` (0: not known yet, its tag completed
+    // later) crediting the account lines filed under `linesKey`.
+    auto postEntry = [&](int returnId, int linesKey) {
+        const QString tag =
+            JournalTag::SupplierReturn(returnId > 0 ? QString::number(returnId) : QString());
+        JournalEntry entry = storedEntry > 0
+                                 ? JournalEntry::replacing(storedEntry, tag, date, detail)
+                                 : JournalEntry(tag, date, detail);
+        entry.add(debited, total - withheld, Money(), rate, foreign);
+        if (withheld > Money())
+            entry.add(ParameterAccount("IMP3_CTC", accounts.imp3), withheld, Money(), rate,
+                      foreign);
         // A line the parameters left without its account is named by the
         // parameter that gives it.
         std::vector<SettingAccount> unset = returnLineAccounts(
-            db,
+            pmt, accounts,
             {.paymentType = dvp.field("COD_TPG").asInt(), .origin = origin, .terms = fdc.terms});
         std::erase_if(unset, [](const SettingAccount& a) { return a.id != 0; });
         data::Command lines(db, QStringLiteral("SELECT COD_CTC, VAL_CTC FROM DVP_CTA WHERE "
                                                "COD_DVP = ?"));
-        lines.bind(id).exec();
+        lines.bind(linesKey).exec();
         while (lines.next())
             entry.add(SettingAccount{lines.value(0).toInt(),
                                      unset.empty() ? QStringLiteral(
                                                          "la Cuenta de cada linea de la Devolucion")
                                                    : unset.front().setting},
                       Money(), money(lines.value(1)), rate, foreign);
+        if (bankAccount > 0)
+            deposited = entry.storedLines().front().debit;
+        return entry.post(db);
+    };
+
+    // With the account lines readable where they wait, the entry goes first
+    // and the row is written once, with its entry; a new return's entry has
+    // its tag completed once the return has its key. Otherwise the row goes
+    // first and takes its entry in a second write.
+    const bool entryFirst = save.accountsKey != 0;
+    int dro = 0;
+    if (entryFirst) {
+        dro = postEntry(isNew ? 0 : dvp.field("ID_DVP").asInt(), save.accountsKey);
+        dvp.setValue("COD_DRO", dro);
     }
-    // What the entry debits the bank account: the money the bank ledger
-    // shows coming in.
-    const Money deposited = bankAccount > 0 ? entry.storedLines().front().debit : Money();
-    const int dro = entry.post(db);
+    dvp.post();
+    const int id = dvp.field("ID_DVP").asInt();
+    if (save.saveLines)
+        save.saveLines(id, isNew);
+    if (!entryFirst) {
+        dro = postEntry(id, id);
+    } else if (isNew) {
+        db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"),
+                {JournalTag::SupplierReturn(QString::number(id)), dro});
+    }
     if (credit)
         db.exec(QStringLiteral("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
                                "VALUES (?, ?, ?, ?, 0)"),
                 {payable, dro, date, QVariant::fromValue(applied)});
     RemarkInvoices(db, pmt, touched);
 
-    // The row just posted is the dataset's current one (shown by its set or
-    // not); asking whether the set is empty would read a page of it.
-    if (dvp.field("ID_DVP").asInt() != id) {
-        db.exec(QStringLiteral("UPDATE DAT_DVP SET COD_DRO = ? WHERE ID_DVP = ?"), {dro, id});
-    } else {
-        dvp.edit();
-        dvp.setValue("COD_DRO", dro);
-        dvp.post();
+    if (!entryFirst) {
+        // The row just posted is the dataset's current one (shown by its set
+        // or not); asking whether the set is empty would read a page of it.
+        if (dvp.field("ID_DVP").asInt() != id) {
+            db.exec(QStringLiteral("UPDATE DAT_DVP SET COD_DRO = ? WHERE ID_DVP = ?"), {dro, id});
+        } else {
+            dvp.edit();
+            dvp.setValue("COD_DRO", dro);
+            dvp.post();
+        }
     }
     // The entry's header goes before its applications, then the return.
     MirrorSave(db, PaymentEntryMirror, dro,

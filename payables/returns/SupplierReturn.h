@@ -88,6 +88,10 @@ struct SupplierReturnSave {
     QString supplierName = {};
     // Moves the return's working sets (DVP_DTA, DVP_CTA) under its key.
     std::function<void(int id, bool isNew)> saveLines = {};
+    // The key the account lines (DVP_CTA) wait under until saveLines moves
+    // them; given, the entry is posted before the row, so the row is written
+    // once with its entry.
+    int accountsKey = 0;
 };
 
 // Saves the return `dvp` holds (DAT_DVP in insert or edit) and returns its

@@ -578,6 +578,38 @@ TEST_F(InvoiceWindowTest, ASaveRetriedAfterADeadlockWritesWhatOneRunWrites) {
         tallora::testing::SweepDeadlocks(c);
 }
 
+// After an edit's save the list stands on the invoice as stored: its terms,
+// its entry and its twin.
+TEST_F(InvoiceWindowTest, AnEditedInvoiceIsShownAsStoredOnItsRow) {
+    newInvoice();
+    type();
+    addLine("6101", "1000");
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    dialogs.verify();
+    window->close();
+    settle();
+    TfrmMan_FDC* list = p->FacturasdeCompras2Click();
+    ASSERT_NE(list, nullptr);
+    list->cmdUltimoClick();
+    const int id = fdc().field("ID_FDC").asInt();
+    window = list->cmdEditarClick();
+    ASSERT_NE(window, nullptr);
+    fdc().setValue("COD_CND", 1);
+    fdc().setValue("COD_TPG", 2);
+    window->cbxTipodePagoClick();
+    dialogs.expectConfirm(PrintQuestion, false);
+    window->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_EQ(fdc().field("ID_FDC").asInt(), id);
+    EXPECT_EQ(fdc().field("COD_CND").asInt(), 1);
+    EXPECT_EQ(fdc().field("COD_DRO").asInt(),
+              count("SELECT COD_DRO FROM DAT_FDC WHERE ID_FDC = ?", {id}));
+    EXPECT_EQ(fdc().field("IDC_DOC").asInt(),
+              count("SELECT IDC_DOC FROM DAT_FDC WHERE ID_FDC = ?", {id}));
+    EXPECT_GT(fdc().field("IDC_DOC").asInt(), 0);
+}
+
 // "Si" to the print question after the save (the window goes on to the next
 // invoice and is then closed) and "&Imprimir" of the list: once the window
 // is gone, the invoice's preview is open.

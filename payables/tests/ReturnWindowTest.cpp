@@ -275,6 +275,10 @@ TEST_F(ReturnWindowTest, ChecksComeInOrderAndTheSavedAccountsAreTheGeneratedOnes
     const int entry = entryOf(id);
     EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
               QStringLiteral("[DVP][%1]").arg(id));
+    // The returns stand on the saved one, as stored: its entry and twin.
+    EXPECT_EQ(dvp().field("ID_DVP").asInt(), id);
+    EXPECT_EQ(dvp().field("COD_DRO").asInt(), entry);
+    EXPECT_EQ(dvp().field("IDC_DOC").asInt(), twinOf("DAT_DVP", "ID_DVP", id));
     EXPECT_EQ(applied(entry), Money::parse("118"));
     EXPECT_EQ(state(fdcId), "PC");
     EXPECT_EQ(count("SELECT COUNT(*) FROM DVP_CTA WHERE COD_DVP < 0"), 0);

@@ -82,8 +82,10 @@ protected:
         };
         try {
             return data::Transaction::retrying(db(), [&] {
-                return SaveSupplierReturn(
-                    db(), dvp, {.supplierName = "Pinturas del Cibao", .saveLines = saveLines});
+                return SaveSupplierReturn(db(), dvp,
+                                          {.supplierName = "Pinturas del Cibao",
+                                           .saveLines = saveLines,
+                                           .accountsKey = working});
             });
         } catch (...) {
             db().exec("DELETE FROM DVP_CTA WHERE COD_DVP = ?", {working});

@@ -214,6 +214,60 @@ TEST_F(MirrorSaveTest, OneReadOfTheSwitchesAndNoDeleteUnderANewTwin) {
                                                                    {"Com_update_multi", 1}}));
 }
 
+// Lines written after the header's copy go alone: the header's twin stays as
+// it stands, each set is replaced under it, nothing without the switches.
+// Under a twin this transaction made nothing is read, and a set not copied
+// there yet has nothing to delete.
+TEST_F(MirrorSaveTest, LinesAloneAreReplacedUnderTheTwinAsItStands) {
+    const DocumentMirror headerOnly{
+        TestDocument.table, TestDocument.keyColumn, TestDocument.foreignKeys, {}};
+    t.setSwitches(t.main, 1, 1);
+    const int doc = document("UNO", 0, {{0, "a"}}, {"n"});
+    t.insert(t.mirror, "T_MSV_NOT", {{"COD_DOC", doc}, {"TXT_NOT", "viejo"}});
+    Transaction tx(t.db);
+    const int twin = MirrorSave(t.db, headerOnly, doc, DatasetState::Insert);
+    ASSERT_GT(twin, 0);
+    t.db.exec("UPDATE T_MSV_DOC SET NOM_DOC = 'NUEVO' WHERE ID_DOC = ?", {doc});
+    auto before = statements();
+    EXPECT_EQ(MirrorSaveLines(t.db, TestDocument, doc), twin);
+    EXPECT_EQ(delta(statements(), before), (std::map<QString, int>{{"Com_select", 0},
+                                                                   {"Com_delete", 1},
+                                                                   {"Com_delete_multi", 0},
+                                                                   {"Com_insert", 0},
+                                                                   {"Com_insert_select", 2},
+                                                                   {"Com_update", 0},
+                                                                   {"Com_update_multi", 0}}));
+    // Again in the same transaction: the lines copied under it are replaced.
+    t.insert(t.main, "T_MSV_LIN", {{"COD_DOC", doc}, {"DSC_LIN", "b"}});
+    before = statements();
+    EXPECT_EQ(MirrorSaveLines(t.db, TestDocument, doc), twin);
+    EXPECT_EQ(delta(statements(), before)["Com_delete"], 2);
+    tx.commit();
+    EXPECT_EQ(mirrorRows("SELECT NOM_DOC FROM %1.T_MSV_DOC WHERE ID_DOC = ?", {twin}),
+              QStringList{"UNO"});
+    EXPECT_EQ(mirrorRows("SELECT DSC_LIN FROM %1.T_MSV_LIN WHERE COD_DOC = ? ORDER BY 1", {twin}),
+              (QStringList{"a", "b"}));
+    EXPECT_EQ(mirrorRows("SELECT TXT_NOT FROM %1.T_MSV_NOT WHERE COD_DOC = ? ORDER BY 1", {doc}),
+              QStringList{"n"});
+
+    // Outside it the twin is read; the lines are replaced, not added to.
+    before = statements();
+    EXPECT_EQ(MirrorSaveLines(t.db, TestDocument, doc), twin);
+    EXPECT_EQ(delta(statements(), before)["Com_select"], 1);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_LIN"), 2);
+    // Without a twin the lines filed under it wait; the notes go.
+    const int fresh = document("DOS", 0, {{0, "c"}}, {"o"});
+    EXPECT_EQ(MirrorSaveLines(t.db, TestDocument, fresh), 0);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_DOC"), 1);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_LIN"), 2);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_NOT", "COD_DOC = ?", {fresh}), 1);
+    // Not sending: nothing, the link as it is.
+    t.setSwitches(t.main, 0, 1);
+    t.db.exec("DELETE FROM T_MSV_LIN WHERE COD_DOC = ?", {doc});
+    EXPECT_EQ(MirrorSaveLines(t.db, TestDocument, doc), twin);
+    EXPECT_EQ(t.count(t.mirror, "T_MSV_LIN"), 2);
+}
+
 TEST_F(MirrorSaveTest, TheSwitchesDecideAndASkippedCopyKeepsTheLink) {
     const int doc = document("UNO", 0, {{0, "a"}}, {});
     t.db.exec("UPDATE T_MSV_DOC SET IDC_DOC = 123 WHERE ID_DOC = ?", {doc});

@@ -82,17 +82,19 @@ int SaveCollection(data::Connection& session, const Collection& c) {
     return data::Transaction::retrying(session, [&] {
         const data::DatasetState state = rec.state();
         if (c.kind <= 2) {
-            CheckIncomeReceipt(session, rec);
+            const Money rest = CheckIncomeReceipt(session, rec);
+            PostIncomeReceiptEntry(session, rec);
             rec.post();
             const int id = rec.field("ID_REC").asInt();
-            PostIncomeReceipt(session, rec, id);
+            PostIncomeReceipt(session, rec, id, state, rest);
             MirrorIncomeReceipt(session, rec, id, state);
             return id;
         }
-        CheckCollection(session, rec, c.debtCurrency);
+        const CollectionPlan plan = CheckCollection(session, rec, c.debtCurrency);
+        PostCollectionEntry(session, rec, plan);
         rec.post();
         const int id = rec.field("ID_REC").asInt();
-        PostCollection(session, rec, id, c.debtCurrency);
+        PostCollection(session, rec, id, plan);
         MirrorCollection(session, rec, id, state);
         return id;
     });
@@ -261,6 +263,10 @@ TEST_F(CollectionTest, CollectionsApplyByKindAndPayWhatTheyCover) {
         EXPECT_EQ(twinStates(), states.join(QStringLiteral(", ")));
         const int twin = twinOf("DAT_REC", "ID_REC", id);
         ASSERT_GT(twin, 0);
+        // The receipts stand on the saved one, as stored: its twin's key too.
+        EXPECT_EQ(rec().field("ID_REC").asInt(), id);
+        EXPECT_EQ(rec().field("IDC_DOC").asInt(), twin);
+        EXPECT_EQ(rec().field("COD_DRO").asInt(), entryOf(id));
         EXPECT_EQ(value(QStringLiteral("SELECT GROUP_CONCAT(ROUND(MNT_ABN, 2) ORDER BY COD_CXC "
                                        "SEPARATOR ' ') FROM %1 WHERE COD_DOC = ?")
                             .arg(mirror("CXC_ABN")),

@@ -128,6 +128,10 @@ TEST_F(ReceiptTest, ACashInvoiceReceiptCreditsItsOwnItbisShare) {
         EXPECT_EQ(editor->MNT_MAX, Money::parse(QString::fromLatin1(c.total)));
         const int id = saveReceipt(editor, c.paid);
         const int entry = entryOf(id);
+        // The receipts stand on the saved one, as stored: its entry and twin.
+        EXPECT_EQ(rec().field("ID_REC").asInt(), id);
+        EXPECT_EQ(rec().field("COD_DRO").asInt(), entry);
+        EXPECT_EQ(rec().field("IDC_DOC").asInt(), twinOf("DAT_REC", "ID_REC", id));
         EXPECT_EQ(entryLines(entry), QString::fromLatin1(c.lines));
         EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
                   QStringLiteral("[REC][%1]").arg(id));
@@ -285,6 +289,8 @@ TEST_F(ReceiptTest, AnAdvanceCreditsCustomerCreditAndStaysAsItsInvoiceAppliedIt)
     Settle();
     EXPECT_EQ(entryLines(entryOf(id)),
               QStringLiteral("2201:0.00:420.00 1101:400.00:0.00 4301:20.00:0.00"));
+    EXPECT_EQ(rec().field("ID_REC").asInt(), id);
+    EXPECT_EQ(rec().field("MNT_REC").asMoney(), Money::parse("400"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT_DRO").toInt(), 1);
     dialogs.expectConfirm("Esta seguro que quiere eleminar este Recibo de Ingreso?", true);
     list->cmdEliminarClick();
