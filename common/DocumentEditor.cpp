@@ -156,12 +156,8 @@ void DocumentEditor::finishSave(int id) {
     for (LineSet& set : lineSets_)
         set.dataset->setFilter(set.lines->filter(), {id});
     afterSave(id);
-    if (closesAfterSave()) {
-        // Nothing more goes under the working key: closing has nothing to delete.
-        for (LineSet& set : lineSets_)
-            set.lines->saveCommitted();
+    if (closesAfterSave())
         close();
-    }
 }
 
 void DocumentEditor::closeEvent(QCloseEvent* event) {

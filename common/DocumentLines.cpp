@@ -6,8 +6,6 @@
 #include "data/DataSources.h"
 #include "data/Transaction.h"
 
-#include <utility>
-
 using tallora::data::checkedIdentifier;
 using tallora::data::ColumnInfo;
 using tallora::data::Connection;
@@ -127,26 +125,15 @@ void DocumentLines::save(int documentKey, bool isNew) {
                          {documentKey});
     connection_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(qualifiedTable_, key),
                      {documentKey, temporaryKey_});
-    // The record goes with the move: a failed save keeps both, and a committed
-    // one leaves close() nothing to drop.
-    ForgetWorkingSet(connection_, temporaryKey_, table_);
+    // The record stays until close(), which drops it anyway: left behind by a
+    // program killed before that, it names a key with nothing under it, and
+    // the next start-up drops it with nothing else.
     documentKey_ = documentKey;
-    moved_ = true;
-}
-
-void DocumentLines::saveCommitted() {
-    empty_ = moved_;
 }
 
 void DocumentLines::close() {
     if (!isOpen())
         return;
-    const bool empty = std::exchange(empty_, false);
-    moved_ = false;
-    if (empty) {
-        temporaryKey_ = 0;
-        return;
-    }
     Transaction::retrying(connection_, [this] {
         connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
                          filterParams());

@@ -99,10 +99,6 @@ public:
     // locks the gap where it looked under REPEATABLE READ, and costs a round
     // trip in any case).
     void save(int documentKey, bool isNew = false);
-    // After the commit of a save that ran save(), when nothing more is written
-    // under the temporary key (the window closes): close() then has nothing
-    // left to delete and sends nothing.
-    void saveCommitted();
     // Deletes what is left of the working set and its record, and forgets the
     // temporary key.
     void close();
@@ -117,6 +113,4 @@ private:
     QString qualifiedTable_;
     int temporaryKey_ = 0;
     int documentKey_ = 0;
-    bool moved_ = false; // save() moved the working set (and dropped its record)
-    bool empty_ = false; // ... and that save committed: nothing left to delete
 };

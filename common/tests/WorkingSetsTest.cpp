@@ -162,20 +162,9 @@ TEST_F(WorkingSets, CloseAndSaveLeaveNeitherLinesNorRecord) {
     }
     EXPECT_EQ(linesUnder(key), 0);
     EXPECT_EQ(linesUnder(StoredEntry), 3);
-    EXPECT_EQ(recordsOf(key), 0) << "the record goes with the committed save";
-    lines.saveCommitted();
     lines.close();
-    EXPECT_FALSE(lines.isOpen());
-    EXPECT_EQ(recordsOf(key), 0);
+    EXPECT_EQ(recordsOf(key), 0) << "the record goes when the saved set closes";
     EXPECT_EQ(linesUnder(StoredEntry), 3);
-
-    // Told the save committed when no save moved the set: closing still
-    // deletes what is under the key, and its record.
-    key = lines.open(StoredEntry);
-    lines.saveCommitted();
-    lines.close();
-    EXPECT_EQ(linesUnder(key), 0);
-    EXPECT_EQ(recordsOf(key), 0);
 }
 
 TEST_F(WorkingSets, PurgeDeletesOnlyWhatTheRecordsProperlyName) {
