@@ -712,7 +712,8 @@ void TfrmMan_EPT2::postEntries(int id, data::DatasetState state) {
         db.exec(QStringLiteral("UPDATE DAT_EPT SET IDC_DOC = ID_EPT WHERE ID_EPT = ?"), {id});
     }
     // Product lines changed while an entry is verified reach the stock too.
-    stock::SaveEntryStock(db, id, mirrorKey);
+    // The opening entry's twin may be an older one, with rows of its own.
+    stock::SaveEntryStock(db, id, mirrorKey, state == data::DatasetState::Insert && id != 1);
     savedId_ = id;
     printOffer_ = !savesInvoice();
     if (savesInvoice())
