@@ -2,6 +2,7 @@
 
 #include "common/SIS_TMP.h"
 #include "common/WorkingSets.h"
+#include "data/Command.h"
 #include "data/DataError.h"
 #include "data/DataSources.h"
 #include "data/Transaction.h"
@@ -107,6 +108,27 @@ Money DocumentLines::sumOf(const QString& column) const {
                                .arg(Connection::quoted(name), qualifiedTable_, filter()),
                            filterParams());
     return Money::parse(sum.toString());
+}
+
+DocumentLines::Totals DocumentLines::totals(const QStringList& columns) const {
+    checkOpen("sumar");
+    const TableInfo& info = connection_.tableInfo(table_);
+    QStringList items{QStringLiteral("COUNT(*)")};
+    for (const QString& column : columns)
+        items << QStringLiteral("COALESCE(SUM(%1), 0)")
+                     .arg(Connection::quoted(info.column(column).name));
+    tallora::data::Command read(
+        connection_, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                         .arg(items.join(QStringLiteral(", ")), qualifiedTable_, filter()));
+    read.bindAll(filterParams()).exec();
+    Totals totals;
+    if (read.next()) {
+        totals.count = read.value(0).toInt();
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            totals.sums.push_back(Money::parse(read.value(int(i) + 1).toString()));
+    }
+    totals.sums.resize(size_t(columns.size()));
+    return totals;
 }
 
 void DocumentLines::save(int documentKey, bool isNew) {

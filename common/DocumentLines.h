@@ -56,6 +56,7 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 // The condition that keeps a read to stored documents' lines: "`COD_DRO` > 0"
 // for "COD_DRO", "`DRO_CTA`.`COD_DRO` > 0" for "DRO_CTA.COD_DRO". The name is
@@ -90,6 +91,12 @@ public:
     int count() const;
     // Exact sum of a money column over the working set.
     tallora::data::Money sumOf(const QString& column) const;
+    // count() and sumOf() of each of `columns`, in one read.
+    struct Totals {
+        int count = 0;
+        std::vector<tallora::data::Money> sums; // in the order of the columns
+    };
+    Totals totals(const QStringList& columns) const;
 
     // Inside the save's transaction: the stored lines of `documentKey` are
     // replaced by the working set, and its record goes. Throws when no
