@@ -727,7 +727,9 @@ void TfrmMan_EPT2::postEntries(int id, data::DatasetState state) {
 
 void TfrmMan_EPT2::afterSave(int id) {
     TInv_Dat& data = main_.data();
-    data.DAT_EPT->requery();
+    // The save wrote into the entry's row after its post (its copy's key,
+    // the invoice's journal entry and state): that row read again, in place.
+    data.DAT_EPT->refreshRow();
     if (!data.DAT_ATR->isEditing())
         data.DAT_ATR->requery();
     if (printOffer_ &&
