@@ -92,15 +92,13 @@ struct ArticleBefore {
 // reads (its own moves and cost rows are left out by entry and book), so
 // one read serves every line.
 //
-// The stock before is the running stock (ATR_EXA) less the moves dated after
-// the line and the later entries' moves of its date, plus the moves under
-// keys of 0 or below other than entries', which the running stock leaves out
-// and the cost has always counted. Each figure is one part of the read
-// (its kind, the article, the figure), over the articles at once, so that
-// the server reads each by its index range: a few rows, however long the
-// articles' history.
+// The stock before is the stock on hand's (LedgerStock.h): the running stock
+// (ATR_EXA) less the moves dated after the line and the later entries' moves
+// of its date. Each figure is one part of the read (its kind, the article,
+// the figure), over the articles at once, so that the server reads each by
+// its index range: a few rows, however long the articles' history.
 
-enum class Before { Twin, Running, After, LaterOfItsDate, UnderKeysOfZero, Other, This, Cost };
+enum class Before { Twin, Running, After, LaterOfItsDate, Other, This, Cost };
 
 QHash<int, ArticleBefore> ReadArticlesBefore(Connection& db, const QList<int>& articles,
                                              const CostLine& l) {
@@ -135,12 +133,6 @@ QHash<int, ArticleBefore> ReadArticlesBefore(Connection& db, const QList<int>& a
               "GROUP BY COD_ATR"),
          {},
          {l.date, l.entry, l.entry, l.book}},
-        {Before::UnderKeysOfZero,
-         signedOver(
-             "COD_ATR, SUM(%2) FROM ATR_EXT WHERE COD_ATR IN (%1) AND COD_TIP IN (2, 3, 4, 5, "
-             "12) AND COD_DOC <= 0 AND FCH_EXT <= ? GROUP BY COD_ATR"),
-         {},
-         {l.date}},
         {Before::Other,
          over("COD_ATR, SUM(CNT_EXT) FROM ATR_EXT WHERE COD_CON = ? AND COD_TIP = 32 AND COD_ATR "
               "IN (%1) AND FCH_EXT <= ? AND COD_DOC NOT IN (SELECT ID_DVP FROM DAT_DVP WHERE "
@@ -180,7 +172,6 @@ QHash<int, ArticleBefore> ReadArticlesBefore(Connection& db, const QList<int>& a
             a.twin = figure.toInt();
             break;
         case Before::Running:
-        case Before::UnderKeysOfZero:
             a.rows.stock += figure.toDouble();
             break;
         case Before::After:
