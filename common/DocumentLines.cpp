@@ -147,19 +147,25 @@ void DocumentLines::save(int documentKey, bool isNew) {
                          {documentKey});
     connection_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(qualifiedTable_, key),
                      {documentKey, temporaryKey_});
-    // The record stays until close(), which drops it anyway: left behind by a
-    // program killed before that, it names a key with nothing under it, and
-    // the next start-up drops it with nothing else.
+    // The record goes with the lines it stood for, in the same transaction:
+    // once it commits, closing has nothing to delete. A rollback puts both
+    // back, and closing deletes them then.
+    ForgetWorkingSet(connection_, temporaryKey_, table_);
+    emptied_ = true;
+    connection_.addRollbackRestore(&rollbackGuard_, [this] { emptied_ = false; });
     documentKey_ = documentKey;
 }
 
 void DocumentLines::close() {
     if (!isOpen())
         return;
-    Transaction::retrying(connection_, [this] {
-        connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
-                         filterParams());
-        ForgetWorkingSet(connection_, temporaryKey_, table_);
-    });
+    if (!emptied_)
+        Transaction::retrying(connection_, [this] {
+            connection_.exec(
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
+                filterParams());
+            ForgetWorkingSet(connection_, temporaryKey_, table_);
+        });
     temporaryKey_ = 0;
+    emptied_ = false;
 }
