@@ -1,6 +1,5 @@
 #include "services/stock/EntryStock.h"
 
-#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "schema/StockMoves.h"
@@ -259,7 +258,8 @@ QList<int> ArticlesWithRows(Connection& db, const QString& database, int book, i
 } // namespace
 
 int Book(Connection& db) {
-    return ParameterRow(db).book();
+    // The parameter row's one column, not the row's hundred (ParameterRow).
+    return db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
 }
 
 Money AverageCostAfter(Connection& db, const CostLine& l) {
