@@ -523,8 +523,12 @@ TfrmMan_CEPT2* TfrmMan_EPT2::cmdModificarCTAClick() {
 }
 
 bool TfrmMan_EPT2::checkDocument() {
-    // The origin rule works the totals out before and after it.
-    cbxOrigenClick();
+    {
+        // The origin rule works the totals out before and after it; the
+        // controls show them once, before any message.
+        const ui::FieldLink::Hold hold(dataset());
+        cbxOrigenClick();
+    }
     data::Dataset& ept = dataset();
     const QString noLines = QStringLiteral("No se han Detallado Productos para Registrar");
     if (!savesInvoice() && !isOpening()) {
