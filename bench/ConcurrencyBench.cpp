@@ -32,6 +32,12 @@
 // writer_cores    processor time the writers used per second: near the free
 //                 cores, the machine, not the database, keeps more writers
 //                 from saving more
+// server_cores    processor time the server used per second, likewise (left
+//                 out when its process cannot be read)
+//
+// Eight mixed writers without clears have a goal: at least 4 times the
+// documents of one (program_per_s, baseline_per_s, ratio). A save that
+// reaches the user as an error fails the benchmark.
 //
 // Run: <build>/bench/concurrency_bench [--seconds=N] [--rounds=N] (3 and 3 by
 // default; needs the test server; scripts/bench does it).
@@ -59,6 +65,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMdiArea>
 #include <QProcess>
 #include <algorithm>
@@ -70,6 +77,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace tallora::accounting;
@@ -413,6 +421,30 @@ struct Fixture {
             db.exec("INSERT INTO DAT_SMOD (ID_SMOD) VALUES (?)", {row});
     }
 
+    // Seconds of processor time the server's process has used, from its pid
+    // file; below 0 when it cannot be read (another user's server).
+    double serverCpuSeconds() {
+        if (serverPid_ == 0) {
+            QFile pidFile(admin->scalar("SELECT @@pid_file").toString());
+            serverPid_ =
+                pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toInt() : -1;
+            if (serverPid_ <= 0)
+                serverPid_ = -1;
+        }
+        if (serverPid_ < 0)
+            return -1;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(serverPid_));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        // The name (field 2) is in parentheses and may hold spaces: count from after it.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return -1;
+        return double(fields[11].toLongLong() + fields[12].toLongLong()) /
+               double(sysconf(_SC_CLK_TCK));
+    }
+
     qlonglong serverStatus(const char* name) {
         return admin
             ->scalar("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
@@ -420,6 +452,9 @@ struct Fixture {
                      {QString::fromLatin1(name)})
             .toLongLong();
     }
+
+private:
+    int serverPid_ = 0;
 };
 
 // One round: starts `writers` writer processes, lets them all save for the
@@ -428,6 +463,7 @@ struct Fixture {
 struct Round {
     Tally total;
     qlonglong deadlocks = 0, lockWaits = 0;
+    double serverCpu = -1; // seconds, below 0 unknown
     QString error;
     qint64 span() const { return std::max<qint64>(1, total.end - total.start); }
     // Documents per second, all writers together, from the first writer's
@@ -462,6 +498,7 @@ Round runRound(const QString& kind, int writers, qint64 clearing) {
     }
     const qlonglong deadlocksBefore = f.serverStatus("INNODB_DEADLOCKS");
     const qlonglong waitsBefore = f.serverStatus("INNODB_ROW_LOCK_WAITS");
+    const double serverCpuBefore = f.serverCpuSeconds();
     // Written out at once: a QProcess sends what it buffered only when
     // waited on, and the writers must start together.
     for (auto& p : processes) {
@@ -491,6 +528,9 @@ Round runRound(const QString& kind, int writers, qint64 clearing) {
     }
     round.deadlocks = f.serverStatus("INNODB_DEADLOCKS") - deadlocksBefore;
     round.lockWaits = f.serverStatus("INNODB_ROW_LOCK_WAITS") - waitsBefore;
+    const double serverCpuAfter = f.serverCpuSeconds();
+    if (serverCpuBefore >= 0 && serverCpuAfter >= 0)
+        round.serverCpu = serverCpuAfter - serverCpuBefore;
     return round;
 }
 
@@ -506,7 +546,7 @@ double median(std::vector<double> values) {
 void runWriters(benchmark::State& state, const QString& kind) {
     const int writers = int(state.range(0));
     const qint64 clearing = state.range(1);
-    std::vector<double> rates, oneRates, cores;
+    std::vector<double> rates, oneRates, cores, serverCores;
     Tally total;
     qlonglong deadlocks = 0, lockWaits = 0;
     bool oneFirst = false;
@@ -523,6 +563,8 @@ void runWriters(benchmark::State& state, const QString& kind) {
                 return state.SkipWithError(round.error.toStdString().c_str());
             rates.push_back(round.rate());
             cores.push_back(round.total.cpu * 1000 / double(round.span()));
+            if (round.serverCpu >= 0)
+                serverCores.push_back(round.serverCpu * 1000 / double(round.span()));
             total.saved += round.total.saved;
             total.failed += round.total.failed;
             total.retries += round.total.retries;
@@ -551,6 +593,18 @@ void runWriters(benchmark::State& state, const QString& kind) {
     state.counters["failed"] = double(total.failed);
     state.counters["slowest_ms"] = double(total.slowest);
     state.counters["writer_cores"] = median(cores);
+    if (!serverCores.empty())
+        state.counters["server_cores"] = median(serverCores);
+    if (kind == "mixed" && writers == 8 && clearing == 0) {
+        state.counters["program_per_s"] = median(rates);
+        state.counters["baseline_per_s"] = median(oneRates);
+        state.counters["ratio"] = state.counters["vs_1_writer"];
+        state.counters["goal_at_least"] = 4.0;
+        state.SetLabel("8 mixed writers against one");
+    }
+    if (total.failed > 0)
+        state.SkipWithError(
+            QStringLiteral("%1 saves failed").arg(total.failed).toStdString().c_str());
 }
 
 void BM_ConcurrentDocumentSaves(benchmark::State& state) {

@@ -24,8 +24,8 @@
 // fiscal number on two documents; the stock of every article the same from
 // the documents as from the move ledger, and never below 0; each article's
 // running stock its moves summed; every cost row
-// and average cost the same as saving the entries again one at a time in the
-// order they were verified; no row under a negative key; the depreciation
+// and average cost the same as saving the entries again one at a time in
+// their order; no row under a negative key; the depreciation
 // runs' checks (StressDepreciation.h). Prints what was
 // saved, the deadlocks and retries, the failed saves and each check; exits 1
 // when a check fails.
@@ -508,16 +508,21 @@ int check(Connection& db) {
                       astray);
     }
 
-    // The entries' costs saved again one at a time, in the order their saves
-    // took the articles (the order of their invoices' keys).
+    // The entries' costs saved again one at a time in the order costs follow
+    // (date, then entry: every entry here has the same book), after removing
+    // them last first. So no removal or save finds a later entry whose costs
+    // it must write again: a few statements an entry, where removing them
+    // first first rewrote every later entry each time. The costs the racing
+    // writers left, each save writing again the later ones, must be these.
     std::printf("average cost:\n");
     const QStringList before = costs(db, own, mirror);
-    const QStringList order = rows(db, "SELECT COD_EPT FROM DAT_FDC WHERE COD_EPT > 1 ORDER BY "
-                                       "ID_FDC");
+    const QStringList order = rows(db, "SELECT E.ID_EPT FROM DAT_EPT E WHERE E.ID_EPT > 1 AND "
+                                       "EXISTS (SELECT 1 FROM DAT_FDC F WHERE F.COD_EPT = "
+                                       "E.ID_EPT) ORDER BY E.FCH_EPT, E.ID_EPT");
     {
         Transaction tx(db);
-        for (const QString& entry : order)
-            stock::RemoveEntryStock(db, entry.toInt(), entry.toInt());
+        for (auto entry = order.crbegin(); entry != order.crend(); ++entry)
+            stock::RemoveEntryStock(db, entry->toInt(), entry->toInt());
         tx.commit();
     }
     for (const QString& entry : order) {
