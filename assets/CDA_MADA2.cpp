@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tallora::assets {
 
@@ -57,7 +58,7 @@ void UpdateLines(data::Connection& db, const QStringList& whens, QVariantList pa
 }
 
 int AccumulatedDepreciationAccount(data::Connection& db) {
-    return ParameterRow(db).account("ADA_CTC");
+    return ParameterRow::only(db, {QStringLiteral("ADA_CTC")}).account("ADA_CTC");
 }
 
 } // namespace
@@ -119,13 +120,31 @@ TfrmMan_ADA2::TfrmMan_ADA2(TfrmMen_CDA& main, QWidget* parent)
 TfrmMan_ADA2::~TfrmMan_ADA2() = default;
 
 void TfrmMan_ADA2::addActiveAssets() {
-    // The lines and their amounts come in together, or not at all.
+    // The lines and their amounts come in together, or not at all: one
+    // statement writes them as worked out.
     computed_ = data::Transaction::retrying(main_.connection(), [this] {
-        main_.connection().exec(
-            QStringLiteral("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA, COD_EDM) SELECT ?, "
-                           "ID_ACT, 0, 0 FROM DAT_ACT WHERE EST_ACT = 'AC' ORDER BY ID_ACT"),
-            {DTA_COD});
-        return recalculateLines();
+        data::Connection& db = main_.connection();
+        data::Dataset& run = dataset();
+        QList<int> assets;
+        data::Command active(
+            db, QStringLiteral("SELECT ID_ACT FROM DAT_ACT WHERE EST_ACT = 'AC' ORDER BY ID_ACT"));
+        active.exec();
+        while (active.next())
+            assets << active.value(0).toInt();
+        std::map<int, data::Money> charges = RunDepreciations(
+            db, assets, run.field("FCH_ADA").asDate(), run.field("ID_ADA").asInt());
+        if (assets.isEmpty())
+            return charges;
+        QStringList rows;
+        QVariantList values;
+        for (const int asset : assets) {
+            rows << QStringLiteral("(?, ?, ?, 0)");
+            values << DTA_COD << asset << QVariant::fromValue(charges.at(asset));
+        }
+        db.exec(QStringLiteral("INSERT INTO ADA_DTA (COD_ADA, COD_ACT, VAL_ADA, COD_EDM) VALUES %1")
+                    .arg(rows.join(QStringLiteral(", "))),
+                values);
+        return charges;
     });
     showLines();
 }
@@ -195,7 +214,8 @@ void TfrmMan_ADA2::cmdRemoverClick() {
 }
 
 bool TfrmMan_ADA2::checkDocument() {
-    totales();
+    // The total shown follows every change of the lines; the save writes the
+    // one it charges.
     if (lineSet().count() == 0) {
         ui::error(QStringLiteral("No se han Detallado Activos para Registrar"), this);
         return false;
@@ -204,27 +224,7 @@ bool TfrmMan_ADA2::checkDocument() {
         ui::error(QStringLiteral("Tiene que especificar la Fecha"), this);
         return false;
     }
-    data::Connection& db = main_.connection();
-    if (AccumulatedDepreciationAccount(db) == 0) {
-        ui::error(UnsetAccount(ParameterAccount("ADA_CTC", 0).setting).message(), this);
-        return false;
-    }
-    // Each charge goes to its asset's account: an asset without one cannot be posted.
-    data::Command missing(
-        db, QStringLiteral("SELECT ADA_DTA.COD_ACT, DAT_ACT.DSC_ACT FROM ADA_DTA LEFT JOIN "
-                           "DAT_ACT ON DAT_ACT.ID_ACT = ADA_DTA.COD_ACT WHERE ADA_DTA.COD_ADA = ? "
-                           "AND ADA_DTA.VAL_ADA <> 0 AND COALESCE(DAT_ACT.COD_CTC, 0) = 0 "
-                           "ORDER BY ADA_DTA.COD_ACT LIMIT 1"));
-    missing.bind(DTA_COD);
-    missing.exec();
-    if (missing.next()) {
-        ui::error(
-            UnsetAccount(
-                AssetAccount(0, missing.value(0).toInt(), missing.value(1).toString()).setting)
-                .message(),
-            this);
-        return false;
-    }
+    // The accounts are checked by the save, on the lines as it posts them.
     return true;
 }
 
@@ -237,116 +237,116 @@ void TfrmMan_ADA2::routeSave() {
     }
 }
 
-void TfrmMan_ADA2::chargeOnWhatIsLeft() {
+TfrmMan_ADA2::ChargedRun TfrmMan_ADA2::chargeOnWhatIsLeft() {
     data::Connection& db = main_.connection();
     data::Dataset& run = dataset();
-    std::vector<std::pair<int, data::Money>> lines;
+    ChargedRun charged;
     QList<int> assets;
-    data::Command read(db,
-                       QStringLiteral("SELECT COD_ACT, VAL_ADA FROM ADA_DTA WHERE COD_ADA = ?"));
+    // The lines with their assets' accounts, as the entry posts them.
+    data::Command read(db, QStringLiteral("SELECT ADA_DTA.COD_ACT, ADA_DTA.VAL_ADA, "
+                                          "COALESCE(DAT_ACT.COD_CTC, 0), DAT_ACT.DSC_ACT FROM "
+                                          "ADA_DTA LEFT JOIN DAT_ACT ON DAT_ACT.ID_ACT = "
+                                          "ADA_DTA.COD_ACT WHERE ADA_DTA.COD_ADA = ? ORDER BY "
+                                          "ADA_DTA.COD_ACT"));
     read.bind(DTA_COD).exec();
     while (read.next()) {
-        lines.emplace_back(read.value(0).toInt(), data::Money::parse(read.value(1).toString()));
-        assets << lines.back().first;
+        charged.lines.push_back({read.value(0).toInt(),
+                                 data::Money::parse(read.value(1).toString()),
+                                 read.value(2).toInt(), read.value(3).toString()});
+        assets << charged.lines.back().asset;
     }
-    // Held to the commit: a run saved at the same time on these assets waits,
-    // and then reads what this one left.
-    LockAssets(db, assets);
-    const int id = run.field("ID_ADA").asInt();
+
+    charged.credit = AccumulatedDepreciationAccount(db);
+    if (charged.credit == 0)
+        throw RunRefused(UnsetAccount(ParameterAccount("ADA_CTC", 0).setting).message());
+    // Each charge goes to its asset's account: an asset without one cannot be posted.
+    for (const ChargedLine& line : charged.lines)
+        if (!line.value.isZero() && line.account == 0)
+            throw RunRefused(
+                UnsetAccount(AssetAccount(0, line.asset, line.name).setting).message());
+
+    // The assets are held to the commit (the save's lock of the masters its
+    // lines name): a run saved at the same time on them waits, and then reads
+    // what this one left.
+    const std::map<int, RunCharge> charges =
+        RunCharges(db, assets, run.field("FCH_ADA").asDate(), run.field("ID_ADA").asInt());
     // A line still holding what "&Recalcular" gave it is the computation's,
     // worked out again on what is left now; any other was typed.
-    const auto isComputed = [this](int asset, data::Money value) {
-        const auto computed = computed_.find(asset);
-        return computed != computed_.end() && computed->second == value;
-    };
-    QList<int> worked;
-    for (const auto& [asset, value] : lines)
-        if (isComputed(asset, value))
-            worked << asset;
-    const std::map<int, data::Money> charges =
-        RunDepreciations(db, worked, run.field("FCH_ADA").asDate(), id);
-    std::map<int, data::Money> charged;
+    std::map<int, data::Money> perAsset;
     QStringList whens;
     QVariantList params;
-    for (auto& [asset, value] : lines) {
-        if (isComputed(asset, value) && charges.at(asset) != value) {
-            whens << QStringLiteral("WHEN COD_ACT = ? AND VAL_ADA = ? THEN ?");
-            params << asset << QVariant::fromValue(value) << QVariant::fromValue(charges.at(asset));
-            value = charges.at(asset);
+    for (ChargedLine& line : charged.lines) {
+        const auto computed = computed_.find(line.asset);
+        if (computed != computed_.end() && computed->second == line.value) {
+            const auto charge = charges.find(line.asset);
+            const data::Money now = charge == charges.end() ? data::Money() : charge->second.charge;
+            if (now != line.value) {
+                whens << QStringLiteral("WHEN COD_ACT = ? AND VAL_ADA = ? THEN ?");
+                params << line.asset << QVariant::fromValue(line.value) << QVariant::fromValue(now);
+                line.value = now;
+            }
         }
-        charged[asset] += value;
+        perAsset[line.asset] += line.value;
+        charged.total += line.value;
     }
     UpdateLines(db, whens, params, DTA_COD);
-    for (const auto& [asset, left] : ValuesLeft(db, assets, id)) {
-        const data::Money most = std::max(left, data::Money());
-        if (charged[asset] <= most)
+    for (const auto& [asset, charge] : charges) {
+        const data::Money most = std::max(charge.left, data::Money());
+        if (perAsset[asset] <= most)
             continue;
-        const QString name =
-            db.scalar(QStringLiteral("SELECT DSC_ACT FROM DAT_ACT WHERE ID_ACT = ?"), {asset})
-                .toString();
+        const auto line = std::find_if(charged.lines.begin(), charged.lines.end(),
+                                       [asset](const ChargedLine& l) { return l.asset == asset; });
         throw RunRefused(QStringLiteral("La Depreciacion del Activo Fijo %1 - %2 (%3) pasa de su "
                                         "Valor Actual (%4)")
                              .arg(asset)
-                             .arg(name, charged[asset].format(), most.format()));
+                             .arg(line->name, perAsset[asset].format(), most.format()));
     }
+    return charged;
 }
 
-void TfrmMan_ADA2::beforeHeaderPost(data::DatasetState state) {
+int TfrmMan_ADA2::saveDocument() {
     data::Dataset& run = dataset();
-    chargeOnWhatIsLeft();
-    run.setValue("TOT_ADA", lineSet().sumOf(QStringLiteral("VAL_ADA")));
+    data::Connection& db = main_.connection();
+    const data::DatasetState state = run.state();
+    const ChargedRun charged = chargeOnWhatIsLeft();
+    const QDate date = run.field("FCH_ADA").asDate();
+    // A fixed date format: the tag and detail read the same on every machine.
+    const auto tag = [](int id) { return JournalTag::DepreciationRun(QString::number(id)); };
+    const auto detail = [&](int id) {
+        return QStringLiteral("Depreciacion de Activos No.:%1, de Fecha:%2, de Total de "
+                              "Depreciaciones:%3")
+            .arg(id)
+            .arg(date.toString(QStringLiteral("dd/MM/yyyy")), charged.total.format());
+    };
+
+    // A stored run keeps its entry and names itself in it at once; a new
+    // one's entry is named once the run has its key.
+    const int stored = run.field("COD_DRO").asInt();
+    const int known = run.field("ID_ADA").asInt();
+    JournalEntry entry = stored > 0
+                             ? JournalEntry::replacing(stored, tag(known), date, detail(known))
+                             : JournalEntry(tag(known), date, detail(known));
+    entry.add(ParameterAccount("ADA_CTC", charged.credit), data::Money(), charged.total);
+    for (const ChargedLine& line : charged.lines)
+        if (!line.value.isZero())
+            entry.add(AssetAccount(line.account, line.asset, line.name), line.value, data::Money());
+    const int dro = entry.post(db);
+
+    run.setValue("COD_DRO", dro);
+    run.setValue("TOT_ADA", charged.total);
     // A new run has no twin yet; a stored one keeps its link.
     if (state == data::DatasetState::Insert)
         run.setValue("IDC_DOC", 0);
-}
-
-void TfrmMan_ADA2::postEntries(int id, data::DatasetState) {
-    data::Dataset& run = dataset();
-    data::Connection& db = main_.connection();
-    const QDate date = run.field("FCH_ADA").asDate();
-    const SettingAccount credit = ParameterAccount("ADA_CTC", AccumulatedDepreciationAccount(db));
-
-    // Read as stored: the lines are under the run's key by now.
-    std::vector<std::pair<SettingAccount, data::Money>> debits;
-    data::Money total;
-    data::Command lines(db, QStringLiteral("SELECT ADA_DTA.VAL_ADA, COALESCE(DAT_ACT.COD_CTC, 0), "
-                                           "ADA_DTA.COD_ACT, DAT_ACT.DSC_ACT FROM ADA_DTA LEFT "
-                                           "JOIN DAT_ACT ON DAT_ACT.ID_ACT = ADA_DTA.COD_ACT WHERE "
-                                           "ADA_DTA.COD_ADA = ? ORDER BY ADA_DTA.COD_ACT"));
-    lines.bind(id);
-    lines.exec();
-    while (lines.next()) {
-        const data::Money value = data::Money::parse(lines.value(0).toString());
-        total += value;
-        if (value.isZero())
-            continue;
-        debits.emplace_back(
-            AssetAccount(lines.value(1).toInt(), lines.value(2).toInt(), lines.value(3).toString()),
-            value);
-    }
-
-    // A fixed date format: the tag and detail read the same on every machine.
-    const QString dateText = date.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString tag = JournalTag::DepreciationRun(QString::number(id));
-    const QString detail = QStringLiteral("Depreciacion de Activos No.:%1, de Fecha:%2, de Total "
-                                          "de Depreciaciones:%3")
-                               .arg(id)
-                               .arg(dateText, total.format());
-    const int stored = run.field("COD_DRO").asInt();
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
-    entry.add(credit, data::Money(), total);
-    for (const auto& [account, value] : debits)
-        entry.add(account, value, data::Money());
-    const int dro = entry.post(db);
+    run.post();
+    const int id = run.field("ID_ADA").asInt();
+    saveLines(id, state == data::DatasetState::Insert);
+    if (id != known)
+        db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ?, DTA_DRO = ? WHERE ID_DRO = ?"),
+                {tag(id), detail(id), dro});
     MirrorSave(db, JournalEntryMirror, dro,
                stored > 0 ? data::DatasetState::Edit : data::DatasetState::Insert);
-    if (dro != stored || run.field("TOT_ADA").asMoney() != total) {
-        run.edit();
-        run.setValue("COD_DRO", dro);
-        run.setValue("TOT_ADA", total);
-        run.post();
-    }
+    mirrorCopy(id, state);
+    return id;
 }
 
 void TfrmMan_ADA2::mirrorCopy(int id, data::DatasetState state) {

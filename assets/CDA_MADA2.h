@@ -11,12 +11,11 @@
 // row) and copies entry, run and lines to the mirror when the switches ask
 // for it. Saved again, the run keeps its entry and replaces its lines.
 //
-// The save takes the run's assets (LockAssets) and works out again, on what
-// is left of them now, the lines that still hold what "&Recalcular" gave
-// them: a run another user saved meanwhile is charged first, as if this one
-// had been opened after it. A line typed above what is left is refused.
-// Opening a run, "&Recalcular" and the save each run as one unit of work,
-// started over when it meets another program's in a deadlock.
+// The save holds the run's assets (the lock of the masters its lines name)
+// and works out again, on what is left of them now, the lines that still hold what "&Recalcular"
+// gave them: a run another user saved meanwhile is charged first, as if this one had been opened
+// after it. A line typed above what is left is refused. Opening a run, "&Recalcular" and the save
+// each run as one unit of work, started over when it meets another program's in a deadlock.
 
 #include "common/DocumentEditor.h"
 #include "posting/InterDatCom.h"
@@ -64,20 +63,36 @@ public:
 protected:
     bool checkDocument() override;
     void routeSave() override;
-    void beforeHeaderPost(tallora::data::DatasetState state) override;
-    void postEntries(int id, tallora::data::DatasetState state) override;
+    // The run's entry first, so that the header is written once with its key
+    // and total; then the lines, and the entry's tag and detail once a new
+    // run has its key.
+    int saveDocument() override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
 
 private:
+    // A line as the save charges and posts it.
+    struct ChargedLine {
+        int asset = 0;
+        tallora::data::Money value;
+        int account = 0; // the asset's, 0 when it has none
+        QString name;
+    };
+    struct ChargedRun {
+        std::vector<ChargedLine> lines; // in the order of their assets
+        tallora::data::Money total;
+        int credit = 0; // the accumulated-depreciation account
+    };
+
     void openLine(const QString& caption);
     // Inside a transaction: each line's depreciation worked out and written;
     // returns what each asset was charged.
     std::map<int, tallora::data::Money> recalculateLines();
     // The lines read again as stored, the first current, and the total.
     void showLines();
-    // Inside the save's transaction: the lines "&Recalcular" worked out are
-    // worked out again under the assets' lock, and typed lines checked.
-    void chargeOnWhatIsLeft();
+    // Inside the save's transaction, the assets held: the accounts checked,
+    // the lines "&Recalcular" worked out are worked out again on what is left
+    // now, and every line checked against what is left.
+    ChargedRun chargeOnWhatIsLeft();
 
     // What "&Recalcular" last charged each asset: a line still holding it is
     // the computation's, not the user's.

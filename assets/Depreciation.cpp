@@ -41,7 +41,8 @@ QList<int> Distinct(QList<int> ids) {
 }
 
 // The assets of `ids` that exist, each with what is left of it for `runId`:
-// one statement for the assets, one for the other runs' lines.
+// one statement for the assets, one for the other runs' lines (each cheaper
+// than one statement summing each asset's lines on its own).
 std::map<int, Asset> ReadAssets(data::Connection& db, const QList<int>& ids, int runId) {
     std::map<int, Asset> assets;
     if (ids.isEmpty())
@@ -73,16 +74,15 @@ std::map<int, Asset> ReadAssets(data::Connection& db, const QList<int>& ids, int
 
 } // namespace
 
-std::map<int, data::Money> RunDepreciations(data::Connection& db, const QList<int>& ids,
-                                            const QDate& runDate, int runId) {
-    const QList<int> distinct = Distinct(ids);
-    std::map<int, data::Money> charges;
-    for (const int id : distinct)
-        charges[id] = data::Money();
-    const std::map<int, Asset> assets = ReadAssets(db, distinct, runId);
+std::map<int, RunCharge> RunCharges(data::Connection& db, const QList<int>& ids,
+                                    const QDate& runDate, int runId) {
+    const std::map<int, Asset> assets = ReadAssets(db, Distinct(ids), runId);
+    std::map<int, RunCharge> charges;
     QList<int> classes;
-    for (const auto& [id, asset] : assets)
+    for (const auto& [id, asset] : assets) {
+        charges[id] = {data::Money(), asset.left};
         classes << asset.assetClass;
+    }
     classes = Distinct(classes);
     if (classes.isEmpty() || !runDate.isValid())
         return charges;
@@ -111,33 +111,23 @@ std::map<int, data::Money> RunDepreciations(data::Connection& db, const QList<in
                 charge = asset.left.multipliedBy(b.percent / 100.0);
         // Never past what is left (a bracket above 100 % stored before the
         // brackets were checked), never below 0.
-        charges[id] = std::clamp(charge, data::Money(), asset.left);
+        charges[id].charge = std::clamp(charge, data::Money(), asset.left);
     }
+    return charges;
+}
+
+std::map<int, data::Money> RunDepreciations(data::Connection& db, const QList<int>& ids,
+                                            const QDate& runDate, int runId) {
+    std::map<int, data::Money> charges;
+    for (const int id : ids)
+        charges[id] = data::Money();
+    for (const auto& [id, charge] : RunCharges(db, ids, runDate, runId))
+        charges[id] = charge.charge;
     return charges;
 }
 
 data::Money RunDepreciation(data::Connection& db, int asset, const QDate& runDate, int runId) {
     return RunDepreciations(db, {asset}, runDate, runId)[asset];
-}
-
-std::map<int, data::Money> ValuesLeft(data::Connection& db, const QList<int>& ids, int runId) {
-    std::map<int, data::Money> left;
-    for (const auto& [id, asset] : ReadAssets(db, Distinct(ids), runId))
-        left[id] = asset.left;
-    return left;
-}
-
-void LockAssets(data::Connection& db, const QList<int>& ids) {
-    if (db.transactionDepth() == 0)
-        throw data::DataError(
-            QStringLiteral("Los Activos Fijos se reservan dentro de una transaccion"));
-    const QList<int> distinct = Distinct(ids);
-    if (distinct.isEmpty())
-        return;
-    db.exec(QStringLiteral("SELECT ID_ACT FROM DAT_ACT WHERE ID_ACT IN (%1) ORDER BY ID_ACT "
-                           "FOR UPDATE")
-                .arg(Marks(distinct)),
-            Values(distinct));
 }
 
 } // namespace tallora::assets

@@ -18,9 +18,10 @@
 //
 //   const auto charges = RunDepreciations(db, {asset1, asset2}, runDate, runId);
 //
-// Two runs saved at once: each save takes its assets' rows (LockAssets) before
-// it reads what is left, and keeps them to its commit, so the second save
-// works on what the first left, as if it had been opened after it.
+// Two runs saved at once: each save holds its assets' rows before it reads
+// what is left (the lock a document's save takes of the masters its lines
+// name, common/NamedMasters.h) and keeps them to its commit, so the second
+// save works on what the first left, as if it had been opened after it.
 
 #include "data/Connection.h"
 #include "data/DataError.h"
@@ -48,16 +49,17 @@ std::map<int, tallora::data::Money> RunDepreciations(tallora::data::Connection& 
 tallora::data::Money RunDepreciation(tallora::data::Connection& db, int asset, const QDate& runDate,
                                      int runId);
 
-// What is left to depreciate of each of `assets` for run `runId`: VAL_ACT less
-// the lines of every other stored run (below 0 for an asset depreciated past
-// its value before the charges were capped; a gone asset is left out).
-std::map<int, tallora::data::Money> ValuesLeft(tallora::data::Connection& db,
-                                               const QList<int>& assets, int runId);
-
-// Takes the rows of `assets` until the transaction ends, in key order, so
-// that saves of runs on the same assets wait for one another. Inside a
-// transaction only.
-void LockAssets(tallora::data::Connection& db, const QList<int>& assets);
+// What a run charges an asset, and what is left to depreciate of it: VAL_ACT
+// less the lines of every other stored run (below 0 for an asset depreciated
+// past its value before the charges were capped).
+struct RunCharge {
+    tallora::data::Money charge;
+    tallora::data::Money left;
+};
+// Both for each of `assets` that exists (a gone asset is left out), in three
+// statements: the assets, what the other runs charged them, the brackets.
+std::map<int, RunCharge> RunCharges(tallora::data::Connection& db, const QList<int>& assets,
+                                    const QDate& runDate, int runId);
 
 // A run's save refused by a rule of the run: its message is shown as an
 // error and nothing is written.

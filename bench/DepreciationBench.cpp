@@ -2,7 +2,9 @@
 // ("&Depreciaciones", the run's date, "&Recalcular", "&Aceptar": the run and
 // its lines, its entry, the twins of all of them) against the same rows
 // written by plain statements. Both are checked to write the same rows first,
-// then alternated; the medians are reported.
+// then alternated; the medians are reported. The runs are removed before each
+// save (not timed), so every one charges what the first did, as the raw path
+// writes it, instead of less and less of assets the earlier runs used up.
 // Run: <build>/bench/depreciation_bench (needs the test server; scripts/bench does it).
 
 #include "assets/CDA_MADA2.h"
@@ -46,9 +48,19 @@ struct Fixture : bench::OneFixture<Fixture> {
         program.emplace(QStringLiteral("PATRIMONIO"));
     }
 
+    // Every run gone, in both databases.
+    void removeRuns() {
+        for (const char* table : {"ADA_DTA", "DAT_ADA"}) {
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+            db.exec(QStringLiteral("DELETE FROM %1")
+                        .arg(testing::MirrorTable(QString::fromLatin1(table))));
+        }
+    }
+
     // A run of every active asset on the 24th of December, worked out and
     // saved through its editor; its key, or 0 (the benchmark told why).
     int saved(benchmark::State& state, bench::Clock::duration* took) {
+        removeRuns();
         TfrmMan_ADA2* editor =
             program->opened(state, program->main().Depreciaciones1Click(), "the run editor");
         if (!editor)
@@ -63,7 +75,7 @@ struct Fixture : bench::OneFixture<Fixture> {
 
 // The run's parts as the raw path writes them: the entry with its lines, the
 // run with its lines; the entry's tag and detail name the run, so they are
-// written once its key is known.
+// written once its key is known; then the change flags.
 const bench::raw::Family& runFamily() {
     using bench::raw::Mirror;
     static const bench::raw::Family family{
@@ -87,6 +99,9 @@ const bench::raw::Family& runFamily() {
                     {JournalTag::DepreciationRun(QString::number(run)),
                      QStringLiteral("Depreciacion de Activos No.:%1").arg(run),
                      keys.at(QStringLiteral("DAT_DRO"))});
+            // The change flags of the assets, which a run's save raises.
+            db.exec("UPDATE DAT_SMOD SET DAT_ACT = TRUE, ACT_DTA = TRUE WHERE DAT_ACT = FALSE OR "
+                    "ACT_DTA = FALSE");
         }};
     return family;
 }

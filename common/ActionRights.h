@@ -38,6 +38,9 @@ private:
 
 // User `user`'s row of DAT_USR, read now; no row gives no rights.
 UserRights ReadUserRights(tallora::data::Connection& db, int user);
+// Only `columns` of it (names from code), read now: a check reads what it
+// checks. A column DAT_USR does not have reads as absent, as in the whole row.
+UserRights ReadUserRights(tallora::data::Connection& db, int user, const QStringList& columns);
 
 // Whether `user` has every one of `rights`; an empty list allows nothing.
 bool HasRights(const UserRights& user, const QStringList& rights);

@@ -336,7 +336,7 @@ bool TfrmMen::hasRight(const QString& column) const {
 bool TfrmMen::mayDo(const QStringList& rights) const {
     if (!sessionOpen())
         return false;
-    return HasRights(ReadUserRights(connection(), IDU_Act), rights);
+    return HasRights(ReadUserRights(connection(), IDU_Act, rights), rights);
 }
 
 TDataModule& TfrmMen::programData() const {

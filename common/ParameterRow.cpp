@@ -9,8 +9,22 @@ ParameterRow::ParameterRow(Connection& db, const QString& database, Lock lock) {
     const QString table = database.isEmpty()
                               ? QStringLiteral("DAT_PMT")
                               : Connection::qualified(database, QStringLiteral("DAT_PMT"));
-    Command q(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID_PMT LIMIT 1%2")
-                      .arg(table, lock == ForUpdate ? QStringLiteral(" FOR UPDATE") : QString()));
+    read(db, QStringLiteral("SELECT * FROM %1 ORDER BY ID_PMT LIMIT 1%2")
+                 .arg(table, lock == ForUpdate ? QStringLiteral(" FOR UPDATE") : QString()));
+}
+
+ParameterRow ParameterRow::only(Connection& db, const QStringList& columns) {
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << Connection::quoted(column);
+    ParameterRow row;
+    row.read(db, QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")
+                     .arg(quoted.join(QStringLiteral(", "))));
+    return row;
+}
+
+void ParameterRow::read(Connection& db, const QString& sql) {
+    Command q(db, sql);
     q.exec();
     if (q.next()) {
         for (int c = 0; c < q.columnCount(); ++c)

@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class ParameterRow {
@@ -26,6 +27,10 @@ public:
     explicit ParameterRow(tallora::data::Connection& db, const QString& database = {},
                           Lock lock = NoLock);
     ParameterRow(tallora::data::Connection& db, Lock lock) : ParameterRow(db, {}, lock) {}
+    // Only `columns` (our own column names) of the own database's row, for a
+    // save that needs a setting or two of its hundred-odd columns; the others
+    // read as a missing row's.
+    static ParameterRow only(tallora::data::Connection& db, const QStringList& columns);
 
     bool found() const { return found_; }
 
@@ -49,6 +54,8 @@ public:
     QVariant value(const char* column) const { return value(QString::fromLatin1(column)); }
 
 private:
+    ParameterRow() = default;
+    void read(tallora::data::Connection& db, const QString& sql);
     int integer(const char* column) const { return value(column).toInt(); }
 
     QHash<QString, QVariant> row_;

@@ -3,6 +3,7 @@
 #include "common/ChangeStamps.h"
 #include "common/ParameterRow.h"
 #include "data/Command.h"
+#include "invoicing/NoteMirror.h"
 #include "posting/JournalEntry.h"
 #include "posting/JournalMirror.h"
 #include "posting/JournalTags.h"
@@ -40,30 +41,6 @@ TCampos Key(const char* column, const char* table, const char* key) {
     return {QString::fromLatin1(column), QString::fromLatin1(table), QString(),
             QString::fromLatin1(key)};
 }
-
-// The parameter row's values a note posts with.
-struct NoteParameters {
-    int CON_PMT = 1, ANC_PMT = 0, IMP_PMT = 0;
-    double TDC_PMT = 0, TDC2_PMT = 0;
-    int CXC_CTC = 0, CCLT_CTC = 0, DPV_CTC = 0, IMP_CTC = 0;
-
-    static NoteParameters read(Connection& db) {
-        const ParameterRow q(db);
-        NoteParameters p;
-        if (!q.found())
-            return p;
-        p.CON_PMT = q.book();
-        p.ANC_PMT = q.value("ANC_PMT").toInt();
-        p.IMP_PMT = q.itbisPercent();
-        p.TDC_PMT = q.rate();
-        p.TDC2_PMT = q.rate2();
-        p.CXC_CTC = q.account("CXC_CTC");
-        p.CCLT_CTC = q.account("CCLT_CTC");
-        p.DPV_CTC = q.account("DPV_CTC");
-        p.IMP_CTC = q.account("IMP_CTC");
-        return p;
-    }
-};
 
 // The journal entry of a note with its applications (COD_DOC the note).
 const DocumentMirror NoteEntryMirror{
@@ -129,7 +106,7 @@ void TakeBackApplications(Connection& db, int entry) {
     }
 }
 
-void DeleteNoteMoves(Connection& db, const NoteParameters& p, int id, int twin) {
+void DeleteNoteMoves(Connection& db, const CreditNoteParameters& p, int id, int twin) {
     const int other = p.CON_PMT == 1 ? 2 : 1;
     stock::DeleteMoves(db, db.databaseName(), p.CON_PMT, ReturnMoveType, id);
     stock::DeleteMoves(db, db.mirrorDatabaseName(), p.CON_PMT, ReturnMoveType, id);
@@ -138,6 +115,23 @@ void DeleteNoteMoves(Connection& db, const NoteParameters& p, int id, int twin) 
 }
 
 } // namespace
+
+CreditNoteParameters CreditNoteParameters::read(Connection& db) {
+    const ParameterRow q(db);
+    CreditNoteParameters p;
+    if (!q.found())
+        return p;
+    p.CON_PMT = q.book();
+    p.ANC_PMT = q.value("ANC_PMT").toInt();
+    p.IMP_PMT = q.itbisPercent();
+    p.TDC_PMT = q.rate();
+    p.TDC2_PMT = q.rate2();
+    p.CXC_CTC = q.account("CXC_CTC");
+    p.CCLT_CTC = q.account("CCLT_CTC");
+    p.DPV_CTC = q.account("DPV_CTC");
+    p.IMP_CTC = q.account("IMP_CTC");
+    return p;
+}
 
 const DocumentMirror CreditNoteMirror{
     QStringLiteral("DAT_NTC"),
@@ -183,10 +177,14 @@ InvoiceTotalsInput CreditNoteSums(Connection& db, int key, double servicesDiscou
 }
 
 int CreditNoteItbis(Connection& db, int invoice, int customer) {
+    return invoice > 0 ? CreditNoteItbis(db, CreditNoteParameters{}, invoice, customer)
+                       : CreditNoteItbis(db, CreditNoteParameters::read(db), invoice, customer);
+}
+
+int CreditNoteItbis(Connection& db, const CreditNoteParameters& p, int invoice, int customer) {
     if (invoice > 0)
         return db.scalar(QStringLiteral("SELECT IMP_FAC FROM DAT_FAC WHERE ID_FAC = ?"), {invoice})
             .toInt();
-    const NoteParameters p = NoteParameters::read(db);
     const bool bears =
         db.scalar(QStringLiteral("SELECT IMP_CLT FROM DAT_CLT WHERE ID_CLT = ?"), {customer})
             .toInt() != 0;
@@ -201,14 +199,14 @@ double DeductibleFactor(Money total, Money deductible) {
 }
 
 void StartFromInvoice(Connection& db, Dataset& note, int invoice, int linesKey, int user) {
-    const NoteParameters p = NoteParameters::read(db);
+    const CreditNoteParameters p = CreditNoteParameters::read(db);
     Command q(db, QStringLiteral("SELECT COD_CLT, STOT1_FAC, STOT2_FAC, DES_FAC, DES2_FAC, "
                                  "DES21_FAC, DES22_FAC, COD_MND, TOT_FAC, NOT_FAC, DDC_FAC FROM "
                                  "DAT_FAC WHERE ID_FAC = ?"));
     q.bind(invoice).exec();
     if (!q.next())
         return;
-    const int itbis = CreditNoteItbis(db, invoice, 0);
+    const int itbis = CreditNoteItbis(db, p, invoice, 0);
     note.setValue("IDC_DOC", 0);
     note.setValue("FCH_NTC", QDate::currentDate());
     note.setValue("COD_FAC", invoice);
@@ -248,7 +246,7 @@ void StartFromInvoice(Connection& db, Dataset& note, int invoice, int linesKey, 
 }
 
 void StartBlank(Connection& db, Dataset& note, int user) {
-    const NoteParameters p = NoteParameters::read(db);
+    const CreditNoteParameters p = CreditNoteParameters::read(db);
     note.setValue("IDC_DOC", 0);
     note.setValue("FCH_NTC", QDate::currentDate());
     note.setValue("COD_FAC", 0);
@@ -296,8 +294,9 @@ bool CorrectFirstLine(Connection& db, int invoice, int linesKey, Money noteTotal
     return true;
 }
 
-int ClaimCreditNoteNumber(Connection& db, int customer, int proposed, int held, int changeStamp) {
-    if (NoteParameters::read(db).ANC_PMT != 1)
+int ClaimCreditNoteNumber(Connection& db, const CreditNoteParameters& p, int customer, int proposed,
+                          int held, int changeStamp) {
+    if (p.ANC_PMT != 1)
         return held;
     if (db.scalar(QStringLiteral("SELECT NCTP_CLT FROM DAT_CLT WHERE ID_CLT = ?"), {customer})
             .toInt() == FiscalType::NoNumber)
@@ -307,8 +306,8 @@ int ClaimCreditNoteNumber(Connection& db, int customer, int proposed, int held, 
     return ClaimFiscalNumber(db, FiscalType::CreditNote, proposed, changeStamp);
 }
 
-void PostCreditNote(Connection& db, Dataset& note, int id) {
-    const NoteParameters p = NoteParameters::read(db);
+CreditNotePosting PostCreditNoteEntry(Connection& db, const CreditNoteParameters& p, Dataset& note,
+                                      int id, int storedEntry) {
     // What the note credits is its total to the cent, R; its ITBIS to the
     // cent and the rest of R are what it gives back of the sale.
     const Money T = note.field("TOT_NTC").asMoney();
@@ -318,16 +317,14 @@ void PostCreditNote(Connection& db, Dataset& note, int id) {
     const int invoice = note.field("COD_FAC").asInt();
     const int currency = note.field("COD_MND").asInt();
     const double rate = note.field("TDC2_NTC").asDouble();
-    const QDate date = note.field("FCH_NTC").asDate();
-    const int stored = note.field("COD_DRO").asInt();
+    CreditNotePosting posting;
+    posting.invoice = invoice;
+    posting.date = note.field("FCH_NTC").asDate();
 
-    TakeBackApplications(db, stored);
+    TakeBackApplications(db, storedEntry);
 
     // What the invoice's receivable still owes takes the note first.
-    int receivable = 0;
-    Money applied;       // in the receivable's currency
-    Money appliedInNote; // the same in the note's
-    bool settles = false;
+    Money appliedInNote; // the application in the note's currency
     if (invoice > 0) {
         // Locked, so two notes on one invoice are checked one after the other.
         Command q(db,
@@ -339,7 +336,7 @@ void PostCreditNote(Connection& db, Dataset& note, int id) {
         if (q.next()) {
             if (q.value(0).toString() == QStringLiteral("AN"))
                 throw CreditNoteRefused(CreditNoteOnAnnulledMessage);
-            receivable = q.value(2).toInt();
+            posting.receivable = q.value(2).toInt();
             const int owedIn = q.value(1).toInt();
             const Money whole = Converted(R, currency, owedIn, rate);
             // The invoice is credited at most its total, whatever its notes.
@@ -348,71 +345,99 @@ void PostCreditNote(Connection& db, Dataset& note, int id) {
             if (whole > rest)
                 throw CreditNoteRefused(
                     CreditNoteAboveRestMessage(invoice, std::max(rest, Money())));
-            const Money owed =
-                receivable > 0 ? ReceivableBalance(db, receivable).roundedToCents() : Money();
+            const Money owed = posting.receivable > 0
+                                   ? ReceivableBalance(db, posting.receivable).roundedToCents()
+                                   : Money();
             if (owed > Money()) {
-                applied = std::min(whole, owed);
-                appliedInNote = applied == whole ? R : Converted(applied, owedIn, currency, rate);
-                settles = !(owed - applied > Money());
+                posting.applied = std::min(whole, owed);
+                appliedInNote = posting.applied == whole
+                                    ? R
+                                    : Converted(posting.applied, owedIn, currency, rate);
+                posting.settles = !(owed - posting.applied > Money());
             }
         }
     }
-    const Money credit = R - appliedInNote;
+    posting.credit = R - appliedInNote;
 
     const QString detail = QStringLiteral("Nota de Credito para la Factura No.: ") +
                            QString::number(invoice) + QStringLiteral(" y de Monto Total:") +
                            T.format();
-    const QString tag = JournalTag::CreditNote(QString::number(id));
-    JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
-                                    : JournalEntry(tag, date, detail);
+    // A new note's entry is posted before the note has its key; its tag is
+    // written again once the key is known (FinishCreditNote).
+    posting.tagged = id > 0;
+    const QString tag = JournalTag::CreditNote(id > 0 ? QString::number(id) : QString());
+    JournalEntry entry = storedEntry > 0
+                             ? JournalEntry::replacing(storedEntry, tag, posting.date, detail)
+                             : JournalEntry(tag, posting.date, detail);
     entry.inCents();
     const bool foreign = currency != 0;
     if (appliedInNote > Money())
         entry.add(ParameterAccount("CXC_CTC", p.CXC_CTC), Money(), appliedInNote, rate, foreign);
-    if (credit > Money())
-        entry.add(ParameterAccount("CCLT_CTC", p.CCLT_CTC), Money(), credit, rate, foreign);
+    if (posting.credit > Money())
+        entry.add(ParameterAccount("CCLT_CTC", p.CCLT_CTC), Money(), posting.credit, rate, foreign);
     entry.add(ParameterAccount("DPV_CTC", p.DPV_CTC), N, Money(), rate, foreign);
     if (I > Money())
         entry.add(ParameterAccount("IMP_CTC", p.IMP_CTC), I, Money(), rate, foreign);
-    const int dro = entry.post(db);
+    posting.entry = entry.post(db);
+    posting.newEntry = posting.entry != storedEntry;
+    return posting;
+}
 
-    if (applied > Money()) {
+void FinishCreditNote(Connection& db, const CreditNotePosting& posting, int id) {
+    if (!posting.tagged)
+        db.exec(QStringLiteral("UPDATE DAT_DRO SET REF_DRO = ? WHERE ID_DRO = ?"),
+                {JournalTag::CreditNote(QString::number(id)), posting.entry});
+    if (posting.applied > Money()) {
         db.exec(QStringLiteral("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DOC, COD_DRO, FCH_ABN, "
                                "MNT_ABN, COD_EDM) VALUES (?, ?, ?, ?, ?, ?, 0)"),
-                {receivable, CreditNotePayment, id, dro, date, applied.toSqlText()});
-        if (settles)
-            SetInvoiceState(db, invoice, QStringLiteral("PG"));
+                {posting.receivable, CreditNotePayment, id, posting.entry, posting.date,
+                 posting.applied.toSqlText()});
+        if (posting.settles)
+            SetInvoiceState(db, posting.invoice, QStringLiteral("PG"));
     }
-    if (dro != stored || note.field("CCLT_NTC").asMoney() != credit) {
+}
+
+void PostCreditNote(Connection& db, Dataset& note, int id) {
+    const int stored = note.field("COD_DRO").asInt();
+    const CreditNotePosting posting =
+        PostCreditNoteEntry(db, CreditNoteParameters::read(db), note, id, stored);
+    FinishCreditNote(db, posting, id);
+    if (posting.entry != stored || note.field("CCLT_NTC").asMoney() != posting.credit) {
         note.edit();
-        note.setValue("COD_DRO", dro);
-        note.setValue("CCLT_NTC", credit);
+        note.setValue("COD_DRO", posting.entry);
+        note.setValue("CCLT_NTC", posting.credit);
         note.post();
     }
 }
 
+void MirrorCreditNote(Connection& db, const CreditNoteParameters& p, int id,
+                      const CreditNotePosting& posting, DatasetState state) {
+    const int twin = MirrorNoteWithEntry(db, CreditNoteMirror, id, NoteEntryMirror, posting.entry,
+                                         posting.newEntry, posting.applied > Money(), state);
+
+    // A new note has no moves yet.
+    if (state != DatasetState::Insert)
+        DeleteNoteMoves(db, p, id, twin);
+    const int other = p.CON_PMT == 1 ? 2 : 1;
+    stock::InsertReturnMoves(db, NoteLines, QStringLiteral("CTD_NTC"), id, ReturnMoveType,
+                             posting.date, p.CON_PMT, twin > 0 ? other : p.CON_PMT,
+                             twin > 0 ? twin : id);
+}
+
 void MirrorCreditNote(Connection& db, int id, DatasetState state) {
-    const NoteParameters p = NoteParameters::read(db);
     Command q(db, QStringLiteral("SELECT COD_DRO, FCH_NTC FROM DAT_NTC WHERE ID_NTC = ?"));
     q.bind(id).exec();
     if (!q.next())
         return;
-    const int entry = q.value(0).toInt();
-    const QDate date = q.value(1).toDate();
-    // The entry first (the note names it), the note, then the applications
-    // (they name the note).
-    MirrorSave(db, JournalEntryMirror, entry, state);
-    const int twin = MirrorSave(db, CreditNoteMirror, id, state);
-    MirrorSave(db, NoteEntryMirror, entry, DatasetState::Edit);
-
-    DeleteNoteMoves(db, p, id, twin);
-    const int other = p.CON_PMT == 1 ? 2 : 1;
-    stock::InsertReturnMoves(db, NoteLines, QStringLiteral("CTD_NTC"), id, ReturnMoveType, date,
-                             p.CON_PMT, twin > 0 ? other : p.CON_PMT, twin > 0 ? twin : id);
+    // The entry as it stands, its applications copied whatever they are.
+    CreditNotePosting stored;
+    stored.entry = q.value(0).toInt();
+    stored.date = q.value(1).toDate();
+    MirrorCreditNote(db, CreditNoteParameters::read(db), id, stored, state);
 }
 
 void DeleteCreditNote(Connection& db, int id) {
-    const NoteParameters p = NoteParameters::read(db);
+    const CreditNoteParameters p = CreditNoteParameters::read(db);
     Command q(db,
               QStringLiteral("SELECT COD_DRO, IDC_DOC FROM DAT_NTC WHERE ID_NTC = ? FOR UPDATE"));
     q.bind(id).exec();

@@ -31,6 +31,7 @@
 #include "invoicing/InvoiceTotals.h"
 #include "posting/InterDatCom.h"
 
+#include <QDate>
 #include <QString>
 #include <stdexcept>
 
@@ -47,6 +48,16 @@ inline const QString CreditNoteOnAnnulledMessage =
 // A note on invoice `invoice` above what its other notes leave of its total.
 QString CreditNoteAboveRestMessage(int invoice, tallora::data::Money rest);
 
+// The parameter row's values a note posts with: a save reads them once, in
+// its transaction, and hands them to each step below.
+struct CreditNoteParameters {
+    int CON_PMT = 1, ANC_PMT = 0, IMP_PMT = 0;
+    double TDC_PMT = 0, TDC2_PMT = 0;
+    int CXC_CTC = 0, CCLT_CTC = 0, DPV_CTC = 0, IMP_CTC = 0;
+
+    static CreditNoteParameters read(tallora::data::Connection& db);
+};
+
 // The line sums of the note's lines under `key` (a note's key or an editor's
 // temporary key) whose article exists, with the note's discounts and rate:
 // the invoice's totals (InvoiceTotals.h) without deductible, the ITBIS kept
@@ -58,6 +69,8 @@ InvoiceTotalsInput CreditNoteSums(tallora::data::Connection& db, int key, double
 // rate; a blank note's the parameters' IMP_PMT when customer `customer` bears
 // ITBIS (IMP_CLT) and fiscal numbers are assigned (ANC_PMT 1), else 0.
 int CreditNoteItbis(tallora::data::Connection& db, int invoice, int customer);
+int CreditNoteItbis(tallora::data::Connection& db, const CreditNoteParameters& p, int invoice,
+                    int customer);
 
 // The start from an invoice: the deductible factor f = (100 - r) / 100 with
 // r = DDC / (TOT + DDC) x 100 rounded to two places, 1 without deductible.
@@ -81,15 +94,44 @@ bool CorrectFirstLine(tallora::data::Connection& db, int invoice, int linesKey,
 // The customer's fiscal number for a note of `customer`: kept when the note
 // holds one already claimed (`held`), else claimed now (0 when numbers are
 // not assigned or the customer takes none). Throws FiscalNumbersExhausted.
-int ClaimCreditNoteNumber(tallora::data::Connection& db, int customer, int proposed, int held,
-                          int changeStamp);
+int ClaimCreditNoteNumber(tallora::data::Connection& db, const CreditNoteParameters& p,
+                          int customer, int proposed, int held, int changeStamp);
 
-// After the note row `id` and its lines are stored: the settlement, the
-// journal entry (its key and CCLT_NTC written to the row through `note`).
+// What the posting of a note decided, from its entry to its application.
+struct CreditNotePosting {
+    int entry = 0;               // the note's journal entry: its COD_DRO
+    bool newEntry = false;       // posted by this save (the note had none)
+    bool tagged = false;         // its tag names the note already
+    tallora::data::Money credit; // CCLT_NTC
+    int invoice = 0;
+    int receivable = 0;
+    tallora::data::Money applied; // in the receivable's currency; 0: no application
+    bool settles = false;         // the invoice is paid with it
+    QDate date;                   // the note's
+};
+
+// A save posts a note in two steps around the post of its row. Before it:
+// the stored note's applications taken back (`storedEntry` its entry, 0 for
+// a new note), the settlement worked out and the entry posted (tagged with
+// `id`, or untagged while a new note has no key); the caller puts `entry`
+// and `credit` into the row before posting it. Throws CreditNoteRefused.
+CreditNotePosting PostCreditNoteEntry(tallora::data::Connection& db, const CreditNoteParameters& p,
+                                      tallora::data::Dataset& note, int id, int storedEntry);
+// After the row is posted as `id`: the entry's tag, the application, the
+// invoice's state.
+void FinishCreditNote(tallora::data::Connection& db, const CreditNotePosting& posting, int id);
+
+// Both steps on a note row `id` already posted: its entry's key and
+// CCLT_NTC are then written to the row through `note`.
 void PostCreditNote(tallora::data::Connection& db, tallora::data::Dataset& note, int id);
 
-// Last in the save: the twins of the entry with its applications, of the
-// note with its lines, then the stock moves in both databases.
+// Last in the save: the twins of the entry, of the note with its lines and
+// of the entry's applications (each row set copied once), then the stock
+// moves in both databases (a note saved again first loses its old ones).
+void MirrorCreditNote(tallora::data::Connection& db, const CreditNoteParameters& p, int id,
+                      const CreditNotePosting& posting, tallora::data::DatasetState state);
+// The same for note `id` as stored: its entry as it stands, its
+// applications copied whatever they are.
 void MirrorCreditNote(tallora::data::Connection& db, int id, tallora::data::DatasetState state);
 
 // A note as its mirror copy sees it, with its lines.

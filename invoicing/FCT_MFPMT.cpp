@@ -13,7 +13,8 @@ const QString ParametersRefusal =
     QStringLiteral("Solo un Administrador puede Modificar los Parametros");
 
 bool IsAdministrator(data::Connection& db, int user) {
-    const QVariant group = ReadUserRights(db, user).value(QStringLiteral("COD_USG"));
+    const QVariant group =
+        ReadUserRights(db, user, {QStringLiteral("COD_USG")}).value(QStringLiteral("COD_USG"));
     return group.isValid() && group.toInt() == 1;
 }
 

@@ -180,8 +180,12 @@ void TfrmMan_NTC2::cbxClienteClick() {
     data::Dataset& note = dataset();
     if (!note.isEditing())
         return;
-    const int itbis =
-        CreditNoteItbis(connection(), note.field("COD_FAC").asInt(), note.field("COD_CLT").asInt());
+    applyItbis(CreditNoteItbis(connection(), note.field("COD_FAC").asInt(),
+                               note.field("COD_CLT").asInt()));
+}
+
+void TfrmMan_NTC2::applyItbis(int itbis) {
+    data::Dataset& note = dataset();
     note.setValue("IMP_NTC", itbis);
     note.setValue("IMP_CLT", itbis > 0 ? 1 : 0);
     totales();
@@ -247,9 +251,11 @@ bool TfrmMan_NTC2::checkDocument() {
         ui::error(message, this);
         return false;
     };
-    totales();
-    // Both pages: a note of spare parts only has lines too.
-    if (lineSet().count() == 0)
+    // The totals the note is posted with are worked out in the save, from its
+    // lines as they are then; those shown follow every change of the lines.
+    // Both pages: a note of spare parts only has lines too (the page shown
+    // having one says so without counting).
+    if (lines_.isEmpty() && lineSet().count() == 0)
         return refuse(QStringLiteral("No se han Detallado Productos para Registrar"));
     if (note.field("COD_CLT").asInt() == 0)
         return refuse(QStringLiteral("Tiene que seleccionar un Cliente"));
@@ -277,26 +283,38 @@ void TfrmMan_NTC2::routeSave() {
 
 void TfrmMan_NTC2::beforeHeaderPost(data::DatasetState state) {
     data::Dataset& note = dataset();
+    data::Connection& db = connection();
+    params_ = CreditNoteParameters::read(db);
     // The ITBIS rule and the totals the note is posted with, from its lines now.
-    cbxClienteClick();
-    const int held = state == data::DatasetState::Edit
-                         ? connection()
-                               .scalar(QStringLiteral("SELECT COD_NCCL FROM DAT_NTC WHERE "
-                                                      "ID_NTC = ?"),
-                                       {note.field("ID_NTC").asInt()})
-                               .toInt()
-                         : 0;
-    note.setValue("COD_NCCL", ClaimCreditNoteNumber(connection(), note.field("COD_CLT").asInt(),
+    applyItbis(
+        CreditNoteItbis(db, params_, note.field("COD_FAC").asInt(), note.field("COD_CLT").asInt()));
+    // A stored note's number and entry as stored (not as a failed try left them).
+    const int id = state == data::DatasetState::Edit ? note.field("ID_NTC").asInt() : 0;
+    int held = 0, storedEntry = 0;
+    if (id > 0) {
+        data::Command stored(db, QStringLiteral("SELECT COD_NCCL, COD_DRO FROM DAT_NTC WHERE "
+                                                "ID_NTC = ?"));
+        stored.bind(id).exec();
+        if (stored.next()) {
+            held = stored.value(0).toInt();
+            storedEntry = stored.value(1).toInt();
+        }
+    }
+    note.setValue("COD_NCCL", ClaimCreditNoteNumber(db, params_, note.field("COD_CLT").asInt(),
                                                     note.field("COD_NCCL").asInt(), held,
                                                     note.field("COD_EDM").asInt()));
+    // The entry goes first: the note's row is posted once, with its entry.
+    posting_ = PostCreditNoteEntry(db, params_, note, id, storedEntry);
+    note.setValue("COD_DRO", posting_.entry);
+    note.setValue("CCLT_NTC", posting_.credit);
 }
 
 void TfrmMan_NTC2::postEntries(int id, data::DatasetState) {
-    PostCreditNote(connection(), dataset(), id);
+    FinishCreditNote(connection(), posting_, id);
 }
 
 void TfrmMan_NTC2::mirrorCopy(int id, data::DatasetState state) {
-    MirrorCreditNote(connection(), id, state);
+    MirrorCreditNote(connection(), params_, id, posting_, state);
 }
 
 void TfrmMan_NTC2::afterSave(int id) {

@@ -9,6 +9,7 @@
 // mirror database in one transaction, then offers to print the note.
 
 #include "common/DocumentEditor.h"
+#include "invoicing/CreditNotes.h"
 #include "invoicing/InvoicingContext.h"
 #include "invoicing/SaleLines.h"
 
@@ -82,9 +83,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The ITBIS rate `itbis` and the totals it gives.
+    void applyItbis(int itbis);
+
     InvoicingContext main_;
     tallora::data::Dataset& lines_;
     SaleWindows saleWindows_;
+    // What the save's transaction read and posted before the note's row, for
+    // its later steps (set again when the save runs again).
+    CreditNoteParameters params_;
+    CreditNotePosting posting_;
 };
 
 } // namespace tallora::invoicing

@@ -1,5 +1,6 @@
 #include "invoicing/FCT_MNTD2.h"
 
+#include "data/ChangeStamp.h"
 #include "data/Dataset.h"
 #include "invoicing/DAT_FCT.h"
 #include "invoicing/DebitNotes.h"
@@ -50,31 +51,35 @@ NoteLineEditor* TfrmMan_NTD2::makeLineEditor() {
     return new TfrmMan_PNTD2(main_);
 }
 
-void TfrmMan_NTD2::postEntries(int id, data::DatasetState) {
+void TfrmMan_NTD2::beforeHeaderPost(data::DatasetState state) {
     data::Dataset& note = dataset();
     data::Connection& db = connection();
-    int number = note.field("COD_NCCL").asInt();
-    if (storedNumber_ == 0) {
-        if (customerType() == FiscalType::NoNumber ||
-            ProposeFiscalNumber(db, FiscalType::DebitNote).outcome ==
-                FiscalNumberProposal::Outcome::NotAssigned)
-            number = 0;
-        else
-            number =
-                ClaimFiscalNumber(db, FiscalType::DebitNote, number, note.field("COD_EDM").asInt());
-    }
-    const int stored = note.field("COD_DRO").asInt();
-    const int entry = PostDebitNote(db, id, stored);
-    if (entry != stored || number != note.field("COD_NCCL").asInt()) {
-        note.edit();
-        note.setValue("COD_DRO", entry);
-        note.setValue("COD_NCCL", number);
-        note.post();
-    }
+    params_ = DebitNoteParameters::read(db);
+    if (storedNumber_ == 0)
+        note.setValue("COD_NCCL",
+                      !params_.assignsNumbers || customerType() == FiscalType::NoNumber
+                          ? 0
+                          : ClaimFiscalNumber(db, FiscalType::DebitNote,
+                                              note.field("COD_NCCL").asInt(),
+                                              data::NewChangeStamp(note.field("COD_EDM").asInt())));
+    // A stored note's entry as stored (not as a failed try left it).
+    const int id = state == data::DatasetState::Edit ? note.field("ID_NTD").asInt() : 0;
+    const int storedEntry =
+        id > 0 ? db.scalar(QStringLiteral("SELECT COD_DRO FROM DAT_NTD WHERE ID_NTD = ?"), {id})
+                     .toInt()
+               : 0;
+    // The entry goes first: the note's row is posted once, with its entry.
+    posting_ = DebitNotePosting::of(note);
+    PostDebitNoteEntry(db, params_, posting_, id, storedEntry);
+    note.setValue("COD_DRO", posting_.entry);
+}
+
+void TfrmMan_NTD2::postEntries(int id, data::DatasetState) {
+    FinishDebitNote(connection(), posting_, id);
 }
 
 void TfrmMan_NTD2::mirrorCopy(int id, data::DatasetState state) {
-    MirrorDebitNote(connection(), id, state);
+    MirrorDebitNote(connection(), params_, id, posting_, state);
 }
 
 void TfrmMan_NTD2::afterSave(int id) {

@@ -6,6 +6,7 @@
 // posts the note with its lines and writes what annuls the invoice
 // (invoicing/DebitNotes.h), all in one transaction, then offers to print it.
 
+#include "invoicing/DebitNotes.h"
 #include "invoicing/NoteEditor.h"
 
 namespace tallora::invoicing {
@@ -23,6 +24,7 @@ public:
 
 protected:
     NoteLineEditor* makeLineEditor() override;
+    void beforeHeaderPost(tallora::data::DatasetState state) override;
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void afterSave(int id) override;
@@ -30,6 +32,10 @@ protected:
 private:
     int customerType() const;
     int storedNumber_ = 0; // the number a stored note already holds
+    // What the save's transaction read and posted before the note's row, for
+    // its later steps (set again when the save runs again).
+    DebitNoteParameters params_;
+    DebitNotePosting posting_;
 };
 
 } // namespace tallora::invoicing

@@ -41,8 +41,8 @@ Money MoneyOf(const QVariant& value) {
     return value.isNull() ? Money() : Money::parse(value.toString());
 }
 
-// What the save reads before it writes: the parameter row's values, then in
-// one round trip the billed party's credit limit and fiscal type, the line
+// What the save reads before it writes, in one round trip: the parameter
+// row's values, the billed party's credit limit and fiscal type, the line
 // sums, and the order's advances with its earlier invoices' totals.
 struct SaveReads {
     int CON_PMT = 1, ANC_PMT = 0, CXC_CTC = 0, IVC_CTC = 0, IMP_CTC = 0, CCLT_CTC = 0;
@@ -54,28 +54,23 @@ struct SaveReads {
 
 SaveReads ReadForSave(Connection& db, int customer, int linesKey, int order, int invoice) {
     SaveReads r;
-    const ParameterRow pmt(db);
-    if (pmt.found()) {
-        r.CON_PMT = pmt.book();
-        r.ANC_PMT = pmt.value("ANC_PMT").toInt();
-        r.CXC_CTC = pmt.account("CXC_CTC");
-        r.IVC_CTC = pmt.account("IVC_CTC");
-        r.IMP_CTC = pmt.account("IMP_CTC");
-        r.CCLT_CTC = pmt.account("CCLT_CTC");
-    }
-    // Rows by kind K: 0 the billed party, 1 and 2 the advance rows, 3 a line;
+    // Rows by kind K: 0 the billed party, 1 and 2 the advance rows, 3 a line,
+    // 4 the parameter row (the first by ID_PMT, as ParameterRow reads it);
     // each column mixes only integers with doubles or with decimals, so that
     // no amount is read through a double. Nothing is grouped on the server:
     // the lines and the advances are added up here.
     QVariantList params{customer, linesKey};
     QString sql =
-        QStringLiteral("SELECT 0 AS K, NULL, C.LDC_CLT, C.NCTP_CLT, NULL, NULL FROM DAT_CLT C "
-                       "WHERE C.ID_CLT = ? UNION ALL SELECT 3, L.COD_CLF, L.V, L.E, L.D, L.Q "
-                       "FROM (") +
-        InvoiceLineRowsSql() + QStringLiteral(") AS L");
+        QStringLiteral("SELECT 0 AS K, NULL, C.LDC_CLT, C.NCTP_CLT, NULL, NULL, NULL FROM DAT_CLT "
+                       "C WHERE C.ID_CLT = ? UNION ALL SELECT 3, L.COD_CLF, L.V, L.E, L.D, L.Q, "
+                       "NULL FROM (") +
+        InvoiceLineRowsSql() +
+        QStringLiteral(") AS L UNION ALL SELECT 4, P.CON_PMT, P.ANC_PMT, P.CXC_CTC, P.IVC_CTC, "
+                       "P.IMP_CTC, P.CCLT_CTC FROM DAT_PMT P WHERE P.ID_PMT = (SELECT "
+                       "MIN(ID_PMT) FROM DAT_PMT)");
     if (order > 0) {
         const DebtStatement advances =
-            InvoiceAdvanceRows(order, invoice, QStringLiteral(", NULL, NULL, NULL"));
+            InvoiceAdvanceRows(order, invoice, QStringLiteral(", NULL, NULL, NULL, NULL"));
         sql += QStringLiteral(" UNION ALL ") + advances.sql;
         params += advances.params;
     }
@@ -92,6 +87,14 @@ SaveReads ReadForSave(Connection& db, int customer, int linesKey, int order, int
         case 3:
             lines.add(whole(1), MoneyOf(q.value(2)), MoneyOf(q.value(3)), q.value(5).toDouble(),
                       whole(4) == 1);
+            break;
+        case 4:
+            r.CON_PMT = whole(1);
+            r.ANC_PMT = whole(2);
+            r.CXC_CTC = whole(3);
+            r.IVC_CTC = whole(4);
+            r.IMP_CTC = whole(5);
+            r.CCLT_CTC = whole(6);
             break;
         default:
             r.advances.push_back({whole(0), whole(1), MoneyOf(q.value(2))});

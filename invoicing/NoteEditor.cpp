@@ -1,5 +1,6 @@
 #include "invoicing/NoteEditor.h"
 
+#include "data/Command.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/Formats.h"
@@ -138,15 +139,18 @@ void NoteEditor::totales() {
         return;
     // The invoice's rule with every line a service: one discount, the exempt
     // articles out of the ITBIS base.
+    // Every line's value, and the exempt articles' apart, in one read.
+    data::Command sums(connection(),
+                       QStringLiteral("SELECT COALESCE(SUM(l.VAL_%1), 0), COALESCE(SUM(CASE WHEN "
+                                      "a.PEI_ATR = 1 THEN l.VAL_%1 END), 0) FROM %1_DTA l LEFT "
+                                      "JOIN DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.COD_%1 = ?")
+                           .arg(suffix_));
+    sums.bind(temporaryKey()).exec();
     InvoiceTotalsInput in;
-    in.class1 = lineSet().sumOf(column("VAL_"));
-    in.exempt = data::Money::parse(
-        connection()
-            .scalar(QStringLiteral("SELECT COALESCE(SUM(l.VAL_%1), 0) FROM %1_DTA l JOIN DAT_ATR "
-                                   "a ON a.ID_ATR = l.COD_ATR WHERE l.COD_%1 = ? AND a.PEI_ATR = 1")
-                        .arg(suffix_),
-                    {temporaryKey()})
-            .toString());
+    if (sums.next()) {
+        in.class1 = data::Money::parse(sums.value(0).toString());
+        in.exempt = data::Money::parse(sums.value(1).toString());
+    }
     in.DES_FAC = note.field(column("DES_")).asDouble();
     in.IMP_FAC = note.field(column("IMP_")).asInt();
     const InvoiceTotals t = tallora::invoicing::totales(in);

@@ -387,6 +387,20 @@ TEST_F(DepreciationRunsTest, TheSwitchesDecideTheCopies) {
                           {twin})
                   .toString(),
               QStringLiteral("%1:90.0000").arg(assetTwin));
+    // The twin entry names the run as its own entry does.
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT CONCAT(REF_DRO, ' ', DTA_DRO) FROM %1 WHERE "
+                                   "ID_DRO = ?")
+                        .arg(mirror("DAT_DRO")),
+                    {entryTwin})
+            .toString()
+            .toStdString(),
+        db().scalar("SELECT CONCAT(REF_DRO, ' ', DTA_DRO) FROM DAT_DRO WHERE ID_DRO = ?", {entry})
+            .toString()
+            .toStdString());
+    EXPECT_TRUE(db().scalar("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry})
+                    .toString()
+                    .endsWith(QStringLiteral("[%1]").arg(on)));
     EXPECT_EQ(entryLines(entryTwin, TestInstallation::get().mirrorDatabase()),
               (QStringList{QStringLiteral("%1:90.00:0.00").arg(machinesTwin),
                            QStringLiteral("%1:0.00:90.00").arg(accumulatedTwin)}));

@@ -323,4 +323,47 @@ TEST(EditWindow, LeavesTheListOnTheSavedRowAsStored) {
     db.exec("DELETE FROM DAT_CJS");
 }
 
+// A new row saved from a list of many pages: the save reads no page of the
+// list (the grid asks for the row's place after it); then the grid stands on
+// the saved row, its neighbours in the order above and below it.
+TEST(EditWindow, PlacesANewRowInAListOfManyPagesAfterTheSave) {
+    data::Connection& db = TestInstallation::get().connection();
+    db.exec("DELETE FROM DAT_CJS");
+    for (int i = 0; i < 40; ++i)
+        db.exec("INSERT INTO DAT_CJS (NOM_CJS) VALUES (?)",
+                {QStringLiteral("Caja %1").arg(i * 2, 2, 10, QLatin1Char('0'))});
+    data::Dataset boxes(db);
+    boxes.setPaging(5, 4);
+    boxes.openTable("DAT_CJS", {.orderBy = "NOM_CJS"});
+    ListWindow list("Mantenimiento - Cajas", boxes,
+                    QList<data::GridColumn>{{"ID_CJS", "ID#", 50}, {"NOM_CJS", "Nombre", 120}});
+    list.show();
+    QCoreApplication::processEvents();
+    boxes.append();
+    boxes.setValue("NOM_CJS", QStringLiteral("Caja 51"));
+    EditWindow editor(boxes, "ID_CJS");
+    QStringList sent;
+    db.setStatementHook([&](const QString& sql) { sent << sql; });
+    editor.cmdAceptarClick();
+    db.setStatementHook({});
+    for (const QString& sql : sent)
+        EXPECT_FALSE(sql.contains("LIMIT ?")) << "a page read by the save: " << sql.toStdString();
+
+    QCoreApplication::processEvents();
+    const int saved = db.scalar("SELECT ID_CJS FROM DAT_CJS WHERE NOM_CJS = 'Caja 51'").toInt();
+    const QModelIndex at = list.grdDatos->currentIndex();
+    ASSERT_TRUE(at.isValid());
+    const auto shown = [&](int row) {
+        return list.grdDatos->model()->index(row, 1).data().toString();
+    };
+    EXPECT_EQ(shown(at.row()), "Caja 51");
+    EXPECT_EQ(shown(at.row() - 1), "Caja 50");
+    EXPECT_EQ(shown(at.row() + 1), "Caja 52");
+    EXPECT_EQ(list.grdDatos->model()->index(at.row(), 0).data().toInt(), saved);
+    EXPECT_EQ(boxes.field("ID_CJS").asInt(), saved);
+    EXPECT_EQ(boxes.position(), 26);
+    EXPECT_EQ(boxes.recordCount(), 41);
+    db.exec("DELETE FROM DAT_CJS");
+}
+
 } // namespace

@@ -65,7 +65,15 @@ TEST_F(ParameterRowTest, ReadsTheFirstRowOfTheDatabaseItNames) {
         tx.commit();
     }
 
+    // Only the columns asked for.
+    const ParameterRow some = ParameterRow::only(db, {"CCG_CTC", "IMP_PMT"});
+    ASSERT_TRUE(some.found());
+    EXPECT_EQ(some.account("CCG_CTC"), 77);
+    EXPECT_EQ(some.itbisPercent(), 18);
+    EXPECT_FALSE(some.value("CON_PMT").isValid());
+
     t.clearTables({"DAT_PMT"});
+    EXPECT_FALSE(ParameterRow::only(db, {"CCG_CTC"}).found());
     const ParameterRow none(db);
     EXPECT_FALSE(none.found());
     EXPECT_EQ(none.book(), 0);

@@ -258,6 +258,28 @@ protected:
                     {id, id})
             .toString();
     }
+    // The same in the mirror: the twin applications filed under the twin of
+    // the note's entry, naming the note's twin.
+    static QString mirrorApplications(int id) {
+        return db()
+            .scalar(QStringLiteral("SELECT GROUP_CONCAT(ROUND(MNT_ABN, 2) ORDER BY MNT_ABN) FROM "
+                                   "%1 WHERE COD_DRO = (SELECT e.IDC_DOC FROM DAT_DRO e JOIN "
+                                   "DAT_NTC n ON n.COD_DRO = e.ID_DRO WHERE n.ID_NTC = ?) AND "
+                                   "COD_TPG = 3 AND COD_DOC = (SELECT IDC_DOC FROM DAT_NTC WHERE "
+                                   "ID_NTC = ?)")
+                        .arg(MirrorTable("CXC_ABN")),
+                    {id, id})
+            .toString();
+    }
+    // The tag of the note's entry and of its twin.
+    static QStringList tags(int id) {
+        const QVariant entry = note(id, "COD_DRO");
+        return {db().scalar("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {entry}).toString(),
+                db().scalar(QStringLiteral("SELECT REF_DRO FROM %1 WHERE IDC_DOC = ?")
+                                .arg(MirrorTable("DAT_DRO")),
+                            {entry})
+                    .toString()};
+    }
     // The note's entry as "account:debit:credit", credits first.
     static QString entry(int id) {
         return db()
@@ -337,6 +359,53 @@ TEST_F(CreditNoteTest, StartingFromAnInvoiceScalesItsLinesAndCorrectsTheFirst) {
 
 // A note on an invoice bears that invoice's ITBIS, whatever its customer is
 // now; a blank note its customer's.
+// "&Aceptar" refuses a note without lines on either page, without customer
+// or without whom receives it, and the editor stays open; a note of spare
+// parts only is saved while the services page, empty, is shown.
+TEST_F(CreditNoteTest, TheChecksRefuseANoteWithoutLinesCustomerOrReceiver) {
+    const struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        bool customer;
+        const char* receiver;
+        const char* refusal; // nullptr: saved
+    } cases[] = {
+        {"no lines", {}, true, "Juan Rosario", "No se han Detallado Productos para Registrar"},
+        {"no customer",
+         {{1, service, 1, "500"}},
+         false,
+         "Juan Rosario",
+         "Tiene que seleccionar un Cliente"},
+        {"nobody receives it",
+         {{1, service, 1, "500"}},
+         true,
+         " ",
+         "Tiene que especificar quien recibe la Nota De Credito"},
+        {"spare parts only", {{3, part, 1, "500"}}, true, "Juan Rosario", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt();
+        QPointer<TfrmMan_NTC2> editor = blank(c.customer ? ana : 0);
+        ASSERT_FALSE(editor.isNull());
+        setLines(editor, c.lines);
+        p.data->DAT_NTC->setValue("ENA_NTC", QString::fromLatin1(c.receiver));
+        if (c.refusal)
+            dialogs.expectError(QString::fromLatin1(c.refusal));
+        editor->cmdAceptarClick();
+        settle();
+        dialogs.verify();
+        EXPECT_EQ(editor.isNull(), c.refusal == nullptr);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAT_NTC").toInt(),
+                  before + (c.refusal ? 0 : 1));
+        if (editor)
+            editor->close();
+        for (TfrmMan_NTC7* question : p->findChildren<TfrmMan_NTC7*>())
+            question->close();
+        settle();
+    }
+}
+
 TEST_F(CreditNoteTest, TheNotesItbisFollowsItsInvoiceOrItsCustomer) {
     const int untaxed = invoice(2, "1000", 0, {{1, service, 1, "1000"}});
     const int taxed = invoice(2, "1160", 16, {{1, service, 1, "1000"}}, "PC", "0", 0, luis);
@@ -405,6 +474,8 @@ TEST_F(CreditNoteTest, TheSettlementAppliesAtMostTheOpenBalanceAndCreditsTheRest
         const int id = save(editor);
         ASSERT_GT(id, 0);
         EXPECT_EQ(applications(id), QString::fromLatin1(c.applied));
+        EXPECT_EQ(mirrorApplications(id), QString::fromLatin1(c.applied));
+        EXPECT_EQ(tags(id), QStringList(2, QStringLiteral("[NTC][CXC][%1]").arg(id)));
         EXPECT_EQ(Money::parse(note(id, "CCLT_NTC").toString()), M(c.customerCredit));
         EXPECT_EQ(entry(id), QString::fromLatin1(c.entry));
         EXPECT_TRUE(balanced(id));

@@ -198,19 +198,25 @@ TEST_F(DebitNoteTest, ANoteOnAnUnpaidCreditInvoiceAnnulsItInBothBooks) {
         EXPECT_EQ(balanceOf(receivables, inMirror), Money());
     }
     EXPECT_EQ(ReceivableBalance(db(), f.receivable), Money());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CXC = ? AND MNT_ABN = 1160")
+    const int entryTwin =
+        value("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {noteEntry(note)}).toInt();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_CXC = ? AND MNT_ABN = 1160 "
+                                   "AND COD_TPG = 4 AND COD_DOC = ? AND COD_DRO = ?")
                         .arg(mirror("CXC_ABN")),
-                    {f.receivableTwin}),
+                    {f.receivableTwin, twin, entryTwin}),
               1)
-        << "the application's twin on the twin receivable";
+        << "the application's twin on the twin receivable, of the twin note and entry";
     // Sales and ITBIS back, the receivable credited: debits N + I, credit T.
     EXPECT_EQ(entryLines(noteEntry(note)), "2102:160.00:0.00 4103:1000.00:0.00 1103:0.00:1160.00");
     EXPECT_EQ(
         entryLines(value("SELECT IDC_DOC FROM DAT_DRO WHERE ID_DRO = ?", {noteEntry(note)}).toInt(),
                    true),
         entryLines(noteEntry(note)));
-    EXPECT_EQ(value("SELECT REF_DRO FROM DAT_DRO WHERE ID_DRO = ?", {noteEntry(note)}).toString(),
-              QStringLiteral("[NTD][CXC][%1]").arg(note));
+    for (const QString& entries : {QStringLiteral("DAT_DRO"), mirror("DAT_DRO")})
+        EXPECT_EQ(value(QStringLiteral("SELECT REF_DRO FROM %1 WHERE ID_DRO = ?").arg(entries),
+                        {entries == QStringLiteral("DAT_DRO") ? noteEntry(note) : entryTwin})
+                      .toString(),
+                  QStringLiteral("[NTD][CXC][%1]").arg(note));
 
     // The fiscal number of type 7, used.
     EXPECT_EQ(value("SELECT n.NCF_NCF FROM DAT_NTD d JOIN NCF_CTL n ON n.ID_NCCL = d.COD_NCCL "
@@ -385,6 +391,29 @@ TEST_F(DebitNoteTest, TheNoteTakesTheInvoicesTwoDiscountsAsOne) {
               value("SELECT TOT_FAC FROM DAT_FAC WHERE ID_FAC = ?", {f.id}).toString());
     EXPECT_EQ(value("SELECT IMP2_NTD FROM DAT_NTD WHERE ID_NTD = ?", {note}).toString(),
               value("SELECT IMP2_FAC FROM DAT_FAC WHERE ID_FAC = ?", {f.id}).toString());
+}
+
+// The note's totals: every line counts, one whose article is gone too; the
+// exempt articles stay out of the ITBIS base.
+TEST_F(DebitNoteTest, TheTotalsLeaveTheExemptArticlesOutOfTheItbis) {
+    db().exec("UPDATE DAT_ATR SET PEI_ATR = 1 WHERE ID_ATR = ?", {loosePart});
+    const Invoice f = invoice(false);
+    QPointer<TfrmMan_NTD2> editor = startNote(f.id);
+    ASSERT_FALSE(editor.isNull());
+    data::Dataset& note = *p.data->DAT_NTD;
+    // 1,000.00 of lines, 100.00 of them exempt: ITBIS 16 % of 900.00.
+    editor->totales();
+    EXPECT_EQ(note.field("STOT_NTD").asMoney(), Money::fromInteger(1000));
+    EXPECT_EQ(note.field("IMP2_NTD").asMoney(), Money::fromInteger(144));
+    EXPECT_EQ(note.field("TOT_NTD").asMoney(), Money::fromInteger(1144));
+    db().exec("INSERT INTO NTD_DTA (COD_NTD, CTD_NTD, COD_ATR, DSC_ATR, PRE_NTD, VAL_NTD) VALUES "
+              "(?, 1, 0, ' ', 50, 50)",
+              {editor->temporaryKey()});
+    editor->totales();
+    EXPECT_EQ(note.field("STOT_NTD").asMoney(), Money::fromInteger(1050));
+    EXPECT_EQ(note.field("IMP2_NTD").asMoney(), Money::fromInteger(152));
+    editor->close();
+    settle();
 }
 
 TEST_F(DebitNoteTest, TheFiscalNumberFollowsTheParametersAndTheCustomersType) {

@@ -1057,7 +1057,10 @@ QVariant Dataset::value(const QString& name) const {
     if (state_ == DatasetState::Insert)
         return valueAt(InsertRow, index);
     if (state_ == DatasetState::Edit)
-        return valueAt(held(current_), index);
+        // The buffer, also for a row just posted and edited before its place
+        // in the rows held is known.
+        return index < storedCount_ ? buffer_[size_t(index)]
+                                    : computedValue(index, buffer_, held(current_));
     if (pinned_)
         return index < storedCount_ ? (*pinned_)[size_t(index)]
                                     : computedValue(index, *pinned_, held(current_));

@@ -273,6 +273,11 @@ public:
     // first row of the set. Costs a count when the window began elsewhere.
     void holdFromTheStart();
     int position(); // 0-based in the whole set; -1 when empty
+    // Whether the current row is one just posted whose place in the order is
+    // still to be worked out (the rows around it read by its key, at the
+    // first move, currentRow() or row asked for): a view may leave that until
+    // it draws, after the save that posted it.
+    bool placePending() const { return positionPending_ && pinned_.has_value(); }
     // The current row among the rows held (valueAt's numbering); -1 when none.
     int currentRow();
     void setCurrentRow(int row);

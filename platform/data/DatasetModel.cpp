@@ -214,6 +214,22 @@ void DatasetModel::followCurrentRow(QAbstractItemView* view) {
 void DatasetModel::syncViewToDataset() {
     if (!view_ || syncing_ || !view_->selectionModel())
         return;
+    if (dataset_.placePending()) {
+        // A row just posted: its place (the rows around it) is read once the
+        // save that posted it is over, not inside its transaction.
+        if (!placeQueued_) {
+            placeQueued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                placeQueued_ = false;
+                try {
+                    dataset_.currentRow(); // works the place out; the view follows
+                } catch (...) {
+                    readFailed();
+                }
+            });
+        }
+        return;
+    }
     const int row = dataset_.currentRow();
     if (row < 0 || row >= rows_)
         return;

@@ -11,12 +11,14 @@
 // The view calls data() and fetchMore() while it paints, and those may read a
 // page from the server. A dataset holding rows from the middle of its set on
 // (after last() or a locate) reads the page before them once the view shows
-// its top row, after the paint, and the view keeps showing the same rows. A read that fails there
-// never leaves the model: the cell shows nothing, the model stops reading (the grid stays drawable,
-// and a lost server is not asked once per cell), and loadFailed() is emitted once, after the paint
-// (queued). The model reads again after the dataset's next change (re-read, move, edit), and a new
-// failure is reported again then. platform/ui's Grid shows loadFailed() as the application's error
-// dialog.
+// its top row, after the paint, and the view keeps showing the same rows. A row just posted is
+// followed once the event loop runs again (Dataset::placePending()): a save reads no page for the
+// view inside its transaction, and a batch of posts places only the last row. A read that fails
+// there never leaves the model: the cell shows nothing, the model stops reading (the grid stays
+// drawable, and a lost server is not asked once per cell), and loadFailed() is emitted once, after
+// the paint (queued). The model reads again after the dataset's next change (re-read, move, edit),
+// and a new failure is reported again then. platform/ui's Grid shows loadFailed() as the
+// application's error dialog.
 
 #include "Dataset.h"
 #include "Formats.h"
@@ -74,6 +76,7 @@ private:
     bool syncing_ = false;
     mutable bool failed_ = false;
     mutable bool earlierQueued_ = false; // a read of the rows before those held is due
+    bool placeQueued_ = false;           // the view follows a row just posted once the save is over
 };
 
 } // namespace tallora::data

@@ -264,6 +264,11 @@ public:
         }
         if (data::DatasetModel* model = grid->datasetModel()) {
             auto refit = [fitter] {
+                // A row just posted: the rows come back with its place, and
+                // are fitted then (a fit only widens).
+                if (data::DatasetModel* model = fitter->grid_->datasetModel();
+                    model && model->dataset().placePending())
+                    return;
                 fitter->fit();
                 if (fitter->grid_->isVisible())
                     fitter->widenLater();

@@ -12,3 +12,7 @@
 // as the mirror switches say; an existing twin gets the state (and a new
 // stamp when it changes) even when they say no copy.
 void SetInvoiceState(tallora::data::Connection& db, int invoice, const QString& state);
+
+// The same without the copy: the state and a new stamp here, and the state
+// (a new stamp when it changes) on the invoice's twin when it has one.
+void SetInvoiceStateHereAndInTwin(tallora::data::Connection& db, int invoice, const QString& state);

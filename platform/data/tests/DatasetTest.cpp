@@ -510,10 +510,19 @@ TEST_F(DatasetTest, InsertedRowOutsideTheFilterStaysCurrent) {
 TEST_F(DatasetTest, EditingTheRowJustPostedReadsOnlyThatRow) {
     for (int i = 0; i < 300; ++i)
         addKeyed(QStringLiteral("R%1").arg(i), "0", 1);
-    for (const int group : {1, 2}) {
-        SCOPED_TRACE(group == 1 ? "shown by the filter" : "outside the filter");
+    const struct {
+        const char* what;
+        int group;  // of the new row
+        int listed; // the group the set shows
+        int rows;   // in the set afterwards
+    } cases[] = {{"shown by the filter", 1, 1, 301},
+                 {"outside the filter", 2, 1, 301},
+                 {"the first row of an empty set", 3, 3, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int group = c.group;
         Dataset ds(db());
-        ds.openTable("T_KEYED", {.filter = "COD_G = ?", .params = {1}, .orderBy = "ID_K"});
+        ds.openTable("T_KEYED", {.filter = "COD_G = ?", .params = {c.listed}, .orderBy = "ID_K"});
         ds.append();
         ds.setValue("NOM_K", "Nuevo");
         ds.setValue("COD_G", group);
@@ -523,6 +532,9 @@ TEST_F(DatasetTest, EditingTheRowJustPostedReadsOnlyThatRow) {
         db().setStatementHook([&](const QString& sql) { sent << sql; });
         ds.edit();
         ds.setValue("MNT_K", Money::parse("7.25"));
+        // The row being edited shows its buffer.
+        EXPECT_EQ(ds.field("NOM_K").asString(), "Nuevo");
+        EXPECT_EQ(ds.field("MNT_K").asMoney(), Money::parse("7.25"));
         ds.post();
         db().setStatementHook({});
         for (const QString& sql : sent)
@@ -534,7 +546,7 @@ TEST_F(DatasetTest, EditingTheRowJustPostedReadsOnlyThatRow) {
                               {id})
                       .toString(),
                   QStringLiteral("Nuevo 7.2500 %1").arg(group));
-        EXPECT_EQ(ds.recordCount(), 301);
+        EXPECT_EQ(ds.recordCount(), c.rows);
     }
 }
 
