@@ -105,14 +105,17 @@ void TfrmMan_DRO2::holdWhileEditing(TfrmMen_Con& main, QWidget* window) {
 void TfrmMan_DRO2::totales() {
     if (!dataset().isEditing())
         return;
-    if (lineSet().count() == 0) {
+    const DocumentLines::Totals totals =
+        lineSet().totals({QStringLiteral("DR_CTA"), QStringLiteral("CR_CTA")});
+    lines_ = totals.count;
+    if (lines_ == 0) {
         debit_ = credit_ = data::Money();
         for (QLineEdit* box : {txtTotDebito, txtTotCredito, txtBalance})
             box->setText(QStringLiteral("0.00"));
         return;
     }
-    debit_ = lineSet().sumOf(QStringLiteral("DR_CTA"));
-    credit_ = lineSet().sumOf(QStringLiteral("CR_CTA"));
+    debit_ = totals.sums[0];
+    credit_ = totals.sums[1];
     txtTotDebito->setText(debit_.format());
     txtTotCredito->setText(credit_.format());
     txtBalance->setText((credit_ - debit_).format());
@@ -155,7 +158,7 @@ bool TfrmMan_DRO2::checkDocument() {
         return false;
     }
     totales();
-    if (lineSet().count() == 0) {
+    if (lines_ == 0) {
         ui::error(QStringLiteral("No se han seleccionado Cuentas para Registrar"), this);
         return false;
     }

@@ -56,6 +56,8 @@ private:
     TfrmMen_Con& main_;
     int DTA_COD = 0; // the lines' temporary key
     bool open_ = true;
+    // What totales() read last: the lines and their totals.
+    int lines_ = 0;
     tallora::data::Money debit_, credit_;
 };
 

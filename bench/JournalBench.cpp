@@ -101,6 +101,9 @@ struct Fixture : bench::OneFixture<Fixture> {
         db.exec(QStringLiteral("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) VALUES ") +
                     rows.join(", "),
                 values);
+        // Shown in the editor's grid, as the line dialog leaves each line.
+        data->DRO_CTA->requery();
+        QCoreApplication::processEvents();
         return editor;
     }
 
@@ -171,18 +174,22 @@ void BM_EditAndSaveStoredEntry50Lines(benchmark::State& state) {
 BENCHMARK(BM_EditAndSaveStoredEntry50Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The entry's parts as the raw path writes them: the header and its lines,
-// each copied to the mirror.
+// each copied to the mirror, and the change flags of both tables.
 const bench::raw::Family& entryFamily() {
     using bench::raw::Mirror;
     static const bench::raw::Family family{
         .root = "DAT_DRO",
-        .parts = {
-            {.table = "DAT_DRO", .key = "ID_DRO", .find = "ID_DRO = ?", .mirror = Mirror::Twin},
-            {.table = "DRO_CTA",
-             .owner = "DAT_DRO",
-             .ownerColumn = "COD_DRO",
-             .mirror = Mirror::LinesUnderTwin,
-             .translated = {{"COD_CTC", "DAT_CTC"}}}}};
+        .parts =
+            {{.table = "DAT_DRO", .key = "ID_DRO", .find = "ID_DRO = ?", .mirror = Mirror::Twin},
+             {.table = "DRO_CTA",
+              .owner = "DAT_DRO",
+              .ownerColumn = "COD_DRO",
+              .mirror = Mirror::LinesUnderTwin,
+              .translated = {{"COD_CTC", "DAT_CTC"}}}},
+        .afterInserts = [](data::Connection& db, const std::map<QString, int>&) {
+            db.exec("UPDATE DAT_SMOD SET DAT_DRO = TRUE, DRO_CTA = TRUE WHERE DAT_DRO = FALSE OR "
+                    "DRO_CTA = FALSE");
+        }};
     return family;
 }
 

@@ -174,7 +174,7 @@ struct ProgramFixture {
             return 0;
         editor->dataset().setValue("FCH_EPT", Day);
         typeLines("EPT_DTA (COD_EPT, COD_ATR, CNT_ATR, PUS_ATR, PRU_ATR, VAL_ATR, CNT2_ATR)",
-                  "(?, ?, 10, 10, 10, 100, 10)", editor->temporaryKey());
+                  "(?, ?, 10, 10, 10, 100, 10)", editor->temporaryKey(), *program->data().EPT_DTA);
         if (!program->accepted(state, editor, took))
             return 0;
         return f.db.scalar("SELECT MAX(ID_EPT) FROM DAT_EPT").toInt();
@@ -189,14 +189,16 @@ struct ProgramFixture {
         editor->dataset().setValue("COD_ORD", SideAOrder);
         editor->dataset().setValue("COD_AJR", Worker);
         typeLines("SPT_DTA (COD_SPT, COD_ATR, CNT_ATR, PRU_ATR, VAL_SPT)", "(?, ?, 1, 2.5, 2.5)",
-                  editor->temporaryKey());
+                  editor->temporaryKey(), *program->data().SPT_DTA);
         if (!program->accepted(state, editor, took))
             return 0;
         return f.db.scalar("SELECT MAX(ID_SPT) FROM DAT_SPT").toInt();
     }
 
-    // One line per article into an editor's working set, as the line dialog leaves them.
-    void typeLines(const char* into, const char* row, int key) {
+    // One line per article into an editor's working set, as the line dialog
+    // leaves them: posted, and shown in the editor's grid (`lines`) with
+    // their articles looked up.
+    void typeLines(const char* into, const char* row, int key, data::Dataset& lines) {
         QStringList rows;
         QVariantList values;
         for (int a = 1; a <= Lines; ++a) {
@@ -206,13 +208,47 @@ struct ProgramFixture {
         f.db.exec(QStringLiteral("INSERT INTO %1 VALUES %2")
                       .arg(QString::fromLatin1(into), rows.join(QStringLiteral(", "))),
                   values);
+        lines.requery();
+        QCoreApplication::processEvents();
     }
 };
 
+// The articles of the lines (1 to 20) and their twins, which the mirror's
+// running stock names.
+const std::vector<int>& articles() {
+    static const std::vector<int> all = [] {
+        std::vector<int> a;
+        for (int i = 1; i <= Lines; ++i)
+            a.push_back(i);
+        return a;
+    }();
+    return all;
+}
+const std::vector<int>& articleTwins() {
+    static const std::vector<int> twins = [] {
+        std::vector<int> t;
+        data::Command q(TestInstallation::get().connection(),
+                        "SELECT IDC_DOC FROM DAT_ATR WHERE ID_ATR BETWEEN 1 AND ? ORDER BY ID_ATR");
+        q.bind(Lines).exec();
+        while (q.next())
+            t.push_back(q.value(0).toInt());
+        return t;
+    }();
+    return twins;
+}
+
+// The running stock of the lines' articles moved by `quantity` each, in both
+// databases, as every save of moves keeps it.
+void moveRunningStock(data::Connection& db, double quantity) {
+    bench::raw::addToRunningStock(db, {}, articles(), quantity);
+    bench::raw::addToRunningStock(db, TestInstallation::get().mirrorDatabase(), articleTwins(),
+                                  quantity);
+}
+
 // The stock entry's parts as the raw path writes them: the entry marked as
 // its own copy, its lines, its moves and cost rows here and under its own key
-// in the mirror (the articles' twins), then each article's average cost in
-// both databases.
+// in the mirror (the articles' twins), the articles' running stock, then each
+// article's average cost in both databases.
 const bench::raw::Family& entryFamily() {
     using bench::raw::Mirror;
     static const bench::raw::Family family{
@@ -235,12 +271,14 @@ const bench::raw::Family& entryFamily() {
                      .mirrored = true}},
         .afterInserts = [](data::Connection& db, const std::map<QString, int>& keys) {
             db.exec("UPDATE DAT_EPT SET IDC_DOC = ID_EPT WHERE ID_EPT = ?", {keys.at("DAT_EPT")});
+            moveRunningStock(db, 10);
         }};
     return family;
 }
 
 // The exit's parts: the exit and its lines with their twins, its moves here
-// and under the twin's key in the mirror, and the user log's row.
+// and under the twin's key in the mirror, the articles' running stock, and
+// the user log's row with its change flag.
 const bench::raw::Family& exitFamily() {
     using bench::raw::Mirror;
     static const bench::raw::Family family{
@@ -267,6 +305,8 @@ const bench::raw::Family& exitFamily() {
                     "DATE(NOW()), DATE_FORMAT(NOW(), '%H:%i:%s'))",
                     {1, QStringLiteral("Creacion de la Salida de Materiales, con el ID: %1.")
                             .arg(keys.at("DAT_SPT"))});
+            db.exec("UPDATE DAT_SMOD SET USR_BTR = TRUE WHERE USR_BTR = FALSE");
+            moveRunningStock(db, -1);
         }};
     return family;
 }

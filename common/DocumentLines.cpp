@@ -2,6 +2,7 @@
 
 #include "common/SIS_TMP.h"
 #include "common/WorkingSets.h"
+#include "data/Command.h"
 #include "data/DataError.h"
 #include "data/DataSources.h"
 #include "data/Transaction.h"
@@ -109,6 +110,27 @@ Money DocumentLines::sumOf(const QString& column) const {
     return Money::parse(sum.toString());
 }
 
+DocumentLines::Totals DocumentLines::totals(const QStringList& columns) const {
+    checkOpen("sumar");
+    const TableInfo& info = connection_.tableInfo(table_);
+    QStringList items{QStringLiteral("COUNT(*)")};
+    for (const QString& column : columns)
+        items << QStringLiteral("COALESCE(SUM(%1), 0)")
+                     .arg(Connection::quoted(info.column(column).name));
+    tallora::data::Command read(
+        connection_, QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                         .arg(items.join(QStringLiteral(", ")), qualifiedTable_, filter()));
+    read.bindAll(filterParams()).exec();
+    Totals totals;
+    if (read.next()) {
+        totals.count = read.value(0).toInt();
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            totals.sums.push_back(Money::parse(read.value(int(i) + 1).toString()));
+    }
+    totals.sums.resize(size_t(columns.size()));
+    return totals;
+}
+
 void DocumentLines::save(int documentKey, bool isNew) {
     checkOpen("guardar");
     if (documentKey <= 0)
@@ -125,19 +147,25 @@ void DocumentLines::save(int documentKey, bool isNew) {
                          {documentKey});
     connection_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(qualifiedTable_, key),
                      {documentKey, temporaryKey_});
-    // The record stays until close(), which drops it anyway: left behind by a
-    // program killed before that, it names a key with nothing under it, and
-    // the next start-up drops it with nothing else.
+    // The record goes with the lines it stood for, in the same transaction:
+    // once it commits, closing has nothing to delete. A rollback puts both
+    // back, and closing deletes them then.
+    ForgetWorkingSet(connection_, temporaryKey_, table_);
+    emptied_ = true;
+    connection_.addRollbackRestore(&rollbackGuard_, [this] { emptied_ = false; });
     documentKey_ = documentKey;
 }
 
 void DocumentLines::close() {
     if (!isOpen())
         return;
-    Transaction::retrying(connection_, [this] {
-        connection_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
-                         filterParams());
-        ForgetWorkingSet(connection_, temporaryKey_, table_);
-    });
+    if (!emptied_)
+        Transaction::retrying(connection_, [this] {
+            connection_.exec(
+                QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable_, filter()),
+                filterParams());
+            ForgetWorkingSet(connection_, temporaryKey_, table_);
+        });
     temporaryKey_ = 0;
+    emptied_ = false;
 }

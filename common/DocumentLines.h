@@ -23,10 +23,11 @@
 //     (header, then these lines under its twin).
 //     A failure rolls all of it back; the working set is then still under the
 //     temporary key, so the user can save again or cancel.
-//  4. Close. Whether saved or not, close() deletes what is left under the
-//     temporary key (nothing after a save) and the working set's record.
-//     Cancel therefore discards every line change of the session. The
-//     destructor closes too.
+//  4. Close. Unsaved, close() deletes what is left under the temporary key
+//     and the working set's record: cancel therefore discards every line
+//     change of the session. After a committed save nothing is left to
+//     delete (the save took the record with the lines). The destructor
+//     closes too.
 //
 //   DocumentLines lines(db, "DRO_CTA", "COD_DRO");
 //   lines.open(entryId);                                   // 0 for a new entry
@@ -53,9 +54,11 @@
 #include "data/Connection.h"
 #include "data/Money.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 // The condition that keeps a read to stored documents' lines: "`COD_DRO` > 0"
 // for "COD_DRO", "`DRO_CTA`.`COD_DRO` > 0" for "DRO_CTA.COD_DRO". The name is
@@ -90,6 +93,12 @@ public:
     int count() const;
     // Exact sum of a money column over the working set.
     tallora::data::Money sumOf(const QString& column) const;
+    // count() and sumOf() of each of `columns`, in one read.
+    struct Totals {
+        int count = 0;
+        std::vector<tallora::data::Money> sums; // in the order of the columns
+    };
+    Totals totals(const QStringList& columns) const;
 
     // Inside the save's transaction: the stored lines of `documentKey` are
     // replaced by the working set, and its record goes. Throws when no
@@ -113,4 +122,8 @@ private:
     QString qualifiedTable_;
     int temporaryKey_ = 0;
     int documentKey_ = 0;
+    // Set by save(): nothing is left under the key, nor its record. A
+    // rollback of the save's transaction clears it (the server puts both back).
+    bool emptied_ = false;
+    QObject rollbackGuard_; // this set among the transaction's rollback restores
 };

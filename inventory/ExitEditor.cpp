@@ -238,13 +238,17 @@ void ExitEditor::takeWorkerAt(int position, const QString& title, bool setsPosit
 }
 
 void ExitEditor::totales() {
-    if (isWorking())
-        dataset().setValue(QStringLiteral("TOT_SPT"), lineSet().sumOf(QStringLiteral("VAL_SPT")));
+    if (!isWorking())
+        return;
+    const DocumentLines::Totals totals = lineSet().totals({QStringLiteral("VAL_SPT")});
+    lineCount_ = totals.count;
+    dataset().setValue(QStringLiteral("TOT_SPT"), totals.sums[0]);
 }
 
 bool ExitEditor::checkDocument() {
+    // A save starts from an exit being worked on: totales() counts its lines.
     totales();
-    if (lineSet().count() == 0) {
+    if (lineCount_ == 0) {
         ui::error(QStringLiteral("No se han Detallado Productos para Registrar"), this);
         return false;
     }

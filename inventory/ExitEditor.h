@@ -131,6 +131,7 @@ private:
     InventoryContext main_;
     tallora::data::Dataset& lines_;
     std::unique_ptr<tallora::data::Dataset> workers_;
+    int lineCount_ = 0; // the lines as totales() counted them last
 };
 
 // The chooser of orders by plate (TfrmMan_SPT3, "Materia Prima - Salidas"):

@@ -34,7 +34,7 @@ int OtherBook(int book) {
     return book == 1 ? 2 : 1;
 }
 
-void SaveExitStock(Connection& db, int exit) {
+void SaveExitStock(Connection& db, int exit, bool isNew) {
     if (exit <= 0)
         return;
     Transaction tx(db);
@@ -48,8 +48,11 @@ void SaveExitStock(Connection& db, int exit) {
     const int mirrorBook = twin > 0 ? OtherBook(book) : book;
     const int mirrorKey = twin > 0 ? twin : exit;
 
-    DeleteExitMoves(db, db.databaseName(), book, exit);
-    DeleteMirrorMoves(db, book, exit, twin);
+    // A new exit's key has no moves yet to replace, here or in the mirror.
+    if (!isNew) {
+        DeleteExitMoves(db, db.databaseName(), book, exit);
+        DeleteMirrorMoves(db, book, exit, twin);
+    }
     InsertMoves(db, ExitLines, exit, ExitMove, date, book, mirrorBook, mirrorKey);
     tx.commit();
 }
@@ -64,10 +67,14 @@ void RemoveExitStock(Connection& db, int exit, int twin) {
     tx.commit();
 }
 
-std::optional<QString> ExitShortage(Connection& db, int exit, int typing, const QDate& date) {
-    // A key of 0 or below matches no saved exit's lines.
-    return LinesShortage(db, ExitLines, {exit > 0 ? exit : typing, typing}, date,
-                         DocumentMoves{ExitMove, exit, Book(db)});
+std::optional<QString> ExitShortage(Connection& db, int exit, int typing, const QDate& date,
+                                    bool isNew) {
+    // A key of 0 or below matches no saved exit's lines; a new exit has no
+    // moves of its own to leave out.
+    const QList<int> keys{exit > 0 ? exit : typing, typing};
+    if (isNew)
+        return LinesShortage(db, ExitLines, keys, date);
+    return LinesShortage(db, ExitLines, keys, date, DocumentMoves{ExitMove, exit, Book(db)});
 }
 
 } // namespace tallora::inventory

@@ -31,17 +31,19 @@ int OtherBook(int book);
 // Replaces the exit's type-2 moves in both databases by one per line of
 // SPT_DTA, dated FCH_SPT of DAT_SPT. Moves the mirror held for the exit under
 // the other key rule (a twin gained or lost since the last save) go too.
-// A key of 0 or below (lines still being typed) writes nothing.
-void SaveExitStock(tallora::data::Connection& db, int exit);
+// A key of 0 or below (lines still being typed) writes nothing. `isNew`: the
+// exit was inserted by this save, so it has no moves yet to replace.
+void SaveExitStock(tallora::data::Connection& db, int exit, bool isNew = false);
 
 // Removes the exit's type-2 moves in both databases, under either key rule.
 void RemoveExitStock(tallora::data::Connection& db, int exit, int twin);
 
 // The check of articles marked VEX_ATR: the first article of the exit's lines
 // (SPT_DTA under `exit` or `typing`, summed per article) taking more than its
-// stock on hand at `date`, the exit's own stored moves left out. Returns the
-// message to show, or nothing when every line fits.
+// stock on hand at `date`, the exit's own stored moves left out (`isNew`: it
+// was inserted by this save and has none). Returns the message to show, or
+// nothing when every line fits.
 std::optional<QString> ExitShortage(tallora::data::Connection& db, int exit, int typing,
-                                    const QDate& date);
+                                    const QDate& date, bool isNew = false);
 
 } // namespace tallora::inventory

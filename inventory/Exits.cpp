@@ -109,7 +109,7 @@ int SaveExit(Connection& db, tallora::data::Dataset& header, DocumentLines& line
     lines.save(exit, isNew);
 
     if (const auto shortage =
-            ExitShortage(db, exit, exit, header.field(QStringLiteral("FCH_SPT")).asDate()))
+            ExitShortage(db, exit, exit, header.field(QStringLiteral("FCH_SPT")).asDate(), isNew))
         throw ExitRefused(*shortage);
 
     // Only side-A work orders go to the other book; anything else stays here,
@@ -119,7 +119,7 @@ int SaveExit(Connection& db, tallora::data::Dataset& header, DocumentLines& line
     else if (const int twin = isNew ? 0 : TwinOf(db, exit); twin > 0)
         DropTwin(db, exit, twin);
 
-    SaveExitStock(db, exit);
+    SaveExitStock(db, exit, isNew);
     WriteUserLog(db, user,
                  QStringLiteral("%1 de la Salida de Materiales, con el ID: %2.")
                      .arg(isNew ? QStringLiteral("Creacion") : QStringLiteral("Modificacion"))

@@ -328,12 +328,14 @@ void TfrmMan_EPT2::totales() {
     data::Dataset& ept = dataset();
     if (!ept.isEditing())
         return;
-    ept.setValue(QStringLiteral("TINV_EPT"),
-                 lineSet(0).sumOf(QStringLiteral("VAL_ATR")).roundedToCents());
+    const DocumentLines::Totals products = lineSet(0).totals({QStringLiteral("VAL_ATR")});
+    productLines_ = products.count;
+    ept.setValue(QStringLiteral("TINV_EPT"), products.sums[0].roundedToCents());
     const Money sub = ept.field(QStringLiteral("STOT_EPT")).asMoney();
     const Money tax = ept.field(QStringLiteral("IMP_EPT")).asMoney();
     ept.setValue(QStringLiteral("TOT_EPT"), sub > Money() || tax > Money() ? sub + tax : Money());
-    if (lineSet(1).count() == 0) {
+    accountLines_ = lineSet(1).count();
+    if (accountLines_ == 0) {
         ept.setValue(QStringLiteral("COD_CGC"), 0);
         return;
     }
@@ -359,6 +361,8 @@ void TfrmMan_EPT2::cbxOrigenClick() {
     totales();
     auto& db = connection();
     const int origin = ept.value(QStringLiteral("COD_ORG")).toInt();
+    const ParameterRow parameters(db);
+    const auto parameter = [&parameters](const char* column) { return parameters.account(column); };
     if (origin < 1) {
         db.exec(QStringLiteral("DELETE FROM EPT_CTA WHERE COD_EPT = ? AND COD_CTC IN (0, ?, ?)"),
                 {DTA_COD, parameter("IMP2_CTC"), parameter("IMP3_CTC")});
@@ -519,12 +523,16 @@ TfrmMan_CEPT2* TfrmMan_EPT2::cmdModificarCTAClick() {
 }
 
 bool TfrmMan_EPT2::checkDocument() {
-    totales();
-    cbxOrigenClick();
+    {
+        // The origin rule works the totals out before and after it; the
+        // controls show them once, before any message.
+        const ui::FieldLink::Hold hold(dataset());
+        cbxOrigenClick();
+    }
     data::Dataset& ept = dataset();
     const QString noLines = QStringLiteral("No se han Detallado Productos para Registrar");
     if (!savesInvoice() && !isOpening()) {
-        if (lineSet(0).count() == 0) {
+        if (productLines_ == 0) {
             ui::error(noLines, this);
             return false;
         }
@@ -559,10 +567,10 @@ bool TfrmMan_EPT2::checkDocument() {
             return refuse(QStringLiteral("Tiene que especificar el Origen"));
         if (ept.value(QStringLiteral("COD_MND")).isNull() || cbxMoneda->currentIndex() < 0)
             return refuse(QStringLiteral("Tiene que especificar la Moneda"));
-        if (lineSet(1).count() == 0)
+        if (accountLines_ == 0)
             return refuse(QStringLiteral("Tiene que especificar las Cuentas a Registrar"));
     }
-    if (lineSet(0).count() == 0)
+    if (productLines_ == 0)
         return refuse(noLines);
     if (!opening) {
         if (ept.value(QStringLiteral("COD_ORG")).toInt() == 1 &&
@@ -675,11 +683,12 @@ void TfrmMan_EPT2::saveInvoiceSide(int id) {
     const Money tax = ept.field(QStringLiteral("IMP_EPT")).asMoney();
     const Money retained = ept.field(QStringLiteral("IMP2_EPT")).asMoney();
     const char* purchases = origin == 1 ? "CPP1_CTC" : "CPP2_CTC";
-    RequireAccount(ParameterAccount(purchases, parameter(purchases)));
+    const ParameterRow parameters(db);
+    RequireAccount(ParameterAccount(purchases, parameters.account(purchases)));
     if (tax - retained > Money())
-        RequireAccount(ParameterAccount("IMP2_CTC", parameter("IMP2_CTC")));
+        RequireAccount(ParameterAccount("IMP2_CTC", parameters.account("IMP2_CTC")));
     if (retained > Money())
-        RequireAccount(ParameterAccount("IMP3_CTC", parameter("IMP3_CTC")));
+        RequireAccount(ParameterAccount("IMP3_CTC", parameters.account("IMP3_CTC")));
     PurchaseInvoiceSave save;
     save.openingTerms = CND_ANT;
     save.openingPaymentType = TPG_ANT;
@@ -712,7 +721,8 @@ void TfrmMan_EPT2::postEntries(int id, data::DatasetState state) {
         db.exec(QStringLiteral("UPDATE DAT_EPT SET IDC_DOC = ID_EPT WHERE ID_EPT = ?"), {id});
     }
     // Product lines changed while an entry is verified reach the stock too.
-    stock::SaveEntryStock(db, id, mirrorKey);
+    // The opening entry's twin may be an older one, with rows of its own.
+    stock::SaveEntryStock(db, id, mirrorKey, state == data::DatasetState::Insert && id != 1);
     savedId_ = id;
     printOffer_ = !savesInvoice();
     if (savesInvoice())
@@ -721,7 +731,9 @@ void TfrmMan_EPT2::postEntries(int id, data::DatasetState state) {
 
 void TfrmMan_EPT2::afterSave(int id) {
     TInv_Dat& data = main_.data();
-    data.DAT_EPT->requery();
+    // The save wrote into the entry's row after its post (its copy's key,
+    // the invoice's journal entry and state): that row read again, in place.
+    data.DAT_EPT->refreshRow();
     if (!data.DAT_ATR->isEditing())
         data.DAT_ATR->requery();
     if (printOffer_ &&

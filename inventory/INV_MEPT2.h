@@ -98,6 +98,9 @@ private:
     TfrmMen_Inv& main_;
     std::unique_ptr<tallora::data::Dataset> CNS_CTC, summary_, DAT_FDC, DAT_CBN;
     QPointer<TfrmMan_CHQC> check_;
+    // The lines of each set as totales() counted them last.
+    int productLines_ = 0;
+    int accountLines_ = 0;
     bool printOffer_ = false;
     int savedId_ = 0;
     int invoiceEntry_ = 0;

@@ -338,8 +338,8 @@ CREATE TABLE IF NOT EXISTS ATR_EXT (
   COD_EDM INT NOT NULL DEFAULT 0,
   KEY DOCUMENT (COD_CON, COD_TIP, COD_DOC),
   KEY ARTICLE_DATE (COD_ATR, FCH_EXT),
-  -- An article's moves of one type (its returns to suppliers, its moves
-  -- under keys of 0 or below) without reading the rest of its history.
+  -- An article's moves of one type (its returns to suppliers, its entries
+  -- after one) without reading the rest of its history.
   KEY ARTICLE_TYPE (COD_ATR, COD_TIP, COD_DOC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 

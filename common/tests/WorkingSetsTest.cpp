@@ -162,8 +162,22 @@ TEST_F(WorkingSets, CloseAndSaveLeaveNeitherLinesNorRecord) {
     }
     EXPECT_EQ(linesUnder(key), 0);
     EXPECT_EQ(linesUnder(StoredEntry), 3);
+    EXPECT_EQ(recordsOf(key), 0) << "the record goes with the saved lines";
     lines.close();
-    EXPECT_EQ(recordsOf(key), 0) << "the record goes when the saved set closes";
+    EXPECT_EQ(recordsOf(key), 0);
+    EXPECT_EQ(linesUnder(StoredEntry), 3);
+
+    // A save rolled back leaves the set as it was, and closing deletes it.
+    key = lines.open(StoredEntry);
+    {
+        data::Transaction tx(db());
+        lines.save(StoredEntry);
+    }
+    EXPECT_EQ(linesUnder(key), 3);
+    EXPECT_EQ(recordsOf(key), 1);
+    lines.close();
+    EXPECT_EQ(linesUnder(key), 0);
+    EXPECT_EQ(recordsOf(key), 0);
     EXPECT_EQ(linesUnder(StoredEntry), 3);
 }
 

@@ -161,6 +161,19 @@ TEST_F(EntryStockTest, TheOtherBooksEntryOfTheSameNumberCountsInTheStockBefore) 
     EXPECT_EQ(costs(), "2/5/2/5.0000 1/5/2/6.0000");
 }
 
+// The stock a line's cost weighs is the stock on hand's: a move under a key
+// of 0 or below, which no stock figure counts, leaves the cost alone too.
+TEST_F(EntryStockTest, TheStockBeforeALineIsTheStockOnHand) {
+    entry(2, Day.addDays(-2), {{5, 10, 5.00}});
+    save(2);
+    stock::WriteMoves(db(), db().databaseName(), 1, 12, -3, Day.addDays(-1), {{5, 30}});
+    EXPECT_DOUBLE_EQ(stock::LedgerStock(db(), 5, Day), 10);
+    // (5.00 x 10 + 70.00) / (10 + 10)
+    entry(3, Day, {{5, 10, 7.00}});
+    save(3);
+    EXPECT_EQ(costs(), "1/5/2/5.0000 1/5/3/6.0000");
+}
+
 TEST_F(EntryStockTest, AForeignCostIsTakenAtTheEntrysRate) {
     entry(2, Day, {{5, 10, 2.00}}, 1, 58.4567);
     save(2);

@@ -176,6 +176,41 @@ TEST_F(StockEntryTest, ARegistrationWritesTheStockSideOnly) {
     EXPECT_TRUE(p->EntradasVerificacion1->isEnabled());
 }
 
+// After each save the entries list stands on the entry as stored (its own
+// copy's key, the invoice's journal entry, its state), and the articles show
+// their new average cost.
+TEST_F(StockEntryTest, AfterASaveTheListsShowTheEntryAndItsArticlesAsStored) {
+    data::Dataset& entries = *p->data().DAT_EPT;
+    data::Dataset& articles = *p->data().DAT_ATR;
+    const auto shown = [&] {
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(entries.value("ID_EPT").toInt() == entryId())
+            .arg(entries.value("IDC_DOC").toInt() == entryId())
+            .arg(entries.value("COD_DRO").toInt() ==
+                 value("SELECT COALESCE(MAX(ID_DRO), 0) FROM DAT_DRO").toInt())
+            .arg(entries.value("EST_EPT").toString())
+            .toStdString();
+    };
+    TfrmMan_EPT2* form = newEntry(10, "100");
+    ASSERT_NE(form, nullptr);
+    {
+        ui::ScriptedDialogs dialogs;
+        dialogs.expectConfirm("Desea imprimir esta Entrada de Inventario?", false);
+        form->cmdAceptarClick();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown(), "1 1 1 PR") << "registered";
+    ASSERT_TRUE(articles.locate("ID_ATR", 5));
+    EXPECT_EQ(articles.field("PRU2_ATR").asMoney().format(), "100.00");
+    form = reopen(true);
+    ASSERT_NE(form, nullptr);
+    fillInvoice(form);
+    form->cmdAceptarClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_FDC"), 1);
+    EXPECT_EQ(shown(), "1 1 1 FC") << "verified";
+}
+
 TEST_F(StockEntryTest, AnEntryWithoutLinesIsRefused) {
     TfrmMan_EPT2* form = p->Entradas1Click();
     ui::ScriptedDialogs dialogs;

@@ -1,6 +1,5 @@
 #include "services/stock/EntryStock.h"
 
-#include "common/ParameterRow.h"
 #include "data/Command.h"
 #include "data/Transaction.h"
 #include "schema/StockMoves.h"
@@ -92,15 +91,13 @@ struct ArticleBefore {
 // reads (its own moves and cost rows are left out by entry and book), so
 // one read serves every line.
 //
-// The stock before is the running stock (ATR_EXA) less the moves dated after
-// the line and the later entries' moves of its date, plus the moves under
-// keys of 0 or below other than entries', which the running stock leaves out
-// and the cost has always counted. Each figure is one part of the read
-// (its kind, the article, the figure), over the articles at once, so that
-// the server reads each by its index range: a few rows, however long the
-// articles' history.
+// The stock before is the stock on hand's (LedgerStock.h): the running stock
+// (ATR_EXA) less the moves dated after the line and the later entries' moves
+// of its date. Each figure is one part of the read (its kind, the article,
+// the figure), over the articles at once, so that the server reads each by
+// its index range: a few rows, however long the articles' history.
 
-enum class Before { Twin, Running, After, LaterOfItsDate, UnderKeysOfZero, Other, This, Cost };
+enum class Before { Twin, Running, After, LaterOfItsDate, Other, This, Cost };
 
 QHash<int, ArticleBefore> ReadArticlesBefore(Connection& db, const QList<int>& articles,
                                              const CostLine& l) {
@@ -135,12 +132,6 @@ QHash<int, ArticleBefore> ReadArticlesBefore(Connection& db, const QList<int>& a
               "GROUP BY COD_ATR"),
          {},
          {l.date, l.entry, l.entry, l.book}},
-        {Before::UnderKeysOfZero,
-         signedOver(
-             "COD_ATR, SUM(%2) FROM ATR_EXT WHERE COD_ATR IN (%1) AND COD_TIP IN (2, 3, 4, 5, "
-             "12) AND COD_DOC <= 0 AND FCH_EXT <= ? GROUP BY COD_ATR"),
-         {},
-         {l.date}},
         {Before::Other,
          over("COD_ATR, SUM(CNT_EXT) FROM ATR_EXT WHERE COD_CON = ? AND COD_TIP = 32 AND COD_ATR "
               "IN (%1) AND FCH_EXT <= ? AND COD_DOC NOT IN (SELECT ID_DVP FROM DAT_DVP WHERE "
@@ -180,7 +171,6 @@ QHash<int, ArticleBefore> ReadArticlesBefore(Connection& db, const QList<int>& a
             a.twin = figure.toInt();
             break;
         case Before::Running:
-        case Before::UnderKeysOfZero:
             a.rows.stock += figure.toDouble();
             break;
         case Before::After:
@@ -268,7 +258,8 @@ QList<int> ArticlesWithRows(Connection& db, const QString& database, int book, i
 } // namespace
 
 int Book(Connection& db) {
-    return ParameterRow(db).book();
+    // The parameter row's one column, not the row's hundred (ParameterRow).
+    return db.scalar(QStringLiteral("SELECT CON_PMT FROM DAT_PMT ORDER BY ID_PMT LIMIT 1")).toInt();
 }
 
 Money AverageCostAfter(Connection& db, const CostLine& l) {
@@ -294,8 +285,10 @@ struct StockEntry {
 };
 
 // The entry's header and lines as its stock rows take them, money in local
-// currency; none when the entry does not exist.
-std::optional<StockEntry> ReadEntry(Connection& db, int entry) {
+// currency; none when the entry does not exist. `databaseBook` is the
+// database's own (Book); `withInvoice` false: the entry has no invoice yet.
+std::optional<StockEntry> ReadEntry(Connection& db, int entry, int databaseBook,
+                                    bool withInvoice = true) {
     Command header(db, QStringLiteral("SELECT FCH_EPT, COD_MND, TDC2_EPT FROM DAT_EPT WHERE "
                                       "ID_EPT = ?"));
     header.bind(entry).exec();
@@ -305,13 +298,14 @@ std::optional<StockEntry> ReadEntry(Connection& db, int entry) {
     const double rate = header.value(1).toInt() != 0 ? header.value(2).toDouble() : 1.0;
     e.common.entry = entry;
     e.common.date = header.value(0).toDate();
-    e.common.book = entry == 1 ? 0 : Book(db);
+    e.common.book = entry == 1 ? 0 : databaseBook;
     e.common.invoice =
-        entry == 1 ? 0
-                   : db.scalar(QStringLiteral("SELECT ID_FDC FROM DAT_FDC WHERE COD_EPT = ? "
-                                              "ORDER BY ID_FDC LIMIT 1"),
-                               {entry})
-                         .toInt();
+        entry == 1 || !withInvoice
+            ? 0
+            : db.scalar(QStringLiteral("SELECT ID_FDC FROM DAT_FDC WHERE COD_EPT = ? ORDER BY "
+                                       "ID_FDC LIMIT 1"),
+                        {entry})
+                  .toInt();
     Command read(db, QStringLiteral("SELECT COD_ATR, CNT2_ATR, VAL_ATR, PRU_ATR FROM EPT_DTA "
                                     "WHERE COD_EPT = ?"));
     read.bind(entry).exec();
@@ -379,9 +373,10 @@ void InsertCostRows(Connection& db, const StockEntry& e, int mirrorKey,
 // changes the cost of every later line of its articles: the cost rows of
 // this database's entries after position (date, entry, book) are written
 // again, entry by entry in their order, for those articles only. Rows the
-// other book copied in are that book's to compute. Returns the twins of the
-// articles rewritten in the mirror.
-QList<int> RewriteLaterCosts(Connection& db, const CostLine& from, const QList<int>& keys) {
+// other book copied in are that book's to compute (`databaseBook` is this
+// database's). Returns the twins of the articles rewritten in the mirror.
+QList<int> RewriteLaterCosts(Connection& db, const CostLine& from, const QList<int>& keys,
+                             int databaseBook) {
     const QList<int> articles = Distinct(keys);
     if (articles.isEmpty())
         return {};
@@ -394,7 +389,7 @@ QList<int> RewriteLaterCosts(Connection& db, const CostLine& from, const QList<i
                                      "FCH_HCV, COD_EPT ORDER BY FCH_HCV, COD_EPT")
                           .arg(In(own, "ATR_HCV"), marks.join(QStringLiteral(", "))));
     later
-        .bindAll(QVariantList{Book(db)} + Values(articles) +
+        .bindAll(QVariantList{databaseBook} + Values(articles) +
                  QVariantList{from.date, from.date, from.entry, from.entry, from.book})
         .exec();
     QList<int> entries;
@@ -402,7 +397,7 @@ QList<int> RewriteLaterCosts(Connection& db, const CostLine& from, const QList<i
         entries << later.value(0).toInt();
     QList<int> twins;
     for (int entry : entries) {
-        const std::optional<StockEntry> e = ReadEntry(db, entry);
+        const std::optional<StockEntry> e = ReadEntry(db, entry, databaseBook);
         if (!e)
             continue;
         const std::vector<CostRow> rows = CostRows(db, *e, articles);
@@ -429,26 +424,32 @@ QList<int> RewriteLaterCosts(Connection& db, const CostLine& from, const QList<i
 
 } // namespace
 
-void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
+void SaveEntryStock(Connection& db, int entry, int mirrorKey, bool isNew) {
     Transaction tx(db);
     const QString own = db.databaseName();
     const QString mirror = db.mirrorDatabaseName();
-    const std::optional<StockEntry> read = ReadEntry(db, entry);
+    const int databaseBook = Book(db);
+    // A new entry's invoice is written after its stock side.
+    const std::optional<StockEntry> read = ReadEntry(db, entry, databaseBook, !isNew);
     if (!read)
         return;
     const StockEntry& e = *read;
     const int book = e.common.book;
 
-    QList<int> ownArticles = ArticlesWithRows(db, own, book, entry);
-    QList<int> mirrorArticles = ArticlesWithRows(db, mirror, book, mirrorKey);
+    // A new entry's key has no rows yet to replace, here or in the mirror.
+    QList<int> ownArticles = isNew ? QList<int>() : ArticlesWithRows(db, own, book, entry);
+    QList<int> mirrorArticles =
+        isNew ? QList<int>() : ArticlesWithRows(db, mirror, book, mirrorKey);
     // The cost of an article is computed by one save at a time, each reading
     // the rows the one before committed: the same costs whatever the order.
     QList<int> articles = ownArticles;
     for (const EntryLine& line : e.lines)
         articles << line.article;
     LockArticles(db, articles, own);
-    DeleteRows(db, own, book, entry);
-    DeleteRows(db, mirror, book, mirrorKey);
+    if (!isNew) {
+        DeleteRows(db, own, book, entry);
+        DeleteRows(db, mirror, book, mirrorKey);
+    }
 
     const std::vector<CostRow> rows = CostRows(db, e, {});
     QList<Move> ownMoves, mirrorMoves;
@@ -464,7 +465,7 @@ void SaveEntryStock(Connection& db, int entry, int mirrorKey) {
     WriteMoves(db, own, book, EntryMove, entry, e.common.date, ownMoves);
     WriteMoves(db, mirror, book, EntryMove, mirrorKey, e.common.date, mirrorMoves);
     InsertCostRows(db, e, mirrorKey, rows);
-    mirrorArticles << RewriteLaterCosts(db, e.common, ownArticles);
+    mirrorArticles << RewriteLaterCosts(db, e.common, ownArticles, databaseBook);
     RefreshAverageCosts(db, own, ownArticles);
     RefreshAverageCosts(db, mirror, mirrorArticles);
     tx.commit();
@@ -474,7 +475,8 @@ void RemoveEntryStock(Connection& db, int entry, int mirrorKey) {
     Transaction tx(db);
     const QString own = db.databaseName();
     const QString mirror = db.mirrorDatabaseName();
-    const int book = entry == 1 ? 0 : Book(db);
+    const int databaseBook = Book(db);
+    const int book = entry == 1 ? 0 : databaseBook;
     const QList<int> ownArticles = ArticlesWithRows(db, own, book, entry);
     QList<int> mirrorArticles = ArticlesWithRows(db, mirror, book, mirrorKey);
     LockArticles(db, ownArticles, own);
@@ -490,7 +492,7 @@ void RemoveEntryStock(Connection& db, int entry, int mirrorKey) {
         from.entry = entry;
         from.book = book;
         from.date = date.toDate();
-        mirrorArticles << RewriteLaterCosts(db, from, ownArticles);
+        mirrorArticles << RewriteLaterCosts(db, from, ownArticles, databaseBook);
     }
     RefreshAverageCosts(db, own, ownArticles);
     RefreshAverageCosts(db, mirror, mirrorArticles);

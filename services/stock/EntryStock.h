@@ -68,8 +68,9 @@ void RefreshAverageCost(tallora::data::Connection& db, const QString& database, 
 // databases, writes again the cost rows after them of its articles, and
 // refreshes the average cost of every article it has or had.
 // `mirrorKey` is the entry's key in the mirror's rows: its own key, or for the
-// opening entry its twin's.
-void SaveEntryStock(tallora::data::Connection& db, int entry, int mirrorKey);
+// opening entry its twin's. `isNew`: the entry was inserted by this save and
+// has neither rows nor invoice yet, so none is looked for.
+void SaveEntryStock(tallora::data::Connection& db, int entry, int mirrorKey, bool isNew = false);
 
 // Removes the entry's moves and cost rows in both databases, writes again the
 // cost rows after them of its articles, and refreshes their average cost.
