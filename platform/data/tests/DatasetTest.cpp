@@ -614,8 +614,9 @@ TEST_F(DatasetTest, RefreshRowReadsTheCurrentRowAgainInPlace) {
         EXPECT_EQ(sent.size() == 1, c.alone) << sent.join("\n").toStdString();
         EXPECT_EQ(ds.field("NOM_K").asString(), c.name);
         EXPECT_EQ(ds.position(), c.position);
-        if (c.name != "F")
+        if (c.name != "F") {
             EXPECT_EQ(ds.field("TDC_K").asDouble(), 2.5);
+        }
         ds.first();
         QStringList names;
         for (; !ds.eof(); ds.next())
