@@ -12,11 +12,14 @@ int MirrorNoteWithEntry(tallora::data::Connection& db, const DocumentMirror& not
     MirrorSave(db, JournalEntryMirror, entry, newEntry ? DatasetState::Insert : DatasetState::Edit);
     const int twin = MirrorSave(db, note, id, state);
     if (applied || !newEntry) {
-        const MirrorLineSet& applications = entryWithApplications.lines.back();
-        MirrorDocument(db, db.databaseName(), db.mirrorDatabaseName(), entryWithApplications.table,
-                       applications.table, entry, entryWithApplications.keyColumn,
-                       applications.headerKeyColumn, applications.foreignKeys,
-                       MirrorMode::LinesUnderTwin, DatasetState::Edit, false);
+        // The applications alone, under the entry's twin: copied just above
+        // in this transaction, it is neither looked for nor searched for
+        // applications it cannot have yet.
+        const DocumentMirror applications{entryWithApplications.table,
+                                          entryWithApplications.keyColumn,
+                                          {},
+                                          {entryWithApplications.lines.back()}};
+        MirrorSaveLines(db, applications, entry);
     }
     return twin;
 }
