@@ -183,7 +183,10 @@ void ForgetWorkingSets(Connection& connection, int temporaryKey, const QStringLi
         values << table;
         marks << QStringLiteral("?");
     }
-    connection.exec(QStringLiteral("DELETE FROM DAT_TWS WHERE COD_TMP = ? AND TBL_TWS IN (%1)")
+    // Through the key, always: the table is small, and a scan of it would
+    // wait on every record another program's open save has just forgotten.
+    connection.exec(QStringLiteral("DELETE DAT_TWS FROM DAT_TWS FORCE INDEX (COD_TMP) "
+                                   "WHERE COD_TMP = ? AND TBL_TWS IN (%1)")
                         .arg(marks.join(QStringLiteral(", "))),
                     values);
 }

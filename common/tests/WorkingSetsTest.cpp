@@ -7,6 +7,7 @@
 #include "common/DocumentLines.h"
 #include "common/MainForm.h"
 #include "common/Program.h"
+#include "common/SIS_TMP.h"
 #include "data/Command.h"
 #include "data/DataError.h"
 #include "data/Transaction.h"
@@ -179,6 +180,50 @@ TEST_F(WorkingSets, CloseAndSaveLeaveNeitherLinesNorRecord) {
     EXPECT_EQ(linesUnder(key), 0);
     EXPECT_EQ(recordsOf(key), 0);
     EXPECT_EQ(linesUnder(StoredEntry), 3);
+}
+
+// Every program records its working sets in one table, so a save that has
+// forgotten its records must wait for no other program's records, nor make
+// another program wait, until it commits. The table is kept as small as a
+// young installation's, where a scan of it costs the server less than its keys.
+TEST_F(WorkingSets, ASaveNotYetCommittedNeitherWaitsForNorHoldsOtherRecords) {
+    // Programs that give up a lock wait after a second.
+    auto program = [] {
+        auto c = TestInstallation::get().connect();
+        c->exec("SET SESSION innodb_lock_wait_timeout = 1");
+        return c;
+    };
+    auto saver = program(), other = program();
+    DocumentLines older(*other, "DRO_CTA", "COD_DRO");
+    older.open(0);
+    // A run of several line tables under one key, forgotten in one statement.
+    const int run = NewTemporaryKey(*other);
+    const QStringList runTables{"NMN_DTA3", "NMN_DTA", "NMN_DTA2", "NMN_CTA"};
+    for (const QString& table : runTables)
+        RecordWorkingSet(*other, run, table, "COD_NMN");
+    DocumentLines lines(*saver, "DRO_CTA", "COD_DRO");
+    const int key = lines.open(StoredEntry);
+    DocumentLines second(*saver, "MSJ_DTA", "COD_MSJ");
+    second.open(0, key);
+    db().scalar("ANALYZE TABLE DAT_TWS");
+
+    data::Transaction tx(*saver);
+    lines.save(StoredEntry);
+    second.save(StoredEntry);
+    EXPECT_NO_THROW({
+        data::Transaction theirs(*other);
+        ForgetWorkingSets(*other, run, runTables);
+        theirs.commit();
+    }) << "the other program's save forgets its own records only";
+    DocumentLines newer(*other, "DRO_CTA", "COD_DRO");
+    EXPECT_NO_THROW(newer.open(0)) << "a newer key's record goes below the saver's";
+    EXPECT_NO_THROW(older.close());
+    tx.commit();
+    EXPECT_EQ(recordsOf(key), 0);
+    EXPECT_EQ(recordsOf(run), 0);
+    EXPECT_EQ(recordsOf(newer.temporaryKey()), 1);
+    newer.close();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_TWS"), 0);
 }
 
 TEST_F(WorkingSets, PurgeDeletesOnlyWhatTheRecordsProperlyName) {
