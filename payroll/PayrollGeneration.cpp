@@ -113,10 +113,8 @@ void PayrollRun::generate(const RunHeader& header) {
                     christmas[b][q.value(0).toInt()] = money(q.value(1));
             }
         for (Book b : bookList) {
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")),
-                     {key_});
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA2")),
-                     {key_});
+            db_.exec(RunDelete(books_.of(b), "NMN_DTA"), {key_});
+            db_.exec(RunDelete(books_.of(b), "NMN_DTA2"), {key_});
             // The lines first, with their gross only: adoption needs them.
             db_.exec(QStringLiteral("INSERT INTO %1 (COD_NMN, COD_EMP, COD_EDM) SELECT ?, ID_EMP, "
                                     "0 FROM %2 WHERE COD_TIP = ? AND EST_EMP = 'AC'")
@@ -282,7 +280,7 @@ void PayrollRun::generateBook(Book book, const RunHeader& header, const std::map
                 flush(deductions);
         }
     flush(deductions);
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(book, "NMN_DTA")), {key_});
+    db_.exec(RunDelete(books_.of(book), "NMN_DTA"), {key_});
     QStringList columns;
     for (const char* c : LineColumns)
         columns << QString::fromLatin1(c);
@@ -335,9 +333,7 @@ void PayrollRun::totales() {
 }
 
 void PayrollRun::buildJournal(Book book) {
-    db_.exec(
-        QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND AUT_CTA = 1").arg(t(book, "NMN_CTA")),
-        {key_});
+    db_.exec(RunDelete(books_.of(book), "NMN_CTA", "AUT_CTA = 1"), {key_});
     const PairTotals read = ReadPairTotals(db_, t(book, "NMN_DTA"), t(book, "DAT_NPMT"), key_);
     for (size_t i = 0; i < JournalPairs().size(); ++i) {
         const Money total = read.totals[i];

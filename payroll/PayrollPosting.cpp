@@ -70,9 +70,7 @@ void PayrollRun::claimPending(Book book, int id, bool stored) {
     }
     // The working set's copies of the claimed rows.
     if (!invoices.isEmpty())
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC > 0")
-                     .arg(t(book, "NMN_DTA2")),
-                 {key_});
+        db_.exec(RunDelete(books_.of(book), "NMN_DTA2", "COD_FDC > 0"), {key_});
 }
 
 void PayrollRun::recordLoans(const RunHeader& header, int id) {
@@ -135,7 +133,7 @@ void PayrollRun::recordLoans(const RunHeader& header, int id) {
         before.bind(id).exec();
         while (before.next())
             touched.insert(before.value(0).toInt());
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(recorded), {id});
+        db_.exec(RunDelete(books_.of(Book::A), "PTEM_NMN"), {id});
     }
     if (!records.empty()) {
         QStringList tuples;
@@ -285,13 +283,9 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
             claimPending(b, id, stored);
         for (Book b : bookList) {
             if (stored) {
-                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_DTA")),
-                         {id});
-                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_FDC = 0")
-                             .arg(t(b, "NMN_DTA2")),
-                         {id});
-                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, "NMN_CTA")),
-                         {id});
+                db_.exec(RunDelete(books_.of(b), "NMN_DTA"), {id});
+                db_.exec(RunDelete(books_.of(b), "NMN_DTA2", "COD_FDC = 0"), {id});
+                db_.exec(RunDelete(books_.of(b), "NMN_CTA"), {id});
             }
             for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
                 db_.exec(
@@ -299,7 +293,7 @@ int PayrollRun::save(const RunHeader& header, const std::function<int()>& postHe
                     {id, key_});
         }
         if (stored)
-            db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {id});
+            db_.exec(RunDelete(books_.own, "NMN_DTA3"), {id});
         db_.exec(QStringLiteral("UPDATE %1 SET COD_NMN = ? WHERE COD_NMN = ?").arg(own("NMN_DTA3")),
                  {id, key_});
         recordLoans(header, id);

@@ -10,6 +10,8 @@
 #include "data/Transaction.h"
 #include "payroll/PayrollRunRows.h"
 
+#include <map>
+
 namespace tallora::payroll {
 
 using namespace tallora;
@@ -102,6 +104,20 @@ void PayrollRun::copyStored(int id) {
              {key_, id});
 }
 
+QString PayrollRun::RunDelete(const QString& database, const char* table, const char* also) {
+    static const std::map<QString, QString> keys{{"NMN_DTA", "RUN_EMP"},
+                                                 {"NMN_DTA2", "RUN_EMP"},
+                                                 {"NMN_DTA3", "COD_NMN"},
+                                                 {"NMN_CTA", "COD_NMN"},
+                                                 {"PTEM_NMN", "COD_NMN"}};
+    const QString name = QString::fromLatin1(table);
+    QString sql = QStringLiteral("DELETE r FROM %1 AS r FORCE INDEX (%2) WHERE r.COD_NMN = ?")
+                      .arg(Connection::qualified(database, name), keys.at(name));
+    if (also)
+        sql += QStringLiteral(" AND ") + QString::fromLatin1(also);
+    return sql;
+}
+
 QStringList PayrollRun::ownTables() const {
     // The working set's tables in the own database, which a program that
     // ended without closing the run leaves for the next start-up to remove.
@@ -143,9 +159,8 @@ void PayrollRun::discard() {
     Transaction::retrying(db_, [&] {
         for (Book b : bookList)
             for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_CTA"})
-                db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(t(b, table)),
-                         {key_});
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ?").arg(own("NMN_DTA3")), {key_});
+                db_.exec(RunDelete(books_.of(b), table), {key_});
+        db_.exec(RunDelete(books_.own, "NMN_DTA3"), {key_});
         ForgetWorkingSets(db_, key_, ownTables());
     });
 }
@@ -271,19 +286,15 @@ void PayrollRun::writeLine(Book book, int employee, const LineValues& values) {
 
 void PayrollRun::removeEmployeeLine(Book book, int employee) {
     Transaction::retrying(db_, [&] {
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ?")
-                     .arg(t(book, "NMN_DTA")),
-                 {key_, employee});
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_FDC = 0")
-                     .arg(t(book, "NMN_DTA2")),
+        db_.exec(RunDelete(books_.of(book), "NMN_DTA", "COD_EMP = ?"), {key_, employee});
+        db_.exec(RunDelete(books_.of(book), "NMN_DTA2", "COD_EMP = ? AND COD_FDC = 0"),
                  {key_, employee});
     });
 }
 
 void PayrollRun::chooseEmployee(Book book, int employee, Money income) {
     Transaction::retrying(db_, [&] {
-        db_.exec(QStringLiteral("DELETE FROM %1 WHERE COD_NMN = ? AND COD_EMP = ? AND COD_FDC = 0")
-                     .arg(t(book, "NMN_DTA2")),
+        db_.exec(RunDelete(books_.of(book), "NMN_DTA2", "COD_EMP = ? AND COD_FDC = 0"),
                  {key_, employee});
         Command s(db_, QStringLiteral("SELECT DSC_DDC, COD_TCP, VAL_DDC FROM %1 WHERE COD_EMP = ?")
                            .arg(t(book, "EMP_DTA5")));

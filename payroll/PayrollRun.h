@@ -210,6 +210,11 @@ public:
 private:
     QString t(Book book, const char* table) const;
     QString own(const char* table) const;
+    // "DELETE ... WHERE COD_NMN = ?[ AND <also>]" on one of the run tables of
+    // `database`, reaching the run's rows through their key whatever the
+    // table's size: a scan would wait on the rows other programs' open saves
+    // hold, and deadlock with them.
+    static QString RunDelete(const QString& database, const char* table, const char* also = nullptr);
     QStringList ownTables() const;
     void copyStored(int id);
 

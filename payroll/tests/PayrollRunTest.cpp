@@ -1,6 +1,7 @@
 #include "PayrollFixture.h"
 #include "common/WorkingSets.h"
 #include "data/DataError.h"
+#include "data/Transaction.h"
 #include "testing/Fixtures.h"
 #include "testing/UnsetAccounts.h"
 #include "ui/Application.h"
@@ -553,6 +554,45 @@ TEST_F(TwoBooks, EachBooksEntryStaysInItsBooksDatabaseAlone) {
                   1);
     }
     EXPECT_GT(entryOf(id, "COD_DRO2"), 0);
+}
+
+// A run is edited and saved while other programs edit and save theirs, on
+// tables as small as a young installation's, where a scan costs the server
+// less than a key: a run's statements must reach its own rows only, and so
+// neither wait for another program's open save nor deadlock with it.
+TEST_F(TwoBooks, ARunNeitherWaitsForNorHoldsTheRowsOfAnotherProgramsOpenSave) {
+    // Programs that give up a lock wait after a second.
+    auto program = [] {
+        auto c = TestInstallation::get().connect();
+        c->exec("SET SESSION innodb_lock_wait_timeout = 1");
+        return c;
+    };
+    auto saver = program(), other = program();
+    const RunHeader h = Header();
+    PayrollRun ours(*saver, -777201);
+    PayrollRun theirs(*other, -777202);
+    ours.open(0);
+    ours.generate(h);
+    theirs.open(0);
+    theirs.generate(h);
+    for (const QString& d : {own(), mirror()})
+        for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_DTA3", "NMN_CTA", "DAT_TWS"})
+            db().scalar(QStringLiteral("ANALYZE TABLE %1").arg(in(d, table)));
+
+    tallora::data::Transaction tx(*saver);
+    ours.generate(h);
+    ours.discard();
+    EXPECT_NO_THROW(theirs.generate(h)) << "their run deletes and writes its own lines only";
+    EXPECT_NO_THROW(theirs.totales());
+    EXPECT_NO_THROW(theirs.discard());
+    tx.commit();
+    for (const QString& d : {own(), mirror()})
+        for (const char* table : {"NMN_DTA", "NMN_DTA2", "NMN_DTA3", "NMN_CTA"})
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COD_NMN < 0")
+                                      .arg(in(d, table)))
+                          .toInt(),
+                      0)
+                << d.toStdString() << '.' << table;
 }
 
 namespace {
