@@ -226,6 +226,44 @@ TEST_F(WorkingSets, ASaveNotYetCommittedNeitherWaitsForNorHoldsOtherRecords) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM DAT_TWS"), 0);
 }
 
+// Two programs save stored documents again at once, on a line table as small
+// as a young installation's: each save replaces its own document's lines
+// only, so neither waits for the other's open save.
+TEST_F(WorkingSets, SavesOfTwoStoredDocumentsReachOnlyTheirOwnLines) {
+    auto program = [] {
+        auto c = TestInstallation::get().connect();
+        c->exec("SET SESSION innodb_lock_wait_timeout = 1");
+        return c;
+    };
+    auto saver = program(), other = program();
+    constexpr int OtherEntry = StoredEntry + 1;
+    // The server's figures for the table are of the empty table it first was.
+    db().exec("DELETE FROM DRO_CTA");
+    db().scalar("ANALYZE TABLE DRO_CTA");
+    db().exec("INSERT INTO DRO_CTA (COD_DRO, COD_CTC, DR_CTA, CR_CTA) "
+              "VALUES (?, 1, 10, 0), (?, 2, 0, 10), (?, 3, 20, 0), (?, 4, 0, 20)",
+              {StoredEntry, StoredEntry, OtherEntry, OtherEntry});
+    DocumentLines ours(*saver, "DRO_CTA", "COD_DRO");
+    ours.open(StoredEntry);
+    DocumentLines theirs(*other, "DRO_CTA", "COD_DRO");
+    theirs.open(OtherEntry);
+
+    data::Transaction tx(*saver);
+    ours.save(StoredEntry);
+    EXPECT_NO_THROW({
+        data::Transaction t(*other);
+        theirs.save(OtherEntry);
+        t.commit();
+    });
+    DocumentLines closing(*other, "DRO_CTA", "COD_DRO");
+    closing.open(OtherEntry);
+    EXPECT_NO_THROW(closing.close()) << "closing unsaved drops the working set's lines only";
+    tx.commit();
+    EXPECT_EQ(linesUnder(StoredEntry), 2);
+    EXPECT_EQ(linesUnder(OtherEntry), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRO_CTA WHERE COD_DRO < 0"), 0);
+}
+
 TEST_F(WorkingSets, PurgeDeletesOnlyWhatTheRecordsProperlyName) {
     // Records of an owner whose program is gone: nobody holds its lock.
     const QString gone = QStringLiteral("0123456789abcdef0123456789abcdef");
