@@ -152,9 +152,11 @@ void DocumentEditor::saveLines(int key, bool isNew) {
 void DocumentEditor::finishSave(int id) {
     saved_ = true;
     // The working sets are empty now: the grids show the lines as stored
-    // under the document while afterSave() asks its questions.
+    // under the document while afterSave() asks its questions, read when a
+    // grid that shows them is laid out, so a window that closes without
+    // asking reads nothing.
     for (LineSet& set : lineSets_)
-        set.dataset->setFilter(set.lines->filter(), {id});
+        set.dataset->setFilterWhenNeeded(set.lines->filter(), {id});
     afterSave(id);
     if (closesAfterSave())
         close();

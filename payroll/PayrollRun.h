@@ -214,7 +214,8 @@ private:
     // `database`, reaching the run's rows through their key whatever the
     // table's size: a scan would wait on the rows other programs' open saves
     // hold, and deadlock with them.
-    static QString RunDelete(const QString& database, const char* table, const char* also = nullptr);
+    static QString RunDelete(const QString& database, const char* table,
+                             const char* also = nullptr);
     QStringList ownTables() const;
     void copyStored(int id);
 

@@ -723,6 +723,8 @@ TEST_F(EditorSaveTest, TheLinesGridShowsTheStoredLinesWhileThePrintIsAsked) {
                    .COD_CLF = 3});
     QStringList shown;
     PrintAnswers answers([&] {
+        // The question's own event loop lays the grid out, which reads its rows.
+        QCoreApplication::processEvents();
         const QAbstractItemModel* grid = form->grdTrabajos->model();
         for (int row = 0; row < grid->rowCount(); ++row)
             shown << grid->index(row, 0).data().toString();
