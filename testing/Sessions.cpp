@@ -23,6 +23,12 @@ constexpr int LockWaitSeconds = 300;
 
 } // namespace
 
+std::unique_ptr<data::Connection> ImpatientConnection() {
+    auto c = TestInstallation::get().connect();
+    c->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    return c;
+}
+
 OtherSession::OtherSession(std::function<void(data::Connection&)> work) : work_(std::move(work)) {
     thread_ = std::thread([this] {
         try {

@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace tallora::testing {
@@ -60,6 +61,10 @@ private:
 // True once the session `connectionId` (its CONNECTION_ID()) waits for a
 // lock in its transaction; false as soon as `giveUp()` says so first.
 bool SessionWaitsForALock(qlonglong connectionId, const std::function<bool()>& giveUp);
+
+// A program's own connection that gives up a lock wait after one second: a
+// statement that should not wait at all fails fast instead of hanging.
+std::unique_ptr<data::Connection> ImpatientConnection();
 
 // Two sessions running `work` at once: both wait for the lock `hold` holds,
 // `hold` commits, and what each threw comes back sorted (an empty message for

@@ -12,6 +12,7 @@
 #include "data/DataError.h"
 #include "data/Transaction.h"
 #include "testing/RunningProgram.h"
+#include "testing/Sessions.h"
 #include "testing/TestInstallation.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -187,13 +188,8 @@ TEST_F(WorkingSets, CloseAndSaveLeaveNeitherLinesNorRecord) {
 // another program wait, until it commits. The table is kept as small as a
 // young installation's, where a scan of it costs the server less than its keys.
 TEST_F(WorkingSets, ASaveNotYetCommittedNeitherWaitsForNorHoldsOtherRecords) {
-    // Programs that give up a lock wait after a second.
-    auto program = [] {
-        auto c = TestInstallation::get().connect();
-        c->exec("SET SESSION innodb_lock_wait_timeout = 1");
-        return c;
-    };
-    auto saver = program(), other = program();
+    auto saver = tallora::testing::ImpatientConnection();
+    auto other = tallora::testing::ImpatientConnection();
     DocumentLines older(*other, "DRO_CTA", "COD_DRO");
     older.open(0);
     // A run of several line tables under one key, forgotten in one statement.
@@ -230,12 +226,8 @@ TEST_F(WorkingSets, ASaveNotYetCommittedNeitherWaitsForNorHoldsOtherRecords) {
 // as a young installation's: each save replaces its own document's lines
 // only, so neither waits for the other's open save.
 TEST_F(WorkingSets, SavesOfTwoStoredDocumentsReachOnlyTheirOwnLines) {
-    auto program = [] {
-        auto c = TestInstallation::get().connect();
-        c->exec("SET SESSION innodb_lock_wait_timeout = 1");
-        return c;
-    };
-    auto saver = program(), other = program();
+    auto saver = tallora::testing::ImpatientConnection();
+    auto other = tallora::testing::ImpatientConnection();
     constexpr int OtherEntry = StoredEntry + 1;
     // The server's figures for the table are of the empty table it first was.
     db().exec("DELETE FROM DRO_CTA");

@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/Transaction.h"
 #include "testing/Fixtures.h"
+#include "testing/Sessions.h"
 #include "testing/UnsetAccounts.h"
 #include "ui/Application.h"
 
@@ -561,13 +562,8 @@ TEST_F(TwoBooks, EachBooksEntryStaysInItsBooksDatabaseAlone) {
 // less than a key: a run's statements must reach its own rows only, and so
 // neither wait for another program's open save nor deadlock with it.
 TEST_F(TwoBooks, ARunNeitherWaitsForNorHoldsTheRowsOfAnotherProgramsOpenSave) {
-    // Programs that give up a lock wait after a second.
-    auto program = [] {
-        auto c = TestInstallation::get().connect();
-        c->exec("SET SESSION innodb_lock_wait_timeout = 1");
-        return c;
-    };
-    auto saver = program(), other = program();
+    auto saver = tallora::testing::ImpatientConnection();
+    auto other = tallora::testing::ImpatientConnection();
     const RunHeader h = Header();
     PayrollRun ours(*saver, -777201);
     PayrollRun theirs(*other, -777202);

@@ -15,6 +15,7 @@
 #include "posting/SIS_FUN.h"
 #include "posting/tests/TwoDatabases.h"
 #include "testing/Fixtures.h"
+#include "testing/Sessions.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,7 @@ protected:
         chart = AddSmallChart();
     }
 
-    // A program's connection that gives up a lock wait after one second.
-    static std::unique_ptr<Connection> program() {
-        auto c = TestInstallation::get().connect();
-        c->exec("SET SESSION innodb_lock_wait_timeout = 1");
-        return c;
-    }
+    static std::unique_ptr<Connection> program() { return tallora::testing::ImpatientConnection(); }
 
     int count(const QString& sql, const QVariantList& params = {}) {
         return t.db.scalar(sql, params).toInt();
