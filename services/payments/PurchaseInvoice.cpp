@@ -41,11 +41,19 @@ struct Accounts {
     int cce1 = 0, cce2 = 0, imp3 = 0, ccc = 0, ccg = 0, cpe = 0, cxp1 = 0, cxp2 = 0;
 };
 
+const QStringList AccountColumns{"CCE1_CTC", "CCE2_CTC", "IMP3_CTC", "CCC_CTC",
+                                 "CCG_CTC",  "CPE_CTC",  "CXP1_CTC", "CXP2_CTC"};
+
+Accounts accountsAt(const QList<int>& a) {
+    return {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
+}
+
 Accounts postingAccounts(data::Connection& db) {
-    const ParameterRow pmt(db);
-    return {pmt.account("CCE1_CTC"), pmt.account("CCE2_CTC"), pmt.account("IMP3_CTC"),
-            pmt.account("CCC_CTC"),  pmt.account("CCG_CTC"),  pmt.account("CPE_CTC"),
-            pmt.account("CXP1_CTC"), pmt.account("CXP2_CTC")};
+    const ParameterRow pmt = ParameterRow::only(db, AccountColumns);
+    QList<int> a;
+    for (const QString& column : AccountColumns)
+        a << pmt.account(column);
+    return accountsAt(a);
 }
 
 // An invoice's account line: the account and the amount it debits.
@@ -61,6 +69,36 @@ std::vector<InvoiceLine> invoiceLines(data::Connection& db, int linesKey) {
     while (q.next())
         lines.push_back({q.value(0).toInt(), q.value(1)});
     return lines;
+}
+
+// The posting accounts and the invoice's lines under `linesKey`, in one
+// round trip: a row for each line (one with no line when there are none),
+// every row with the accounts. The save needs both, and a statement more
+// is a good part of what a save costs.
+Accounts accountsAndLines(data::Connection& db, int linesKey, std::vector<InvoiceLine>& lines) {
+    QStringList columns;
+    for (const QString& column : AccountColumns)
+        columns << QStringLiteral("p.") + column;
+    // The first parameter row by its key: the lowest key is found in the index alone.
+    data::Command q(db, QStringLiteral("SELECT %1, l.COD_CTC, l.VAL_CTC FROM DAT_PMT AS p LEFT "
+                                       "JOIN FDC_CTA AS l ON l.COD_FDC = ? WHERE p.ID_PMT = "
+                                       "(SELECT MIN(ID_PMT) FROM DAT_PMT)")
+                            .arg(columns.join(QStringLiteral(", "))));
+    q.bind(linesKey).exec();
+    if (!q.next()) {
+        // No parameter row: no accounts, and the lines on their own.
+        lines = invoiceLines(db, linesKey);
+        return {};
+    }
+    const int n = int(AccountColumns.size());
+    QList<int> a;
+    for (int i = 0; i < n; ++i)
+        a << q.value(i).toInt();
+    do {
+        if (!q.value(n).isNull())
+            lines.push_back({q.value(n).toInt(), q.value(n + 1)});
+    } while (q.next());
+    return accountsAt(a);
 }
 
 // With what gives it, so that an unset one refuses the entry naming it: a
@@ -191,9 +229,10 @@ int SavePurchaseInvoice(data::Connection& db, data::Dataset& fdc, const Purchase
     const int stockEntry = fdc.field("COD_EPT").asInt();
     const QDate date = fdc.field("FCH_FDC").asDate();
 
-    const Accounts accounts = postingAccounts(db);
-    const std::vector<InvoiceLine> workingLines =
-        save.workingKey != 0 ? invoiceLines(db, save.workingKey) : std::vector<InvoiceLine>{};
+    std::vector<InvoiceLine> workingLines;
+    const Accounts accounts = save.workingKey != 0
+                                  ? accountsAndLines(db, save.workingKey, workingLines)
+                                  : postingAccounts(db);
     const SettingAccount credited =
         creditedAccount(db, accounts, terms, paymentType, fdc.field("COD_ORG").asInt(),
                         fdc.field("DOC_TPG").asInt(), fdc.field("COD_CTC").asInt());
