@@ -44,16 +44,14 @@ struct Accounts {
 const QStringList AccountColumns{"CCE1_CTC", "CCE2_CTC", "IMP3_CTC", "CCC_CTC",
                                  "CCG_CTC",  "CPE_CTC",  "CXP1_CTC", "CXP2_CTC"};
 
-Accounts accountsAt(const QList<int>& a) {
-    return {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
+// `at(i)`: the account of AccountColumns[i].
+template <class At> Accounts accountsAt(At at) {
+    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
 }
 
 Accounts postingAccounts(data::Connection& db) {
     const ParameterRow pmt = ParameterRow::only(db, AccountColumns);
-    QList<int> a;
-    for (const QString& column : AccountColumns)
-        a << pmt.account(column);
-    return accountsAt(a);
+    return accountsAt([&](int i) { return pmt.account(AccountColumns[i]); });
 }
 
 // An invoice's account line: the account and the amount it debits.
@@ -90,15 +88,13 @@ Accounts accountsAndLines(data::Connection& db, int linesKey, std::vector<Invoic
         lines = invoiceLines(db, linesKey);
         return {};
     }
+    const Accounts accounts = accountsAt([&](int i) { return q.value(i).toInt(); });
     const int n = int(AccountColumns.size());
-    QList<int> a;
-    for (int i = 0; i < n; ++i)
-        a << q.value(i).toInt();
     do {
         if (!q.value(n).isNull())
             lines.push_back({q.value(n).toInt(), q.value(n + 1)});
     } while (q.next());
-    return accountsAt(a);
+    return accounts;
 }
 
 // With what gives it, so that an unset one refuses the entry naming it: a
