@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -110,6 +111,17 @@ public:
         return Acceptable;
     }
 };
+
+// The validator of `pattern`, one for the whole program: its pattern is
+// compiled once, not by every box of every window at its first check.
+QValidator* SharedPattern(const QString& pattern) {
+    static QHash<QString, QPointer<QValidator>> made;
+    QPointer<QValidator>& rule = made[pattern];
+    if (!rule)
+        rule = new QRegularExpressionValidator(QRegularExpression(pattern),
+                                               QCoreApplication::instance());
+    return rule;
+}
 
 } // namespace
 
@@ -638,22 +650,17 @@ void LineEdit::updateInputRules() {
     setInputMask(QString());
     QValidator* rule = nullptr;
     if (isWholeNumber(type)) {
-        rule = new QRegularExpressionValidator(QRegularExpression(type == FieldType::UInt16
-                                                                      ? QStringLiteral("\\d*")
-                                                                      : QStringLiteral("-?\\d*")),
-                                               this);
+        rule = SharedPattern(type == FieldType::UInt16 ? QStringLiteral("\\d*")
+                                                       : QStringLiteral("-?\\d*"));
     } else if (type == FieldType::Money ||
                (type == FieldType::Double && format_ == data::DisplayFormat::Money)) {
         // Separators in the wrong order can be typed, to be refused with a
         // word on leaving rather than read as another amount.
-        rule = new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[\\d,]*(\\.[\\d,]*)?")), this);
+        rule = SharedPattern(QStringLiteral("-?[\\d,]*(\\.[\\d,]*)?"));
     } else if (type == FieldType::Double) {
-        rule = new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[\\d,]*(\\.\\d*)?")), this);
+        rule = SharedPattern(QStringLiteral("-?[\\d,]*(\\.\\d*)?"));
     } else if (type == FieldType::Date) {
-        rule =
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\d/ ]*")), this);
+        rule = SharedPattern(QStringLiteral("[\\d/ ]*"));
     } else if (upperCase_) {
         rule = new UpperCaseValidator(this);
     }
@@ -761,7 +768,11 @@ void LineEdit::showField() {
     }
     typing_ = false;
     refused_ = false;
-    const QString shown = data::formatValue(link_.value(), format_);
+    QString shown = data::formatValue(link_.value(), format_);
+    // In capitals already when the box shows capitals: a field stored in
+    // small letters is then no change to show again at every showing.
+    if (dynamic_cast<const UpperCaseValidator*>(validator()))
+        shown = shown.toUpper();
     if (shown != storedText()) {
         setStoredText(shown);
         setCursorPosition(0);

@@ -133,6 +133,26 @@ TEST_F(DataControls, ALineEditWritesItsFieldAndFollowsTheCurrentRow) {
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM UI_DEM WHERE NOM_DEM = 'LUISA'").toInt(), 1);
 }
 
+TEST_F(DataControls, ACapitalsBoxOverSmallLettersIsNoChangeWhenItsRowIsShownAgain) {
+    db.exec("UPDATE UI_DEM SET NOM_DEM = 'Ana Diaz' WHERE ID_DEM = ?", {firstId});
+    demo.requery();
+    LineEdit txtNombre;
+    txtNombre.setUpperCase(true);
+    txtNombre.bind(demo, "NOM_DEM");
+    txtNombre.show();
+    EXPECT_EQ(txtNombre.text(), "ANA DIAZ");
+
+    // The row shown again (as after a save's read-back) leaves the box as it
+    // is: no new text, the cursor where the user left it.
+    txtNombre.setCursorPosition(3);
+    QSignalSpy changed(&txtNombre, &QLineEdit::textChanged);
+    demo.refreshRow();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(txtNombre.cursorPosition(), 3);
+    EXPECT_EQ(txtNombre.text(), "ANA DIAZ");
+    EXPECT_EQ(demo.value("NOM_DEM").toString(), "Ana Diaz"); // shown, not written
+}
+
 TEST_F(DataControls, MoneyBoxesAreRightAligned) {
     struct Case {
         const char* field;
