@@ -474,7 +474,13 @@ void Dataset::requery() {
         if (row) {
             // Where the row stands now (another user may have moved it in the
             // order), else where it stood: the row after it takes its place.
-            const std::optional<Row> found = findInSet(*row);
+            // Ordered by what identifies it, it stands where it stood.
+            const bool placeFixed =
+                keyFields_.empty() || std::all_of(keyset_.begin(), keyset_.end(), [&](auto& c) {
+                    return std::find(keyFields_.begin(), keyFields_.end(), c.field) !=
+                           keyFields_.end();
+                });
+            const std::optional<Row> found = placeFixed ? std::nullopt : findInSet(*row);
             anchorAt(orderValues(found ? *found : *row));
             moveIntoAnchor();
             return;
@@ -1799,17 +1805,9 @@ void Dataset::postInsert() {
         marks << QStringLiteral("?");
         params << stamp;
     }
-    Command cmd(connection_,
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(Connection::qualified(database_, table_),
-                         columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    cmd.bindAll(params).exec();
-    if (stampField_ >= 0)
-        buffer_[size_t(stampField_)] = toFieldValue(stamp, fields_[size_t(stampField_)].type);
-    if (autoIncrementField_ >= 0 && buffer_[size_t(autoIncrementField_)].isNull())
-        buffer_[size_t(autoIncrementField_)] =
-            toFieldValue(cmd.lastInsertId(), fields_[size_t(autoIncrementField_)].type);
-    // A row stored as it was written is not read back: it would read as the buffer.
+    // A row stored as it was written is not read back: it would read as the
+    // buffer. One the server changes on the way (a generated column, a
+    // rounding) comes back from the insert itself, not from a read after it.
     bool asWritten = !isQuery_;
     if (asWritten) {
         const std::set<QString>& exact = exactColumns(connection_, database_, table_);
@@ -1821,7 +1819,30 @@ void Dataset::postInsert() {
                 !(f.type == FieldType::Date && !value.isNull() && !value.toDate().isValid());
         }
     }
-    Row posted = keyFields_.empty() || asWritten ? buffer_ : reread(buffer_);
+    const bool returning = !isQuery_ && !asWritten && !keyFields_.empty();
+    Command cmd(connection_,
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                    .arg(Connection::qualified(database_, table_),
+                         columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                         returning ? QStringLiteral(" RETURNING ") + selectList() : QString()));
+    cmd.bindAll(params).exec();
+    std::optional<Row> stored;
+    if (returning) {
+        if (!cmd.next())
+            throw DataError(QStringLiteral("El registro de %1 ya no existe").arg(table_));
+        stored = readRow(cmd);
+    }
+    if (stampField_ >= 0)
+        buffer_[size_t(stampField_)] = toFieldValue(stamp, fields_[size_t(stampField_)].type);
+    if (autoIncrementField_ >= 0 && buffer_[size_t(autoIncrementField_)].isNull())
+        buffer_[size_t(autoIncrementField_)] =
+            stored ? (*stored)[size_t(autoIncrementField_)]
+                   : toFieldValue(cmd.lastInsertId(), fields_[size_t(autoIncrementField_)].type);
+    // An editable query's row is read again through the query (its joined
+    // columns), by the key just written.
+    Row posted = stored                            ? std::move(*stored)
+                 : keyFields_.empty() || asWritten ? buffer_
+                                                   : reread(buffer_);
 
     // Where the new row stands in the dataset's order is worked out when it is
     // first needed (a grid, a move): a batch of inserts does not pay for it.

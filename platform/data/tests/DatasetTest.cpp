@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
@@ -125,6 +126,40 @@ TEST_F(DatasetTest, AppendFillsDefaultsAndPostGivesTheNewKey) {
     EXPECT_EQ(db().scalar("SELECT MNT_K FROM T_KEYED WHERE ID_K = ?", {id}).toString(),
               "1234.5678");
     EXPECT_EQ(ds.recordCount(), 1);
+}
+
+TEST_F(DatasetTest, ANewRowTheServerChangesOnTheWayComesBackWithItsInsert) {
+    // Amounts of two places (rounded on the way in) and a column computed from them.
+    auto admin = TestInstallation::get().adminConnection();
+    admin->exec("DROP TABLE IF EXISTS T_CHANGED");
+    admin->exec("CREATE TABLE T_CHANGED (ID_C INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                "NOM_C VARCHAR(10) NOT NULL DEFAULT '', MNT_C DECIMAL(10,2) NOT NULL DEFAULT 0, "
+                "TOT_C DECIMAL(12,2) AS (MNT_C * 2) PERSISTENT) ENGINE=InnoDB");
+    db().forgetTableInfo();
+    Dataset ds(db());
+    ds.openTable("T_CHANGED", {.orderBy = "ID_C"});
+    // What the table's columns keep is learnt once, at its first insert.
+    ds.append();
+    ds.post();
+    int previous = ds.field("ID_C").asInt();
+    for (const auto& [typed, stored, twice] :
+         {std::tuple{"10.125", "10.13", "20.26"}, std::tuple{"0.004", "0.00", "0.00"}}) {
+        ds.append();
+        ds.setValue("NOM_C", "Uno");
+        ds.setValue("MNT_C", Money::parse(typed));
+        // The insert alone: the row as stored comes back with it.
+        EXPECT_EQ(statementsOf(db(), [&] { ds.post(); }), 1) << typed;
+        const int id = ds.field("ID_C").asInt();
+        EXPECT_GT(id, previous) << typed;
+        previous = id;
+        EXPECT_EQ(ds.field("MNT_C").asMoney(), Money::parse(stored)) << typed;
+        EXPECT_EQ(ds.field("TOT_C").asMoney(), Money::parse(twice)) << typed;
+        EXPECT_EQ(db().scalar("SELECT TOT_C FROM T_CHANGED WHERE ID_C = ?", {id}).toString(), twice)
+            << typed;
+    }
+    EXPECT_EQ(ds.recordCount(), 3);
+    admin->exec("DROP TABLE T_CHANGED");
+    db().forgetTableInfo();
 }
 
 TEST_F(DatasetTest, EditPostCancelAndDeleteByKey) {
@@ -273,6 +308,29 @@ TEST_F(DatasetTest, RequeryKeepsTheCurrentRow) {
     EXPECT_EQ(ds.field("NOM_K").asString(), "C");
     EXPECT_EQ(ds.position(), 3);
     EXPECT_EQ(ds.recordCount(), 5);
+}
+
+TEST_F(DatasetTest, AListOrderedByItsKeyReadsAgainAroundTheRowWithoutLookingForIt) {
+    for (const char* n : {"A", "B", "C", "D"})
+        addKeyed(n);
+    Dataset ds(db());
+    ds.setPaging(2, 4);
+    ds.openTable("T_KEYED", {.orderBy = "ID_K"});
+    ASSERT_TRUE(ds.locate("NOM_K", "C"));
+    const int c = ds.field("ID_K").asInt();
+    // The rows before it and from it on: its place is its key.
+    EXPECT_EQ(statementsOf(db(), [&] { ds.requery(); }), 2);
+    EXPECT_EQ(ds.field("NOM_K").asString(), "C");
+    EXPECT_EQ(ds.position(), 2);
+
+    // Gone meanwhile: the row after it takes its place.
+    TestInstallation::get().connect()->exec("DELETE FROM T_KEYED WHERE ID_K = ?", {c});
+    ds.requery();
+    EXPECT_EQ(ds.field("NOM_K").asString(), "D");
+    EXPECT_EQ(ds.position(), 2);
+    ds.prior();
+    EXPECT_EQ(ds.field("NOM_K").asString(), "B");
+    EXPECT_EQ(ds.recordCount(), 3);
 }
 
 TEST_F(DatasetTest, LocateOfARowAddedSinceOpeningCountsItIn) {
