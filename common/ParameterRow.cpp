@@ -2,6 +2,8 @@
 
 #include "data/Command.h"
 
+#include <stdexcept>
+
 using tallora::data::Command;
 using tallora::data::Connection;
 
@@ -18,6 +20,9 @@ ParameterRow ParameterRow::only(Connection& db, const QStringList& columns) {
     for (const QString& column : columns)
         quoted << Connection::quoted(column);
     ParameterRow row;
+    row.only_.emplace();
+    for (const QString& column : columns)
+        row.only_->insert(column.toUpper());
     row.read(db, QStringLiteral("SELECT %1 FROM DAT_PMT ORDER BY ID_PMT LIMIT ?")
                      .arg(quoted.join(QStringLiteral(", "))));
     return row;
@@ -35,5 +40,8 @@ void ParameterRow::read(Connection& db, const QString& sql) {
 }
 
 QVariant ParameterRow::value(const QString& column) const {
-    return row_.value(column.toUpper());
+    const QString name = column.toUpper();
+    if (only_ && !only_->contains(name))
+        throw std::logic_error("DAT_PMT." + name.toStdString() + " was not read");
+    return row_.value(name);
 }

@@ -14,9 +14,11 @@
 #include "data/Connection.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class ParameterRow {
 public:
@@ -28,8 +30,9 @@ public:
                           Lock lock = NoLock);
     ParameterRow(tallora::data::Connection& db, Lock lock) : ParameterRow(db, {}, lock) {}
     // Only `columns` (our own column names) of the own database's row, for a
-    // save that needs a setting or two of its hundred-odd columns; the others
-    // read as a missing row's.
+    // save that needs a setting or two of its hundred-odd columns. Asking it
+    // for another column is a fault of the caller's and throws
+    // std::logic_error: never an account 0 for a column left out by mistake.
     static ParameterRow only(tallora::data::Connection& db, const QStringList& columns);
 
     bool found() const { return found_; }
@@ -60,4 +63,5 @@ private:
 
     QHash<QString, QVariant> row_;
     bool found_ = false;
+    std::optional<QSet<QString>> only_; // the columns read, when not all of them
 };

@@ -6,6 +6,7 @@
 #include "testing/TestInstallation.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace tallora;
 using tallora::testing::TestInstallation;
@@ -70,10 +71,15 @@ TEST_F(ParameterRowTest, ReadsTheFirstRowOfTheDatabaseItNames) {
     ASSERT_TRUE(some.found());
     EXPECT_EQ(some.account("CCG_CTC"), 77);
     EXPECT_EQ(some.itbisPercent(), 18);
-    EXPECT_FALSE(some.value("CON_PMT").isValid());
+    // A column left out of those asked for is the caller's fault, never a 0.
+    EXPECT_THROW(some.value("CON_PMT"), std::logic_error);
+    EXPECT_THROW(some.book(), std::logic_error);
 
     t.clearTables({"DAT_PMT"});
-    EXPECT_FALSE(ParameterRow::only(db, {"CCG_CTC"}).found());
+    const ParameterRow missing = ParameterRow::only(db, {"CCG_CTC"});
+    EXPECT_FALSE(missing.found());
+    EXPECT_EQ(missing.account("CCG_CTC"), 0);
+    EXPECT_THROW(missing.account("CXC_CTC"), std::logic_error);
     const ParameterRow none(db);
     EXPECT_FALSE(none.found());
     EXPECT_EQ(none.book(), 0);
