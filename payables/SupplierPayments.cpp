@@ -109,8 +109,12 @@ QString BookCondition(int conPmt) {
     return conPmt == 1 ? QStringLiteral(">=0") : QStringLiteral("=0");
 }
 
+const QStringList PayablesParameters::Columns{"CON_PMT", "EBD_PMT", "CXP1_CTC", "CXP2_CTC",
+                                              "DPP_CTC", "CCC_CTC", "CCG_CTC",  "CPE_CTC",
+                                              "TDC_PMT", "TDC2_PMT"};
+
 PayablesParameters PayablesParameters::read(Connection& db) {
-    return from(ParameterRow(db));
+    return from(ParameterRow::only(db, Columns));
 }
 
 PayablesParameters PayablesParameters::from(const ParameterRow& q) {

@@ -24,6 +24,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 #include <vector>
 
@@ -55,8 +56,10 @@ struct PayablesParameters {
     int CCC_CTC = 0, CCG_CTC = 0, CPE_CTC = 0;
     double TDC_PMT = 0, TDC2_PMT = 0;
 
+    // The parameter columns these are read from.
+    static const QStringList Columns;
     static PayablesParameters read(tallora::data::Connection& db);
-    // From a parameter row already read.
+    // From a parameter row already read (with Columns at least).
     static PayablesParameters from(const ParameterRow& row);
     // The list condition on IDC_DOC: book 1 sees every row, book 2 only rows
     // without a twin. A code constant, spliced after "IDC_DOC".

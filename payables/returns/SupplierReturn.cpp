@@ -39,6 +39,12 @@ struct ReturnAccounts {
     int dvp1 = 0, dvp2 = 0, imp2 = 0, imp3 = 0;
 };
 
+// The parameter columns a return posts with.
+ParameterRow returnParameters(Connection& db) {
+    return ParameterRow::only(db, PayablesParameters::Columns +
+                                      QStringList{"DVP1_CTC", "DVP2_CTC", "IMP2_CTC", "IMP3_CTC"});
+}
+
 ReturnAccounts returnAccounts(const ParameterRow& q) {
     if (!q.found())
         return {};
@@ -64,7 +70,7 @@ std::vector<SettingAccount> returnLineAccounts(const PayablesParameters& pmt,
 }
 
 std::vector<SettingAccount> returnLineAccounts(Connection& db, const ReturnAmounts& a) {
-    const ParameterRow row(db);
+    const ParameterRow row = returnParameters(db);
     return returnLineAccounts(PayablesParameters::from(row), returnAccounts(row), a);
 }
 
@@ -301,7 +307,7 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     data::Transaction tx(db);
     const data::DatasetState state = dvp.state();
     const bool isNew = state == data::DatasetState::Insert;
-    const ParameterRow parameters(db);
+    const ParameterRow parameters = returnParameters(db);
     const PayablesParameters pmt = PayablesParameters::from(parameters);
     const ReturnAccounts accounts = returnAccounts(parameters);
     const int invoice = dvp.field("COD_FDC").asInt();
