@@ -66,7 +66,7 @@ void TfrmMan_CRE::cmdEliminarClick() {
     // closes copied from the other book are a chain apart from this book's
     // own (IDC_DOC 0): each is checked against its own chain.
     const auto notLatest = [&] {
-        const int book = ParameterRow(db).book();
+        const int book = ParameterRow::only(db, {"CON_PMT"}).book();
         const bool own = cre.field("IDC_DOC").asInt() == 0;
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM DAT_CRE WHERE (FCH_CRE>? OR "
                                         "(FCH_CRE=? AND ID_CRE>?)) AND (?=1 OR (IDC_DOC=0)=?)"),

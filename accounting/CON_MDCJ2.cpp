@@ -107,7 +107,7 @@ void TfrmMan_DCJ2::postEntries(int id, data::DatasetState) {
                        "con %4 como Beneficiario")
             .arg(id)
             .arg(data::formatDate(date), amount.format(), dcj.field("BNF_DCJ").asString());
-    const int pettyCash = ParameterRow(db).account("CCC_CTC");
+    const int pettyCash = ParameterRow::only(db, {"CCC_CTC"}).account("CCC_CTC");
     const int stored = dcj.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);

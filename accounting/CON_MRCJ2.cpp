@@ -170,7 +170,7 @@ void TfrmMan_RCJ2::beforePost(data::DatasetState) {
                        "con %4 como Beneficiario")
             .arg(number)
             .arg(data::formatDate(date), amount.format(), chq.field("BNF_CHQ").asString());
-    const int pettyCash = ParameterRow(db).account("CCC_CTC");
+    const int pettyCash = ParameterRow::only(db, {"CCC_CTC"}).account("CCC_CTC");
     const int stored = chq.field("COD_DRO").asInt();
     JournalEntry entry = stored > 0 ? JournalEntry::replacing(stored, tag, date, detail)
                                     : JournalEntry(tag, date, detail);

@@ -339,7 +339,7 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     const int bankLedger = found ? bank.value(0).toInt() : 0;
     const int currency = found ? bank.value(1).toInt() : 0;
     const bool foreign = currency != 0;
-    const ParameterRow pmt(db);
+    const ParameterRow pmt = ParameterRow::only(db, {"CCG_CTC", "IMP3_CTC"});
     const int cash = pmt.account("CCG_CTC");
     const int taxAccount = pmt.account("IMP3_CTC");
     const int supplier = dpt.field("COD_PVD").asInt();
@@ -647,7 +647,8 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
                              : payType == 2 ? "CCG_CTC"
                              : payType == 3 ? "CPE_CTC"
                                             : nullptr;
-    const ParameterRow pmt(db);
+    const ParameterRow pmt = ParameterRow::only(
+        db, {"CCC_CTC", "CCG_CTC", "CPE_CTC", "GFN_CTC", "PBC1_CTC", "PBC2_CTC"});
     if (cashColumn)
         pdp.setValue("COD_CTC", pmt.account(cashColumn));
     else if (byCheck)
@@ -728,7 +729,7 @@ std::vector<CheckLine> LoanPaymentCheckLines(data::Connection& db, data::Dataset
     std::vector<CheckLine> lines{{LoanAccount(db, loanType), pdp.field("MNT_PDP").asMoney()}};
     const Money charges = pdp.field("INT_PDP").asMoney() + pdp.field("OCF_PDP").asMoney();
     if (!charges.isZero())
-        lines.push_back({ParameterRow(db).account("GFN_CTC"), charges});
+        lines.push_back({ParameterRow::only(db, {"GFN_CTC"}).account("GFN_CTC"), charges});
     return lines;
 }
 

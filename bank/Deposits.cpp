@@ -80,7 +80,7 @@ void RemoveDeposit(data::Connection& db, int deposit) {
 }
 
 data::Money CashBalance(data::Connection& db, int account, int leaving) {
-    const int books = ParameterRow(db).book();
+    const int books = ParameterRow::only(db, {"CON_PMT"}).book();
     const QString twins =
         books == 1 ? QStringLiteral("DAT_DRO.IDC_DOC >= 0") : QStringLiteral("DAT_DRO.IDC_DOC = 0");
     const QVariant sum = db.scalar(

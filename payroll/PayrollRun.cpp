@@ -44,7 +44,7 @@ QString RunHeader::periodText() const {
 }
 
 RunBooks ReadBooks(Connection& db) {
-    return BooksOf(db, ParameterRow(db).book());
+    return BooksOf(db, ParameterRow::only(db, {"CON_PMT"}).book());
 }
 
 RunBooks BooksOf(Connection& db, int book) {

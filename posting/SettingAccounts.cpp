@@ -78,7 +78,8 @@ SettingAccount ReadParameterAccount(tallora::data::Connection& db, const char* c
     // The column is one of the labels' (our own constants), never typed text.
     for (const ParameterAccountLabel& l : labels)
         if (std::strcmp(l.column, column) == 0)
-            return ParameterAccount(column, ParameterRow(db).account(column));
+            return ParameterAccount(
+                column, ParameterRow::only(db, {QString::fromLatin1(column)}).account(column));
     throw tallora::data::DataError(
         QStringLiteral("%1 no es una cuenta de los Parametros").arg(QString::fromLatin1(column)));
 }

@@ -24,7 +24,7 @@ constexpr int SequenceLength = 8;
 constexpr int RowsPerInsert = 100;
 
 bool assignsNumbers(Connection& db) {
-    return ParameterRow(db).value("ANC_PMT").toInt() == 1;
+    return ParameterRow::only(db, {"ANC_PMT"}).value("ANC_PMT").toInt() == 1;
 }
 
 // The series of a type in the order their numbers are given out.
