@@ -9,7 +9,7 @@ using namespace tallora;
 using data::Money;
 
 RegisterAccounts ReadRegisterAccounts(data::Connection& db) {
-    const ParameterRow pmt(db);
+    const ParameterRow pmt = ParameterRow::only(db, {"IMP2_CTC", "IMP3_CTC", "ISR2_CTC"});
     if (!pmt.found())
         return {};
     return {pmt.account("IMP2_CTC"), pmt.account("IMP3_CTC"), pmt.account("ISR2_CTC")};
