@@ -683,7 +683,8 @@ void TfrmMan_EPT2::saveInvoiceSide(int id) {
     const Money tax = ept.field(QStringLiteral("IMP_EPT")).asMoney();
     const Money retained = ept.field(QStringLiteral("IMP2_EPT")).asMoney();
     const char* purchases = origin == 1 ? "CPP1_CTC" : "CPP2_CTC";
-    const ParameterRow parameters(db);
+    const ParameterRow parameters =
+        ParameterRow::only(db, {"CPP1_CTC", "CPP2_CTC", "IMP2_CTC", "IMP3_CTC"});
     RequireAccount(ParameterAccount(purchases, parameters.account(purchases)));
     if (tax - retained > Money())
         RequireAccount(ParameterAccount("IMP2_CTC", parameters.account("IMP2_CTC")));
