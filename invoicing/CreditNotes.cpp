@@ -117,7 +117,9 @@ void DeleteNoteMoves(Connection& db, const CreditNoteParameters& p, int id, int 
 } // namespace
 
 CreditNoteParameters CreditNoteParameters::read(Connection& db) {
-    const ParameterRow q(db);
+    const ParameterRow q =
+        ParameterRow::only(db, {"CON_PMT", "ANC_PMT", "IMP_PMT", "TDC_PMT", "TDC2_PMT", "CXC_CTC",
+                                "CCLT_CTC", "DPV_CTC", "IMP_CTC"});
     CreditNoteParameters p;
     if (!q.found())
         return p;

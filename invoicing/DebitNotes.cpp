@@ -108,7 +108,8 @@ QString InvoiceStateWithoutNote(Connection& db, int invoice) {
 }
 
 DebitNoteParameters DebitNoteParameters::read(Connection& db) {
-    const ParameterRow pmt(db);
+    const ParameterRow pmt =
+        ParameterRow::only(db, {"CON_PMT", "ANC_PMT", "DPV_CTC", "IMP_CTC", "CXC_CTC", "NTD_CTC"});
     DebitNoteParameters p;
     p.CON_PMT = pmt.book();
     p.assignsNumbers = pmt.value("ANC_PMT").toInt() == 1;

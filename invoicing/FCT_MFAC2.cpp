@@ -41,7 +41,8 @@ QToolButton* SpeedButton(const char* name, const QString& hint) {
 } // namespace
 
 InvoiceStartParameters InvoiceStartParameters::read(data::Connection& db) {
-    const ParameterRow q(db);
+    const ParameterRow q =
+        ParameterRow::only(db, {"CON_PMT", "ANC_PMT", "IMP_PMT", "TDC_PMT", "TDC2_PMT"});
     InvoiceStartParameters p;
     if (q.found()) {
         p.CON_PMT = q.book();

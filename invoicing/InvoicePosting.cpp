@@ -426,7 +426,7 @@ QString OtherOrderInProcessMessage(Connection& db, int invoice) {
 }
 
 std::optional<DeductibleInvoiceStart> DeductibleInvoiceFor(Connection& db, int invoice) {
-    const ParameterRow pmt(db);
+    const ParameterRow pmt = ParameterRow::only(db, {"ANC_PMT", "TDC_PMT", "TDC2_PMT"});
     if (!pmt.found())
         return std::nullopt;
     Command q(db, QStringLiteral("SELECT F.DDC_FAC, F.COD_ORD, F.COD_CLT2, F.COD_VHC, F.IMP_FAC, "
