@@ -80,7 +80,10 @@ void BM_StockEntrySave(benchmark::State& state) {
     Dataset invoice(f.db);
     for (auto _ : state) {
         const int entry = f.nextEntry++;
-        const QDate date = QDate(2026, 1, 1).addDays(entry % 300);
+        // Dated before the editor's entries of the benchmarks after this one:
+        // an entry dated before others re-averages their costs, work the raw
+        // path they are measured against does not do.
+        const QDate date = QDate(2026, 1, 1).addDays(entry % 60);
         Transaction::retrying(f.db, [&] {
             f.db.exec("INSERT INTO DAT_EPT (ID_EPT, IDC_DOC, FCH_EPT, COD_PVD, COD_CND, COD_ORG, "
                       "STOT_EPT, IMP_EPT, TOT_EPT, EST_EPT) VALUES (?, ?, ?, ?, 2, 1, 2000, 360, "
