@@ -20,12 +20,10 @@ ReceiptRefused::ReceiptRefused(const QString& message)
     : std::runtime_error(message.toStdString()) {}
 
 ReceivablesParameters ReceivablesParameters::read(Connection& db) {
-    // The dozen columns below, not the whole row: every receipt's save reads them.
-    const ParameterRow q = ParameterRow::only(
-        db, {QStringLiteral("CON_PMT"), QStringLiteral("CXC_CTC"), QStringLiteral("CCLT_CTC"),
-             QStringLiteral("IVD_CTC"), QStringLiteral("IMP_CTC"), QStringLiteral("RPD_CTC"),
-             QStringLiteral("RPD2_CTC"), QStringLiteral("CCG_CTC"), QStringLiteral("TDC_PMT"),
-             QStringLiteral("TDC2_PMT")});
+    // Only the columns below, not the whole row: every receipt's save reads them.
+    const ParameterRow q =
+        ParameterRow::only(db, {"CON_PMT", "CXC_CTC", "CCLT_CTC", "IVD_CTC", "IMP_CTC", "RPD_CTC",
+                                "RPD2_CTC", "CCG_CTC", "TDC_PMT", "TDC2_PMT"});
     ReceivablesParameters p;
     if (!q.found())
         return p;

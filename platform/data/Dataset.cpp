@@ -476,7 +476,8 @@ void Dataset::requery() {
             // order), else where it stood: the row after it takes its place.
             // Ordered by what identifies it, it stands where it stood.
             const bool placeFixed =
-                keyFields_.empty() || std::all_of(keyset_.begin(), keyset_.end(), [&](auto& c) {
+                keyFields_.empty() ||
+                std::all_of(keyset_.begin(), keyset_.end(), [&](const OrderColumn& c) {
                     return std::find(keyFields_.begin(), keyFields_.end(), c.field) !=
                            keyFields_.end();
                 });
