@@ -122,6 +122,12 @@ QVariant Command::value(int column) const {
     return query_ ? query_->value(column) : QVariant();
 }
 
+QVariant Command::fieldValue(int column, FieldType type) const {
+    if (statement_)
+        return statement_->fieldValue(column, type);
+    return toFieldValue(value(column), type);
+}
+
 QVariant Command::value(const QString& column) const {
     if (!statement_) {
         if (!query_)

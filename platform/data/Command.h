@@ -19,6 +19,7 @@
 // values runs as plain text through Qt Sql. A result is read whole when the
 // statement runs, so other statements may run while its rows are read.
 
+#include "FieldType.h"
 #include "Money.h"
 
 #include <QSqlQuery>
@@ -53,6 +54,8 @@ public:
     // Rows of a SELECT.
     bool next();
     QVariant value(int column) const;
+    // toFieldValue(value(column), type), without the text in between where it can.
+    QVariant fieldValue(int column, FieldType type) const;
     QVariant value(const QString& column) const; // case-insensitive
     int columnCount() const;
     QString columnName(int column) const;

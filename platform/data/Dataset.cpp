@@ -738,7 +738,7 @@ Dataset::PageRead Dataset::loadPage(int page) const {
 Dataset::Row Dataset::readRow(const Command& cmd) const {
     Row row(static_cast<size_t>(storedCount_));
     for (int i = 0; i < storedCount_; ++i)
-        row[size_t(i)] = toFieldValue(cmd.value(i), fields_[size_t(i)].type);
+        row[size_t(i)] = cmd.fieldValue(i, fields_[size_t(i)].type);
     return row;
 }
 

@@ -8,6 +8,9 @@
 #include <QSqlField>
 #include <QTime>
 #include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
 #include <cstring>
 
 namespace tallora::data {
@@ -504,6 +507,84 @@ QVariant Statement::value(int column) const {
     }
     }
     return {};
+}
+
+namespace {
+
+// A DECIMAL's text as the server sends it: an optional sign, digits, and at
+// most four places. Anything else is left to Money::parse.
+std::optional<Money> plainDecimal(const char* text, size_t size) {
+    size_t i = 0;
+    const bool negative = size > 0 && text[0] == '-';
+    if (negative)
+        ++i;
+    // At most 19 digits: the sum stays far inside 128 bits.
+    __int128 units = 0;
+    int whole = 0, places = 0;
+    for (; i < size && text[i] >= '0' && text[i] <= '9' && whole <= 15; ++i, ++whole)
+        units = units * 10 + (text[i] - '0');
+    if (i < size && text[i] == '.')
+        for (++i; i < size && text[i] >= '0' && text[i] <= '9' && places <= 4; ++i, ++places)
+            units = units * 10 + (text[i] - '0');
+    if (i != size || whole == 0 || whole > 15 || places > 4)
+        return std::nullopt;
+    for (; places < 4; ++places)
+        units *= 10;
+    if (units > std::numeric_limits<int64_t>::max())
+        return std::nullopt;
+    return Money::fromUnits(negative ? -int64_t(units) : int64_t(units));
+}
+
+} // namespace
+
+QVariant Statement::fieldValue(int column, FieldType type) const {
+    if (!positioned_ || column < 0 || column >= columnCount())
+        return {};
+    const Column& c = columns_[size_t(column)];
+    if (c.isNull)
+        return {};
+    const bool isUnsigned = c.flags & UNSIGNED_FLAG;
+    switch (c.kind) {
+    case Kind::Integer: {
+        const bool fitsInt =
+            isUnsigned ? qulonglong(c.integer) <= qulonglong(std::numeric_limits<int>::max())
+                       : c.integer >= std::numeric_limits<int>::min() &&
+                             c.integer <= std::numeric_limits<int>::max();
+        if ((type == FieldType::Int32 || type == FieldType::UInt16 || type == FieldType::Flag) &&
+            fitsInt)
+            return int(c.integer);
+        if (type == FieldType::Int64 && (!isUnsigned || c.integer >= 0))
+            return qlonglong(c.integer);
+        if (type == FieldType::Boolean)
+            return c.integer != 0;
+        break;
+    }
+    case Kind::Date:
+        if (type == FieldType::Date)
+            return QDate(int(c.time.year), int(c.time.month), int(c.time.day));
+        break;
+    case Kind::DateTime:
+        break;
+    case Kind::Bytes: {
+        const size_t size = std::min(c.valueLength, static_cast<unsigned long>(c.buffer.size()));
+        const char* text = c.buffer.constData();
+        if (type == FieldType::Money &&
+            (c.type == MYSQL_TYPE_NEWDECIMAL || c.type == MYSQL_TYPE_DECIMAL)) {
+            if (const std::optional<Money> m = plainDecimal(text, size))
+                return QVariant::fromValue(*m);
+        } else if (type == FieldType::Double &&
+                   (c.type == MYSQL_TYPE_DOUBLE || c.type == MYSQL_TYPE_FLOAT)) {
+            double v = 0;
+            const auto [end, error] = std::from_chars(text, text + size, v);
+            if (error == std::errc() && end == text + size && size > 0)
+                return v;
+        } else if (type == FieldType::Text && c.metaType.id() == QMetaType::QString) {
+            return QString::fromUtf8(text, qsizetype(size));
+        }
+        break;
+    }
+    }
+    return toFieldValue(value(column), type);
 }
 
 QSqlRecord Statement::record() const {

@@ -22,6 +22,8 @@
 // qlonglong or qulonglong), texts as QString, binary strings as QByteArray,
 // and NULL as a null QVariant of the column's kind (record()).
 
+#include "FieldType.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QSqlRecord>
@@ -57,6 +59,9 @@ public:
     QString columnName(int column) const;
     int indexOf(const QString& name) const; // case-insensitive; -1 when absent
     QVariant value(int column) const;
+    // toFieldValue(value(column), type), read from the column's buffer
+    // without the text in between for the kinds a dataset reads most.
+    QVariant fieldValue(int column, FieldType type) const;
     QSqlRecord record() const;
 
     // Ready to run again: a result not read to the end is dropped (in the

@@ -15,6 +15,7 @@
 #include <QSqlField>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 using namespace tallora::data;
 using tallora::testing::TestInstallation;
@@ -200,6 +201,61 @@ TEST_F(CommandTest, EveryKindOfValueIsReadAsItWasBound) {
         }
     }
     EXPECT_FALSE(all.next());
+}
+
+// What a dataset keeps of each cell, read straight from the statement's
+// buffers, is what converting the cell's value gives, for every field type:
+// the same kind and value, or the same refusal.
+TEST_F(CommandTest, ACellReadForAFieldIsTheCellsValueConverted) {
+    for (const ValueCase& c : valueCases())
+        db().exec(QStringLiteral("INSERT INTO T_VALUES (%1) VALUES (?)").arg(c.column), {c.bound});
+    // Beyond what the kinds can hold, and texts only a conversion reads.
+    db().exec("INSERT INTO T_VALUES (MNY_V, DBL_V, TXT_V) VALUES (999999999999999.9999, -0.0, "
+              "' 12')");
+    db().exec("INSERT INTO T_VALUES (MNY_V, DBL_V, TXT_V) VALUES (-922337203685477.5808, "
+              "1.7976931348623157e308, '2013-06-01')");
+    db().exec("INSERT INTO T_VALUES (MNY_V, DBL_V, TXT_V) VALUES (0.5, 5e-324, '12,5')");
+    db().exec("INSERT INTO T_VALUES (U64_V, U32_V, I64_V) VALUES (9223372036854775808, "
+              "2147483648, -1)");
+    const FieldType types[] = {FieldType::Int32, FieldType::UInt16,  FieldType::Flag,
+                               FieldType::Boolean, FieldType::Int64, FieldType::Money,
+                               FieldType::Double, FieldType::Date,   FieldType::DateTime,
+                               FieldType::Text,  FieldType::Other};
+    const auto converted = [](const auto& read) -> std::optional<QVariant> {
+        try {
+            return read();
+        } catch (const DataError&) {
+            return std::nullopt;
+        }
+    };
+    Command all(db(), "SELECT * FROM T_VALUES WHERE ID_V > ? ORDER BY ID_V");
+    all.bind(0).exec();
+    int rows = 0;
+    while (all.next()) {
+        ++rows;
+        for (int column = 0; column < all.columnCount(); ++column) {
+            for (FieldType type : types) {
+                const std::string what = all.columnName(column).toStdString() + " of row " +
+                                         std::to_string(rows) + " as " +
+                                         fieldTypeName(type).toStdString();
+                const auto fast = converted([&] { return all.fieldValue(column, type); });
+                const auto slow =
+                    converted([&] { return toFieldValue(all.value(column), type); });
+                ASSERT_EQ(fast.has_value(), slow.has_value()) << what;
+                if (!fast)
+                    continue;
+                EXPECT_EQ(fast->metaType(), slow->metaType()) << what;
+                EXPECT_EQ(fast->isNull(), slow->isNull()) << what;
+                if (slow->userType() == qMetaTypeId<Money>())
+                    EXPECT_EQ(fast->value<Money>(), slow->value<Money>()) << what;
+                else if (slow->userType() == QMetaType::Double)
+                    EXPECT_EQ(fast->toDouble(), slow->toDouble()) << what;
+                else
+                    EXPECT_EQ(*fast, *slow) << what << ": " << fast->toString().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(rows, int(valueCases().size()) + 4);
 }
 
 // ------------------------------------------------------------ reuse
