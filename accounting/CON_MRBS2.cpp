@@ -145,14 +145,20 @@ TfrmMan_RBS3* TfrmMan_RBS2::printForm() const {
 }
 
 void TfrmMan_RBS2::totales() {
+    if (dataset().isEditing())
+        totalLines();
+}
+
+int TfrmMan_RBS2::totalLines() {
     data::Dataset& rbs = dataset();
-    if (!rbs.isEditing())
-        return;
-    rbs.setValue("TMFC_RBS", lineSet().sumOf(QStringLiteral("MFC_RBS")));
-    rbs.setValue("TIMP1_RBS", lineSet().sumOf(QStringLiteral("IMP1_RBS")));
-    rbs.setValue("TIMP2_RBS", lineSet().sumOf(QStringLiteral("IMP2_RBS")));
+    const DocumentLines::Totals lines = lineSet().totals(
+        {QStringLiteral("MFC_RBS"), QStringLiteral("IMP1_RBS"), QStringLiteral("IMP2_RBS")});
+    rbs.setValue("TMFC_RBS", lines.sums[0]);
+    rbs.setValue("TIMP1_RBS", lines.sums[1]);
+    rbs.setValue("TIMP2_RBS", lines.sums[2]);
     txtPeriodo->setText(
         UpdateRegisterPeriod(rbs, QStringLiteral("PAN_RBS"), QStringLiteral("PRD_RBS")));
+    return lines.count;
 }
 
 void TfrmMan_RBS2::openLine(const QString& caption) {
@@ -204,8 +210,7 @@ void TfrmMan_RBS2::cmdRegenerarClick() {
 }
 
 bool TfrmMan_RBS2::checkDocument() {
-    totales();
-    if (lineSet().count() == 0) {
+    if (totalLines() == 0) {
         ui::error(QStringLiteral("No se han Detallado Cuentas para Registrar"), this);
         return false;
     }

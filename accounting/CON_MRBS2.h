@@ -50,6 +50,8 @@ protected:
     void afterSave(int id) override;
 
 private:
+    // The totals into the header; the lines counted in the same read.
+    int totalLines();
     void openLine(const QString& caption);
 
     TfrmMen_Con& main_;

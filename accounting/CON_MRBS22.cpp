@@ -116,11 +116,17 @@ void TfrmMan_RBS22::generate() {
 }
 
 void TfrmMan_RBS22::totales() {
+    if (dataset().isEditing())
+        totalLines();
+}
+
+int TfrmMan_RBS22::totalLines() {
     data::Dataset& rbs = dataset();
-    if (!rbs.isEditing())
-        return;
-    rbs.setValue("TMFC_RBS", lineSet().sumOf(QStringLiteral("MFC_RBS")));
-    rbs.setValue("TIMP_RBS", lineSet().sumOf(QStringLiteral("IMP_RBS")));
+    const DocumentLines::Totals lines =
+        lineSet().totals({QStringLiteral("MFC_RBS"), QStringLiteral("IMP_RBS")});
+    rbs.setValue("TMFC_RBS", lines.sums[0]);
+    rbs.setValue("TIMP_RBS", lines.sums[1]);
+    return lines.count;
 }
 
 TfrmMan_RRBS22* TfrmMan_RBS22::openLine(const QString& caption) {
@@ -155,8 +161,7 @@ void TfrmMan_RBS22::cmdRemoverClick() {
 }
 
 bool TfrmMan_RBS22::checkDocument() {
-    totales();
-    if (lineSet().count() == 0) {
+    if (totalLines() == 0) {
         ui::error(QStringLiteral("No se han Detallado Cuentas para Registrar"), this);
         return false;
     }

@@ -91,8 +91,10 @@ void TfrmMan_RGM2::periodoChange() {
 
 void TfrmMan_RGM2::computeTotals() {
     data::Dataset& rgm = dataset();
-    rgm.setValue("IMP2_RGM", lineSet().sumOf(QStringLiteral("MIMP_RGM")));
-    rgm.setValue("TOT_RGM", lineSet().sumOf(QStringLiteral("MNT_CTC")));
+    const DocumentLines::Totals lines =
+        lineSet().totals({QStringLiteral("MIMP_RGM"), QStringLiteral("MNT_CTC")});
+    rgm.setValue("IMP2_RGM", lines.sums[0]);
+    rgm.setValue("TOT_RGM", lines.sums[1]);
     txtPeriodo->setText(UpdateRegisterPeriod(rgm));
 }
 

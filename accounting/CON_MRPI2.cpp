@@ -71,10 +71,13 @@ QString TfrmMan_RPI2::beneficiary() const {
 
 void TfrmMan_RPI2::computeTotals() {
     data::Dataset& rpi = dataset();
-    rpi.setValue("IMP_RPI", lineSet().sumOf(QStringLiteral("IMP_RPI")));
-    rpi.setValue("IMP2_RPI", lineSet().sumOf(QStringLiteral("IMP2_RPI")));
-    rpi.setValue("ISR_RPI", lineSet().sumOf(QStringLiteral("ISR_RPI")));
-    rpi.setValue("TOT_RPI", lineSet().sumOf(QStringLiteral("MNT_RPI")));
+    const QStringList columns{QStringLiteral("IMP_RPI"), QStringLiteral("IMP2_RPI"),
+                              QStringLiteral("ISR_RPI"), QStringLiteral("MNT_RPI")};
+    const DocumentLines::Totals lines = lineSet().totals(columns);
+    rpi.setValue("IMP_RPI", lines.sums[0]);
+    rpi.setValue("IMP2_RPI", lines.sums[1]);
+    rpi.setValue("ISR_RPI", lines.sums[2]);
+    rpi.setValue("TOT_RPI", lines.sums[3]);
 }
 
 bool TfrmMan_RPI2::extraChecks() {

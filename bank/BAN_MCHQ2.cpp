@@ -157,9 +157,10 @@ bool TfrmMan_CHQ2::checkDocument() {
         return refuse(QStringLiteral("Tiene que especificar el Monto"));
     if (chq.field(column("CCT_")).asString().trimmed().isEmpty())
         return refuse(QStringLiteral("Tiene que especificar el Concepto"));
-    if (lineSet().count() == 0)
+    const DocumentLines::Totals lines = lineSet().totals({QStringLiteral("VAL_CTC")});
+    if (lines.count == 0)
         return refuse(QStringLiteral("Tiene que especificar las Cuentaa a Registrar"));
-    if (lineSet().sumOf(QStringLiteral("VAL_CTC")) != amount)
+    if (lines.sums.front() != amount)
         return refuse(
             QStringLiteral("El total a acreditar y debitar es diferente al total,\n\rdel ") +
             kind_.name);

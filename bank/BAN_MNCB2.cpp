@@ -154,7 +154,13 @@ void TfrmMan_NCB2::chxNumerodeCFClick() {
 
 void TfrmMan_NCB2::totales() {
     if (dataset().isEditing())
-        dataset().setValue(column("TOT_"), lineSet().sumOf(column("MNT_")));
+        totalLines();
+}
+
+int TfrmMan_NCB2::totalLines() {
+    const DocumentLines::Totals lines = lineSet().totals({column("MNT_")});
+    dataset().setValue(column("TOT_"), lines.sums.front());
+    return lines.count;
 }
 
 bool TfrmMan_NCB2::checkDocument() {
@@ -163,8 +169,7 @@ bool TfrmMan_NCB2::checkDocument() {
         ui::error(message, this);
         return false;
     };
-    totales();
-    if (lineSet().count() == 0)
+    if (totalLines() == 0)
         return refuse(QStringLiteral("No se han Detallado Cuentas para Registrar"));
     if (note.field("COD_CBN").asInt() == 0)
         return refuse(QStringLiteral("Tiene que seleccionar una Cuenta de Banco"));

@@ -61,6 +61,8 @@ protected:
 private:
     QString column(const char* prefix) const;
     EditWindow* openLine(const QString& caption);
+    // The total into the header; the lines counted on the way.
+    int totalLines();
 
     BankContext main_;
     const BankNoteKind& kind_;

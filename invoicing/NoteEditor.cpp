@@ -134,22 +134,28 @@ void NoteEditor::layOut(const QList<QPair<QString, QWidget*>>& afterHeader,
 }
 
 void NoteEditor::totales() {
+    if (dataset().isEditing())
+        totalLines();
+}
+
+int NoteEditor::totalLines() {
     data::Dataset& note = dataset();
-    if (!note.isEditing())
-        return;
     // The invoice's rule with every line a service: one discount, the exempt
     // articles out of the ITBIS base.
     // Every line's value, and the exempt articles' apart, in one read.
     data::Command sums(connection(),
                        QStringLiteral("SELECT COALESCE(SUM(l.VAL_%1), 0), COALESCE(SUM(CASE WHEN "
-                                      "a.PEI_ATR = 1 THEN l.VAL_%1 END), 0) FROM %1_DTA l LEFT "
-                                      "JOIN DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.COD_%1 = ?")
+                                      "a.PEI_ATR = 1 THEN l.VAL_%1 END), 0), COUNT(*) FROM "
+                                      "%1_DTA l LEFT JOIN DAT_ATR a ON a.ID_ATR = l.COD_ATR "
+                                      "WHERE l.COD_%1 = ?")
                            .arg(suffix_));
     sums.bind(temporaryKey()).exec();
     InvoiceTotalsInput in;
+    int lines = 0;
     if (sums.next()) {
         in.class1 = data::Money::parse(sums.value(0).toString());
         in.exempt = data::Money::parse(sums.value(1).toString());
+        lines = sums.value(2).toInt();
     }
     in.DES_FAC = note.field(column("DES_")).asDouble();
     in.IMP_FAC = note.field(column("IMP_")).asInt();
@@ -158,6 +164,7 @@ void NoteEditor::totales() {
     note.setValue(column("DES2_"), t.DES2_FAC);
     note.setValue(column("IMP2_"), t.IMP2_FAC);
     note.setValue(column("TOT_"), t.TOT_FAC);
+    return lines;
 }
 
 void NoteEditor::startEmptyLine() {
@@ -198,8 +205,7 @@ bool NoteEditor::checkDocument() {
         ui::error(message, this);
         return false;
     };
-    totales();
-    if (lineSet().count() == 0)
+    if (totalLines() == 0)
         return refuse(QStringLiteral("No se han Detallado Productos para Registrar"));
     if (note.field("COD_CLT").asInt() == 0)
         return refuse(QStringLiteral("Tiene que seleccionar un Cliente"));

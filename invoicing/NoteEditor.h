@@ -70,6 +70,10 @@ protected:
     QString suffix_;
     LineButtons lineButtons_;
     QString deliveryMessage_; // "Tiene que especificar quien recibe la ..."
+
+private:
+    // The totals into the header; the lines counted in the same read.
+    int totalLines();
 };
 
 } // namespace tallora::invoicing
