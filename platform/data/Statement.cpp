@@ -9,9 +9,9 @@
 #include <QTime>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <optional>
-#include <cstring>
 
 namespace tallora::data {
 

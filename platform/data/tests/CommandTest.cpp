@@ -217,10 +217,10 @@ TEST_F(CommandTest, ACellReadForAFieldIsTheCellsValueConverted) {
     db().exec("INSERT INTO T_VALUES (MNY_V, DBL_V, TXT_V) VALUES (0.5, 5e-324, '12,5')");
     db().exec("INSERT INTO T_VALUES (U64_V, U32_V, I64_V) VALUES (9223372036854775808, "
               "2147483648, -1)");
-    const FieldType types[] = {FieldType::Int32, FieldType::UInt16,  FieldType::Flag,
-                               FieldType::Boolean, FieldType::Int64, FieldType::Money,
-                               FieldType::Double, FieldType::Date,   FieldType::DateTime,
-                               FieldType::Text,  FieldType::Other};
+    const FieldType types[] = {FieldType::Int32,   FieldType::UInt16, FieldType::Flag,
+                               FieldType::Boolean, FieldType::Int64,  FieldType::Money,
+                               FieldType::Double,  FieldType::Date,   FieldType::DateTime,
+                               FieldType::Text,    FieldType::Other};
     const auto converted = [](const auto& read) -> std::optional<QVariant> {
         try {
             return read();
@@ -239,8 +239,7 @@ TEST_F(CommandTest, ACellReadForAFieldIsTheCellsValueConverted) {
                                          std::to_string(rows) + " as " +
                                          fieldTypeName(type).toStdString();
                 const auto fast = converted([&] { return all.fieldValue(column, type); });
-                const auto slow =
-                    converted([&] { return toFieldValue(all.value(column), type); });
+                const auto slow = converted([&] { return toFieldValue(all.value(column), type); });
                 ASSERT_EQ(fast.has_value(), slow.has_value()) << what;
                 if (!fast)
                     continue;
