@@ -5,12 +5,14 @@
 #include "DataError.h"
 #include "LikePattern.h"
 
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace tallora::data {
 
@@ -382,6 +384,10 @@ void Dataset::settle() const {
     // the first row as opening would have.
     auto* self = const_cast<Dataset*>(this);
     self->firstPagePending_ = false;
+    if (std::optional<Row> row = std::exchange(self->pendingRow_, std::nullopt)) {
+        self->standOn(*row);
+        return;
+    }
     self->first();
 }
 
@@ -412,6 +418,7 @@ void Dataset::resetRows() {
     origin_ = 0;
     lookupCache_.clear();
     pinned_.reset();
+    pendingRow_.reset();
 }
 
 void Dataset::setPaging(int rowsPerPage, int pagesKept) {
@@ -462,7 +469,9 @@ void Dataset::setParams(const QVariantList& params) {
 
 void Dataset::requery() {
     if (firstPagePending_) {
-        first(); // nothing was read yet: reading the first page is reading again
+        if (pendingRow_)
+            return; // still to be read, around the same row
+        first();    // nothing was read yet: reading the first page is reading again
         return;
     }
     checkBrowsable("volver a leer");
@@ -472,18 +481,17 @@ void Dataset::requery() {
             row = currentStoredRow();
         resetRows();
         if (row) {
-            // Where the row stands now (another user may have moved it in the
-            // order), else where it stood: the row after it takes its place.
-            // Ordered by what identifies it, it stands where it stood.
-            const bool placeFixed =
-                keyFields_.empty() ||
-                std::all_of(keyset_.begin(), keyset_.end(), [&](const OrderColumn& c) {
-                    return std::find(keyFields_.begin(), keyFields_.end(), c.field) !=
-                           keyFields_.end();
-                });
-            const std::optional<Row> found = placeFixed ? std::nullopt : findInSet(*row);
-            anchorAt(orderValues(found ? *found : *row));
-            moveIntoAnchor();
+            if (!followed() && connection_.transactionDepth() == 0) {
+                // Nothing shows these rows or follows the current one: they
+                // are read at their next need, around the same row. A list
+                // under a closed window is not read again after every save.
+                current_ = NoRow;
+                bof_ = eof_ = true;
+                pendingRow_ = std::move(row);
+                firstPagePending_ = true;
+                return;
+            }
+            standOn(*row);
             return;
         }
         emit rowsReset();
@@ -524,6 +532,30 @@ void Dataset::requery() {
         return;
     }
     moveToNearest(oldPosition);
+}
+
+void Dataset::standOn(const Row& row) {
+    // Where the row stands now (another user may have moved it in the order),
+    // else where it stood: the row after it takes its place. Ordered by what
+    // identifies it, it stands where it stood.
+    const bool placeFixed =
+        keyFields_.empty() ||
+        std::all_of(keyset_.begin(), keyset_.end(), [&](const OrderColumn& c) {
+            return std::find(keyFields_.begin(), keyFields_.end(), c.field) != keyFields_.end();
+        });
+    const std::optional<Row> found = placeFixed ? std::nullopt : findInSet(row);
+    anchorAt(orderValues(found ? *found : row));
+    moveIntoAnchor();
+}
+
+bool Dataset::followed() const {
+    // Views, bound controls and lists connect to these; a handler follows moves.
+    return !afterScroll_.empty() ||
+           isSignalConnected(QMetaMethod::fromSignal(&Dataset::rowsReset)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&Dataset::rowsAppended)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&Dataset::rowsPrepended)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&Dataset::rowChanged)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&Dataset::currentRowChanged));
 }
 
 void Dataset::refreshRow() {
@@ -1220,6 +1252,7 @@ void Dataset::moveToNearest(int slot) {
 
 void Dataset::first() {
     firstPagePending_ = false; // what the first page was left for
+    pendingRow_.reset();
     if (queryFieldsPending_) {
         queryFieldsPending_ = false;
         // Until now fields_ held only the fields defined before opening.
@@ -1639,7 +1672,10 @@ QVariant Dataset::lookup(const QStringList& fields, const QVariantList& values,
                          const QString& resultField) {
     if (!isOpen())
         return {};
-    settle();
+    // Rows a requery left for later are not needed to ask the server; a
+    // lookup among the rows held reads them on its way.
+    if (!pendingRow_)
+        settle();
     QString key = fields.join(QLatin1Char('|')) + QLatin1Char('#') + resultField;
     for (const QVariant& v : values)
         key += QLatin1Char('|') + v.toString();

@@ -427,6 +427,10 @@ private:
     // After anchorAt: the views told, and the row at slot 0 current (or the
     // last row before it, or none).
     void moveIntoAnchor();
+    // The rows around `row` read again, `row` current (the one after it when it went).
+    void standOn(const Row& row);
+    // Whether anything shows the rows or follows the current one.
+    bool followed() const;
     // The slot of `row` when it is among the rows held, by a count bounded by
     // the rows held; nothing otherwise.
     std::optional<int> heldSlotOf(const Row& row);
@@ -589,6 +593,8 @@ private:
     std::vector<Handler> newRecord_, beforePost_, afterPost_, beforeDelete_, afterDelete_,
         afterScroll_, beforeEdit_, afterCancel_, afterOpen_;
     std::vector<Dataset*> lookupUsers_; // datasets whose lookup fields read this one
+    // A requery left for the rows' next need: the row to stand on again.
+    std::optional<Row> pendingRow_;
     mutable QHash<QString, QVariant> lookupCache_;
 };
 

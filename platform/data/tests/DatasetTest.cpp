@@ -319,7 +319,12 @@ TEST_F(DatasetTest, AListOrderedByItsKeyReadsAgainAroundTheRowWithoutLookingForI
     ASSERT_TRUE(ds.locate("NOM_K", "C"));
     const int c = ds.field("ID_K").asInt();
     // The rows before it and from it on: its place is its key.
-    EXPECT_EQ(statementsOf(db(), [&] { ds.requery(); }), 2);
+    EXPECT_EQ(statementsOf(db(),
+                           [&] {
+                               ds.requery();
+                               ds.field("ID_K").asInt();
+                           }),
+              2);
     EXPECT_EQ(ds.field("NOM_K").asString(), "C");
     EXPECT_EQ(ds.position(), 2);
 
@@ -608,6 +613,60 @@ TEST_F(DatasetTest, EditingTheRowJustPostedReadsOnlyThatRow) {
     }
 }
 
+// A list nothing shows (no view, bound control or scroll handler) is not
+// read again when it is told to: its rows are read at their next need, around
+// the row it stood on, and a lookup into it asks the server without them.
+// Anything that follows it has it read at once.
+TEST_F(DatasetTest, AListNothingFollowsIsReadAgainAtItsNextNeed) {
+    for (const char* n : {"A", "B", "C", "D"})
+        addKeyed(n);
+    const int c = db().scalar("SELECT ID_K FROM T_KEYED WHERE NOM_K = 'C'").toInt();
+    const auto opened = [c](Dataset& ds) {
+        ds.openTable("T_KEYED", {.orderBy = "ID_K"});
+        ASSERT_TRUE(ds.locate("ID_K", c));
+    };
+    Dataset ds(db());
+    opened(ds);
+    Dataset user(db());
+    user.openQuery("SELECT ID_K AS COD_K FROM T_KEYED WHERE NOM_K = 'C'");
+    user.addLookupField("NOM_LK", {"COD_K"}, ds, {"ID_K"}, "NOM_K");
+    // Another program renames it.
+    TestInstallation::get().connect()->exec("UPDATE T_KEYED SET NOM_K = 'CC' WHERE ID_K = ?", {c});
+    EXPECT_EQ(statementsOf(db(), [&] { ds.requery(); }), 0);
+    EXPECT_EQ(statementsOf(db(), [&] { EXPECT_EQ(user.value("NOM_LK").toString(), "CC"); }), 1);
+    EXPECT_EQ(statementsOf(db(), [&] { EXPECT_EQ(ds.field("NOM_K").asString(), "CC"); }), 2);
+    EXPECT_EQ(ds.position(), 2);
+    ds.next();
+    EXPECT_EQ(ds.field("NOM_K").asString(), "D");
+
+    const struct {
+        const char* what;
+        std::function<void(Dataset&, std::optional<Transaction>&)> follow;
+    } followers[] = {
+        {"a receiver of its resets",
+         [](Dataset& ds, auto&) { QObject::connect(&ds, &Dataset::rowsReset, &ds, [] {}); }},
+        {"a receiver of its moves",
+         [](Dataset& ds, auto&) {
+             QObject::connect(&ds, &Dataset::currentRowChanged, &ds, [] {});
+         }},
+        {"a scroll handler", [](Dataset& ds, auto&) { ds.onAfterScroll([](Dataset&) {}); }},
+        {"a transaction under way", [this](Dataset&, auto& tx) { tx.emplace(db()); }},
+    };
+    for (const auto& f : followers) {
+        SCOPED_TRACE(f.what);
+        Dataset followed(db());
+        opened(followed);
+        std::optional<Transaction> tx;
+        f.follow(followed, tx);
+        EXPECT_EQ(statementsOf(db(), [&] { followed.requery(); }), 2);
+        if (tx) {
+            tx.reset(); // the rows read under it go with it
+            continue;
+        }
+        EXPECT_EQ(statementsOf(db(), [&] { followed.field("NOM_K").asString(); }), 0);
+    }
+}
+
 // Reading the saved row again after a save (what the save wrote into it
 // after its post, such as a twin's key) reads that row alone and stays on it;
 // a row whose place in the order changed, or that left the set, reads the set
@@ -668,6 +727,7 @@ TEST_F(DatasetTest, RefreshRowReadsTheCurrentRowAgainInPlace) {
         QStringList sent;
         db().setStatementHook([&](const QString& sql) { sent << sql; });
         ds.refreshRow();
+        ds.field("NOM_K").asString();
         db().setStatementHook({});
         EXPECT_EQ(sent.size() == 1, c.alone) << sent.join("\n").toStdString();
         EXPECT_EQ(ds.field("NOM_K").asString(), c.name);
