@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <limits>
 
 namespace tallora::data {
 
@@ -70,8 +71,16 @@ QVariant toFieldValue(const QVariant& raw, FieldType type) {
         if (raw.userType() == QMetaType::Double || raw.userType() == QMetaType::Float)
             return QVariant::fromValue(Money::fromDouble(raw.toDouble()));
         if (raw.userType() == QMetaType::Int || raw.userType() == QMetaType::LongLong ||
-            raw.userType() == QMetaType::UInt || raw.userType() == QMetaType::ULongLong)
+            raw.userType() == QMetaType::UInt || raw.userType() == QMetaType::ULongLong) {
+            // A whole number beyond what an amount holds is refused, not wrapped.
+            constexpr qlonglong most = std::numeric_limits<int64_t>::max() / Money::Scale;
+            const bool tooLarge = raw.userType() == QMetaType::ULongLong
+                                      ? raw.toULongLong() > qulonglong(most)
+                                      : raw.toLongLong() > most || raw.toLongLong() < -most;
+            if (tooLarge)
+                throw DataError(QStringLiteral("Importe fuera de rango"));
             return QVariant::fromValue(Money::fromInteger(raw.toLongLong()));
+        }
         if (raw.toString().trimmed().isEmpty())
             return {};
         return QVariant::fromValue(Money::parse(raw.toString()));

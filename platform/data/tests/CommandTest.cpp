@@ -255,6 +255,20 @@ TEST_F(CommandTest, ACellReadForAFieldIsTheCellsValueConverted) {
         }
     }
     EXPECT_EQ(rows, int(valueCases().size()) + 4);
+
+    // A whole number no amount can hold is refused, not wrapped round.
+    int refused = 0;
+    for (const char* sql : {"SELECT I64_V FROM T_VALUES WHERE I64_V > ? OR I64_V < -?",
+                            "SELECT U64_V FROM T_VALUES WHERE U64_V > ? AND ? > 0"}) {
+        Command huge(db(), sql);
+        huge.bind(922337203685477LL).bind(922337203685477LL).exec();
+        for (; huge.next(); ++refused) {
+            EXPECT_TRUE(huge.value(0).userType() == QMetaType::LongLong ||
+                        huge.value(0).userType() == QMetaType::ULongLong);
+            EXPECT_THROW(huge.fieldValue(0, FieldType::Money), DataError);
+        }
+    }
+    EXPECT_EQ(refused, 4);
 }
 
 // ------------------------------------------------------------ reuse
