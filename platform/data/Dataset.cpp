@@ -481,7 +481,7 @@ void Dataset::requery() {
             row = currentStoredRow();
         resetRows();
         if (row) {
-            if (!followed() && connection_.transactionDepth() == 0) {
+            if (!followed() && !isEditing() && connection_.transactionDepth() == 0) {
                 // Nothing shows these rows or follows the current one: they
                 // are read at their next need, around the same row. A list
                 // under a closed window is not read again after every save.
