@@ -21,10 +21,6 @@ std::vector<MasterReference> ReferencesBy(const QString& column, const QStringLi
     return references;
 }
 
-QString Marks(qsizetype count) {
-    return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "));
-}
-
 // Locks the rows `ids` of `master` in key order; throws MasterGone for the
 // first that is gone.
 void LockRows(Connection& db, const NamedMaster& master, QList<int> ids) {
@@ -32,16 +28,7 @@ void LockRows(Connection& db, const NamedMaster& master, QList<int> ids) {
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.isEmpty())
         return;
-    QVariantList values;
-    for (int id : ids)
-        values << id;
-    Command q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1 FOR UPDATE")
-                      .arg(Connection::quoted(master.key), Connection::quoted(master.table),
-                           Marks(ids.size())));
-    q.bindAll(values).exec();
-    QSet<int> found;
-    while (q.next())
-        found.insert(q.value(0).toInt());
+    const QSet<int> found = db.lockRows({}, master.table, master.key, ids);
     for (int id : ids)
         if (!found.contains(id))
             throw MasterGone(master.goneMessage.arg(id));

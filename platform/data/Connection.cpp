@@ -532,6 +532,45 @@ void Connection::beginTransaction() {
     ++depth_;
 }
 
+QSet<int> Connection::lockRows(const QString& database, const QString& table,
+                               const QString& keyColumn, const QList<int>& keys) {
+    const QString owner = database.isEmpty() ? databaseName() : database;
+    if (depth_ > 0 && lockedIn_ != transactionId_) {
+        lockedRows_.clear();
+        lockedIn_ = transactionId_;
+    }
+    QSet<int>& held =
+        lockedRows_[(owner + QLatin1Char('.') + table + QLatin1Char('.') + keyColumn).toLower()];
+    QList<int> wanted;
+    QSet<int> found;
+    for (int key : keys) {
+        if (depth_ > 0 && held.contains(key))
+            found.insert(key);
+        else if (!wanted.contains(key))
+            wanted << key;
+    }
+    if (wanted.isEmpty())
+        return found;
+    std::sort(wanted.begin(), wanted.end());
+    QStringList marks;
+    QVariantList values;
+    for (int key : wanted) {
+        marks << QStringLiteral("?");
+        values << key;
+    }
+    Command q(*this, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1 FOR UPDATE")
+                         .arg(quoted(keyColumn), qualified(owner, table),
+                              marks.join(QStringLiteral(", "))));
+    q.bindAll(values).exec();
+    while (q.next()) {
+        const int key = q.value(0).toInt();
+        found.insert(key);
+        if (depth_ > 0)
+            held.insert(key);
+    }
+    return found;
+}
+
 void Connection::gatherBeforeCommit(const QString& key, const QString& value,
                                     std::function<void(const QStringList&)> write) {
     if (depth_ == 0) {

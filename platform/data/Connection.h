@@ -37,6 +37,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -142,6 +143,14 @@ public:
     // Numbers the outermost transactions of the connection (a retry is a new one).
     quint64 transactionNumber() const { return transactionId_; }
 
+    // Of `keys`, those whose rows of `table` (in `database`, this connection's
+    // own when empty) exist, locked FOR UPDATE in key order until the
+    // transaction ends. Rows the transaction has locked so already are not
+    // asked for again: a save that locks a document's articles for its named
+    // masters and again for its stock sends one statement.
+    QSet<int> lockRows(const QString& database, const QString& table, const QString& keyColumn,
+                       const QList<int>& keys);
+
     // Values a routine gathers during the outermost transaction and writes
     // with one statement just before it commits, inside it: the first call
     // for `key` in a transaction registers `write`, each call adds `value`
@@ -232,7 +241,11 @@ private:
         QStringList values;
         std::function<void(const QStringList&)> write;
     };
-    std::vector<Gathered> gathered_;                       // of the open transaction
+    std::vector<Gathered> gathered_; // of the open transaction
+    // Rows found and locked by lockRows() in transaction number lockedIn_,
+    // by "db.table.key" in lower case.
+    std::map<QString, QSet<int>> lockedRows_;
+    quint64 lockedIn_ = 0;
     std::map<QString, std::unique_ptr<TableInfo>> tables_; // "db.table", lower case
     // Columns read with their whole database, of tables not yet asked for
     // (each column as the one text the reading gives it, made into metadata

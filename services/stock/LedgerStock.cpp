@@ -43,21 +43,12 @@ double LedgerStock(tallora::data::Connection& db, int article, const QDate& date
 
 void LockArticles(tallora::data::Connection& db, const QList<int>& articles,
                   const QString& database) {
-    QStringList marks;
-    QVariantList keys;
-    for (int article : articles) {
-        if (article <= 0 || keys.contains(article))
-            continue;
-        marks << QStringLiteral("?");
-        keys << article;
-    }
-    if (keys.isEmpty())
-        return;
-    const QString table = tallora::data::Connection::qualified(
-        database.isEmpty() ? db.databaseName() : database, QStringLiteral("DAT_ATR"));
-    db.exec(QStringLiteral("SELECT ID_ATR FROM %1 WHERE ID_ATR IN (%2) ORDER BY ID_ATR FOR UPDATE")
-                .arg(table, marks.join(QStringLiteral(", "))),
-            keys);
+    QList<int> keys;
+    for (int article : articles)
+        if (article > 0)
+            keys << article;
+    if (!keys.isEmpty())
+        db.lockRows(database, QStringLiteral("DAT_ATR"), QStringLiteral("ID_ATR"), keys);
 }
 
 StockTable LedgerStockTable(const QDate& date) {

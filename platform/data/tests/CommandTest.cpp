@@ -8,10 +8,12 @@
 #include "data/DataSources.h"
 #include "data/FieldType.h"
 #include "data/Money.h"
+#include "data/Transaction.h"
 #include "testing/TestInstallation.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QSqlField>
 #include <gtest/gtest.h>
 #include <map>
@@ -269,6 +271,45 @@ TEST_F(CommandTest, ACellReadForAFieldIsTheCellsValueConverted) {
         }
     }
     EXPECT_EQ(refused, 4);
+}
+
+// Rows locked for update once in a transaction are not asked for again in
+// it; what is found is told apart from what is gone, and the lock holds
+// against another session until the transaction ends.
+TEST_F(CommandTest, RowsLockedInATransactionAreLockedOnceInIt) {
+    addRows({1, 2, 3});
+    auto other = TestInstallation::get().connect();
+    const auto otherCanLock = [&](int id) {
+        try {
+            other->exec("SELECT ID_U FROM T_UNIQUE_C WHERE ID_U = ? FOR UPDATE NOWAIT", {id});
+            return true;
+        } catch (const DataError&) {
+            return false;
+        }
+    };
+    const auto prepares = [&](const std::function<void()>& work) {
+        const auto before = statementCommands(db());
+        work();
+        return since(before, db()).at("Com_stmt_execute");
+    };
+    {
+        Transaction tx(db());
+        QSet<int> found;
+        EXPECT_EQ(prepares([&] { found = db().lockRows({}, "T_UNIQUE_C", "ID_U", {2, 1, 9}); }), 1);
+        EXPECT_EQ(found, (QSet<int>{1, 2}));
+        EXPECT_FALSE(otherCanLock(1));
+        EXPECT_TRUE(otherCanLock(3));
+        EXPECT_EQ(prepares([&] { found = db().lockRows({}, "T_UNIQUE_C", "ID_U", {1, 2}); }), 0);
+        EXPECT_EQ(found, (QSet<int>{1, 2}));
+        // Only what is not held yet: the row gone is asked for again.
+        EXPECT_EQ(prepares([&] { found = db().lockRows({}, "T_UNIQUE_C", "ID_U", {2, 3, 9}); }), 1);
+        EXPECT_EQ(found, (QSet<int>{2, 3}));
+        tx.commit();
+    }
+    EXPECT_TRUE(otherCanLock(1));
+    Transaction next(db());
+    EXPECT_EQ(prepares([&] { db().lockRows({}, "T_UNIQUE_C", "ID_U", {1}); }), 1);
+    EXPECT_FALSE(otherCanLock(1));
 }
 
 // ------------------------------------------------------------ reuse
