@@ -52,7 +52,7 @@ void TfrmMan_BDT2::beforePost(data::DatasetState) {
 }
 
 void TfrmMan_BDT2::mirrorCopy(int key, data::DatasetState state) {
-    MirrorSave(connection(), TransactionLockMirror, key, state);
+    keepTwinKey(MirrorSave(connection(), TransactionLockMirror, key, state));
 }
 
 } // namespace tallora::accounting

@@ -270,22 +270,29 @@ void EditWindow::cmdAceptarClick() {
         // as it was typed), not at each post and edit of the save.
         const ui::FieldLink::Hold hold(dataset_);
         key = data::Transaction::retrying(connection(), [this] {
+            twinKept_ = false;
             // A customer, supplier, article... the record names that another user
             // deleted meanwhile refuses the save; one deleted later waits for it.
             LockNamedMasters(connection(), dataset_);
             return saveRecord();
         });
         if (!keyColumn_.isEmpty()) {
-            // The copy may have written the twin's key into the row: read that
-            // row again, the list around it as it is. Reading again stays on the
-            // saved row; look for it only if it did not.
-            dataset_.refreshRow();
+            // The copy may have written the twin's key into the row: unless it
+            // said which, read that row again, the list around it as it is.
+            // Reading again stays on the saved row; look for it only if it did not.
+            if (!twinKept_)
+                dataset_.refreshRow();
             if (dataset_.field(keyColumn_).asInt() != key)
                 dataset_.locate(keyColumn_, key);
         }
     }
     afterSave(key);
     close();
+}
+
+bool EditWindow::keepTwinKey(int twin) {
+    twinKept_ = dataset_.setStoredValue(QStringLiteral("IDC_DOC"), twin);
+    return twinKept_;
 }
 
 int EditWindow::saveRecord() {

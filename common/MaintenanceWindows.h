@@ -185,8 +185,9 @@ private:
 //          (journal entry, ledgers, rows under the record), mirrorCopy() (the
 //          record's declared DocumentMirror saved with MirrorSave, or none),
 //          the log row logRow() gives (or none); commit.
-//  after   the list's dataset read again and put back on the saved row by the
-//          key column (none declared: neither), afterSave(), the window closes.
+//  after   the saved row read again (unless mirrorCopy() kept the twin's key
+//          it wrote: keepTwinKey()) and the list put back on it by the key
+//          column (none declared: neither), afterSave(), the window closes.
 //  A failure anywhere rolls all of it back: the dataset is back in its state
 //  with what was typed, on the row it opened, and the form stays open, so the
 //  user can correct and accept again, or cancel. A deadlock or lock wait
@@ -252,6 +253,12 @@ protected:
         Q_UNUSED(key);
         Q_UNUSED(state);
     }
+    // From mirrorCopy(), for a record nothing else in the save writes to
+    // after its post: the key MirrorSave returned, which the record's IDC_DOC
+    // holds now. The saved row takes it as stored, and is not read again
+    // after the commit unless it may stand elsewhere in the list's order.
+    // Returns whether the row holds it (false: it is read again).
+    bool keepTwinKey(int twin);
     // Inside the save's transaction, last: the user-log row of this save, or none.
     virtual std::optional<UserLogRow> logRow(int key, tallora::data::DatasetState state) const {
         Q_UNUSED(key);
@@ -270,6 +277,7 @@ private:
     QString keyColumn_;
     QFormLayout* fields_;
     RightsCheck mayAct_;
+    bool twinKept_ = false; // keepTwinKey() in this run of the save
 };
 
 class SearchWindow : public tallora::ui::ChildWindow {

@@ -164,7 +164,7 @@ bool MasterEdit::checkRecord() {
 }
 
 void MasterEdit::mirrorCopy(int key, data::DatasetState state) {
-    twins_.save(connection(), master_, key, state);
+    keepTwinKey(twins_.save(connection(), master_, key, state));
 }
 
 std::optional<EditWindow::UserLogRow> MasterEdit::logRow(int key, data::DatasetState state) const {

@@ -103,8 +103,9 @@ struct MasterTable {
 class MasterTwins {
 public:
     virtual ~MasterTwins() = default;
-    virtual void save(tallora::data::Connection& connection, const MasterTable& master, int key,
-                      tallora::data::DatasetState state) const = 0;
+    // Returns what the row's IDC_DOC holds after it (MirrorSave's result).
+    virtual int save(tallora::data::Connection& connection, const MasterTable& master, int key,
+                     tallora::data::DatasetState state) const = 0;
     virtual void remove(tallora::data::Connection& connection, const MasterTable& master,
                         int key) const = 0;
 };

@@ -100,7 +100,7 @@ void TfrmMan_CLT32::beforePost(data::DatasetState) {
 
 void TfrmMan_CLT32::mirrorCopy(int key, data::DatasetState state) {
     // Forced: a customer has its twin whatever the switches say.
-    MirrorSave(connection(), customers::CustomerMirror, key, state, true);
+    keepTwinKey(MirrorSave(connection(), customers::CustomerMirror, key, state, true));
 }
 
 void TfrmMan_CLT32::afterSave(int key) {

@@ -80,7 +80,7 @@ bool TfrmMan_PVD2::checkRecord() {
 
 void TfrmMan_PVD2::mirrorCopy(int key, data::DatasetState state) {
     // Forced whatever the switches.
-    MirrorSave(connection(), SupplierMirror, key, state, true);
+    keepTwinKey(MirrorSave(connection(), SupplierMirror, key, state, true));
 }
 
 } // namespace tallora::payables

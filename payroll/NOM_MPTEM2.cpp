@@ -73,7 +73,7 @@ bool TfrmMan_PTEM2::checkRecord() {
 }
 
 void TfrmMan_PTEM2::mirrorCopy(int key, data::DatasetState state) {
-    MirrorSave(connection(), LoanMirror, key, state);
+    keepTwinKey(MirrorSave(connection(), LoanMirror, key, state));
 }
 
 } // namespace tallora::payroll

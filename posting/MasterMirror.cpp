@@ -13,9 +13,9 @@ DocumentMirror MirrorOf(const MasterTable& master) {
 
 class Mirrored final : public MasterTwins {
 public:
-    void save(tallora::data::Connection& connection, const MasterTable& master, int key,
-              tallora::data::DatasetState state) const override {
-        MirrorSave(connection, MirrorOf(master), key, state, master.forceMirror);
+    int save(tallora::data::Connection& connection, const MasterTable& master, int key,
+             tallora::data::DatasetState state) const override {
+        return MirrorSave(connection, MirrorOf(master), key, state, master.forceMirror);
     }
     void remove(tallora::data::Connection& connection, const MasterTable& master,
                 int key) const override {

@@ -247,7 +247,7 @@ void TfrmMan_Rec2::postEntries(int id, data::DatasetState state) {
 }
 
 void TfrmMan_Rec2::mirrorCopy(int id, data::DatasetState state) {
-    MirrorIncomeReceipt(connection(), dataset(), id, state);
+    twinKept_ = keepTwinKey(MirrorIncomeReceipt(connection(), dataset(), id, state));
 }
 
 void TfrmMan_Rec2::afterSave(int id) {
@@ -259,13 +259,14 @@ void TfrmMan_Rec2::afterSave(int id) {
                     .toString()) > Money();
         ReceiptReport(main_, id, discounted).engine->preview(this);
     }
-    // Saved through the receipts themselves: that row again, as stored (the
-    // copy wrote its twin's key), the rest of the list at its next read.
+    // Saved through the receipts themselves, the row holds what the save
+    // wrote, the twin's key too (read again only when it may stand elsewhere
+    // in the list now); another list of them is read at its next need.
     data::Dataset& receipts = *main_.data().DAT_REC;
-    if (&receipts == &dataset())
-        receipts.refreshRow();
-    else
+    if (&receipts != &dataset())
         receipts.requery();
+    else if (!twinKept_)
+        receipts.refreshRow();
 }
 
 } // namespace tallora::receivables

@@ -73,6 +73,7 @@ private:
                 const QVariant& empty);
     // What the document owed besides the receipt, as the save's check read it.
     tallora::data::Money rest_;
+    bool twinKept_ = false; // the row holds the twin's key the copy wrote
 
 protected:
     ReceivablesContext main_;

@@ -202,9 +202,9 @@ void PostIncomeReceipt(Connection& db, Dataset& rec, int id, DatasetState state,
     }
 }
 
-void MirrorIncomeReceipt(Connection& db, Dataset& rec, int id, DatasetState state) {
+int MirrorIncomeReceipt(Connection& db, Dataset& rec, int id, DatasetState state) {
     MirrorSave(db, JournalEntryMirror, rec.field("COD_DRO").asInt(), state);
-    MirrorSave(db, ReceiptMirror(rec.field("TIP_REC").asInt()), id, state);
+    return MirrorSave(db, ReceiptMirror(rec.field("TIP_REC").asInt()), id, state);
 }
 
 // Locking read: an invoice on the order saved meanwhile is seen, and waits.

@@ -86,8 +86,9 @@ tallora::data::Money CheckIncomeReceipt(tallora::data::Connection& db, tallora::
 void PostIncomeReceiptEntry(tallora::data::Connection& db, tallora::data::Dataset& rec);
 void PostIncomeReceipt(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
                        tallora::data::DatasetState state, tallora::data::Money rest);
-void MirrorIncomeReceipt(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
-                         tallora::data::DatasetState state);
+// Returns the receipt twin's key, which its IDC_DOC holds now.
+int MirrorIncomeReceipt(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
+                        tallora::data::DatasetState state);
 
 // Whether receipt `id` (kind 1) has an order already invoiced (not 'AN').
 bool AdvanceIsInvoiced(tallora::data::Connection& db, int id);

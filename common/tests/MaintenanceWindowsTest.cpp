@@ -274,17 +274,26 @@ TEST(EditWindow, AcceptsOnlyWhatItsBoxesShow) {
 }
 
 // After "&Aceptar" the list stands on the saved row as the server holds it,
-// with what the save wrote after the post (a twin's key) read back, whether
-// the row was new or edited among others, at its place in the list's order.
+// with what the save wrote after the post (a twin's key) read back, or, when
+// the copy said what it wrote, taken as it said without a read; whether the
+// row was new or edited among others, at its place in the list's order.
 TEST(EditWindow, LeavesTheListOnTheSavedRowAsStored) {
     class CopyingWindow : public EditWindow {
     public:
-        using EditWindow::EditWindow;
+        CopyingWindow(data::Dataset& dataset, bool keepsTwin)
+            : EditWindow(dataset, "ID_CJS"), keepsTwin_(keepsTwin) {}
 
     protected:
         void mirrorCopy(int key, data::DatasetState) override {
-            connection().exec("UPDATE DAT_CJS SET DSC_CJS = 'copiada' WHERE ID_CJS = ?", {key});
+            connection().exec(
+                "UPDATE DAT_CJS SET DSC_CJS = 'copiada', IDC_DOC = ? WHERE ID_CJS = ?",
+                {key + 900, key});
+            if (keepsTwin_)
+                keepTwinKey(key + 900);
         }
+
+    private:
+        bool keepsTwin_;
     };
     data::Connection& db = TestInstallation::get().connection();
     const struct {
@@ -296,29 +305,48 @@ TEST(EditWindow, LeavesTheListOnTheSavedRowAsStored) {
                  {"an edited row", false, "ID_CJS", 1},
                  {"a new row placed by its name", true, "NOM_CJS", 3},
                  {"an edited row that moves in the list's order", false, "NOM_CJS", 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        db.exec("DELETE FROM DAT_CJS");
-        for (const char* name : {"Caja A", "Caja B", "Caja C"})
-            db.exec("INSERT INTO DAT_CJS (NOM_CJS) VALUES (?)", {QString::fromLatin1(name)});
-        data::Dataset boxes(db);
-        boxes.openTable("DAT_CJS", {.orderBy = QString::fromLatin1(c.order)});
-        if (c.isNew) {
-            boxes.append();
-        } else {
+    for (const bool keepsTwin : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(keepsTwin ? "the copy keeps the twin's key" : "the row is read again");
+            db.exec("DELETE FROM DAT_CJS");
+            for (const char* name : {"Caja A", "Caja B", "Caja C"})
+                db.exec("INSERT INTO DAT_CJS (NOM_CJS) VALUES (?)", {QString::fromLatin1(name)});
+            data::Dataset boxes(db);
+            boxes.openTable("DAT_CJS", {.orderBy = QString::fromLatin1(c.order)});
+            if (c.isNew) {
+                boxes.append();
+            } else {
+                boxes.first();
+                boxes.next();
+                boxes.edit();
+            }
+            boxes.setValue("NOM_CJS", QStringLiteral("Caja del Taller"));
+            CopyingWindow window(boxes, keepsTwin);
+            QStringList afterCommit;
+            bool committed = false;
+            db.setStatementHook([&](const QString& sql) {
+                if (committed)
+                    afterCommit << sql;
+                committed = committed || sql.startsWith("COMMIT");
+            });
+            window.cmdAceptarClick();
+            db.setStatementHook({});
+            const int saved =
+                db.scalar("SELECT ID_CJS FROM DAT_CJS WHERE NOM_CJS = 'Caja del Taller'").toInt();
+            EXPECT_EQ(boxes.field("ID_CJS").asInt(), saved);
+            EXPECT_EQ(boxes.field("IDC_DOC").asInt(), saved + 900);
+            if (keepsTwin)
+                EXPECT_EQ(afterCommit, QStringList()) << "the saved row read again";
+            else
+                EXPECT_EQ(boxes.field("DSC_CJS").asString(), "copiada");
+            EXPECT_EQ(boxes.position(), c.position);
+            EXPECT_EQ(boxes.recordCount(), c.isNew ? 4 : 3);
+            boxes.last();
             boxes.first();
-            boxes.next();
-            boxes.edit();
+            ASSERT_TRUE(boxes.locate("ID_CJS", saved));
+            EXPECT_EQ(boxes.field("IDC_DOC").asInt(), saved + 900) << "on its page again";
         }
-        boxes.setValue("NOM_CJS", QStringLiteral("Caja del Taller"));
-        CopyingWindow window(boxes, "ID_CJS");
-        window.cmdAceptarClick();
-        const int saved =
-            db.scalar("SELECT ID_CJS FROM DAT_CJS WHERE NOM_CJS = 'Caja del Taller'").toInt();
-        EXPECT_EQ(boxes.field("ID_CJS").asInt(), saved);
-        EXPECT_EQ(boxes.field("DSC_CJS").asString(), "copiada");
-        EXPECT_EQ(boxes.position(), c.position);
-        EXPECT_EQ(boxes.recordCount(), c.isNew ? 4 : 3);
     }
     db.exec("DELETE FROM DAT_CJS");
 }

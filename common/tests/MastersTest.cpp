@@ -51,13 +51,19 @@ const MasterTable Departments{
 // The twins asked for, in order.
 struct RecordedTwins : MasterTwins {
     mutable QStringList calls;
-    void save(data::Connection&, const MasterTable& master, int key,
-              data::DatasetState state) const override {
+    int save(data::Connection& connection, const MasterTable& master, int key,
+             data::DatasetState state) const override {
         calls << QStringLiteral("save %1 %2 %3")
                      .arg(master.table)
                      .arg(key)
                      .arg(state == data::DatasetState::Insert ? QStringLiteral("Insert")
                                                               : QStringLiteral("Edit"));
+        // No copy: the row's link is as it was.
+        return connection
+            .scalar(
+                QStringLiteral("SELECT IDC_DOC FROM %1 WHERE %2 = ?").arg(master.table, master.key),
+                {key})
+            .toInt();
     }
     void remove(data::Connection&, const MasterTable& master, int key) const override {
         calls << QStringLiteral("remove %1 %2").arg(master.table).arg(key);

@@ -575,6 +575,24 @@ void Dataset::refreshRow() {
     emit rowChanged(held(current_));
 }
 
+bool Dataset::setStoredValue(const QString& name, const QVariant& value) {
+    checkBrowsable("tomar un valor guardado");
+    if (isEditing())
+        throw DataError(QStringLiteral("No se puede tomar un valor guardado durante la edición"));
+    if (keyFields_.empty() || placeChanged_ || (current_ == NoRow && !pinned_))
+        return false;
+    const int index = fieldIndex(name);
+    if (index < 0 || index >= storedCount_)
+        return true;
+    noteChange();
+    Row row = currentStoredRow();
+    row[size_t(index)] = toFieldValue(value, fields_[size_t(index)].type);
+    storeCurrent(row);
+    invalidateLookups();
+    emit rowChanged(held(current_));
+    return true;
+}
+
 bool Dataset::samePlace(const Row& a, const Row& b) const {
     const std::vector<OrderColumn> order = keyset_.empty() ? plainOrder() : keyset_;
     if (order.empty())

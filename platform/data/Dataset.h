@@ -198,6 +198,15 @@ public:
     // elsewhere in the order now (its order columns changed since it was
     // read), has left the set, or the dataset has no key, it is requery().
     void refreshRow();
+    // The current row, not in edit, as stored now holds `value` in field
+    // `name`: a column the program itself wrote by a statement of its own
+    // after the post (a mirror copy's twin key), so the row need not be read
+    // again for it. Nothing is written or read; a field the dataset does not
+    // have is left alone. Given back, as any change, when the transaction
+    // rolls back. False, holding nothing, when the row must be read again
+    // anyway (refreshRow() would requery: it may stand elsewhere now, or the
+    // dataset has no key or no current row).
+    bool setStoredValue(const QString& name, const QVariant& value);
     // Changes the filter (and its values) of a table dataset and re-reads.
     void setFilter(const QString& filter, const QVariantList& params = {});
     // As setFilter, but the rows are read at their first need, as for a table

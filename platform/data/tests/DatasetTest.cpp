@@ -743,6 +743,59 @@ TEST_F(DatasetTest, RefreshRowReadsTheCurrentRowAgainInPlace) {
     }
 }
 
+// A value the program wrote into the current row by a statement of its own
+// is held as stored without a read, in place and on the row's page once it
+// is read again; a rollback gives back the value held before; a row being
+// edited refuses it, and a field the dataset does not have is left alone.
+TEST_F(DatasetTest, AValueTheProgramStoredItselfIsHeldWithoutARead) {
+    for (const char* n : {"B", "D", "F"})
+        addKeyed(n);
+    for (const bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "a new row" : "an edited row");
+        Dataset ds(db());
+        ds.openTable("T_KEYED", {.orderBy = "NOM_K"});
+        int key = 0;
+        {
+            Transaction tx(db());
+            if (isNew) {
+                ds.append();
+                ds.setValue("NOM_K", "E");
+            } else {
+                ASSERT_TRUE(ds.locate("NOM_K", "D"));
+                ds.edit();
+            }
+            ds.setValue("MNT_K", Money::parse("3"));
+            ds.post();
+            key = ds.field("ID_K").asInt();
+            db().exec("UPDATE T_KEYED SET TDC_K = 2.5 WHERE ID_K = ?", {key});
+            QStringList sent;
+            db().setStatementHook([&](const QString& sql) { sent << sql; });
+            ds.setStoredValue("TDC_K", 2.5);
+            ds.setStoredValue("NO_SUCH", 1);
+            EXPECT_EQ(ds.field("TDC_K").asDouble(), 2.5);
+            db().setStatementHook({});
+            EXPECT_EQ(sent, QStringList());
+            tx.commit();
+        }
+        ds.last();
+        ASSERT_TRUE(ds.locate("ID_K", key));
+        EXPECT_EQ(ds.field("TDC_K").asDouble(), 2.5);
+
+        {
+            Transaction tx(db());
+            ds.setStoredValue("TDC_K", 7.0);
+            EXPECT_EQ(ds.field("TDC_K").asDouble(), 7.0);
+        } // rolled back
+        EXPECT_EQ(ds.field("ID_K").asInt(), key);
+        EXPECT_EQ(ds.field("TDC_K").asDouble(), 2.5);
+
+        ds.edit();
+        EXPECT_THROW(ds.setStoredValue("TDC_K", 7.0), DataError);
+        ds.cancel();
+        db().exec("UPDATE T_KEYED SET TDC_K = 0");
+    }
+}
+
 TEST_F(DatasetTest, LookupAndCalculatedFields) {
     db().exec("INSERT INTO T_GROUPS (ID_G, NOM_G) VALUES (1, 'Administrador'), (2, 'Contable')");
     addKeyed("A", "10", 1);
