@@ -189,7 +189,7 @@ void TfrmMan_DPO2::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMan_DPO2::mirrorCopy(int id, data::DatasetState state) {
-    MirrorDeposit(connection(), dataset(), id, state);
+    keepTwinKey(MirrorDeposit(connection(), dataset(), id, state));
 }
 
 } // namespace tallora::bank

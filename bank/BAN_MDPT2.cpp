@@ -172,7 +172,7 @@ void TfrmMan_DPT2::beforePost(data::DatasetState) {
 }
 
 void TfrmMan_DPT2::mirrorCopy(int id, data::DatasetState state) {
-    MirrorCardDeposit(connection(), id, state);
+    keepTwinKey(MirrorCardDeposit(connection(), id, state));
 }
 
 void TfrmMan_DPT2::closeEvent(QCloseEvent* event) {

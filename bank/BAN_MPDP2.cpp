@@ -107,19 +107,26 @@ void TfrmMan_PDP2::cmdAceptarClick() {
         ui::error(QStringLiteral("Tiene que seleccionar el Tipo de Pago"), this);
         return;
     }
-    // The principal still owed, this payment's former principal not counted;
-    // the save reads it again under the loan's lock.
-    const int self = pdp.state() == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0;
-    const Money owed = LoanBalance(db, pdp.field("COD_PBC").asInt(), self);
-    if (principal > owed) {
-        ui::error(LoanBalanceExceededMessage(owed), this);
-        return;
-    }
     if (pdp.field("COD_TPG").asInt() == 4) {
+        // The principal still owed, this payment's former principal not
+        // counted, before the check is filled in; the check's save reads it
+        // again under the loan's lock.
+        const int self = pdp.state() == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0;
+        const Money owed = LoanBalance(db, pdp.field("COD_PBC").asInt(), self);
+        if (principal > owed) {
+            ui::error(LoanBalanceExceededMessage(owed), this);
+            return;
+        }
         openCheck();
         return;
     }
-    SaveLoanPayment(db, pdp);
+    // Paid at once: the save reads what is owed under the loan's lock.
+    try {
+        SaveLoanPayment(db, pdp);
+    } catch (const LoanBalanceExceeded& refused) {
+        ui::error(refused.message(), this);
+        return;
+    }
     close();
 }
 

@@ -482,8 +482,8 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
         dpt.setValue("COD_MND", currency);
 }
 
-void MirrorCardDeposit(data::Connection& db, int id, data::DatasetState state) {
-    MirrorSave(db, CardDepositMirror, id, state, true);
+int MirrorCardDeposit(data::Connection& db, int id, data::DatasetState state) {
+    return MirrorSave(db, CardDepositMirror, id, state, true);
 }
 
 void RemoveCardDeposit(data::Connection& db, int id, int entry) {
@@ -624,7 +624,7 @@ int PostLoanPayment(data::Connection& db, data::Dataset& pdp) {
     const Money owed =
         LoanBalance(db, loan, state == data::DatasetState::Edit ? pdp.field("ID_PDP").asInt() : 0);
     if (pdp.field("MNT_PDP").asMoney() > owed)
-        throw data::DataError(LoanBalanceExceededMessage(owed));
+        throw LoanBalanceExceeded(owed);
     // A loan without a bank still has its type; the loan's twin and the
     // payment's bank account's currency come with it.
     data::Command read(db, QStringLiteral("SELECT P.COD_TIP, COALESCE(B.NOM_BAN, ''), P.NUM_PBC, "

@@ -135,9 +135,10 @@ extern const DocumentMirror CardDepositMirror;
 // and COD_MND of `dpt` are set, so its post stores them.
 void PostCardDeposit(tallora::data::Connection& connection, tallora::data::Dataset& dpt);
 
-// Its copy into the mirror database, whatever the switches say.
-void MirrorCardDeposit(tallora::data::Connection& connection, int id,
-                       tallora::data::DatasetState state);
+// Its copy into the mirror database, whatever the switches say. Returns the
+// twin's key, which its IDC_DOC holds now.
+int MirrorCardDeposit(tallora::data::Connection& connection, int id,
+                      tallora::data::DatasetState state);
 
 // The invoice of the card deposit whose entry is `entry` (0 none).
 int CardDepositInvoice(tallora::data::Connection& connection, int entry);
@@ -193,6 +194,13 @@ tallora::data::Money LoanBalance(tallora::data::Connection& db, int loan, int ex
 
 // "El Monto no puede ser mayor que el Balance del Prestamo: " and the balance.
 QString LoanBalanceExceededMessage(const tallora::data::Money& balance);
+// A loan payment's save refused for a principal above what the loan owes,
+// read under the loan's lock (LoanBalanceExceededMessage).
+class LoanBalanceExceeded : public tallora::data::DataError {
+public:
+    explicit LoanBalanceExceeded(const tallora::data::Money& balance)
+        : DataError(LoanBalanceExceededMessage(balance)) {}
+};
 
 // The payment `pdp` holds (DAT_PDP in insert or edit state) inside the
 // caller's transaction: the principal checked again against what the loan

@@ -116,9 +116,9 @@ BankEntry PostDepositEntry(data::Connection& db, data::Dataset& dpo) {
     return PostBankEntryBeforeHeader(db, entry, dpo, stored);
 }
 
-void MirrorDeposit(data::Connection& db, data::Dataset& dpo, int id, data::DatasetState state) {
+int MirrorDeposit(data::Connection& db, data::Dataset& dpo, int id, data::DatasetState state) {
     // The deposit as just posted: its row need not be read again.
-    PostDeposit(
+    return PostDeposit(
         db,
         {.account = dpo.field("COD_CBN").asInt(),
          .date = dpo.field("FCH_DPO").asDate(),

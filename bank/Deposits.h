@@ -51,8 +51,9 @@ void RemoveDeposit(tallora::data::Connection& connection, int deposit);
 // follow the header's post (FinishBankEntry, bank/BankPosting.h).
 BankEntry PostDepositEntry(tallora::data::Connection& connection, tallora::data::Dataset& dpo);
 // Its copy and ledger rows (PostDeposit), the ledger text naming its concept.
-void MirrorDeposit(tallora::data::Connection& connection, tallora::data::Dataset& dpo, int id,
-                   tallora::data::DatasetState state);
+// Returns what its IDC_DOC holds now.
+int MirrorDeposit(tallora::data::Connection& connection, tallora::data::Dataset& dpo, int id,
+                  tallora::data::DatasetState state);
 // Deletes the bank's own deposit `id` with its entry `entry` (0 none).
 void DeleteDeposit(tallora::data::Connection& connection, int id, int entry);
 

@@ -32,6 +32,7 @@
 #include "testing/UnsetAccounts.h"
 #include "ui/Application.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -658,6 +659,33 @@ TEST_F(LoansTest, APaymentSavedMeanwhileIsCountedWhenTheCheckIsAccepted) {
     dialogs.verify();
     EXPECT_EQ(RowsOfBothDatabases(db(), LoanTables).join('\n'), before);
     check->close();
+    editor->close();
+    settle();
+}
+
+// Another user pays the rest of the loan while this payment, paid at once,
+// is being filled in: its save reads the balance under the loan's lock and
+// refuses with the same message, writing nothing and leaving the payment
+// open as it was typed.
+TEST_F(LoansTest, APaymentSavedMeanwhileIsCountedWhenAPaymentIsAccepted) {
+    const int loan = savedLoan("60000.00", 1);
+    TfrmMan_PDP2* editor = startPayment(loan, "60000.00", "0", "0", 2);
+    ASSERT_NE(editor, nullptr);
+    auto other = TestInstallation::get().connect();
+    other->exec("INSERT INTO DAT_PDP (COD_PBC, COD_CBN, FCH_PDP, MNT_PDP, TOT_PDP, COD_TPG) "
+                "VALUES (?, ?, '2026-03-09', 60000, 60000, 2)",
+                {loan, bankAccount});
+    const QString before = RowsOfBothDatabases(db(), LoanTables).join('\n');
+
+    dialogs.expectError("El Monto no puede ser mayor que el Balance del Prestamo: 0.00");
+    editor->cmdAceptarClick();
+    dialogs.verify();
+    EXPECT_EQ(RowsOfBothDatabases(db(), LoanTables).join('\n'), before);
+    EXPECT_TRUE(p.data->DAT_PDP->isEditing());
+    EXPECT_EQ(p.data->DAT_PDP->field("MNT_PDP").asMoney(), Money::parse("60000.00"));
+    const QPointer<TfrmMan_PDP2> open(editor);
+    settle();
+    ASSERT_FALSE(open.isNull()) << "the payment closed";
     editor->close();
     settle();
 }
