@@ -148,8 +148,11 @@ const DocumentMirror CreditNoteMirror{
 
 InvoiceTotalsInput CreditNoteSums(Connection& db, int key, double servicesDiscount,
                                   double partsDiscount, int percent) {
-    Command q(db, QStringLiteral("SELECT l.COD_CLF, l.VAL_NTC, a.PEI_ATR FROM NTC_DTA l INNER JOIN "
-                                 "DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.COD_NTC = ?"));
+    // The note's lines first, by its key: with the articles first the server
+    // would read every line of each article.
+    Command q(db, QStringLiteral("SELECT l.COD_CLF, l.VAL_NTC, a.PEI_ATR FROM NTC_DTA l "
+                                 "STRAIGHT_JOIN DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE "
+                                 "l.COD_NTC = ?"));
     q.bind(key).exec();
     InvoiceTotalsInput in;
     while (q.next()) {

@@ -120,8 +120,11 @@ void InsertMoves(Connection& db, const LineTable& lines, int document, int type,
 void InsertReturnMoves(Connection& db, const LineTable& lines, const QString& quantityColumn,
                        int document, int type, const QDate& date, int book, int mirrorBook,
                        int mirrorKey) {
-    Command rows(db, QStringLiteral("SELECT l.COD_ATR, l.%3, a.IDC_DOC FROM %1 l JOIN DAT_ATR a "
-                                    "ON a.ID_ATR = l.COD_ATR WHERE l.%2 = ? AND a.COD_CSA <> 2")
+    // The document's lines first, by its key, then their articles: with the
+    // articles first the server would read every line of each article.
+    Command rows(db, QStringLiteral("SELECT l.COD_ATR, l.%3, a.IDC_DOC FROM %1 l STRAIGHT_JOIN "
+                                    "DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.%2 = ? AND "
+                                    "a.COD_CSA <> 2")
                          .arg(Connection::quoted(lines.table), Connection::quoted(lines.keyColumn),
                               Connection::quoted(quantityColumn)));
     rows.bind(document).exec();
@@ -147,8 +150,10 @@ std::optional<QString> LinesShortage(Connection& db, const LineTable& lines, con
         marks << QStringLiteral("?");
         params << key;
     }
-    Command sums(db, QStringLiteral("SELECT l.COD_ATR, a.NOM_ATR, SUM(l.CNT_ATR) FROM %1 l JOIN "
-                                    "DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.%2 IN (%3) AND "
+    // The lines first, as for the return moves.
+    Command sums(db, QStringLiteral("SELECT l.COD_ATR, a.NOM_ATR, SUM(l.CNT_ATR) FROM %1 l "
+                                    "STRAIGHT_JOIN DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.%2 IN "
+                                    "(%3) AND "
                                     "a.VEX_ATR = 1 GROUP BY l.COD_ATR, a.NOM_ATR ORDER BY "
                                     "MIN(l.COD_ATR)")
                          .arg(Connection::quoted(lines.table), Connection::quoted(lines.keyColumn),
