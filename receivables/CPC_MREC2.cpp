@@ -247,7 +247,11 @@ void TfrmMan_Rec2::postEntries(int id, data::DatasetState state) {
 }
 
 void TfrmMan_Rec2::mirrorCopy(int id, data::DatasetState state) {
-    twinKept_ = keepTwinKey(MirrorIncomeReceipt(connection(), dataset(), id, state));
+    keepReceiptTwin(MirrorIncomeReceipt(connection(), dataset(), id, state));
+}
+
+void TfrmMan_Rec2::keepReceiptTwin(int twin) {
+    twinKept_ = keepTwinKey(twin);
 }
 
 void TfrmMan_Rec2::afterSave(int id) {

@@ -65,6 +65,8 @@ protected:
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void afterSave(int id) override;
+    // From mirrorCopy(): the receipt twin's key the copy wrote (keepTwinKey).
+    void keepReceiptTwin(int twin);
 
 private:
     // The number box of a payment form follows its check box; unchecked, the

@@ -318,13 +318,14 @@ void PostCollection(Connection& db, Dataset& rec, int id, const CollectionPlan& 
     SettleStates(db, touched);
 }
 
-void MirrorCollection(Connection& db, Dataset& rec, int id, DatasetState state) {
+int MirrorCollection(Connection& db, Dataset& rec, int id, DatasetState state) {
     const int entry = rec.field("COD_DRO").asInt();
     MirrorSave(db, JournalEntryMirror, entry, state);
-    MirrorSave(db, ReceiptMirror(rec.field("TIP_REC").asInt()), id, state);
+    const int twin = MirrorSave(db, ReceiptMirror(rec.field("TIP_REC").asInt()), id, state);
     // The applications name the receipt's twin: copied after it, under the
     // entry's twin as it stands.
     MirrorSaveLines(db, EntryApplicationsMirror, entry);
+    return twin;
 }
 
 void DeleteCollection(Connection& db, int id) {

@@ -88,9 +88,10 @@ void PostCollectionEntry(tallora::data::Connection& db, tallora::data::Dataset& 
 // After: the applications and the invoices' states.
 void PostCollection(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
                     const CollectionPlan& plan);
-// Last: the twins of the entry, the receipt and the applications.
-void MirrorCollection(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
-                      tallora::data::DatasetState state);
+// Last: the twins of the entry, the receipt and the applications. Returns the
+// receipt twin's key, which its IDC_DOC holds now.
+int MirrorCollection(tallora::data::Connection& db, tallora::data::Dataset& rec, int id,
+                     tallora::data::DatasetState state);
 
 // Removes collection `id` with its applications, entry and twins, and sets
 // each invoice it paid to what it now owes; inside the caller's transaction.
