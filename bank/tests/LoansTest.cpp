@@ -153,6 +153,14 @@ protected:
         settle();
         return db().scalar("SELECT COALESCE(MAX(ID_PDP), 0) FROM DAT_PDP").toInt();
     }
+    // 60,000.00 of the loan paid by another user; the rows of both databases then.
+    QString paidMeanwhile(int loan) {
+        auto other = TestInstallation::get().connect();
+        other->exec("INSERT INTO DAT_PDP (COD_PBC, COD_CBN, FCH_PDP, MNT_PDP, TOT_PDP, COD_TPG) "
+                    "VALUES (?, ?, '2026-03-09', 60000, 60000, 2)",
+                    {loan, bankAccount});
+        return RowsOfBothDatabases(db(), LoanTables).join('\n');
+    }
     int entryOf(int payment) {
         return db().scalar("SELECT COD_DRO FROM DAT_PDP WHERE ID_PDP = ?", {payment}).toInt();
     }
@@ -648,11 +656,7 @@ TEST_F(LoansTest, APaymentSavedMeanwhileIsCountedWhenTheCheckIsAccepted) {
     ASSERT_NE(editor, nullptr);
     TfrmMan_CHQC* check = filledCheck(editor);
     ASSERT_NE(check, nullptr);
-    auto other = TestInstallation::get().connect();
-    other->exec("INSERT INTO DAT_PDP (COD_PBC, COD_CBN, FCH_PDP, MNT_PDP, TOT_PDP, COD_TPG) "
-                "VALUES (?, ?, '2026-03-09', 60000, 60000, 2)",
-                {loan, bankAccount});
-    const QString before = RowsOfBothDatabases(db(), LoanTables).join('\n');
+    const QString before = paidMeanwhile(loan);
 
     dialogs.expectError("El Monto no puede ser mayor que el Balance del Prestamo: 0.00");
     EXPECT_FALSE(ui::runReportingErrors([&] { check->cmdAceptarClick(); }));
@@ -671,11 +675,7 @@ TEST_F(LoansTest, APaymentSavedMeanwhileIsCountedWhenAPaymentIsAccepted) {
     const int loan = savedLoan("60000.00", 1);
     TfrmMan_PDP2* editor = startPayment(loan, "60000.00", "0", "0", 2);
     ASSERT_NE(editor, nullptr);
-    auto other = TestInstallation::get().connect();
-    other->exec("INSERT INTO DAT_PDP (COD_PBC, COD_CBN, FCH_PDP, MNT_PDP, TOT_PDP, COD_TPG) "
-                "VALUES (?, ?, '2026-03-09', 60000, 60000, 2)",
-                {loan, bankAccount});
-    const QString before = RowsOfBothDatabases(db(), LoanTables).join('\n');
+    const QString before = paidMeanwhile(loan);
 
     dialogs.expectError("El Monto no puede ser mayor que el Balance del Prestamo: 0.00");
     editor->cmdAceptarClick();
