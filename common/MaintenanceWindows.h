@@ -259,6 +259,9 @@ protected:
     // after the commit unless it may stand elsewhere in the list's order.
     // Returns whether the row holds it (false: it is read again).
     bool keepTwinKey(int twin);
+    // Whether the save's last keepTwinKey() left the row holding the twin's
+    // key: an editor that reads its row again after the save itself skips it.
+    bool keptTwinKey() const { return twinKept_; }
     // Inside the save's transaction, last: the user-log row of this save, or none.
     virtual std::optional<UserLogRow> logRow(int key, tallora::data::DatasetState state) const {
         Q_UNUSED(key);

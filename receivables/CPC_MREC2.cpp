@@ -247,11 +247,7 @@ void TfrmMan_Rec2::postEntries(int id, data::DatasetState state) {
 }
 
 void TfrmMan_Rec2::mirrorCopy(int id, data::DatasetState state) {
-    keepReceiptTwin(MirrorIncomeReceipt(connection(), dataset(), id, state));
-}
-
-void TfrmMan_Rec2::keepReceiptTwin(int twin) {
-    twinKept_ = keepTwinKey(twin);
+    keepTwinKey(MirrorIncomeReceipt(connection(), dataset(), id, state));
 }
 
 void TfrmMan_Rec2::afterSave(int id) {
@@ -269,7 +265,7 @@ void TfrmMan_Rec2::afterSave(int id) {
     data::Dataset& receipts = *main_.data().DAT_REC;
     if (&receipts != &dataset())
         receipts.requery();
-    else if (!twinKept_)
+    else if (!keptTwinKey())
         receipts.refreshRow();
 }
 

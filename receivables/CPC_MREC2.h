@@ -65,8 +65,6 @@ protected:
     void postEntries(int id, tallora::data::DatasetState state) override;
     void mirrorCopy(int id, tallora::data::DatasetState state) override;
     void afterSave(int id) override;
-    // From mirrorCopy(): the receipt twin's key the copy wrote (keepTwinKey).
-    void keepReceiptTwin(int twin);
 
 private:
     // The number box of a payment form follows its check box; unchecked, the
@@ -75,7 +73,6 @@ private:
                 const QVariant& empty);
     // What the document owed besides the receipt, as the save's check read it.
     tallora::data::Money rest_;
-    bool twinKept_ = false; // the row holds the twin's key the copy wrote
 
 protected:
     ReceivablesContext main_;

@@ -41,7 +41,7 @@ void TfrmGen_CRec::postEntries(int id, data::DatasetState) {
 }
 
 void TfrmGen_CRec::mirrorCopy(int id, data::DatasetState state) {
-    keepReceiptTwin(MirrorCollection(connection(), dataset(), id, state));
+    keepTwinKey(MirrorCollection(connection(), dataset(), id, state));
 }
 
 void TfrmGen_CRec::afterSave(int id) {
