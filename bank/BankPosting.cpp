@@ -112,6 +112,11 @@ const DocumentMirror CashPaymentMirror{
 } // namespace
 
 BankAccountPosting ReadBankAccountPosting(data::Connection& db, int bankAccount) {
+    // The save locked the account (a named master) and read these with it.
+    const NamedMaster& master = BankAccountMaster();
+    if (const auto kept =
+            db.lockedValues({}, master.table, master.key, bankAccount, master.keptColumns))
+        return {BankLedgerAccount(kept->at(0).toInt()), kept->at(1).toInt() != 0};
     data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
     bank.bind(bankAccount).exec();
     const bool found = bank.next();

@@ -28,7 +28,7 @@ void LockRows(Connection& db, const NamedMaster& master, QList<int> ids) {
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.isEmpty())
         return;
-    const QSet<int> found = db.lockRows({}, master.table, master.key, ids);
+    const QSet<int> found = db.lockRows({}, master.table, master.key, ids, master.keptColumns);
     for (int id : ids)
         if (!found.contains(id))
             throw MasterGone(master.goneMessage.arg(id));
@@ -154,14 +154,17 @@ const NamedMaster& BankMaster() {
 const NamedMaster& BankAccountMaster() {
     // Its ledger rows, and every document of the account.
     static const NamedMaster master{
-        QStringLiteral("DAT_CBN"), QStringLiteral("ID_CBN"),
+        QStringLiteral("DAT_CBN"),
+        QStringLiteral("ID_CBN"),
         QStringLiteral("Esta Cuenta no se puede eliminar, porque\r\ntiene Transacciones "
                        "relacionadas"),
         QStringLiteral("La Cuenta de Banco con el ID: %1 ya no existe"),
         ReferencesBy(QStringLiteral("COD_CBN"),
                      {"CBN_LBN", "CBN_BIB", "DAT_CHQ", "DAT_DPO", "DAT_DPT", "DAT_TCE", "DAT_NCB",
                       "DAT_NDB", "DAT_PBC", "DAT_PDP", "DAT_REC", "DAT_DVC"},
-                     false)};
+                     false),
+        // The ledger account and currency its documents post with.
+        {QStringLiteral("COD_CTC"), QStringLiteral("COD_MND")}};
     return master;
 }
 

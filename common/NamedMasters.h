@@ -56,6 +56,9 @@ struct NamedMaster {
     // A save's refusal when the row it names is gone; %1 is the key.
     QString goneMessage;
     std::vector<MasterReference> references;
+    // Columns the saves that lock a row then read from it: read with the
+    // lock, they are kept for the transaction (Connection::lockedValues).
+    QStringList keptColumns = {};
 };
 
 const NamedMaster& CustomerMaster();

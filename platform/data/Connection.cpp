@@ -532,19 +532,31 @@ void Connection::beginTransaction() {
     ++depth_;
 }
 
+namespace {
+
+QString lockedTableKey(const QString& database, const QString& table, const QString& keyColumn) {
+    return (database + QLatin1Char('.') + table + QLatin1Char('.') + keyColumn).toLower();
+}
+
+QString columnsKey(const QStringList& columns) {
+    return columns.join(QLatin1Char(',')).toUpper();
+}
+
+} // namespace
+
 QSet<int> Connection::lockRows(const QString& database, const QString& table,
-                               const QString& keyColumn, const QList<int>& keys) {
+                               const QString& keyColumn, const QList<int>& keys,
+                               const QStringList& columns) {
     const QString owner = database.isEmpty() ? databaseName() : database;
     if (depth_ > 0 && lockedIn_ != transactionId_) {
         lockedRows_.clear();
         lockedIn_ = transactionId_;
     }
-    QSet<int>& held =
-        lockedRows_[(owner + QLatin1Char('.') + table + QLatin1Char('.') + keyColumn).toLower()];
+    LockedRows& held = lockedRows_[lockedTableKey(owner, table, keyColumn)];
     QList<int> wanted;
     QSet<int> found;
     for (int key : keys) {
-        if (depth_ > 0 && held.contains(key))
+        if (depth_ > 0 && held.keys.contains(key))
             found.insert(key);
         else if (!wanted.contains(key))
             wanted << key;
@@ -558,17 +570,43 @@ QSet<int> Connection::lockRows(const QString& database, const QString& table,
         marks << QStringLiteral("?");
         values << key;
     }
-    Command q(*this, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3) ORDER BY %1 FOR UPDATE")
-                         .arg(quoted(keyColumn), qualified(owner, table),
-                              marks.join(QStringLiteral(", "))));
+    QStringList items{quoted(keyColumn)};
+    for (const QString& column : columns)
+        items << quoted(column);
+    Command q(*this, QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %3 FOR UPDATE")
+                         .arg(items.join(QStringLiteral(", ")), qualified(owner, table),
+                              quoted(keyColumn), marks.join(QStringLiteral(", "))));
     q.bindAll(values).exec();
+    const QString named = columnsKey(columns);
     while (q.next()) {
         const int key = q.value(0).toInt();
         found.insert(key);
-        if (depth_ > 0)
-            held.insert(key);
+        if (depth_ == 0)
+            continue;
+        held.keys.insert(key);
+        if (columns.isEmpty())
+            continue;
+        QVariantList read;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            read << q.value(int(i) + 1);
+        held.values[key] = {named, read};
     }
     return found;
+}
+
+std::optional<QVariantList> Connection::lockedValues(const QString& database, const QString& table,
+                                                     const QString& keyColumn, int key,
+                                                     const QStringList& columns) const {
+    if (depth_ == 0 || lockedIn_ != transactionId_)
+        return std::nullopt;
+    const auto rows = lockedRows_.find(
+        lockedTableKey(database.isEmpty() ? databaseName() : database, table, keyColumn));
+    if (rows == lockedRows_.end())
+        return std::nullopt;
+    const auto row = rows->second.values.find(key);
+    if (row == rows->second.values.end() || row->second.first != columnsKey(columns))
+        return std::nullopt;
+    return row->second.second;
 }
 
 void Connection::gatherBeforeCommit(const QString& key, const QString& value,

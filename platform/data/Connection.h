@@ -47,6 +47,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -148,8 +149,18 @@ public:
     // transaction ends. Rows the transaction has locked so already are not
     // asked for again: a save that locks a document's articles for its named
     // masters and again for its stock sends one statement.
+    // With `columns`, the values of them are read with the lock and kept for
+    // lockedValues().
     QSet<int> lockRows(const QString& database, const QString& table, const QString& keyColumn,
-                       const QList<int>& keys);
+                       const QList<int>& keys, const QStringList& columns = {});
+    // The values of `columns` (as named to lockRows) that lockRows read with
+    // the lock of row `key` in the open transaction; none when it read no
+    // such values. Nobody else changes a locked row, so a save reads them
+    // here instead of asking again; a write of the transaction's own to the
+    // row is not seen in them.
+    std::optional<QVariantList> lockedValues(const QString& database, const QString& table,
+                                             const QString& keyColumn, int key,
+                                             const QStringList& columns) const;
 
     // Values a routine gathers during the outermost transaction and writes
     // with one statement just before it commits, inside it: the first call
@@ -243,8 +254,12 @@ private:
     };
     std::vector<Gathered> gathered_; // of the open transaction
     // Rows found and locked by lockRows() in transaction number lockedIn_,
-    // by "db.table.key" in lower case.
-    std::map<QString, QSet<int>> lockedRows_;
+    // by "db.table.key" in lower case, with the values read with them.
+    struct LockedRows {
+        QSet<int> keys;
+        std::map<int, std::pair<QString, QVariantList>> values; // columns, upper case
+    };
+    std::map<QString, LockedRows> lockedRows_;
     quint64 lockedIn_ = 0;
     std::map<QString, std::unique_ptr<TableInfo>> tables_; // "db.table", lower case
     // Columns read with their whole database, of tables not yet asked for

@@ -312,6 +312,33 @@ TEST_F(CommandTest, RowsLockedInATransactionAreLockedOnceInIt) {
     EXPECT_FALSE(otherCanLock(1));
 }
 
+// Values read with a lock are kept for the transaction that holds it, and
+// only for the columns they were read of.
+TEST_F(CommandTest, ValuesReadWithALockAreKeptUntilTheTransactionEnds) {
+    addRows({1, 2});
+    db().exec("UPDATE T_UNIQUE_C SET NOM_U = CONCAT('row ', ID_U)");
+    const QStringList name{"NOM_U"};
+    const auto kept = [&](int id, const QStringList& columns) {
+        return db().lockedValues({}, "T_UNIQUE_C", "ID_U", id, columns);
+    };
+    db().lockRows({}, "T_UNIQUE_C", "ID_U", {1}, name);
+    EXPECT_FALSE(kept(1, name)) << "outside a transaction nothing is held";
+    {
+        Transaction tx(db());
+        db().lockRows({}, "T_UNIQUE_C", "ID_U", {2, 1}, name);
+        ASSERT_TRUE(kept(1, name));
+        EXPECT_EQ(*kept(1, name), QVariantList{"row 1"});
+        EXPECT_EQ(kept(2, name)->value(0).toString(), "row 2");
+        EXPECT_FALSE(kept(1, {"ID_U"})) << "other columns were not read";
+        EXPECT_FALSE(kept(3, name)) << "no such row";
+        tx.commit();
+    }
+    EXPECT_FALSE(kept(1, name));
+    Transaction next(db());
+    db().lockRows({}, "T_UNIQUE_C", "ID_U", {1});
+    EXPECT_FALSE(kept(1, name)) << "a later transaction locked it without reading them";
+}
+
 // ------------------------------------------------------------ reuse
 
 TEST_F(CommandTest, AStatementRunAgainIsPreparedOnceAndNeverReset) {
