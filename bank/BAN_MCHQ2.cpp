@@ -157,10 +157,15 @@ bool TfrmMan_CHQ2::checkDocument() {
         return refuse(QStringLiteral("Tiene que especificar el Monto"));
     if (chq.field(column("CCT_")).asString().trimmed().isEmpty())
         return refuse(QStringLiteral("Tiene que especificar el Concepto"));
-    const DocumentLines::Totals lines = lineSet().totals({QStringLiteral("VAL_CTC")});
-    if (lines.count == 0)
+    // Read once for the check and the entry: the working set is this
+    // window's own, and nothing writes it between the two.
+    staged_ = ReadCheckLines(connection(), kind_, temporaryKey());
+    if (staged_.empty())
         return refuse(QStringLiteral("Tiene que especificar las Cuentaa a Registrar"));
-    if (lines.sums.front() != amount)
+    Money total;
+    for (const OutgoingLine& line : staged_)
+        total += line.value;
+    if (total != amount)
         return refuse(
             QStringLiteral("El total a acreditar y debitar es diferente al total,\n\rdel ") +
             kind_.name);
@@ -170,7 +175,7 @@ bool TfrmMan_CHQ2::checkDocument() {
 void TfrmMan_CHQ2::beforeHeaderPost(data::DatasetState) {
     // The entry first, from the lines as staged: the header's post then
     // stores its key.
-    entry_ = PostCheckEntry(connection(), kind_, dataset(), temporaryKey());
+    entry_ = PostCheckEntry(connection(), kind_, dataset(), staged_);
 }
 
 void TfrmMan_CHQ2::postEntries(int id, data::DatasetState) {

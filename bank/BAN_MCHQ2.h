@@ -61,7 +61,8 @@ protected:
     tallora::data::Dataset& lines_;
 
 private:
-    BankEntry entry_; // posted before the header in the save under way
+    BankEntry entry_;                  // posted before the header in the save under way
+    std::vector<OutgoingLine> staged_; // the lines as the check before the save read them
     EditWindow* openLine(const QString& caption);
 };
 

@@ -109,19 +109,39 @@ std::vector<TCampos> PaymentKeys(bool checkAccount) {
 const DocumentMirror CashPaymentMirror{
     QStringLiteral("DAT_PDP"), QStringLiteral("ID_PDP"), PaymentKeys(false), {}};
 
+// A bank account as its documents post with it; none found leaves it empty.
+struct BankAccountRow {
+    int ledger = 0;
+    bool foreign = false;
+    QString name, number;
+};
+
+BankAccountRow ReadBankAccount(data::Connection& db, int bankAccount) {
+    // A save has locked the account (a named master) and read these with it.
+    const NamedMaster& master = BankAccountMaster();
+    if (const auto kept =
+            db.lockedValues({}, master.table, master.key, bankAccount, master.keptColumns)) {
+        const auto value = [&](const char* column) {
+            return kept->value(master.keptColumns.indexOf(QLatin1String(column)));
+        };
+        return {value("COD_CTC").toInt(), value("COD_MND").toInt() != 0,
+                value("NOM_CBN").toString(), value("CTA_CBN").toString()};
+    }
+    data::Command bank(
+        db,
+        QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
+    bank.bind(bankAccount).exec();
+    if (!bank.next())
+        return {};
+    return {bank.value(0).toInt(), bank.value(1).toInt() != 0, bank.value(2).toString(),
+            bank.value(3).toString()};
+}
+
 } // namespace
 
 BankAccountPosting ReadBankAccountPosting(data::Connection& db, int bankAccount) {
-    // The save locked the account (a named master) and read these with it.
-    const NamedMaster& master = BankAccountMaster();
-    if (const auto kept =
-            db.lockedValues({}, master.table, master.key, bankAccount, master.keptColumns))
-        return {BankLedgerAccount(kept->at(0).toInt()), kept->at(1).toInt() != 0};
-    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(bankAccount).exec();
-    const bool found = bank.next();
-    return {BankLedgerAccount(found ? bank.value(0).toInt() : 0),
-            found && bank.value(1).toInt() != 0};
+    const BankAccountRow bank = ReadBankAccount(db, bankAccount);
+    return {BankLedgerAccount(bank.ledger), bank.foreign};
 }
 
 JournalEntry BankDocumentEntry(data::Dataset& document, const QString& tag, const QDate& date,
@@ -243,16 +263,11 @@ BankEntry PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data
                             int lineKey) {
     const QString s = kind.suffix;
     auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + s; };
-    data::Command bank(
-        db,
-        QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(note.field("COD_CBN").asInt()).exec();
-    const bool found = bank.next();
-    const SettingAccount ledgerAccount = BankLedgerAccount(found ? bank.value(0).toInt() : 0);
-    const bool foreign = found && bank.value(1).toInt() != 0;
+    const BankAccountRow bank = ReadBankAccount(db, note.field("COD_CBN").asInt());
+    const SettingAccount ledgerAccount = BankLedgerAccount(bank.ledger);
+    const bool foreign = bank.foreign;
     const QString detail = QStringLiteral("Notas de %1 de la Cta. de Banco:%2 de Numero:%3")
-                               .arg(kind.name, found ? bank.value(2).toString() : QString(),
-                                    found ? bank.value(3).toString() : QString());
+                               .arg(kind.name, bank.name, bank.number);
 
     const Money total = note.field(column("TOT_")).asMoney();
     const double rate = note.field(column("TDC2_")).asDouble();

@@ -18,8 +18,20 @@ const OutgoingKind CheckKind{QStringLiteral("CHQ"), QStringLiteral("Cheque"),
 const OutgoingKind TransferKind{QStringLiteral("TCE"), QStringLiteral("Transferencia"),
                                 QStringLiteral("Transferencias"), &JournalTag::Transfer};
 
+std::vector<OutgoingLine> ReadCheckLines(data::Connection& db, const OutgoingKind& kind,
+                                         int lineKey) {
+    data::Command read(
+        db,
+        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM %1_CTA WHERE COD_%1 = ?").arg(kind.suffix));
+    read.bind(lineKey).exec();
+    std::vector<OutgoingLine> lines;
+    while (read.next())
+        lines.push_back({read.value(0).toInt(), Money::parse(read.value(1).toString())});
+    return lines;
+}
+
 BankEntry PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::Dataset& document,
-                         int lineKey) {
+                         const std::vector<OutgoingLine>& lines) {
     auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + kind.suffix; };
     const BankAccountPosting bank = ReadBankAccountPosting(db, document.field("COD_CBN").asInt());
     const SettingAccount ledgerAccount = bank.ledger;
@@ -41,14 +53,10 @@ BankEntry PostCheckEntry(data::Connection& db, const OutgoingKind& kind, data::D
     // The bank's line is the amount exactly; a conversion remainder lands on
     // one of the lines, all at the one rate of the document.
     entry.add(ledgerAccount, Money(), amount, rate, foreign).keepExact();
-    data::Command lines(
-        db,
-        QStringLiteral("SELECT COD_CTC, VAL_CTC FROM %1_CTA WHERE COD_%1 = ?").arg(kind.suffix));
-    lines.bind(lineKey).exec();
-    while (lines.next())
-        entry.add(SettingAccount{lines.value(0).toInt(),
+    for (const OutgoingLine& line : lines)
+        entry.add(SettingAccount{line.account,
                                  QStringLiteral("la Cuenta de cada linea del ") + kind.name},
-                  Money::parse(lines.value(1).toString()), Money(), rate, foreign);
+                  line.value, Money(), rate, foreign);
     return PostBankEntryBeforeHeader(db, entry, document, stored);
 }
 

@@ -7,7 +7,8 @@
 // list inside its delete's; each throws DataError, leaving the transaction to
 // roll back.
 //
-//   posted = PostCheckEntry(db, CheckKind, chq, lineKey); // beforeHeaderPost
+//   lines = ReadCheckLines(db, CheckKind, lineKey);       // the editor's check
+//   posted = PostCheckEntry(db, CheckKind, chq, lines);   // beforeHeaderPost
 //   FinishBankEntry(db, posted, CheckKind.tag(id));       // postEntries
 //   MirrorCheck(db, chq, id, state);                      // mirrorCopy (a transfer: PostTransfer)
 //   DeleteCheck(db, id, entry);                      // the list's delete
@@ -17,6 +18,7 @@
 #include "data/Dataset.h"
 
 #include <QString>
+#include <vector>
 
 namespace tallora::bank {
 
@@ -30,12 +32,21 @@ struct OutgoingKind {
 };
 extern const OutgoingKind CheckKind, TransferKind;
 
+// One line of a check or transfer: the account debited and by how much.
+struct OutgoingLine {
+    int account = 0;
+    tallora::data::Money value;
+};
+// The lines of `kind` stored under `lineKey`, in their stored order.
+std::vector<OutgoingLine> ReadCheckLines(tallora::data::Connection& db, const OutgoingKind& kind,
+                                         int lineKey);
+
 // The entry of the document of `kind` whose header `document` holds, before
-// the header's post (in insert or edit state; its lines stored under
-// `lineKey`): written or replaced, COD_DRO of `document` set to it. Its tag
-// and twin follow the header's post (FinishBankEntry, bank/BankPosting.h).
+// the header's post (in insert or edit state; `lines` its lines as read by
+// ReadCheckLines): written or replaced, COD_DRO of `document` set to it. Its
+// tag and twin follow the header's post (FinishBankEntry, bank/BankPosting.h).
 BankEntry PostCheckEntry(tallora::data::Connection& db, const OutgoingKind& kind,
-                         tallora::data::Dataset& document, int lineKey);
+                         tallora::data::Dataset& document, const std::vector<OutgoingLine>& lines);
 
 // The check `chq` holds, stored as `id`: its copy into the mirror database
 // and its bank-ledger rows, own and twin.

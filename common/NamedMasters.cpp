@@ -163,8 +163,10 @@ const NamedMaster& BankAccountMaster() {
                      {"CBN_LBN", "CBN_BIB", "DAT_CHQ", "DAT_DPO", "DAT_DPT", "DAT_TCE", "DAT_NCB",
                       "DAT_NDB", "DAT_PBC", "DAT_PDP", "DAT_REC", "DAT_DVC"},
                      false),
-        // The ledger account and currency its documents post with.
-        {QStringLiteral("COD_CTC"), QStringLiteral("COD_MND")}};
+        // The ledger account and currency its documents post with, and the
+        // name and number their entries tell.
+        {QStringLiteral("COD_CTC"), QStringLiteral("COD_MND"), QStringLiteral("NOM_CBN"),
+         QStringLiteral("CTA_CBN")}};
     return master;
 }
 
