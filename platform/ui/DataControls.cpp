@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tallora::ui {
@@ -304,8 +305,12 @@ protected:
         if (watched == grid_ && event->type() == QEvent::Show)
             widenLater();
         if (watched == grid_ &&
-            (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+            (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+             event->type() == QEvent::ScreenChangeInternal)) {
             advances_.clear();
+            headerAdvances_.clear();
+            measures_.reset();
+        }
         // A window made narrower after it showed (fitted into its area, or by
         // the user) leaves its columns less room.
         if (watched == grid_ && event->type() == QEvent::Resize && grid_->isVisible())
@@ -316,53 +321,74 @@ protected:
 private:
     explicit ColumnFitter(Grid* grid) : QObject(grid), grid_(grid) {}
 
-    int neededWidth(int column) const {
-        const data::DatasetModel& model = *grid_->datasetModel();
+    // What the columns are measured with, taken once for all of them.
+    struct Measures {
+        int headerMargin = 0;
+        int cellMargin = 0;
+        QFontMetrics cells;
+        QFontMetrics header;
+    };
+
+    // Kept until the grid's font, style or screen changes: taking them anew
+    // asks the screen for its resolution, each time the rows are read again.
+    const Measures& measures() const {
+        if (!measures_)
+            measures_.emplace(takeMeasures());
+        return *measures_;
+    }
+
+    Measures takeMeasures() const {
         // As the item views draw: margins on each side of a header's text,
         // and the focus frame's margin and a pixel on each side of a cell's.
         QHeaderView* header = grid_->horizontalHeader();
-        const int headerMargin =
-            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        const int cellMargin =
-            2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) +
-            1 + Spare;
-        // Measured on the grid itself, with a few pixels to spare for the
-        // rounding of the text drawn.
-        const QFontMetrics cells(grid_->font(), grid_->viewport());
         // The header of a column with a selected cell is drawn bold.
         QFont bold = header->font();
         bold.setBold(true);
-        int width = QFontMetrics(bold, header)
-                        .horizontalAdvance(model.headerData(column, Qt::Horizontal).toString()) +
-                    headerMargin + 1;
+        return {
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header),
+            2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) +
+                1 + Spare,
+            // Measured on the grid itself, with a few pixels to spare for
+            // the rounding of the text drawn.
+            QFontMetrics(grid_->font(), grid_->viewport()), QFontMetrics(bold, header)};
+    }
+
+    int neededWidth(const Measures& m, int column) const {
+        const data::DatasetModel& model = *grid_->datasetModel();
+        int width = advance(m.header, headerAdvances_,
+                            model.headerData(column, Qt::Horizontal).toString()) +
+                    m.headerMargin + 1;
         const int rows = std::min(model.rowCount(), SampleRows);
         for (int row = 0; row < rows; ++row)
-            width = std::max(width, advance(cells, model.index(row, column).data().toString()) +
-                                        cellMargin);
+            width = std::max(
+                width, advance(m.cells, advances_, model.index(row, column).data().toString()) +
+                           m.cellMargin);
         if (model.columns().at(column).field.startsWith(QLatin1String("NCF"), Qt::CaseInsensitive))
-            width =
-                std::max(width, cells.horizontalAdvance(QString(NcfCharacters, u'0')) + cellMargin);
+            width = std::max(width, m.cells.horizontalAdvance(QString(NcfCharacters, u'0')) +
+                                        m.cellMargin);
         return width;
     }
 
-    // A cell text's width in the grid's font. The same rows are measured again
-    // each time the list is read again (after every save): each text is
-    // shaped once.
-    int advance(const QFontMetrics& cells, const QString& text) const {
-        if (auto known = advances_.constFind(text); known != advances_.cend())
-            return *known;
-        if (advances_.size() >= MeasuredTexts)
-            advances_.clear();
-        const int width = cells.horizontalAdvance(text);
-        advances_.insert(text, width);
+    // A text's width in the font of `known`'s texts. The same rows are
+    // measured again each time the list is read again (after every save):
+    // each text is shaped once.
+    static int advance(const QFontMetrics& metrics, QHash<QString, int>& known,
+                       const QString& text) {
+        if (auto found = known.constFind(text); found != known.cend())
+            return *found;
+        if (known.size() >= MeasuredTexts)
+            known.clear();
+        const int width = metrics.horizontalAdvance(text);
+        known.insert(text, width);
         return width;
     }
 
     void fit() {
         if (!grid_->datasetModel())
             return;
+        const Measures& m = measures();
         for (int c = 0; c < grid_->datasetModel()->columnCount(); ++c) {
-            const int needed = neededWidth(c);
+            const int needed = neededWidth(m, c);
             if (!grid_->isColumnHidden(c) && needed > grid_->columnWidth(c))
                 grid_->setColumnWidth(c, needed);
         }
@@ -416,12 +442,13 @@ private:
         if (!grid_->datasetModel())
             return;
         const int count = grid_->datasetModel()->columnCount();
+        const Measures& m = measures();
         while (pixels > 0) {
             int roomiest = -1;
             int slack = 0;
             for (int c = 0; c < count; ++c) {
                 const int spare =
-                    grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c) - neededWidth(c);
+                    grid_->isColumnHidden(c) ? 0 : grid_->columnWidth(c) - neededWidth(m, c);
                 if (spare > slack) {
                     slack = spare;
                     roomiest = c;
@@ -436,7 +463,9 @@ private:
     }
 
     Grid* grid_;
-    mutable QHash<QString, int> advances_; // cell texts measured in the grid's font
+    mutable QHash<QString, int> advances_;       // cell texts measured in the grid's font
+    mutable QHash<QString, int> headerAdvances_; // header texts, in their bold font
+    mutable std::optional<Measures> measures_;
     bool widenedWithRows_ = false;
 };
 
