@@ -42,8 +42,14 @@ void SaveExitStock(Connection& db, int exit, bool isNew) {
     header.bind(exit).exec();
     if (!header.next())
         return;
-    const QDate date = header.value(0).toDate();
-    const int twin = header.value(1).toInt();
+    SaveExitStock(db, exit, isNew, header.value(0).toDate(), header.value(1).toInt());
+    tx.commit();
+}
+
+void SaveExitStock(Connection& db, int exit, bool isNew, const QDate& date, int twin) {
+    if (exit <= 0)
+        return;
+    Transaction tx(db);
     const int book = Book(db);
     const int mirrorBook = twin > 0 ? OtherBook(book) : book;
     const int mirrorKey = twin > 0 ? twin : exit;

@@ -34,6 +34,10 @@ int OtherBook(int book);
 // A key of 0 or below (lines still being typed) writes nothing. `isNew`: the
 // exit was inserted by this save, so it has no moves yet to replace.
 void SaveExitStock(tallora::data::Connection& db, int exit, bool isNew = false);
+// The same for the save that has just stored the exit dated `date` with twin
+// `twin` (0 none): nothing of the exit is read again.
+void SaveExitStock(tallora::data::Connection& db, int exit, bool isNew, const QDate& date,
+                   int twin);
 
 // Removes the exit's type-2 moves in both databases, under either key rule.
 void RemoveExitStock(tallora::data::Connection& db, int exit, int twin);

@@ -114,12 +114,13 @@ int SaveExit(Connection& db, tallora::data::Dataset& header, DocumentLines& line
 
     // Only side-A work orders go to the other book; anything else stays here,
     // and a twin made while the order was on side A goes.
+    int twin = 0;
     if (OrderOnSideA(db, exit))
-        MirrorSave(db, ExitMirror, exit, state, true);
-    else if (const int twin = isNew ? 0 : TwinOf(db, exit); twin > 0)
-        DropTwin(db, exit, twin);
+        twin = MirrorSave(db, ExitMirror, exit, state, true);
+    else if (const int dropped = isNew ? 0 : TwinOf(db, exit); dropped > 0)
+        DropTwin(db, exit, dropped);
 
-    SaveExitStock(db, exit, isNew);
+    SaveExitStock(db, exit, isNew, header.field(QStringLiteral("FCH_SPT")).asDate(), twin);
     WriteUserLog(db, user,
                  QStringLiteral("%1 de la Salida de Materiales, con el ID: %2.")
                      .arg(isNew ? QStringLiteral("Creacion") : QStringLiteral("Modificacion"))
