@@ -117,24 +117,26 @@ struct BankAccountRow {
 };
 
 BankAccountRow ReadBankAccount(data::Connection& db, int bankAccount) {
-    // A save has locked the account (a named master) and read these with it.
+    // A save has locked the account (a named master) and read these with it;
+    // anyone else reads them now.
     const NamedMaster& master = BankAccountMaster();
-    if (const auto kept =
-            db.lockedValues({}, master.table, master.key, bankAccount, master.keptColumns)) {
-        const auto value = [&](const char* column) {
-            return kept->value(master.keptColumns.indexOf(QLatin1String(column)));
-        };
-        return {value("COD_CTC").toInt(), value("COD_MND").toInt() != 0,
-                value("NOM_CBN").toString(), value("CTA_CBN").toString()};
+    std::optional<QVariantList> row =
+        db.lockedValues({}, master.table, master.key, bankAccount, master.keptColumns);
+    if (!row) {
+        data::Command bank(db, QStringLiteral("SELECT %1 FROM DAT_CBN WHERE ID_CBN = ?")
+                                   .arg(master.keptColumns.join(QStringLiteral(", "))));
+        bank.bind(bankAccount).exec();
+        if (!bank.next())
+            return {};
+        row.emplace();
+        for (qsizetype i = 0; i < master.keptColumns.size(); ++i)
+            row->append(bank.value(int(i)));
     }
-    data::Command bank(
-        db,
-        QStringLiteral("SELECT COD_CTC, COD_MND, NOM_CBN, CTA_CBN FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(bankAccount).exec();
-    if (!bank.next())
-        return {};
-    return {bank.value(0).toInt(), bank.value(1).toInt() != 0, bank.value(2).toString(),
-            bank.value(3).toString()};
+    const auto value = [&](const char* column) {
+        return row->value(master.keptColumns.indexOf(QLatin1String(column)));
+    };
+    return {value("COD_CTC").toInt(), value("COD_MND").toInt() != 0, value("NOM_CBN").toString(),
+            value("CTA_CBN").toString()};
 }
 
 } // namespace

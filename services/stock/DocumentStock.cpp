@@ -153,8 +153,7 @@ std::optional<QString> LinesShortage(Connection& db, const LineTable& lines, con
     // The lines first, as for the return moves.
     Command sums(db, QStringLiteral("SELECT l.COD_ATR, a.NOM_ATR, SUM(l.CNT_ATR) FROM %1 l "
                                     "STRAIGHT_JOIN DAT_ATR a ON a.ID_ATR = l.COD_ATR WHERE l.%2 IN "
-                                    "(%3) AND "
-                                    "a.VEX_ATR = 1 GROUP BY l.COD_ATR, a.NOM_ATR ORDER BY "
+                                    "(%3) AND a.VEX_ATR = 1 GROUP BY l.COD_ATR, a.NOM_ATR ORDER BY "
                                     "MIN(l.COD_ATR)")
                          .arg(Connection::quoted(lines.table), Connection::quoted(lines.keyColumn),
                               marks.join(QStringLiteral(", "))));
