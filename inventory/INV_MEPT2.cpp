@@ -364,8 +364,11 @@ void TfrmMan_EPT2::cbxOrigenClick() {
     const ParameterRow parameters(db);
     const auto parameter = [&parameters](const char* column) { return parameters.account(column); };
     if (origin < 1) {
-        db.exec(QStringLiteral("DELETE FROM EPT_CTA WHERE COD_EPT = ? AND COD_CTC IN (0, ?, ?)"),
-                {DTA_COD, parameter("IMP2_CTC"), parameter("IMP3_CTC")});
+        // No line removed: the lines and totals shown stand.
+        if (db.exec(QStringLiteral("DELETE FROM EPT_CTA WHERE COD_EPT = ? AND COD_CTC IN (0, ?, "
+                                   "?)"),
+                    {DTA_COD, parameter("IMP2_CTC"), parameter("IMP3_CTC")}) == 0)
+            return;
     } else {
         // Purchases of the origin, the ITBIS paid and the ITBIS retained: the
         // lines add up to the total.
@@ -723,18 +726,25 @@ void TfrmMan_EPT2::postEntries(int id, data::DatasetState state) {
     }
     // Product lines changed while an entry is verified reach the stock too.
     // The opening entry's twin may be an older one, with rows of its own.
-    stock::SaveEntryStock(db, id, mirrorKey, state == data::DatasetState::Insert && id != 1);
+    data::Dataset& ept = dataset();
+    stock::SaveEntryStock(db, id, mirrorKey, state == data::DatasetState::Insert && id != 1,
+                          {ept.field(QStringLiteral("FCH_EPT")).asDate(),
+                           ept.field(QStringLiteral("COD_MND")).asInt(),
+                           ept.field(QStringLiteral("TDC2_EPT")).asDouble()});
     savedId_ = id;
     printOffer_ = !savesInvoice();
+    ownCopyOnly_ = id != 1 && printOffer_;
     if (savesInvoice())
         saveInvoiceSide(id);
 }
 
 void TfrmMan_EPT2::afterSave(int id) {
     TInv_Dat& data = main_.data();
-    // The save wrote into the entry's row after its post (its copy's key,
-    // the invoice's journal entry and state): that row read again, in place.
-    data.DAT_EPT->refreshRow();
+    // The save wrote into the entry's row after its post. Its copy's key
+    // alone, the entry's own, is set in place; the opening entry's twin, or
+    // the invoice's journal entry and state, are read again.
+    if (!ownCopyOnly_ || !data.DAT_EPT->setStoredValue(QStringLiteral("IDC_DOC"), id))
+        data.DAT_EPT->refreshRow();
     if (!data.DAT_ATR->isEditing())
         data.DAT_ATR->requery();
     if (printOffer_ &&

@@ -102,6 +102,8 @@ private:
     int productLines_ = 0;
     int accountLines_ = 0;
     bool printOffer_ = false;
+    // The save wrote nothing into the entry's row after its post but its own key as its copy's.
+    bool ownCopyOnly_ = false;
     int savedId_ = 0;
     int invoiceEntry_ = 0;
 };

@@ -211,6 +211,23 @@ TEST_F(StockEntryTest, AfterASaveTheListsShowTheEntryAndItsArticlesAsStored) {
     EXPECT_EQ(shown(), "1 1 1 FC") << "verified";
 }
 
+// The origin makes the account lines; taken off, its lines go from the grid
+// too, and with no line left to remove the grid stands as it was.
+TEST_F(StockEntryTest, TakingTheOriginOffTakesItsLinesOffTheGrid) {
+    TfrmMan_EPT2* form = verify();
+    ASSERT_NE(form, nullptr);
+    fillInvoice(form);
+    data::Dataset& accounts = *p->data().EPT_CTA;
+    form->cbxOrigenClick();
+    EXPECT_EQ(accounts.recordCount(), 2) << "purchases and ITBIS";
+    form->dataset().setValue("COD_ORG", 0);
+    form->cbxOrigenClick();
+    EXPECT_EQ(accounts.recordCount(), 1) << "the purchases line alone stays";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM EPT_CTA"), 1);
+    form->cbxOrigenClick();
+    EXPECT_EQ(accounts.recordCount(), 1) << "nothing left to remove";
+}
+
 TEST_F(StockEntryTest, AnEntryWithoutLinesIsRefused) {
     TfrmMan_EPT2* form = p->Entradas1Click();
     ui::ScriptedDialogs dialogs;

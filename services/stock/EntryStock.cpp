@@ -287,17 +287,23 @@ struct StockEntry {
 // The entry's header and lines as its stock rows take them, money in local
 // currency; none when the entry does not exist. `databaseBook` is the
 // database's own (Book); `withInvoice` false: the entry has no invoice yet.
+// `known`: the header as its save holds it, not read again.
 std::optional<StockEntry> ReadEntry(Connection& db, int entry, int databaseBook,
-                                    bool withInvoice = true) {
-    Command header(db, QStringLiteral("SELECT FCH_EPT, COD_MND, TDC2_EPT FROM DAT_EPT WHERE "
-                                      "ID_EPT = ?"));
-    header.bind(entry).exec();
-    if (!header.next())
-        return std::nullopt;
+                                    bool withInvoice = true,
+                                    std::optional<EntryHeader> known = std::nullopt) {
+    if (!known) {
+        Command header(db, QStringLiteral("SELECT FCH_EPT, COD_MND, TDC2_EPT FROM DAT_EPT WHERE "
+                                          "ID_EPT = ?"));
+        header.bind(entry).exec();
+        if (!header.next())
+            return std::nullopt;
+        known = EntryHeader{header.value(0).toDate(), header.value(1).toInt(),
+                            header.value(2).toDouble()};
+    }
     StockEntry e;
-    const double rate = header.value(1).toInt() != 0 ? header.value(2).toDouble() : 1.0;
+    const double rate = known->currency != 0 ? known->rate : 1.0;
     e.common.entry = entry;
-    e.common.date = header.value(0).toDate();
+    e.common.date = known->date;
     e.common.book = entry == 1 ? 0 : databaseBook;
     e.common.invoice =
         entry == 1 || !withInvoice
@@ -422,15 +428,14 @@ QList<int> RewriteLaterCosts(Connection& db, const CostLine& from, const QList<i
     return twins;
 }
 
-} // namespace
-
-void SaveEntryStock(Connection& db, int entry, int mirrorKey, bool isNew) {
+void SaveEntry(Connection& db, int entry, int mirrorKey, bool isNew,
+               const std::optional<EntryHeader>& header) {
     Transaction tx(db);
     const QString own = db.databaseName();
     const QString mirror = db.mirrorDatabaseName();
     const int databaseBook = Book(db);
     // A new entry's invoice is written after its stock side.
-    const std::optional<StockEntry> read = ReadEntry(db, entry, databaseBook, !isNew);
+    const std::optional<StockEntry> read = ReadEntry(db, entry, databaseBook, !isNew, header);
     if (!read)
         return;
     const StockEntry& e = *read;
@@ -469,6 +474,17 @@ void SaveEntryStock(Connection& db, int entry, int mirrorKey, bool isNew) {
     RefreshAverageCosts(db, own, ownArticles);
     RefreshAverageCosts(db, mirror, mirrorArticles);
     tx.commit();
+}
+
+} // namespace
+
+void SaveEntryStock(Connection& db, int entry, int mirrorKey, bool isNew) {
+    SaveEntry(db, entry, mirrorKey, isNew, std::nullopt);
+}
+
+void SaveEntryStock(Connection& db, int entry, int mirrorKey, bool isNew,
+                    const EntryHeader& header) {
+    SaveEntry(db, entry, mirrorKey, isNew, header);
 }
 
 void RemoveEntryStock(Connection& db, int entry, int mirrorKey) {

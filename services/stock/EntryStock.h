@@ -71,6 +71,15 @@ void RefreshAverageCost(tallora::data::Connection& db, const QString& database, 
 // opening entry its twin's. `isNew`: the entry was inserted by this save and
 // has neither rows nor invoice yet, so none is looked for.
 void SaveEntryStock(tallora::data::Connection& db, int entry, int mirrorKey, bool isNew = false);
+// The entry's header as the save that has just stored it holds it.
+struct EntryHeader {
+    QDate date;       // FCH_EPT
+    int currency = 0; // COD_MND, 0 local
+    double rate = 0;  // TDC2_EPT
+};
+// The same for that save: the header is not read back.
+void SaveEntryStock(tallora::data::Connection& db, int entry, int mirrorKey, bool isNew,
+                    const EntryHeader& header);
 
 // Removes the entry's moves and cost rows in both databases, writes again the
 // cost rows after them of its articles, and refreshes their average cost.
