@@ -45,6 +45,9 @@ struct OpenPayable {
     int idFdc;
     int origin;
     Money balance;
+    QString state;
+    int twin;
+    int stamp;
 };
 
 // Locks the payables of invoice `idFdc` (or of every credit invoice of
@@ -61,15 +64,41 @@ std::vector<OpenPayable> LockPayables(Connection& db, const QString& where,
               QStringLiteral(
                   "SELECT FDC_CXP.ID_CXP, DAT_FDC.ID_FDC, DAT_FDC.COD_ORG, "
                   "FDC_CXP.MNT_CXP - COALESCE((SELECT SUM(CXP_ABN.MNT_ABN) FROM CXP_ABN "
-                  "WHERE CXP_ABN.COD_CXP = FDC_CXP.ID_CXP), 0) AS BAL_CXP "
+                  "WHERE CXP_ABN.COD_CXP = FDC_CXP.ID_CXP), 0) AS BAL_CXP, "
+                  "DAT_FDC.EST_FDC, DAT_FDC.IDC_DOC, DAT_FDC.COD_EDM "
                   "FROM FDC_CXP INNER JOIN DAT_FDC ON DAT_FDC.ID_FDC = FDC_CXP.COD_FDC WHERE ") +
                   where + QStringLiteral(" ORDER BY DAT_FDC.FCH_FDC, DAT_FDC.ID_FDC"));
     q.bindAll(params).exec();
     std::vector<OpenPayable> rows;
     while (q.next())
-        rows.push_back(
-            {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), MoneyOf(q.value(3))});
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+                        MoneyOf(q.value(3)), q.value(4).toString(), q.value(5).toInt(),
+                        q.value(6).toInt()});
     return rows;
+}
+
+struct Application {
+    int idCxp;
+    Money amount;
+};
+
+// The invoices of `rows` as their remark takes them once `applications` are
+// in. An invoice with more than one payable is left to be read.
+std::vector<LockedInvoice> AsLocked(const std::vector<OpenPayable>& rows,
+                                    const std::vector<Application>& applications) {
+    std::vector<LockedInvoice> locked;
+    for (const OpenPayable& row : rows) {
+        const auto payables = std::count_if(
+            rows.begin(), rows.end(), [&](const OpenPayable& r) { return r.idFdc == row.idFdc; });
+        if (payables != 1)
+            continue;
+        Money balance = row.balance;
+        for (const Application& a : applications)
+            if (a.idCxp == row.idCxp)
+                balance -= a.amount;
+        locked.push_back({row.idFdc, row.state, row.twin, row.stamp, balance});
+    }
+    return locked;
 }
 
 void InsertApplication(Connection& db, int idCxp, int entry, const QDate& date, Money amount) {
@@ -187,29 +216,38 @@ Money OpeningBalanceDebt(Connection& db, int idBip, int exceptPayment) {
         QVariantList{exceptPayment, supplier, currency} + debts.params + QVariantList{supplier}));
 }
 
-void RemarkInvoices(Connection& db, const PayablesParameters& pmt,
-                    const std::vector<int>& invoices) {
+void RemarkInvoices(Connection& db, const PayablesParameters& pmt, const std::vector<int>& invoices,
+                    const std::vector<LockedInvoice>& locked) {
     for (int invoice : invoices) {
-        Command q(db, QStringLiteral(
+        LockedInvoice read;
+        const auto known = std::find_if(locked.begin(), locked.end(), [&](const LockedInvoice& l) {
+            return l.invoice == invoice;
+        });
+        if (known != locked.end()) {
+            read = *known;
+        } else {
+            Command q(db,
+                      QStringLiteral(
                           "SELECT DAT_FDC.EST_FDC, DAT_FDC.IDC_DOC, DAT_FDC.COD_EDM, "
                           "FDC_CXP.MNT_CXP - COALESCE((SELECT SUM(MNT_ABN) FROM CXP_ABN WHERE "
                           "COD_CXP = FDC_CXP.ID_CXP), 0) FROM DAT_FDC INNER JOIN FDC_CXP ON "
                           "FDC_CXP.COD_FDC = DAT_FDC.ID_FDC WHERE DAT_FDC.ID_FDC = ? FOR UPDATE"));
-        q.bind(invoice).exec();
-        if (!q.next())
+            q.bind(invoice).exec();
+            if (!q.next())
+                continue;
+            read = {invoice, q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
+                    MoneyOf(q.value(3))};
+        }
+        if (read.state != QLatin1String("PC") && read.state != QLatin1String("PG"))
             continue;
-        const QString state = q.value(0).toString();
-        if (state != QLatin1String("PC") && state != QLatin1String("PG"))
-            continue;
-        const int twin = q.value(1).toInt();
-        const QString wanted =
-            MoneyOf(q.value(3)) > Money() ? QStringLiteral("PC") : QStringLiteral("PG");
+        const int twin = read.twin;
+        const QString wanted = read.balance > Money() ? QStringLiteral("PC") : QStringLiteral("PG");
         // A fresh stamp even when the state stays: an invoice window open on
         // it meanwhile must not write its old state back, nor save the invoice
         // over what was applied to it without reading it again. The twin's
         // applications changed with the invoice's: so does its stamp.
         db.exec(QStringLiteral("UPDATE DAT_FDC SET EST_FDC = ?, COD_EDM = ? WHERE ID_FDC = ?"),
-                {wanted, data::NewChangeStamp(q.value(2).toInt()), invoice});
+                {wanted, data::NewChangeStamp(read.stamp), invoice});
         if (twin > 0 && pmt.EBD_PMT)
             db.exec(QStringLiteral("UPDATE %1 SET EST_FDC = ?, %2 WHERE ID_FDC = ?")
                         .arg(MirrorTable(db, "DAT_FDC"), ChangeStampRenewal()),
@@ -321,15 +359,13 @@ int SavePayment(Connection& db, Dataset& rpp) {
             : JournalEntry(ref, date, PaymentDetail(type, document, supplier));
     journal.add(payAccount, Money(), amount, rate, convert);
 
-    struct Application {
-        int idCxp;
-        Money amount;
-    };
     std::vector<Application> applications;
+    // The payables read under lock, whose invoices the remark need not read.
+    std::vector<OpenPayable> rows;
     if (type == 3) {
-        const std::vector<OpenPayable> rows = LockPayables(
-            db, QStringLiteral("DAT_FDC.ID_FDC = ? AND DAT_FDC.EST_FDC IN ('PC','PG')"),
-            {document});
+        rows = LockPayables(db,
+                            QStringLiteral("DAT_FDC.ID_FDC = ? AND DAT_FDC.EST_FDC IN ('PC','PG')"),
+                            {document});
         if (rows.empty() || amount > rows.front().balance)
             throw PaymentRefused(AmountAboveDebtMessage);
         const OpenPayable& row = rows.front();
@@ -353,7 +389,8 @@ int SavePayment(Connection& db, Dataset& rpp) {
                 params << invoice;
         }
         where += QLatin1Char(')');
-        for (const OpenPayable& row : LockPayables(db, where, params)) {
+        rows = LockPayables(db, where, params);
+        for (const OpenPayable& row : rows) {
             if (left <= Money())
                 break;
             if (row.balance <= Money())
@@ -387,7 +424,7 @@ int SavePayment(Connection& db, Dataset& rpp) {
     entry = journal.post(db);
     for (const Application& a : applications)
         InsertApplication(db, a.idCxp, entry, date, a.amount);
-    RemarkInvoices(db, pmt, touched);
+    RemarkInvoices(db, pmt, touched, AsLocked(rows, applications));
 
     rpp.setValue("COD_DRO", entry);
     rpp.setValue("SIS_RPP", 1);
@@ -464,7 +501,7 @@ int SaveDiscount(Connection& db, Dataset& dpp) {
     entry = journal.post(db);
     InsertApplication(db, rows.front().idCxp, entry, date, amount);
     AppendUnique(touched, invoice);
-    RemarkInvoices(db, pmt, touched);
+    RemarkInvoices(db, pmt, touched, AsLocked(rows, {{rows.front().idCxp, amount}}));
 
     dpp.setValue("COD_DRO", entry);
     dpp.post();

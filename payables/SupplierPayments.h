@@ -83,11 +83,23 @@ int PayableOf(tallora::data::Connection& db, int idFdc);
 tallora::data::Money OpeningBalanceDebt(tallora::data::Connection& db, int idBip,
                                         int exceptPayment = 0);
 
+// An invoice as a save read it under its lock, with what its payable still
+// owes once the save's own applications are in: all its remark needs.
+struct LockedInvoice {
+    int invoice = 0;
+    QString state;
+    int twin = 0;
+    int stamp = 0;
+    tallora::data::Money balance;
+};
+
 // Sets each invoice (in 'PC' or 'PG') to 'PG' when its payable has no balance
 // left, else 'PC', and its twin to the same state when the parameters send
-// documents to the mirror.
+// documents to the mirror. An invoice among `locked` is taken as read there;
+// the others are read.
 void RemarkInvoices(tallora::data::Connection& db, const PayablesParameters& pmt,
-                    const std::vector<int>& invoices);
+                    const std::vector<int>& invoices,
+                    const std::vector<LockedInvoice>& locked = {});
 // Removes the applications of entry `entry` (> 0) here and in the mirror's
 // twin entry, and returns the invoices they were on (not yet re-marked).
 std::vector<int> RemoveApplications(tallora::data::Connection& db, int entry);

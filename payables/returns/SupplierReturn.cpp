@@ -78,15 +78,19 @@ std::vector<SettingAccount> returnLineAccounts(Connection& db, const ReturnAmoun
 struct ReturnedInvoice {
     int terms = 0;
     int stockEntry = 0;
+    // What its remark needs, with the balance still to be set.
+    LockedInvoice locked;
 };
 
 ReturnedInvoice lockInvoice(Connection& db, int invoice) {
-    data::Command q(db, QStringLiteral("SELECT COD_CND, COD_EPT FROM DAT_FDC WHERE ID_FDC = ? "
-                                       "FOR UPDATE"));
+    data::Command q(db, QStringLiteral("SELECT COD_CND, COD_EPT, EST_FDC, IDC_DOC, COD_EDM FROM "
+                                       "DAT_FDC WHERE ID_FDC = ? FOR UPDATE"));
     q.bind(invoice).exec();
     if (!q.next())
         throw data::DataError(QStringLiteral("La Factura de Gastos %1 no existe").arg(invoice));
-    return {q.value(0).toInt(), q.value(1).toInt()};
+    return {q.value(0).toInt(),
+            q.value(1).toInt(),
+            {invoice, q.value(2).toString(), q.value(3).toInt(), q.value(4).toInt(), Money()}};
 }
 
 // The articles return `id` has moves of in `database`, under book `book`.
@@ -311,7 +315,7 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     const PayablesParameters pmt = PayablesParameters::from(parameters);
     const ReturnAccounts accounts = returnAccounts(parameters);
     const int invoice = dvp.field("COD_FDC").asInt();
-    const ReturnedInvoice fdc = lockInvoice(db, invoice);
+    ReturnedInvoice fdc = lockInvoice(db, invoice);
     const bool credit = fdc.terms != 1;
     const QDate date = dvp.field("FCH_DVP").asDate();
     const Money total = dvp.field("TOT_DVP").asMoney();
@@ -325,6 +329,7 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
     std::vector<int> touched = RemoveApplications(db, storedEntry);
     int payable = 0;
     const Money applied = total - withheld;
+    std::vector<LockedInvoice> locked;
     if (credit) {
         // The invoice's payable, locked, and what it owes: one statement.
         data::Command q(db, QStringLiteral("SELECT ID_CXP, %1 FROM FDC_CXP WHERE COD_FDC = ? "
@@ -334,6 +339,11 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
         payable = q.next() ? q.value(0).toInt() : 0;
         if (payable <= 0 || applied > money(q.value(1)))
             throw PaymentRefused(AmountAboveDebtMessage);
+        fdc.locked.balance = money(q.value(1)) - applied;
+        // The invoice's remark takes it as read here, unless it has another
+        // payable (the remark would then read which one it finds).
+        if (!q.next())
+            locked.push_back(fdc.locked);
         if (std::find(touched.begin(), touched.end(), invoice) == touched.end())
             touched.push_back(invoice);
     }
@@ -421,7 +431,7 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
         db.exec(QStringLiteral("INSERT INTO CXP_ABN (COD_CXP, COD_DRO, FCH_ABN, MNT_ABN, COD_EDM) "
                                "VALUES (?, ?, ?, ?, 0)"),
                 {payable, dro, date, QVariant::fromValue(applied)});
-    RemarkInvoices(db, pmt, touched);
+    RemarkInvoices(db, pmt, touched, locked);
 
     if (!entryFirst) {
         // The row just posted is the dataset's current one (shown by its set
