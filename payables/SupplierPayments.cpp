@@ -83,15 +83,11 @@ struct Application {
 };
 
 // The invoices of `rows` as their remark takes them once `applications` are
-// in. An invoice with more than one payable is left to be read.
+// in (an invoice has one payable).
 std::vector<LockedInvoice> AsLocked(const std::vector<OpenPayable>& rows,
                                     const std::vector<Application>& applications) {
     std::vector<LockedInvoice> locked;
     for (const OpenPayable& row : rows) {
-        const auto payables = std::count_if(
-            rows.begin(), rows.end(), [&](const OpenPayable& r) { return r.idFdc == row.idFdc; });
-        if (payables != 1)
-            continue;
         Money balance = row.balance;
         for (const Application& a : applications)
             if (a.idCxp == row.idCxp)

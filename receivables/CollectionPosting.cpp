@@ -7,6 +7,7 @@
 #include "receivables/ReceiptPosting.h"
 #include "services/debts/CustomerDebt.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tallora::receivables {
@@ -29,14 +30,17 @@ std::vector<OpenReceivable> LockedReceivables(Connection& db, const QString& whe
                                               const QVariantList& params) {
     Command q(db,
               QStringLiteral("SELECT DAT_FAC.ID_FAC, FAC_CXC.ID_CXC, ") + ReceivableBalance().sql +
-                  QStringLiteral(", DAT_FAC.COD_MND FROM DAT_FAC INNER JOIN FAC_CXC ON "
+                  QStringLiteral(", DAT_FAC.COD_MND, DAT_FAC.EST_FAC FROM DAT_FAC INNER JOIN "
+                                 "FAC_CXC ON "
                                  "FAC_CXC.COD_FAC = DAT_FAC.ID_FAC WHERE ") +
                   where + QStringLiteral(" ORDER BY DAT_FAC.FCH_FAC, DAT_FAC.ID_FAC FOR UPDATE"));
     q.bindAll(params).exec();
     std::vector<OpenReceivable> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toInt(), q.value(1).toInt(),
-                        MoneyOf(q.value(2)).roundedToCents(), q.value(3).toInt()});
+    while (q.next()) {
+        const Money owed = MoneyOf(q.value(2));
+        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), owed.roundedToCents(),
+                        q.value(3).toInt(), q.value(4).toString(), owed});
+    }
     return rows;
 }
 
@@ -65,20 +69,33 @@ std::set<int> AppliedInvoices(Connection& db, int entry) {
     return invoices;
 }
 
-void SettleStates(Connection& db, const std::set<int>& invoices) {
-    // Locked, so a collection on the same invoice waits for this state.
+void SettleStates(Connection& db, const std::set<int>& invoices,
+                  const std::vector<OpenReceivable>& locked) {
     for (int invoice : invoices) {
-        Command q(db, QStringLiteral("SELECT DAT_FAC.EST_FAC, ") + ReceivableBalance().sql +
-                          QStringLiteral(" FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC = "
-                                         "DAT_FAC.ID_FAC WHERE DAT_FAC.ID_FAC = ? FOR UPDATE"));
-        q.bind(invoice).exec();
-        if (!q.next())
-            continue;
-        const QString state = q.value(0).toString();
+        QString state;
+        Money left;
+        const auto known = std::find_if(locked.begin(), locked.end(), [&](const OpenReceivable& r) {
+            return r.invoice == invoice;
+        });
+        if (known != locked.end()) {
+            state = known->state;
+            left = known->owed;
+        } else {
+            // Locked, so a collection on the same invoice waits for this state.
+            Command q(db,
+                      QStringLiteral("SELECT DAT_FAC.EST_FAC, ") + ReceivableBalance().sql +
+                          QStringLiteral(" FROM DAT_FAC INNER JOIN FAC_CXC ON FAC_CXC.COD_FAC "
+                                         "= DAT_FAC.ID_FAC WHERE DAT_FAC.ID_FAC = ? FOR UPDATE"));
+            q.bind(invoice).exec();
+            if (!q.next())
+                continue;
+            state = q.value(0).toString();
+            left = MoneyOf(q.value(1));
+        }
         if (state != QStringLiteral("PC") && state != QStringLiteral("PG"))
             continue;
-        const QString owed = MoneyOf(q.value(1)).roundedToCents() > Money() ? QStringLiteral("PC")
-                                                                            : QStringLiteral("PG");
+        const QString owed =
+            left.roundedToCents() > Money() ? QStringLiteral("PC") : QStringLiteral("PG");
         if (owed != state)
             SetInvoiceState(db, invoice, owed);
     }
@@ -306,16 +323,21 @@ void PostCollection(Connection& db, Dataset& rec, int id, const CollectionPlan& 
     QStringList rows;
     QVariantList values;
     std::set<int> touched;
+    // Each invoice as its lock read it, less what it receives here (an
+    // invoice has one receivable).
+    std::vector<OpenReceivable> locked;
     for (const auto& [r, applied] : plan.applications) {
         rows << QStringLiteral("(?, 2, ?, ?, ?, ?, 0)");
         values << r.receivable << id << dro << date << QVariant::fromValue(applied);
         touched.insert(r.invoice);
+        locked.push_back(r);
+        locked.back().owed -= applied;
     }
     db.exec(QStringLiteral("INSERT INTO CXC_ABN (COD_CXC, COD_TPG, COD_DOC, COD_DRO, FCH_ABN, "
                            "MNT_ABN, COD_EDM) VALUES ") +
                 rows.join(QStringLiteral(", ")),
             values);
-    SettleStates(db, touched);
+    SettleStates(db, touched, locked);
 }
 
 int MirrorCollection(Connection& db, Dataset& rec, int id, DatasetState state) {

@@ -38,7 +38,9 @@ struct OpenReceivable {
     int invoice = 0;
     int receivable = 0;
     tallora::data::Money balance;
-    int currency = 0; // the invoice's
+    int currency = 0;          // the invoice's
+    QString state;             // the invoice's, as locked
+    tallora::data::Money owed; // the balance, not rounded
 };
 
 // The receivables of the invoices `where` names (a condition on DAT_FAC, our
@@ -48,8 +50,11 @@ std::vector<OpenReceivable> LockedReceivables(tallora::data::Connection& db, con
 // The invoices the applications of entry `entry` are on.
 std::set<int> AppliedInvoices(tallora::data::Connection& db, int entry);
 // Each invoice in 'PC' or 'PG' to 'PG' when its receivable owes nothing, else
-// 'PC', where that changes it; its twin follows (SetInvoiceState).
-void SettleStates(tallora::data::Connection& db, const std::set<int>& invoices);
+// 'PC', where that changes it; its twin follows (SetInvoiceState). An invoice
+// among `locked` is taken as the save read it under its lock, with `owed`
+// what is left once the save's own applications are in; the others are read.
+void SettleStates(tallora::data::Connection& db, const std::set<int>& invoices,
+                  const std::vector<OpenReceivable>& locked = {});
 
 // The journal entry with its lines and applications, as copied and removed.
 extern const DocumentMirror EntryWithApplicationsMirror;

@@ -75,7 +75,9 @@ int SaveDiscount(Connection& db, Dataset& rpd) {
                            "VALUES (?, ?, ?, ?, 0)"),
             {rows.front().receivable, dro, date, QVariant::fromValue(applied)});
     touched.insert(invoice);
-    SettleStates(db, touched);
+    OpenReceivable settled = rows.front();
+    settled.owed -= applied;
+    SettleStates(db, touched, {settled});
 
     rpd.setValue("COD_CLT", customer);
     rpd.setValue("COD_DRO", dro);

@@ -339,11 +339,9 @@ int SaveSupplierReturn(Connection& db, data::Dataset& dvp, const SupplierReturnS
         payable = q.next() ? q.value(0).toInt() : 0;
         if (payable <= 0 || applied > money(q.value(1)))
             throw PaymentRefused(AmountAboveDebtMessage);
+        // The invoice's remark takes it as read here.
         fdc.locked.balance = money(q.value(1)) - applied;
-        // The invoice's remark takes it as read here, unless it has another
-        // payable (the remark would then read which one it finds).
-        if (!q.next())
-            locked.push_back(fdc.locked);
+        locked.push_back(fdc.locked);
         if (std::find(touched.begin(), touched.end(), invoice) == touched.end())
             touched.push_back(invoice);
     }
