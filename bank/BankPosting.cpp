@@ -112,31 +112,18 @@ const DocumentMirror CashPaymentMirror{
 // A bank account as its documents post with it; none found leaves it empty.
 struct BankAccountRow {
     int ledger = 0;
+    int currency = 0;
     bool foreign = false;
     QString name, number;
 };
 
 BankAccountRow ReadBankAccount(data::Connection& db, int bankAccount) {
-    // A save has locked the account (a named master) and read these with it;
-    // anyone else reads them now.
-    const NamedMaster& master = BankAccountMaster();
-    std::optional<QVariantList> row =
-        db.lockedValues({}, master.table, master.key, bankAccount, master.keptColumns);
-    if (!row) {
-        data::Command bank(db, QStringLiteral("SELECT %1 FROM DAT_CBN WHERE ID_CBN = ?")
-                                   .arg(master.keptColumns.join(QStringLiteral(", "))));
-        bank.bind(bankAccount).exec();
-        if (!bank.next())
-            return {};
-        row.emplace();
-        for (qsizetype i = 0; i < master.keptColumns.size(); ++i)
-            row->append(bank.value(int(i)));
-    }
-    const auto value = [&](const char* column) {
-        return row->value(master.keptColumns.indexOf(QLatin1String(column)));
-    };
-    return {value("COD_CTC").toInt(), value("COD_MND").toInt() != 0, value("NOM_CBN").toString(),
-            value("CTA_CBN").toString()};
+    const KeptRow row(db, BankAccountMaster(), bankAccount);
+    if (!row.found())
+        return {};
+    const int currency = row.value("COD_MND").toInt();
+    return {row.value("COD_CTC").toInt(), currency, currency != 0, row.value("NOM_CBN").toString(),
+            row.value("CTA_CBN").toString()};
 }
 
 } // namespace
@@ -355,22 +342,17 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     const int storedInvoice = CardDepositInvoice(db, storedEntry);
     const bool newInvoice = storedInvoice == 0;
 
-    data::Command bank(db, QStringLiteral("SELECT COD_CTC, COD_MND FROM DAT_CBN WHERE ID_CBN = ?"));
-    bank.bind(dpt.field("COD_CBN").asInt()).exec();
-    const bool found = bank.next();
-    const int bankLedger = found ? bank.value(0).toInt() : 0;
-    const int currency = found ? bank.value(1).toInt() : 0;
-    const bool foreign = currency != 0;
+    const BankAccountRow bank = ReadBankAccount(db, dpt.field("COD_CBN").asInt());
+    const int bankLedger = bank.ledger;
+    const int currency = bank.currency;
+    const bool foreign = bank.foreign;
     const ParameterRow pmt = ParameterRow::only(db, {"CCG_CTC", "IMP3_CTC"});
     const int cash = pmt.account("CCG_CTC");
     const int taxAccount = pmt.account("IMP3_CTC");
     const int supplier = dpt.field("COD_PVD").asInt();
-    data::Command company(db,
-                          QStringLiteral("SELECT COD_CTC, NOM_PVD FROM DAT_PVD WHERE ID_PVD = ?"));
-    company.bind(supplier).exec();
-    const bool companyFound = company.next();
-    const QVariant supplierAccount = companyFound ? company.value(0) : QVariant();
-    const QString supplierName = companyFound ? company.value(1).toString() : QString();
+    const KeptRow company(db, SupplierMaster(), supplier);
+    const QVariant supplierAccount = company.value("COD_CTC");
+    const QString supplierName = company.value("NOM_PVD").toString();
 
     const Money gross = dpt.field("MNT_DPT").asMoney();
     const Money charges = dpt.field("DYC_DPT").asMoney();

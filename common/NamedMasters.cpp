@@ -77,14 +77,17 @@ const NamedMaster& SupplierMaster() {
     // registers, stock entries, the purchase register's rows and the card
     // company of a card deposit.
     static const NamedMaster master{
-        QStringLiteral("DAT_PVD"), QStringLiteral("ID_PVD"),
+        QStringLiteral("DAT_PVD"),
+        QStringLiteral("ID_PVD"),
         QStringLiteral("Este Proveedor no se puede eliminar, porque\r\ntiene Referencias "
                        "relacionadas"),
         QStringLiteral("El Proveedor con el ID: %1 ya no existe"),
         ReferencesBy(QStringLiteral("COD_PVD"),
                      {"DAT_FDC", "PVD_BIP", "DAT_RPP", "DAT_DPP", "DAT_DVP", "DAT_RPI", "DAT_EPT",
                       "RBS_DTA", "DAT_DPT"},
-                     true)};
+                     true),
+        // The account a card deposit charges the card company with, and its name.
+        {QStringLiteral("COD_CTC"), QStringLiteral("NOM_PVD")}};
     return master;
 }
 
@@ -210,6 +213,26 @@ const std::vector<const NamedMaster*>& NamedMasters() {
         &EmployeeMaster(), &BankMaster(),     &BankAccountMaster(),
         &AssetMaster(),    &BoxMaster(),      &ApplicationMaster()};
     return masters;
+}
+
+KeptRow::KeptRow(Connection& db, const NamedMaster& master, int id) : master_(master) {
+    if (std::optional<QVariantList> kept =
+            db.lockedValues({}, master.table, master.key, id, master.keptColumns)) {
+        values_ = std::move(*kept);
+        return;
+    }
+    Command q(db,
+              QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                  .arg(master.keptColumns.join(QStringLiteral(", ")), master.table, master.key));
+    q.bind(id).exec();
+    if (!q.next())
+        return;
+    for (qsizetype i = 0; i < master.keptColumns.size(); ++i)
+        values_.append(q.value(int(i)));
+}
+
+QVariant KeptRow::value(const char* column) const {
+    return values_.value(master_.keptColumns.indexOf(QLatin1String(column)));
 }
 
 QString ReferenceTo(Connection& db, const QString& table, const QString& key,

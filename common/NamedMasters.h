@@ -82,6 +82,21 @@ QString ReferenceTo(tallora::data::Connection& db, const QString& table, const Q
                     const QString& referencedMessage, int id);
 QString ReferenceTo(tallora::data::Connection& db, const NamedMaster& master, int id);
 
+// The kept columns of row `id` of `master`: as its lock read them in the open
+// transaction (a save locks the masters it names), else read now. Empty when
+// the row does not exist.
+class KeptRow {
+public:
+    KeptRow(tallora::data::Connection& db, const NamedMaster& master, int id);
+    bool found() const { return !values_.isEmpty(); }
+    // One of the master's kept columns; null when the row was not found.
+    QVariant value(const char* column) const;
+
+private:
+    const NamedMaster& master_;
+    QVariantList values_;
+};
+
 // Locks row `id` of `table`.`key` for the rest of the transaction; whether it
 // still exists.
 bool LockMasterRow(tallora::data::Connection& db, const QString& table, const QString& key, int id);

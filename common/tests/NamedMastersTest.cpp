@@ -138,6 +138,43 @@ TEST(NamedMasters, ADocumentOfTheTwinInTheMirrorKeepsTheMaster) {
     TestInstallation::get().clearTables({"DAT_CLT", "DAT_FAC"});
 }
 
+// A master's kept columns come from a save's lock of its row, with nothing
+// sent; anywhere else they are read, and a row that is gone gives none.
+TEST(NamedMasters, AKeptRowIsTheLockedRowInASaveAndIsReadElsewhere) {
+    for (const NamedMaster* m : NamedMasters()) {
+        if (m->keptColumns.isEmpty())
+            continue;
+        SCOPED_TRACE(m->table.toStdString());
+        TestInstallation::get().clearTables({m->table});
+        const int id = newRow(db(), m->table);
+        const QString column = m->keptColumns.last();
+        db().exec(
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(m->table, column, m->key),
+            {column.startsWith("COD_") ? QVariant(7) : QVariant(QStringLiteral("Siete")), id});
+        const QString expected = column.startsWith("COD_") ? QStringLiteral("7") : "Siete";
+        int sent = 0;
+        db().setStatementHook([&](const QString&) { ++sent; });
+
+        EXPECT_EQ(KeptRow(db(), *m, id).value(column.toLatin1().constData()).toString(), expected);
+        EXPECT_EQ(sent, 1) << "read outside a save";
+        const KeptRow gone(db(), *m, id + 1);
+        EXPECT_FALSE(gone.found());
+        EXPECT_TRUE(gone.value(column.toLatin1().constData()).isNull());
+        {
+            data::Transaction tx(db());
+            LockNamedMasters(db(), m->references.front().table, [&](const QString& c) {
+                return c == m->references.front().column ? QVariant(id) : QVariant();
+            });
+            sent = 0;
+            EXPECT_EQ(KeptRow(db(), *m, id).value(column.toLatin1().constData()).toString(),
+                      expected);
+            EXPECT_EQ(sent, 0) << "taken from the lock";
+            tx.commit();
+        }
+        db().setStatementHook({});
+        TestInstallation::get().clearTables({m->table});
+    }
+}
 // A vehicle names its owner and insurer.
 class VehicleEditor : public EditWindow {
 public:
