@@ -10,6 +10,7 @@
 #include "posting/PaymentDocuments.h"
 #include "services/debts/SupplierDebt.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace tallora::payables {
@@ -48,6 +49,9 @@ struct OpenPayable {
     QString state;
     int twin;
     int stamp;
+    // Among the rows the lock took: a row that came to match between the
+    // lock and the read is not held.
+    bool held;
 };
 
 // Locks the payables of invoice `idFdc` (or of every credit invoice of
@@ -60,6 +64,9 @@ std::vector<OpenPayable> LockPayables(Connection& db, const QString& where,
                                     "DAT_FDC.ID_FDC = FDC_CXP.COD_FDC WHERE ") +
                          where + QStringLiteral(" FOR UPDATE"));
     lock.bindAll(params).exec();
+    QSet<int> held;
+    while (lock.next())
+        held.insert(lock.value(0).toInt());
     Command q(db,
               QStringLiteral(
                   "SELECT FDC_CXP.ID_CXP, DAT_FDC.ID_FDC, DAT_FDC.COD_ORG, "
@@ -73,7 +80,7 @@ std::vector<OpenPayable> LockPayables(Connection& db, const QString& where,
     while (q.next())
         rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
                         MoneyOf(q.value(3)), q.value(4).toString(), q.value(5).toInt(),
-                        q.value(6).toInt()});
+                        q.value(6).toInt(), held.contains(q.value(0).toInt())});
     return rows;
 }
 
@@ -82,12 +89,14 @@ struct Application {
     Money amount;
 };
 
-// The invoices of `rows` as their remark takes them once `applications` are
-// in (an invoice has one payable).
+// The invoices of `rows` held by their lock, as their remark takes them once
+// `applications` are in (an invoice has one payable).
 std::vector<LockedInvoice> AsLocked(const std::vector<OpenPayable>& rows,
                                     const std::vector<Application>& applications) {
     std::vector<LockedInvoice> locked;
     for (const OpenPayable& row : rows) {
+        if (!row.held)
+            continue;
         Money balance = row.balance;
         for (const Application& a : applications)
             if (a.idCxp == row.idCxp)
