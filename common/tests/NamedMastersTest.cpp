@@ -147,11 +147,12 @@ TEST(NamedMasters, AKeptRowIsTheLockedRowInASaveAndIsReadElsewhere) {
         SCOPED_TRACE(m->table.toStdString());
         TestInstallation::get().clearTables({m->table});
         const int id = newRow(db(), m->table);
+        // A text for a name or number, a small integer for a code or switch.
         const QString column = m->keptColumns.last();
-        db().exec(
-            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(m->table, column, m->key),
-            {column.startsWith("COD_") ? QVariant(7) : QVariant(QStringLiteral("Siete")), id});
-        const QString expected = column.startsWith("COD_") ? QStringLiteral("7") : "Siete";
+        const bool text = column.startsWith("NOM_") || column.startsWith("CTA_");
+        db().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(m->table, column, m->key),
+                  {text ? QVariant(QStringLiteral("Siete")) : QVariant(7), id});
+        const QString expected = text ? QStringLiteral("Siete") : QStringLiteral("7");
         int sent = 0;
         db().setStatementHook([&](const QString&) { ++sent; });
 
