@@ -113,24 +113,23 @@ const DocumentMirror CashPaymentMirror{
 struct BankAccountRow {
     int ledger = 0;
     int currency = 0;
-    bool foreign = false;
     QString name, number;
+    bool foreign() const { return currency != 0; }
 };
 
 BankAccountRow ReadBankAccount(data::Connection& db, int bankAccount) {
     const KeptRow row(db, BankAccountMaster(), bankAccount);
     if (!row.found())
         return {};
-    const int currency = row.value("COD_MND").toInt();
-    return {row.value("COD_CTC").toInt(), currency, currency != 0, row.value("NOM_CBN").toString(),
-            row.value("CTA_CBN").toString()};
+    return {row.value("COD_CTC").toInt(), row.value("COD_MND").toInt(),
+            row.value("NOM_CBN").toString(), row.value("CTA_CBN").toString()};
 }
 
 } // namespace
 
 BankAccountPosting ReadBankAccountPosting(data::Connection& db, int bankAccount) {
     const BankAccountRow bank = ReadBankAccount(db, bankAccount);
-    return {BankLedgerAccount(bank.ledger), bank.foreign};
+    return {BankLedgerAccount(bank.ledger), bank.foreign()};
 }
 
 JournalEntry BankDocumentEntry(data::Dataset& document, const QString& tag, const QDate& date,
@@ -254,7 +253,7 @@ BankEntry PostBankNoteEntry(data::Connection& db, const BankNoteKind& kind, data
     auto column = [&](const char* prefix) { return QString::fromLatin1(prefix) + s; };
     const BankAccountRow bank = ReadBankAccount(db, note.field("COD_CBN").asInt());
     const SettingAccount ledgerAccount = BankLedgerAccount(bank.ledger);
-    const bool foreign = bank.foreign;
+    const bool foreign = bank.foreign();
     const QString detail = QStringLiteral("Notas de %1 de la Cta. de Banco:%2 de Numero:%3")
                                .arg(kind.name, bank.name, bank.number);
 
@@ -345,7 +344,7 @@ void PostCardDeposit(data::Connection& db, data::Dataset& dpt) {
     const BankAccountRow bank = ReadBankAccount(db, dpt.field("COD_CBN").asInt());
     const int bankLedger = bank.ledger;
     const int currency = bank.currency;
-    const bool foreign = bank.foreign;
+    const bool foreign = bank.foreign();
     const ParameterRow pmt = ParameterRow::only(db, {"CCG_CTC", "IMP3_CTC"});
     const int cash = pmt.account("CCG_CTC");
     const int taxAccount = pmt.account("IMP3_CTC");

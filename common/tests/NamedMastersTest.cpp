@@ -176,6 +176,7 @@ TEST(NamedMasters, AKeptRowIsTheLockedRowInASaveAndIsReadElsewhere) {
         TestInstallation::get().clearTables({m->table});
     }
 }
+
 // A vehicle names its owner and insurer.
 class VehicleEditor : public EditWindow {
 public:
